@@ -1,0 +1,150 @@
+#include "z/udp.h"
+
+#include "z/trace.h"
+#include "platform/core/Clock.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+#include <vector>
+
+bool ParseIpv4(const char* text, in_addr* out)
+{
+    if (!text)
+        return false;
+    uint32_t value = 0;
+    int parts = 0;
+    const char* p = text;
+    while (parts < 4) {
+        if (*p < '0' || *p > '9')
+            return false;
+        int octet = 0;
+        int digits = 0;
+        while (*p >= '0' && *p <= '9') {
+            octet = octet * 10 + (*p - '0');
+            if (++digits > 3 || octet > 255)
+                return false;
+            ++p;
+        }
+        value = (value << 8) | uint32_t(octet);
+        ++parts;
+        if (parts < 4) {
+            if (*p != '.')
+                return false;
+            ++p;
+        }
+    }
+    if (*p != '\0')
+        return false;
+    out->s_addr = htonl(value);
+    return true;
+}
+
+int RecvFromPeer(int handle, const in_addr& from, void* buffer, int capacity, int timeoutMs)
+{
+    if (handle < 0 || capacity < 0)
+        return -1;
+    const int64_t deadline = ClockMs() + timeoutMs;
+    for (;;) {
+        const int64_t left = deadline - ClockMs();
+        if (left <= 0)
+            return -1;
+        pollfd pfd { handle, POLLIN, 0 };
+        const int r = poll(&pfd, 1, int(left));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return -1;
+        sockaddr_in src {};
+        socklen_t srcLen = sizeof(src);
+        // MSG_TRUNC gives the datagram's real length, so an oversized one is seen as such.
+        const ssize_t n = recvfrom(handle, buffer, size_t(capacity), MSG_TRUNC | MSG_DONTWAIT,
+                                   reinterpret_cast<sockaddr*>(&src), &srcLen);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (src.sin_family != AF_INET || src.sin_addr.s_addr != from.s_addr)
+            continue; // not the device we asked: keep waiting
+        if (n > capacity)
+            return -1;
+        return int(n);
+    }
+}
+
+CUdpSocket::~CUdpSocket()
+{
+    Close();
+}
+
+int CUdpSocket::ClampTimeout(int milliseconds)
+{
+    if (milliseconds <= 0 || milliseconds > 600000)
+        return 60000;
+    return milliseconds;
+}
+
+int CUdpSocket::Open(const char* ipText, int port)
+{
+    Close();
+    std::memset(&m_peer, 0, sizeof(m_peer));
+    m_peer.sin_family = AF_INET;
+    m_peer.sin_port = htons(uint16_t(port));
+    // A port outside 1..65535 (no device selected gives -1) never reaches the wire.
+    m_peerValid = ParseIpv4(ipText, &m_peer.sin_addr) && port > 0 && port <= 65535;
+    m_handle = socket(AF_INET, SOCK_DGRAM, 0);
+    SetRecvTimeout(500);
+    if (m_handle < 0)
+        return -1;
+    // Let the kernel fragment large datagrams rather than drop them.
+    int pmtu = IP_PMTUDISC_DONT;
+    return setsockopt(m_handle, IPPROTO_IP, IP_MTU_DISCOVER, &pmtu, sizeof(pmtu));
+}
+
+int CUdpSocket::SetRecvTimeout(int milliseconds)
+{
+    m_timeoutMs = ClampTimeout(milliseconds);
+    if (m_handle < 0)
+        return -1;
+    timeval tv {};
+    tv.tv_sec = m_timeoutMs / 1000;
+    tv.tv_usec = (m_timeoutMs % 1000) * 1000;
+    return setsockopt(m_handle, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+}
+
+int CUdpSocket::Send(const void* bytes, int length)
+{
+    TraceData("->", static_cast<const uint8_t*>(bytes), length);
+    if (m_handle < 0 || !m_peerValid || length < 0)
+        return -1;
+    const ssize_t n = sendto(m_handle, bytes, size_t(length), 0,
+                             reinterpret_cast<const sockaddr*>(&m_peer), sizeof(m_peer));
+    return n < 0 ? -1 : int(n);
+}
+
+int CUdpSocket::RecvRaw(void* buffer, int capacity)
+{
+    if (!m_peerValid)
+        return -1;
+    return RecvFromPeer(m_handle, m_peer.sin_addr, buffer, capacity, m_timeoutMs);
+}
+
+int CUdpSocket::Recv(void* buffer, int capacity)
+{
+    const int n = RecvRaw(buffer, capacity);
+    TraceData("<-", static_cast<const uint8_t*>(buffer), n);
+    return n;
+}
+
+void CUdpSocket::Close()
+{
+    if (m_handle != -1) {
+        ::close(m_handle);
+        m_handle = -1;
+    }
+}

@@ -1,0 +1,271 @@
+#include "devsim/FakeDevice.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace devsim {
+
+Bytes Hex(const std::string& text)
+{
+    Bytes out;
+    int hi = -1;
+    for (char c : text) {
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else continue;
+        if (hi < 0) hi = v;
+        else { out.push_back(uint8_t(hi << 4 | v)); hi = -1; }
+    }
+    if (hi >= 0)
+        throw std::invalid_argument("odd number of hex digits: " + text);
+    return out;
+}
+
+std::string ToHex(const Bytes& bytes)
+{
+    static const char d[] = "0123456789ABCDEF";
+    std::string s;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i) s.push_back(' ');
+        s.push_back(d[bytes[i] >> 4]);
+        s.push_back(d[bytes[i] & 15]);
+    }
+    return s;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+namespace {
+int BindUdp(const std::string& ip, uint16_t port, uint16_t* boundPort)
+{
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        throw std::runtime_error("socket failed");
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    if (inet_pton(AF_INET, ip.c_str(), &a.sin_addr) != 1 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+        close(fd);
+        throw std::runtime_error("bind failed on " + ip);
+    }
+    socklen_t len = sizeof(a);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    if (boundPort)
+        *boundPort = ntohs(a.sin_port);
+    return fd;
+}
+
+void SendFrom(int fd, const std::string& ip, uint16_t port, const Bytes& b)
+{
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    inet_pton(AF_INET, ip.c_str(), &to.sin_addr);
+    sendto(fd, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+}
+}
+
+FakeDevice::FakeDevice(const std::string& ip) : m_ip(ip)
+{
+    m_fd = BindUdp(ip, 0, &m_port);
+    if (pipe(m_wake) != 0)
+        throw std::runtime_error("pipe failed");
+    m_thread = std::thread([this] { Run(); });
+}
+
+FakeDevice::~FakeDevice()
+{
+    m_stop = true;
+    (void)!write(m_wake[1], "x", 1);
+    if (m_thread.joinable())
+        m_thread.join();
+    close(m_fd);
+    close(m_wake[0]);
+    close(m_wake[1]);
+}
+
+void FakeDevice::OnPrefix(const Bytes& prefix, const Bytes& reply)
+{
+    OnPrefix(prefix, [reply](const Datagram&) { return std::vector<Reply> { Reply { reply } }; });
+}
+
+void FakeDevice::OnPrefix(const Bytes& prefix, Handler handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rules.push_back(Rule { prefix, std::move(handler) });
+}
+
+void FakeDevice::SetFallback(Handler handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fallback = std::move(handler);
+}
+
+void FakeDevice::ClearRules()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rules.clear();
+    m_fallback = nullptr;
+}
+
+std::vector<Datagram> FakeDevice::Received() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+}
+
+size_t FakeDevice::ReceivedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received.size();
+}
+
+bool FakeDevice::WaitForCount(size_t n, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_received.size() >= n; });
+}
+
+void FakeDevice::ClearReceived()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_received.clear();
+}
+
+void FakeDevice::SendTo(const std::string& ip, uint16_t port, const Bytes& bytes)
+{
+    SendFrom(m_fd, ip, port, bytes);
+}
+
+void FakeDevice::Run()
+{
+    std::vector<uint8_t> buf(70000);
+    while (!m_stop) {
+        pollfd p[2] = { { m_fd, POLLIN, 0 }, { m_wake[0], POLLIN, 0 } };
+        if (poll(p, 2, 500) <= 0)
+            continue;
+        if (p[1].revents)
+            break;
+        sockaddr_in src {};
+        socklen_t len = sizeof(src);
+        const ssize_t n = recvfrom(m_fd, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&src), &len);
+        if (n < 0)
+            continue;
+        Datagram d;
+        d.bytes.assign(buf.begin(), buf.begin() + n);
+        char ipText[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &src.sin_addr, ipText, sizeof(ipText));
+        d.fromIp = ipText;
+        d.fromPort = ntohs(src.sin_port);
+
+        Handler h;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (const Rule& r : m_rules) {
+                if (d.bytes.size() >= r.prefix.size() && std::equal(r.prefix.begin(), r.prefix.end(), d.bytes.begin())) {
+                    h = r.handler;
+                    break;
+                }
+            }
+            if (!h)
+                h = m_fallback;
+        }
+        // Answer before the request is visible to the test, so a test that waits for the
+        // request count never races the reply.
+        if (h)
+            Answer(d, h(d));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_received.push_back(std::move(d));
+        }
+        m_cv.notify_all();
+    }
+}
+
+void FakeDevice::Answer(const Datagram& d, const std::vector<Reply>& replies)
+{
+    for (const Reply& r : replies) {
+        if (r.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(r.delayMs));
+        if (r.fromIp.empty() && !r.fromOtherPort) {
+            SendFrom(m_fd, d.fromIp, d.fromPort, r.bytes);
+            continue;
+        }
+        const int fd = BindUdp(r.fromIp.empty() ? m_ip : r.fromIp, 0, nullptr);
+        SendFrom(fd, d.fromIp, d.fromPort, r.bytes);
+        close(fd);
+    }
+}
+
+std::vector<Reply> SegmentedReplies(const Bytes& header, const Bytes& data, int segmentSize,
+                                    std::vector<int> order, int countOverride)
+{
+    const int count = data.empty() ? 1 : int((data.size() + size_t(segmentSize) - 1) / size_t(segmentSize));
+    if (order.empty())
+        for (int s = 1; s <= count; ++s)
+            order.push_back(s);
+    std::vector<Reply> out;
+    for (int s : order) {
+        Bytes b = header;
+        b.push_back(1);
+        b.push_back(uint8_t(s));
+        b.push_back(uint8_t(countOverride >= 0 ? countOverride : count));
+        const size_t from = size_t(s - 1) * size_t(segmentSize);
+        if (s >= 1 && from < data.size()) {
+            const size_t to = std::min(data.size(), from + size_t(segmentSize));
+            b.insert(b.end(), data.begin() + long(from), data.begin() + long(to));
+        }
+        out.push_back(Reply { b });
+    }
+    return out;
+}
+
+void RecordStore::Install(FakeDevice& dev, const Bytes& readRequest, const Bytes& writeHeader)
+{
+    dev.OnPrefix(readRequest, [this, readRequest](const Datagram&) {
+        return std::vector<Reply> { Reply { Concat({ readRequest, Record() }) } };
+    });
+    dev.OnPrefix(writeHeader, [this, writeHeader](const Datagram& d) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_record.assign(d.bytes.begin() + long(writeHeader.size()), d.bytes.end());
+            ++m_writes;
+        }
+        return std::vector<Reply> { Reply { writeHeader } };
+    });
+}
+
+Bytes RecordStore::Record() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_record;
+}
+
+void RecordStore::SetRecord(Bytes record)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_record = std::move(record);
+}
+
+int RecordStore::Writes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_writes;
+}
+
+} // namespace devsim

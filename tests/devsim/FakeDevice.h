@@ -1,0 +1,114 @@
+#pragma once
+// Fake devices for the tests: a UDP responder on a loopback address and an ephemeral
+// port, on its own thread, that records every datagram with its source and answers from
+// a handler (fixed replies by request prefix, silence, replies from another address or
+// port, a record store, segmented replies in any order).
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace devsim {
+
+using Bytes = std::vector<uint8_t>;
+
+// "47 0F 00" or "470F00" to bytes.
+Bytes Hex(const std::string& text);
+std::string ToHex(const Bytes& bytes);
+Bytes Concat(std::initializer_list<Bytes> parts);
+
+struct Datagram {
+    Bytes bytes;
+    std::string fromIp;
+    uint16_t fromPort = 0;
+};
+
+struct Reply {
+    Bytes bytes;
+    // Empty: the device's own address and port. Otherwise the reply is sent from this
+    // loopback address (ephemeral port).
+    std::string fromIp;
+    bool fromOtherPort = false; // same address, another port
+    int delayMs = 0;
+};
+
+using Handler = std::function<std::vector<Reply>(const Datagram&)>;
+
+class FakeDevice {
+public:
+    explicit FakeDevice(const std::string& ip = "127.0.0.1");
+    ~FakeDevice();
+    FakeDevice(const FakeDevice&) = delete;
+    FakeDevice& operator=(const FakeDevice&) = delete;
+
+    const std::string& Ip() const { return m_ip; }
+    uint16_t Port() const { return m_port; }
+
+    // A request starting with `prefix` is answered with `reply` (rules are tried in the
+    // order they were added; the first match answers).
+    void OnPrefix(const Bytes& prefix, const Bytes& reply);
+    void OnPrefix(const Bytes& prefix, Handler handler);
+    // Requests that match no rule go here; by default they are not answered.
+    void SetFallback(Handler handler);
+    void ClearRules();
+
+    std::vector<Datagram> Received() const;
+    size_t ReceivedCount() const;
+    // Waits until at least n datagrams arrived (or the time passed).
+    bool WaitForCount(size_t n, int timeoutMs = 2000) const;
+    void ClearReceived();
+
+    // Sends a datagram to an address from the device's own socket (unsolicited).
+    void SendTo(const std::string& ip, uint16_t port, const Bytes& bytes);
+
+private:
+    void Run();
+    void Answer(const Datagram& d, const std::vector<Reply>& replies);
+
+    struct Rule {
+        Bytes prefix;
+        Handler handler;
+    };
+
+    std::string m_ip;
+    uint16_t m_port = 0;
+    int m_fd = -1;
+    int m_wake[2] = { -1, -1 };
+    std::thread m_thread;
+    std::atomic<bool> m_stop { false };
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_cv;
+    std::vector<Rule> m_rules;
+    Handler m_fallback;
+    std::vector<Datagram> m_received;
+};
+
+// Replies of a segmented read: every datagram is header (h bytes) + 0x01 + segment
+// number + count + data. `order` lists 1-based segment numbers in sending order; empty
+// means 1..count. `countOverride` >= 0 replaces the count byte.
+std::vector<Reply> SegmentedReplies(const Bytes& header, const Bytes& data, int segmentSize = 1000,
+                                    std::vector<int> order = {}, int countOverride = -1);
+
+// A stateful device record: a read request (exact prefix) is answered with
+// readPrefixEcho + the record; a write request (prefix) stores the bytes behind the
+// write header and echoes the header.
+class RecordStore {
+public:
+    explicit RecordStore(Bytes record) : m_record(std::move(record)) {}
+    void Install(FakeDevice& dev, const Bytes& readRequest, const Bytes& writeHeader);
+    Bytes Record() const;
+    void SetRecord(Bytes record);
+    int Writes() const;
+
+private:
+    mutable std::mutex m_mutex;
+    Bytes m_record;
+    int m_writes = 0;
+};
+
+} // namespace devsim

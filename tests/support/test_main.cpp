@@ -1,0 +1,27 @@
+// Every test process runs in a temporary folder of its own, which is also its home and
+// config folder, under Qt's offscreen platform, so suites run in parallel without
+// sharing files, settings or a display.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir dir(QDir::tempPath() + "/zmt-test-XXXXXX");
+    if (!dir.isValid())
+        return 2;
+    const QByteArray path = dir.path().toLocal8Bit();
+    setenv("HOME", path.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (path + "/config").constData(), 1);
+    setenv("XDG_DATA_HOME", (path + "/data").constData(), 1);
+    setenv("XDG_RUNTIME_DIR", path.constData(), 1);
+    if (chdir(path.constData()) != 0)
+        return 2;
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
