@@ -1,0 +1,30 @@
+#pragma once
+// Device-information query (47 0F) and the type probes.
+#include <cstdint>
+#include <netinet/in.h>
+
+constexpr int kDevInfoAnswerSize = 24;
+
+// The 24 bytes behind the echoed 47 0F, little-endian fields.
+struct DevInfoAnswer {
+    uint8_t raw[kDevInfoAnswerSize] {};
+    uint16_t Type() const { return uint16_t(raw[4] | raw[5] << 8); }
+    uint16_t SubType() const { return uint16_t(raw[6] | raw[7] << 8); }
+    uint32_t PrgListFormat() const
+    {
+        return uint32_t(raw[8]) | uint32_t(raw[9]) << 8 | uint32_t(raw[10]) << 16 | uint32_t(raw[11]) << 24;
+    }
+};
+
+// 200 ms. out zeroed first. -1 when nothing came; non-zero when a reply came (out filled
+// only when it begins with 47 0F and holds the whole answer).
+int QueryDevInfo(const char* ip, int port, DevInfoAnswer* out);
+int QueryDevType(const char* ip, int port);
+int QueryDevInfoWord3(const char* ip, int port);
+// Plain socket, no trace, 300 ms. type = 0xFFFF first; true when the reply echoes 47 0F.
+int MakeUdpSocket(in_addr address, int port, sockaddr_in* addressOut);
+bool QueryDevTypeRaw(in_addr address, int port, uint16_t* type);
+bool QueryDevTypeOf(const char* ip, int port, uint16_t* type);
+
+// Refines the stored type of the device kinds that share a tree code (2/12, 18/81/83).
+int ProbeDevVariant(const char* ip, int port, int storedType);

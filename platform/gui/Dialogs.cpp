@@ -1,0 +1,104 @@
+#include "platform/gui/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+MessageHandler g_message;
+FileHandler g_file;
+ModalHandler g_modal;
+
+QMessageBox::StandardButtons ToButtons(MsgButtons b)
+{
+    switch (b) {
+    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon ToIcon(MsgIcon i)
+{
+    switch (i) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+}
+
+MessageHandler SetMessageHandler(MessageHandler handler)
+{
+    MessageHandler old = std::move(g_message);
+    g_message = std::move(handler);
+    return old;
+}
+
+MsgResult ShowMessage(QWidget* parent, const QString& text, const QString& caption, MsgIcon icon,
+                      MsgButtons buttons)
+{
+    const MessageRequest req { text, caption, icon, buttons };
+    if (g_message)
+        return g_message(req);
+    QMessageBox box(ToIcon(icon), caption.isEmpty() ? QApplication::applicationName() : caption, text,
+                    ToButtons(buttons), parent);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Cancel: return MsgResult::Cancel;
+    default: return MsgResult::Ok;
+    }
+}
+
+FileHandler SetFileHandler(FileHandler handler)
+{
+    FileHandler old = std::move(g_file);
+    g_file = std::move(handler);
+    return old;
+}
+
+QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& dir)
+{
+    if (g_file)
+        return g_file(FileRequest { false, caption, dir, filter });
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& dir)
+{
+    if (g_file)
+        return g_file(FileRequest { true, caption, dir, filter });
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+ModalHandler SetModalHandler(ModalHandler handler)
+{
+    ModalHandler old = std::move(g_modal);
+    g_modal = std::move(handler);
+    return old;
+}
+
+int ExecModal(QDialog* dialog)
+{
+    if (g_modal)
+        return g_modal(dialog);
+    return dialog->exec();
+}
+
+void MessageBeep()
+{
+    QApplication::beep();
+}
+
+void ToneBeep(int, int)
+{
+    // No tone generator on the desktop: the bell serves for the 1000 Hz alarm as well.
+    QApplication::beep();
+}

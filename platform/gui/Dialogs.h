@@ -1,0 +1,49 @@
+#pragma once
+// Seams for everything that would wait for a person: message boxes, file dialogs and
+// modal dialogs. The program calls these functions; tests install handlers that answer
+// (and record what was asked) without a window.
+#include <QString>
+#include <functional>
+
+class QWidget;
+class QDialog;
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+struct MessageRequest {
+    QString text;
+    QString caption;
+    MsgIcon icon = MsgIcon::Information;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+using MessageHandler = std::function<MsgResult(const MessageRequest&)>;
+MessageHandler SetMessageHandler(MessageHandler handler);
+MsgResult ShowMessage(QWidget* parent, const QString& text, const QString& caption = QString(),
+                      MsgIcon icon = MsgIcon::Information, MsgButtons buttons = MsgButtons::Ok);
+
+struct FileRequest {
+    bool save = false;
+    QString caption;
+    QString dir;
+    QString filter;
+};
+// Returns the chosen path, or an empty text when the operator cancelled.
+using FileHandler = std::function<QString(const FileRequest&)>;
+FileHandler SetFileHandler(FileHandler handler);
+QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& filter,
+                        const QString& dir = QString());
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                        const QString& dir = QString());
+
+// Shows a dialog modally and returns its result (QDialog::Accepted / Rejected). Tests
+// install a handler that fills the dialog's controls and accepts or rejects it.
+using ModalHandler = std::function<int(QDialog*)>;
+ModalHandler SetModalHandler(ModalHandler handler);
+int ExecModal(QDialog* dialog);
+
+// Alarm sounds.
+void MessageBeep();
+void ToneBeep(int hz, int ms);
