@@ -16,12 +16,13 @@ struct DevInfoAnswer {
     }
 };
 
-// 200 ms. out zeroed first. -1 when nothing came; non-zero when a reply came (out filled
-// only when it begins with 47 0F and holds the whole answer).
+// 200 ms. out zeroed first. -1 when nothing came, else the reply length; out is filled
+// only when the reply begins with 47 0F and holds the whole answer.
 int QueryDevInfo(const char* ip, int port, DevInfoAnswer* out);
 int QueryDevType(const char* ip, int port);
 int QueryDevInfoWord3(const char* ip, int port);
-// Plain socket, no trace, 300 ms. type = 0xFFFF first; true when the reply echoes 47 0F.
+// Plain socket, no trace, 300 ms, replies only from `address`. type = 0xFFFF first; true
+// when the reply echoes 47 0F and reaches the type field.
 int MakeUdpSocket(in_addr address, int port, sockaddr_in* addressOut);
 bool QueryDevTypeRaw(in_addr address, int port, uint16_t* type);
 bool QueryDevTypeOf(const char* ip, int port, uint16_t* type);

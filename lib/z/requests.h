@@ -5,7 +5,8 @@
 //
 // "selected" port: GetSelectedDevPort() (the device whose page is shown).
 // Every copy behind an echo or a request is bounded by the bytes actually received:
-// a reply too short for what is copied out is a failed exchange (rulings 2).
+// a reply too short for what is copied out is a failed exchange and out stays as it was.
+// A request too large for a routine's buffer is not sent (the routine fails).
 #include <cstdint>
 
 // --- exchange routines -------------------------------------------------------------
@@ -43,7 +44,8 @@ int SendWithWord(const char* ip, int port, const uint8_t* request, int requestLe
 // Header then payload (within 2048 bytes); reply length or -1; the reply is not kept.
 int SendHdrPayload(const char* ip, int port, const uint8_t* header, int headerLength,
                    const uint8_t* payload, int payloadLength, int timeoutMs);
-// 3000 ms. out (3 bytes) zeroed first; true and the 3 bytes behind the request.
+// 3000 ms. out (3 bytes) zeroed first; true and the 3 bytes behind the request when the
+// reply carries them.
 bool Read3After(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* out);
 // As Read3After without zeroing out first.
 bool Read3AfterRaw(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* out);
@@ -82,9 +84,10 @@ bool GetPrgOrder(const char* ip, uint8_t type, uint8_t* out, int timeoutMs);
 bool WritePrgOrder(const char* ip, const uint8_t* header, int headerLength, const uint8_t* block);
 // Sends "type 0A" then the block with its mode byte set to 1; always true.
 bool SetPrgOrder(const char* ip, uint8_t type, const uint8_t* block);
-// 47 type 10, selected, 100 ms; rate = value * 188 / 128. Both 0 on failure.
+// 47 type 10, selected, 100 ms; the echo is followed by the status byte and a big-endian
+// value: rate = value * 188 / 128. Both 0 on failure (also a reply without those 3 bytes).
 bool ReadMuxRate(const char* ip, uint8_t type, int* status, int* rate);
-// 47 type 13 channel, selected, 3000 ms.
+// 47 type 13 channel, selected, 3000 ms; true and the length bytes behind the echo.
 bool GetTransparentTable(const char* ip, uint8_t type, uint8_t channel, uint8_t* out, int length);
 // 47 type 12 channel length/4, then the data, selected, 3000 ms; echo of the 5-byte header.
 bool SetTransparentTable(const char* ip, uint8_t type, uint8_t channel, const uint8_t* data, int length);

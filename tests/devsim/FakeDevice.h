@@ -29,6 +29,8 @@ struct Datagram {
 };
 
 struct Reply {
+    Reply(Bytes b = {}, std::string ip = {}, bool otherPort = false, int delay = 0)
+        : bytes(std::move(b)), fromIp(std::move(ip)), fromOtherPort(otherPort), delayMs(delay) {}
     Bytes bytes;
     // Empty: the device's own address and port. Otherwise the reply is sent from this
     // loopback address (ephemeral port).

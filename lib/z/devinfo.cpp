@@ -1,0 +1,111 @@
+#include "z/devinfo.h"
+
+#include "z/requests.h"
+#include "z/udp.h"
+
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+constexpr uint8_t kDevInfoCmd[2] = { 0x47, 0x0F };
+constexpr int kDevInfoReplyBuffer = 2048;
+constexpr int kEchoedAnswer = 2 + kDevInfoAnswerSize;
+// Bytes 4-5 of the answer: the reply must reach them before the type is read.
+constexpr int kEchoedType = 2 + 6;
+
+bool IsDevInfoReply(const uint8_t* reply, int length, int needed)
+{
+    return length >= needed && StartsWith(reply, length, kDevInfoCmd, 2);
+}
+}
+
+int QueryDevInfo(const char* ip, int port, DevInfoAnswer* out)
+{
+    *out = DevInfoAnswer {};
+    uint8_t buffer[kDevInfoReplyBuffer] = { kDevInfoCmd[0], kDevInfoCmd[1] };
+    const int n = UdpTransact(ip, port, buffer, sizeof buffer, 2, 200);
+    if (n < 0)
+        return -1;
+    if (IsDevInfoReply(buffer, n, kEchoedAnswer))
+        std::memcpy(out->raw, buffer + 2, kDevInfoAnswerSize);
+    return n;
+}
+
+int QueryDevType(const char* ip, int port)
+{
+    DevInfoAnswer answer;
+    QueryDevInfo(ip, port, &answer);
+    return answer.Type();
+}
+
+int QueryDevInfoWord3(const char* ip, int port)
+{
+    DevInfoAnswer answer;
+    QueryDevInfo(ip, port, &answer);
+    return answer.SubType();
+}
+
+int MakeUdpSocket(in_addr address, int port, sockaddr_in* addressOut)
+{
+    std::memset(addressOut, 0, sizeof *addressOut);
+    addressOut->sin_family = AF_INET;
+    addressOut->sin_port = htons(uint16_t(port));
+    addressOut->sin_addr = address;
+    return socket(AF_INET, SOCK_DGRAM, 0);
+}
+
+bool QueryDevTypeRaw(in_addr address, int port, uint16_t* type)
+{
+    *type = 0xFFFF;
+    if (port <= 0 || port > 65535)
+        return false;
+    sockaddr_in peer;
+    const int fd = MakeUdpSocket(address, port, &peer);
+    if (fd < 0)
+        return false;
+    uint8_t reply[kDevInfoReplyBuffer];
+    int n = -1;
+    if (sendto(fd, kDevInfoCmd, sizeof kDevInfoCmd, 0, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) >= 0)
+        n = RecvFromPeer(fd, address, reply, sizeof reply, 300);
+    close(fd);
+    if (!IsDevInfoReply(reply, n, kEchoedType))
+        return false;
+    DevInfoAnswer answer;
+    std::memcpy(answer.raw, reply + 2, size_t(kEchoedType - 2));
+    *type = answer.Type();
+    return true;
+}
+
+bool QueryDevTypeOf(const char* ip, int port, uint16_t* type)
+{
+    in_addr address;
+    if (!ParseIpv4(ip, &address)) {
+        *type = 0xFFFF;
+        return false;
+    }
+    return QueryDevTypeRaw(address, port, type);
+}
+
+int ProbeDevVariant(const char* ip, int port, int storedType)
+{
+    static constexpr uint8_t kTeleTextSettingsCmd[3] = { 0x47, 0x43, 0x01 };
+    static constexpr uint8_t kDvbtParamCmd[3] = { 0x47, 0x53, 0x03 };
+    const bool teletextKind = storedType == 2 || storedType == 12;
+    const bool dvbtKind = storedType == 18 || storedType == 81 || storedType == 83;
+    if (!teletextKind && !dvbtKind)
+        return storedType;
+    const uint8_t* cmd = teletextKind ? kTeleTextSettingsCmd : kDvbtParamCmd;
+    uint8_t buffer[1024];
+    std::memcpy(buffer, cmd, 3);
+    const int n = UdpTransact(ip, port, buffer, sizeof buffer, 3, 200);
+    // Only the bytes that came are compared: a reply cut short does not echo the command.
+    const bool echoed = StartsWith(buffer, n, cmd, 3);
+    if (teletextKind)
+        return n >= 1 ? (echoed ? 12 : 2) : storedType;
+    if (n < 0)
+        return storedType;
+    if (!echoed)
+        return 81;
+    return storedType == 18 ? 18 : 83;
+}
