@@ -1,0 +1,56 @@
+// The registration of every self-registering device page, in the order in which the pages
+// appear (the order of their tab sheets and of the registry). Each page's own unit
+// defines its routine; a page joins by enabling its one line in RegisterAllDeviceFrames.
+#include "DEVFRAME/DevRegistry.h"
+
+#include "z/devtypes.h"
+
+// Each page's unit defines its routine.
+void RegisterAtsc_t_modulatorFrame();  // 0x63 ATSC-T Modulator
+void RegisterSDI_EncoderFrame();       // 0x62 Transcoder
+void RegisterD66EncoderFrame();        // 0x66 H.264 Encoder 4In1
+void RegisterD67Frame();               // 0x67 IP GateWay Rx
+void RegisterD68Frame();               // 0x68 DTMB_T
+void RegisterD69Frame();               // 0x69 IP GateWay Mux
+void RegisterD70Frame();               // 0x70 ScramblerV2
+void RegisterD71Frame();               // 0x71 H.264 Encoder 4In1 (SPTS)
+void RegisterD72Frame();               // 0x72 IP GateWay Tx
+void RegisterD51Frame();               // 0x51 COFDM Modulator
+void RegisterD73Frame();               // 0x73 New 4in1 Encoder(SPTS)
+void RegisterD75Frame();               // 0x75 Communications Machine
+void RegisterD76Frame();               // 0x76 DVB S2 Modulator
+void RegisterD77Frame();               // 0x77 model designation + High Definition Encoder
+void RegisterD79Frame();               // 0x79 model designation + IP Multiplexer
+void RegisterD85Frame();               // 0x85 Dev English Name
+void RegisterD86Frame();               // 0x86 IPQAM
+void RegisterD83Frame();               // 0x83 ISDB
+void RegisterD78Frame();               // 0x78 高清H264解码器
+void RegisterD87Frame();               // 0x87 model designation
+void RegisterD88Frame();               // 0x88 4IN1 QAM Modulator
+
+void RegisterAllDeviceFrames()
+{
+    LoadDevTypeNames();
+    // A page not built yet keeps its line commented out.
+    // RegisterAtsc_t_modulatorFrame();
+    // RegisterSDI_EncoderFrame();
+    // RegisterD66EncoderFrame();
+    // RegisterD67Frame();
+    // RegisterD68Frame();
+    // RegisterD69Frame();
+    // RegisterD70Frame();
+    // RegisterD71Frame();
+    // RegisterD72Frame();
+    // RegisterD51Frame();
+    // RegisterD73Frame();
+    // RegisterD75Frame();
+    // RegisterD76Frame();
+    // RegisterD77Frame();
+    // RegisterD79Frame();
+    // RegisterD85Frame();
+    // RegisterD86Frame();
+    // RegisterD83Frame();
+    // RegisterD78Frame();
+    // RegisterD87Frame();
+    // RegisterD88Frame();
+}

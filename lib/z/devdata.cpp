@@ -1,0 +1,280 @@
+#include "z/devdata.h"
+
+#include "z/bytes.h"
+#include "z/udp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+void TData::SetSize(int n)
+{
+    if (n < 0 || n == GetSize())
+        return;
+    m_bytes.resize(size_t(n));
+}
+
+void PutU8(uint8_t*& p, uint8_t v) { *p++ = v; }
+
+void PutU16BE(uint8_t*& p, uint16_t v)
+{
+    PutBe16(p, v);
+    p += 2;
+}
+
+void PutU32BE(uint8_t*& p, uint32_t v)
+{
+    PutBe32(p, v);
+    p += 4;
+}
+
+void PutBytes(uint8_t*& p, const uint8_t* bytes, int n)
+{
+    if (n > 0) {
+        std::memcpy(p, bytes, size_t(n));
+        p += n;
+    }
+}
+
+uint16_t GetU16BE(const uint8_t*& p)
+{
+    const uint16_t v = GetBe16(p);
+    p += 2;
+    return v;
+}
+
+void PutU32Raw(uint8_t*& p, const uint8_t token[4]) { PutBytes(p, token, 4); }
+
+void GetU32Raw(const uint8_t*& p, uint8_t token[4])
+{
+    std::memcpy(token, p, 4);
+    p += 4;
+}
+
+namespace {
+
+uint32_t GetU32BE(const uint8_t*& p)
+{
+    const uint32_t v = GetBe32(p);
+    p += 4;
+    return v;
+}
+
+constexpr uint8_t kUploadData = 0x01;
+constexpr uint8_t kUploadEnd = 0x02;
+constexpr uint8_t kDownloadEnd = 0x02;
+constexpr int kTokenSize = 4;
+constexpr int kSegmentRequestSize = 6;   // segment number, token
+constexpr int kAnnouncementSize = 9;     // kind, token, total length
+constexpr int kDataHeaderSize = 5;       // kind, token
+
+bool SendAll(CUdpSocket& socket, const uint8_t* bytes, int length)
+{
+    return socket.Send(bytes, length) == length;
+}
+
+// The whole download; block holds exactly the announced bytes when it returns true.
+bool DownloadBlock(const char* ip, int port, std::vector<uint8_t>& block, int timeoutMs)
+{
+    block.clear();
+    CUdpSocket socket;
+    socket.Open(ip, port);
+    const uint8_t start[] = { 0x47, 0xB0, 0x00, 0x00 };
+    if (!SendAll(socket, start, int(sizeof start)))
+        return false;
+    socket.SetRecvTimeout(timeoutMs);
+
+    uint8_t reply[kDeviceDataReplyCapacity];
+    int n = socket.Recv(reply, int(sizeof reply));
+    if (n < kAnnouncementSize)
+        return false;
+    const uint8_t* q = reply + 1;
+    uint8_t token[kTokenSize];
+    GetU32Raw(q, token);
+    const uint32_t total = GetU32BE(q);
+    if (total > uint32_t(INT_MAX))
+        return false;
+
+    // The block grows with what actually came, never ahead of it on the device's word.
+    uint32_t remaining = total;
+    uint16_t sequence = 0;
+    for (;;) {
+        uint8_t request[kSegmentRequestSize];
+        uint8_t* p = request;
+        PutU16BE(p, sequence++);
+        PutU32Raw(p, token);
+        if (!SendAll(socket, request, int(sizeof request)))
+            return false;
+        n = socket.Recv(reply, int(sizeof reply));
+        if (n < 1)
+            return false;
+        if (reply[0] == kDownloadEnd)
+            return remaining == 0;
+        if (n < kDataHeaderSize || std::memcmp(reply + 1, token, kTokenSize) != 0)
+            return false;
+        // A device that sends more than it announced: only the announced bytes are kept.
+        const uint32_t take = std::min(uint32_t(n - kDataHeaderSize), remaining);
+        block.insert(block.end(), reply + kDataHeaderSize, reply + kDataHeaderSize + take);
+        remaining -= take;
+    }
+}
+
+QString FileErrorText(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+void SetError(QString* fileError, const QString& text)
+{
+    if (fileError)
+        *fileError = text;
+}
+
+bool ReadWholeFile(const QString& fileName, TData& data, QString* fileError)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SetError(fileError, FileErrorText(fileName, file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() > INT_MAX) {
+        SetError(fileError, FileErrorText(fileName, file.errorString()));
+        return false;
+    }
+    data.SetSize(int(bytes.size()));
+    std::memcpy(data.GetData(), bytes.constData(), size_t(bytes.size()));
+    return true;
+}
+
+bool OpenTarget(QSaveFile& file, QString* fileError)
+{
+    if (file.isOpen() || file.open(QIODevice::WriteOnly))
+        return true;
+    SetError(fileError, FileErrorText(file.fileName(), file.errorString()));
+    return false;
+}
+
+bool CommitTarget(QSaveFile& file, const std::vector<uint8_t>& block, QString* fileError)
+{
+    if (!OpenTarget(file, fileError))
+        return false;
+    const qint64 length = qint64(block.size());
+    if (file.write(reinterpret_cast<const char*>(block.data()), length) != length || !file.commit()) {
+        SetError(fileError, FileErrorText(file.fileName(), file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool UploadDeviceData(const char* ip, int port, const uint8_t* data, int length, int timeoutMs)
+{
+    if (length < 0 || (length > 0 && !data))
+        return false;
+    CUdpSocket socket;
+    socket.Open(ip, port);
+    uint8_t message[1 + kTokenSize + kDeviceDataChunk];
+    uint8_t* p = message;
+    PutU8(p, 0x47);
+    PutU8(p, 0xB1);
+    PutU16BE(p, kDeviceDataChunk);
+    PutU32BE(p, uint32_t(length));
+    if (!SendAll(socket, message, int(p - message)))
+        return false;
+    socket.SetRecvTimeout(timeoutMs);
+
+    uint8_t reply[kDeviceDataReplyCapacity];
+    // Without a first reply there is no token, so there is no transfer to end either.
+    if (socket.Recv(reply, int(sizeof reply)) < kSegmentRequestSize)
+        return false;
+    const uint8_t* q = reply;
+    int segment = GetU16BE(q);
+    uint8_t token[kTokenSize];
+    GetU32Raw(q, token);
+
+    // `remaining` paces the loop as the device protocol expects; `sentInOrder` counts the
+    // bytes from the start of the block that went out chunk after chunk, so a repeated
+    // segment (which re-sends bytes and shortens `remaining`) cannot pass for a whole block.
+    int64_t remaining = length;
+    int64_t sentInOrder = 0;
+    while (remaining > 0) {
+        const int64_t offset = int64_t(segment) * kDeviceDataChunk;
+        if (offset >= length)
+            break;  // a segment beyond the block: nothing outside the data is read
+        const int count = int(std::min<int64_t>({ remaining, kDeviceDataChunk, length - offset }));
+        p = message;
+        PutU8(p, kUploadData);
+        PutU32Raw(p, token);
+        PutBytes(p, data + offset, count);
+        if (!SendAll(socket, message, int(p - message)))
+            break;
+        remaining -= count;
+        if (offset <= sentInOrder)
+            sentInOrder = std::max(sentInOrder, offset + count);
+
+        if (socket.Recv(reply, int(sizeof reply)) < kSegmentRequestSize)
+            break;
+        const int previous = segment;
+        q = reply;
+        segment = GetU16BE(q);
+        if (!(segment == previous || segment == previous + 1) || std::memcmp(q, token, kTokenSize) != 0)
+            break;
+    }
+
+    p = message;
+    PutU8(p, kUploadEnd);
+    PutU32Raw(p, token);
+    SendAll(socket, message, int(p - message));
+    return sentInOrder == length;
+}
+
+int DownloadDeviceData(const char* ip, int port, TData& out, int timeoutMs)
+{
+    std::vector<uint8_t> block;
+    if (!DownloadBlock(ip, port, block, timeoutMs)) {
+        out.SetSize(0);
+        return 0;
+    }
+    out.SetSize(int(block.size()));
+    if (!block.empty())
+        std::memcpy(out.GetData(), block.data(), block.size());
+    return int(block.size());
+}
+
+bool UploadFileToDeviceChecked(const QString& fileName, const char* ip, int port, QString* fileError)
+{
+    TData data;
+    if (!ReadWholeFile(fileName, data, fileError))
+        return false;
+    return UploadDeviceData(ip, port, data.GetData(), data.GetSize(), kDeviceDataFileTimeoutMs);
+}
+
+void UploadFileToDevice(const QString& fileName, const char* ip, int port, QString* fileError)
+{
+    UploadFileToDeviceChecked(fileName, ip, port, fileError);
+}
+
+void DownloadDeviceToFile(const QString& fileName, const char* ip, int port, QString* fileError)
+{
+    QSaveFile file(fileName);
+    if (!OpenTarget(file, fileError))
+        return;
+    std::vector<uint8_t> block;
+    if (DownloadBlock(ip, port, block, kDeviceDataFileTimeoutMs))
+        CommitTarget(file, block, fileError);
+}
+
+int SaveDeviceDataToFile(const QString& fileName, const char* ip, int port, QString* fileError)
+{
+    std::vector<uint8_t> block;
+    if (!DownloadBlock(ip, port, block, kDeviceDataFileTimeoutMs) || block.empty())
+        return 0;
+    QSaveFile file(fileName);
+    CommitTarget(file, block, fileError);
+    return int(block.size());
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Device data upload (47 B1) and download (47 B0): a device's whole configuration as one
+// opaque block, moved in 600-byte chunks, stop-and-wait, the datagrams after the first
+// tied together by a 4-byte transfer token that the device hands out. The file wrappers
+// serve Local Save / Local Load of the page framework and the undo snapshots.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+constexpr int kDeviceDataChunk = 600;
+constexpr int kDeviceDataReplyCapacity = 2048;
+constexpr int kDeviceDataFileTimeoutMs = 6000;
+
+// Growable byte buffer that carries a whole configuration between file and device.
+class TData {
+public:
+    TData() = default;
+    // Keeps the bytes up to the smaller size; new bytes are zero.
+    void SetSize(int n);
+    uint8_t* GetData() { return m_bytes.data(); }
+    const uint8_t* GetData() const { return m_bytes.data(); }
+    int GetSize() const { return int(m_bytes.size()); }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+// Datagram builders and readers: each advances the cursor past what it wrote or read.
+void PutU8(uint8_t*& p, uint8_t v);
+void PutU16BE(uint8_t*& p, uint16_t v);
+void PutU32BE(uint8_t*& p, uint32_t v);
+void PutBytes(uint8_t*& p, const uint8_t* bytes, int n);
+uint16_t GetU16BE(const uint8_t*& p);
+// The transfer token travels as the device wrote it: four bytes copied, never converted.
+void PutU32Raw(uint8_t*& p, const uint8_t token[4]);
+void GetU32Raw(const uint8_t*& p, uint8_t token[4]);
+
+// One upload of `length` bytes. True exactly when every chunk of the block was sent in
+// order: a device that asks for a segment twice gets it again but the upload fails, and
+// one that skips a segment, names one beyond the block or changes the token ends it.
+bool UploadDeviceData(const char* ip, int port, const uint8_t* data, int length, int timeoutMs);
+// One download into out. The total length when the device ended the transfer with nothing
+// missing (out then holds exactly the announced bytes), else 0 and out is emptied.
+int DownloadDeviceData(const char* ip, int port, TData& out, int timeoutMs);
+
+// File wrappers, 6000 ms per reply. A file that cannot be read or written sets fileError
+// (when given) to the reason; the transfer is then not made or its block not written.
+// Targets are written through a temporary file beside them and renamed over the old one,
+// so a failed transfer or write leaves an existing file as it was.
+
+// Reads the whole file (others may keep it open) and uploads it; the result is dropped.
+void UploadFileToDevice(const QString& fileName, const char* ip, int port, QString* fileError = nullptr);
+// As UploadFileToDevice, returning whether every byte was sent.
+bool UploadFileToDeviceChecked(const QString& fileName, const char* ip, int port, QString* fileError = nullptr);
+// Opens the target first (so an unwritable target fails before the transfer), downloads,
+// and writes the block when the transfer completed (an empty block gives an empty file).
+void DownloadDeviceToFile(const QString& fileName, const char* ip, int port, QString* fileError = nullptr);
+// Downloads; only when data came is the file written. The download's result.
+int SaveDeviceDataToFile(const QString& fileName, const char* ip, int port, QString* fileError = nullptr);
