@@ -1,0 +1,107 @@
+#include "ModifyCa/ModifyCaForm.h"
+
+#include "z/uitext.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+TfrmMoodifyCA::TfrmMoodifyCA(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName("frmMoodifyCA");
+    lvCa = new QTreeWidget(this);
+    lvCa->setObjectName("lvCa");
+    lvCa->setColumnCount(2);
+    lvCa->setHeaderLabels({ "EMM PID", "CA SYSTEM ID" });
+    lvCa->setRootIsDecorated(false);
+    lvCa->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvCa->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvCa->setStyleSheet("QTreeView::item { border: 1px solid #d0d0d0; }"); // grid lines
+
+    lblEmmPid = new QLabel("EMM PID", this);
+    lblEmmPid->setObjectName("lblEmmPid");
+    edtEmmPid = new QLineEdit(this);
+    edtEmmPid->setObjectName("edtEmmPid");
+    lblCaSystemId = new QLabel("CA SYSTEM ID", this);
+    lblCaSystemId->setObjectName("lblCaSystemId");
+    edtCaSystemId = new QLineEdit(this);
+    edtCaSystemId->setObjectName("edtCaSystemId");
+    btnOk = new QPushButton(this);
+    btnOk->setObjectName("btnOk");
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(this);
+    btnCancel->setObjectName("btnCancel");
+
+    auto* edits = new QGridLayout;
+    edits->addWidget(lblEmmPid, 0, 0);
+    edits->addWidget(edtEmmPid, 0, 1);
+    edits->addWidget(lblCaSystemId, 1, 0);
+    edits->addWidget(edtCaSystemId, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lvCa);
+    layout->addLayout(edits);
+    layout->addLayout(buttons);
+
+    connect(lvCa, &QTreeWidget::itemClicked, this, [this] { lvCaClick(); });
+    connect(edtEmmPid, &QLineEdit::editingFinished, this, &TfrmMoodifyCA::edtEmmPidExit);
+    connect(edtCaSystemId, &QLineEdit::editingFinished, this, &TfrmMoodifyCA::edtCaSystemIdExit);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmMoodifyCA::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
+}
+
+void TfrmMoodifyCA::FormCreate()
+{
+    setWindowTitle(UiTextTable[UT_ModifyCa]);
+    btnOk->setText(UiTextTable[UT_Ok]);
+    btnCancel->setText(UiTextTable[UT_Cancel]);
+}
+
+QTreeWidgetItem* TfrmMoodifyCA::SelectedRow() const
+{
+    const QList<QTreeWidgetItem*> rows = lvCa->selectedItems();
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+void TfrmMoodifyCA::lvCaClick()
+{
+    QTreeWidgetItem* row = SelectedRow();
+    if (!row)
+        return;
+    edtEmmPid->setText(row->text(0));
+    edtCaSystemId->setText(row->text(1));
+}
+
+void TfrmMoodifyCA::edtEmmPidExit()
+{
+    if (QTreeWidgetItem* row = SelectedRow())
+        row->setText(0, edtEmmPid->text());
+    edtEmmPid->setModified(false);
+}
+
+void TfrmMoodifyCA::edtCaSystemIdExit()
+{
+    if (QTreeWidgetItem* row = SelectedRow())
+        row->setText(1, edtCaSystemId->text());
+    edtCaSystemId->setModified(false);
+}
+
+void TfrmMoodifyCA::btnOkClick()
+{
+    // A value typed just before OK belongs to the selected row, as when the edit loses the
+    // focus to the button; it must not depend on where the focus went.
+    if (edtEmmPid->isModified())
+        edtEmmPidExit();
+    if (edtCaSystemId->isModified())
+        edtCaSystemIdExit();
+    accept();
+}

@@ -1,0 +1,94 @@
+#include "Progress/Progress.h"
+
+#include "platform/core/Clock.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QTimer>
+
+TfrmProgress* frmProgress = nullptr;
+
+TfrmProgress::TfrmProgress(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName("frmProgress");
+    resize(521, 16);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ProgressBar1);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TfrmProgress::Timer1Timer);
+    FormCreate();
+}
+
+void TfrmProgress::FormCreate()
+{
+    Timeout = 30000;
+}
+
+void TfrmProgress::FormShow()
+{
+    StartTick = ClockMs();
+    Timer1->start();
+}
+
+void TfrmProgress::Timer1Timer()
+{
+    const int position = ProgressBar1->value();
+    ProgressBar1->setValue(position >= ProgressBar1->maximum() ? 0 : position + 1);
+    if (ClockMs() - StartTick > Timeout)
+        close();
+}
+
+void TfrmProgress::FormClose()
+{
+    Timer1->stop();
+}
+
+void TfrmProgress::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmProgress::hideEvent(QHideEvent* event)
+{
+    FormClose();
+    QDialog::hideEvent(event);
+}
+
+int TfrmProgress::ShowModal()
+{
+    // The operation reached the user-interface thread (and ended) before the dialog came
+    // up: an event loop ran in between. Showing it now would only wait for the time-out.
+    if (m_armed && m_endedBeforeShow) {
+        m_armed = false;
+        m_endedBeforeShow = false;
+        return QDialog::Rejected;
+    }
+    const int result = exec();
+    m_armed = false;
+    m_endedBeforeShow = false;
+    return result;
+}
+
+void TfrmProgress::OperationBegun()
+{
+    m_armed = true;
+    m_endedBeforeShow = false;
+}
+
+void TfrmProgress::OperationEnded()
+{
+    if (isVisible())
+        close();
+    else if (m_armed)
+        m_endedBeforeShow = true;
+}

@@ -1,0 +1,119 @@
+#include "z/pidpass.h"
+
+#include "z/bytes.h"
+#include "z/requests.h"
+
+namespace {
+
+bool ParseEntries(const uint8_t* data, int length, PidPassTable& table, bool withMask)
+{
+    TlvReader r(data, length);
+    const int count = r.GetU8();
+    if (!r.Ok() || count > kMaxPidPassEntries)
+        return false;
+    PidPassTable work = table;
+    work.Count = count;
+    for (int i = 0; i < count; ++i) {
+        PidPassEntry& e = work.Entries[i];
+        if (withMask)
+            e.OutputMask = r.GetU8();
+        e.OldPid = r.GetU16BE();
+        e.NewPid = r.GetU16BE();
+    }
+    if (!r.Ok())
+        return false;
+    table = work;
+    return true;
+}
+
+int BuildEntries(uint8_t* out, int capacity, const PidPassTable& table, bool withMask)
+{
+    const int entrySize = withMask ? 5 : 4;
+    if (table.Count < 0 || table.Count > kMaxPidPassEntries || table.Count * entrySize > capacity
+        || (table.Count > 0 && !out))
+        return -1;
+    uint8_t* p = out;
+    for (int i = 0; i < table.Count; ++i) {
+        const PidPassEntry& e = table.Entries[i];
+        if (withMask)
+            *p++ = e.OutputMask;
+        PutBe16(p, e.OldPid);
+        PutBe16(p + 2, e.NewPid);
+        p += 4;
+    }
+    return int(p - out);
+}
+
+} // namespace
+
+bool ParsePidPassList(const uint8_t* data, int length, PidPassTable& table)
+{
+    return ParseEntries(data, length, table, false);
+}
+
+bool ParsePidPassListCh(const uint8_t* data, int length, PidPassTable& table)
+{
+    return ParseEntries(data, length, table, true);
+}
+
+int BuildPidPassList(uint8_t* out, int capacity, const PidPassTable& table)
+{
+    return BuildEntries(out, capacity, table, false);
+}
+
+int BuildPidPassListCh(uint8_t* out, int capacity, const PidPassTable& table)
+{
+    return BuildEntries(out, capacity, table, true);
+}
+
+int BuildCaListTlv(const CaEmmList& ca, uint8_t*& pos, const uint8_t* end)
+{
+    const int count = ca.Count;
+    const int blockLength = 2 + 4 * count;
+    if (count > kMaxCaListTlvEntries || !pos || end - pos < blockLength)
+        return -1;
+    uint8_t* p = pos;
+    *p++ = 0xA4;
+    *p++ = uint8_t(4 * count);
+    for (int i = 0; i < count; ++i) {
+        PutBe16(p, ca.CaSystemId[i]);
+        PutBe16(p + 2, ca.EmmPid[i]);
+        p += 4;
+    }
+    pos = p;
+    return blockLength;
+}
+
+bool SendCaList(uint8_t b0, uint8_t b1, uint8_t b2, const char* ip, int port, uint8_t b3, const CaEmmList& ca)
+{
+    constexpr int kBuffer = 1024;
+    constexpr int kHeader = 8;
+    uint8_t buffer[kBuffer] = {};
+    uint8_t* pos = buffer + kHeader;
+    const int blockLength = BuildCaListTlv(ca, pos, buffer + kBuffer);
+    if (blockLength < 0)
+        return false;
+    buffer[0] = b0;
+    buffer[1] = b1;
+    buffer[2] = b2;
+    buffer[3] = b3;
+    PutBe16(buffer + 4, uint16_t(blockLength));
+    UdpTransact(ip, port, buffer, kBuffer, kHeader + blockLength, 1000);
+    return true;
+}
+
+int ValueOfName(const QString& name, const NameValue* table, int count)
+{
+    for (int i = 0; table && i < count; ++i)
+        if (name == QString::fromUtf8(table[i].Name))
+            return table[i].Value;
+    return -1;
+}
+
+const char* NameOfValue(int value, const NameValue* table, int count)
+{
+    for (int i = 0; table && i < count; ++i)
+        if (table[i].Value == value)
+            return table[i].Name;
+    return nullptr;
+}

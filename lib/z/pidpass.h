@@ -1,0 +1,56 @@
+#pragma once
+// PID pass-through tables of the multiplexing pages, the CA list block and its command, and
+// the name/value lookups of the editors.
+#include "z/program.h"
+
+#include <cstdint>
+
+constexpr int kMaxPidPassEntries = 64;
+
+#pragma pack(push, 1)
+struct PidPassEntry {
+    uint8_t OutputMask; // 1 output A, 2 output B, 3 both; unused by single-output devices
+    uint8_t Unused[2];
+    uint16_t OldPid;    // host order
+    uint16_t NewPid;
+};
+
+struct PidPassTable {
+    int32_t Count; // at most 64
+    PidPassEntry Entries[kMaxPidPassEntries];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(PidPassEntry) == 7, "PidPassEntry is 7 bytes");
+static_assert(sizeof(PidPassTable) == 452, "PidPassTable is 452 bytes in configuration files");
+
+// data/length: the received list from its count byte. A count above 64 or a list shorter
+// than its count says is refused (false) and the table is left as it was.
+// Plain entries {old PID, new PID}; the output masks stay as they were.
+bool ParsePidPassList(const uint8_t* data, int length, PidPassTable& table);
+// Entries {output mask, old PID, new PID}.
+bool ParsePidPassListCh(const uint8_t* data, int length, PidPassTable& table);
+// The entries without a count byte: 4 (5 with mask) bytes each, PIDs big-endian. The number
+// of bytes written, or -1 when the table's count is out of range or out is too small.
+int BuildPidPassList(uint8_t* out, int capacity, const PidPassTable& table);
+int BuildPidPassListCh(uint8_t* out, int capacity, const PidPassTable& table);
+
+// A4, 4 x n, n x {CA system ID, EMM PID}, big-endian, at pos (advanced). The block's length,
+// or -1 (nothing written) when the list has more entries than the block's length byte
+// can say (63) or the block does not fit before end.
+int BuildCaListTlv(const CaEmmList& ca, uint8_t*& pos, const uint8_t* end);
+
+// b0 b1 b2 b3, the block's length (16 bits, big-endian), 2 zero bytes, the CA list block;
+// 1000 ms, the reply is not examined. False when the list does not fit (nothing sent).
+bool SendCaList(uint8_t b0, uint8_t b1, uint8_t b2, const char* ip, int port, uint8_t b3, const CaEmmList& ca);
+
+// A row of the editors' lookup tables (delivery systems, modulations, polarizations...).
+struct NameValue {
+    const char* Name;
+    int32_t Value;
+};
+
+// The value of the first row named exactly `name`, -1 when none.
+int ValueOfName(const QString& name, const NameValue* table, int count);
+// The name of the first row with `value`, nullptr when none.
+const char* NameOfValue(int value, const NameValue* table, int count);

@@ -1,0 +1,158 @@
+// PID pass lists, the CA list block and its command, and the name/value lookups.
+#include "devsim/FakeDevice.h"
+#include "z/pidpass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using devsim::Bytes;
+using devsim::Hex;
+
+namespace {
+
+PidPassTable NewTable()
+{
+    PidPassTable t;
+    std::memset(&t, 0, sizeof t);
+    return t;
+}
+
+CaEmmList TwoSystems()
+{
+    CaEmmList ca;
+    std::memset(&ca, 0, sizeof ca);
+    ca.Count = 2;
+    ca.CaSystemId[0] = 0x0B00;
+    ca.EmmPid[0] = 0x0100;
+    ca.CaSystemId[1] = 0x0604;
+    ca.EmmPid[1] = 0x0200;
+    return ca;
+}
+
+} // namespace
+
+TEST(PidPassList, PlainEntriesKeepTheMasks)
+{
+    PidPassTable t = NewTable();
+    t.Entries[0].OutputMask = 3;
+    t.Entries[1].OutputMask = 2;
+    const Bytes data = Hex("02 00 64 00 C8 01 00 01 01");
+    ASSERT_TRUE(ParsePidPassList(data.data(), int(data.size()), t));
+    EXPECT_EQ(+t.Count, 2);
+    EXPECT_EQ(+t.Entries[0].OldPid, 0x64);
+    EXPECT_EQ(+t.Entries[0].NewPid, 0xC8);
+    EXPECT_EQ(+t.Entries[1].OldPid, 0x100);
+    EXPECT_EQ(+t.Entries[1].NewPid, 0x101);
+    EXPECT_EQ(+t.Entries[0].OutputMask, 3);
+    EXPECT_EQ(+t.Entries[1].OutputMask, 2);
+
+    uint8_t out[8];
+    ASSERT_EQ(BuildPidPassList(out, sizeof out, t), 8);
+    EXPECT_EQ(Bytes(out, out + 8), Hex("00 64 00 C8 01 00 01 01"));
+}
+
+TEST(PidPassList, EntriesWithMaskBothWays)
+{
+    PidPassTable t = NewTable();
+    const Bytes data = Hex("02 01 1F FE 00 20 03 00 21 00 22");
+    ASSERT_TRUE(ParsePidPassListCh(data.data(), int(data.size()), t));
+    EXPECT_EQ(+t.Count, 2);
+    EXPECT_EQ(+t.Entries[0].OutputMask, 1);
+    EXPECT_EQ(+t.Entries[0].OldPid, 0x1FFE);
+    EXPECT_EQ(+t.Entries[1].OutputMask, 3);
+    EXPECT_EQ(+t.Entries[1].NewPid, 0x22);
+
+    uint8_t out[10];
+    ASSERT_EQ(BuildPidPassListCh(out, sizeof out, t), 10);
+    EXPECT_EQ(Bytes(out, out + 10), Bytes(data.begin() + 1, data.end()));
+
+    const PidPassTable empty = NewTable();
+    uint8_t untouched[1] = { 0xEE };
+    EXPECT_EQ(BuildPidPassListCh(untouched, 0, empty), 0);
+    EXPECT_EQ(untouched[0], 0xEE);
+}
+
+TEST(PidPassList, HostileCountsAndShortListsAreRefused)
+{
+    const struct {
+        const char* name;
+        Bytes data;
+        bool withMask;
+    } cases[] = {
+        { "count 65", Bytes(1 + 65 * 4, 0x41), false },
+        { "count 255 with mask", Bytes(1 + 255 * 5, 0xFF), true },
+        { "short by one byte", Hex("02 00 64 00 C8 01 00 01"), false },
+        { "short with mask", Hex("01 01 00 20 00"), true },
+        { "nothing", Bytes(), false },
+    };
+    for (const auto& c : cases) {
+        PidPassTable t = NewTable();
+        t.Count = 1;
+        t.Entries[0].OldPid = 0x55;
+        Bytes data = c.data;
+        if (!data.empty() && c.name[0] == 'c')
+            data[0] = c.withMask ? 0xFF : 65;
+        const bool ok = c.withMask ? ParsePidPassListCh(data.data(), int(data.size()), t)
+                                   : ParsePidPassList(data.data(), int(data.size()), t);
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(+t.Count, 1) << c.name;
+        EXPECT_EQ(+t.Entries[0].OldPid, 0x55) << c.name;
+    }
+
+    PidPassTable full = NewTable();
+    full.Count = 64;
+    uint8_t out[64 * 5];
+    EXPECT_EQ(BuildPidPassListCh(out, sizeof out, full), 320);
+    EXPECT_EQ(BuildPidPassListCh(out, sizeof out - 1, full), -1);
+    full.Count = 65;
+    EXPECT_EQ(BuildPidPassList(out, sizeof out, full), -1);
+    full.Count = -1;
+    EXPECT_EQ(BuildPidPassList(out, sizeof out, full), -1);
+}
+
+TEST(CaListTlv, BuildsTheBlockAndRefusesWhatItsLengthCannotSay)
+{
+    uint8_t buffer[300] = {};
+    uint8_t* pos = buffer;
+    ASSERT_EQ(BuildCaListTlv(TwoSystems(), pos, buffer + sizeof buffer), 10);
+    EXPECT_EQ(pos, buffer + 10);
+    EXPECT_EQ(Bytes(buffer, buffer + 10), Hex("A4 08 0B 00 01 00 06 04 02 00"));
+
+    CaEmmList ca = TwoSystems();
+    ca.Count = 63;
+    pos = buffer;
+    EXPECT_EQ(BuildCaListTlv(ca, pos, buffer + sizeof buffer), 254);
+    EXPECT_EQ(buffer[1], 252);
+    ca.Count = 64;
+    pos = buffer;
+    EXPECT_EQ(BuildCaListTlv(ca, pos, buffer + sizeof buffer), -1);
+    EXPECT_EQ(pos, buffer);
+    ca.Count = 2;
+    EXPECT_EQ(BuildCaListTlv(ca, pos, buffer + 9), -1);
+}
+
+TEST(CaListTlv, SendCaListSendsTheRequest)
+{
+    devsim::FakeDevice device;
+    device.OnPrefix(Hex("47 52 08"), Hex("47 52 08 02"));
+    ASSERT_TRUE(SendCaList(0x47, 0x52, 0x08, device.Ip().c_str(), device.Port(), 2, TwoSystems()));
+    ASSERT_TRUE(device.WaitForCount(1));
+    EXPECT_EQ(devsim::ToHex(device.Received()[0].bytes),
+              devsim::ToHex(Hex("47 52 08 02 00 0A 00 00 A4 08 0B 00 01 00 06 04 02 00")));
+
+    CaEmmList tooMany = TwoSystems();
+    tooMany.Count = 64;
+    EXPECT_FALSE(SendCaList(0x47, 0x52, 0x08, device.Ip().c_str(), device.Port(), 2, tooMany));
+    EXPECT_EQ(device.ReceivedCount(), 1u);
+}
+
+TEST(NameValue, LooksUpExactNamesAndValues)
+{
+    const NameValue table[] = { { "QAM16", 1 }, { "QAM64", 3 }, { "QAM64", 9 }, { "ALT", 3 } };
+    EXPECT_EQ(ValueOfName("QAM64", table, 4), 3);
+    EXPECT_EQ(ValueOfName("qam64", table, 4), -1);
+    EXPECT_EQ(ValueOfName("QAM64", table, 1), -1);
+    EXPECT_STREQ(NameOfValue(3, table, 4), "QAM64");
+    EXPECT_EQ(NameOfValue(7, table, 4), nullptr);
+}
