@@ -1,0 +1,230 @@
+#include "z/ctrls/IPEdit.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace {
+uint8_t RangeLow(TFieldRange r) { return uint8_t(r & 0xFF); }
+uint8_t RangeHigh(TFieldRange r) { return uint8_t(r >> 8); }
+}
+
+TIPEdit::TIPEdit(QWidget* owner)
+    : QFrame(owner)
+{
+    m_creating = true;
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setAutoFillBackground(true);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(0);
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            layout->addWidget(new QLabel(QStringLiteral("."), this));
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("Field%1").arg(i));
+        e->setFrame(false);
+        e->setAlignment(Qt::AlignCenter);
+        e->setValidator(digits);
+        // The control is one tab stop; the fields are reached by the keyboard from inside.
+        e->setFocusPolicy(Qt::ClickFocus);
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            if (m_settingAddress)
+                m_changedWhileSetting = true;
+            else
+                NotifyChange();
+        });
+        connect(e, &QLineEdit::textEdited, this, [this, i] { FieldEdited(i); });
+        connect(e, &QLineEdit::editingFinished, this, [this, i] { CommitField(i); });
+        layout->addWidget(e, 1);
+        m_edits[size_t(i)] = e;
+        m_ranges[size_t(i)] = FieldRange(0, 255);
+    }
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_edits[0]);
+    // The control keeps its own font whatever font the form around it takes.
+    QFont f = font();
+    f.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(f);
+    resize(152, 25);
+    connect(qApp, &QApplication::focusChanged, this, &TIPEdit::FocusChanged);
+    SetIPAddress();
+    m_creating = false;
+}
+
+QLineEdit* TIPEdit::FieldEdit(int index) const
+{
+    return index >= 0 && index < 4 ? m_edits[size_t(index)] : nullptr;
+}
+
+uint32_t TIPEdit::GetIP() const
+{
+    uint32_t value = 0;
+    for (QLineEdit* e : m_edits)
+        value = value << 8 | (e->text().toUInt() & 0xFF);
+    return value;
+}
+
+void TIPEdit::SetIP(uint32_t value)
+{
+    if (value == GetIP())
+        return;
+    for (int i = 0; i < 4; ++i)
+        m_fields[size_t(i)] = uint8_t(value >> (24 - 8 * i));
+    SetIPAddress();
+}
+
+uint8_t TIPEdit::GetField(int index) const
+{
+    return index >= 0 && index < 4 ? m_fields[size_t(index)] : 0;
+}
+
+void TIPEdit::SetField(int index, uint8_t value)
+{
+    if (index < 0 || index >= 4 || m_fields[size_t(index)] == value)
+        return;
+    m_fields[size_t(index)] = value;
+    SetIPAddress();
+}
+
+bool TIPEdit::GetBlank() const
+{
+    for (QLineEdit* e : m_edits)
+        if (!e->text().isEmpty())
+            return false;
+    return true;
+}
+
+void TIPEdit::Clear()
+{
+    m_settingAddress = true;
+    m_changedWhileSetting = false;
+    for (QLineEdit* e : m_edits)
+        e->clear();
+    m_settingAddress = false;
+    if (m_changedWhileSetting)
+        NotifyChange();
+}
+
+void TIPEdit::SetFieldFocus(int field)
+{
+    if (QLineEdit* e = FieldEdit(field)) {
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+    }
+}
+
+TFieldRange TIPEdit::GetFieldRange(int index) const
+{
+    return index >= 0 && index < 4 ? m_ranges[size_t(index)] : 0;
+}
+
+void TIPEdit::SetFieldRange(int index, TFieldRange range)
+{
+    if (index < 0 || index >= 4 || RangeHigh(range) < RangeLow(range) || m_ranges[size_t(index)] == range)
+        return;
+    m_ranges[size_t(index)] = range;
+}
+
+void TIPEdit::SetIPAddress()
+{
+    m_settingAddress = true;
+    m_changedWhileSetting = false;
+    for (int i = 0; i < 4; ++i) {
+        const QString text = QString::number(m_fields[size_t(i)]);
+        if (m_edits[size_t(i)]->text() != text)
+            m_edits[size_t(i)]->setText(text);
+    }
+    m_settingAddress = false;
+    if (m_changedWhileSetting)
+        NotifyChange();
+}
+
+void TIPEdit::NotifyChange()
+{
+    if (m_creating)
+        return;
+    if (OnChange)
+        OnChange(this);
+}
+
+void TIPEdit::FieldEdited(int index)
+{
+    // A full field moves on to the next one, as the operator expects from an address box.
+    if (m_edits[size_t(index)]->text().size() >= 3)
+        Advance(index);
+}
+
+void TIPEdit::Advance(int index)
+{
+    if (index < 3) {
+        // Moving the focus finishes the field (editingFinished), which reports it.
+        QLineEdit* next = m_edits[size_t(index + 1)];
+        if (m_edits[size_t(index)]->hasFocus()) {
+            next->setFocus(Qt::TabFocusReason);
+            next->selectAll();
+            return;
+        }
+    }
+    CommitField(index);
+}
+
+void TIPEdit::CommitField(int index)
+{
+    QLineEdit* e = m_edits[size_t(index)];
+    const TFieldRange range = m_ranges[size_t(index)];
+    int value = 0;
+    if (!e->text().isEmpty()) {
+        value = e->text().toInt();
+        if (value < RangeLow(range))
+            value = RangeLow(range);
+        else if (value > RangeHigh(range))
+            value = RangeHigh(range);
+        const QString shown = QString::number(value);
+        if (e->text() != shown)
+            e->setText(shown);
+    }
+    m_fields[size_t(index)] = uint8_t(value);
+    if (OnFieldChange)
+        OnFieldChange(this, uint8_t(index), uint8_t(value));
+}
+
+bool TIPEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (int i = 0; i < 4; ++i) {
+            if (watched != m_edits[size_t(i)])
+                continue;
+            if (key->text() == QStringLiteral(".")) {
+                if (!m_edits[size_t(i)]->text().isEmpty())
+                    Advance(i);
+                return true;
+            }
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+bool TIPEdit::Owns(const QWidget* w) const
+{
+    for (QLineEdit* e : m_edits)
+        if (w == e)
+            return true;
+    return w == this;
+}
+
+void TIPEdit::FocusChanged(QWidget* old, QWidget* now)
+{
+    const bool wasIn = Owns(old);
+    const bool isIn = Owns(now);
+    if (!wasIn && isIn && OnEnter)
+        OnEnter(this);
+    else if (wasIn && !isIn && OnExit)
+        OnExit(this);
+}

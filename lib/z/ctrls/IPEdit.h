@@ -1,0 +1,82 @@
+#pragma once
+// IPv4 address entry: four numeric fields separated by dots, each held to its own range.
+// The address is one 32-bit number with the first (leftmost) field in the most
+// significant byte; callers that need network byte order swap it themselves.
+#include <QFrame>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QLineEdit;
+
+// Low byte: lowest allowed value; high byte: highest.
+using TFieldRange = uint16_t;
+constexpr TFieldRange FieldRange(uint8_t low, uint8_t high) { return TFieldRange(high << 8 | low); }
+
+using TNotifyEvent = std::function<void(QObject* sender)>;
+using TFieldChangeEvent = std::function<void(QObject* sender, uint8_t OldField, uint8_t Value)>;
+
+class TIPEdit : public QFrame {
+    Q_OBJECT
+    Q_PROPERTY(bool Blank READ GetBlank)
+    Q_PROPERTY(uint IP READ GetIP WRITE SetIP)
+
+public:
+    explicit TIPEdit(QWidget* owner = nullptr);
+
+    // What the fields show now; blank fields count as 0. The stored fields are not refreshed.
+    uint32_t GetIP() const;
+    // Stores the four bytes and shows them, unless the fields already show this address.
+    void SetIP(uint32_t value);
+
+    // Stored value of field 0..3 (the last one set or reported); 0 for any other index.
+    uint8_t GetField(int index) const;
+    void SetField(int index, uint8_t value);
+    uint8_t Field0() const { return GetField(0); }
+    uint8_t Field1() const { return GetField(1); }
+    uint8_t Field2() const { return GetField(2); }
+    uint8_t Field3() const { return GetField(3); }
+
+    // True when every field is empty.
+    bool GetBlank() const;
+    // Empties the fields; the stored values stay.
+    void Clear();
+    void SetFieldFocus(int field);
+
+    TFieldRange GetFieldRange(int index) const;
+    // Ignored when high < low or when the range is already the field's.
+    void SetFieldRange(int index, TFieldRange range);
+
+    // Shows the stored fields.
+    void SetIPAddress();
+
+    // OnChange: any field's text changed (also when an address is set), OnEnter/OnExit:
+    // the keyboard focus came into or left the control as a whole, OnFieldChange: the
+    // operator finished a field (it moved on, pressed Enter or left the control).
+    TNotifyEvent OnChange;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TFieldChangeEvent OnFieldChange;
+
+    // The field editors, for tests and layout ("Field0" .. "Field3").
+    QLineEdit* FieldEdit(int index) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FieldEdited(int index);
+    void CommitField(int index);
+    void Advance(int index);
+    void FocusChanged(QWidget* old, QWidget* now);
+    bool Owns(const QWidget* w) const;
+    void NotifyChange();
+
+    std::array<uint8_t, 4> m_fields {};
+    std::array<TFieldRange, 4> m_ranges {};
+    bool m_creating = false;
+    bool m_settingAddress = false;
+    bool m_changedWhileSetting = false;
+    std::array<QLineEdit*, 4> m_edits {};
+};

@@ -1,0 +1,106 @@
+#pragma once
+// Fillers of lists, combo boxes and radio groups that pair each display text with an
+// integer value (the entry's object: Qt::UserRole data of a combo or list item, the
+// object of a TRadioGroup entry), and small helpers the device pages share.
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class TRadioGroup;
+
+// One row of a name/value table.
+struct TNameValue {
+    const char* Name;
+    int32_t Value;
+};
+
+// The entries of a combo box, a list box or a radio group, seen as one list of texts
+// with their objects.
+class TStringsRef {
+public:
+    TStringsRef(QComboBox* combo) : m_combo(combo) {}
+    TStringsRef(QListWidget* list) : m_list(list) {}
+    TStringsRef(TRadioGroup* group) : m_group(group) {}
+
+    int Count() const;
+    void Clear();
+    void Add(const QString& text, int value);
+    // The object of entry `index`; 0 for an index out of range.
+    int Object(int index) const;
+
+private:
+    QComboBox* m_combo = nullptr;
+    QListWidget* m_list = nullptr;
+    TRadioGroup* m_group = nullptr;
+};
+
+// Empties the list, then adds every row's text with its value, in table order.
+void FillStringsFromTable(TStringsRef list, const TNameValue* table, int count);
+// The first entry carrying `value`; 0 when none does (so the first entry is chosen).
+int IndexOfObject(TStringsRef list, int value);
+void AddStringItem(TStringsRef list, const QString& text, int value);
+// Sets the box without running the handlers bound to its state.
+void SetCheckedSilently(QCheckBox* box, bool checked);
+
+using TValueTextPairs = std::vector<std::pair<int, QString>>;
+// Empties the combo box, adds the pairs in order and chooses entry 0, none of it
+// reaching the combo box's handlers.
+void FillComboBoxPairs(QComboBox* combo, const TValueTextPairs& pairs);
+// The same for a radio group (its OnClick does not run).
+void FillRadioGroupPairs(TRadioGroup* group, const TValueTextPairs& pairs);
+// Adds the pairs; the list is not emptied and nothing is chosen.
+void AddStringItemsPairs(TStringsRef list, const TValueTextPairs& pairs);
+
+namespace ctrls_detail {
+inline void CollectPairs(TValueTextPairs&) {}
+template <typename Text, typename... Rest>
+void CollectPairs(TValueTextPairs& out, int value, const Text& text, const Rest&... rest)
+{
+    out.emplace_back(value, QString(text));
+    CollectPairs(out, rest...);
+}
+template <int N, typename... Args>
+TValueTextPairs Pairs(const Args&... args)
+{
+    static_assert(sizeof...(Args) == 2 * N, "value, text pairs expected");
+    TValueTextPairs pairs;
+    pairs.reserve(N);
+    CollectPairs(pairs, args...);
+    return pairs;
+}
+}
+
+// FillComboBoxN (combo, value1, text1, value2, text2, ...): N pairs.
+#define ZMT_PAIR_FILLER(name, N, Target, impl) \
+    template <typename... Args> void name(Target target, const Args&... args) \
+    { impl(target, ctrls_detail::Pairs<N>(args...)); }
+ZMT_PAIR_FILLER(FillComboBox2, 2, QComboBox*, FillComboBoxPairs)
+ZMT_PAIR_FILLER(FillComboBox3, 3, QComboBox*, FillComboBoxPairs)
+ZMT_PAIR_FILLER(FillComboBox4, 4, QComboBox*, FillComboBoxPairs)
+ZMT_PAIR_FILLER(FillComboBox5, 5, QComboBox*, FillComboBoxPairs)
+ZMT_PAIR_FILLER(FillComboBox7, 7, QComboBox*, FillComboBoxPairs)
+ZMT_PAIR_FILLER(FillComboBox14, 14, QComboBox*, FillComboBoxPairs)
+ZMT_PAIR_FILLER(FillComboBox15, 15, QComboBox*, FillComboBoxPairs)
+ZMT_PAIR_FILLER(FillRadioGroup2, 2, TRadioGroup*, FillRadioGroupPairs)
+ZMT_PAIR_FILLER(FillRadioGroup3, 3, TRadioGroup*, FillRadioGroupPairs)
+ZMT_PAIR_FILLER(FillRadioGroup4, 4, TRadioGroup*, FillRadioGroupPairs)
+ZMT_PAIR_FILLER(FillRadioGroup5, 5, TRadioGroup*, FillRadioGroupPairs)
+ZMT_PAIR_FILLER(AddStringItems3, 3, TStringsRef, AddStringItemsPairs)
+ZMT_PAIR_FILLER(AddStringItems8, 8, TStringsRef, AddStringItemsPairs)
+ZMT_PAIR_FILLER(AddStringItems12, 12, TStringsRef, AddStringItemsPairs)
+#undef ZMT_PAIR_FILLER
+
+// Dotted text to four bytes in memory order (field 0 in the lowest-addressed byte, that
+// is network byte order): each field read like atol (blanks and a sign first, digits up
+// to the first other character, none gives 0), its low 8 bits kept. Fields beyond the
+// fourth are ignored; missing fields give 0 bytes; a field is read from its first 63
+// characters.
+uint32_t ParseDottedIp(const char* text);
+
+uint32_t SwapBytes32(uint32_t value);
+uint16_t SwapBytes16(uint16_t value);

@@ -1,0 +1,172 @@
+// The IPv4 address edit: value layout, per-field ranges, and the notifications an
+// operator's typing produces.
+#include "ctrls/TestKeys.h"
+#include "z/ctrls/IPEdit.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+QStringList Shown(const TIPEdit& ip)
+{
+    QStringList texts;
+    for (int i = 0; i < 4; ++i)
+        texts << ip.FieldEdit(i)->text();
+    return texts;
+}
+
+struct Recorder {
+    int changes = 0;
+    std::vector<std::pair<int, int>> fieldChanges;
+    explicit Recorder(TIPEdit& ip)
+    {
+        ip.OnChange = [this](QObject*) { ++changes; };
+        ip.OnFieldChange = [this](QObject*, uint8_t field, uint8_t value) { fieldChanges.emplace_back(field, value); };
+    }
+};
+
+TEST(IPEdit, NewControlShowsZeroAddress)
+{
+    TIPEdit ip;
+    EXPECT_EQ(ip.GetIP(), 0u);
+    EXPECT_EQ(Shown(ip), QStringList({ "0", "0", "0", "0" }));
+    EXPECT_FALSE(ip.GetBlank());
+    EXPECT_EQ(ip.size(), QSize(152, 25));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ip.GetFieldRange(i), FieldRange(0, 255));
+}
+
+TEST(IPEdit, FirstFieldIsTheMostSignificantByte)
+{
+    TIPEdit ip;
+    Recorder rec(ip);
+    ip.SetIP(0xC0A8000Au);
+    EXPECT_EQ(Shown(ip), QStringList({ "192", "168", "0", "10" }));
+    EXPECT_EQ(ip.Field0(), 192);
+    EXPECT_EQ(ip.Field1(), 168);
+    EXPECT_EQ(ip.Field3(), 10);
+    EXPECT_EQ(ip.GetIP(), 0xC0A8000Au);
+    EXPECT_EQ(rec.changes, 1);
+
+    ip.SetIP(0xC0A8000Au);
+    EXPECT_EQ(rec.changes, 1) << "setting the address it shows changes nothing";
+    EXPECT_TRUE(rec.fieldChanges.empty()) << "only the operator's typing reports a field";
+
+    ip.SetField(2, 7);
+    EXPECT_EQ(ip.GetIP(), 0xC0A8070Au);
+    EXPECT_EQ(rec.changes, 2);
+    EXPECT_EQ(ip.GetField(4), 0);
+    EXPECT_EQ(ip.GetField(-1), 0);
+}
+
+TEST(IPEdit, ClearEmptiesTheFieldsButKeepsTheStoredValues)
+{
+    TIPEdit ip;
+    ip.SetIP(0x0A000001u);
+    ip.Clear();
+    EXPECT_TRUE(ip.GetBlank());
+    EXPECT_EQ(ip.GetIP(), 0u) << "blank fields count as 0";
+    EXPECT_EQ(ip.Field0(), 10);
+    EXPECT_EQ(ip.Field3(), 1);
+    ip.SetIP(0x0A000001u); // the fields show 0 now, so this is a change
+    EXPECT_EQ(Shown(ip), QStringList({ "10", "0", "0", "1" }));
+}
+
+TEST(IPEdit, InvalidOrUnchangedRangesAreIgnored)
+{
+    TIPEdit ip;
+    ip.SetFieldRange(0, FieldRange(10, 5));
+    EXPECT_EQ(ip.GetFieldRange(0), FieldRange(0, 255));
+    ip.SetFieldRange(0, FieldRange(1, 223));
+    EXPECT_EQ(ip.GetFieldRange(0), FieldRange(1, 223));
+    EXPECT_EQ(FieldRange(1, 223), 0xDF01);
+    ip.SetFieldRange(7, FieldRange(1, 2));
+    EXPECT_EQ(ip.GetFieldRange(7), 0);
+}
+
+TEST(IPEdit, TypingReportsTheFieldAndHoldsItToItsRange)
+{
+    TIPEdit ip;
+    ip.SetFieldRange(0, FieldRange(1, 223));
+    ip.SetFieldRange(3, FieldRange(10, 20));
+    Recorder rec(ip);
+
+    // (field, typed, finished by, shown, reported value)
+    const std::vector<std::tuple<int, QString, QString, QString, int>> cases = {
+        { 0, "250", "", "223", 223 }, // three digits finish the field
+        { 0, "0", ".", "1", 1 },      // a dot finishes it
+        { 1, "300", "", "255", 255 },
+        { 2, "7", "\r", "7", 7 },     // Enter finishes it
+        { 3, "5", "\r", "10", 10 },
+        { 3, "99", "\r", "20", 20 },
+    };
+    for (const auto& [field, typed, finish, shown, reported] : cases) {
+        QLineEdit* e = ip.FieldEdit(field);
+        e->clear();
+        rec.fieldChanges.clear();
+        const int changesBefore = rec.changes;
+        testkeys::Type(e, typed);
+        if (finish == ".")
+            testkeys::Type(e, ".");
+        else if (finish == "\r")
+            testkeys::Enter(e);
+        EXPECT_EQ(e->text(), shown) << "typed " << typed.toStdString();
+        ASSERT_FALSE(rec.fieldChanges.empty()) << "typed " << typed.toStdString();
+        EXPECT_EQ(rec.fieldChanges.back(), std::make_pair(field, reported));
+        EXPECT_EQ(ip.GetField(field), reported);
+        EXPECT_GT(rec.changes, changesBefore);
+    }
+    EXPECT_EQ(ip.GetIP(), uint32_t(1 << 24 | 255 << 16 | 7 << 8 | 20));
+}
+
+TEST(IPEdit, FieldsTakeDigitsOnly)
+{
+    TIPEdit ip;
+    QLineEdit* e = ip.FieldEdit(1);
+    e->clear();
+    testkeys::Type(e, "a-4 x");
+    EXPECT_EQ(e->text(), "4");
+}
+
+TEST(IPEdit, KeepsItsOwnFontWhenTheFormChangesFont)
+{
+    QWidget form;
+    auto* ip = new TIPEdit(&form);
+    const QFont before = ip->font();
+    QFont big = form.font();
+    big.setPointSize(before.pointSize() + 9);
+    big.setBold(true);
+    form.setFont(big);
+    EXPECT_EQ(ip->font(), before);
+}
+
+TEST(IPEdit, EnterAndExitFollowTheFocusOfTheWholeControl)
+{
+    QWidget form;
+    auto* ip = new TIPEdit(&form);
+    auto* other = new QLineEdit(&form);
+    other->move(0, 40);
+    form.show();
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    int enters = 0, exits = 0;
+    ip->OnEnter = [&](QObject*) { ++enters; };
+    ip->OnExit = [&](QObject*) { ++exits; };
+
+    other->setFocus();
+    QApplication::processEvents();
+    if (!other->hasFocus())
+        GTEST_SKIP() << "this platform gives no keyboard focus to the test window";
+    ip->SetFieldFocus(0);
+    ip->SetFieldFocus(2); // moving inside the control is neither
+    QApplication::processEvents();
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 1);
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// Lists whose entries carry values, radio groups, silent setters and the dotted-address
+// parser.
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/RadioGroup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Texts(QComboBox& c)
+{
+    QStringList t;
+    for (int i = 0; i < c.count(); ++i)
+        t << QStringLiteral("%1=%2").arg(c.itemText(i)).arg(c.itemData(i).toInt());
+    return t;
+}
+
+TEST(ListHelpers, FillFromTableReplacesTheEntriesInTableOrder)
+{
+    const TNameValue table[] = { { "QPSK", 2 }, { "16QAM", 4 }, { "64QAM", 6 } };
+    QComboBox combo;
+    combo.addItem("old", 99);
+    FillStringsFromTable(&combo, table, 3);
+    EXPECT_EQ(Texts(combo), QStringList({ "QPSK=2", "16QAM=4", "64QAM=6" }));
+    EXPECT_EQ(IndexOfObject(&combo, 6), 2);
+    EXPECT_EQ(IndexOfObject(&combo, 5), 0) << "no entry with the value: the first";
+
+    QListWidget list;
+    FillStringsFromTable(&list, table, 2);
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.item(1)->text(), "16QAM");
+    EXPECT_EQ(IndexOfObject(&list, 4), 1);
+}
+
+TEST(ListHelpers, IndexOfObjectFindsTheFirstCarrier)
+{
+    QComboBox empty;
+    EXPECT_EQ(IndexOfObject(&empty, 0), 0);
+    QListWidget list;
+    AddStringItem(&list, "a", 3);
+    AddStringItem(&list, "b", 8);
+    AddStringItem(&list, "c", 8);
+    EXPECT_EQ(IndexOfObject(&list, 8), 1);
+}
+
+TEST(ListHelpers, ComboFillersSelectTheFirstEntryWithoutNotifying)
+{
+    QComboBox combo;
+    combo.addItem("stale", 1);
+    int notified = 0;
+    QObject::connect(&combo, &QComboBox::currentIndexChanged, [&] { ++notified; });
+    FillComboBox3(&combo, 0, "Off", 1, "On", 2, QStringLiteral("Auto"));
+    EXPECT_EQ(Texts(combo), QStringList({ "Off=0", "On=1", "Auto=2" }));
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(notified, 0);
+
+    combo.setCurrentIndex(2);
+    FillComboBox2(&combo, 10, "x", 20, "y");
+    EXPECT_EQ(Texts(combo), QStringList({ "x=10", "y=20" }));
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(notified, 1) << "only the program's own setCurrentIndex(2)";
+}
+
+TEST(ListHelpers, AppendersKeepTheEntriesAndTheChoice)
+{
+    QComboBox combo;
+    combo.addItem("first", 1);
+    combo.setCurrentIndex(0);
+    AddStringItems3(&combo, 5, "five", 6, "six", 7, "seven");
+    EXPECT_EQ(Texts(combo), QStringList({ "first=1", "five=5", "six=6", "seven=7" }));
+    EXPECT_EQ(combo.currentIndex(), 0);
+}
+
+TEST(RadioGroup, FillerChoosesEntryZeroWithoutRunningOnClick)
+{
+    TRadioGroup group;
+    group.Add("stale", 9);
+    int clicks = 0;
+    group.OnClick = [&](QObject*) { ++clicks; };
+    FillRadioGroup3(&group, 4, "PAL", 5, "NTSC", 6, "SECAM");
+    ASSERT_EQ(group.Count(), 3);
+    EXPECT_EQ(group.Item(1), "NTSC");
+    EXPECT_EQ(group.Object(2), 6);
+    EXPECT_EQ(group.ItemIndex(), 0);
+    EXPECT_EQ(IndexOfObject(&group, 5), 1);
+    EXPECT_EQ(clicks, 0);
+
+    group.Button(2)->click(); // the operator's click still reaches the handler
+    EXPECT_EQ(group.ItemIndex(), 2);
+    EXPECT_EQ(clicks, 1);
+    group.SetItemIndex(-1);
+    EXPECT_EQ(group.ItemIndex(), -1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(ListHelpers, SetCheckedSilentlyRunsNoHandler)
+{
+    QCheckBox box;
+    int handled = 0;
+    QObject::connect(&box, &QCheckBox::toggled, [&] { ++handled; });
+    QObject::connect(&box, &QCheckBox::stateChanged, [&] { ++handled; });
+    SetCheckedSilently(&box, true);
+    EXPECT_TRUE(box.isChecked());
+    SetCheckedSilently(&box, false);
+    EXPECT_FALSE(box.isChecked());
+    EXPECT_EQ(handled, 0);
+}
+
+struct IpCase {
+    const char* text;
+    uint8_t bytes[4];
+};
+
+TEST(ParseDottedIp, FieldsGoToBytesInMemoryOrder)
+{
+    const std::string longField = std::string(62, '0') + "12"; // only the first 63 characters count
+    const IpCase cases[] = {
+        { "192.168.0.10", { 0xC0, 0xA8, 0x00, 0x0A } },
+        { "1.2.3.4.5", { 1, 2, 3, 4 } },
+        { "300.1.1.1", { 0x2C, 1, 1, 1 } },
+        { " 7.-1.x.+5", { 7, 0xFF, 0, 5 } },
+        { "10.20.3abc.4", { 10, 20, 3, 4 } },
+        { "1.2", { 1, 2, 0, 0 } },
+        { "", { 0, 0, 0, 0 } },
+        { "99999999999999999999.1.1.1", { 0xFF, 1, 1, 1 } },
+    };
+    for (const IpCase& c : cases) {
+        const uint32_t v = ParseDottedIp(c.text);
+        uint8_t got[4];
+        std::memcpy(got, &v, 4);
+        EXPECT_EQ(0, std::memcmp(got, c.bytes, 4)) << c.text;
+    }
+    const uint32_t v = ParseDottedIp((longField + ".2.3.4").c_str());
+    uint8_t got[4];
+    std::memcpy(got, &v, 4);
+    EXPECT_EQ(got[0], 1);
+    EXPECT_EQ(got[1], 2);
+}
+
+TEST(SwapBytes, ReversesTheByteOrder)
+{
+    EXPECT_EQ(SwapBytes32(0x11223344u), 0x44332211u);
+    EXPECT_EQ(SwapBytes16(0xA1B2), 0xB2A1);
+}
+
+} // namespace
