@@ -1,0 +1,192 @@
+#include "MulHelper/MulHelper.h"
+
+#include "ProgramOrderFrame/ProgramInfoDialog.h"
+#include "platform/gui/Dialogs.h"
+#include "z/uitext.h"
+
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+using TTableNode = TNodeValue<PrgTable>;
+
+void BuildTree(MulHelper* helper, QTreeWidget* tree, const QString& rootText)
+{
+    if (!tree)
+        return;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        FreeNodeData(tree->topLevelItem(i));
+    tree->clear();
+    QTreeWidgetItem* root = AddChildNode(rootText, tree, nullptr, 0, QVariant());
+    for (int channel = 1; channel <= helper->ChannelCount; ++channel) {
+        auto table = std::make_shared<TTableNode>();
+        helper->Tables.push_back(table);
+        AddChildNode(UiTextTable[UT_Ch] + QString::number(channel), nullptr, root, kMulImageChannel,
+                     NodeObjectData(table));
+    }
+    root->setExpanded(true);
+}
+
+void RefreshChannel(MulHelper* helper, QTreeWidgetItem* node, bool input, int filter)
+{
+    PrgTable* table = MulHelperTableOf(node);
+    if (!helper->Interface || !table)
+        return;
+    const int channel = GetChNo(node);
+    ClearChildNodes(node);
+    std::vector<uint8_t> reply(kMulProgramListSize);
+    const int length = input ? helper->Interface->GetInputPrograms(uint8_t(channel), reply.data(), kMulProgramListSize)
+                             : helper->Interface->GetOutputPrograms(uint8_t(channel), reply.data(), kMulProgramListSize);
+    // A list that did not come, or came malformed, leaves the table as it was: the channel
+    // shows its previous programs again.
+    if (length > 0)
+        ParsePrgListBasic(reply.data(), std::min(length, kMulProgramListSize), *table);
+    MulHelperFillProgramNodes(helper, *table, node, channel, filter);
+    node->setExpanded(true);
+}
+
+} // namespace
+
+PrgTable* MulHelperTableOf(QTreeWidgetItem* channelNode)
+{
+    if (!IsChNode(channelNode))
+        return nullptr;
+    auto* table = dynamic_cast<TTableNode*>(GetNodeObject(channelNode));
+    return table ? &table->Value : nullptr;
+}
+
+void MulHelperInit(MulHelper* helper, QTreeWidget* inputTree, QTreeWidget* outputTree, int channelCount)
+{
+    helper->InputTree = inputTree;
+    helper->OutputTree = outputTree;
+    helper->ChannelCount = std::max(0, channelCount);
+    helper->Tables.clear();
+    BuildTree(helper, inputTree, UiTextTable[UT_InputProgramInformation]);
+    BuildTree(helper, outputTree, UiTextTable[UT_OutputProgramInformation]);
+}
+
+void MulHelperRefreshInput(MulHelper* helper, QTreeWidgetItem* node)
+{
+    RefreshChannel(helper, node, true, kMulAllPrograms);
+}
+
+void MulHelperRefreshOutput(MulHelper* helper, QTreeWidgetItem* node, int filter)
+{
+    RefreshChannel(helper, node, false, filter);
+}
+
+int MulHelperFillProgramNodes(MulHelper* helper, const PrgTable& table, QTreeWidgetItem* channelNode, int channel,
+                              int filter)
+{
+    int added = 0;
+    const int count = std::clamp<int>(table.Count, 0, kMaxPrograms);
+    for (int i = 0; i < count; ++i) {
+        const PrgInfo& record = table.Items[i];
+        if (filter != kMulAllPrograms && filter != record.Selected)
+            continue;
+        helper->Interface->AddProgramNode(channelNode, record.Selected ? kMulImageSelected : kMulImageUnselected,
+                                          record, PrgName(record).trimmed(), record.Index + 1);
+        ++added;
+    }
+    channelNode->setText(0, UiTextTable[UT_Ch] + QString::number(channel) + " " + UiTextTable[UT_ProgramCount]
+                                + QString::number(added));
+    return added;
+}
+
+bool MulHelperSetSelectionByte(uint8_t* table, int length, int programsPerChannel, int channel, int index,
+                               uint8_t value)
+{
+    if (programsPerChannel <= 0 || channel < 1 || index < 0 || index >= programsPerChannel)
+        return false;
+    const long long position = (long long)programsPerChannel * (channel - 1) + index;
+    if (position >= length)
+        return false;
+    table[position] = value;
+    return true;
+}
+
+void MulHelperSelectProgram(MulHelper* helper, QTreeWidgetItem* node, int programsPerChannel, int value)
+{
+    if (!helper->Interface || !IsPrgNode(node))
+        return;
+    MulInterface* host = helper->Interface;
+    QTreeWidgetItem* channelNode = node->parent();
+    QTreeWidget* tree = node->treeWidget();
+    const int channel = GetChNo(channelNode);
+    const int index = GetPrgIndex(node);
+
+    // The table is written back only as the device gave it, with the one byte changed.
+    std::vector<uint8_t> selection(kMulSelectionSize, 0);
+    int length = kMulSelectionSize;
+    if (!host->ReadSelection(selection.data(), &length) || length <= 0 || length > kMulSelectionSize
+        || !MulHelperSetSelectionByte(selection.data(), length, programsPerChannel, channel, index,
+                                      uint8_t(value))) {
+        ShowMessage(tree, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Error);
+        return;
+    }
+    host->WriteSelection(selection.data(), length);
+
+    QTreeWidgetItem* inputNode = host->FindInputNode(channel, index);
+    if (inputNode)
+        SetNodeImage(inputNode, value == 1 ? kMulImageSelected : kMulImageUnselected);
+
+    // The node may belong to the output tree, which the refresh below rebuilds: its
+    // neighbour is kept by channel and index, not by pointer.
+    int neighbourChannel = 0;
+    int neighbourIndex = -1;
+    const int position = channelNode->indexOfChild(node);
+    if (inputNode == node) {
+        if (QTreeWidgetItem* next = channelNode->child(position + 1); next && tree)
+            tree->setCurrentItem(next);
+    } else {
+        QTreeWidgetItem* neighbour = channelNode->child(position + 1);
+        if (!neighbour && position > 0)
+            neighbour = channelNode->child(position - 1);
+        if (neighbour) {
+            neighbourChannel = GetChNoOf(neighbour);
+            neighbourIndex = GetPrgIndex(neighbour);
+        }
+    }
+
+    host->ApplyOutput(uint8_t(channel));
+    host->RefreshOutputView();
+
+    if (neighbourIndex >= 0 && helper->OutputTree) {
+        if (QTreeWidgetItem* again = FindPrgNode(helper->OutputTree, neighbourChannel, neighbourIndex))
+            helper->OutputTree->setCurrentItem(again);
+    }
+}
+
+bool MulHelperEditProgramInfo(PrgInfo& record)
+{
+    return EditProgramInfoRows(record, false) != 0;
+}
+
+void MulHelperModifyProgram(MulHelper* helper, QTreeWidgetItem* node)
+{
+    if (!IsPrgNode(node)) {
+        ShowMessage(node ? node->treeWidget() : nullptr, UiTextTable[UT_PleaseSelectProgramNumber], QString(),
+                    MsgIcon::Warning, MsgButtons::Ok);
+        return;
+    }
+    const PrgTable* table = MulHelperTableOf(node->parent());
+    const int index = GetPrgIndex(node);
+    if (!helper->Interface || !table || index < 0 || index >= std::clamp<int>(table->Count, 0, kMaxPrograms))
+        return;
+    PrgInfo copy = table->Items[index];
+    if (!MulHelperEditProgramInfo(copy))
+        return;
+    helper->Interface->ModifyProgram(copy);
+    helper->Interface->RefreshOutputView();
+}
+
+void MulHelperFree(MulHelper* helper, bool freeHelper)
+{
+    if (!helper)
+        return;
+    helper->Tables.clear();
+    if (freeHelper)
+        delete helper;
+}

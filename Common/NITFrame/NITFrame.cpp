@@ -1,0 +1,157 @@
+#include "NITFrame/NITFrame.h"
+
+#include "NitEntryDialog/NitEditingForm.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+TfmNIT::TfmNIT(QWidget* parent)
+    : TNitEditorBase(parent, "fmNIT", "btnNitSave")
+{
+    btnNitSave = m_save;
+    lvSatellite = new QTreeWidget(this);
+    SetupNitList(lvSatellite, "lvSatellite");
+    btnQPSK_Add = NitButton(gbButtons, "btnQPSK_Add");
+    rbToCh1 = NitNamed(new QRadioButton(gbButtons), "rbToCh1");
+    rbToCh2 = NitNamed(new QRadioButton(gbButtons), "rbToCh2");
+    rbToCh1->setChecked(true);
+    m_page->insertWidget(m_page->indexOf(lvCable) + 1, lvSatellite);
+    m_buttons->insertWidget(1, btnQPSK_Add);
+    m_buttons->addWidget(rbToCh1);
+    m_buttons->addWidget(rbToCh2);
+
+    connect(cbReplaceNitTable, &QCheckBox::toggled, this, [this] { cbReplaceNitTableClick(); });
+    connect(btnQPSK_Add, &QPushButton::clicked, this, [this] { btnQPSK_AddClick(); });
+    connect(btnModify, &QPushButton::clicked, this, [this] { btnModifyClick(); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
+    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
+    connect(btnRead, &QPushButton::clicked, this, [this] { btnReadClick(); });
+    connect(btnNitSave, &QPushButton::clicked, this, [this] { btnNitSaveClick(); });
+    connect(btnSend, &QPushButton::clicked, this, [this] { btnSendClick(); });
+    cbReplaceNitTableClick();
+}
+
+void TfmNIT::SetDevIp(const QString& ip)
+{
+    m_devIp = ip.left(16);
+}
+
+void TfmNIT::LocaliseNit()
+{
+    LocaliseCommon();
+    btnQPSK_Add->setText(UiTextTable[UT_Add]);
+    rbToCh1->setText(UiTextTable[UT_ToAChannel]);
+    rbToCh2->setText(UiTextTable[UT_ToBChannel]);
+    lvSatellite->setHeaderLabels({ UiTextTable[UT_TsId], UiTextTable[UT_OriginalNetworkId],
+                                   UiTextTable[UT_FrequencyGHz], UiTextTable[UT_SymbolRate],
+                                   UiTextTable[UT_Polarization] });
+}
+
+void TfmNIT::ReadRows(NitContent* content) const
+{
+    ReadCableRows(content);
+    for (int i = 0; i < lvSatellite->topLevelItemCount(); ++i)
+        content->satellite.push_back(SatelliteEntryOfRow(lvSatellite->topLevelItem(i)));
+}
+
+int TfmNIT::BuildNitSection(uint8_t* out)
+{
+    try {
+        NetworkIdOf(HeaderEdits());
+    } catch (const std::invalid_argument& e) {
+        ShowNitError(this, e);
+        return -1;
+    }
+    // Every build advances the version, also one that a later text stops.
+    return BuildFromControls(NextNitVersion(), out);
+}
+
+int TfmNIT::BuildNitPackets(uint8_t* out)
+{
+    return PacketsOf([this](uint8_t* section) { return BuildNitSection(section); }, out);
+}
+
+void TfmNIT::btnSendClick()
+{
+    uint8_t packets[kNitMaxPacketBytes];
+    const int n = BuildNitPackets(packets);
+    if (n < 0)
+        return;
+    // The device's answer is not looked at.
+    SendNitPackets(m_devIp.toLatin1().constData(), GetSelectedDevPort(), rbToCh1->isChecked(), packets, n);
+}
+
+void TfmNIT::btnQPSK_AddClick()
+{
+    AddRow(lvSatellite, true);
+}
+
+void TfmNIT::FillSatelliteRow(QTreeWidgetItem* row)
+{
+    FillRowFromDialog(row, NitEditingForm(), true);
+}
+
+void TfmNIT::btnModifyClick()
+{
+    NitEditingForm()->LocaliseNitEditing();
+    if (HasKeyboardFocus(lvCable)) {
+        if (QTreeWidgetItem* row = FirstSelectedRow(lvCable))
+            ModifyRow(row, false);
+    } else if (HasKeyboardFocus(lvSatellite)) {
+        if (QTreeWidgetItem* row = FirstSelectedRow(lvSatellite))
+            ModifyRow(row, true);
+    }
+}
+
+void TfmNIT::btnDelClick()
+{
+    for (QTreeWidget* list : { lvCable, lvSatellite }) {
+        if (HasKeyboardFocus(list)) {
+            delete FirstSelectedRow(list);
+            return;
+        }
+    }
+}
+
+void TfmNIT::btnClearClick()
+{
+    for (QTreeWidget* list : { lvCable, lvSatellite }) {
+        if (HasKeyboardFocus(list)) {
+            list->clear();
+            return;
+        }
+    }
+}
+
+void TfmNIT::btnNitSaveClick()
+{
+    SaveToFile(true);
+}
+
+void TfmNIT::btnReadClick()
+{
+    NitContent content;
+    if (!OpenNitFile(this, true, &content))
+        return;
+    ShowFileContent(content);
+    for (const NitSatelliteEntry& e : content.satellite)
+        AddSatelliteRow(lvSatellite, e);
+}
+
+void TfmNIT::cbReplaceNitTableClick()
+{
+    const bool on = cbReplaceNitTable->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*> { lvSatellite, lvCable, gbButtons, btnRead, btnNitSave,
+                                                        btnQam_Add, btnModify, btnDel, btnClear, btnQPSK_Add,
+                                                        btnSend, rbToCh1, rbToCh2 })
+        w->setEnabled(on);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The NIT editor frame that the multiplexing device pages embed (as fmNIT1): network id,
+// network name, a private network descriptor and the lists of cable and satellite
+// entries, built into one NIT section (version from the program-wide NitVersionCounter),
+// cut into packets on PID 0x0010, kept in NIT files and, with its own Send, written to the
+// device as parameter 7 (channel A) or 8 (channel B) of device type 0x47.
+//
+// Hosts: call LocaliseNit when setting captions, SetDevIp with the device's address, and
+// send what BuildNitPackets returns with their own command (nothing when it returns -1:
+// the operator has then been told why). The published handlers may be called directly.
+// A host that binds its own Send first takes the frame's off the button
+// (QObject::disconnect(fmNIT1->btnSend, nullptr, fmNIT1, nullptr)).
+#include "NITFrame/NitFrameCommon.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QRadioButton;
+
+class TfmNIT : public TNitEditorBase {
+    Q_OBJECT
+
+public:
+    explicit TfmNIT(QWidget* parent = nullptr);
+
+    QTreeWidget* lvSatellite;
+    QPushButton* btnQPSK_Add;
+    QPushButton* btnNitSave;
+    QRadioButton* rbToCh1;
+    QRadioButton* rbToCh2;
+
+    // The host's device address (at most 16 characters), where the frame's Send goes.
+    void SetDevIp(const QString& ip);
+    QString DevIp() const { return m_devIp; }
+
+    void LocaliseNit();
+    // One section, CRC included, into out (1024 bytes); its length. Advances
+    // NitVersionCounter once the network id converted. -1 when a text does not convert or
+    // the section would exceed 1024 bytes; the operator has been told.
+    int BuildNitSection(uint8_t* out);
+    // The section's packets into out (kNitMaxPacketBytes); their length, or -1 as above.
+    int BuildNitPackets(uint8_t* out);
+
+    void btnQPSK_AddClick();
+    void btnModifyClick();
+    void btnDelClick();
+    void btnClearClick();
+    void btnNitSaveClick();
+    void btnReadClick();
+    void btnSendClick();
+    void cbReplaceNitTableClick();
+    void FillSatelliteRow(QTreeWidgetItem* row);
+
+private:
+    void ReadRows(NitContent* content) const override;
+
+    QString m_devIp;
+};

@@ -1,0 +1,440 @@
+#include "NITFrame/NitFrameCommon.h"
+
+#include "NitEntryDialog/NitEditingForm.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Validators.h"
+#include "z/program.h"
+#include "z/trace.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+const QString kFileFilter = QStringLiteral("数据文件 (*.bin)");
+
+QString HexText(unsigned value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper();
+}
+}
+
+int NitStrToInt(const QString& text)
+{
+    const std::string s = text.trimmed().toStdString();
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    int base = 10;
+    if (i < s.size() && s[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    } else if (i < s.size() && (s[i] == 'x' || s[i] == 'X')) {
+        base = 16;
+        ++i;
+    }
+    if (i == s.size())
+        throw EConvertError(text.toStdString());
+    // Decimal texts keep to the signed range; hexadecimal ones may use all 32 bits.
+    const uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    uint64_t value = 0;
+    for (; i < s.size(); ++i) {
+        const int d = base == 16 ? HexDigitValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        if (d < 0)
+            throw EConvertError(text.toStdString());
+        value = value * uint64_t(base) + uint64_t(d);
+        if (value > limit)
+            throw EConvertError(text.toStdString());
+    }
+    const int32_t v = int32_t(uint32_t(value));
+    return negative ? int32_t(0u - uint32_t(v)) : v;
+}
+
+double NitStrToFloat(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        throw std::invalid_argument("'" + text.toStdString() + "' is not a valid floating point value");
+    return v;
+}
+
+void ShowNitError(QWidget* parent, const std::exception& error)
+{
+    ShowMessage(parent, QString::fromStdString(error.what()), QString(), MsgIcon::Error);
+}
+
+std::string NitBytesOf(const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+QString NitTextOf(const std::string& bytes)
+{
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+namespace {
+// A row's texts converted; `last` is the field that takes the value of the last column's
+// name in `table` (0xFF when it is not there).
+template <typename Entry>
+Entry EntryOfRow(const QTreeWidgetItem* row, const TNameValue* table, int count, uint8_t Entry::*last)
+{
+    Entry e;
+    e.transport_stream_id = uint16_t(NitStrToInt(row->text(0)));
+    e.original_network_id = uint16_t(NitStrToInt(row->text(1)));
+    e.frequency = NitStrToFloat(row->text(2));
+    e.*last = uint8_t(ValueOfName(row->text(4), table, count));
+    e.symbol_rate = NitStrToFloat(row->text(3));
+    return e;
+}
+
+template <typename Entry>
+void AddRowOf(QTreeWidget* list, const Entry& e, const TNameValue* table, int count, uint8_t Entry::*last)
+{
+    new QTreeWidgetItem(list, { HexText(e.transport_stream_id), HexText(e.original_network_id),
+                                FloatText(e.frequency), FloatText(e.symbol_rate), NameOfValue(e.*last, table, count) });
+}
+}
+
+NitCableEntry CableEntryOfRow(const QTreeWidgetItem* row)
+{
+    return EntryOfRow(row, CableModulationTable, TableCount(CableModulationTable), &NitCableEntry::modulation);
+}
+
+NitSatelliteEntry SatelliteEntryOfRow(const QTreeWidgetItem* row)
+{
+    return EntryOfRow(row, PolarizationTable, TableCount(PolarizationTable), &NitSatelliteEntry::polarization);
+}
+
+void AddCableRow(QTreeWidget* list, const NitCableEntry& e)
+{
+    AddRowOf(list, e, CableModulationTable, TableCount(CableModulationTable), &NitCableEntry::modulation);
+}
+
+void AddSatelliteRow(QTreeWidget* list, const NitSatelliteEntry& e)
+{
+    AddRowOf(list, e, PolarizationTable, TableCount(PolarizationTable), &NitSatelliteEntry::polarization);
+}
+
+void FillRowFromDialog(QTreeWidgetItem* row, const TfrmNitEditing* d, bool satellite)
+{
+    row->setText(0, QStringLiteral("0x") + d->edtTs_Id->text());
+    row->setText(1, QStringLiteral("0x") + d->edtOriginal_Network_Id->text());
+    row->setText(2, d->edtFreq->text());
+    row->setText(3, d->edtSymbol_rate->text());
+    row->setText(4, (satellite ? d->cbPolarization : d->cbModu)->currentText());
+}
+
+void LoadDialogFromRow(TfrmNitEditing* d, const QTreeWidgetItem* row, bool satellite)
+{
+    d->edtTs_Id->setText(row->text(0).mid(2));
+    d->edtOriginal_Network_Id->setText(row->text(1).mid(2));
+    d->edtFreq->setText(row->text(2));
+    d->edtSymbol_rate->setText(row->text(3));
+    QComboBox* combo = satellite ? d->cbPolarization : d->cbModu;
+    combo->setCurrentIndex(combo->findText(row->text(4), Qt::MatchExactly));
+}
+
+QTreeWidgetItem* FirstSelectedRow(QTreeWidget* list)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->isSelected())
+            return list->topLevelItem(i);
+    return nullptr;
+}
+
+bool HasKeyboardFocus(const QWidget* widget)
+{
+    return widget->hasFocus() || widget->window()->focusWidget() == widget;
+}
+
+void SetupNitList(QTreeWidget* list, const char* name)
+{
+    list->setObjectName(QLatin1String(name));
+    list->setColumnCount(5);
+    list->setRootIsDecorated(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setAllColumnsShowFocus(true);
+}
+
+uint16_t NetworkIdOf(const NitHeaderEdits& edits)
+{
+    return uint16_t(NitStrToInt(edits.networkId->text()));
+}
+
+void ReadPrivateDescriptor(const NitHeaderEdits& edits, bool forSection, NitContent* content)
+{
+    content->privateTag = uint8_t(HexStrToInt(edits.descriptorTag->text()));
+    QLineEdit* edit = edits.descriptorContent;
+    content->privateText = NitBytesOf(edit->text());
+    if (forSection && content->privateTag != 0 && CompleteNitPrivateText(content->privateText)) {
+        // The operator sees the completed byte.
+        const QString completed = NitTextOf(content->privateText);
+        edit->setMaxLength(std::max(edit->maxLength(), int(completed.size())));
+        edit->setText(completed);
+    }
+}
+
+void ShowNitHeader(const NitHeaderEdits& edits, const NitContent& content)
+{
+    edits.networkId->setText(QString::number(content.networkId));
+    edits.networkName->setText(NitTextOf(content.networkName));
+    edits.descriptorTag->setText(QString::number(content.privateTag, 16).toUpper());
+    const QString text = NitTextOf(content.privateText);
+    // A file may hold more than can be typed; all of it is shown.
+    edits.descriptorContent->setMaxLength(std::max(edits.descriptorContent->maxLength(), int(text.size())));
+    edits.descriptorContent->setText(text);
+}
+
+bool SaveNitFileAs(QWidget* parent, const NitContent& content, bool withSatellite)
+{
+    QString path = GetSaveFileName(parent, QStringLiteral("保存文件"), kFileFilter);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".bin");
+    const std::vector<uint8_t> bytes = EncodeNitFile(content, withSatellite);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
+        || !file.commit()) {
+        ShowMessage(parent, QStringLiteral("Cannot create file \"%1\".").arg(path), QString(), MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+bool OpenNitFile(QWidget* parent, bool withSatellite, NitContent* content)
+{
+    const QString path = GetOpenFileName(parent, QStringLiteral("打开文件"), kFileFilter);
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(parent, QStringLiteral("Cannot open file \"%1\".").arg(path), QString(), MsgIcon::Error);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    switch (DecodeNitFile(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), withSatellite,
+                          content)) {
+    case NitFileStatus::Ok:
+        return true;
+    case NitFileStatus::NotNitFile:
+        return false;
+    case NitFileStatus::Damaged:
+        break;
+    }
+    ShowMessage(parent, UiTextTable[UT_FileOpenFail], QString(), MsgIcon::Error);
+    return false;
+}
+
+void ShowNitTooLarge(QWidget* parent)
+{
+    ShowMessage(parent, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Error);
+}
+
+QPushButton* NitButton(QWidget* parent, const char* name)
+{
+    auto* b = NitNamed(new QPushButton(parent), name);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+TNitEditorBase::TNitEditorBase(QWidget* parent, const char* frameName, const char* saveName)
+    : QWidget(parent)
+{
+    setObjectName(QLatin1String(frameName));
+    gbNitParameters = NitNamed(new QGroupBox(this), "gbNitParameters");
+    lblNetworkId = NitNamed(new QLabel(gbNitParameters), "lblNetworkId");
+    edtNetworkId = NitNamed(new QLineEdit(QStringLiteral("1"), gbNitParameters), "edtNetworkId");
+    lblNetworkName = NitNamed(new QLabel(gbNitParameters), "lblNetworkName");
+    edtNetworkName = NitNamed(new QLineEdit(QStringLiteral("DTV"), gbNitParameters), "edtNetworkName");
+    chkDesc = NitNamed(new QCheckBox(gbNitParameters), "chkDesc");
+    lblDescriptor_tag = NitNamed(new QLabel(gbNitParameters), "lblDescriptor_tag");
+    edtDescriptor_tag = NitNamed(new QLineEdit(gbNitParameters), "edtDescriptor_tag");
+    edtDescriptor_tag->setMaxLength(2);
+    edtDescriptor_tag->setEnabled(false);
+    lblDescriptor_Content = NitNamed(new QLabel(gbNitParameters), "lblDescriptor_Content");
+    edtDescriptor_Content = NitNamed(new QLineEdit(gbNitParameters), "edtDescriptor_Content");
+    edtDescriptor_Content->setMaxLength(128);
+    edtDescriptor_Content->setEnabled(false);
+    cbReplaceNitTable = NitNamed(new QCheckBox(this), "cbReplaceNitTable");
+    lvCable = new QTreeWidget(this);
+    SetupNitList(lvCable, "lvCable");
+    gbButtons = NitNamed(new QGroupBox(this), "gbButtons");
+    btnQam_Add = NitButton(gbButtons, "btnQam_Add");
+    btnModify = NitButton(gbButtons, "btnModify");
+    btnDel = NitButton(gbButtons, "btnDel");
+    btnClear = NitButton(gbButtons, "btnClear");
+    btnRead = NitButton(gbButtons, "btnRead");
+    m_save = NitButton(gbButtons, saveName);
+    btnSend = NitButton(gbButtons, "btnSend");
+
+    m_params = new QGridLayout(gbNitParameters);
+    m_params->addWidget(lblNetworkId, 0, 0);
+    m_params->addWidget(edtNetworkId, 0, 1);
+    m_params->addWidget(lblNetworkName, 0, 2);
+    m_params->addWidget(edtNetworkName, 0, 3);
+    m_params->addWidget(chkDesc, 1, 0);
+    m_params->addWidget(lblDescriptor_tag, 1, 1);
+    m_params->addWidget(edtDescriptor_tag, 1, 2);
+    m_params->addWidget(lblDescriptor_Content, 2, 0);
+    m_params->addWidget(edtDescriptor_Content, 2, 1, 1, 3);
+    m_buttons = new QHBoxLayout(gbButtons);
+    for (QWidget* w : std::initializer_list<QWidget*> { btnQam_Add, btnModify, btnDel, btnClear, btnRead, m_save,
+                                                        btnSend })
+        m_buttons->addWidget(w);
+    m_page = new QVBoxLayout(this);
+    m_page->addWidget(gbNitParameters);
+    m_page->addWidget(cbReplaceNitTable);
+    m_page->addWidget(lvCable);
+    m_page->addWidget(gbButtons);
+
+    connect(chkDesc, &QCheckBox::toggled, this, [this] { chkDescClick(); });
+    connect(btnQam_Add, &QPushButton::clicked, this, [this] { btnQam_AddClick(); });
+}
+
+void TNitEditorBase::LocaliseCommon()
+{
+    btnClear->setText(UiTextTable[UT_Clear]);
+    btnDel->setText(UiTextTable[UT_Delete]);
+    btnModify->setText(UiTextTable[UT_Modify]);
+    btnQam_Add->setText(UiTextTable[UT_Add]);
+    btnRead->setText(UiTextTable[UT_Read]);
+    m_save->setText(UiTextTable[UT_Save]);
+    btnSend->setText(UiTextTable[UT_Send]);
+    cbReplaceNitTable->setText(UiTextTable[UT_ReplaceNit]);
+    chkDesc->setText(UiTextTable[UT_PrivateDescription]);
+    gbNitParameters->setTitle(UiTextTable[UT_NitParameters]);
+    lblDescriptor_Content->setText(UiTextTable[UT_DescriptorInfo0x]);
+    lblDescriptor_tag->setText(UiTextTable[UT_DescriptorTag0x]);
+    lblNetworkId->setText(UiTextTable[UT_NetworkId]);
+    lblNetworkName->setText(UiTextTable[UT_NetworkName]);
+    lvCable->setHeaderLabels({ UiTextTable[UT_TsId], UiTextTable[UT_OriginalNetworkId], UiTextTable[UT_FrequencyMHz],
+                               UiTextTable[UT_SymbolRate], UiTextTable[UT_Modulation] });
+}
+
+NitHeaderEdits TNitEditorBase::HeaderEdits() const
+{
+    return { edtNetworkId, edtNetworkName, edtDescriptor_tag, edtDescriptor_Content };
+}
+
+bool TNitEditorBase::ReadHeader(NitContent* content, bool forSection)
+{
+    try {
+        content->networkId = NetworkIdOf(HeaderEdits());
+        content->networkName = NitBytesOf(edtNetworkName->text());
+        ReadPrivateDescriptor(HeaderEdits(), forSection, content);
+    } catch (const std::invalid_argument& e) {
+        ShowNitError(this, e);
+        return false;
+    }
+    return true;
+}
+
+void TNitEditorBase::ReadCableRows(NitContent* content) const
+{
+    for (int i = 0; i < lvCable->topLevelItemCount(); ++i)
+        content->cable.push_back(CableEntryOfRow(lvCable->topLevelItem(i)));
+}
+
+void TNitEditorBase::ShowFileContent(const NitContent& content)
+{
+    ShowNitHeader(HeaderEdits(), content);
+    for (const NitCableEntry& e : content.cable)
+        AddCableRow(lvCable, e);
+}
+
+void TNitEditorBase::AddRow(QTreeWidget* list, bool satellite)
+{
+    TfrmNitEditing* dialog = NitEditingForm();
+    if (satellite)
+        dialog->NitEditingForSatellite();
+    else
+        dialog->NitEditingForCable();
+    dialog->LocaliseNitEditing();
+    if (ExecModal(dialog) == QDialog::Accepted)
+        FillRowFromDialog(new QTreeWidgetItem(list), dialog, satellite);
+}
+
+void TNitEditorBase::ModifyRow(QTreeWidgetItem* row, bool satellite)
+{
+    TfrmNitEditing* dialog = NitEditingForm();
+    if (satellite)
+        dialog->NitEditingForSatellite();
+    else
+        dialog->NitEditingForCable();
+    LoadDialogFromRow(dialog, row, satellite);
+    if (ExecModal(dialog) == QDialog::Accepted)
+        FillRowFromDialog(row, dialog, satellite);
+}
+
+void TNitEditorBase::btnQam_AddClick()
+{
+    AddRow(lvCable, false);
+}
+
+void TNitEditorBase::FillCableRow(QTreeWidgetItem* row)
+{
+    FillRowFromDialog(row, NitEditingForm(), false);
+}
+
+void TNitEditorBase::chkDescClick()
+{
+    edtDescriptor_tag->setEnabled(chkDesc->isChecked());
+    edtDescriptor_Content->setEnabled(chkDesc->isChecked());
+}
+
+void TNitEditorBase::SaveToFile(bool withSatellite)
+{
+    NitContent content;
+    if (!ReadHeader(&content, false))
+        return;
+    try {
+        ReadRows(&content);
+    } catch (const std::invalid_argument& e) {
+        ShowNitError(this, e);
+        return;
+    }
+    SaveNitFileAs(this, content, withSatellite);
+}
+
+int TNitEditorBase::BuildFromControls(int version, uint8_t* out)
+{
+    NitContent content;
+    if (!ReadHeader(&content, true))
+        return -1;
+    try {
+        ReadRows(&content);
+    } catch (const std::invalid_argument& e) {
+        ShowNitError(this, e);
+        return -1;
+    }
+    const int n = BuildNitSectionBytes(content, version, out, kMaxSectionBytes);
+    if (n < 0)
+        ShowNitTooLarge(this);
+    return n;
+}

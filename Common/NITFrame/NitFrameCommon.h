@@ -1,0 +1,155 @@
+#pragma once
+// What the NIT editor frame and the cable NIT editor share: the number conversions of
+// their texts, the rows of their lists, the network header edits and the NIT file on disk.
+// Conversions raise std::invalid_argument (EConvertError for integers) with the text the
+// operator is shown.
+#include "NitEntryDialog/NitEditingForm.h"
+#include "z/nit.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+
+class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class TfrmNitEditing;
+
+// The integer conversion of the editors' texts: decimal with an optional sign, or
+// hexadecimal behind "0x", "x" or "$"; blanks around it are allowed.
+int NitStrToInt(const QString& text);
+// Decimal fraction ("6.875", "1e3"); infinities and not-a-number are refused.
+double NitStrToFloat(const QString& text);
+// Shows a conversion or file error the way the application shows errors.
+void ShowNitError(QWidget* parent, const std::exception& error);
+
+// 8-bit texts of the sections and files, one byte per character.
+std::string NitBytesOf(const QString& text);
+QString NitTextOf(const std::string& bytes);
+
+// Rows of the lists: caption "0x" TS id, then "0x" original network id, frequency,
+// symbol rate and the name of the modulation (cable) or polarization (satellite).
+NitCableEntry CableEntryOfRow(const QTreeWidgetItem* row);
+NitSatelliteEntry SatelliteEntryOfRow(const QTreeWidgetItem* row);
+void AddCableRow(QTreeWidget* list, const NitCableEntry& entry);
+void AddSatelliteRow(QTreeWidget* list, const NitSatelliteEntry& entry);
+// The row takes the dialog's texts as they stand.
+void FillRowFromDialog(QTreeWidgetItem* row, const TfrmNitEditing* dialog, bool satellite);
+// The dialog's edits and list selection take the row's texts.
+void LoadDialogFromRow(TfrmNitEditing* dialog, const QTreeWidgetItem* row, bool satellite);
+// The first selected row in list order, nullptr when none is.
+QTreeWidgetItem* FirstSelectedRow(QTreeWidget* list);
+// The widget holds the keyboard focus of its window (the editors' buttons never take it).
+bool HasKeyboardFocus(const QWidget* widget);
+// A list view of the editors: five columns, whole rows, several selectable, read-only.
+void SetupNitList(QTreeWidget* list, const char* name);
+
+// The header edits of an editor frame.
+struct NitHeaderEdits {
+    QLineEdit* networkId;
+    QLineEdit* networkName;
+    QLineEdit* descriptorTag;
+    QLineEdit* descriptorContent;
+};
+uint16_t NetworkIdOf(const NitHeaderEdits& edits);
+// Private tag (low 8 bits of the hexadecimal tag edit) and the content edit's text.
+// For a section, a non-zero tag first completes an odd content text in the edit itself.
+void ReadPrivateDescriptor(const NitHeaderEdits& edits, bool forSection, NitContent* content);
+// A file's header shown in the edits.
+void ShowNitHeader(const NitHeaderEdits& edits, const NitContent& content);
+
+// Save and Read of the editors: the file dialog, then the whole file. The old file stays
+// as it was when writing fails; a file that is not a NIT file changes nothing, silently;
+// a damaged one changes nothing and says so. True when `content` was read.
+bool SaveNitFileAs(QWidget* parent, const NitContent& content, bool withSatellite);
+bool OpenNitFile(QWidget* parent, bool withSatellite, NitContent* content);
+
+// A section beyond the 1024 bytes of a NIT: told to the operator, nothing is sent.
+void ShowNitTooLarge(QWidget* parent);
+
+// A button of the editors; it leaves the keyboard focus where it was, so that Modify,
+// Delete and Clear act on the list the operator was in.
+QPushButton* NitButton(QWidget* parent, const char* name);
+
+// The controls and commands that the NIT editor frame and the cable NIT editor have in
+// common: the network header with its private descriptor, the cable list, the list
+// commands and the file commands. Each frame adds its own controls, its section and its
+// captions.
+class TNitEditorBase : public QWidget {
+    Q_OBJECT
+
+public:
+    QGroupBox* gbNitParameters;
+    QLabel* lblNetworkId;
+    QLineEdit* edtNetworkId;
+    QLabel* lblNetworkName;
+    QLineEdit* edtNetworkName;
+    QCheckBox* chkDesc;
+    QLabel* lblDescriptor_tag;
+    QLineEdit* edtDescriptor_tag;
+    QLabel* lblDescriptor_Content;
+    QLineEdit* edtDescriptor_Content;
+    QCheckBox* cbReplaceNitTable;
+    QTreeWidget* lvCable;
+    QGroupBox* gbButtons;
+    QPushButton* btnQam_Add;
+    QPushButton* btnModify;
+    QPushButton* btnDel;
+    QPushButton* btnClear;
+    QPushButton* btnRead;
+    QPushButton* btnSend;
+
+    void btnQam_AddClick();
+    void chkDescClick();
+    void FillCableRow(QTreeWidgetItem* row);
+
+protected:
+    // saveName: the object name of the frame's save button.
+    TNitEditorBase(QWidget* parent, const char* frameName, const char* saveName);
+
+    // The captions both frames have.
+    void LocaliseCommon();
+    NitHeaderEdits HeaderEdits() const;
+    // Network id, name and private descriptor; false after the conversion error was
+    // shown. For a section the private text is completed in its edit.
+    bool ReadHeader(NitContent* content, bool forSection);
+    void ReadCableRows(NitContent* content) const;
+    // Header and cable rows of a file; the rows are appended.
+    void ShowFileContent(const NitContent& content);
+    // Shows the entry dialog for a new row of the list; the row is appended on OK.
+    void AddRow(QTreeWidget* list, bool satellite);
+    // Shows the entry dialog filled from the row; the row takes its texts on OK.
+    void ModifyRow(QTreeWidgetItem* row, bool satellite);
+    // The save button's command: everything converted first, so that a bad text leaves
+    // an old file whole, then the file dialog and the file.
+    void SaveToFile(bool withSatellite);
+    // The section of the controls with that version into out (1024 bytes): its length,
+    // or -1 when a text does not convert or the section is too large (the operator has
+    // been told).
+    int BuildFromControls(int version, uint8_t* out);
+    // The packets of a section that buildSection writes (1024 bytes), -1 when it fails.
+    template <typename Build>
+    int PacketsOf(Build buildSection, uint8_t* out)
+    {
+        uint8_t section[kMaxSectionBytes];
+        const int n = buildSection(section);
+        return n < 0 ? -1 : NitSectionToPackets(section, n, out, kNitMaxPacketBytes);
+    }
+
+    QPushButton* m_save;
+    QGridLayout* m_params;
+    QHBoxLayout* m_buttons;
+    QVBoxLayout* m_page;
+
+private:
+    virtual void ReadRows(NitContent* content) const = 0;
+};

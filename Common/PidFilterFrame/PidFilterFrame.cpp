@@ -1,0 +1,88 @@
+#include "PidFilterFrame/PidFilterFrame.h"
+
+#include "z/uitext.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrPidFilter::TfrPidFilter(QWidget* owner)
+    : QFrame(owner)
+{
+    setObjectName("frPidFilter");
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName("lblTitle");
+    cklbPidFilter = new QListWidget(this);
+    cklbPidFilter->setObjectName("cklbPidFilter");
+    btnGetPidFilterTable = new QPushButton(this);
+    btnGetPidFilterTable->setObjectName("btnGetPidFilterTable");
+    btnWritePidFilterTable = new QPushButton(this);
+    btnWritePidFilterTable->setObjectName("btnWritePidFilterTable");
+    btnUnselectall = new QPushButton(QStringLiteral("Unselect all"), this);
+    btnUnselectall->setObjectName("btnUnselectall");
+
+    lblTitle->setText(LangText("PID过滤表(选择表示禁止)", "PID Filter Table"));
+    btnGetPidFilterTable->setText(UiTextTable[UT_Refresh]);
+    btnWritePidFilterTable->setText(UiTextTable[UT_Setting]);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnGetPidFilterTable);
+    buttons->addWidget(btnWritePidFilterTable);
+    buttons->addWidget(btnUnselectall);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblTitle);
+    layout->addWidget(cklbPidFilter);
+    layout->addLayout(buttons);
+
+    connect(btnUnselectall, &QPushButton::clicked, this, &TfrPidFilter::btnUnselectallClick);
+}
+
+void TfrPidFilter::btnUnselectallClick()
+{
+    for (int i = 0; i < cklbPidFilter->count(); ++i)
+        cklbPidFilter->item(i)->setCheckState(Qt::Unchecked);
+}
+
+int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length)
+{
+    frame->cklbPidFilter->clear();
+    if (!frame->m_table.FromBlock(block, length)) {
+        frame->m_table.Clear();
+        frame->m_readFailed = true;
+        return -1;
+    }
+    frame->m_readFailed = false;
+    for (int i = 0; i < frame->m_table.Count(); ++i) {
+        const tagPidFilterDescriptor& e = frame->m_table.Entry(i);
+        auto* item = new QListWidgetItem(PidFilterItemText(e.Pid), frame->cklbPidFilter);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setData(Qt::UserRole, i);
+        item->setCheckState((e.Flags & kPidFilterBlocked) ? Qt::Checked : Qt::Unchecked);
+    }
+    return frame->m_table.Count();
+}
+
+int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity)
+{
+    CPidFilterTable& table = frame->m_table;
+    const int items = frame->cklbPidFilter->count();
+    if (frame->m_readFailed || items != table.Count()
+        || kPidFilterBlockHead + kPidFilterEntrySize * items > capacity)
+        return -1;
+    for (int i = 0; i < items; ++i) {
+        const QListWidgetItem* item = frame->cklbPidFilter->item(i);
+        bool ok = false;
+        const int index = item->data(Qt::UserRole).toInt(&ok);
+        if (!ok || index < 0 || index >= table.Count())
+            return -1;
+        uint8_t& flags = table.Entry(index).Flags;
+        if (item->checkState() == Qt::Checked)
+            flags |= kPidFilterBlocked;
+        else
+            flags &= uint8_t(~kPidFilterBlocked);
+    }
+    return table.ToBlock(block, capacity, nullptr);
+}

@@ -1,0 +1,214 @@
+#include "ProgramOrderFrame/ProgramInfoDialog.h"
+
+#include "platform/gui/Dialogs.h"
+#include "z/uitext.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+TAboutBox13::TAboutBox13(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName("AboutBox13");
+    lvPrgInfo = new QTreeWidget(this);
+    lvPrgInfo->setObjectName("lvPrgInfo");
+    lvPrgInfo->setColumnCount(3);
+    lvPrgInfo->setRootIsDecorated(false);
+    lvPrgInfo->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvPrgInfo->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvPrgInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvPrgInfo->setStyleSheet("QTreeView::item { border: 1px solid #d0d0d0; }"); // grid lines
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName("GroupBox1");
+    lblDesc = new QLabel(GroupBox1);
+    lblDesc->setObjectName("lblDesc");
+    lblType = new QLabel(GroupBox1);
+    lblType->setObjectName("lblType");
+    lblValue = new QLabel(GroupBox1);
+    lblValue->setObjectName("lblValue");
+    edtType = new QLineEdit(GroupBox1);
+    edtType->setObjectName("edtType");
+    edtValue = new QLineEdit(GroupBox1);
+    edtValue->setObjectName("edtValue");
+    BitBtn3 = new QPushButton(GroupBox1);
+    BitBtn3->setObjectName("BitBtn3");
+    BitBtn1 = new QPushButton(this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(this);
+    BitBtn2->setObjectName("BitBtn2");
+
+    auto* group = new QGridLayout(GroupBox1);
+    group->addWidget(lblDesc, 0, 0, 1, 3);
+    group->addWidget(lblType, 1, 0);
+    group->addWidget(edtType, 1, 1);
+    group->addWidget(lblValue, 2, 0);
+    group->addWidget(edtValue, 2, 1);
+    group->addWidget(BitBtn3, 2, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lvPrgInfo);
+    layout->addWidget(GroupBox1);
+    layout->addLayout(buttons);
+
+    connect(lvPrgInfo, &QTreeWidget::itemClicked, this, [this] { lvPrgInfoClick(); });
+    connect(BitBtn3, &QPushButton::clicked, this, &TAboutBox13::BitBtn3Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    FormShow();
+}
+
+void TAboutBox13::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TAboutBox13::FormShow()
+{
+    setWindowTitle(UiTextTable[UT_Modify]);
+    BitBtn3->setText(UiTextTable[UT_Modify]);
+    BitBtn1->setText(UiTextTable[UT_Confirm]);
+    BitBtn2->setText(UiTextTable[UT_Cancel]);
+    lblDesc->setText(UiTextTable[UT_Description]);
+    lblType->setText(UiTextTable[UT_Type]);
+    lblValue->setText(UiTextTable[UT_ValueHex]);
+    lvPrgInfo->setHeaderLabels({ UiTextTable[UT_Description], UiTextTable[UT_Type], UiTextTable[UT_ValueHex] });
+}
+
+QTreeWidgetItem* TAboutBox13::SelectedRow() const
+{
+    const QList<QTreeWidgetItem*> rows = lvPrgInfo->selectedItems();
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+QTreeWidgetItem* TAboutBox13::AddRow(const QString& description, const QString& type, const QString& value)
+{
+    return new QTreeWidgetItem(lvPrgInfo, QStringList { description, type, value });
+}
+
+void TAboutBox13::lvPrgInfoClick()
+{
+    const QTreeWidgetItem* row = SelectedRow();
+    if (!row)
+        return;
+    edtType->setText(row->text(1));
+    edtValue->setText(row->text(2));
+    lblDesc->setText(row->text(0));
+}
+
+void TAboutBox13::BitBtn3Click()
+{
+    QTreeWidgetItem* row = SelectedRow();
+    if (!row)
+        return;
+    row->setText(1, edtType->text());
+    row->setText(2, edtValue->text());
+}
+
+// --- a program record as rows ----------------------------------------------------------
+
+namespace {
+
+QString Hex(unsigned value)
+{
+    return QString::asprintf("%.4X", value);
+}
+
+int StreamRows(const PrgInfo& record)
+{
+    return std::min<int>(record.StreamCount, kMaxStreams);
+}
+
+int EcmRows(const PrgInfo& record)
+{
+    return std::min<int>(record.EcmCount, kMaxEcmPids);
+}
+
+// Zero-filled field that keeps at most `room` bytes of the text and a terminator.
+void PutText(char* field, int fieldSize, const QString& text, int room)
+{
+    const QByteArray bytes = text.left(room).toLocal8Bit().left(room);
+    std::memset(field, 0, size_t(fieldSize));
+    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
+
+void FillProgramInfoRows(TAboutBox13* dialog, const PrgInfo& record, bool withProvider)
+{
+    dialog->lvPrgInfo->clear();
+    dialog->AddRow(UiTextTable[UT_ProgramName], QString(), PrgName(record));
+    dialog->AddRow(UiTextTable[UT_ProgramNum], QString(), Hex(record.ProgramNumber));
+    dialog->AddRow(QStringLiteral("PmtPid"), QString(), Hex(record.PmtPid));
+    dialog->AddRow(QStringLiteral("PcrPid"), QString(), Hex(record.PcrPid));
+    dialog->AddRow(QStringLiteral("service type"), QString(), Hex(record.ServiceType));
+    if (withProvider)
+        dialog->AddRow(QStringLiteral("service provider"), QString(), PrgProvider(record));
+    for (int s = 0; s < StreamRows(record); ++s)
+        dialog->AddRow(QString::fromStdString(StreamTypeText(record.StreamType[s])), Hex(record.StreamType[s]),
+                       Hex(record.StreamPid[s]));
+    for (int e = 0; e < EcmRows(record); ++e)
+        dialog->AddRow(QStringLiteral("ECM PID"), QString(), Hex(record.EcmPid[e]));
+}
+
+bool ReadProgramInfoRows(TAboutBox13* dialog, PrgInfo& record, bool withProvider)
+{
+    QTreeWidget* rows = dialog->lvPrgInfo;
+    const int fixed = withProvider ? 6 : 5;
+    if (rows->topLevelItemCount() != fixed + StreamRows(record) + EcmRows(record))
+        return false;
+    auto type = [rows](int row) { return rows->topLevelItem(row)->text(1); };
+    auto value = [rows](int row) { return rows->topLevelItem(row)->text(2); };
+
+    // Everything is converted before the record changes, so a bad text leaves it whole.
+    PrgInfo work = record;
+    try {
+        PutText(work.Name, sizeof work.Name, value(0), kMaxNameChars);
+        work.ProgramNumber = uint32_t(HexStrToInt(value(1)));
+        work.PmtPid = uint16_t(HexStrToInt(value(2)));
+        work.PcrPid = uint16_t(HexStrToInt(value(3)));
+        work.ServiceType = uint8_t(HexStrToInt(value(4)));
+        int row = 5;
+        if (withProvider)
+            PutText(work.ServiceProvider, sizeof work.ServiceProvider, value(row++), kMaxProviderChars);
+        for (int s = 0; s < StreamRows(record); ++s, ++row) {
+            work.StreamType[s] = uint8_t(HexStrToInt(type(row)));
+            work.StreamPid[s] = uint16_t(HexStrToInt(value(row)));
+        }
+        for (int e = 0; e < EcmRows(record); ++e, ++row)
+            work.EcmPid[e] = uint16_t(HexStrToInt(value(row)));
+    } catch (const EConvertError& error) {
+        ShowMessage(dialog, QString::fromStdString(error.what()), QString(), MsgIcon::Error);
+        return false;
+    }
+    record = work;
+    return true;
+}
+
+int EditProgramInfoRows(PrgInfo& record, bool withProvider)
+{
+    TAboutBox13 dialog;
+    FillProgramInfoRows(&dialog, record, withProvider);
+    if (ExecModal(&dialog) != QDialog::Accepted)
+        return 0;
+    return ReadProgramInfoRows(&dialog, record, withProvider) ? 1 : 0;
+}
+
+int EditProgramInfoEx(PrgInfo& record)
+{
+    return EditProgramInfoRows(record, true);
+}

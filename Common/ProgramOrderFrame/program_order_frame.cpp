@@ -1,0 +1,201 @@
+#include "ProgramOrderFrame/program_order_frame.h"
+
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/devnode.h"
+#include "z/program.h"
+#include "z/udp.h"
+#include "z/uitext.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kHeader = 3;  // 47 44 0A before the block
+constexpr int kGetTimeoutMs = 500;
+constexpr int kParseTimeoutMs = 30000;
+constexpr int kSetDatagram = 1024;
+
+} // namespace
+
+TfmProgram_order::TfmProgram_order(QWidget* owner)
+    : QFrame(owner)
+{
+    setObjectName("fmProgram_order");
+    lvProgram = new QTreeWidget(this);
+    lvProgram->setObjectName("lvProgram");
+    lvProgram->setColumnCount(4);
+    lvProgram->setRootIsDecorated(false);
+    lvProgram->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvProgram->setSelectionMode(QAbstractItemView::SingleSelection);
+    edtNewPrgNum = new QLineEdit(this);
+    edtNewPrgNum->setObjectName("edtNewPrgNum");
+    edtOrder = new QLineEdit(this);
+    edtOrder->setObjectName("edtOrder");
+    lblNewPrgNum = new QLabel(this);
+    lblNewPrgNum->setObjectName("lblNewPrgNum");
+    lblNewOrder = new QLabel(this);
+    lblNewOrder->setObjectName("lblNewOrder");
+    btnGet = new QPushButton(this);
+    btnGet->setObjectName("btnGet");
+    btnSet = new QPushButton(this);
+    btnSet->setObjectName("btnSet");
+    btnParse = new QPushButton(this);
+    btnParse->setObjectName("btnParse");
+
+    auto* edits = new QGridLayout;
+    edits->addWidget(lblNewPrgNum, 0, 0);
+    edits->addWidget(edtNewPrgNum, 0, 1);
+    edits->addWidget(lblNewOrder, 1, 0);
+    edits->addWidget(edtOrder, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnGet);
+    buttons->addWidget(btnParse);
+    buttons->addWidget(btnSet);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lvProgram);
+    layout->addLayout(edits);
+    layout->addLayout(buttons);
+
+    connect(btnGet, &QPushButton::clicked, this, &TfmProgram_order::btnGetClick);
+    connect(btnParse, &QPushButton::clicked, this, &TfmProgram_order::btnParseClick);
+    connect(btnSet, &QPushButton::clicked, this, &TfmProgram_order::btnSetClick);
+    connect(lvProgram, &QTreeWidget::itemClicked, this, [this] { lvProgramClick(); });
+    // Only what the operator types goes to the row: the copy a row click makes must not.
+    connect(edtNewPrgNum, &QLineEdit::textEdited, this, [this] { edtNewPrgNumChange(); });
+    connect(edtOrder, &QLineEdit::textEdited, this, [this] { edtOrderChange(); });
+    LocaliseProgramOrder(this);
+}
+
+void TfmProgram_order::SetIp(const char* ip)
+{
+    std::memset(m_ip, 0, sizeof m_ip);
+    if (ip)
+        std::strncpy(m_ip, ip, sizeof m_ip - 1);
+}
+
+QTreeWidgetItem* TfmProgram_order::SelectedRow() const
+{
+    const QList<QTreeWidgetItem*> rows = lvProgram->selectedItems();
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+void TfmProgram_order::ReadOrder(uint8_t mode, int timeoutMs)
+{
+    lvProgram->clear();
+    m_blockRead = false;
+    m_buffer[0] = 0x47;
+    m_buffer[1] = kPrgOrderGroup;
+    m_buffer[2] = kPrgOrderCommand;
+    m_buffer[3] = mode;
+    const int n = UdpTransact(m_ip, GetSelectedDevPort(), m_buffer, kBufferSize, 4, timeoutMs);
+    if (n <= kHeader)
+        return;
+    m_blockRead = ProgramOrderFromBuffer(this, m_buffer + kHeader, n - kHeader) >= 0;
+}
+
+void TfmProgram_order::btnGetClick()
+{
+    ReadOrder(kPrgOrderGet, kGetTimeoutMs);
+}
+
+void TfmProgram_order::btnParseClick()
+{
+    ReadOrder(kPrgOrderParse, kParseTimeoutMs);
+}
+
+void TfmProgram_order::btnSetClick()
+{
+    if (lvProgram->topLevelItemCount() == 0 || !m_blockRead)
+        return;
+    uint8_t* block = m_buffer + kHeader;
+    if (ProgramOrderToBuffer(this, block, kBufferSize - kHeader) < 0)
+        return;
+    block[0] = kPrgOrderSet;
+    uint8_t datagram[kSetDatagram];
+    const int length = BuildProgramOrderSet(block, datagram, sizeof datagram);
+    if (length < 0)
+        return;
+    CUdpSocket socket;
+    socket.Open(m_ip, GetSelectedDevPort());
+    socket.Send(datagram, length);
+}
+
+void TfmProgram_order::lvProgramClick()
+{
+    const QTreeWidgetItem* row = SelectedRow();
+    if (!row)
+        return;
+    edtNewPrgNum->setText(row->text(2));
+    edtOrder->setText(row->text(3));
+}
+
+void TfmProgram_order::edtNewPrgNumChange()
+{
+    if (QTreeWidgetItem* row = SelectedRow())
+        row->setText(2, edtNewPrgNum->text());
+}
+
+void TfmProgram_order::edtOrderChange()
+{
+    if (QTreeWidgetItem* row = SelectedRow())
+        row->setText(3, edtOrder->text());
+}
+
+int ProgramOrderFromBuffer(TfmProgram_order* frame, const uint8_t* block, int length)
+{
+    frame->lvProgram->clear();
+    ProgramOrderEntry entries[kProgramOrderMaxEntries];
+    const int count = ReadProgramOrderBlock(block, length, entries);
+    for (int i = 0; i < count; ++i) {
+        const ProgramOrderEntry& e = entries[i];
+        new QTreeWidgetItem(frame->lvProgram,
+                            QStringList { QString::number(e.ProgramNumber, 16).toUpper(), QString::number(e.OldIndex),
+                                          QString::number(e.NewProgramNumber, 16).toUpper(),
+                                          QString::number(e.NewIndex) });
+    }
+    return count;
+}
+
+int ProgramOrderToBuffer(TfmProgram_order* frame, uint8_t* block, int capacity)
+{
+    const int count = frame->lvProgram->topLevelItemCount();
+    if (count > kProgramOrderMaxEntries)
+        return -1;
+    ProgramOrderChange changes[kProgramOrderMaxEntries];
+    for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* row = frame->lvProgram->topLevelItem(i);
+        try {
+            changes[i].NewProgramNumber = uint16_t(HexStrToInt(row->text(2)));
+        } catch (const EConvertError& error) {
+            ShowMessage(frame, QString::fromStdString(error.what()), QString(), MsgIcon::Error);
+            return -1;
+        }
+        int index = 0;
+        if (!StrToIntOrShow(frame, row->text(3), &index))
+            return -1;
+        changes[i].NewIndex = uint8_t(index);
+    }
+    return WriteProgramOrderChanges(block, capacity, changes, count) ? count : -1;
+}
+
+void LocaliseProgramOrder(TfmProgram_order* frame)
+{
+    frame->btnGet->setText(UiTextTable[UT_Get]);
+    frame->btnSet->setText(UiTextTable[UT_Set]);
+    frame->btnParse->setText(UiTextTable[UT_Parse]);
+    frame->lvProgram->setHeaderLabels(
+        { QStringLiteral("Program Number"), QStringLiteral("Old Index"), QStringLiteral("New Program Number 0x"),
+          QStringLiteral("New Index") });
+    frame->lblNewPrgNum->setText(QStringLiteral("New Program Number 0x"));
+    frame->lblNewOrder->setText(QStringLiteral("New Index"));
+}

@@ -1,0 +1,141 @@
+#include "TransparentTransmit/TransparentTransmitDialogs.h"
+
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/program.h"
+#include "z/uitext.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+TfrmTransparentTransmitTpl::TfrmTransparentTransmitTpl(QWidget* parent)
+    : TfrmTransparentTransmitTpl(parent, QStringLiteral("(1..8)"), QStringLiteral("(0x0000..0x1FFF)"))
+{
+}
+
+TfrmTransparentTransmitTpl::TfrmTransparentTransmitTpl(QWidget* parent, const QString& channelRange,
+                                                       const QString& pidRange)
+    : QDialog(parent)
+{
+    setObjectName("frmTransparentTransmitTpl");
+    setWindowTitle(QStringLiteral("透明传输"));
+    lblInput_chunnel = Named(new QLabel(QStringLiteral("输入通道号："), this), "lblInput_chunnel");
+    edtInChId = Named(new QLineEdit(this), "edtInChId");
+    edtInChId->setMaxLength(2);
+    lblInChIdRange = Named(new QLabel(channelRange, this), "lblInChIdRange");
+    lblOutput_chunnel = Named(new QLabel(QStringLiteral("输出通道号："), this), "lblOutput_chunnel");
+    edtOutChId = Named(new QComboBox(this), "edtOutChId");
+    lblOld_pid = Named(new QLabel(QStringLiteral("旧PID：0x "), this), "lblOld_pid");
+    edtOldPid = Named(new QLineEdit(this), "edtOldPid");
+    edtOldPid->setMaxLength(4);
+    lblOldPidRange = Named(new QLabel(pidRange, this), "lblOldPidRange");
+    lblNew_pid = Named(new QLabel(QStringLiteral("新PID：0x "), this), "lblNew_pid");
+    edtNewPid = Named(new QLineEdit(this), "edtNewPid");
+    edtNewPid->setMaxLength(4);
+    lblNewPidRange = Named(new QLabel(pidRange, this), "lblNewPidRange");
+    OKBtn = Named(new QPushButton(UiTextTable[UT_Ok], this), "OKBtn");
+    OKBtn->setDefault(true);
+    CancelBtn = Named(new QPushButton(UiTextTable[UT_Cancel], this), "CancelBtn");
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(lblInput_chunnel, 0, 0);
+    grid->addWidget(edtInChId, 0, 1);
+    grid->addWidget(lblInChIdRange, 0, 2);
+    grid->addWidget(lblOutput_chunnel, 1, 0);
+    grid->addWidget(edtOutChId, 1, 1);
+    grid->addWidget(lblOld_pid, 2, 0);
+    grid->addWidget(edtOldPid, 2, 1);
+    grid->addWidget(lblOldPidRange, 2, 2);
+    grid->addWidget(lblNew_pid, 3, 0);
+    grid->addWidget(edtNewPid, 3, 1);
+    grid->addWidget(lblNewPidRange, 3, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmTransparentTransmit2::TfrmTransparentTransmit2(QWidget* parent)
+    : TfrmTransparentTransmitTpl(parent)
+{
+    setObjectName("frmTransparentTransmit2");
+    setWindowTitle(QStringLiteral("frmTransparentTransmit2"));
+    lblOutput_chunnel->hide();
+    edtOutChId->hide();
+    edtInChId->setEnabled(false);
+}
+
+TfrmTransparentTransmit::TfrmTransparentTransmit(QWidget* parent)
+    : TfrmTransparentTransmitTpl(parent, QStringLiteral("(1~8)"), QStringLiteral("(0x0000~0x1FFF)"))
+{
+    setObjectName("frmTransparentTransmit");
+    lblInputChRange = lblInChIdRange;
+    lblInputChRange->setObjectName("lblInputChRange");
+    AddStringItems3(TStringsRef(edtOutChId), 1, "A", 2, "B", 3, "A,B");
+}
+
+bool EditTransparentTransmitEntry(TfrmTransparentTransmitTpl* dialog, TransparentTransmitEntry& entry)
+{
+    const bool withOutput = entry.OutputChannel >= 0;
+    dialog->edtInChId->setText(QString::number(entry.InputChannel));
+    if (withOutput)
+        dialog->edtOutChId->setCurrentIndex(IndexOfObject(TStringsRef(dialog->edtOutChId), entry.OutputChannel));
+    dialog->edtOldPid->setText(QString::asprintf("%.4X", unsigned(entry.OldPid)));
+    dialog->edtNewPid->setText(QString::asprintf("%.4X", unsigned(entry.NewPid)));
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return false;
+
+    TransparentTransmitEntry work = entry;
+    int channel = 0;
+    if (!StrToIntOrShow(dialog, dialog->edtInChId->text(), &channel))
+        return false;
+    work.InputChannel = uint8_t(channel);
+    if (withOutput)
+        work.OutputChannel = TStringsRef(dialog->edtOutChId).Object(dialog->edtOutChId->currentIndex());
+    try {
+        work.OldPid = uint16_t(HexStrToInt(dialog->edtOldPid->text()));
+        work.NewPid = uint16_t(HexStrToInt(dialog->edtNewPid->text()));
+    } catch (const EConvertError& error) {
+        ShowMessage(dialog, QString::fromStdString(error.what()), QString(), MsgIcon::Error);
+        return false;
+    }
+    entry = work;
+    return true;
+}
+
+void LocaliseTransparentTransmitTpl(TfrmTransparentTransmitTpl* dialog)
+{
+    dialog->lblInput_chunnel->setText(UiTextTable[UT_InputChannel]);
+    dialog->lblOutput_chunnel->setText(UiTextTable[UT_OutputChannel]);
+    dialog->lblOld_pid->setText(UiTextTable[UT_OldPidHex]);
+    dialog->lblNew_pid->setText(UiTextTable[UT_NewPidHex]);
+}
+
+void LocaliseTransparentTransmit(TfrmTransparentTransmit* dialog)
+{
+    LocaliseTransparentTransmitTpl(dialog);
+    dialog->setWindowTitle(UiTextTable[UT_PidPass]);
+}

@@ -1,0 +1,293 @@
+#include "z/nit.h"
+
+#include "z/psi.h"
+#include "z/requests.h"
+#include "z/trace.h"
+
+#include <cmath>
+#include <cstring>
+
+int NitVersionCounter = 0;
+
+int NextNitVersion()
+{
+    NitVersionCounter = (NitVersionCounter + 1) % 32;
+    return NitVersionCounter;
+}
+
+int NitDecimalDigit(double x, int k)
+{
+    const double scaled = (x + 1e-7) / std::pow(10.0, k);
+    if (!std::isfinite(scaled))
+        return 0;
+    // Remainder of the truncated value; fmod keeps the dividend's sign as the integer
+    // remainder does, without the overflow of a conversion to int.
+    return int(std::fmod(std::trunc(scaled), 10.0));
+}
+
+void PutNitDigits(uint8_t* out, double x, int highPower, int count)
+{
+    for (int i = 0; i < count; i += 2) {
+        const int high = NitDecimalDigit(x, highPower - i);
+        const int low = i + 1 < count ? NitDecimalDigit(x, highPower - i - 1) : 0;
+        out[i / 2] = uint8_t((high << 4) | low);
+    }
+}
+
+double NitDigitsValue(const uint8_t* in, int count)
+{
+    int64_t value = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t b = in[i / 2];
+        value = value * 10 + ((i % 2) == 0 ? b >> 4 : b & 0x0F);
+    }
+    return double(value);
+}
+
+namespace {
+void PutBe16(uint8_t* p, unsigned v)
+{
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v);
+}
+
+// 0xF000 OR a 12-bit length.
+void PutLength12(uint8_t* p, int v)
+{
+    p[0] = uint8_t(0xF0 | ((v >> 8) & 0x0F));
+    p[1] = uint8_t(v);
+}
+
+void PutLe16(std::vector<uint8_t>& out, unsigned v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+void PutLe32(std::vector<uint8_t>& out, int32_t v)
+{
+    const uint32_t u = uint32_t(v);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(u >> (8 * i)));
+}
+
+// The first (length mod 256) characters, behind their length byte.
+void PutShortText(std::vector<uint8_t>& out, const std::string& text)
+{
+    const size_t n = text.size() % 256;
+    out.push_back(uint8_t(n));
+    out.insert(out.end(), text.begin(), text.begin() + std::ptrdiff_t(n));
+}
+
+template <typename Entry>
+void PutEntries(std::vector<uint8_t>& out, const std::vector<Entry>& entries)
+{
+    PutLe32(out, int32_t(entries.size()));
+    for (const Entry& e : entries) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&e);
+        out.insert(out.end(), p, p + sizeof(Entry));
+    }
+}
+
+// Forward reader over a whole file; every read is bounded by the bytes the file holds.
+class FileReader {
+public:
+    FileReader(const uint8_t* data, size_t length) : m_data(data), m_length(length) {}
+    bool AtEnd() const { return m_pos == m_length; }
+    bool Byte(uint8_t* v)
+    {
+        if (m_length - m_pos < 1)
+            return false;
+        *v = m_data[m_pos++];
+        return true;
+    }
+    bool Le16(uint16_t* v)
+    {
+        if (m_length - m_pos < 2)
+            return false;
+        *v = uint16_t(m_data[m_pos] | m_data[m_pos + 1] << 8);
+        m_pos += 2;
+        return true;
+    }
+    bool Le32(int32_t* v)
+    {
+        if (m_length - m_pos < 4)
+            return false;
+        uint32_t u = 0;
+        for (int i = 0; i < 4; ++i)
+            u |= uint32_t(m_data[m_pos + i]) << (8 * i);
+        *v = int32_t(u);
+        m_pos += 4;
+        return true;
+    }
+    bool Text(std::string* v)
+    {
+        uint8_t n = 0;
+        if (!Byte(&n) || m_length - m_pos < n)
+            return false;
+        v->assign(reinterpret_cast<const char*>(m_data + m_pos), n);
+        m_pos += n;
+        return true;
+    }
+    template <typename Entry>
+    bool Entries(std::vector<Entry>* v)
+    {
+        int32_t count = 0;
+        if (!Le32(&count) || count < 0 || size_t(count) > (m_length - m_pos) / sizeof(Entry))
+            return false;
+        v->resize(size_t(count));
+        for (Entry& e : *v) {
+            std::memcpy(&e, m_data + m_pos, sizeof(Entry));
+            std::memset(e.pad0, 0, sizeof e.pad0);
+            std::memset(e.pad1, 0, sizeof e.pad1);
+            std::memset(e.pad2, 0, sizeof e.pad2);
+            m_pos += sizeof(Entry);
+        }
+        return true;
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_length;
+    size_t m_pos = 0;
+};
+}
+
+void PutSatelliteDeliveryDescriptor(uint8_t* out, double frequency, double orbitalPosition, int westEastFlag,
+                                    int polarization, int modulation, double symbolRate, int fecInner)
+{
+    out[0] = 0x43;
+    out[1] = kNitDeliveryDescriptorBytes - 2;
+    PutNitDigits(out + 2, frequency, 2, 8);
+    PutNitDigits(out + 6, orbitalPosition, 2, 4);
+    out[8] = uint8_t((westEastFlag == 1 ? 0x80 : 0) | ((polarization * 32) & 0x60) | (modulation & 0x1F));
+    PutNitDigits(out + 9, symbolRate, 2, 7);
+    out[12] = uint8_t(out[12] | (fecInner & 0x0F));
+}
+
+void PutCableDeliveryDescriptor(uint8_t* out, double frequency, int fecOuter, int modulation, double symbolRate,
+                                int fecInner)
+{
+    out[0] = 0x44;
+    out[1] = kNitDeliveryDescriptorBytes - 2;
+    PutNitDigits(out + 2, frequency, 3, 8);
+    out[6] = 0xFF;
+    out[7] = uint8_t(0xF0 | (fecOuter & 0x0F));
+    out[8] = uint8_t(modulation);
+    PutNitDigits(out + 9, symbolRate, 2, 7);
+    out[12] = uint8_t(out[12] | (fecInner & 0x0F));
+}
+
+void PutNitStreamHeader(uint8_t* out, unsigned transportStreamId, unsigned originalNetworkId,
+                        int descriptorsLength)
+{
+    PutBe16(out, transportStreamId);
+    PutBe16(out + 2, originalNetworkId);
+    PutLength12(out + 4, descriptorsLength);
+}
+
+bool CompleteNitPrivateText(std::string& text)
+{
+    if (text.size() % 2 == 0)
+        return false;
+    text += '0';
+    return true;
+}
+
+int BuildNitSectionBytes(const NitContent& content, int version, uint8_t* out, int capacity)
+{
+    const size_t nameLength = content.networkName.size() % 256;
+    std::string privateText = content.privateText;
+    CompleteNitPrivateText(privateText);
+    const size_t privateLength = content.privateTag != 0 ? privateText.size() / 2 : 0;
+    if (privateLength > 255)
+        return -1;
+    const size_t descriptorsLength = 2 + nameLength + (content.privateTag != 0 ? 2 + privateLength : 0);
+    const size_t loopLength = kNitStreamEntryBytes * (content.cable.size() + content.satellite.size());
+    const size_t total = 10 + descriptorsLength + 2 + loopLength + 4;
+    if (total > size_t(kMaxSectionBytes) || capacity < 0 || total > size_t(capacity))
+        return -1;
+
+    out[0] = kNitTableId;
+    PutLength12(out + 1, int(total - 3));
+    PutBe16(out + 3, content.networkId);
+    out[5] = uint8_t(0xC1 | ((version & 0x1F) << 1));
+    out[6] = 0; // section_number
+    out[7] = 0; // last_section_number
+    PutLength12(out + 8, int(descriptorsLength));
+    int pos = 10;
+    out[pos++] = 0x40;
+    out[pos++] = uint8_t(nameLength);
+    std::memcpy(out + pos, content.networkName.data(), nameLength);
+    pos += int(nameLength);
+    if (content.privateTag != 0) {
+        out[pos++] = content.privateTag;
+        out[pos++] = uint8_t(privateLength);
+        std::vector<uint8_t> data(privateLength + 1);
+        HexToBytes(data.data(), privateText.data(), int(privateLength * 2));
+        std::memcpy(out + pos, data.data(), privateLength);
+        pos += int(privateLength);
+    }
+    PutLength12(out + pos, int(loopLength));
+    pos += 2;
+    for (const NitCableEntry& e : content.cable) {
+        PutNitStreamHeader(out + pos, e.transport_stream_id, e.original_network_id, kNitDeliveryDescriptorBytes);
+        PutCableDeliveryDescriptor(out + pos + 6, e.frequency, e.FEC_outer, e.modulation, e.symbol_rate,
+                                   e.FEC_inner);
+        pos += kNitStreamEntryBytes;
+    }
+    for (const NitSatelliteEntry& e : content.satellite) {
+        PutNitStreamHeader(out + pos, e.transport_stream_id, e.original_network_id, kNitDeliveryDescriptorBytes);
+        PutSatelliteDeliveryDescriptor(out + pos + 6, e.frequency, e.orbital_position, e.west_east_flag,
+                                       e.polarization, e.modulation, e.symbol_rate, e.FEC_inner);
+        pos += kNitStreamEntryBytes;
+    }
+    AppendSectionCrc(out, pos);
+    return pos + 4;
+}
+
+int NitSectionToPackets(const uint8_t* section, int length, uint8_t* out, int capacity)
+{
+    uint8_t cc = 0;
+    return PacketizeSection(out, capacity, section, length, kNitPid, &cc);
+}
+
+std::vector<uint8_t> EncodeNitFile(const NitContent& content, bool withSatellite)
+{
+    std::vector<uint8_t> out;
+    out.push_back(0x41);
+    PutLe16(out, content.networkId);
+    PutShortText(out, content.networkName);
+    out.push_back(content.privateTag);
+    PutShortText(out, content.privateText);
+    PutEntries(out, content.cable);
+    if (withSatellite)
+        PutEntries(out, content.satellite);
+    return out;
+}
+
+NitFileStatus DecodeNitFile(const uint8_t* data, size_t length, bool withSatellite, NitContent* out)
+{
+    FileReader in(data, length);
+    uint8_t marker = 0;
+    if (!in.Byte(&marker))
+        return NitFileStatus::Damaged;
+    if (marker != 0x41)
+        return NitFileStatus::NotNitFile;
+    NitContent c;
+    if (!in.Le16(&c.networkId) || !in.Text(&c.networkName) || !in.Byte(&c.privateTag)
+        || !in.Text(&c.privateText) || !in.Entries(&c.cable))
+        return NitFileStatus::Damaged;
+    // A cable editor's file stops after its cable entries.
+    if (withSatellite && !in.AtEnd() && !in.Entries(&c.satellite))
+        return NitFileStatus::Damaged;
+    *out = std::move(c);
+    return NitFileStatus::Ok;
+}
+
+int SendNitPackets(const char* ip, int port, bool channelA, const uint8_t* packets, int length)
+{
+    const uint8_t header[9] = { 0x47, 0x47, 0x02, uint8_t(channelA ? 0x07 : 0x08), 0x00, 0x01, 0x00,
+                                uint8_t(length), uint8_t(length >> 8) };
+    return SendHdrPayload(ip, port, header, int(sizeof header), packets, length, 500);
+}

@@ -1,0 +1,294 @@
+#include "z/nit_tree.h"
+
+#include "z/nit.h"
+#include "z/psi.h"
+#include "z/requests.h"
+#include "z/udp.h"
+
+#include <cstring>
+
+namespace {
+int Length12(const uint8_t* p)
+{
+    return (p[0] & 0x0F) << 8 | p[1];
+}
+
+int Be16(const uint8_t* p)
+{
+    return p[0] << 8 | p[1];
+}
+
+// The descriptors of one loop [pos, end); false when one runs past the loop's end.
+bool DecodeDescriptors(const uint8_t* d, int pos, int end, std::vector<NitDescriptorValue>* out)
+{
+    while (pos < end) {
+        if (end - pos < 2)
+            return false;
+        const int tag = d[pos];
+        const int length = d[pos + 1];
+        if (end - pos - 2 < length)
+            return false;
+        const uint8_t* p = d + pos;
+        NitDescriptorValue v;
+        v.tag = tag;
+        if (tag == 0x40) {
+            v.name.assign(reinterpret_cast<const char*>(p + 2), size_t(length));
+        } else if (tag == 0x43 || tag == 0x44) {
+            if (length < kNitDeliveryDescriptorBytes - 2)
+                return false;
+            v.symbolRate = NitDigitsValue(p + 9, 7) * 0.0001;
+            v.fecInner = p[12] & 0x0F;
+            if (tag == 0x43) {
+                v.frequency = NitDigitsValue(p + 2, 8) * 0.00001;
+                v.orbitalPosition = NitDigitsValue(p + 6, 4) * 0.1;
+                v.westEastFlag = p[8] >> 7;
+                v.polarization = (p[8] >> 5) & 0x03;
+                v.modulation = p[8] & 0x1F;
+            } else {
+                v.frequency = NitDigitsValue(p + 2, 8) * 0.0001;
+                v.fecOuter = p[7] & 0x0F;
+                v.modulation = p[8];
+            }
+        } else {
+            v.raw.assign(p, p + 2 + length);
+        }
+        out->push_back(std::move(v));
+        pos += 2 + length;
+    }
+    return true;
+}
+
+// Bytes the descriptor takes in a section, -1 when it cannot be written.
+int DescriptorBytes(const NitDescriptorValue& v)
+{
+    switch (v.tag) {
+    case 0x40:
+        return v.name.size() <= 255 ? 2 + int(v.name.size()) : -1;
+    case 0x43:
+    case 0x44:
+        return kNitDeliveryDescriptorBytes;
+    default:
+        if (v.raw.size() < 2 || v.raw.size() > 257 || v.raw[1] != v.raw.size() - 2)
+            return -1;
+        return int(v.raw.size());
+    }
+}
+
+// Size of a loop's descriptors, -1 when one cannot be written.
+int LoopBytes(const std::vector<NitDescriptorValue>& loop)
+{
+    int total = 0;
+    for (const NitDescriptorValue& v : loop) {
+        const int n = DescriptorBytes(v);
+        if (n < 0 || total + n > kMaxSectionBytes)
+            return -1;
+        total += n;
+    }
+    return total;
+}
+
+void PutDescriptor(uint8_t* out, const NitDescriptorValue& v)
+{
+    switch (v.tag) {
+    case 0x40:
+        out[0] = 0x40;
+        out[1] = uint8_t(v.name.size());
+        std::memcpy(out + 2, v.name.data(), v.name.size());
+        break;
+    case 0x43:
+        PutSatelliteDeliveryDescriptor(out, v.frequency, v.orbitalPosition, v.westEastFlag, v.polarization,
+                                       v.modulation, v.symbolRate, v.fecInner);
+        break;
+    case 0x44:
+        PutCableDeliveryDescriptor(out, v.frequency, v.fecOuter, v.modulation, v.symbolRate, v.fecInner);
+        break;
+    default:
+        std::memcpy(out, v.raw.data(), v.raw.size());
+        break;
+    }
+}
+
+int PutLoop(uint8_t* out, const std::vector<NitDescriptorValue>& loop)
+{
+    int pos = 0;
+    for (const NitDescriptorValue& v : loop) {
+        PutDescriptor(out + pos, v);
+        pos += DescriptorBytes(v);
+    }
+    return pos;
+}
+}
+
+bool DecodeNitTreeSection(const uint8_t* d, int length, NitSectionValue* out)
+{
+    if (length < 12)
+        return false;
+    NitSectionValue s;
+    s.networkId = Be16(d + 3);
+    const int networkEnd = 10 + Length12(d + 8);
+    if (networkEnd > length - 2 || !DecodeDescriptors(d, 10, networkEnd, &s.descriptors))
+        return false;
+    int pos = networkEnd + 2;
+    const int loopEnd = pos + Length12(d + networkEnd);
+    if (loopEnd > length)
+        return false;
+    while (pos < loopEnd) {
+        if (loopEnd - pos < 6)
+            return false;
+        NitStreamValue ts;
+        ts.transportStreamId = Be16(d + pos);
+        ts.originalNetworkId = Be16(d + pos + 2);
+        const int end = pos + 6 + Length12(d + pos + 4);
+        if (end > loopEnd || !DecodeDescriptors(d, pos + 6, end, &ts.descriptors))
+            return false;
+        s.streams.push_back(std::move(ts));
+        pos = end;
+    }
+    *out = std::move(s);
+    return true;
+}
+
+int EncodeNitTreeSection(const NitSectionValue& section, int sectionNumber, int lastSectionNumber, uint8_t* out,
+                         int capacity)
+{
+    const int networkLength = LoopBytes(section.descriptors);
+    if (networkLength < 0)
+        return -1;
+    int loopLength = 0;
+    for (const NitStreamValue& ts : section.streams) {
+        const int n = LoopBytes(ts.descriptors);
+        if (n < 0 || loopLength + 6 + n > kMaxSectionBytes)
+            return -1;
+        loopLength += 6 + n;
+    }
+    const int total = 10 + networkLength + 2 + loopLength + 4;
+    if (total > kMaxSectionBytes || total > capacity)
+        return -1;
+
+    out[0] = kNitTableId;
+    out[1] = uint8_t(0xF0 | ((total - 3) >> 8));
+    out[2] = uint8_t(total - 3);
+    out[3] = uint8_t(section.networkId >> 8);
+    out[4] = uint8_t(section.networkId);
+    out[5] = 0xC1;
+    out[6] = uint8_t(sectionNumber);
+    out[7] = uint8_t(lastSectionNumber);
+    out[8] = uint8_t(0xF0 | (networkLength >> 8));
+    out[9] = uint8_t(networkLength);
+    int pos = 10 + PutLoop(out + 10, section.descriptors);
+    out[pos] = uint8_t(0xF0 | (loopLength >> 8));
+    out[pos + 1] = uint8_t(loopLength);
+    pos += 2;
+    for (const NitStreamValue& ts : section.streams) {
+        const int n = LoopBytes(ts.descriptors);
+        PutNitStreamHeader(out + pos, unsigned(ts.transportStreamId) & 0xFFFF,
+                           unsigned(ts.originalNetworkId) & 0xFFFF, n);
+        pos += 6 + PutLoop(out + pos + 6, ts.descriptors);
+    }
+    AppendSectionCrc(out, pos);
+    return pos + 4;
+}
+
+int EncodeNitTreePackets(const std::vector<NitSectionValue>& sections, uint8_t* out, int capacity)
+{
+    // section_number is one byte.
+    if (sections.size() > 256)
+        return -1;
+    const int last = int(sections.size()) - 1;
+    uint8_t cc = 0;
+    int total = 0;
+    uint8_t section[kMaxSectionBytes];
+    for (int i = 0; i <= last; ++i) {
+        const int length = EncodeNitTreeSection(sections[size_t(i)], i, last, section, int(sizeof section));
+        if (length < 0)
+            return -1;
+        // The counter runs on: the next section's first packet follows the last one sent.
+        if (i > 0)
+            cc = uint8_t((cc + 1) & 0x0F);
+        const int n = PacketizeSection(out + total, capacity - total, section, length, kNitPid, &cc);
+        if (n < 0)
+            return -1;
+        total += n;
+    }
+    return total;
+}
+
+bool CollectNitSections(const uint8_t* data, int length, std::vector<std::vector<uint8_t>>* sections)
+{
+    std::vector<std::vector<uint8_t>> result;
+    std::vector<uint8_t> current;
+    bool collecting = false;
+    for (int pos = 0; length - pos >= kTsPacketBytes; pos += kTsPacketBytes) {
+        const uint8_t* packet = data + pos;
+        const bool start = (packet[1] & 0x40) != 0;
+        if (start && collecting) {
+            result.push_back(std::move(current));
+            current.clear();
+        }
+        const int skip = start ? 5 : 4;
+        if (current.size() + size_t(kTsPacketBytes - skip) > size_t(kNitMaxReassembled))
+            return false;
+        current.insert(current.end(), packet + skip, packet + kTsPacketBytes);
+        collecting = true;
+    }
+    if (collecting)
+        result.push_back(std::move(current));
+    *sections = std::move(result);
+    return true;
+}
+
+bool FetchNitPages(const char* ip, int port, std::vector<uint8_t>* data)
+{
+    CUdpSocket socket;
+    if (socket.Open(ip, port) < 0)
+        return false;
+    const uint8_t request[3] = { 0x47, 0x44, 0x09 };
+    uint8_t reply[kNitPageHeader + kNitPageData];
+    bool lastCarriedData = false;
+    int pages = 0;
+    for (int sent = 1;; ++sent) {
+        socket.Send(request, int(sizeof request));
+        const int n = socket.Recv(reply, int(sizeof reply));
+        lastCarriedData = n > kNitPageHeader;
+        if (!lastCarriedData)
+            break;
+        pages = reply[5];
+        data->insert(data->end(), reply + kNitPageHeader, reply + n);
+        if (sent >= pages)
+            break;
+    }
+    socket.Close();
+    return lastCarriedData;
+}
+
+std::vector<uint8_t> FetchNitRawSection(const char* ip, int port, int index)
+{
+    const uint8_t request[4] = { 0x47, 0x44, 0x07, uint8_t(index) };
+    std::vector<uint8_t> reply(kNitParseReply);
+    const int n = UdpTransactTo(ip, port, request, int(sizeof request), reply.data(), int(reply.size()), 4000);
+    if (n < 6)
+        return {};
+    reply.resize(size_t(n));
+    return reply;
+}
+
+bool SendNitTreePackets(const char* ip, int port, const uint8_t* packets, int length)
+{
+    if (length < 0 || length > kNitTreeMaxSetBytes)
+        return false;
+    CUdpSocket socket;
+    if (socket.Open(ip, port) < 0)
+        return false;
+    const int count = length / kNitPageData + 1;
+    uint8_t datagram[6 + kNitPageData];
+    for (int i = 0; i < count; ++i) {
+        const int offset = i * kNitPageData;
+        const int n = length - offset < kNitPageData ? length - offset : kNitPageData;
+        const uint8_t header[6] = { 0x47, 0x44, 0x08, 0x00, uint8_t(i), uint8_t(count) };
+        std::memcpy(datagram, header, sizeof header);
+        std::memcpy(datagram + 6, packets + offset, size_t(n));
+        socket.Send(datagram, 6 + n);
+    }
+    socket.Close();
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What the NIT editor suites share: English captions, a fake device selected in the tree,
+// the answered dialogs, and typing into an edit.
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+class NitFixture : public ::testing::Test {
+protected:
+    NitFixture()
+        : selected(0x44, dev.Ip(), dev.Port())
+    {
+        SetLanguage(kLangEnglish);
+        m_oldProvider = SetSelectedDeviceProvider(&selected);
+    }
+    ~NitFixture() override { SetSelectedDeviceProvider(m_oldProvider); }
+
+    devsim::FakeDevice dev;
+    FixedSelectedDevice selected;
+    DialogSeams seams;
+
+private:
+    ISelectedDevice* m_oldProvider = nullptr;
+};
+
+// Types the characters one key press each, as the operator would.
+inline void TypeKeys(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                        : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
+                                      : int(c.unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+// Gives the widget the keyboard focus of its window.
+inline void FocusOn(QWidget* w)
+{
+    w->window()->show();
+    w->setFocus(Qt::MouseFocusReason);
+}

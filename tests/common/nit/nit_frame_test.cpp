@@ -1,0 +1,415 @@
+// The NIT editor frame and the cable NIT editor, driven through their handlers: rows from
+// the entry dialog, the section they build, the frame's own Send at a fake device, and
+// their files.
+#include "nit_common.h"
+
+#include "CableNitFrame/NITQamFrame.h"
+#include "NITFrame/NITFrame.h"
+#include "NitEntryDialog/NitEditingForm.h"
+#include "z/nit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using devsim::Bytes;
+using devsim::Hex;
+using devsim::ToHex;
+
+namespace {
+
+struct Entry {
+    const char* ts;
+    const char* onid;
+    const char* freq;
+    const char* rate;
+    int listIndex; // modulation (cable) or polarization (satellite) entry
+};
+
+// The entry dialog as an operator fills it: texts typed, one list entry chosen, OK.
+ModalHandler Fill(const Entry& e)
+{
+    return [e](QDialog* d) {
+        auto* f = static_cast<TfrmNitEditing*>(d);
+        f->edtTs_Id->setText(QString::fromLatin1(e.ts));
+        f->edtOriginal_Network_Id->setText(QString::fromLatin1(e.onid));
+        f->edtFreq->setText(QString::fromLatin1(e.freq));
+        f->edtSymbol_rate->setText(QString::fromLatin1(e.rate));
+        (f->cbPolarization->isHidden() ? f->cbModu : f->cbPolarization)->setCurrentIndex(e.listIndex);
+        return int(QDialog::Accepted);
+    };
+}
+
+QStringList RowTexts(QTreeWidget* list, int row)
+{
+    QStringList t;
+    for (int c = 0; c < 5; ++c)
+        t << list->topLevelItem(row)->text(c);
+    return t;
+}
+
+Bytes ReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    return Bytes(b.begin(), b.end());
+}
+
+void WriteFile(const QString& path, const Bytes& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+}
+
+// The section of the packets the frame builds (one packet, pointer field 0).
+Bytes SectionOfPacket(const uint8_t* packet)
+{
+    const int length = 3 + ((packet[6] & 0x0F) << 8 | packet[7]);
+    return Bytes(packet + 5, packet + 5 + length);
+}
+
+const Bytes kOneOfEachSection = Hex(
+    "40 F0 38 00 01 C3 00 00 F0 05 40 03 44 54 56 F0 26"
+    " 00 01 00 01 F0 0D 44 0B 04 74 00 00 FF F0 03 00 68 75 00"
+    " 00 01 00 01 F0 0D 43 0B 01 17 47 50 00 00 21 02 75 00 00"
+    " 1E F3 6D DA");
+
+class NitFrameTest : public NitFixture {
+protected:
+    NitFrameTest()
+    {
+        NitVersionCounter = 0;
+        frame.LocaliseNit();
+        frame.SetDevIp(QString::fromStdString(dev.Ip()));
+        frame.cbReplaceNitTable->setChecked(true);
+    }
+
+    void AddOneOfEach()
+    {
+        seams.modal = Fill({ "1", "1", "474", "6.875", 2 });   // 64 QAM
+        frame.btnQam_AddClick();
+        seams.modal = Fill({ "1", "1", "11.7475", "27.5", 1 }); // linear - vertical
+        frame.btnQPSK_AddClick();
+    }
+
+    TfmNIT frame;
+};
+
+TEST_F(NitFrameTest, RowsFromTheDialogAreSentOnTheChosenChannel)
+{
+    AddOneOfEach();
+    EXPECT_EQ(RowTexts(frame.lvCable, 0), QStringList({ "0x1", "0x1", "474", "6.875", "64 QAM" }));
+    EXPECT_EQ(RowTexts(frame.lvSatellite, 0), QStringList({ "0x1", "0x1", "11.7475", "27.5", "linear - vertical" }));
+
+    dev.OnPrefix(Hex("47 47 02"), Hex("47 47 02"));
+    frame.btnSendClick();
+    frame.rbToCh2->setChecked(true);
+    frame.btnSendClick();
+    ASSERT_TRUE(dev.WaitForCount(2));
+    const auto got = dev.Received();
+    ASSERT_EQ(got[0].bytes.size(), 9u + 188);
+    EXPECT_EQ(ToHex(Bytes(got[0].bytes.begin(), got[0].bytes.begin() + 9)), ToHex(Hex("47 47 02 07 00 01 00 BC 00")));
+    EXPECT_EQ(ToHex(SectionOfPacket(got[0].bytes.data() + 9)), ToHex(kOneOfEachSection));
+    // The second send is channel B and carries the next version.
+    EXPECT_EQ(got[1].bytes[3], 0x08);
+    EXPECT_EQ(got[1].bytes[9 + 5 + 5], 0xC5);
+}
+
+TEST_F(NitFrameTest, ConversionErrorsStopTheBuild)
+{
+    uint8_t out[kNitMaxPacketBytes];
+    frame.edtNetworkId->setText("12z");
+    EXPECT_EQ(frame.BuildNitPackets(out), -1);
+    EXPECT_EQ(NitVersionCounter, 0);  // the network id fails before the version moves
+    ASSERT_EQ(seams.messages.size(), 1);
+    EXPECT_EQ(seams.messages[0], "'12z' is not a valid integer value");
+
+    frame.edtNetworkId->setText("1");
+    seams.modal = Fill({ "1", "1", "47.4.1", "6.875", 0 });  // two full stops can be typed
+    frame.btnQam_AddClick();
+    EXPECT_EQ(frame.BuildNitPackets(out), -1);
+    EXPECT_EQ(NitVersionCounter, 1);  // a row fails after it
+    EXPECT_EQ(seams.messages.size(), 2);
+
+    // A TS id that is not hexadecimal.
+    frame.lvCable->clear();
+    seams.modal = Fill({ "G", "1", "474", "6.875", 0 });
+    frame.btnQam_AddClick();
+    EXPECT_EQ(frame.BuildNitPackets(out), -1);
+    EXPECT_EQ(seams.messages.last(), "'0xG' is not a valid integer value");
+    EXPECT_EQ(dev.ReceivedCount(), 0u);
+}
+
+TEST_F(NitFrameTest, PrivateDescriptorIsCompletedInTheEdit)
+{
+    frame.chkDesc->setChecked(true);
+    EXPECT_TRUE(frame.edtDescriptor_Content->isEnabled());
+    frame.edtDescriptor_tag->setText("5F");
+    frame.edtDescriptor_Content->setText("ABC");
+    uint8_t out[kMaxSectionBytes];
+    const int n = frame.BuildNitSection(out);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(frame.edtDescriptor_Content->text(), "ABC0");
+    EXPECT_EQ(ToHex(Bytes(out + 10, out + 19)), ToHex(Hex("40 03 44 54 56 5F 02 AB C0")));
+
+    // A tag of 0 writes none, checked or not; a non-zero tag is used unchecked too.
+    frame.edtDescriptor_tag->setText("0");
+    EXPECT_EQ(frame.BuildNitSection(out), 21);
+    frame.chkDesc->setChecked(false);
+    frame.edtDescriptor_tag->setText("1");
+    EXPECT_EQ(frame.BuildNitSection(out), 25);
+
+    // More rows than a NIT section holds are refused.
+    frame.edtDescriptor_tag->setText("");
+    seams.modal = Fill({ "1", "1", "474", "6.875", 2 });
+    for (int i = 0; i < 53; ++i)
+        frame.btnQam_AddClick();
+    seams.messages.clear();
+    EXPECT_EQ(frame.BuildNitSection(out), -1);
+    EXPECT_EQ(seams.messages, QStringList({ "Operation failed" }));
+}
+
+TEST_F(NitFrameTest, ModifyDeleteAndClearActOnTheFocusedList)
+{
+    AddOneOfEach();
+    seams.modal = Fill({ "2", "2", "482", "6.9", 4 });
+    frame.btnQam_AddClick();
+
+    // No list has the focus: nothing happens.
+    frame.btnDelClick();
+    EXPECT_EQ(frame.lvCable->topLevelItemCount(), 2);
+    EXPECT_EQ(seams.modalCount, 3);
+
+    FocusOn(frame.lvCable);
+    frame.lvCable->topLevelItem(1)->setSelected(true);
+    QDialog* shown = nullptr;
+    seams.modal = [&](QDialog* d) {
+        shown = d;
+        auto* f = static_cast<TfrmNitEditing*>(d);
+        // The dialog shows the row.
+        EXPECT_EQ(f->edtTs_Id->text(), "2");
+        EXPECT_EQ(f->edtFreq->text(), "482");
+        EXPECT_EQ(f->cbModu->currentText(), "256 QAM");
+        EXPECT_FALSE(f->cbPolarization->isVisibleTo(f));
+        f->edtFreq->setText("490");
+        return int(QDialog::Accepted);
+    };
+    frame.btnModifyClick();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(frame.lvCable->topLevelItem(1)->text(2), "490");
+
+    // Cancel leaves the row as it was.
+    seams.modal = [](QDialog* d) {
+        static_cast<TfrmNitEditing*>(d)->edtFreq->setText("999");
+        return int(QDialog::Rejected);
+    };
+    frame.btnModifyClick();
+    EXPECT_EQ(frame.lvCable->topLevelItem(1)->text(2), "490");
+
+    frame.btnDelClick();
+    ASSERT_EQ(frame.lvCable->topLevelItemCount(), 1);
+    EXPECT_EQ(frame.lvCable->topLevelItem(0)->text(2), "474");
+    EXPECT_EQ(frame.lvSatellite->topLevelItemCount(), 1);
+
+    FocusOn(frame.lvSatellite);
+    frame.btnClearClick();
+    EXPECT_EQ(frame.lvSatellite->topLevelItemCount(), 0);
+    EXPECT_EQ(frame.lvCable->topLevelItemCount(), 1);
+}
+
+TEST_F(NitFrameTest, ReplaceNitEnablesTheListsAndCommands)
+{
+    TfmNIT fresh;
+    EXPECT_FALSE(fresh.lvCable->isEnabled());
+    EXPECT_FALSE(fresh.btnSend->isEnabled());
+    EXPECT_FALSE(fresh.rbToCh2->isEnabled());
+    EXPECT_FALSE(fresh.edtDescriptor_tag->isEnabled());
+    EXPECT_TRUE(fresh.rbToCh1->isChecked());
+    fresh.cbReplaceNitTable->setChecked(true);
+    for (QWidget* w : std::initializer_list<QWidget*> { fresh.lvCable, fresh.lvSatellite, fresh.btnQam_Add,
+                                                        fresh.btnQPSK_Add, fresh.btnModify, fresh.btnDel,
+                                                        fresh.btnClear, fresh.btnRead, fresh.btnNitSave,
+                                                        fresh.btnSend, fresh.rbToCh1, fresh.rbToCh2 })
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(fresh.edtDescriptor_tag->isEnabled());
+}
+
+const Bytes kOneOfEachFile = Hex(
+    "41 01 00 03 44 54 56 5F 03 41 42 43"
+    " 01 00 00 00"
+    "   01 00 01 00 00 00 00 00  00 00 00 00 00 A0 7D 40  00 03 00 00 00 00 00 00"
+    "   00 00 00 00 00 80 1B 40  00 00 00 00 00 00 00 00"
+    " 01 00 00 00"
+    "   01 00 01 00 00 00 00 00  1F 85 EB 51 B8 7E 27 40  00 00 00 00 00 00 00 00"
+    "   00 01 01 00 00 00 00 00  00 00 00 00 00 80 3B 40  00 00 00 00 00 00 00 00");
+
+TEST_F(NitFrameTest, FileSavedReadAndAppended)
+{
+    AddOneOfEach();
+    frame.edtDescriptor_tag->setText("5F");
+    frame.edtDescriptor_Content->setText("ABC");
+    seams.files = { "nit" };
+    frame.btnNitSaveClick();
+    ASSERT_EQ(seams.fileRequests.size(), 1u);
+    EXPECT_EQ(seams.fileRequests[0].caption, QString::fromUtf8("保存文件"));
+    EXPECT_EQ(ToHex(ReadFile("nit.bin")), ToHex(kOneOfEachFile));
+
+    TfmNIT other;
+    other.edtNetworkId->setText("9");
+    seams.files = { "nit.bin", "nit.bin" };
+    other.btnReadClick();
+    other.btnReadClick();
+    EXPECT_EQ(other.edtNetworkId->text(), "1");
+    EXPECT_EQ(other.edtDescriptor_tag->text(), "5F");
+    EXPECT_EQ(other.edtDescriptor_Content->text(), "ABC");
+    ASSERT_EQ(other.lvCable->topLevelItemCount(), 2);
+    EXPECT_EQ(RowTexts(other.lvCable, 1), QStringList({ "0x1", "0x1", "474", "6.875", "64 QAM" }));
+    EXPECT_EQ(RowTexts(other.lvSatellite, 0), QStringList({ "0x1", "0x1", "11.7475", "27.5", "linear - vertical" }));
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    // A name not in the table is 0xFF in the file and an empty column when read back.
+    Bytes unknown = kOneOfEachFile;
+    unknown[16 + 17] = 0xFF;
+    WriteFile("unknown.bin", unknown);
+    TfmNIT third;
+    seams.files = { "unknown.bin" };
+    third.btnReadClick();
+    EXPECT_EQ(third.lvCable->topLevelItem(0)->text(4), "");
+}
+
+TEST_F(NitFrameTest, BadFilesAndBadTextsChangeNothing)
+{
+    AddOneOfEach();
+    WriteFile("keep.bin", kOneOfEachFile);
+
+    // A text that does not convert: the old file stays whole.
+    frame.lvCable->topLevelItem(0)->setText(3, "fast");
+    seams.files = { "keep.bin" };
+    frame.btnNitSaveClick();
+    EXPECT_EQ(seams.messages.last(), "'fast' is not a valid floating point value");
+    EXPECT_EQ(ToHex(ReadFile("keep.bin")), ToHex(kOneOfEachFile));
+
+    // Not a NIT file: nothing changes, silently. A damaged one: nothing changes.
+    Bytes foreign = kOneOfEachFile;
+    foreign[0] = 0x42;
+    WriteFile("foreign.bin", foreign);
+    WriteFile("short.bin", Bytes(kOneOfEachFile.begin(), kOneOfEachFile.end() - 1));
+    TfmNIT reader;
+    seams.messages.clear();
+    seams.files = { "foreign.bin", "short.bin" };
+    reader.btnReadClick();
+    EXPECT_TRUE(seams.messages.isEmpty());
+    reader.btnReadClick();
+    EXPECT_EQ(seams.messages, QStringList({ "File open fail" }));
+    EXPECT_EQ(reader.edtNetworkName->text(), "DTV");
+    EXPECT_EQ(reader.lvCable->topLevelItemCount(), 0);
+}
+
+// --- the cable NIT editor ---------------------------------------------------------------
+
+class CableNitTest : public NitFixture {
+protected:
+    CableNitTest()
+    {
+        frame.LocaliseCableNit();
+        frame.cbReplaceNitTable->setChecked(true);
+    }
+    TfmQamNIT frame;
+};
+
+TEST_F(CableNitTest, VersionEditGivesTheVersionAndMovesOn)
+{
+    struct Case {
+        const char* typed;
+        uint8_t versionByte;
+        const char* after;
+    } cases[] = {
+        { "1", 0xC3, "2" }, { "31", 0xFF, "32" }, { "32", 0xC1, "33" }, { "255", 0xFF, "256" }, { "256", 0xC1, "1" },
+    };
+    NitVersionCounter = 5;
+    uint8_t out[kMaxSectionBytes];
+    for (const Case& c : cases) {
+        frame.edtD43Version_number->setText(c.typed);
+        ASSERT_EQ(frame.BuildCableNitSection(out), 21) << c.typed;
+        EXPECT_EQ(out[5], c.versionByte) << c.typed;
+        EXPECT_EQ(frame.edtD43Version_number->text(), c.after) << c.typed;
+    }
+    EXPECT_EQ(NitVersionCounter, 5);
+
+    frame.edtD43Version_number->setText("");
+    EXPECT_EQ(frame.BuildCableNitPackets(out), -1);
+    EXPECT_EQ(frame.edtD43Version_number->text(), "");
+    EXPECT_EQ(seams.messages.size(), 1);
+
+    // A row that does not convert stops the build after the version moved on.
+    frame.edtD43Version_number->setText("7");
+    seams.modal = Fill({ "1", "1", "4.7.4", "6.875", 2 });
+    frame.btnQam_AddClick();
+    EXPECT_EQ(frame.BuildCableNitPackets(out), -1);
+    EXPECT_EQ(frame.edtD43Version_number->text(), "8");
+
+    frame.lvCable->topLevelItem(0)->setText(2, "474");
+    uint8_t packets[kNitMaxPacketBytes];
+    ASSERT_EQ(frame.BuildCableNitPackets(packets), 188);
+    const Bytes section = SectionOfPacket(packets);
+    EXPECT_EQ(section[5], 0xC1 | (8 << 1));
+    EXPECT_EQ(ToHex(Bytes(section.begin() + 17, section.end() - 4)),
+              ToHex(Hex("00 01 00 01 F0 0D 44 0B 04 74 00 00 FF F0 03 00 68 75 00")));
+}
+
+TEST_F(CableNitTest, DeleteAndModifyNeedNoFocus)
+{
+    seams.modal = Fill({ "1", "1", "474", "6.875", 0 });
+    frame.btnQam_AddClick();
+    seams.modal = Fill({ "2", "2", "482", "6.875", 0 });
+    frame.btnQam_AddClick();
+    frame.lvCable->topLevelItem(0)->setSelected(true);
+    seams.modal = [](QDialog* d) {
+        static_cast<TfrmNitEditing*>(d)->edtTs_Id->setText("A");
+        return int(QDialog::Accepted);
+    };
+    frame.btnModifyClick();
+    EXPECT_EQ(frame.lvCable->topLevelItem(0)->text(0), "0xA");
+    frame.btnDelClick();
+    ASSERT_EQ(frame.lvCable->topLevelItemCount(), 1);
+    EXPECT_EQ(frame.lvCable->topLevelItem(0)->text(0), "0x2");
+    frame.btnClearClick();
+    EXPECT_EQ(frame.lvCable->topLevelItemCount(), 0);
+}
+
+TEST_F(CableNitTest, FilesStopAfterTheCableEntries)
+{
+    seams.modal = Fill({ "1", "1", "474", "6.875", 2 });
+    frame.btnQam_AddClick();
+    frame.edtDescriptor_tag->setText("5F");
+    frame.edtDescriptor_Content->setText("ABC");
+    seams.files = { "cable.bin" };
+    frame.btnSaveClick();
+    EXPECT_EQ(ToHex(ReadFile("cable.bin")),
+              ToHex(Bytes(kOneOfEachFile.begin(), kOneOfEachFile.begin() + 12 + 4 + 40)));
+
+    // A NIT editor's file loads its header and cable rows here...
+    WriteFile("full.bin", kOneOfEachFile);
+    TfmQamNIT reader;
+    seams.files = { "full.bin" };
+    reader.btnReadClick();
+    EXPECT_EQ(reader.edtDescriptor_Content->text(), "ABC");
+    EXPECT_EQ(reader.lvCable->topLevelItemCount(), 1);
+
+    // ...and a cable editor's file loads in the NIT editor with no satellite rows.
+    TfmNIT nit;
+    seams.files = { "cable.bin" };
+    nit.btnReadClick();
+    EXPECT_EQ(nit.lvCable->topLevelItemCount(), 1);
+    EXPECT_EQ(nit.lvSatellite->topLevelItemCount(), 0);
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+} // namespace

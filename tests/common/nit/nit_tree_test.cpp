@@ -1,0 +1,426 @@
+// The NIT tree editor against a fake device: the NIT fetched in pages, edited as a tree,
+// and set back in numbered datagrams; raw sections parsed; values typed by the operator.
+#include "nit_common.h"
+
+#include "NitTreeFrame/NitTreeFrame.h"
+#include "z/nit.h"
+#include "z/nit_tree.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+#include <atomic>
+#include <map>
+
+using devsim::Bytes;
+using devsim::Hex;
+using devsim::ToHex;
+
+namespace {
+
+NitStreamValue CableStream(int ts, double mhz)
+{
+    NitStreamValue s;
+    s.transportStreamId = ts;
+    s.originalNetworkId = 0x55;
+    NitDescriptorValue d;
+    d.tag = 0x44;
+    d.frequency = mhz;
+    d.modulation = 3;
+    d.symbolRate = 6.875;
+    s.descriptors.push_back(d);
+    return s;
+}
+
+// One section of 25 streams: three packets, 564 bytes.
+NitSectionValue DeviceSection()
+{
+    NitSectionValue s;
+    s.networkId = 0x3344;
+    NitDescriptorValue name;
+    name.tag = 0x40;
+    name.name = "Kvetra";
+    s.descriptors.push_back(name);
+    NitDescriptorValue other;
+    other.tag = 0x5A;
+    other.raw = Hex("5A 02 0B 0C");
+    s.descriptors.push_back(other);
+    for (int i = 0; i < 25; ++i)
+        s.streams.push_back(CableStream(0x200 + i, 100 + 8 * i));
+    return s;
+}
+
+Bytes PacketsOf(const std::vector<NitSectionValue>& sections)
+{
+    Bytes out(kNitTreeMaxSetBytes);
+    const int n = EncodeNitTreePackets(sections, out.data(), int(out.size()));
+    out.resize(n < 0 ? 0 : size_t(n));
+    return out;
+}
+
+Bytes SectionBytes(const NitSectionValue& s)
+{
+    Bytes out(kMaxSectionBytes);
+    const int n = EncodeNitTreeSection(s, 0, 0, out.data(), int(out.size()));
+    out.resize(n < 0 ? 0 : size_t(n));
+    return out;
+}
+
+TTagTreeNode* Child(TTagTreeNode* node, std::initializer_list<int> path)
+{
+    for (int i : path)
+        node = node ? node->GetItem(i) : nullptr;
+    return node;
+}
+
+class NitTreeTest : public NitFixture {
+protected:
+    NitTreeTest()
+    {
+        frame.InitNitTree();
+        frame.SetDevIp(QString::fromStdString(dev.Ip()));
+    }
+
+    TTagTreeNode* Root() { return frame.NitTree->Items().GetFirstNode(); }
+    void Select(TTagTreeNode* node) { frame.NitTree->SetSelected(node); }
+    void Apply(TTagTreeNode* node, const QString& value)
+    {
+        Select(node);
+        frame.edtValue->setText(value);
+        frame.btnPostClick();
+    }
+
+    // Answers 47 44 09 with the pages in turn, each behind a 6-byte header holding the
+    // page count; a missing page is answered with the header alone.
+    void ServePages(std::vector<Bytes> pages, int pageCount)
+    {
+        auto next = std::make_shared<std::atomic<int>>(0);
+        dev.OnPrefix(Hex("47 44 09"), [pages, pageCount, next](const devsim::Datagram&) {
+            const int i = (*next)++;
+            Bytes reply = Hex("47 44 09 00 00");
+            reply.push_back(uint8_t(pageCount));
+            if (i < int(pages.size()))
+                reply.insert(reply.end(), pages[size_t(i)].begin(), pages[size_t(i)].end());
+            return std::vector<devsim::Reply> { { reply } };
+        });
+    }
+
+    // The datagrams of a Set, in the order sent, joined into their packets.
+    Bytes SetPackets(size_t datagrams)
+    {
+        EXPECT_TRUE(dev.WaitForCount(datagrams));
+        Bytes joined;
+        const auto got = dev.Received();
+        for (size_t i = 0; i < got.size(); ++i) {
+            const Bytes& d = got[i].bytes;
+            if (d.size() < 6) {
+                ADD_FAILURE() << "datagram " << i << " is " << d.size() << " bytes";
+                continue;
+            }
+            EXPECT_EQ(ToHex(Bytes(d.begin(), d.begin() + 6)),
+                      ToHex(Bytes { 0x47, 0x44, 0x08, 0x00, uint8_t(i), uint8_t(datagrams) }));
+            joined.insert(joined.end(), d.begin() + 6, d.end());
+        }
+        return joined;
+    }
+
+    TfmNitTree frame;
+};
+
+TEST_F(NitTreeTest, InitialTree)
+{
+    TTagTreeNode* root = Root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetText(), "NIT");
+    EXPECT_EQ(root->Tag, -1);
+    EXPECT_EQ(Child(root, { 0 })->GetText(), "section");
+    EXPECT_EQ(Child(root, { 0, 0 })->GetText(), "Network_id");
+    EXPECT_EQ(Child(root, { 0, 1 })->Tag, NitNodeTag::DescriptorList);
+    EXPECT_EQ(Child(root, { 0, 2 })->GetText(), "transport_streams");
+
+    uint8_t out[kMaxSectionBytes];
+    const int n = BuildNitTreeSection(frame.NitTree, out, Child(root, { 0 }));
+    EXPECT_EQ(ToHex(Bytes(out, out + n)), ToHex(Hex("40 F0 0D 00 00 C1 00 00 F0 00 F0 00 60 24 58 C8")));
+}
+
+TEST_F(NitTreeTest, FetchedInPagesEditedAndSetInSegments)
+{
+    const Bytes packets = PacketsOf({ DeviceSection() });
+    ASSERT_EQ(packets.size(), 564u);
+    // Pages need not end on packet boundaries.
+    ServePages({ Bytes(packets.begin(), packets.begin() + 250), Bytes(packets.begin() + 250, packets.begin() + 500),
+                 Bytes(packets.begin() + 500, packets.end()) },
+               3);
+    frame.btnGetClick();
+    EXPECT_TRUE(seams.messages.isEmpty());
+    ASSERT_TRUE(dev.WaitForCount(3));
+    for (const auto& d : dev.Received())
+        EXPECT_EQ(ToHex(d.bytes), ToHex(Hex("47 44 09")));
+
+    TTagTreeNode* root = Root();
+    ASSERT_EQ(root->childCount(), 1);
+    TTagTreeNode* section = Child(root, { 0 });
+    EXPECT_EQ(Child(section, { 0 })->GetText(), "network_id: 0x3344");
+    EXPECT_EQ(Child(section, { 1, 0 })->GetText(), "network_name_descriptor(descriptor_tag:0x40)");
+    EXPECT_EQ(Child(section, { 1, 0, 0 })->GetText(), "network_name: \"Kvetra\"");
+    EXPECT_EQ(Child(section, { 1, 1 })->GetText(), "other descriptor(descriptor_tag:0x5A)");
+    EXPECT_EQ(Child(section, { 1, 1, 0 })->GetText(), "descriptor_data(hex): 0B 0C ");
+    TTagTreeNode* streams = Child(section, { 2 });
+    ASSERT_EQ(streams->childCount(), 25);
+    TTagTreeNode* first = Child(streams, { 0 });
+    EXPECT_EQ(first->GetText(), "transport_stream_id: 0x0200");
+    EXPECT_EQ(Child(first, { 0 })->GetText(), "orignal_network_id: 0x0055");
+    TTagTreeNode* cable = Child(first, { 1, 0 });
+    EXPECT_EQ(cable->GetText(), "cable_delivery_system_descriptor(descriptor_tag:0x44)");
+    const QStringList cableTexts = { "frequency: 100.0000 mhz", "FEC_outer: 0x0", "modulation: 0x03",
+                                     "symbol_rate: 6.8750 msymbol/s", "fec_inner: 0x0" };
+    for (int i = 0; i < cableTexts.size(); ++i)
+        EXPECT_EQ(Child(cable, { i })->GetText(), cableTexts[i]);
+
+    // The operator changes a frequency and an id, drops the second stream and adds one
+    // with a satellite descriptor and a descriptor of their own.
+    Select(Child(cable, { 0 }));
+    EXPECT_EQ(frame.edtValue->text(), "100");
+    EXPECT_TRUE(frame.btnPost->isEnabled());
+    Apply(Child(cable, { 0 }), "506.25");
+    EXPECT_EQ(Child(cable, { 0 })->GetText(), "frequency: 506.2500 mhz");
+    Apply(first, "7a");
+    EXPECT_EQ(first->GetText(), "transport_stream_id: 0x007A");
+    Select(Child(streams, { 1 }));
+    frame.pmiDelClick();
+    Select(streams);
+    frame.pmiAddTransport_streamClick();
+    ASSERT_EQ(streams->childCount(), 25);
+    TTagTreeNode* added = Child(streams, { 24 });
+    EXPECT_EQ(added->GetText(), "transport_stream_id: 0x0000");
+    Select(Child(added, { 1 }));
+    frame.pmiSatellite_delivery_system_descriptorClick();
+    frame.pmiOtherDescriptorClick();
+    TTagTreeNode* sat = Child(added, { 1, 0 });
+    EXPECT_EQ(sat->GetText(), "satellite_delivery_system_descriptor(descriptor_tag:0x43)");
+    EXPECT_EQ(sat->childCount(), 7);
+    Apply(Child(sat, { 0 }), "11.7475");
+    Apply(Child(sat, { 3 }), "1");
+    EXPECT_EQ(Child(sat, { 3 })->GetText(), "polarization: 0x01");
+    TTagTreeNode* own = Child(added, { 1, 1 });
+    Select(own);
+    frame.edtDescriptor_tag->setText("83");
+    Apply(own, "01 02");
+
+    dev.ClearReceived();
+    frame.btnSetClick();
+    const Bytes sent = SetPackets(1);
+    std::vector<std::vector<uint8_t>> sections;
+    ASSERT_TRUE(CollectNitSections(sent.data(), int(sent.size()), &sections));
+    ASSERT_EQ(sections.size(), 1u);
+    NitSectionValue s;
+    ASSERT_TRUE(DecodeNitTreeSection(sections[0].data(), int(sections[0].size()), &s));
+    EXPECT_EQ(s.networkId, 0x3344);
+    ASSERT_EQ(s.descriptors.size(), 2u);
+    EXPECT_EQ(s.descriptors[1].raw, Hex("5A 02 0B 0C"));
+    ASSERT_EQ(s.streams.size(), 25u);
+    EXPECT_EQ(s.streams[0].transportStreamId, 0x7A);
+    EXPECT_DOUBLE_EQ(s.streams[0].descriptors.at(0).frequency, 506.25);
+    EXPECT_EQ(s.streams[1].transportStreamId, 0x202);
+    const NitStreamValue& last = s.streams[24];
+    EXPECT_EQ(last.transportStreamId, 0);
+    ASSERT_EQ(last.descriptors.size(), 2u);
+    EXPECT_DOUBLE_EQ(last.descriptors[0].frequency, 11.7475);
+    EXPECT_EQ(last.descriptors[0].polarization, 1);
+    EXPECT_EQ(last.descriptors[1].raw, Hex("83 02 01 02"));
+}
+
+TEST_F(NitTreeTest, TwoSectionsAndAStartFlagInTheMiddle)
+{
+    NitSectionValue second;
+    second.networkId = 0x3344;
+    second.streams.push_back(CableStream(0x300, 800));
+    const Bytes packets = PacketsOf({ DeviceSection(), second });
+    ServePages({ Bytes(packets.begin(), packets.begin() + 700), Bytes(packets.begin() + 700, packets.end()) }, 2);
+    frame.btnGetClick();
+    ASSERT_EQ(Root()->childCount(), 2);
+    EXPECT_EQ(Child(Root(), { 1, 2, 0 })->GetText(), "transport_stream_id: 0x0300");
+
+    // Set numbers the two sections of the table.
+    ASSERT_TRUE(dev.WaitForCount(2));
+    dev.ClearReceived();
+    frame.btnSetClick();
+    const Bytes sent = SetPackets(1);
+    EXPECT_EQ(sent.size(), 4u * 188);
+    EXPECT_EQ(sent[3 * 188 + 5 + 6], 1);  // section_number
+    EXPECT_EQ(sent[3 * 188 + 5 + 7], 1);  // last_section_number
+    EXPECT_EQ(sent[3 * 188 + 3], 0x13);   // the counter runs on
+}
+
+TEST_F(NitTreeTest, GetFailsWhenALastReplyCarriesNoData)
+{
+    const Bytes packets = PacketsOf({ DeviceSection() });
+    ServePages({ Bytes(packets.begin(), packets.begin() + 250), Bytes(packets.begin() + 250, packets.begin() + 500) },
+               3);
+    frame.btnGetClick();
+    EXPECT_TRUE(dev.WaitForCount(3));
+    EXPECT_EQ(seams.messages, QStringList({ "Get Nit Fail" }));
+    EXPECT_EQ(Child(Root(), { 0, 0 })->GetText(), "Network_id");
+
+    // A page count of 1 is one request.
+    dev.ClearRules();
+    dev.ClearReceived();
+    ServePages({ packets }, 1);
+    frame.btnGetClick();
+    EXPECT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    EXPECT_EQ(Child(Root(), { 0, 0 })->GetText(), "network_id: 0x3344");
+
+    // Pages that do not hold a readable section change nothing either.
+    dev.ClearRules();
+    Bytes garbage = packets;
+    garbage[5 + 8] = 0x0F;  // network descriptors run past the section
+    garbage[5 + 9] = 0xFF;
+    ServePages({ garbage }, 1);
+    seams.messages.clear();
+    frame.btnGetClick();
+    EXPECT_EQ(seams.messages, QStringList({ "Get Nit Fail" }));
+    EXPECT_EQ(Child(Root(), { 0, 0 })->GetText(), "network_id: 0x3344");
+}
+
+TEST_F(NitTreeTest, ParseReadsRawSectionsUntilAShortReply)
+{
+    NitSectionValue second;
+    second.networkId = 9;
+    dev.OnPrefix(Hex("47 44 07 00"), SectionBytes(DeviceSection()));
+    dev.OnPrefix(Hex("47 44 07 01"), SectionBytes(second));
+    dev.OnPrefix(Hex("47 44 07 02"), Hex("47 44 07 02 00"));
+    frame.btnParseClick();
+    EXPECT_TRUE(dev.WaitForCount(3));
+    ASSERT_EQ(Root()->childCount(), 2);
+    EXPECT_EQ(Child(Root(), { 1, 0 })->GetText(), "network_id: 0x0009");
+
+    // Nothing at all: the root alone, and Set sends one empty datagram.
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 44 07 00"), Hex("47"));
+    dev.ClearReceived();
+    frame.btnParseClick();
+    EXPECT_EQ(Root()->childCount(), 0);
+    ASSERT_TRUE(dev.WaitForCount(1));
+    dev.ClearReceived();
+    frame.btnSetClick();
+    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(ToHex(dev.Received()[0].bytes), ToHex(Hex("47 44 08 00 00 01")));
+}
+
+TEST_F(NitTreeTest, TypedValues)
+{
+    TTagTreeNode* section = Child(Root(), { 0 });
+    TTagTreeNode* loop = Child(section, { 1 });
+    Select(loop);
+    frame.pmiOtherDescriptorClick();
+    frame.pmiNetwork_name_descriptorClick();
+    TTagTreeNode* other = Child(loop, { 0 });
+    EXPECT_EQ(other->GetText(), "other descriptor(descriptor_tag:0x00)");
+    EXPECT_EQ(Child(other, { 0 })->GetText(), "descriptor_data(hex): ");
+
+    Select(other);
+    EXPECT_TRUE(frame.edtDescriptor_tag->isEnabled());
+    EXPECT_EQ(frame.edtDescriptor_tag->text(), "0");
+    // Odd digits complete the last byte; characters that are not digits count as 0.
+    struct Case {
+        const char* tag;
+        const char* text;
+        const char* data;
+    } cases[] = {
+        { "5a", "01 02 A", "01 02 A0 " },
+        { "5A", "5", "50 " },
+        { "5A", "  0A FF  ", "0A FF " },
+        { "5A", "ZZ 1", "00 10 " },
+        { "5A", "", "" },
+    };
+    for (const Case& c : cases) {
+        frame.edtDescriptor_tag->setText(c.tag);
+        Apply(other, c.text);
+        EXPECT_EQ(other->GetText(), "other descriptor(descriptor_tag:0x5A)") << c.text;
+        EXPECT_EQ(Child(other, { 0 })->GetText(), QStringLiteral("descriptor_data(hex): ") + c.data) << c.text;
+    }
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    // Refused without change: a tag that is not hexadecimal, more than 255 data bytes,
+    // a number that does not convert.
+    Apply(other, "01");
+    frame.edtDescriptor_tag->setText("G");
+    Apply(other, "02");
+    EXPECT_EQ(seams.messages.last(), "'G' is not a valid integer value");
+    frame.edtDescriptor_tag->setText("5A");
+    QString tooLong;
+    for (int i = 0; i < 256; ++i)
+        tooLong += QStringLiteral("AB ");
+    Apply(other, tooLong);
+    EXPECT_EQ(seams.messages.last(), "Operation failed");
+    EXPECT_EQ(Child(other, { 0 })->GetText(), "descriptor_data(hex): 01 ");
+
+    Apply(Child(section, { 0 }), "12G");
+    EXPECT_EQ(seams.messages.last(), "'12G' is not a valid integer value");
+    EXPECT_EQ(Child(section, { 0 })->GetText(), "Network_id");
+    Apply(Child(section, { 0 }), "0x1234");
+    EXPECT_EQ(Child(section, { 0 })->GetText(), "network_id: 0x1234");
+
+    // A name is cut to 255 characters.
+    TTagTreeNode* name = Child(loop, { 1, 0 });
+    Apply(name, QString(300, QLatin1Char('n')));
+    Select(loop);
+    Select(name);
+    EXPECT_EQ(frame.edtValue->text().size(), 255);
+
+    uint8_t out[kMaxSectionBytes];
+    const int n = BuildNitTreeSection(frame.NitTree, out, section);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(ToHex(Bytes(out + 3, out + 5)), ToHex(Hex("12 34")));
+    EXPECT_EQ(ToHex(Bytes(out + 10, out + 13)), ToHex(Hex("5A 01 01")));
+    EXPECT_EQ(out[14], 255);
+
+    // Enter in the value edit applies too.
+    Select(Child(section, { 0 }));
+    frame.edtValue->setText("77");
+    frame.edtValueKeyUp(Qt::Key_Return);
+    EXPECT_EQ(Child(section, { 0 })->GetText(), "network_id: 0x0077");
+}
+
+TEST_F(NitTreeTest, MenuOffersWhatFitsTheSelectedNode)
+{
+    TTagTreeNode* section = Child(Root(), { 0 });
+    struct Case {
+        TTagTreeNode* node;
+        bool addDesc, addTs, del;
+    } cases[] = {
+        { Child(section, { 1 }), true, false, false },
+        { Child(section, { 2 }), false, true, false },
+        { section, false, false, false },
+        { Child(section, { 0 }), false, false, false },
+    };
+    for (const Case& c : cases) {
+        Select(c.node);
+        frame.NitTreeMouseDown(Qt::RightButton, QPoint(10, 10));
+        EXPECT_EQ(frame.pmiAddDesc->isEnabled(), c.addDesc) << c.node->GetText().toStdString();
+        EXPECT_EQ(frame.pmiAddTransport_stream->isEnabled(), c.addTs);
+        EXPECT_EQ(frame.pmiDel->isEnabled(), c.del);
+        frame.pmNit->close();
+    }
+    // The value controls follow the node.
+    Select(section);
+    EXPECT_FALSE(frame.edtValue->isEnabled());
+    EXPECT_FALSE(frame.edtDescriptor_tag->isEnabled());
+    Select(Child(section, { 0 }));
+    EXPECT_TRUE(frame.edtValue->isEnabled());
+    EXPECT_EQ(frame.edtValue->text(), "0");
+
+    // Commands under nodes that cannot take them change nothing.
+    Select(section);
+    frame.pmiAddTransport_streamClick();
+    frame.pmiNetwork_name_descriptorClick();
+    frame.pmiDelClick();
+    EXPECT_EQ(section->childCount(), 3);
+    EXPECT_EQ(Root()->childCount(), 1);
+}
+
+} // namespace

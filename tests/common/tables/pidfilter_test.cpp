@@ -1,0 +1,106 @@
+// The PID filter frame: the check marks go into the block a host sends, and every frame
+// writes only the table that it read itself.
+#include "PidFilterFrame/PidFilterFrame.h"
+#include "devsim/FakeDevice.h"
+#include "z/uitext.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Hex;
+
+int Load(TfrPidFilter& frame, const Bytes& block)
+{
+    return PidFilterFromBuffer(&frame, block.data(), int(block.size()));
+}
+
+// The block the frame writes now, or "refused".
+std::string Written(TfrPidFilter& frame)
+{
+    Bytes out(kPidFilterBlockRoom, 0xEE);
+    const int n = PidFilterToBuffer(&frame, out.data(), int(out.size()));
+    if (n < 0)
+        return "refused";
+    out.resize(size_t(kPidFilterBlockHead + kPidFilterEntrySize * n));
+    return devsim::ToHex(out);
+}
+
+class PidFilter : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
+};
+
+TEST_F(PidFilter, EachFrameWritesTheTableItRead)
+{
+    TfrPidFilter a;
+    TfrPidFilter b;
+    ASSERT_EQ(Load(a, Hex("02 00 00 01 00 80 00 11")), 2);
+    ASSERT_EQ(Load(b, Hex("01 00 80 00 12")), 1);
+
+    ASSERT_EQ(a.cklbPidFilter->count(), 2);
+    EXPECT_EQ(a.cklbPidFilter->item(0)->text(), "PMT:0x0100");
+    EXPECT_EQ(a.cklbPidFilter->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(a.cklbPidFilter->item(1)->text(), "SDT");
+    EXPECT_EQ(a.cklbPidFilter->item(1)->checkState(), Qt::Checked);
+
+    a.cklbPidFilter->item(0)->setCheckState(Qt::Checked);
+    a.cklbPidFilter->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(Written(a), "02 00 80 01 00 00 00 11");
+    EXPECT_EQ(Written(b), "01 00 80 00 12");
+}
+
+TEST_F(PidFilter, UnselectAllClearsOnlyTheMark)
+{
+    TfrPidFilter frame;
+    ASSERT_EQ(Load(frame, Hex("02 00 C3 00 00 81 1F FF")), 2);
+    EXPECT_EQ(frame.cklbPidFilter->item(1)->text(), "PMT:0x1FFF");
+    frame.btnUnselectall->click();
+    EXPECT_EQ(frame.cklbPidFilter->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Written(frame), "02 00 43 00 00 01 1F FF");
+}
+
+TEST_F(PidFilter, EmptyTablesAndTwoHundredEntries)
+{
+    TfrPidFilter frame;
+    EXPECT_EQ(Written(frame), "00 00") << "Setting before any Refresh writes an empty table";
+    ASSERT_EQ(Load(frame, Hex("00 00")), 0);
+    EXPECT_EQ(frame.cklbPidFilter->count(), 0);
+    EXPECT_EQ(Written(frame), "00 00");
+
+    Bytes block = { 200, 0 };
+    for (int i = 0; i < 200; ++i)
+        block.insert(block.end(), { 0x00, 0x02, uint8_t(i) });
+    ASSERT_EQ(Load(frame, block), 200);
+    EXPECT_EQ(frame.cklbPidFilter->count(), 200);
+    EXPECT_EQ(Written(frame), devsim::ToHex(block));
+}
+
+TEST_F(PidFilter, MalformedBlockLeavesNothingToWrite)
+{
+    TfrPidFilter frame;
+    ASSERT_EQ(Load(frame, Hex("01 00 80 00 20")), 1);
+    // Five entries promised, one delivered: a write now would clear the device's filter.
+    EXPECT_EQ(Load(frame, Hex("05 00 80 00 00")), -1);
+    EXPECT_EQ(frame.cklbPidFilter->count(), 0);
+    EXPECT_EQ(Written(frame), "refused");
+    ASSERT_EQ(Load(frame, Hex("01 00 00 00 21")), 1);
+    EXPECT_EQ(Written(frame), "01 00 00 00 21");
+}
+
+TEST_F(PidFilter, ListThatNoLongerMatchesTheTableIsRefused)
+{
+    TfrPidFilter frame;
+    ASSERT_EQ(Load(frame, Hex("02 00 00 01 00 00 01 01")), 2);
+    delete frame.cklbPidFilter->takeItem(1);
+    EXPECT_EQ(Written(frame), "refused");
+
+    ASSERT_EQ(Load(frame, Hex("02 00 00 01 00 00 01 01")), 2);
+    Bytes small(7);
+    EXPECT_EQ(PidFilterToBuffer(&frame, small.data(), int(small.size())), -1);
+}
+
+} // namespace

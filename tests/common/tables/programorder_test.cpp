@@ -1,0 +1,145 @@
+// The program order frame's own exchange with a device: Get and Parse fill the list, the
+// operator renumbers a row, Set sends the device's entries with the new values. A reply
+// that cannot be trusted leaves nothing that Set would send.
+#include "ProgramOrderFrame/program_order_frame.h"
+#include "ctrls/TestKeys.h"
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Hex;
+
+// Three entries: program 0x0001, 0x00AB and 0x1000 at old indexes 0, 1, 2.
+const char* const kOrderReply = "47 44 0A 00 03  00 00 01 00 01 00  01 01 AB 00 AB 00  02 02 00 10 00 10";
+
+class ProgramOrder : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
+    void SetUp() override
+    {
+        selected.Select(0x44, dev.Ip(), dev.Port());
+        previous = SetSelectedDeviceProvider(&selected);
+        frame.SetIp(dev.Ip().c_str());
+    }
+    void TearDown() override { SetSelectedDeviceProvider(previous); }
+
+    QStringList Row(int i) const
+    {
+        const QTreeWidgetItem* row = frame.lvProgram->topLevelItem(i);
+        return { row->text(0), row->text(1), row->text(2), row->text(3) };
+    }
+    // Set, then how many datagrams the device saw after waiting a little.
+    size_t SetAndCount()
+    {
+        frame.btnSet->click();
+        QThread::msleep(150);
+        return dev.ReceivedCount();
+    }
+
+    devsim::FakeDevice dev;
+    FixedSelectedDevice selected;
+    ISelectedDevice* previous = nullptr;
+    DialogSeams seams;
+    TfmProgram_order frame;
+};
+
+TEST_F(ProgramOrder, GetRenumberAndSet)
+{
+    dev.OnPrefix(Hex("47 44 0A 00"), Hex(kOrderReply));
+    frame.btnGet->click();
+    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(devsim::ToHex(dev.Received()[0].bytes), "47 44 0A 00");
+    ASSERT_EQ(frame.lvProgram->topLevelItemCount(), 3);
+    EXPECT_EQ(Row(0), QStringList({ "1", "0", "1", "0" }));
+    EXPECT_EQ(Row(1), QStringList({ "AB", "1", "AB", "1" }));
+    EXPECT_EQ(Row(2), QStringList({ "1000", "2", "1000", "2" }));
+
+    frame.lvProgram->setCurrentItem(frame.lvProgram->topLevelItem(1));
+    frame.lvProgramClick();
+    EXPECT_EQ(frame.edtNewPrgNum->text(), "AB");
+    EXPECT_EQ(frame.edtOrder->text(), "1");
+    EXPECT_EQ(Row(1), QStringList({ "AB", "1", "AB", "1" })) << "the click's copy does not write back";
+    frame.edtNewPrgNum->selectAll();
+    testkeys::Type(frame.edtNewPrgNum, "2F");
+    frame.edtOrder->selectAll();
+    testkeys::Type(frame.edtOrder, "0");
+    EXPECT_EQ(Row(1), QStringList({ "AB", "1", "2F", "0" }));
+
+    frame.btnSet->click();
+    ASSERT_TRUE(dev.WaitForCount(2));
+    EXPECT_EQ(devsim::ToHex(dev.Received()[1].bytes),
+              "47 44 0A 01 03 00 00 01 00 01 00 01 00 AB 00 2F 00 02 02 00 10 00 10");
+}
+
+TEST_F(ProgramOrder, ParseAsksWithModeTwo)
+{
+    dev.OnPrefix(Hex("47 44 0A 02"), Hex("47 44 0A 02 01  00 03 05 00 06 00"));
+    frame.btnParse->click();
+    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(devsim::ToHex(dev.Received()[0].bytes), "47 44 0A 02");
+    ASSERT_EQ(frame.lvProgram->topLevelItemCount(), 1);
+    EXPECT_EQ(Row(0), QStringList({ "5", "0", "6", "3" }));
+}
+
+TEST_F(ProgramOrder, UntrustedRepliesLeaveNothingToSet)
+{
+    const char* replies[] = {
+        "47 44 0A 00 00",                          // no entries
+        "47 44 0A 00 05  00 00 01 00 01 00",       // five promised, one sent
+        "47 44 0A",                                // header only
+    };
+    for (const char* reply : replies) {
+        dev.ClearReceived();
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 44 0A 00"), Hex(kOrderReply));
+        frame.btnGet->click();
+        ASSERT_EQ(frame.lvProgram->topLevelItemCount(), 3);
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 44 0A 00"), Hex(reply));
+        frame.btnGet->click();
+        EXPECT_EQ(frame.lvProgram->topLevelItemCount(), 0) << reply;
+        ASSERT_TRUE(dev.WaitForCount(2));
+        dev.ClearReceived();
+        EXPECT_EQ(SetAndCount(), 0u) << "Set after " << reply;
+    }
+}
+
+TEST_F(ProgramOrder, TextThatIsNoNumberSendsNothing)
+{
+    dev.OnPrefix(Hex("47 44 0A 00"), Hex(kOrderReply));
+    frame.btnGet->click();
+    ASSERT_EQ(frame.lvProgram->topLevelItemCount(), 3);
+    ASSERT_TRUE(dev.WaitForCount(1));
+    dev.ClearReceived();
+    frame.lvProgram->topLevelItem(2)->setText(3, "x1");
+    EXPECT_EQ(SetAndCount(), 0u);
+    EXPECT_EQ(seams.messages.size(), 1);
+    frame.lvProgram->topLevelItem(2)->setText(3, "2");
+    frame.lvProgram->topLevelItem(0)->setText(2, "G1");
+    EXPECT_EQ(SetAndCount(), 0u);
+    EXPECT_EQ(seams.messages.size(), 2);
+}
+
+TEST_F(ProgramOrder, TypingWithoutSelectedRowChangesNothing)
+{
+    dev.OnPrefix(Hex("47 44 0A 00"), Hex(kOrderReply));
+    frame.btnGet->click();
+    frame.lvProgram->clearSelection();
+    testkeys::Type(frame.edtOrder, "9");
+    testkeys::Type(frame.edtNewPrgNum, "9");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Row(i)[3], QString::number(i));
+    EXPECT_EQ(Row(1)[2], "AB");
+}
+
+} // namespace
