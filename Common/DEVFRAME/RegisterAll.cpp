@@ -44,7 +44,7 @@ void RegisterAllDeviceFrames()
     // RegisterD51Frame();
     // RegisterD73Frame();
     // RegisterD75Frame();
-    // RegisterD76Frame();
+    RegisterD76Frame();
     // RegisterD77Frame();
     // RegisterD79Frame();
     // RegisterD85Frame();

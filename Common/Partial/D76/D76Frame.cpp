@@ -1,0 +1,386 @@
+#include "Partial/D76/D76Frame.h"
+
+#include "NITFrame/NitFrameCommon.h" // NitStrToFloat: the decimal conversion the editors use
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/ExtrScrollBar.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Validators.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+namespace {
+
+template <typename W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+void Fill(QComboBox* list, D76Options options)
+{
+    FillStringsFromTable(list, options.data(), int(options.size()));
+    list->setCurrentIndex(0);
+}
+
+void Select(QComboBox* list, int code) { list->setCurrentIndex(IndexOfObject(list, code)); }
+
+uint8_t CodeOf(QComboBox* list) { return uint8_t(TStringsRef(list).Object(list->currentIndex())); }
+
+// A 32-bit field above the slider's int range still lands at the slider's upper end.
+void ShowPosition(TExtrScrollBar* slider, uint32_t field)
+{
+    slider->SetPosition(int(std::min<uint32_t>(field, INT_MAX)));
+}
+
+// The operator's decimal text times the field's scale; false after the conversion error
+// was shown.
+bool ReadDecimal(QWidget* page, const QLineEdit* edit, double scale, uint32_t* field)
+{
+    try {
+        *field = D76ScaledField(NitStrToFloat(edit->text()), scale);
+        return true;
+    } catch (const std::invalid_argument& error) {
+        ShowConvertError(page, error);
+        return false;
+    }
+}
+
+uint32_t PositionOf(const TExtrScrollBar* slider) { return uint32_t(std::max(0, slider->GetPosition())); }
+
+TExtrScrollBar* MakeSlider(QWidget* panel, const char* name, int min, int max)
+{
+    auto* slider = new TExtrScrollBar(panel);
+    slider->setObjectName(QLatin1String(name));
+    slider->SetParent(panel);
+    slider->SetMin(min);
+    slider->SetMax(max);
+    return slider;
+}
+
+QWidget* SliderPanel(QWidget* parent, const char* name)
+{
+    auto* panel = Named(new QWidget(parent), name);
+    panel->setMinimumSize(320, 22);
+    return panel;
+}
+
+} // namespace
+
+TfmD76::TfmD76(QWidget* owner)
+    : TfmDev(owner)
+{
+    setObjectName(QStringLiteral("fmD76"));
+    DevType = kD76Type;
+
+    lblModulateState = Named(new QLabel(this), "lblModulateState");
+    cbModulateState = Named(new QComboBox(this), "cbModulateState");
+    lblRefenceClock = Named(new QLabel(this), "lblRefenceClock");
+    cbRefenceClock = Named(new QComboBox(this), "cbRefenceClock");
+    lblInputSelect = Named(new QLabel(this), "lblInputSelect");
+    cbInputSelect = Named(new QComboBox(this), "cbInputSelect");
+    lblRollOff = Named(new QLabel(this), "lblRollOff");
+    cbRollOff = Named(new QComboBox(this), "cbRollOff");
+    lblConvRate = Named(new QLabel(this), "lblConvRate");
+    cbConvRate = Named(new QComboBox(this), "cbConvRate");
+    lblModuCodeSel = Named(new QLabel(this), "lblModuCodeSel");
+    cbModuCodeSel = Named(new QComboBox(this), "cbModuCodeSel");
+    lblModulateOn = Named(new QLabel(this), "lblModulateOn");
+    cbModulateOn = Named(new QComboBox(this), "cbModulateOn");
+    chkPilotInsert = Named(new QCheckBox(this), "chkPilotInsert");
+    chkSpecInvert = Named(new QCheckBox(this), "chkSpecInvert");
+    lblSymbolRate = Named(new QLabel(this), "lblSymbolRate");
+    edtSymbolRate = Named(new QLineEdit(this), "edtSymbolRate");
+    lblMbaud = Named(new QLabel(QStringLiteral("Mbaud"), this), "lblMbaud");
+    lblRF = Named(new QLabel(this), "lblRF");
+    edtRF = Named(new QLineEdit(this), "edtRF");
+    lblRF_ATT = Named(new QLabel(this), "lblRF_ATT");
+    edtRF_ATT = Named(new QLineEdit(this), "edtRF_ATT");
+    // The attenuation moves only through its buttons.
+    edtRF_ATT->setEnabled(false);
+    sbtnRF_ATT = Named(new QWidget(this), "sbtnRF_ATT");
+    sbtnRF_ATTUp = Named(new QToolButton(sbtnRF_ATT), "UpButton");
+    sbtnRF_ATTUp->setArrowType(Qt::UpArrow);
+    sbtnRF_ATTDown = Named(new QToolButton(sbtnRF_ATT), "DownButton");
+    sbtnRF_ATTDown->setArrowType(Qt::DownArrow);
+    auto* spin = new QVBoxLayout(sbtnRF_ATT);
+    spin->setContentsMargins(0, 0, 0, 0);
+    spin->setSpacing(0);
+    spin->addWidget(sbtnRF_ATTUp);
+    spin->addWidget(sbtnRF_ATTDown);
+
+    gbInner = Named(new QGroupBox(this), "gbInner");
+    lblI_SelAB = Named(new QLabel(gbInner), "lblI_SelAB");
+    cbI_SelAB = Named(new QComboBox(gbInner), "cbI_SelAB");
+    lblQ_SelAB = Named(new QLabel(gbInner), "lblQ_SelAB");
+    cbQ_SelAB = Named(new QComboBox(gbInner), "cbQ_SelAB");
+    lblI_FineAdj = Named(new QLabel(gbInner), "lblI_FineAdj");
+    pnlI_FineAdj = SliderPanel(gbInner, "pnlI_FineAdj");
+    lblQ_FineAdj = Named(new QLabel(gbInner), "lblQ_FineAdj");
+    pnlQ_FineAdj = SliderPanel(gbInner, "pnlQ_FineAdj");
+    lblI_CoarseAdj = Named(new QLabel(gbInner), "lblI_CoarseAdj");
+    pnlI_CoarseAdj = SliderPanel(gbInner, "pnlI_CoarseAdj");
+    lblQ_CoarseAdj = Named(new QLabel(gbInner), "lblQ_CoarseAdj");
+    pnlQ_CoarseAdj = SliderPanel(gbInner, "pnlQ_CoarseAdj");
+    lblI_DACOffset = Named(new QLabel(gbInner), "lblI_DACOffset");
+    pnlI_DACOffset = SliderPanel(gbInner, "pnlI_DACOffset");
+    lblQ_DACOffset = Named(new QLabel(gbInner), "lblQ_DACOffset");
+    pnlQ_DACOffset = SliderPanel(gbInner, "pnlQ_DACOffset");
+    // Factory tuning: the values travel with every Set, the operator never sees them.
+    gbInner->hide();
+
+    btnGet = Named(new QPushButton(this), "btnGet");
+    btnSet = Named(new QPushButton(this), "btnSet");
+
+    auto* params = new QGridLayout;
+    params->addWidget(lblModulateState, 0, 0);
+    params->addWidget(cbModulateState, 0, 1);
+    params->addWidget(lblRefenceClock, 0, 2);
+    params->addWidget(cbRefenceClock, 0, 3);
+    params->addWidget(lblInputSelect, 1, 0);
+    params->addWidget(cbInputSelect, 1, 1);
+    params->addWidget(lblRollOff, 1, 2);
+    params->addWidget(cbRollOff, 1, 3);
+    params->addWidget(lblConvRate, 2, 0);
+    params->addWidget(cbConvRate, 2, 1);
+    params->addWidget(lblModuCodeSel, 2, 2);
+    params->addWidget(cbModuCodeSel, 2, 3);
+    params->addWidget(lblModulateOn, 3, 0);
+    params->addWidget(cbModulateOn, 3, 1);
+    params->addWidget(chkPilotInsert, 3, 2);
+    params->addWidget(chkSpecInvert, 3, 3);
+    params->addWidget(lblSymbolRate, 4, 0);
+    auto* symbolRate = new QHBoxLayout;
+    symbolRate->addWidget(edtSymbolRate);
+    symbolRate->addWidget(lblMbaud);
+    params->addLayout(symbolRate, 4, 1);
+    params->addWidget(lblRF, 4, 2);
+    params->addWidget(edtRF, 4, 3);
+    params->addWidget(lblRF_ATT, 5, 0);
+    auto* attenuation = new QHBoxLayout;
+    attenuation->addWidget(edtRF_ATT);
+    attenuation->addWidget(sbtnRF_ATT);
+    params->addLayout(attenuation, 5, 1);
+
+    auto* inner = new QGridLayout(gbInner);
+    inner->addWidget(lblI_SelAB, 0, 0);
+    inner->addWidget(cbI_SelAB, 0, 1);
+    inner->addWidget(lblQ_SelAB, 1, 0);
+    inner->addWidget(cbQ_SelAB, 1, 1);
+    const std::pair<QLabel*, QWidget*> sliders[] = {
+        { lblI_FineAdj, pnlI_FineAdj }, { lblQ_FineAdj, pnlQ_FineAdj },
+        { lblI_CoarseAdj, pnlI_CoarseAdj }, { lblQ_CoarseAdj, pnlQ_CoarseAdj },
+        { lblI_DACOffset, pnlI_DACOffset }, { lblQ_DACOffset, pnlQ_DACOffset } };
+    int row = 2;
+    for (const auto& [label, panel] : sliders) {
+        inner->addWidget(label, row, 0);
+        inner->addWidget(panel, row++, 1);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnGet);
+    buttons->addWidget(btnSet);
+
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(params);
+    page->addWidget(gbInner);
+    page->addLayout(buttons);
+    page->addStretch();
+
+    // Only the operator's own choices run the handlers; the page's selections do not.
+    connect(cbModulateState, &QComboBox::activated, this, &TfmD76::cbModulateStateChange);
+    connect(btnGet, &QPushButton::clicked, this, &TfmD76::btnGetClick);
+    connect(btnSet, &QPushButton::clicked, this, &TfmD76::btnSetClick);
+    connect(sbtnRF_ATTUp, &QToolButton::clicked, this, &TfmD76::sbtnRF_ATTUpClick);
+    connect(sbtnRF_ATTDown, &QToolButton::clicked, this, &TfmD76::sbtnRF_ATTDownClick);
+}
+
+void TfmD76::InitFrame()
+{
+    lblModulateState->setText(QStringLiteral("Modulation mode"));
+    lblRefenceClock->setText(QStringLiteral("Refence Clock"));
+    lblInputSelect->setText(QStringLiteral("Input Select"));
+    lblConvRate->setText(QStringLiteral("Conv Rate"));
+    chkPilotInsert->setText(QStringLiteral("Pilot Insert"));
+    lblModuCodeSel->setText(QStringLiteral("FEC"));
+    lblModulateOn->setText(QStringLiteral("Modulate On"));
+    lblRF->setText(QStringLiteral("RF"));
+    lblRF_ATT->setText(QStringLiteral("RF ATT"));
+    lblI_SelAB->setText(QStringLiteral("I路偏置选择    "));
+    lblQ_SelAB->setText(QStringLiteral("Q路偏置选择    "));
+    lblI_FineAdj->setText(QStringLiteral("I路精调值  "));
+    lblQ_FineAdj->setText(QStringLiteral("Q路精调值  "));
+    lblI_CoarseAdj->setText(QStringLiteral("I路粗调值  "));
+    lblQ_CoarseAdj->setText(QStringLiteral("Q路粗调值  "));
+    lblI_DACOffset->setText(QStringLiteral("I路偏置值  "));
+    lblQ_DACOffset->setText(QStringLiteral("Q路偏置值  "));
+    lblRollOff->setText(UiTextTable[UT_RollOffFactor]);
+    lblSymbolRate->setText(UiTextTable[UT_SymbolRate]);
+    chkSpecInvert->setText(UiTextTable[UT_FreqReverse]);
+    btnGet->setText(UiTextTable[UT_Get]);
+    btnSet->setText(UiTextTable[UT_Set]);
+
+    Fill(cbModulateState, kD76ModulateStates);
+    Fill(cbRefenceClock, kD76RefenceClocks);
+    Fill(cbInputSelect, kD76InputSelects);
+    Fill(cbRollOff, kD76RollOffs);
+    Fill(cbConvRate, kD76ConvRates);
+    Fill(cbI_SelAB, kD76SelAB);
+    Fill(cbQ_SelAB, kD76SelAB);
+    Fill(cbModulateOn, kD76ModulateOn);
+    // The MODCOD list is filled by the first mode the page shows.
+
+    scbI_FineAdj = MakeSlider(pnlI_FineAdj, "scbI_FineAdj", 0, 255);
+    scbQ_FineAdj = MakeSlider(pnlQ_FineAdj, "scbQ_FineAdj", 0, 255);
+    scbI_CoarseAdj = MakeSlider(pnlI_CoarseAdj, "scbI_CoarseAdj", 0, 15);
+    scbQ_CoarseAdj = MakeSlider(pnlQ_CoarseAdj, "scbQ_CoarseAdj", 0, 15);
+    scbI_DACOffset = MakeSlider(pnlI_DACOffset, "scbI_DACOffset", 0, 1023);
+    scbQ_DACOffset = MakeSlider(pnlQ_DACOffset, "scbQ_DACOffset", 0, 1023);
+
+    BindExit(edtSymbolRate, [this](QObject*) { edtSymbolRateExit(); });
+    BindExit(edtRF, [this](QObject*) { edtRFExit(); });
+    BindExit(edtRF_ATT, [this](QObject*) { edtRF_ATTExit(); });
+}
+
+void TfmD76::FactorySetting() { btnGetClick(); }
+
+void TfmD76::btnGetClick()
+{
+    if (!D76ReadParams(DevIp, DevPort, &m_params)) {
+        ShowMessage(this, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Information, MsgButtons::Ok);
+        return;
+    }
+    RecordToControls();
+}
+
+bool TfmD76::SendRecord()
+{
+    if (!ControlsToRecord())
+        return false;
+    // The device's answer is not the operator's concern here; Get shows what it took.
+    D76WriteParams(DevIp, m_params);
+    return true;
+}
+
+void TfmD76::btnSetClick() { SendRecord(); }
+
+void TfmD76::cbModulateStateChange() { ApplyModulateState(CodeOf(cbModulateState)); }
+
+void TfmD76::ApplyModulateState(int modeCode)
+{
+    cbModuCodeSel->setEnabled(true);
+    cbConvRate->setEnabled(false);
+    if (modeCode == kD76ModeDvbS) {
+        cbModuCodeSel->setEnabled(false);
+        cbConvRate->setEnabled(true);
+        return;
+    }
+    const D76Options modcods = D76ModCodOptions(modeCode);
+    if (!modcods.empty())
+        Fill(cbModuCodeSel, modcods);
+}
+
+void TfmD76::RecordToControls()
+{
+    const D76Params& p = m_params;
+    Select(cbModulateState, p.ModulateState);
+    ApplyModulateState(p.ModulateState);
+    chkPilotInsert->setChecked(p.PilotInsert != 0);
+    chkSpecInvert->setChecked(p.SpecInvert != 0);
+    Select(cbConvRate, p.ConvRate);
+    Select(cbI_SelAB, p.I_SelAB);
+    Select(cbInputSelect, p.InputSelect);
+    Select(cbModuCodeSel, p.ModuCodeSel);
+    Select(cbModulateOn, p.ModulateOn);
+    Select(cbQ_SelAB, p.Q_SelAB);
+    Select(cbRefenceClock, p.RefenceClock);
+    Select(cbRollOff, p.RollOff);
+    edtRF->setText(FloatText(p.RF * 0.000001));
+    edtRF_ATT->setText(FloatText(p.RF_ATT * 0.1));
+    edtSymbolRate->setText(FloatText(p.SymbolRate * 0.001));
+    ShowPosition(scbI_FineAdj, p.I_FineAdj);
+    ShowPosition(scbQ_FineAdj, p.Q_FineAdj);
+    ShowPosition(scbI_CoarseAdj, p.I_CoarseAdj);
+    ShowPosition(scbQ_CoarseAdj, p.Q_CoarseAdj);
+    ShowPosition(scbI_DACOffset, p.I_DACOffset);
+    ShowPosition(scbQ_DACOffset, p.Q_DACOffset);
+}
+
+bool TfmD76::ControlsToRecord()
+{
+    D76Params& p = m_params;
+    p.PilotInsert = chkPilotInsert->isChecked() ? 1 : 0;
+    p.SpecInvert = chkSpecInvert->isChecked() ? 1 : 0;
+    p.ConvRate = CodeOf(cbConvRate);
+    p.I_SelAB = CodeOf(cbI_SelAB);
+    p.InputSelect = CodeOf(cbInputSelect);
+    p.ModulateState = CodeOf(cbModulateState);
+    // In DVB-S mode the MODCOD list means nothing: the device's value stays.
+    if (p.ModulateState != kD76ModeDvbS)
+        p.ModuCodeSel = CodeOf(cbModuCodeSel);
+    p.ModulateOn = CodeOf(cbModulateOn);
+    p.Q_SelAB = CodeOf(cbQ_SelAB);
+    p.RefenceClock = CodeOf(cbRefenceClock);
+    p.RollOff = CodeOf(cbRollOff);
+
+    // Read in this order; a text that is no number stops here, the fields before it set.
+    uint32_t field = 0;
+    if (!ReadDecimal(this, edtRF, 1000000, &field))
+        return false;
+    p.RF = field;
+    if (!ReadDecimal(this, edtRF_ATT, 10, &field))
+        return false;
+    p.RF_ATT = field;
+    if (!ReadDecimal(this, edtSymbolRate, 1000, &field))
+        return false;
+    p.SymbolRate = field;
+
+    p.I_FineAdj = PositionOf(scbI_FineAdj);
+    p.Q_FineAdj = PositionOf(scbQ_FineAdj);
+    p.I_CoarseAdj = uint8_t(PositionOf(scbI_CoarseAdj));
+    p.Q_CoarseAdj = uint8_t(PositionOf(scbQ_CoarseAdj));
+    p.I_DACOffset = PositionOf(scbI_DACOffset);
+    p.Q_DACOffset = PositionOf(scbQ_DACOffset);
+    return true;
+}
+
+void TfmD76::edtSymbolRateExit()
+{
+    double max = 0;
+    if (D76SymbolRateMax(CodeOf(cbModulateState), &max))
+        ClampFloatEdit(edtSymbolRate, kD76SymbolRateMin, max, kD76SymbolRateStep);
+}
+
+void TfmD76::edtRFExit() { ClampFloatEdit(edtRF, kD76RfMin, kD76RfMax, kD76RfStep); }
+
+void TfmD76::edtRF_ATTExit() { ClampFloatEdit(edtRF_ATT, kD76AttMin, kD76AttMax, kD76AttStep); }
+
+void TfmD76::sbtnRF_ATTDownClick()
+{
+    edtRF_ATT->setText(QStringLiteral("0"));
+    if (SendRecord())
+        btnGetClick();
+}
+
+void TfmD76::sbtnRF_ATTUpClick()
+{
+    edtRF_ATT->setText(QStringLiteral("31.5"));
+    if (SendRecord())
+        btnGetClick();
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The parameter record of the DVB-S/DVB-S2 modulator (type 0x76), its wire codec, the
+// code tables of its lists and its two exchanges. No widgets here: the page (D76Frame)
+// shows the record, this file says what travels.
+//
+//   Get  47 76 03            -> 47 76 03 + record (44 bytes)   page's own port, 1000 ms
+//   Set  47 76 04 + record   -> a datagram beginning 47 76 04  selected device's port, 3000 ms
+#include "z/ctrls/ListHelpers.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+constexpr int kD76Type = 0x76;
+constexpr int kD76ParamsSize = 44;
+constexpr uint8_t kD76CmdGetParams = 0x03;
+constexpr uint8_t kD76CmdSetParams = 0x04;
+constexpr int kD76GetTimeoutMs = 1000;
+
+// Field values as numbers; on the wire every field is unsigned and the 32-bit ones are
+// little-endian. The reserved bytes are the device's: they go back exactly as the last
+// Get brought them.
+#pragma pack(push, 1)
+struct D76Params {
+    uint8_t ModulateState;   // 0 DVB-S, 1 DVB-S2 QPSK, 2 DVB-S2 8PSK
+    uint8_t RefenceClock;    // 0 internal, 1 external, 2 auto
+    uint8_t InputSelect;     // 0 ASI1, 1 ASI2, 2 auto(ASI1), 3 auto(ASI2)
+    uint8_t RollOff;         // 0 0.35, 1 0.25, 2 0.20
+    uint8_t ConvRate;        // DVB-S code rate, 0 1/2 .. 4 7/8
+    uint8_t PilotInsert;     // 1 on
+    uint8_t ModuCodeSel;     // DVB-S2 MODCOD number (1..11 QPSK, 12..17 8PSK)
+    uint8_t Reserved7;
+    uint32_t SymbolRate;     // ksym/s
+    uint32_t RF;             // Hz
+    uint32_t RF_ATT;         // 0.1 dB
+    uint32_t I_FineAdj;      // 0..255
+    uint32_t Q_FineAdj;      // 0..255
+    uint8_t I_CoarseAdj;     // 0..15
+    uint8_t Q_CoarseAdj;     // 0..15
+    uint8_t I_SelAB;         // 0 A, 1 B
+    uint8_t Q_SelAB;         // 0 A, 1 B
+    uint32_t I_DACOffset;    // 0..1023
+    uint32_t Q_DACOffset;    // 0..1023
+    uint8_t ModulateOn;      // 0 single tone, 1 modulation, 2 off
+    uint8_t SpecInvert;      // 1 on
+    uint8_t Reserved42[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(D76Params) == kD76ParamsSize, "D76Params is 44 bytes behind the header");
+static_assert(offsetof(D76Params, SymbolRate) == 8 && offsetof(D76Params, I_FineAdj) == 20
+                  && offsetof(D76Params, I_CoarseAdj) == 28 && offsetof(D76Params, I_DACOffset) == 32
+                  && offsetof(D76Params, ModulateOn) == 40 && offsetof(D76Params, Reserved42) == 42,
+              "D76Params keeps the device's offsets");
+
+// out receives kD76ParamsSize bytes.
+void EncodeD76Params(const D76Params& params, uint8_t* out);
+// False, and *params untouched, when fewer than kD76ParamsSize bytes are given.
+bool DecodeD76Params(const uint8_t* in, int length, D76Params* params);
+
+// --- lists: text shown, code on the wire ------------------------------------------------
+
+using D76Options = std::span<const TNameValue>;
+
+inline constexpr TNameValue kD76ModulateStates[] = { { "DVB_S", 0 }, { "DVB_S2 QPSK", 1 }, { "DVB_S2 8PSK", 2 } };
+inline constexpr TNameValue kD76RefenceClocks[] = { { "internal", 0 }, { "external", 1 }, { "auto", 2 } };
+inline constexpr TNameValue kD76InputSelects[] = {
+    { "ASI1", 0 }, { "ASI2", 1 }, { "auto(ASI1)", 2 }, { "auto(ASI2)", 3 } };
+inline constexpr TNameValue kD76RollOffs[] = { { "0.35", 0 }, { "0.25", 1 }, { "0.20", 2 } };
+inline constexpr TNameValue kD76ConvRates[] = {
+    { "1/2", 0 }, { "2/3", 1 }, { "3/4", 2 }, { "5/6", 3 }, { "7/8", 4 } };
+// The I and the Q path choose their offset the same way.
+inline constexpr TNameValue kD76SelAB[] = { { "A", 0 }, { "B", 1 } };
+inline constexpr TNameValue kD76ModulateOn[] = { { "single tone", 0 }, { "modulation", 1 }, { "off", 2 } };
+// MODCOD numbers of DVB-S2 (ETSI EN 302 307) that the modulator offers per constellation.
+inline constexpr TNameValue kD76ModCodQpsk[] = {
+    { "1/4", 1 }, { "1/3", 2 }, { "2/5", 3 }, { "1/2", 4 }, { "3/5", 5 }, { "2/3", 6 },
+    { "3/4", 7 }, { "4/5", 8 }, { "5/6", 9 }, { "8/9", 10 }, { "9/10", 11 } };
+inline constexpr TNameValue kD76ModCod8Psk[] = {
+    { "3/5", 12 }, { "2/3", 13 }, { "3/4", 14 }, { "5/6", 15 }, { "8/9", 16 }, { "9/10", 17 } };
+
+constexpr int kD76ModeDvbS = 0;
+constexpr int kD76ModeDvbS2Qpsk = 1;
+constexpr int kD76ModeDvbS28Psk = 2;
+
+// The MODCOD rows of a DVB-S2 mode; empty for DVB-S and for codes the device does not
+// define.
+D76Options D76ModCodOptions(int modeCode);
+
+// --- limits -----------------------------------------------------------------------------
+
+constexpr double kD76SymbolRateMin = 1;       // Msym/s
+constexpr double kD76SymbolRateStep = 0.001;
+constexpr double kD76RfMin = 950.1;           // MHz
+constexpr double kD76RfMax = 2150;
+constexpr double kD76RfStep = 0.01;
+constexpr double kD76AttMin = 0;              // dB
+constexpr double kD76AttMax = 31.5;
+constexpr double kD76AttStep = 0.5;
+// The highest symbol rate in Msym/s for a mode: 45 for DVB-S and DVB-S2 QPSK, 30 for
+// DVB-S2 8PSK. False for any other code: no limit is known, nothing is checked.
+bool D76SymbolRateMax(int modeCode, double* maxMsym);
+
+// Scales an operator's decimal value to a record field and truncates toward zero. The
+// product is nudged by far less than one unit first, so that a value typed to its last
+// decimal (1.001 Msym/s x 1000) is not lost to binary rounding (1000.9999...). The field
+// keeps the low 32 bits of the whole number, as a 32-bit assignment would.
+uint32_t D76ScaledField(double value, double scale);
+
+// --- exchanges --------------------------------------------------------------------------
+
+// Get: 47 76 03 to ip:port, 1000 ms; the reply must echo the request and carry the whole
+// record. False, and *params untouched, otherwise.
+bool D76ReadParams(const char* ip, int port, D76Params* params);
+// Set: 47 76 04 + the record to ip at the selected device's port, 3000 ms; true when the
+// reply echoes the header.
+bool D76WriteParams(const char* ip, const D76Params& params);

@@ -1,0 +1,483 @@
+#include "Partial/D76/D76Frame.h"
+
+#include "DEVFRAME/DevRegistry.h"
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "z/ctrls/ExtrScrollBar.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::FakeDevice;
+using devsim::Hex;
+using devsim::RecordStore;
+
+// mode QPSK, clock auto, auto(ASI2), roll-off 0.25, 7/8, pilot, MODCOD 9 (5/6), reserved A5,
+// 27.5 Msym/s, 2150 MHz, 31.5 dB, fine 200/17, coarse 15/3, offset B/A, DAC 1000/513,
+// modulation, inverted, reserved 5A C3.
+const Bytes kRecord = Hex("01 02 03 01 04 01 09 A5 6C 6B 00 00 80 65 26 80 3B 01 00 00"
+                          "C8 00 00 00 11 00 00 00 0F 03 01 00 E8 03 00 00 01 02 00 00 01 01 5A C3");
+
+const Bytes kGet = Hex("47 76 03");
+const Bytes kSetHeader = Hex("47 76 04");
+
+Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch)
+{
+    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
+    return bytes;
+}
+
+std::vector<std::pair<QString, int>> Items(const QComboBox* list)
+{
+    std::vector<std::pair<QString, int>> items;
+    for (int i = 0; i < list->count(); ++i)
+        items.emplace_back(list->itemText(i), list->itemData(i).toInt());
+    return items;
+}
+
+void LeaveEdit(QLineEdit* edit)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+}
+
+// The operator picks an entry of a list.
+void Choose(QComboBox* list, const QString& text)
+{
+    const int index = list->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+// The page's address points at one fake device (Get reads there); the tree's selected
+// device answers at another port (Set writes there). Both keep a record.
+class D76Page : public ::testing::Test {
+protected:
+    D76Page()
+    {
+        SetLanguage(kLangEnglish);
+        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
+        m_selected.Select(kD76Type, "127.0.0.1", m_selectedDev.Port());
+        m_pageStore.Install(m_pageDev, kGet, kSetHeader);
+        m_selectedStore.Install(m_selectedDev, kGet, kSetHeader);
+        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+        m_page.InitFrame();
+    }
+    ~D76Page() override { SetSelectedDeviceProvider(m_oldProvider); }
+
+    // The datagrams a device saw, as hexadecimal texts, once `count` of them arrived (a
+    // device writes a request down after it answered it).
+    static std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1)
+    {
+        dev.WaitForCount(count, 1000);
+        std::vector<std::string> seen;
+        for (const auto& d : dev.Received())
+            seen.push_back(devsim::ToHex(d.bytes));
+        return seen;
+    }
+    static bool Silent(const FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+    static std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
+    static std::string SetOf(const Bytes& record) { return HexOf(devsim::Concat({ kSetHeader, record })); }
+
+    void GetRecord(const Bytes& record)
+    {
+        m_pageStore.SetRecord(record);
+        m_page.btnGetClick();
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        ASSERT_TRUE(m_pageDev.WaitForCount(1, 1000));
+        m_pageDev.ClearReceived();
+    }
+
+    FakeDevice m_pageDev;
+    FakeDevice m_selectedDev;
+    RecordStore m_pageStore { kRecord };
+    RecordStore m_selectedStore { Bytes(44, 0x33) };
+    FixedSelectedDevice m_selected;
+    ISelectedDevice* m_oldProvider = nullptr;
+    DialogSeams m_seams;
+    QWidget m_owner;
+    TfmD76 m_page { &m_owner };
+};
+
+TEST_F(D76Page, InitFrameSetsCaptionsListsAndSlidersWithoutTouchingTheDevice)
+{
+    const std::pair<const char*, const char*> captions[] = {
+        { "lblModulateState", "Modulation mode" }, { "lblRefenceClock", "Refence Clock" },
+        { "lblInputSelect", "Input Select" }, { "lblConvRate", "Conv Rate" }, { "lblModuCodeSel", "FEC" },
+        { "lblModulateOn", "Modulate On" }, { "lblRF", "RF" }, { "lblRF_ATT", "RF ATT" },
+        { "lblI_SelAB", "I路偏置选择    " }, { "lblQ_SelAB", "Q路偏置选择    " },
+        { "lblI_FineAdj", "I路精调值  " }, { "lblQ_FineAdj", "Q路精调值  " },
+        { "lblI_CoarseAdj", "I路粗调值  " }, { "lblQ_CoarseAdj", "Q路粗调值  " },
+        { "lblI_DACOffset", "I路偏置值  " }, { "lblQ_DACOffset", "Q路偏置值  " },
+        { "lblRollOff", "Roll off factor" }, { "lblSymbolRate", "Symbol Rate" }, { "lblMbaud", "Mbaud" },
+    };
+    for (const auto& [name, text] : captions) {
+        const auto* label = m_page.findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), QString::fromUtf8(text)) << name;
+    }
+    EXPECT_EQ(m_page.chkPilotInsert->text(), "Pilot Insert");
+    EXPECT_EQ(m_page.chkSpecInvert->text(), "Freq Reverse");
+    EXPECT_EQ(m_page.btnGet->text(), "Get");
+    EXPECT_EQ(m_page.btnSet->text(), "Set");
+
+    using Rows = std::vector<std::pair<QString, int>>;
+    const std::pair<const char*, Rows> lists[] = {
+        { "cbModulateState", { { "DVB_S", 0 }, { "DVB_S2 QPSK", 1 }, { "DVB_S2 8PSK", 2 } } },
+        { "cbRefenceClock", { { "internal", 0 }, { "external", 1 }, { "auto", 2 } } },
+        { "cbInputSelect", { { "ASI1", 0 }, { "ASI2", 1 }, { "auto(ASI1)", 2 }, { "auto(ASI2)", 3 } } },
+        { "cbRollOff", { { "0.35", 0 }, { "0.25", 1 }, { "0.20", 2 } } },
+        { "cbConvRate", { { "1/2", 0 }, { "2/3", 1 }, { "3/4", 2 }, { "5/6", 3 }, { "7/8", 4 } } },
+        { "cbI_SelAB", { { "A", 0 }, { "B", 1 } } },
+        { "cbQ_SelAB", { { "A", 0 }, { "B", 1 } } },
+        { "cbModulateOn", { { "single tone", 0 }, { "modulation", 1 }, { "off", 2 } } },
+        { "cbModuCodeSel", {} },
+    };
+    for (const auto& [name, rows] : lists) {
+        const auto* list = m_page.findChild<QComboBox*>(name);
+        ASSERT_NE(list, nullptr) << name;
+        EXPECT_EQ(Items(list), rows) << name;
+        EXPECT_EQ(list->currentIndex(), rows.empty() ? -1 : 0) << name;
+        EXPECT_FALSE(list->isEditable()) << name;
+    }
+    // No mode has been applied yet: both lists as designed.
+    EXPECT_TRUE(m_page.cbModuCodeSel->isEnabled());
+    EXPECT_TRUE(m_page.cbConvRate->isEnabled());
+    EXPECT_FALSE(m_page.edtRF_ATT->isEnabled());
+    EXPECT_TRUE(m_page.gbInner->isHidden());
+
+    const std::tuple<const char*, const char*, int> sliders[] = {
+        { "scbI_FineAdj", "pnlI_FineAdj", 255 }, { "scbQ_FineAdj", "pnlQ_FineAdj", 255 },
+        { "scbI_CoarseAdj", "pnlI_CoarseAdj", 15 }, { "scbQ_CoarseAdj", "pnlQ_CoarseAdj", 15 },
+        { "scbI_DACOffset", "pnlI_DACOffset", 1023 }, { "scbQ_DACOffset", "pnlQ_DACOffset", 1023 },
+    };
+    for (const auto& [name, panel, max] : sliders) {
+        const auto* slider = m_page.findChild<TExtrScrollBar*>(name);
+        ASSERT_NE(slider, nullptr) << name;
+        EXPECT_EQ(slider->parentWidget()->objectName(), panel) << name;
+        EXPECT_EQ(slider->GetMin(), 0) << name;
+        EXPECT_EQ(slider->GetMax(), max) << name;
+        EXPECT_EQ(slider->GetPosition(), 0) << name;
+    }
+    EXPECT_TRUE(Silent(m_pageDev));
+    EXPECT_TRUE(Silent(m_selectedDev));
+}
+
+TEST_F(D76Page, GetReadsThePagePortAndFillsTheControls)
+{
+    m_page.btnGetClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(kGet) });
+    EXPECT_TRUE(Silent(m_selectedDev));
+
+    EXPECT_EQ(m_page.cbModulateState->currentText(), "DVB_S2 QPSK");
+    EXPECT_EQ(m_page.cbRefenceClock->currentText(), "auto");
+    EXPECT_EQ(m_page.cbInputSelect->currentText(), "auto(ASI2)");
+    EXPECT_EQ(m_page.cbRollOff->currentText(), "0.25");
+    EXPECT_EQ(m_page.cbConvRate->currentText(), "7/8");
+    EXPECT_FALSE(m_page.cbConvRate->isEnabled());
+    EXPECT_TRUE(m_page.cbModuCodeSel->isEnabled());
+    EXPECT_EQ(m_page.cbModuCodeSel->count(), 11);
+    EXPECT_EQ(m_page.cbModuCodeSel->currentText(), "5/6");
+    EXPECT_TRUE(m_page.chkPilotInsert->isChecked());
+    EXPECT_TRUE(m_page.chkSpecInvert->isChecked());
+    EXPECT_EQ(m_page.edtSymbolRate->text(), "27.5");
+    EXPECT_EQ(m_page.edtRF->text(), "2150"); // 2150000000 read as unsigned
+    EXPECT_EQ(m_page.edtRF_ATT->text(), "31.5");
+    EXPECT_EQ(m_page.cbI_SelAB->currentText(), "B");
+    EXPECT_EQ(m_page.cbQ_SelAB->currentText(), "A");
+    EXPECT_EQ(m_page.cbModulateOn->currentText(), "modulation");
+    EXPECT_EQ(m_page.scbI_FineAdj->GetPosition(), 200);
+    EXPECT_EQ(m_page.scbQ_FineAdj->GetPosition(), 17);
+    EXPECT_EQ(m_page.scbI_CoarseAdj->GetPosition(), 15);
+    EXPECT_EQ(m_page.scbQ_CoarseAdj->GetPosition(), 3);
+    EXPECT_EQ(m_page.scbI_DACOffset->GetPosition(), 1000);
+    EXPECT_EQ(m_page.scbQ_DACOffset->GetPosition(), 513);
+}
+
+TEST_F(D76Page, SetWritesTheWholeRecordToTheSelectedPortWithOnlyTheEditsChanged)
+{
+    GetRecord(kRecord);
+
+    // Untouched: the record goes back byte for byte, reserved bytes included.
+    m_page.btnSetClick();
+    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(kRecord) });
+    EXPECT_TRUE(Silent(m_pageDev));
+    m_selectedDev.ClearReceived();
+
+    m_page.edtRF->setText("1234.56");
+    m_page.edtSymbolRate->setText("1.001");
+    m_page.chkPilotInsert->setChecked(false);
+    Choose(m_page.cbRollOff, "0.20");
+    Choose(m_page.cbModuCodeSel, "8/9");
+    m_page.scbQ_DACOffset->SetPosition(7);
+    m_page.btnSetClick();
+    const Bytes expected = Hex("01 02 03 02 04 00 0A A5 E9 03 00 00 00 E4 95 49 3B 01 00 00"
+                               "C8 00 00 00 11 00 00 00 0F 03 01 00 E8 03 00 00 07 00 00 00 01 01 5A C3");
+    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(expected) });
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    // Set does not read back.
+    EXPECT_TRUE(Silent(m_pageDev));
+}
+
+TEST_F(D76Page, ModeDecidesWhichRateListCountsAndWhatGoesBack)
+{
+    struct Case {
+        const char* name;
+        Bytes modeAndModcod;          // bytes 0 and 6
+        const char* modeShown;
+        int modcodItems;
+        const char* modcodShown;
+        bool modcodEnabled;
+        Bytes sentModeAndModcod;
+    } const cases[] = {
+        { "QPSK 5/6", Hex("01 09"), "DVB_S2 QPSK", 11, "5/6", true, Hex("01 09") },
+        { "8PSK, QPSK code", Hex("02 04"), "DVB_S2 8PSK", 6, "3/5", true, Hex("02 0C") },
+        { "DVB-S keeps MODCOD", Hex("00 09"), "DVB_S", 6, "3/5", false, Hex("00 09") },
+        // An unknown mode shows DVB_S but leaves the MODCOD list as it was, enabled.
+        { "unknown mode", Hex("07 14"), "DVB_S", 6, "3/5", true, Hex("00 14") },
+    };
+    // Start from 8PSK so that "left as it was" is six rows, not an empty list.
+    GetRecord(Patched(Patched(kRecord, 0, Hex("02")), 6, Hex("0C")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetRecord(Patched(Patched(kRecord, 0, { c.modeAndModcod[0] }), 6, { c.modeAndModcod[1] }));
+        EXPECT_EQ(m_page.cbModulateState->currentText(), c.modeShown);
+        EXPECT_EQ(m_page.cbModuCodeSel->count(), c.modcodItems);
+        EXPECT_EQ(m_page.cbModuCodeSel->currentText(), c.modcodShown);
+        EXPECT_EQ(m_page.cbModuCodeSel->isEnabled(), c.modcodEnabled);
+        EXPECT_EQ(m_page.cbConvRate->isEnabled(), !c.modcodEnabled);
+        m_selectedDev.ClearReceived();
+        m_page.btnSetClick();
+        const Bytes sent = Patched(Patched(kRecord, 0, { c.sentModeAndModcod[0] }), 6, { c.sentModeAndModcod[1] });
+        EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(sent) });
+    }
+}
+
+TEST_F(D76Page, SetBeforeAnyGetSendsZerosWhereNoControlWrites)
+{
+    m_page.edtSymbolRate->setText("27.5");
+    m_page.edtRF->setText("950.1");
+    m_page.edtRF_ATT->setText("0");
+    m_page.btnSetClick();
+    // DVB_S and first items everywhere; MODCOD and the reserved bytes as the empty record.
+    EXPECT_EQ(Seen(m_selectedDev),
+              std::vector<std::string> { SetOf(Hex("00 00 00 00 00 00 00 00 6C 6B 00 00 20 60 A1 38 00 00 00 00"
+                                                   "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+                                                   "00 00 00 00")) });
+}
+
+TEST_F(D76Page, OutOfRangeCodesShowTheFirstItemAndSlidersTheirEnds)
+{
+    // clock 9, input 200, roll-off 3, code rate 5, offsets 2/7, output 3, no pilot;
+    // fine 0x80000000 / 256, coarse 16 / 255, DAC FFFFFFFF / 1024.
+    const Bytes odd = Hex("00 09 C8 03 05 00 00 00 6C 6B 00 00 80 65 26 80 3B 01 00 00"
+                          "00 00 00 80 00 01 00 00 10 FF 02 07 FF FF FF FF 00 04 00 00 03 00 00 00");
+    GetRecord(odd);
+    EXPECT_EQ(m_page.cbRefenceClock->currentText(), "internal");
+    EXPECT_EQ(m_page.cbInputSelect->currentText(), "ASI1");
+    EXPECT_EQ(m_page.cbRollOff->currentText(), "0.35");
+    EXPECT_EQ(m_page.cbConvRate->currentText(), "1/2");
+    EXPECT_EQ(m_page.cbI_SelAB->currentText(), "A");
+    EXPECT_EQ(m_page.cbQ_SelAB->currentText(), "A");
+    EXPECT_EQ(m_page.cbModulateOn->currentText(), "single tone");
+    EXPECT_EQ(m_page.scbI_FineAdj->GetPosition(), 255);
+    EXPECT_EQ(m_page.scbQ_FineAdj->GetPosition(), 255);
+    EXPECT_EQ(m_page.scbI_CoarseAdj->GetPosition(), 15);
+    EXPECT_EQ(m_page.scbQ_CoarseAdj->GetPosition(), 15);
+    EXPECT_EQ(m_page.scbI_DACOffset->GetPosition(), 1023);
+    EXPECT_EQ(m_page.scbQ_DACOffset->GetPosition(), 1023);
+
+    // What the controls show is what goes back.
+    m_page.btnSetClick();
+    EXPECT_EQ(Seen(m_selectedDev),
+              std::vector<std::string> { SetOf(Hex("00 00 00 00 00 00 00 00 6C 6B 00 00 80 65 26 80 3B 01 00 00"
+                                                   "FF 00 00 00 FF 00 00 00 0F 0F 00 00 FF 03 00 00 FF 03 00 00"
+                                                   "00 00 00 00")) });
+}
+
+TEST_F(D76Page, OperatorsModeChoiceSwitchesTheRateLists)
+{
+    Choose(m_page.cbModulateState, "DVB_S2 8PSK");
+    EXPECT_EQ(Items(m_page.cbModuCodeSel), (std::vector<std::pair<QString, int>> {
+                                               { "3/5", 12 }, { "2/3", 13 }, { "3/4", 14 },
+                                               { "5/6", 15 }, { "8/9", 16 }, { "9/10", 17 } }));
+    EXPECT_EQ(m_page.cbModuCodeSel->currentIndex(), 0);
+    EXPECT_TRUE(m_page.cbModuCodeSel->isEnabled());
+    EXPECT_FALSE(m_page.cbConvRate->isEnabled());
+
+    Choose(m_page.cbModulateState, "DVB_S2 QPSK");
+    EXPECT_EQ(Items(m_page.cbModuCodeSel), (std::vector<std::pair<QString, int>> {
+                                               { "1/4", 1 }, { "1/3", 2 }, { "2/5", 3 }, { "1/2", 4 },
+                                               { "3/5", 5 }, { "2/3", 6 }, { "3/4", 7 }, { "4/5", 8 },
+                                               { "5/6", 9 }, { "8/9", 10 }, { "9/10", 11 } }));
+    Choose(m_page.cbModuCodeSel, "9/10");
+
+    Choose(m_page.cbModulateState, "DVB_S");
+    EXPECT_FALSE(m_page.cbModuCodeSel->isEnabled());
+    EXPECT_TRUE(m_page.cbConvRate->isEnabled());
+    EXPECT_EQ(m_page.cbModuCodeSel->count(), 11); // left as it was
+    EXPECT_EQ(m_page.cbModuCodeSel->currentText(), "9/10");
+
+    // Selecting a mode from code runs no handler.
+    m_page.cbModulateState->setCurrentIndex(2);
+    EXPECT_EQ(m_page.cbModuCodeSel->count(), 11);
+    EXPECT_FALSE(m_page.cbModuCodeSel->isEnabled());
+}
+
+TEST_F(D76Page, FailedGetShowsOneMessageAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        bool silent;
+        Bytes reply;
+    } const cases[] = {
+        { "no reply", true, {} },
+        { "echo of another command", false, devsim::Concat({ Hex("47 76 04"), kRecord }) },
+        { "another device type", false, devsim::Concat({ Hex("47 75 03"), kRecord }) },
+        { "record cut short", false, devsim::Concat({ kGet, Bytes(kRecord.begin(), kRecord.end() - 1) }) },
+        { "header only", false, kGet },
+    };
+    GetRecord(kRecord);
+    m_page.edtRF->setText("1000");
+    Choose(m_page.cbRollOff, "0.35");
+    const Bytes edited = Patched(Patched(kRecord, 3, Hex("00")), 12, Hex("00 CA 9A 3B"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pageDev.ClearRules();
+        if (!c.silent)
+            m_pageDev.OnPrefix(kGet, c.reply);
+        m_seams.messages.clear();
+        m_page.btnGetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+        EXPECT_EQ(m_page.edtRF->text(), "1000");
+        EXPECT_EQ(m_page.cbRollOff->currentText(), "0.35");
+        EXPECT_EQ(m_page.cbModuCodeSel->currentText(), "5/6");
+        EXPECT_EQ(m_page.edtSymbolRate->text(), "27.5");
+        // The record kept what the last good Get brought.
+        m_selectedDev.ClearReceived();
+        m_page.btnSetClick();
+        EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(edited) });
+    }
+}
+
+TEST_F(D76Page, TextThatIsNoNumberStopsSetBeforeAnythingIsSent)
+{
+    GetRecord(kRecord);
+    m_page.edtSymbolRate->setText("27,5");
+    m_page.btnSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "'27,5' is not a valid floating point value" });
+    EXPECT_TRUE(Silent(m_selectedDev));
+
+    // The attenuation buttons neither write nor read back then.
+    m_seams.messages.clear();
+    m_page.sbtnRF_ATTUp->click();
+    EXPECT_EQ(m_seams.messages.size(), 1);
+    EXPECT_TRUE(Silent(m_selectedDev));
+    EXPECT_TRUE(Silent(m_pageDev));
+}
+
+TEST_F(D76Page, ExitChecksHoldTheEditsToTheDeviceLimits)
+{
+    struct Case {
+        const char* mode;
+        const char* edit;
+        const char* typed;
+        const char* shown;
+    } const cases[] = {
+        { "DVB_S2 8PSK", "edtSymbolRate", "50", "30" },
+        { "DVB_S2 QPSK", "edtSymbolRate", "50", "45" },
+        { "DVB_S", "edtSymbolRate", "0.5", "1" },
+        { "DVB_S", "edtSymbolRate", "27.5004", "27.5" },
+        { "DVB_S", "edtSymbolRate", "fast", "1" },
+        { "DVB_S", "edtRF", "900", "950.1" },
+        { "DVB_S", "edtRF", "2200", "2150" },
+        { "DVB_S", "edtRF", "1234.567", "1234.56" },
+        { "DVB_S", "edtRF_ATT", "40", "31.5" },
+        { "DVB_S", "edtRF_ATT", "7.8", "7.5" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.typed);
+        Choose(m_page.cbModulateState, c.mode);
+        auto* edit = m_page.findChild<QLineEdit*>(c.edit);
+        ASSERT_NE(edit, nullptr);
+        edit->setText(c.typed);
+        LeaveEdit(edit);
+        EXPECT_EQ(edit->text(), c.shown);
+    }
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(D76Page, AttenuationButtonsWriteTheEndThenReadBack)
+{
+    struct Case {
+        const char* name;
+        QToolButton* TfmD76::*button;
+        Bytes attenuation;
+    } const cases[] = {
+        { "up", &TfmD76::sbtnRF_ATTUp, Hex("3B 01 00 00") },
+        { "down", &TfmD76::sbtnRF_ATTDown, Hex("00 00 00 00") },
+    };
+    const Bytes start = Patched(kRecord, 16, Hex("64 00 00 00")); // 10 dB
+    const Bytes readBack = Patched(kRecord, 16, Hex("96 00 00 00")); // what the device then reports: 15 dB
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetRecord(start);
+        m_selectedDev.ClearReceived();
+        m_pageStore.SetRecord(readBack);
+        (m_page.*c.button)->click();
+        EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(Patched(start, 16, c.attenuation)) });
+        EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(kGet) });
+        EXPECT_EQ(m_page.edtRF_ATT->text(), "15");
+    }
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(D76Page, ActivationReadsNothingFactorySettingReadsTheRecord)
+{
+    // The status thread never reports this type online; the operator reads with Get.
+    m_page.SetOnline(true);
+    m_page.SetActive(true);
+    EXPECT_FALSE(m_pageDev.WaitForCount(1, 200));
+    EXPECT_EQ(m_page.edtRF->text(), "");
+
+    m_page.FactorySetting();
+    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(kGet) });
+    EXPECT_EQ(m_page.edtRF->text(), "2150");
+    m_page.SetActive(false);
+}
+
+TEST(D76Registration, TheRegistryBuildsThePageForType0x76)
+{
+    RegisterD76Frame();
+    const DevInfoEntry* entry = FindDevInfo(0x76);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Name, "DVB S2 Modulator");
+    ASSERT_NE(entry->Factory, nullptr);
+    QWidget owner;
+    TfmDev* page = entry->Factory(&owner);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(qobject_cast<TfmD76*>(page), nullptr);
+    EXPECT_EQ(page->GetDevType(), 118);
+    EXPECT_EQ(page->parentWidget(), &owner);
+}
+
+} // namespace
