@@ -1,0 +1,87 @@
+#include "tree/InfoTreeFile.h"
+
+#include <QIODevice>
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "tree records are stored in host order");
+
+const char kInfoTreeSignature[37] = "BBAF5C7F_F958_4B02_94A9_EE20D568F505";
+
+namespace {
+void AppendNodes(QByteArray& out, DevTreeNodes& nodes)
+{
+    for (DevTreeNode& n : nodes) {
+        n.Info.ChildCount = int32_t(n.Children.size());
+        out.append(reinterpret_cast<const char*>(&n.Info), sizeof(DevNodeInfo));
+        AppendNodes(out, n.Children);
+    }
+}
+
+// One whole record, or false when the file has fewer bytes left.
+bool ReadRecord(QIODevice& in, DevNodeInfo& rec)
+{
+    if (in.read(reinterpret_cast<char*>(&rec), sizeof rec) != qint64(sizeof rec))
+        return false;
+    // Texts from a file end inside their fields, whatever the file says.
+    rec.Name[sizeof rec.Name - 1] = '\0';
+    rec.IpText[sizeof rec.IpText - 1] = '\0';
+    return true;
+}
+}
+
+QByteArray EncodeInfoTree(DevTreeNodes& roots)
+{
+    QByteArray out(kInfoTreeSignature, sizeof kInfoTreeSignature);
+    const int32_t version = kInfoTreeVersion;
+    out.append(reinterpret_cast<const char*>(&version), sizeof version);
+    AppendNodes(out, roots);
+    out.append(QByteArray(sizeof(DevNodeInfo), '\0'));
+    return out;
+}
+
+TreeFileRead DecodeInfoTree(QIODevice& in, DevTreeNodes& roots)
+{
+    char signature[sizeof kInfoTreeSignature];
+    if (in.read(signature, sizeof signature) != qint64(sizeof signature)
+        || std::memcmp(signature, kInfoTreeSignature, sizeof signature) != 0)
+        return TreeFileRead::BadSignature;
+    int32_t version = 0;
+    in.read(reinterpret_cast<char*>(&version), sizeof version);  // any version is read alike
+
+    roots.clear();
+    // Child lists still being read, innermost last: where the next record goes and how
+    // many more records that list announced. Kept on the heap so that a deep file never
+    // deepens the call stack.
+    struct Level {
+        DevTreeNodes* list;
+        int remaining;
+    };
+    std::vector<Level> open;
+    for (;;) {
+        DevNodeInfo rec;
+        if (!ReadRecord(in, rec))
+            return TreeFileRead::Truncated;
+        DevTreeNode* node;
+        if (open.empty()) {
+            if (rec.Type == 0)
+                return TreeFileRead::Complete;
+            roots.push_back(DevTreeNode { rec, kImageFreqPoint, {} });
+            node = &roots.back();
+        } else {
+            Level& level = open.back();
+            level.list->push_back(
+                DevTreeNode { rec, rec.Type == kFreqPointType ? kImageFreqPoint : kImageOffline, {} });
+            --level.remaining;
+            node = &level.list->back();
+        }
+        if (node->Info.ChildCount > 0) {
+            // The node itself is level open.size() + 1; its children one deeper.
+            if (int(open.size()) + 2 > kMaxTreeDepth)
+                return TreeFileRead::TooDeep;
+            open.push_back(Level { &node->Children, node->Info.ChildCount });
+        }
+        while (!open.empty() && open.back().remaining == 0)
+            open.pop_back();
+    }
+}

@@ -1,0 +1,176 @@
+#include "users/TForm7.h"
+
+#include "platform/gui/Dialogs.h"
+#include "settings/RegistrySettings.h"
+#include "z/ctrls/Validators.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <cstring>
+
+const char kSkyBlueEditStyle[] = "QLineEdit:disabled, QComboBox:disabled { background-color: #A6CAF0; }"
+                                 "QLineEdit:enabled, QComboBox:enabled { background-color: white; }";
+
+namespace {
+const char kUserFileName[] = "Info1.bin";
+const char kBuiltInUser[] = "admin";
+}
+
+void BindNoCopyOrCut(QWidget* edit)
+{
+    BindKeyPress(edit, [](QObject*, char& key) {
+        if (key == 3 || key == 24)
+            key = 0;
+    });
+}
+
+TForm7::TForm7(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form7"));
+    setWindowTitle(QStringLiteral("User Sign In"));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setMaxLength(16);
+    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background-color: white; } "
+                                        "QLineEdit:focus { background-color: #A6CAF0; }"));
+    BindNoCopyOrCut(Edit1);
+    CheckBox1 = new QCheckBox(QStringLiteral("Auto Register "), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    Label1 = new QLabel(QStringLiteral("UserName:    "), this);
+    Label2 = new QLabel(QStringLiteral("PassWord    "), this);
+
+    // Picture buttons; Enter in the password edit signs in, so no button is a default.
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QString(), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setToolTip(QStringLiteral("OK"));
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QString(), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setToolTip(QStringLiteral("Cancel"));
+    for (QPushButton* b : { BitBtn1, BitBtn2 }) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(ComboBox1, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(Edit1, 1, 1);
+    grid->addWidget(CheckBox1, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(ComboBox1, &QComboBox::activated, this, &TForm7::ComboBox1Click);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TForm7::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm7::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm7::BitBtn2Click);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TForm7::CheckBox1Click);
+    FormCreate();
+}
+
+void TForm7::TakeSelectedUser(int index)
+{
+    UserName = SlotText(Users.Names[index]);
+    Password = SlotText(Users.Passwords[index]);
+    Authority = LevelText(Users.Levels[index]);
+}
+
+void TForm7::FormCreate()
+{
+    ComboBox1->clear();
+    UserFilePath = QDir::current().filePath(QString::fromLatin1(kUserFileName));
+    ReadUserFile(UserFilePath, Users);
+    if (Users.Count == 0) {
+        // No file, or one without users, is a missing file: nothing of it is used.
+        std::memset(&Users, 0, sizeof Users);
+        SetSlotText(Users.Names[0], QString::fromLatin1(kBuiltInUser));
+        SetSlotText(Users.Passwords[0], ReadBuiltInPassword());
+        Users.Levels[0] = kLevelAdmin;
+        Users.Count = 1;
+        Users.Selected = 0;
+    }
+    for (int i = 0; i < Users.Count; ++i)
+        ComboBox1->addItem(SlotText(Users.Names[i]));
+    ComboBox1->setCurrentIndex(Users.Selected);
+    TakeSelectedUser(Users.Selected);
+    if (Users.AutoSignIn == 1)
+        SignedIn = 1;
+}
+
+void TForm7::ComboBox1Click(int index)
+{
+    UserName.clear();
+    Password.clear();
+    if (index < 0 || index >= Users.Count)
+        return;
+    Users.Selected = uint8_t(index);
+    TakeSelectedUser(index);
+}
+
+void TForm7::BitBtn1Click()
+{
+    // A name typed into the list selects no entry and is never matched.
+    const int entry = ComboBox1->currentIndex();
+    const bool selected = entry >= 0 && ComboBox1->currentText() == ComboBox1->itemText(entry);
+    if (selected && ComboBox1->itemText(entry) == UserName && Edit1->text() == Password) {
+        SignedIn = 1;
+        accept();
+        SaveUsers();
+        return;
+    }
+    ShowMessage(this, QStringLiteral("UserName/PassWord Error"), QString(), MsgIcon::Error, MsgButtons::Ok);
+    Edit1->clear();
+    SignedIn = 0;
+}
+
+void TForm7::BitBtn2Click()
+{
+    SignedIn = 0;
+    reject();
+}
+
+void TForm7::CheckBox1Click(bool checked)
+{
+    Users.AutoSignIn = checked ? 1 : 0;
+}
+
+bool TForm7::SaveUsers()
+{
+    return WriteUserFile(UserFilePath, Users);
+}
+
+QString TForm7::StatusPanelText(int panel) const
+{
+    switch (panel) {
+    case 0: return UiTextTable[UT_UserName] + QStringLiteral(": ") + UserName;
+    case 1: return UiTextTable[UT_UsersAuthority] + QStringLiteral(": ") + Authority;
+    case 2: return UiTextTable[UT_AutoRegister] + QStringLiteral(": ") + UiTextTable[Users.AutoSignIn == 1 ? UT_Yes : UT_No];
+    default: return QString();
+    }
+}
+
+void TForm7::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Edit1->setFocus();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Sign-in form `TForm7`. Created once at start: it reads the user file "Info1.bin" from
+// the folder current at that moment and then holds the user table and the current user
+// for the whole run. Unless automatic sign-in is on, the program entry shows it modally
+// and goes on only when SignedIn is 1 afterwards.
+#include "users/UserInfo.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TForm7 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm7(QWidget* parent = nullptr);
+
+    // Reads the user file and fills the user list; without users the built-in "admin"
+    // account is offered (not written before the first successful sign-in).
+    void FormCreate();
+    void ComboBox1Click(int index);  // a user chosen in the list
+    void BitBtn1Click();             // OK, and Enter in the password edit
+    void BitBtn2Click();             // Cancel
+    void CheckBox1Click(bool checked);
+
+    // Writes the whole table to UserFilePath (owner-only); a failure is not reported.
+    bool SaveUsers();
+
+    // The main window's status-bar texts: panel 0 user name, 1 level, 2 automatic
+    // sign-in.
+    QString StatusPanelText(int panel) const;
+
+    UserInfoRecord Users {};
+    QString UserName;
+    QString Password;
+    QString Authority;  // "Admin" or "Operator"
+    QString UserFilePath;
+    int SignedIn = 0;
+
+    QComboBox* ComboBox1;  // user names, typing allowed (a typed name selects no one)
+    QLineEdit* Edit1;      // password, masked
+    QCheckBox* CheckBox1;  // "Auto Register "
+    QPushButton* BitBtn1;  // OK
+    QPushButton* BitBtn2;  // Cancel
+    QLabel* Label1;
+    QLabel* Label2;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void TakeSelectedUser(int index);
+};
+
+// Discards Ctrl+C and Ctrl+X typed into the edit, so its text cannot be copied or cut.
+void BindNoCopyOrCut(QWidget* edit);
+
+// Disabled edits and lists show sky blue, enabled ones white, as the operators know them.
+extern const char kSkyBlueEditStyle[];

@@ -1,0 +1,54 @@
+#pragma once
+// The user table and its file "Info1.bin": up to 50 operators with name, password and
+// level, the automatic sign-in flag, the user count and the selected (current) user.
+//
+// The file holds the record in the C library's text form of the desktop program: every
+// byte 0x0A of the record is stored as 0x0D 0x0A, and on reading every pair 0x0D 0x0A
+// is one byte 0x0A; all other bytes (a lone 0x0D, 0x1A) are stored and read as they are.
+// Without 0x0A bytes the file is exactly 2153 bytes.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+constexpr int kMaxUsers = 50;
+constexpr int kUserTextMax = 20;
+
+#pragma pack(push, 1)
+struct UserSlot {
+    char Text[kUserTextMax];  // 8-bit text, no terminator
+    uint8_t Length;           // 0 to 20
+};
+struct UserInfoRecord {
+    UserSlot Names[kMaxUsers];
+    UserSlot Passwords[kMaxUsers];
+    uint8_t Levels[kMaxUsers];  // 1 = Admin, anything else Operator (0 is written)
+    uint8_t AutoSignIn;         // 1 = on
+    uint8_t Count;              // users 0 .. Count-1 are valid
+    uint8_t Selected;           // the current user
+};
+#pragma pack(pop)
+static_assert(sizeof(UserInfoRecord) == 2153, "UserInfoRecord is 2153 bytes");
+
+constexpr uint8_t kLevelAdmin = 1;
+constexpr uint8_t kLevelOperator = 0;
+
+// The slot's text (its length byte bounded by the slot).
+QString SlotText(const UserSlot& slot);
+// Stores up to 20 bytes of the text (cut at a character boundary) with its length; the
+// rest of the slot is cleared, so no part of a longer earlier text stays behind.
+void SetSlotText(UserSlot& slot, const QString& text);
+
+QString LevelText(uint8_t level);  // "Admin" or "Operator"
+
+// Text form of a record, and back. Decoding takes at most one record's worth of bytes
+// and returns how many record bytes the file gave (the rest of `out` is zero).
+QByteArray EncodeUserFile(const UserInfoRecord& record);
+int DecodeUserFile(const QByteArray& fileBytes, UserInfoRecord& out);
+
+// Reads the file into `out` (all zero when it cannot be opened). A damaged count or
+// selected index is brought inside the table: at most 50 users, a selected user below
+// the count. False when the file could not be opened.
+bool ReadUserFile(const QString& path, UserInfoRecord& out);
+// Writes the whole record, owner-only (0600), replacing the old file only once the new
+// one is complete. False when it could not be written.
+bool WriteUserFile(const QString& path, const UserInfoRecord& record);

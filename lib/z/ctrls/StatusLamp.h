@@ -1,0 +1,25 @@
+#pragma once
+// The round status lamp `TYesNoShape`: a circle whose fill colour shows a state. Pages
+// create one per status item on a square panel and set its brush colour.
+#include <QColor>
+#include <QWidget>
+
+class TYesNoShape : public QWidget {
+    Q_OBJECT
+public:
+    explicit TYesNoShape(QWidget* owner = nullptr);
+
+    QColor BrushColor() const { return m_brush; }
+    void SetBrushColor(const QColor& color);
+    QColor PenColor() const { return m_pen; }
+    void SetPenColor(const QColor& color);
+
+    QSize sizeHint() const override { return { 16, 16 }; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_brush = Qt::white;
+    QColor m_pen = Qt::black;
+};

@@ -1,0 +1,114 @@
+#include "dialogs/TfrmOptions.h"
+#include "platform/core/Registry.h"
+#include "settings/RegistrySettings.h"
+#include "settings/SystemSetting.h"
+#include "support/DialogSeams.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QToolButton>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+const char* const kValues[] = { "IsRegistrySave", "g_2outmux_timeout", "g_2outtextmux_timeout",
+                                "g_ScramblerParseTimeout", "g_4outmux_timeout", "g_TransMux_Timeout", "Info" };
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Registry reg;
+        for (const char* v : kValues)
+            reg.DeleteValue(v);
+        std::memset(&record, 0x5A, sizeof record);
+    }
+    InfoRecord record;
+};
+}
+
+TEST_F(Settings, FirstStartCreatesTheDefaults)
+{
+    const RegistrySettings s = LoadRegistrySettings(record);
+    EXPECT_FALSE(s.IsRegistrySave);
+    for (int ms : { s.g_2outmux_timeout, s.g_2outtextmux_timeout, s.g_ScramblerParseTimeout, s.g_4outmux_timeout,
+                    s.g_TransMux_Timeout })
+        EXPECT_EQ(ms, 10000);
+    Registry reg;
+    for (const char* v : kValues)
+        EXPECT_EQ(reg.ValueExists(v), std::strcmp(v, "Info") != 0) << v;
+    EXPECT_EQ(reg.ReadInteger("IsRegistrySave"), 0);
+    EXPECT_EQ(reg.ReadInteger("g_TransMux_Timeout"), 10000);
+    EXPECT_EQ(record.NodeCount, 0x5A5A5A5A) << "without IsRegistrySave the record is not touched";
+}
+
+TEST_F(Settings, StoredValuesWin)
+{
+    Registry reg;
+    reg.WriteInteger("g_2outmux_timeout", 15500);
+    reg.WriteBool("IsRegistrySave", true);
+    const RegistrySettings s = LoadRegistrySettings(record);
+    EXPECT_EQ(s.g_2outmux_timeout, 15500);
+    EXPECT_EQ(s.g_2outmux_timeout / 1000, 15);
+    EXPECT_TRUE(s.IsRegistrySave);
+    // "Info" did not exist: created as 5672 zero bytes, and the record is that.
+    char info[5672];
+    std::memset(info, 1, sizeof info);
+    EXPECT_EQ(reg.ReadBinaryData("Info", info, sizeof info), 5672);
+    EXPECT_EQ(QByteArray(info, 5672), QByteArray(5672, '\0'));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&record), 5672), QByteArray(5672, '\0'));
+}
+
+TEST_F(Settings, TheRecordComesFromInfo)
+{
+    Registry reg;
+    reg.WriteBool("IsRegistrySave", true);
+    QByteArray info(100, '\x07');  // shorter than the record: fills its start
+    reg.WriteBinaryData("Info", info.constData(), int(info.size()));
+    LoadRegistrySettings(record);
+    const QByteArray got(reinterpret_cast<const char*>(&record), sizeof record);
+    EXPECT_EQ(got.left(100), info);
+    EXPECT_EQ(got.at(100), '\x5A');
+
+    const QByteArray tooLong(5673, '\0');
+    reg.WriteBinaryData("Info", tooLong.constData(), int(tooLong.size()));
+    EXPECT_THROW(LoadRegistrySettings(record), RegistryError);
+}
+
+TEST_F(Settings, AValueOfTheWrongKindIsAnError)
+{
+    Registry reg;
+    reg.WriteString("g_4outmux_timeout", "ten seconds");
+    EXPECT_THROW(LoadRegistrySettings(record), RegistryError);
+    EXPECT_TRUE(reg.ValueExists("g_TransMux_Timeout")) << "every missing value was created first";
+}
+
+TEST(SystemSettingCommand, OkTakesTheFormsValuesForTheRunOnly)
+{
+    DialogSeams seams;
+    TfrmOptions options;
+    SoftwareSettings s { "Head-end", "/old/logo.jpg", true };
+    seams.files.push_back("/pictures/new.jpg");
+    seams.modal = [&](QDialog* d) {
+        EXPECT_EQ(options.edtSoftTitle->text(), "Head-end");
+        EXPECT_EQ(options.edtSoftImgFilename->text(), "/old/logo.jpg");
+        EXPECT_TRUE(options.chkIsRegistrySave->isChecked());
+        options.edtSoftTitle->setText(QString(600, 'T'));
+        options.SpeedButton1->click();
+        options.chkIsRegistrySave->setChecked(false);
+        return int(QDialog::Accepted);
+    };
+    Registry().WriteBool("IsRegistrySave", true);
+    ASSERT_TRUE(SystemSetting(options, s));
+    EXPECT_EQ(s.SoftTitle, QString(512, 'T'));
+    EXPECT_EQ(s.SoftImgFilename, "/pictures/new.jpg");
+    EXPECT_FALSE(s.IsRegistrySave);
+    EXPECT_TRUE(Registry().ReadBool("IsRegistrySave")) << "the stored choice applies again at the next start";
+
+    seams.modal = [&](QDialog*) {
+        options.edtSoftTitle->setText("changed");
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(SystemSetting(options, s));
+    EXPECT_EQ(s.SoftTitle, QString(512, 'T'));
+}

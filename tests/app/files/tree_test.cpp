@@ -1,0 +1,252 @@
+#include "tree/DevTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+const QByteArray kSignature("BBAF5C7F_F958_4B02_94A9_EE20D568F505\0", 37);
+
+QByteArray Le32(int32_t v)
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+    return b;
+}
+
+// One node record as the file holds it: type, 256-byte name, 19-byte IP text, port,
+// child count.
+QByteArray Rec(int type, const QByteArray& name, const QByteArray& ip, int32_t port, int32_t children)
+{
+    QByteArray r;
+    r += char(type);
+    r += name.leftJustified(256, '\0', true);
+    r += ip.leftJustified(19, '\0', true);
+    r += Le32(port);
+    r += Le32(children);
+    return r;
+}
+
+const QByteArray kEnd(284, '\0');
+const QByteArray kHeader = kSignature + Le32(1);
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+DevNodeInfo Node(int type, const char* name, const char* ip = "", int port = 0)
+{
+    DevNodeInfo n {};
+    n.Type = uint8_t(type);
+    SetNodeName(n, QString::fromUtf8(name));
+    SetNodeIpText(n, QString::fromUtf8(ip));
+    n.Port = port;
+    return n;
+}
+
+// Item captions and images as "caption/image" lines, indented by depth.
+QStringList Shape(QTreeWidgetItem* parent, int depth = 0)
+{
+    QStringList out;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        auto* item = static_cast<TDevTreeItem*>(parent->child(i));
+        out << QString(depth, ' ') + item->text(0) + "/" + QString::number(item->ImageIndex());
+        out += Shape(item, depth + 1);
+    }
+    return out;
+}
+
+class TreeFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(dir);
+        QFile::remove(dir + "/InfoTree.bin");
+        QFile::remove(dir + "/Info.bin");
+    }
+    QString dir = QDir::currentPath() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    QTreeWidget tree;
+    TDevTreeFiles files;
+    InfoRecord legacy {};
+    InfoRecord registryRecord {};
+};
+}
+
+TEST_F(TreeFiles, FrequencyPointWithTwoDevicesIsWrittenByteForByte)
+{
+    TDevTreeItem* fp = AddTopLevelNode(&tree, Node(100, "Beijing"), 0);
+    AddChildNode(fp, Node(2, "Mux A", "192.168.1.20", 2007), 48);
+    AddChildNode(fp, Node(9, "Enc 4in1", "10.0.0.7", 1000), 48);
+    fp->Info.ChildCount = 77;  // stale counts are refreshed by saving
+
+    ASSERT_TRUE(files.SaveAtClose(&tree, dir));
+    const QByteArray expected = kHeader + Rec(100, "Beijing", "", 0, 2) + Rec(2, "Mux A", "192.168.1.20", 2007, 0)
+        + Rec(9, "Enc 4in1", "10.0.0.7", 1000, 0) + kEnd;
+    const QByteArray written = ReadFile(dir + "/InfoTree.bin");
+    EXPECT_EQ(written.size(), 37 + 4 + 4 * 284);
+    EXPECT_EQ(written.toHex(), expected.toHex());
+    EXPECT_EQ(fp->Info.ChildCount, 2);
+}
+
+TEST_F(TreeFiles, NestedDevicesComeBackAtTheirDepth)
+{
+    WriteFile(dir + "/InfoTree.bin",
+              kHeader + Rec(100, "FP", "", 0, 2) + Rec(2, "Mux", "1.2.3.4", 2007, 1) + Rec(1, "Enc", "1.2.3.5", 1000, 0)
+                  + Rec(100, "Sub FP", "", 0, 0) + Rec(3, "Top device", "1.2.3.6", 2007, 0) + kEnd);
+    EXPECT_EQ(files.LoadAtStart(&tree, dir, false, registryRecord, legacy), TDevTreeFiles::Source::TreeFile);
+    EXPECT_EQ(files.StartRead(), TreeFileRead::Complete);
+    // Top-level nodes carry image 0 whatever they are; below, devices 48.
+    EXPECT_EQ(Shape(tree.invisibleRootItem()),
+              QStringList({ "FP/0", " Mux/48", "  Enc/48", " Sub FP/0", "Top device/0" }));
+    auto* enc = tree.topLevelItem(0)->child(0)->child(0);
+    EXPECT_EQ(NodeIpText(*NodeInfo(enc)), "1.2.3.5");
+    EXPECT_EQ(NodeInfo(enc)->Port, 1000);
+
+    // And it writes back the same bytes.
+    const QByteArray before = ReadFile(dir + "/InfoTree.bin");
+    ASSERT_TRUE(files.SaveAtClose(&tree, dir));
+    EXPECT_EQ(ReadFile(dir + "/InfoTree.bin").toHex(), before.toHex());
+    EXPECT_TRUE(files.KeptAsidePath().isEmpty());
+}
+
+// A file that is not read to its end marker gives the whole records it holds and is kept
+// aside at close instead of being overwritten.
+TEST_F(TreeFiles, DamagedFilesGiveOnlyWholeRecordsAndAreKeptAside)
+{
+    QByteArray deep;
+    for (int i = 0; i < 300; ++i)
+        deep += Rec(i ? 2 : 100, "L" + QByteArray::number(i), "", 0, 1);
+    const QByteArray badSignature = QByteArray(kSignature).replace(0, 1, "C") + Le32(1) + Rec(100, "FP", "", 0, 0) + kEnd;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        TreeFileRead result;
+        int topLevel;
+        int firstChildren;
+    } cases[] = {
+        { "ends inside a child list", kHeader + Rec(100, "FP", "", 0, 3) + Rec(2, "A", "", 1, 0), TreeFileRead::Truncated, 1, 1 },
+        { "ends inside a record", kHeader + Rec(100, "FP", "", 0, 1) + Rec(2, "A", "", 1, 0).left(200), TreeFileRead::Truncated, 1, 0 },
+        { "no end marker", kHeader + Rec(100, "FP", "", 0, 0) + Rec(100, "FP2", "", 0, 0), TreeFileRead::Truncated, 2, 0 },
+        { "header only", kHeader, TreeFileRead::Truncated, 0, 0 },
+        { "signature only", kSignature, TreeFileRead::Truncated, 0, 0 },
+        // A count far beyond the file: the end marker is read as a child, then the file ends.
+        { "oversized child count", kHeader + Rec(100, "FP", "", 0, 0x7FFFFFFF) + Rec(2, "A", "", 1, 0) + kEnd, TreeFileRead::Truncated, 1, 2 },
+        { "nesting deeper than any tree", kHeader + deep + kEnd, TreeFileRead::TooDeep, 1, 1 },
+        { "signature differs by one character", badSignature, TreeFileRead::BadSignature, 0, 0 },
+        { "short garbage", QByteArray("\x01\x02\x03"), TreeFileRead::BadSignature, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        QTreeWidget t;
+        TDevTreeFiles f;
+        WriteFile(dir + "/InfoTree.bin", c.bytes);
+        // An "Info.bin" beside it must not be consulted: the tree file decides.
+        InfoRecord rec {};
+        rec.NodeCount = 1;
+        rec.NodeTypes[0] = 100;
+        rec.Names[0] = 'X';
+        WriteFile(dir + "/Info.bin", QByteArray(reinterpret_cast<const char*>(&rec), sizeof rec));
+
+        EXPECT_EQ(f.LoadAtStart(&t, dir, false, registryRecord, legacy), TDevTreeFiles::Source::TreeFile);
+        EXPECT_EQ(f.StartRead(), c.result);
+        ASSERT_EQ(t.topLevelItemCount(), c.topLevel);
+        if (c.topLevel) {
+            EXPECT_EQ(t.topLevelItem(0)->childCount(), c.firstChildren);
+        }
+
+        ASSERT_TRUE(f.SaveAtClose(&t, dir));
+        EXPECT_EQ(f.KeptAsidePath(), dir + "/InfoTree.bin.unreadable");
+        EXPECT_EQ(ReadFile(f.KeptAsidePath()), c.bytes);
+        DevTreeNodes expected = TreeNodes(&t);
+        EXPECT_EQ(ReadFile(dir + "/InfoTree.bin"), EncodeInfoTree(expected));
+        QFile::remove(f.KeptAsidePath());
+    }
+}
+
+TEST_F(TreeFiles, ANegativeChildCountAnnouncesNoChildren)
+{
+    WriteFile(dir + "/InfoTree.bin", kHeader + Rec(100, "A", "", 0, -3) + Rec(100, "B", "", 0, 0) + kEnd);
+    EXPECT_EQ(LoadInfoTree(&tree, dir + "/InfoTree.bin"), TreeFileRead::Complete);
+    EXPECT_EQ(Shape(tree.invisibleRootItem()), QStringList({ "A/0", "B/0" }));
+}
+
+TEST_F(TreeFiles, NestingIsCutAtTheDepthLimit)
+{
+    QByteArray deep;
+    for (int i = 0; i < 300; ++i)
+        deep += Rec(2, "L", "", 0, 1);
+    WriteFile(dir + "/InfoTree.bin", kHeader + deep);
+    EXPECT_EQ(LoadInfoTree(&tree, dir + "/InfoTree.bin"), TreeFileRead::TooDeep);
+    int depth = 0;
+    for (QTreeWidgetItem* it = tree.topLevelItem(0); it; it = it->child(0))
+        ++depth;
+    EXPECT_EQ(depth, kMaxTreeDepth);
+}
+
+TEST_F(TreeFiles, TextsWithoutTerminatorEndInsideTheirFields)
+{
+    WriteFile(dir + "/InfoTree.bin", kHeader + Rec(100, QByteArray(256, 'N'), QByteArray(19, '9'), 0, 1)
+                                         + Rec(2, "D", QByteArray(19, '9'), 7, 0) + kEnd);
+    ASSERT_EQ(LoadInfoTree(&tree, dir + "/InfoTree.bin"), TreeFileRead::Complete);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), QString(255, 'N'));
+    EXPECT_EQ(NodeIpText(*NodeInfo(tree.topLevelItem(0)->child(0))), QString(18, '9'));
+}
+
+TEST_F(TreeFiles, AMissingOrForeignFileLeavesTheTreeAsItWas)
+{
+    AddTopLevelNode(&tree, Node(100, "Kept"), 0);
+    EXPECT_EQ(LoadInfoTree(&tree, dir + "/none.bin"), TreeFileRead::NotOpened);
+    WriteFile(dir + "/foreign.bin", QByteArray(2000, 'x'));
+    EXPECT_EQ(LoadInfoTree(&tree, dir + "/foreign.bin"), TreeFileRead::BadSignature);
+    EXPECT_EQ(Shape(tree.invisibleRootItem()), QStringList({ "Kept/0" }));
+}
+
+TEST_F(TreeFiles, AFailedWriteLeavesTheOldFile)
+{
+    const QByteArray old = kHeader + Rec(100, "Old", "", 0, 0) + kEnd;
+    WriteFile(dir + "/InfoTree.bin", old);
+    for (int i = 0; i < 20; ++i)
+        AddTopLevelNode(&tree, Node(100, "FP"), 0);
+
+    // Let the file system refuse anything beyond 1000 bytes for this one write.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = SaveInfoTree(&tree, dir + "/InfoTree.bin");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadFile(dir + "/InfoTree.bin"), old);
+    EXPECT_FALSE(SaveInfoTree(&tree, dir + "/no/such/folder/InfoTree.bin"));
+}
+
+TEST_F(TreeFiles, TreeIsWrittenIntoTheProgramFolderNotTheCurrentOne)
+{
+    const QString programDir = dir + "/prog";
+    QDir().mkpath(programDir);
+    WriteFile(dir + "/InfoTree.bin", kHeader + Rec(100, "Here", "", 0, 0) + kEnd);
+    files.LoadAtStart(&tree, dir, false, registryRecord, legacy);
+    AddTopLevelNode(&tree, Node(100, "Added"), 0);
+    ASSERT_TRUE(files.SaveAtClose(&tree, programDir));
+    EXPECT_EQ(ReadFile(dir + "/InfoTree.bin"), kHeader + Rec(100, "Here", "", 0, 0) + kEnd);
+    EXPECT_EQ(ReadFile(programDir + "/InfoTree.bin"),
+              kHeader + Rec(100, "Here", "", 0, 0) + Rec(100, "Added", "", 0, 0) + kEnd);
+}

@@ -1,0 +1,156 @@
+#include "platform/core/Registry.h"
+#include "UsersFixture.h"
+#include "support/DialogSeams.h"
+#include "users/TForm7.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class SignIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetLanguage(kLangEnglish);
+        QFile::remove(UserFile());
+        Registry().DeleteValue("BuiltInPassword");
+    }
+    static void WriteThreeUsers(uint8_t autoSignIn = 0)
+    {
+        UserInfoRecord r = ThreeUsers(1);
+        r.AutoSignIn = autoSignIn;
+        ASSERT_TRUE(WriteUserFile(UserFile(), r));
+    }
+    // The program entry's showing: the operator types a password and presses OK until
+    // the form closes or the answers run out.
+    static int Show(TForm7& form, DialogSeams& seams, QStringList passwords)
+    {
+        seams.modal = [&form, &passwords](QDialog* d) {
+            EXPECT_EQ(d, &form);
+            while (!passwords.isEmpty() && d->result() != QDialog::Accepted) {
+                form.Edit1->setText(passwords.takeFirst());
+                form.BitBtn1->click();
+            }
+            return d->result();
+        };
+        return ExecModal(&form);
+    }
+};
+}
+
+TEST_F(SignIn, FirstStartOffersTheBuiltInAccountAndWritesItAfterSigningIn)
+{
+    DialogSeams seams;
+    TForm7 form;
+    EXPECT_EQ(form.SignedIn, 0);
+    ASSERT_EQ(form.ComboBox1->count(), 1);
+    EXPECT_EQ(form.ComboBox1->currentText(), "admin");
+    EXPECT_FALSE(QFile::exists(UserFile())) << "nothing is written before a sign-in";
+    EXPECT_EQ(form.Edit1->echoMode(), QLineEdit::Password);
+
+    EXPECT_EQ(Show(form, seams, { "tqbux" }), QDialog::Accepted);
+    EXPECT_EQ(form.SignedIn, 1);
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(form.StatusPanelText(0), "User Name: admin");
+    EXPECT_EQ(form.StatusPanelText(1), "User's Authority: Admin");
+    EXPECT_EQ(form.StatusPanelText(2), "Auto Register: no");
+
+    const QByteArray file = ReadFile(UserFile());
+    ASSERT_EQ(file.size(), 2153);
+    EXPECT_EQ(file.left(6), QByteArray("admin\0", 6));
+    EXPECT_EQ(file.mid(1050, 6), QByteArray("tqbux\0", 6));
+    EXPECT_EQ(file.right(3), QByteArray("\x00\x01\x00", 3));
+    struct stat st {};
+    stat(QFile::encodeName(UserFile()).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(SignIn, TheBuiltInPasswordIsASetting)
+{
+    Registry().WriteString("BuiltInPassword", "s3cret");
+    DialogSeams seams;
+    TForm7 form;
+    EXPECT_EQ(Show(form, seams, { "tqbux", "s3cret" }), QDialog::Accepted);
+    EXPECT_EQ(seams.messages, QStringList({ "UserName/PassWord Error" }));
+}
+
+TEST_F(SignIn, AWrongPasswordKeepsTheFormOpenWithAnEmptyEdit)
+{
+    WriteThreeUsers();
+    const QByteArray before = ReadFile(UserFile());
+    DialogSeams seams;
+    TForm7 form;
+    EXPECT_EQ(form.ComboBox1->currentText(), "op1");
+    EXPECT_EQ(form.Authority, "Operator");
+
+    EXPECT_NE(Show(form, seams, { "two", "ONE" }), QDialog::Accepted);
+    EXPECT_EQ(seams.messages, QStringList({ "UserName/PassWord Error", "UserName/PassWord Error" }));
+    EXPECT_EQ(form.SignedIn, 0);
+    EXPECT_TRUE(form.Edit1->text().isEmpty());
+    EXPECT_EQ(form.ComboBox1->currentText(), "op1");
+    EXPECT_EQ(ReadFile(UserFile()), before);
+
+    // A name typed into the list is not a chosen user, even with that user's password.
+    form.ComboBox1->setEditText("op2");
+    EXPECT_NE(Show(form, seams, { "two" }), QDialog::Accepted);
+    EXPECT_EQ(seams.messages.size(), 3);
+}
+
+TEST_F(SignIn, TheChosenUserAndAutomaticSignInAreKeptForTheNextStart)
+{
+    WriteThreeUsers();
+    {
+        DialogSeams seams;
+        TForm7 form;
+        form.ComboBox1->setCurrentIndex(2);
+        form.ComboBox1Click(2);
+        EXPECT_EQ(form.UserName, "op2");
+        form.CheckBox1->setChecked(true);
+        EXPECT_EQ(Show(form, seams, { "two" }), QDialog::Accepted);
+    }
+    TForm7 next;
+    EXPECT_EQ(next.SignedIn, 1) << "signed in without showing the form";
+    EXPECT_EQ(next.UserName, "op2");
+    EXPECT_EQ(next.Authority, "Operator");
+    EXPECT_EQ(next.StatusPanelText(2), "Auto Register: Yes");
+}
+
+TEST_F(SignIn, CancelEndsWithoutWriting)
+{
+    DialogSeams seams;
+    TForm7 form;
+    seams.modal = [&form](QDialog*) {
+        form.Edit1->setText("tqbux");
+        form.BitBtn2->click();
+        return form.result();
+    };
+    EXPECT_EQ(ExecModal(&form), QDialog::Rejected);
+    EXPECT_EQ(form.SignedIn, 0);
+    EXPECT_FALSE(QFile::exists(UserFile()));
+}
+
+TEST_F(SignIn, AFileWithoutUsersCountsAsMissing)
+{
+    // Automatic sign-in in a file without users must not sign anyone in.
+    UserInfoRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.AutoSignIn = 1;
+    ASSERT_TRUE(WriteUserFile(UserFile(), r));
+    TForm7 form;
+    EXPECT_EQ(form.SignedIn, 0);
+    EXPECT_EQ(form.ComboBox1->currentText(), "admin");
+}

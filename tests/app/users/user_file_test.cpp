@@ -1,0 +1,167 @@
+#include "UsersFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+QByteArray Zeros(int n)
+{
+    return QByteArray(n, '\0');
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+int FileMode(const QString& path)
+{
+    struct stat st {};
+    stat(QFile::encodeName(path).constData(), &st);
+    return int(st.st_mode & 07777);
+}
+
+UserInfoRecord OneUser(const char* name, const char* password)
+{
+    UserInfoRecord r;
+    std::memset(&r, 0, sizeof r);
+    SetSlotText(r.Names[0], QString::fromUtf8(name));
+    SetSlotText(r.Passwords[0], QString::fromUtf8(password));
+    r.Levels[0] = kLevelAdmin;
+    r.Count = 1;
+    return r;
+}
+
+}
+
+// The file written out by hand: names, passwords, levels, auto sign-in, count, selected.
+// A record byte 0x0A (here the length of a 10-character name) is stored as 0x0D 0x0A.
+TEST(UserFile, WrittenByteForByteInTheTextForm)
+{
+    struct Case {
+        const char* name;
+        QByteArray nameSlot;
+    } cases[] = {
+        { "admin", "admin" + Zeros(15) + "\x05" },
+        { "abcdefghij", "abcdefghij" + Zeros(10) + "\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UserInfoRecord r = OneUser(c.name, "tqbux");
+        const QByteArray expected = c.nameSlot + Zeros(49 * 21)           //
+            + "tqbux" + Zeros(15) + "\x05" + Zeros(49 * 21)              //
+            + "\x01" + Zeros(49) + QByteArray("\x00\x01\x00", 3);
+        ASSERT_TRUE(WriteUserFile(UserFile(), r));
+        EXPECT_EQ(ReadFile(UserFile()).toHex(), expected.toHex());
+
+        UserInfoRecord back;
+        ASSERT_TRUE(ReadUserFile(UserFile(), back));
+        EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0);
+        EXPECT_EQ(SlotText(back.Names[0]), c.name);
+    }
+}
+
+// Bytes 0x0A, 0x0D and 0x1A anywhere in the record (lengths, counts, the selected user,
+// texts) come back unchanged, and the file grows by one byte per 0x0A.
+TEST(UserFile, EveryByteValueComesBack)
+{
+    struct Case {
+        const char* what;
+        int count, selected;
+        const char* name;
+        const char* password;
+    } cases[] = {
+        { "13-character name and password", 1, 0, "thirteen char", "0123456789abc" },
+        { "thirteen users, the eleventh selected", 13, 10, "x", "y" },
+        { "26 users", 26, 25, "user\r", "\npass\x1a\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserInfoRecord r;
+        std::memset(&r, 0, sizeof r);
+        for (int i = 0; i < c.count; ++i) {
+            SetSlotText(r.Names[i], QString::fromUtf8(c.name) + QString::number(i));
+            SetSlotText(r.Passwords[i], QString::fromUtf8(c.password));
+            r.Levels[i] = uint8_t(i % 2);
+        }
+        r.Count = uint8_t(c.count);
+        r.Selected = uint8_t(c.selected);
+        r.AutoSignIn = 1;
+        ASSERT_TRUE(WriteUserFile(UserFile(), r));
+        const auto* raw = reinterpret_cast<const char*>(&r);
+        const int lineFeeds = int(std::count(raw, raw + sizeof r, '\n'));
+        EXPECT_EQ(ReadFile(UserFile()).size(), 2153 + lineFeeds);
+        UserInfoRecord back;
+        ASSERT_TRUE(ReadUserFile(UserFile(), back));
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&back), sizeof back).toHex(),
+                  QByteArray(raw, sizeof r).toHex());
+    }
+}
+
+TEST(UserFile, OnlyCarriageReturnLineFeedPairsAreTranslatedOnReading)
+{
+    UserInfoRecord r;
+    const QByteArray file = QByteArray("a\rb\r\r\nc\n\x1a", 9);
+    EXPECT_EQ(DecodeUserFile(file, r), 8);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&r), 10), QByteArray("a\rb\r\nc\n\x1a\0\0", 10));
+}
+
+TEST(UserFile, DamagedFilesStayInsideTheTable)
+{
+    UserInfoRecord r = OneUser("a", "b");
+    r.Names[0].Length = 200;
+    r.Count = 200;
+    r.Selected = 120;
+    WriteFile(UserFile(), QByteArray(reinterpret_cast<const char*>(&r), sizeof r));
+    UserInfoRecord back;
+    ASSERT_TRUE(ReadUserFile(UserFile(), back));
+    EXPECT_EQ(back.Count, 50);
+    EXPECT_EQ(back.Selected, 0);
+    EXPECT_EQ(SlotText(back.Names[0]).size(), 20);
+
+    // A short file fills the record's start; the rest stays zero.
+    WriteFile(UserFile(), QByteArray("bob", 3));
+    ASSERT_TRUE(ReadUserFile(UserFile(), back));
+    EXPECT_EQ(QByteArray(back.Names[0].Text, 4), QByteArray("bob\0", 4));
+    EXPECT_EQ(back.Count, 0);
+    EXPECT_FALSE(ReadUserFile(UserFile() + ".missing", back));
+}
+
+TEST(UserFile, WrittenForTheOwnerOnlyAndShorterTextsClearTheirSlot)
+{
+    WriteFile(UserFile(), "old");
+    QFile::setPermissions(UserFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                     | QFileDevice::ReadOther);
+    UserInfoRecord r = OneUser("administrator", "longpassword");
+    SetSlotText(r.Names[0], "bob");
+    ASSERT_TRUE(WriteUserFile(UserFile(), r));
+    EXPECT_EQ(FileMode(UserFile()), 0600);
+    EXPECT_EQ(ReadFile(UserFile()).left(21), "bob" + Zeros(17) + "\x03");
+
+    QFile::remove(UserFile());
+    ASSERT_TRUE(WriteUserFile(UserFile(), r));
+    EXPECT_EQ(FileMode(UserFile()), 0600);
+}
+
+TEST(UserFile, LongTextsAreCutToTheSlotAtACharacterBoundary)
+{
+    UserSlot s;
+    SetSlotText(s, QString::fromUtf8("abcdefghijklmnopqrstuvwxyz"));
+    EXPECT_EQ(s.Length, 20);
+    SetSlotText(s, QString::fromUtf8("ééééééééééé"));  // 11 two-byte characters
+    EXPECT_EQ(s.Length, 20);
+    EXPECT_EQ(SlotText(s), QString::fromUtf8("éééééééééé"));
+    SetSlotText(s, QString::fromUtf8("abcééééééééééé"));  // a character would straddle byte 20
+    EXPECT_EQ(s.Length, 19);
+}
