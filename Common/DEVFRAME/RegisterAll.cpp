@@ -38,7 +38,7 @@ void RegisterAllDeviceFrames()
     // RegisterD67Frame();
     // RegisterD68Frame();
     // RegisterD69Frame();
-    // RegisterD70Frame();
+    RegisterD70Frame();
     // RegisterD71Frame();
     // RegisterD72Frame();
     // RegisterD51Frame();

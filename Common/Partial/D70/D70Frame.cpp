@@ -1,0 +1,1272 @@
+#include "Partial/D70/D70Frame.h"
+
+#include "DEVFRAME/DevMange.h"
+#include "NITFrame/NitFrameCommon.h" // NitStrToInt, NitStrToFloat: the number conversions of the editors
+#include "Partial/D70/AcTable.h"
+#include "Partial/D70/AcTableDialogs.h"
+#include "Progress/ExecuteThread.h"
+#include "Progress/Progress.h"
+#include "PsiEditor/PsiEditor.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/ctrls/StatusLamp.h"
+#include "z/ctrls/Validators.h"
+#include "z/devnode.h"
+#include "z/program.h"
+#include "z/udp.h"
+#include "z/uitext.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+int D70ParseTimeoutMs = 20000;
+
+namespace {
+
+constexpr uint8_t kCmdParse = 0x01;
+constexpr uint8_t kCmdProgramList = 0x02;
+constexpr uint8_t kCmdReadAcTable = 0x05;
+constexpr uint8_t kCmdWriteAcTable = 0x06;
+constexpr int kProgramListTimeoutMs = 500;
+constexpr int kAcReadTimeoutMs = 100;
+constexpr int kFixedChildren = 3;         // program select, PMT PID, PCR PID
+constexpr int kMaskBits = 8;
+constexpr int kImageScrambled = 4;
+constexpr int kImageClear = 6;
+constexpr int kMaxPid = 0x1FFF;
+constexpr int kProgressSteps = 13;
+constexpr int kProgressWidth = 660;
+constexpr int kEcmChIdChars = 4;
+constexpr int kOutputRateChars = 6;
+// The check state a program node had when the page last set or saw it, so that a change
+// the operator made with the mouse can be told from the page's own.
+constexpr int kCheckMemoRole = Qt::UserRole + 2;
+
+const QString kRootIdle = QStringLiteral("ASI IN (0 Mbps)");
+
+QString Hex4(unsigned value)
+{
+    return QString::asprintf("%.4X", value & 0xFFFFu);
+}
+
+QString HexNoPad(uint32_t value)
+{
+    return QString::number(value, 16).toUpper();
+}
+
+// Runs an edit handler; a text that is not a number is shown as the conversion error.
+void Guarded(QWidget* parent, const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::invalid_argument& error) {
+        ShowConvertError(parent, error);
+    }
+}
+
+void Say(QWidget* parent, const QString& text)
+{
+    ShowMessage(parent, text, QString(), MsgIcon::None);
+}
+
+// Three dots, no dot at either end, groups of one to three characters, a group of three
+// not above 255.
+bool IsDottedAddressText(const QString& text)
+{
+    if (text.count(QLatin1Char('.')) != 3 || text.startsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('.')))
+        return false;
+    for (const QString& group : text.split(QLatin1Char('.'))) {
+        if (group.isEmpty() || group.size() > 3)
+            return false;
+        if (group.size() == 3) {
+            bool ok = false;
+            const int v = group.toInt(&ok);
+            if (!ok || v > 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Key sets of the edit rules.
+enum KeySet : unsigned {
+    kKeyDigits = 1,
+    kKeyHex = 2,        // with the digits
+    kKeyDot = 4,
+    kKeyClipboard = 8,  // Ctrl+C, Ctrl+V
+    kKeyAny = 16,
+};
+
+// Lets through the keys of one edit rule; anything else is swallowed. A typing limit is
+// kept here rather than as the edit's maximum length, which would also cut what the page
+// itself shows (a channel id of five digits read from the device).
+void BindKeys(QLineEdit* edit, unsigned keys, int typingLimit = 0)
+{
+    BindKeyPress(edit, [edit, keys, typingLimit](QObject*, char& key) {
+        const bool digit = key >= '0' && key <= '9';
+        const bool hex = (key >= 'A' && key <= 'F') || (key >= 'a' && key <= 'f');
+        const bool ok = (keys & kKeyAny) || key == 8 || ((keys & (kKeyDigits | kKeyHex)) && digit)
+            || ((keys & kKeyHex) && hex) || ((keys & kKeyDot) && key == '.')
+            || ((keys & kKeyClipboard) && (key == 3 || key == 22));
+        const bool printable = uint8_t(key) >= 0x20;
+        if (!ok || (printable && typingLimit > 0 && edit->text().size() - edit->selectedText().size() >= typingLimit))
+            key = 0;
+    });
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, int maxLength = 0)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QIcon ColourIcon(const QColor& colour)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+using EditMember = QLineEdit* TfmD70::*;
+using ComboMember = QComboBox* TfmD70::*;
+using CheckMember = QCheckBox* TfmD70::*;
+#define D70_CHANNELS(prefix, suffix) \
+    { &TfmD70::prefix##1##suffix, &TfmD70::prefix##2##suffix, &TfmD70::prefix##3##suffix, &TfmD70::prefix##4##suffix }
+const EditMember kEcmgIpM[kD70Channels] = D70_CHANNELS(edtScramblerCh, EcmgIp);
+const EditMember kEcmgPortM[kD70Channels] = D70_CHANNELS(edtScramblerCh, EcmgPort);
+const EditMember kEmmPidM[kD70Channels] = D70_CHANNELS(edtScramblerCh, EmmPid);
+const EditMember kEmmgTcpPortM[kD70Channels] = D70_CHANNELS(edtScramblerCh, EmmgTcpPort);
+const EditMember kEmmgUdpPortM[kD70Channels] = D70_CHANNELS(edtScramblerCh, EmmgUdpPort);
+const EditMember kSuperCasIdM[kD70Channels] = D70_CHANNELS(edtScramblerCh, Super_CAS_ID);
+const ComboMember kEmmgCommTypeM[kD70Channels] = D70_CHANNELS(cbScramblerCh, EmmgCommType);
+const EditMember kEcmChIdM[kD70Channels] = D70_CHANNELS(edtScramblerCh, EcmChId);
+const CheckMember kEnableM[kD70Channels] = D70_CHANNELS(cbScramblerCh, Enable);
+const ComboMember kAcIndexM[kD70Channels] = D70_CHANNELS(cbScramblerCh, AcIndex);
+const EditMember kEcmPidM[kD70Channels] = D70_CHANNELS(edtScramblerCh, EcmPid);
+const EditMember kEcmIdM[kD70Channels] = D70_CHANNELS(edtScramblerCh, EcmId);
+const ComboMember kVersionM[kD70Channels] = D70_CHANNELS(cbScramblerCh, ProtocolVersion);
+#undef D70_CHANNELS
+
+} // namespace
+
+// --- construction ------------------------------------------------------------------------
+
+TfmD70::TfmD70(QWidget* owner)
+    : TfmDev(owner)
+{
+    DevType = kD70Type;
+    setObjectName(QStringLiteral("fmD70"));
+    BuildControls();
+    BindEditRules();
+}
+
+TfmDev* NewD70Frame(QWidget* owner)
+{
+    return new TfmD70(owner);
+}
+
+template <class T>
+T* TfmD70::Ctl(ControlGroup group, int channel) const
+{
+    return static_cast<T*>(m_controlTable[group * kD70Channels + channel - 1]);
+}
+
+QLineEdit* TfmD70::Edit(ControlGroup group, int channel) const
+{
+    return Ctl<QLineEdit>(group, channel);
+}
+
+QComboBox* TfmD70::Version(int channel) const
+{
+    return this->*kVersionM[channel - 1];
+}
+
+void TfmD70::BuildControls()
+{
+    // Top row.
+    Label49 = new QLabel(this);
+    Label49->setObjectName(QStringLiteral("Label49"));
+    Label49->setVisible(false);
+    lblParseTimeout = new QLabel(QStringLiteral("Timeout(Second)"), this);
+    edtScramblerParseTimeout = MakeEdit(this, QStringLiteral("edtScramblerParseTimeout"));
+    edtScramblerParseTimeout->setText(QStringLiteral("20"));
+    auto button = [this](const char* name) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    btnConfirm = button("btnConfirm");
+    btnParsePrg = button("btnParsePrg");
+    btnTableAC = button("btnTableAC");
+    btnRefresh = button("btnRefresh");
+    btnPsiEditor = button("btnPsiEditor");
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label49);
+    top->addWidget(lblParseTimeout);
+    top->addWidget(edtScramblerParseTimeout);
+    for (QPushButton* b : { btnConfirm, btnParsePrg, btnTableAC, btnRefresh, btnPsiEditor })
+        top->addWidget(b);
+    top->addStretch();
+
+    // Basic property.
+    gbBasicProperty = new QGroupBox(QStringLiteral("Basic Property"), this);
+    gbBasicProperty->setObjectName(QStringLiteral("gbBasicProperty"));
+    Edit38 = MakeEdit(gbBasicProperty, QStringLiteral("Edit38"));
+    Edit38->setReadOnly(true);
+    edtScramblerOutputStream = MakeEdit(gbBasicProperty, QStringLiteral("edtScramblerOutputStream"));
+    edtScramblerOutputStream->setText(QStringLiteral("50.000"));
+    edtCryptoPeriod = MakeEdit(gbBasicProperty, QStringLiteral("edtCryptoPeriod"), 20);
+    auto* basic = new QGridLayout(gbBasicProperty);
+    basic->addWidget(new QLabel(QStringLiteral("IP Address"), gbBasicProperty), 0, 0);
+    basic->addWidget(Edit38, 0, 1);
+    basic->addWidget(new QLabel(QStringLiteral("Output Bitrate"), gbBasicProperty), 1, 0);
+    basic->addWidget(edtScramblerOutputStream, 1, 1);
+    basic->addWidget(new QLabel(QStringLiteral("Mbps"), gbBasicProperty), 1, 2);
+    basic->addWidget(new QLabel(QStringLiteral("Crypto Period"), gbBasicProperty), 2, 0);
+    basic->addWidget(edtCryptoPeriod, 2, 1);
+    basic->addWidget(new QLabel(QStringLiteral("Sec"), gbBasicProperty), 2, 2);
+
+    // Channel sheets.
+    pgc = new QTabWidget(this);
+    pgc->setObjectName(QStringLiteral("pgc"));
+    QWidget** sheets[kD70Channels] = { &tabCH1Property, &tabCH2Property, &tabCH3Property, &tabCH4Property };
+    for (int ch = 1; ch <= kD70Channels; ++ch) {
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QStringLiteral("tabCH%1Property").arg(ch));
+        *sheets[ch - 1] = sheet;
+        auto name = [ch](const char* part) { return QStringLiteral("%1Ch%2").arg(QLatin1String(part)).arg(ch); };
+        auto field = [&](const char* prefix, const char* suffix) {
+            return name(prefix) + QLatin1String(suffix);
+        };
+        this->*kEcmgIpM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "EcmgIp"));
+        this->*kEcmgPortM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "EcmgPort"), 5);
+        this->*kEmmgTcpPortM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "EmmgTcpPort"), 5);
+        this->*kEmmgUdpPortM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "EmmgUdpPort"), 5);
+        this->*kSuperCasIdM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "Super_CAS_ID"), 8);
+        this->*kEcmChIdM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "EcmChId"));
+        this->*kEmmPidM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "EmmPid"), 4);
+        auto* mode = new QComboBox(sheet);
+        mode->setObjectName(field("cbScrambler", "EmmgCommType"));
+        mode->addItems({ QStringLiteral("TCP"), QStringLiteral("UDP") });
+        this->*kEmmgCommTypeM[ch - 1] = mode;
+        auto* version = new QComboBox(sheet);
+        version->setObjectName(field("cbScrambler", "ProtocolVersion"));
+        version->setEditable(true);
+        version->addItems({ QStringLiteral("2"), QStringLiteral("3") });
+        version->setCurrentText(QStringLiteral("2"));
+        this->*kVersionM[ch - 1] = version;
+        auto* enable = new QCheckBox(sheet);
+        enable->setObjectName(field("cbScrambler", "Enable"));
+        this->*kEnableM[ch - 1] = enable;
+
+        auto* grid = new QGridLayout(sheet);
+        int row = 0;
+        auto addRow = [&](const QString& label, QWidget* w, const QString& before = QString(),
+                          const QString& after = QString()) {
+            grid->addWidget(new QLabel(label, sheet), row, 0);
+            if (!before.isEmpty())
+                grid->addWidget(new QLabel(before, sheet), row, 1);
+            grid->addWidget(w, row, 2);
+            if (!after.isEmpty())
+                grid->addWidget(new QLabel(after, sheet), row, 3);
+            ++row;
+        };
+        addRow(QStringLiteral("ECMG IP Address"), this->*kEcmgIpM[ch - 1]);
+        addRow(QStringLiteral("ECMG Port"), this->*kEcmgPortM[ch - 1]);
+        addRow(QStringLiteral("EMMG Port(TCP)"), this->*kEmmgTcpPortM[ch - 1]);
+        addRow(QStringLiteral("EMMG Port(UDP)"), this->*kEmmgUdpPortM[ch - 1]);
+        addRow(QStringLiteral("Super_CAS_ID"), this->*kSuperCasIdM[ch - 1], QStringLiteral("0x"),
+               QStringLiteral("(4Bytes)"));
+        addRow(QStringLiteral("ECM CH ID"), this->*kEcmChIdM[ch - 1]);
+        addRow(QStringLiteral("EMM PID"), this->*kEmmPidM[ch - 1], QStringLiteral("0x"));
+        addRow(QStringLiteral("EMMG Mode"), mode);
+        addRow(QStringLiteral("Protocol Version"), version);
+        grid->addWidget(enable, row, 0, 1, 4);
+        pgc->addTab(sheet, QStringLiteral("CH%1 Property").arg(ch));
+    }
+
+    // Panel of the selected program.
+    auto* panel = new QGroupBox(this);
+    panel->setObjectName(QStringLiteral("gbProgram"));
+    shpEcmg1 = new TYesNoShape(panel);
+    shpEcmg1->setObjectName(QStringLiteral("shpEcmg1"));
+    shpEmmg1 = new TYesNoShape(panel);
+    shpEmmg1->setObjectName(QStringLiteral("shpEmmg1"));
+    for (TYesNoShape* lamp : { shpEcmg1, shpEmmg1 }) {
+        lamp->setFixedSize(16, 16);
+        lamp->SetBrushColor(Qt::red);
+    }
+    lblEcmg1 = new QLabel(QStringLiteral("ECMG1  "), panel);
+    lblEcmg1->setObjectName(QStringLiteral("lblEcmg1"));
+    lblEmmg1 = new QLabel(QStringLiteral("EMMG1  "), panel);
+    lblEmmg1->setObjectName(QStringLiteral("lblEmmg1"));
+    Edit45 = MakeEdit(panel, QStringLiteral("Edit45"));
+    Edit45->setReadOnly(true);
+    auto* pgrid = new QGridLayout(panel);
+    auto* lamps = new QHBoxLayout;
+    lamps->addWidget(shpEcmg1);
+    lamps->addWidget(lblEcmg1);
+    lamps->addWidget(shpEmmg1);
+    lamps->addWidget(lblEmmg1);
+    lamps->addStretch();
+    pgrid->addLayout(lamps, 0, 0, 1, 6);
+    pgrid->addWidget(new QLabel(QStringLiteral("Program Name"), panel), 1, 0);
+    pgrid->addWidget(Edit45, 1, 1, 1, 5);
+    pgrid->addWidget(new QLabel(QStringLiteral("AC Index"), panel), 2, 1);
+    pgrid->addWidget(new QLabel(QStringLiteral("ECM PID"), panel), 2, 3);
+    pgrid->addWidget(new QLabel(QStringLiteral("ECM ID"), panel), 2, 5);
+    for (int ch = 1; ch <= kD70Channels; ++ch) {
+        auto* ac = new QComboBox(panel);
+        ac->setObjectName(QStringLiteral("cbScramblerCh%1AcIndex").arg(ch));
+        this->*kAcIndexM[ch - 1] = ac;
+        this->*kEcmPidM[ch - 1] = MakeEdit(panel, QStringLiteral("edtScramblerCh%1EcmPid").arg(ch), 4);
+        this->*kEcmIdM[ch - 1] = MakeEdit(panel, QStringLiteral("edtScramblerCh%1EcmId").arg(ch), 4);
+        const int row = 2 + ch;
+        pgrid->addWidget(new QLabel(QStringLiteral("CH%1").arg(ch), panel), row, 0);
+        pgrid->addWidget(ac, row, 1);
+        pgrid->addWidget(new QLabel(QStringLiteral("0x"), panel), row, 2);
+        pgrid->addWidget(this->*kEcmPidM[ch - 1], row, 3);
+        pgrid->addWidget(new QLabel(QStringLiteral("0x"), panel), row, 4);
+        pgrid->addWidget(this->*kEcmIdM[ch - 1], row, 5);
+        const bool first = ch == 1;
+        ac->setEnabled(false);
+        (this->*kEcmPidM[ch - 1])->setEnabled(first);
+        (this->*kEcmIdM[ch - 1])->setEnabled(first);
+    }
+
+    // Program tree.
+    TreeView4 = new QTreeWidget(this);
+    TreeView4->setObjectName(QStringLiteral("TreeView4"));
+    TreeView4->setHeaderHidden(true);
+    TreeView4->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView4->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (const QColor& c : { QColor(Qt::white), QColor(Qt::white), QColor(Qt::white), QColor(Qt::white),
+                             QColor(Qt::red), QColor(Qt::white), QColor(Qt::green) })
+        ImageList2.append(ColourIcon(c));
+    SetTreeImages(TreeView4, ImageList2);
+    AddChildNode(kRootIdle, TreeView4, nullptr, 0, QVariant());
+    TreeView4->installEventFilter(this);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    mnuEditCat = PopupMenu1->addAction(QStringLiteral("编辑CAT"));
+    mnuEditPmt = PopupMenu1->addAction(QStringLiteral("编辑PMT"));
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(gbBasicProperty);
+    left->addWidget(pgc);
+    left->addWidget(panel);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left);
+    body->addWidget(TreeView4, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(body, 1);
+
+    // D70ControlTable: the configuration read and write go through it.
+    const EditMember* edits[] = { kEcmgIpM, kEcmgPortM, kEmmPidM, kEmmgTcpPortM, kEmmgUdpPortM, kSuperCasIdM };
+    for (int g = 0; g < 6; ++g)
+        for (int ch = 0; ch < kD70Channels; ++ch)
+            m_controlTable[g * kD70Channels + ch] = this->*edits[g][ch];
+    for (int ch = 0; ch < kD70Channels; ++ch) {
+        m_controlTable[kEmmgCommType * kD70Channels + ch] = this->*kEmmgCommTypeM[ch];
+        m_controlTable[kEcmChId * kD70Channels + ch] = this->*kEcmChIdM[ch];
+        m_controlTable[kEnable * kD70Channels + ch] = this->*kEnableM[ch];
+        m_controlTable[kAcIndex * kD70Channels + ch] = this->*kAcIndexM[ch];
+        m_controlTable[kEcmPid * kD70Channels + ch] = this->*kEcmPidM[ch];
+        m_controlTable[kEcmId * kD70Channels + ch] = this->*kEcmIdM[ch];
+    }
+    for (int i = 0; i < kD70Programs; ++i)
+        for (auto& ch : m_config.Channel)
+            ch.AcIndex[i] = kD70NoAcIndex;
+
+    connect(btnConfirm, &QPushButton::clicked, this, &TfmD70::btnConfirmClick);
+    connect(btnParsePrg, &QPushButton::clicked, this, &TfmD70::btnParsePrgClick);
+    connect(btnTableAC, &QPushButton::clicked, this, &TfmD70::btnTableACClick);
+    connect(btnRefresh, &QPushButton::clicked, this, &TfmD70::btnRefreshClick);
+    connect(btnPsiEditor, &QPushButton::clicked, this, &TfmD70::btnPsiEditorClick);
+    connect(edtScramblerParseTimeout, &QLineEdit::textEdited, this, &TfmD70::edtScramblerParseTimeoutChange);
+    connect(cbScramblerCh1EmmgCommType, &QComboBox::activated, this, &TfmD70::cbScramblerCh1EmmgCommTypeChange);
+    connect(cbScramblerCh2EmmgCommType, &QComboBox::activated, this, &TfmD70::cbScramblerCh2EmmgCommTypeChange);
+    for (int ch = 1; ch <= kD70Channels; ++ch) {
+        connect(Ctl<QCheckBox>(kEnable, ch), &QCheckBox::clicked, this, [this, ch] { cbScramblerEnableClick(ch); });
+        connect(Ctl<QComboBox>(kAcIndex, ch), &QComboBox::activated, this,
+                [this, ch] { cbScramblerAcIndexChange(ch); });
+    }
+    connect(pgc, &QTabWidget::currentChanged, this, [this](int index) { tabCHPropertyShow(index + 1); });
+    connect(TreeView4, &QTreeWidget::itemClicked, this, &TfmD70::TreeView4Click);
+    connect(TreeView4, &QTreeWidget::itemChanged, this, &TfmD70::TreeView4CheckToggled);
+    connect(TreeView4, &QTreeWidget::customContextMenuRequested, this, &TfmD70::TreeView4MouseUp);
+}
+
+void TfmD70::BindEditRules()
+{
+    for (int ch = 1; ch <= kD70Channels; ++ch) {
+        const bool checked = ch <= 2;   // the edits of the first two channels are checked
+        // Key filters.
+        const unsigned clip3 = ch <= 3 ? unsigned(kKeyClipboard) : 0u;
+        const unsigned clip2 = ch <= 2 ? unsigned(kKeyClipboard) : 0u;
+        BindKeys(Edit(kEcmgIp, ch), kKeyDigits | kKeyDot | clip2);
+        BindKeys(Edit(kEcmgPort, ch), kKeyDigits | clip3);
+        BindKeys(Edit(kEcmChId, ch), kKeyDigits | clip3, kEcmChIdChars);
+        BindKeys(Edit(kEmmgTcpPort, ch), kKeyDigits | clip2);
+        BindKeys(Edit(kEmmgUdpPort, ch), kKeyDigits | clip2);
+        BindKeys(Edit(kEmmPid, ch), kKeyHex | clip3);
+        BindKeys(Edit(kSuperCasId, ch), kKeyHex | kKeyClipboard);
+        BindKeys(Edit(kEcmPid, ch), kKeyHex | kKeyClipboard);
+
+        // Checks on leaving an edit.
+        auto exit = [this](QWidget* edit, std::function<void()> rule) {
+            BindExit(edit, [this, rule](QObject*) { Guarded(this, rule); });
+        };
+        if (checked) {
+            exit(Edit(kEcmgIp, ch), [this, ch] { EcmgIpExit(ch); });
+            for (ControlGroup g : { kEcmgPort, kEmmgTcpPort, kEmmgUdpPort }) {
+                QLineEdit* e = Edit(g, ch);
+                exit(e, [this, e] { PortExit(e); });
+            }
+            exit(Edit(kEcmChId, ch), [this, ch] { EcmChIdExit(ch); });
+            exit(Edit(kSuperCasId, ch), [this, ch] { SuperCasIdExit(ch); });
+        }
+        exit(Edit(kEmmPid, ch), [this, ch] { EmmPidExit(ch); });
+        exit(Edit(kEcmPid, ch), [this, ch] { EcmPidExit(ch); });
+        BindExit(Edit(kEcmId, ch), [this, ch](QObject*) { edtScramblerEcmIdExit(ch); });
+    }
+    BindKeys(edtCryptoPeriod, kKeyDigits | kKeyClipboard);
+    BindKeys(edtScramblerOutputStream, kKeyAny, kOutputRateChars);
+    BindExit(edtCryptoPeriod, [this](QObject*) { Guarded(this, [this] { CryptoPeriodExit(); }); });
+    BindExit(edtScramblerOutputStream, [this](QObject*) { Guarded(this, [this] { OutputBitrateExit(); }); });
+}
+
+// --- TfmDev operations --------------------------------------------------------------------
+
+void TfmD70::InitFrame()
+{
+    pgc->setCurrentIndex(0);
+    btnConfirm->setText(QStringLiteral("Confirm"));
+    btnParsePrg->setText(QStringLiteral("Parse Prg"));
+    btnTableAC->setText(QStringLiteral("AC Table"));
+    btnRefresh->setText(QStringLiteral("Refresh"));
+    btnPsiEditor->setText(UiTextTable[UT_PsiSiEditor]);
+    for (int ch = 1; ch <= kD70Channels; ++ch)
+        Ctl<QCheckBox>(kEnable, ch)->setText(QStringLiteral("CH%1 Activate Setting").arg(ch));
+    // The ECM ID edits take upper-case hexadecimal digits only.
+    static const TKeyPress_Value16_Limit ecmIdKeys;
+    for (int ch = 1; ch <= kD70Channels; ++ch)
+        ecmIdKeys.Install(Edit(kEcmId, ch));
+}
+
+void TfmD70::SetActive(bool active)
+{
+    TfmDev::SetActive(active);
+    ShowLamps(false, 0);
+    Edit38->setText(QString::fromLatin1(DevIp));
+    if (!Active)
+        return;
+    QTreeWidgetItem* root = RootNode();
+    root->setData(0, Qt::CheckStateRole, QVariant());
+    root->setText(0, kRootIdle);
+    WaitCursor wait;
+    btnParsePrg->setEnabled(false);
+    TYPE8();
+    btnParsePrg->setEnabled(true);
+}
+
+void TfmD70::FactorySetting() {}
+
+void TfmD70::MonitorTick()
+{
+    ReadD70Status();
+}
+
+void TfmD70::SetImages(const TImageList*) {}
+
+void TfmD70::btnPsiEditorClick()
+{
+    ShowPsiEditorDll(DevIp, 2);
+}
+
+// --- configuration read and write --------------------------------------------------------
+
+void TfmD70::TYPE8()
+{
+    edtScramblerOutputStream->clear();
+    edtCryptoPeriod->clear();
+    Edit45->clear();
+    for (int ch = 1; ch <= kD70Channels; ++ch) {
+        Edit(kEcmPid, ch)->clear();
+        for (ControlGroup g : { kEcmgIp, kEcmgPort, kEmmPid, kEmmgTcpPort, kEmmgUdpPort, kSuperCasId, kEcmChId }) {
+            if ((ch == 3 && g == kEcmgPort) || (ch == 4 && g == kEcmgIp))
+                continue;
+            Edit(g, ch)->clear();
+        }
+        Ctl<QComboBox>(kAcIndex, ch)->setCurrentIndex(-1);
+        Ctl<QComboBox>(kEmmgCommType, ch)->setCurrentIndex(0);
+    }
+    for (int ch = 1; ch <= 2; ++ch) {
+        SetCheckedSilently(Ctl<QCheckBox>(kEnable, ch), false);
+        ApplyChannelEnabled(ch);
+    }
+    pgc->setCurrentIndex(0);
+    ClearProgramNodes();
+    for (int ch = 1; ch <= kD70Channels; ++ch)
+        Ctl<QComboBox>(kAcIndex, ch)->clear();
+    CreateAcTableDialogs();
+    AboutBox10->ClearRows();
+    // What the controls showed is gone: nothing may be written until it is read again.
+    m_configRead = false;
+    std::fill(std::begin(m_ecmIdsRead), std::end(m_ecmIdsRead), false);
+    m_acTableRead = false;
+    if (IsDeviceOnline()) {
+        ReadD70ProgramList();
+        ReadD70Config();
+        DataCA();
+    }
+    ReadD70ProtocolVersions();
+}
+
+void TfmD70::ReadD70Config()
+{
+    D70Config config = m_config;
+    if (!ReadD70ConfigRecord(DevIp, DevPort, &config)) {
+        // The page keeps what it shows, but it no longer knows that it is the device's.
+        m_configRead = false;
+        return;
+    }
+    m_config = config;
+    m_configRead = true;
+    ReadD70EcmIds();
+
+    for (int ch = 1; ch <= kD70Channels; ++ch) {
+        const D70ChannelRecord& c = m_config.Channel[ch - 1];
+        Edit(kEcmgIp, ch)->setText(
+            QStringLiteral("%1.%2.%3.%4").arg(c.EcmgIp[0]).arg(c.EcmgIp[1]).arg(c.EcmgIp[2]).arg(c.EcmgIp[3]));
+        Edit(kEcmgPort, ch)->setText(QString::number(c.EcmgPort));
+        Edit(kEcmChId, ch)->setText(QString::number(c.EcmChId));
+        Edit(kEmmPid, ch)->setText(HexNoPad(c.EmmPid));
+        Ctl<QComboBox>(kEmmgCommType, ch)->setCurrentIndex(c.EmmgMode);
+        Edit(c.EmmgMode == 0 ? kEmmgTcpPort : kEmmgUdpPort, ch)->setText(QString::number(c.EmmgPort));
+        Edit(kSuperCasId, ch)->setText(HexNoPad(c.SuperCasId));
+        SetCheckedSilently(Ctl<QCheckBox>(kEnable, ch), c.Enabled != 0);
+        ApplyChannelEnabled(ch);
+    }
+
+    QTreeWidgetItem* root = RootNode();
+    for (int p = 0; p < root->childCount() && p < kD70Programs; ++p) {
+        QTreeWidgetItem* program = root->child(p);
+        bool scrambled = false;
+        for (int j = kFixedChildren; j < program->childCount(); ++j) {
+            const int bit = j - kFixedChildren;
+            const bool on = bit < kMaskBits && (m_config.ScrambleMask[p] >> bit & 1) != 0;
+            SetNodeImage(program->child(j), on ? kImageScrambled : kImageClear);
+            scrambled = scrambled || on;
+        }
+        SetNodeChecked(program, scrambled);
+    }
+    std::memcpy(m_masks, m_config.ScrambleMask, sizeof m_masks);
+
+    edtScramblerOutputStream->setText(FloatText(m_config.OutputRate * 0.001));
+    edtCryptoPeriod->setText(QString::number(m_config.CryptoPeriod));
+}
+
+void TfmD70::ReadD70EcmIds()
+{
+    m_ecmIds = D70EcmIdTable();
+    for (int ch = 0; ch < kD70Channels; ++ch)
+        m_ecmIdsRead[ch] = ReadD70EcmIdChannel(DevIp, DevPort, ch, &m_ecmIds);
+}
+
+void TfmD70::ReadD70ProtocolVersions()
+{
+    uint8_t versions[kD70Channels];
+    m_versionsRead = ReadD70Versions(DevIp, DevPort, versions);
+    for (int ch = 1; ch <= kD70Channels; ++ch)
+        Version(ch)->setCurrentText(QString::number(versions[ch - 1]));
+}
+
+D70Config TfmD70::ConfigFromControls() const
+{
+    D70Config config = m_config;
+    for (int ch = 1; ch <= kD70Channels; ++ch) {
+        D70ChannelRecord& c = config.Channel[ch - 1];
+        in_addr address {};
+        const QByteArray ip = Edit(kEcmgIp, ch)->text().toLatin1();
+        const uint32_t value = ParseIpv4(ip.constData(), &address) ? address.s_addr : 0xFFFFFFFFu;
+        std::memcpy(c.EcmgIp, &value, 4);   // network order: first octet first
+        c.EcmgPort = uint16_t(NitStrToInt(Edit(kEcmgPort, ch)->text()));
+        c.EcmChId = uint16_t(NitStrToInt(Edit(kEcmChId, ch)->text()));
+        c.EmmPid = uint16_t(HexStrToInt(Edit(kEmmPid, ch)->text()));
+        const int mode = Ctl<QComboBox>(kEmmgCommType, ch)->currentIndex();
+        c.EmmgMode = uint8_t(mode);
+        c.EmmgPort = uint16_t(NitStrToInt(Edit(mode != 0 ? kEmmgUdpPort : kEmmgTcpPort, ch)->text()));
+        c.SuperCasId = uint32_t(HexStrToInt(Edit(kSuperCasId, ch)->text()));
+        c.Enabled = Ctl<QCheckBox>(kEnable, ch)->isChecked() ? 1 : 0;
+    }
+    // Truncated to whole kbit/s, but not below what the text says: 50.123 Mbps is
+    // 50122.99999... in binary and would otherwise lose a kbit on every Confirm.
+    const double kbit = NitStrToFloat(edtScramblerOutputStream->text()) * 1000.0;
+    const double rate = std::trunc(kbit + std::copysign(1e-6, kbit));
+    config.OutputRate = uint32_t(int64_t(std::clamp(rate, double(INT64_MIN / 2), double(INT64_MAX / 2))));
+    config.CryptoPeriod = uint32_t(NitStrToInt(edtCryptoPeriod->text()));
+    return config;
+}
+
+void TfmD70::VersionsFromControls(uint8_t versions[kD70Channels]) const
+{
+    for (int ch = 1; ch <= kD70Channels; ++ch)
+        versions[ch - 1] = uint8_t(NitStrToInt(Version(ch)->currentText()));
+}
+
+void TfmD70::btnConfirmClick()
+{
+    if (!m_configRead) {
+        ShowMessage(this, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Error);
+        return;
+    }
+    D70Config config;
+    try {
+        config = ConfigFromControls();
+        uint8_t versions[kD70Channels];
+        VersionsFromControls(versions);
+    } catch (const std::invalid_argument& error) {
+        ShowConvertError(this, error);
+        return;
+    }
+    BuildD70ScrambleMasks();
+    std::memcpy(config.ScrambleMask, m_masks, sizeof m_masks);
+    m_config = config;
+    WriteD70ConfigRecord(DevIp, GetSelectedDevPort(), m_config);
+    WriteD70ProtocolVersions();
+    WriteD70EcmIds();
+}
+
+void TfmD70::WriteD70ProtocolVersions()
+{
+    if (!m_versionsRead)
+        return;
+    Guarded(this, [this] {
+        uint8_t versions[kD70Channels];
+        VersionsFromControls(versions);
+        WriteD70Versions(DevIp, GetSelectedDevPort(), versions);
+    });
+}
+
+void TfmD70::WriteD70EcmIds()
+{
+    for (int ch = 0; ch < kD70Channels; ++ch)
+        if (m_ecmIdsRead[ch])
+            WriteD70EcmIdChannel(DevIp, DevPort, ch, m_ecmIds);
+}
+
+// --- channel sheets and the program panel -------------------------------------------------
+
+void TfmD70::cbScramblerEmmgCommTypeChange(int channel)
+{
+    const bool udp = Ctl<QComboBox>(kEmmgCommType, channel)->currentIndex() != 0;
+    QLineEdit* on = Edit(udp ? kEmmgUdpPort : kEmmgTcpPort, channel);
+    QLineEdit* off = Edit(udp ? kEmmgTcpPort : kEmmgUdpPort, channel);
+    on->setEnabled(true);
+    off->setEnabled(false);
+    off->clear();
+}
+
+void TfmD70::ApplyChannelEnabled(int channel)
+{
+    const bool on = Ctl<QCheckBox>(kEnable, channel)->isChecked();
+    for (ControlGroup g : { kAcIndex, kEcmPid, kEcmId })
+        m_controlTable[g * kD70Channels + channel - 1]->setEnabled(on);
+}
+
+void TfmD70::cbScramblerEnableClick(int channel)
+{
+    QCheckBox* box = Ctl<QCheckBox>(kEnable, channel);
+    if (channel >= 3 && !box->isChecked()) {
+        bool other = false;
+        for (int ch = 1; ch <= kD70Channels; ++ch)
+            other = other || (ch != channel && Ctl<QCheckBox>(kEnable, ch)->isChecked());
+        if (!other) {
+            ShowMessage(this, UiTextTable[UT_NotLessThanOneChannel], QString(), MsgIcon::Warning);
+            SetCheckedSilently(box, true);
+        }
+    }
+    ApplyChannelEnabled(channel);
+}
+
+void TfmD70::cbScramblerAcIndexChange(int channel)
+{
+    const int index = Ctl<QComboBox>(kAcIndex, channel)->currentIndex();
+    // 255 is "none"; a list longer than that has no byte for its later entries.
+    m_config.Channel[channel - 1].AcIndex[m_currentProgram]
+        = index < 0 || index >= kD70NoAcIndex ? kD70NoAcIndex : uint8_t(index);
+}
+
+void TfmD70::tabCHPropertyShow(int channel)
+{
+    const QColor window = QApplication::palette().color(QPalette::Base);
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    for (int ch = 1; ch <= kD70Channels; ++ch) {
+        for (ControlGroup g : { kAcIndex, kEcmPid, kEcmId }) {
+            QWidget* w = m_controlTable[g * kD70Channels + ch - 1];
+            QPalette palette = w->palette();
+            palette.setColor(QPalette::Base, ch == channel ? window : face);
+            w->setPalette(palette);
+        }
+    }
+}
+
+void TfmD70::edtScramblerEcmIdExit(int channel)
+{
+    Guarded(this, [&] {
+        const int id = HexStrToInt(QStringLiteral("0x") + Edit(kEcmId, channel)->text().trimmed());
+        m_ecmIds.Id[channel - 1][m_currentProgram] = uint16_t(id);
+    });
+}
+
+// --- checks on leaving an edit -----------------------------------------------------------
+
+void TfmD70::EcmgIpExit(int channel)
+{
+    QLineEdit* e = Edit(kEcmgIp, channel);
+    if (e->text().isEmpty()) {
+        Say(this, UiTextTable[UT_ParamNotAllowEmpty]);
+        return;
+    }
+    if (!IsDottedAddressText(e->text())) {
+        Say(this, UiTextTable[UT_IpAddressError]);
+        e->setFocus();
+    }
+}
+
+void TfmD70::PortExit(QLineEdit* edit)
+{
+    if (edit->text().isEmpty()) {
+        edit->setText(QStringLiteral("1"));
+        return;
+    }
+    const int64_t v = NitStrToInt(edit->text());
+    if (v >= 64001)
+        edit->setText(QStringLiteral("64000"));
+    else if (v <= 0)
+        edit->setText(QStringLiteral("1"));
+}
+
+void TfmD70::EcmChIdExit(int channel)
+{
+    if (Edit(kEcmChId, channel)->text().isEmpty())
+        Say(this, UiTextTable[UT_ChannelParamNotAllowEmpty]);
+}
+
+void TfmD70::EmmPidExit(int channel)
+{
+    QLineEdit* e = Edit(kEmmPid, channel);
+    const bool firstTwo = channel <= 2;
+    if (e->text().isEmpty()) {
+        Say(this, UiTextTable[UT_ParamNotAllowEmpty]);
+        if (channel != 2)
+            e->setFocus();
+        return;
+    }
+    if (firstTwo && e->text().size() < 4)
+        e->setText(e->text().rightJustified(4, QLatin1Char('0')));
+    const int v = HexStrToInt(e->text());
+    if (v < 0 || v > kMaxPid) {
+        Say(this, UiTextTable[UT_RangeHex]);
+        if (channel != 1)
+            e->setFocus();
+    }
+}
+
+void TfmD70::SuperCasIdExit(int channel)
+{
+    QLineEdit* e = Edit(kSuperCasId, channel);
+    if (e->text().size() == 8)
+        return;
+    if (e->text().isEmpty()) {
+        Say(this, UiTextTable[UT_ParamNotAllowEmpty]);
+        return;
+    }
+    e->setText(e->text().rightJustified(8, QLatin1Char('0')));
+}
+
+void TfmD70::EcmPidExit(int channel)
+{
+    QLineEdit* e = Edit(kEcmPid, channel);
+    const bool firstTwo = channel <= 2;
+    if (e->text().isEmpty()) {
+        Say(this, UiTextTable[UT_ParamNotAllowEmpty]);
+        if (!firstTwo)
+            e->setFocus();
+        return;
+    }
+    if (firstTwo && e->text().size() < 4)
+        e->setText(e->text().rightJustified(4, QLatin1Char('0')));
+    StoreEcmPid(channel, e);
+}
+
+void TfmD70::StoreEcmPid(int channel, QLineEdit* edit)
+{
+    const int v = HexStrToInt(edit->text());
+    if (v < 0 || v > kMaxPid) {
+        Say(this, UiTextTable[UT_RangeHex]);
+        edit->setFocus();
+        return;
+    }
+    m_config.Channel[channel - 1].EcmPid[m_currentProgram] = uint16_t(v);
+}
+
+void TfmD70::CryptoPeriodExit()
+{
+    if (edtCryptoPeriod->text().isEmpty()) {
+        Say(this, UiTextTable[UT_ParamNotAllowEmpty]);
+        return;
+    }
+    if (NitStrToInt(edtCryptoPeriod->text()) <= 4) {
+        Say(this, QStringLiteral("input value very small"));
+        edtCryptoPeriod->setFocus();
+    }
+}
+
+void TfmD70::OutputBitrateExit()
+{
+    if (edtScramblerOutputStream->text().isEmpty()) {
+        Say(this, UiTextTable[UT_ParamNotAllowEmpty]);
+        return;
+    }
+    const double v = NitStrToFloat(edtScramblerOutputStream->text());
+    if (v < 1 || v > 64) {
+        Say(this, QStringLiteral("out bitrate range(1--64)Mbps"));
+        edtScramblerOutputStream->setFocus();
+    }
+}
+
+// --- program tree ------------------------------------------------------------------------
+
+QTreeWidgetItem* TfmD70::RootNode() const
+{
+    return TreeView4->topLevelItem(0);
+}
+
+QTreeWidgetItem* TfmD70::ProgramNode(int index) const
+{
+    QTreeWidgetItem* root = RootNode();
+    return root && index >= 0 && index < root->childCount() ? root->child(index) : nullptr;
+}
+
+void TfmD70::ClearProgramNodes()
+{
+    ClearChildNodes(RootNode());
+}
+
+void TfmD70::BuildProgramTree(const std::vector<D70ProgramRecord>& programs, bool parsed)
+{
+    QTreeWidgetItem* root = RootNode();
+    m_programNames.clear();
+    for (size_t i = 0; i < programs.size(); ++i) {
+        const D70ProgramRecord& p = programs[i];
+        const QString name = QString::fromLatin1(p.Name.data(), qsizetype(p.Name.size()));
+        m_programNames.append(name);
+        QTreeWidgetItem* node = AddChildNode((parsed ? QStringLiteral("Prg Name:") : QStringLiteral("Prg Name: ")) + name,
+                                             TreeView4, root, 0, QVariant(int(i)));
+        node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
+        SetNodeChecked(node, false);
+        if (i == 0) {
+            Edit45->setText(name);
+            root->setExpanded(true);
+        }
+        AddChildNode(QStringLiteral("Program Select") + Hex4(p.ProgramNumber), TreeView4, node, 0, QVariant());
+        AddChildNode((parsed ? QStringLiteral("PMT PID:0x") : QStringLiteral("PMT PID: 0x")) + Hex4(p.PmtPid), TreeView4,
+                     node, 0, QVariant());
+        AddChildNode(QStringLiteral("PCR PID:0x") + Hex4(p.PcrPid), TreeView4, node, 0, QVariant());
+        for (int s = 0; s < p.StreamCount; ++s)
+            AddChildNode(QString::asprintf("%s: 0x%.2X", StreamTypeText(p.StreamType[s]).c_str(),
+                                           unsigned(p.StreamPid[s])),
+                         TreeView4, node, kImageClear, QVariant());
+    }
+    m_programCount = int(programs.size());
+    TreeView4->viewport()->update();
+}
+
+void TfmD70::ReadD70ProgramList()
+{
+    m_programCount = 0;
+    ClearProgramNodes();
+    m_recvTimeoutMs = kProgramListTimeoutMs;
+    std::vector<uint8_t> data;
+    const D70PacketRule rule { m_recvTimeoutMs, kD70ProgramListCapacity, false };
+    if (ReadD70Packets(DevIp, GetSelectedDevPort(), kCmdProgramList, rule, &data) != D70PacketResult::Complete)
+        return;
+    BuildProgramTree(ParseD70ProgramList(data.data(), int(data.size())), false);
+}
+
+void TfmD70::ParseD70Programs()
+{
+    {
+        WaitCursor wait;
+        btnParsePrg->setEnabled(false);
+        m_programCount = 0;
+        ClearProgramNodes();
+        m_recvTimeoutMs = D70ParseTimeoutMs;
+        std::vector<uint8_t> data;
+        const D70PacketRule rule { m_recvTimeoutMs, kD70ProgramListCapacity, false };
+        const bool complete
+            = ReadD70Packets(DevIp, GetSelectedDevPort(), kCmdParse, rule, &data) == D70PacketResult::Complete;
+        if (complete)
+            BuildProgramTree(ParseD70ProgramList(data.data(), int(data.size())), true);
+        btnParsePrg->setEnabled(true);
+        if (!complete)
+            return;
+    }
+    ReadD70Config();
+    ReadD70Status();
+}
+
+void TfmD70::SetNodeChecked(QTreeWidgetItem* node, bool flag)
+{
+    if (!node)
+        return;
+    const Qt::CheckState state = flag ? Qt::Checked : Qt::Unchecked;
+    // Both changes reach TreeView4CheckToggled; neither is the operator's.
+    const bool outer = m_settingCheck;
+    m_settingCheck = true;
+    node->setData(0, kCheckMemoRole, int(state));
+    node->setCheckState(0, state);
+    m_settingCheck = outer;
+}
+
+bool TfmD70::GetNodeChecked(const QTreeWidgetItem* node) const
+{
+    const QVariant state = node ? node->data(0, Qt::CheckStateRole) : QVariant();
+    return !state.isValid() || state.toInt() != Qt::Unchecked;
+}
+
+void TfmD70::SetChildChecked(QTreeWidgetItem* node, bool flag)
+{
+    SetNodeChecked(node, flag);
+    for (int j = kFixedChildren; j < node->childCount(); ++j)
+        SetNodeImage(node->child(j), flag ? kImageScrambled : kImageClear);
+    UpdateD70ProgramChecks();
+}
+
+void TfmD70::TreeView4CheckToggled(QTreeWidgetItem* node)
+{
+    if (m_settingCheck || !node || node->parent() != RootNode())
+        return;
+    const QVariant state = node->data(0, Qt::CheckStateRole);
+    const QVariant memo = node->data(0, kCheckMemoRole);
+    if (!state.isValid() || (memo.isValid() && memo.toInt() == state.toInt()))
+        return;
+    SetChildChecked(node, state.toInt() == Qt::Checked);
+}
+
+void TfmD70::UpdateD70ProgramChecks()
+{
+    QTreeWidgetItem* root = RootNode();
+    for (int p = 0; p < root->childCount() && p < kD70Programs; ++p) {
+        QTreeWidgetItem* program = root->child(p);
+        const int n = program->childCount() - kFixedChildren;
+        if (n <= 0)
+            return;
+        int clear = 0;
+        for (int j = kFixedChildren; j < program->childCount(); ++j)
+            clear += GetNodeImage(program->child(j)) == kImageClear ? 1 : 0;
+        const uint8_t low = n <= kMaskBits ? uint8_t((1u << n) - 1) : 0;
+        if (clear < n) {
+            SetNodeChecked(program, true);
+            if (clear == 0)
+                m_masks[p] |= low;
+        } else {
+            SetNodeChecked(program, false);
+            m_masks[p] &= uint8_t(~low);
+        }
+    }
+}
+
+void TfmD70::BuildD70ScrambleMasks()
+{
+    // Only the bits that the tree shows are taken from it: a program the tree does not
+    // list (a list that could not be read) keeps the mask the device gave.
+    QTreeWidgetItem* root = RootNode();
+    for (int p = 0; p < root->childCount() && p < kD70Programs; ++p) {
+        QTreeWidgetItem* program = root->child(p);
+        for (int k = 0; k < kMaskBits && kFixedChildren + k < program->childCount(); ++k) {
+            if (GetNodeImage(program->child(kFixedChildren + k)) == kImageScrambled)
+                m_masks[p] |= uint8_t(1u << k);
+            else
+                m_masks[p] &= uint8_t(~(1u << k));
+        }
+    }
+}
+
+void TfmD70::TreeView4Click()
+{
+    QTreeWidgetItem* root = RootNode();
+    QTreeWidgetItem* node = TreeView4->currentItem();
+    if (node && node->parent() == root) {
+        const int p = root->indexOfChild(node);
+        if (p < kD70Programs) {
+            m_currentProgram = p;
+            for (int ch = 1; ch <= kD70Channels; ++ch) {
+                const D70ChannelRecord& c = m_config.Channel[ch - 1];
+                QComboBox* ac = Ctl<QComboBox>(kAcIndex, ch);
+                ac->setCurrentIndex(c.AcIndex[p] < ac->count() ? c.AcIndex[p] : -1);
+                Edit(kEcmPid, ch)->setText(Hex4(c.EcmPid[p]));
+                Edit(kEcmId, ch)->setText(Hex4(m_ecmIds.Id[ch - 1][p]));
+            }
+            Edit45->setText(m_programNames.value(p));
+            TreeView4->setFocus();
+        }
+    } else if (node && node->parent() && node->parent()->parent() == root) {
+        QTreeWidgetItem* program = node->parent();
+        const int p = root->indexOfChild(program);
+        const int k = program->indexOfChild(node) - kFixedChildren;
+        const int image = GetNodeImage(node);
+        if (p < kD70Programs && (image == kImageClear || image == kImageScrambled)) {
+            const bool scramble = image == kImageClear;
+            SetNodeImage(node, scramble ? kImageScrambled : kImageClear);
+            if (k >= 0 && k < kMaskBits) {
+                if (scramble)
+                    m_masks[p] |= uint8_t(1u << k);
+                else
+                    m_masks[p] &= uint8_t(~(1u << k));
+            }
+        }
+        TreeView4->setFocus();
+        TreeView4->setCurrentItem(program);
+    }
+    UpdateD70ProgramChecks();
+    TreeView4->viewport()->update();
+}
+
+void TfmD70::TreeView4KeyDown(int key)
+{
+    QTreeWidgetItem* node = TreeView4->currentItem();
+    QTreeWidgetItem* root = RootNode();
+    if (key != Qt::Key_Space || !node || node->parent() != root)
+        return;
+    const int p = root->indexOfChild(node);
+    const int n = node->childCount() - kFixedChildren;
+    if (n <= 0 || p >= kD70Programs)
+        return;
+    bool anyScrambled = false;
+    for (int j = kFixedChildren; j < node->childCount(); ++j)
+        anyScrambled = anyScrambled || GetNodeImage(node->child(j)) == kImageScrambled;
+    for (int j = kFixedChildren; j < node->childCount(); ++j)
+        SetNodeImage(node->child(j), anyScrambled ? kImageClear : kImageScrambled);
+    if (n <= kMaskBits) {
+        const uint8_t low = uint8_t((1u << n) - 1);
+        m_masks[p] = anyScrambled ? uint8_t(m_masks[p] & ~low) : uint8_t(m_masks[p] | low);
+    }
+    // The key does not reach the tree's own check box handling, so the box follows here.
+    UpdateD70ProgramChecks();
+    TreeView4->viewport()->update();
+}
+
+void TfmD70::TreeView4MouseUp(const QPoint& position)
+{
+    QTreeWidgetItem* node = TreeView4->currentItem();
+    if (!node)
+        return;
+    mnuEditCat->setEnabled(true);
+    mnuEditPmt->setEnabled(node != RootNode());
+    PopupMenu1->popup(TreeView4->viewport()->mapToGlobal(position));
+}
+
+bool TfmD70::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeView4 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        TreeView4KeyDown(Qt::Key_Space);
+        return true;
+    }
+    return TfmDev::eventFilter(watched, event);
+}
+
+// --- status ------------------------------------------------------------------------------
+
+void TfmD70::ShowLamps(bool known, uint8_t faults)
+{
+    const int channel = pgc->currentIndex() + 1;
+    if (!known) {
+        shpEcmg1->SetBrushColor(Qt::red);
+        shpEmmg1->SetBrushColor(Qt::red);
+        return;
+    }
+    shpEmmg1->SetBrushColor(D70EmmgFault(faults, channel) ? Qt::red : Qt::green);
+    shpEcmg1->SetBrushColor(D70EcmgFault(faults, channel) ? Qt::red : Qt::green);
+    lblEmmg1->setText(QStringLiteral("EMMG%1").arg(channel));
+    lblEcmg1->setText(QStringLiteral("ECMG%1").arg(channel));
+}
+
+void TfmD70::ReadD70Status()
+{
+    D70Status status;
+    if (!ReadD70StatusReply(DevIp, GetSelectedDevPort(), &status)) {
+        ShowLamps(false, 0);
+        return;
+    }
+    RootNode()->setText(0, QStringLiteral("ASI IN (%1 Mbps)").arg(QString::fromStdString(D70RateText(status.RateWord))));
+    ShowLamps(true, status.Faults);
+}
+
+// --- long reads under the progress dialog -----------------------------------------------
+
+void TfmD70::RunUnderProgress(void (*worker)(void*))
+{
+    // Without the console's progress dialog (a page on its own) the work runs directly.
+    if (!frmProgress) {
+        worker(this);
+        return;
+    }
+    TExecuteThread run(worker, this);
+    frmProgress->move(Label49->mapToGlobal(QPoint(0, 0)));
+    frmProgress->ProgressBar1->setRange(0, kProgressSteps);
+    frmProgress->ProgressBar1->setValue(0);
+    frmProgress->resize(kProgressWidth, frmProgress->height());
+    frmProgress->Timeout = int(std::min<int64_t>(int64_t(D70ParseTimeoutMs) + 1000, INT_MAX));
+    frmProgress->ShowModal();
+}
+
+void TfmD70::btnRefreshClick()
+{
+    RunUnderProgress(RefreshD70Worker);
+}
+
+void TfmD70::btnParsePrgClick()
+{
+    RunUnderProgress(ParseD70Worker);
+}
+
+void TfmD70::RefreshD70Worker(void* data)
+{
+    auto* page = static_cast<TfmD70*>(data);
+    for (int ch = 1; ch <= kD70Channels; ++ch)
+        page->Ctl<QComboBox>(kAcIndex, ch)->clear();
+    CreateAcTableDialogs();
+    AboutBox10->ClearRows();
+    page->ReadD70ProgramList();
+    page->ReadD70Config();
+    page->ReadD70Status();
+    page->DataCA();
+    page->TreeView4->viewport()->update();
+    page->ReadD70ProtocolVersions();
+}
+
+void TfmD70::ParseD70Worker(void* data)
+{
+    auto* page = static_cast<TfmD70*>(data);
+    page->ParseD70Programs();
+    page->ReadD70ProtocolVersions();
+}
+
+void TfmD70::edtScramblerParseTimeoutChange()
+{
+    Guarded(this, [this] {
+        const int64_t ms = int64_t(NitStrToInt(edtScramblerParseTimeout->text())) * 1000;
+        D70ParseTimeoutMs = int(std::clamp<int64_t>(ms, INT_MIN, INT_MAX));
+    });
+}
+
+// --- access-criteria table ---------------------------------------------------------------
+
+void TfmD70::DataCA()
+{
+    std::vector<uint8_t> data;
+    m_recvTimeoutMs = kAcReadTimeoutMs;
+    const D70PacketRule rule { m_recvTimeoutMs, kD70AcReadCapacity, true };
+    const D70PacketResult result = ReadD70Packets(DevIp, GetSelectedDevPort(), kCmdReadAcTable, rule, &data);
+    // A table read with gaps is shown, but it is not the device's whole table.
+    m_acTableRead = result == D70PacketResult::Complete || result == D70PacketResult::Empty;
+    if (result != D70PacketResult::Complete && result != D70PacketResult::Partial)
+        return;
+    CreateAcTableDialogs();
+    for (const AcBlockEntry& entry : ParseAcTableBlock(data.data(), int(data.size()))) {
+        const AcTableEntry row = AcRowFromBlockEntry(entry);
+        for (int ch = 1; ch <= kD70Channels; ++ch)
+            Ctl<QComboBox>(kAcIndex, ch)->addItem(row.AcIndex);
+        AboutBox10->AddRow(row);
+    }
+}
+
+void TfmD70::btnTableACClick()
+{
+    CreateAcTableDialogs();
+    AboutBox10->btnConfirm->show();
+    ExecModal(AboutBox10);
+    if (AboutBox10->btnConfirm->isHidden())
+        DataAC();
+}
+
+void TfmD70::DataAC()
+{
+    CreateAcTableDialogs();
+    // Rows edited over a table that was not read whole would replace the device's table.
+    if (!m_acTableRead) {
+        ShowMessage(this, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Error);
+        return;
+    }
+    const AcTableRows rows = AboutBox10->Rows();
+    std::vector<AcBlockEntry> entries;
+    QString badNumber;
+    if (!AcRowsToBlockEntries(rows, &entries, &badNumber)) {
+        if (badNumber.isEmpty())
+            ShowMessage(this, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Error);
+        else
+            ShowConvertError(this, EConvertError(badNumber.toStdString()));
+        return;
+    }
+    uint8_t area[kAcTableAreaSize];
+    const int used = BuildAcTableBlock(entries, area, kAcTableAreaSize);
+    if (used < 0) {
+        ShowMessage(this, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Error);
+        return;
+    }
+    for (int ch = 1; ch <= kD70Channels; ++ch) {
+        QComboBox* ac = Ctl<QComboBox>(kAcIndex, ch);
+        ac->clear();
+        for (const AcTableEntry& row : rows)
+            ac->addItem(row.AcIndex);
+    }
+    const int count = AcTableFragmentCount(used);
+    CUdpSocket socket;
+    socket.Open(DevIp, GetSelectedDevPort());
+    for (int j = 0; j < count; ++j) {
+        uint8_t datagram[6 + kAcTableFragmentSize] = { 0x47, uint8_t(kD70Type), kCmdWriteAcTable, 0x00, uint8_t(j),
+                                                       uint8_t(count) };
+        CopyAcTableFragment(area, kAcTableAreaSize, j, datagram + 6);
+        socket.Send(datagram, sizeof datagram);
+    }
+}

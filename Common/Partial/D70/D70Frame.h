@@ -1,0 +1,255 @@
+#pragma once
+// The page of the scrambler of type 0x70 ("ScramblerV2"): four channel sheets (ECMG and
+// EMMG connections), a per-program panel (AC index, ECM PID and ECM ID of each channel),
+// the program tree of the ASI input in which the operator marks the scrambled streams, the
+// link status, and the access-criteria table. Get is the page's activation (and Refresh);
+// Confirm writes everything back.
+//
+// What Confirm writes is what was read and then edited: a part whose read failed (the
+// configuration, one channel's ECM IDs, the protocol versions) is not written from what
+// the page happens to hold, and the AC table is not written over a table that could not be
+// read whole.
+#include "DEVFRAME/DevFrame.h"
+#include "Partial/D70/D70Record.h"
+
+#include <QIcon>
+#include <QList>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class TYesNoShape;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Seconds of the parse time-out edit, in milliseconds; one value for the process.
+extern int D70ParseTimeoutMs;
+
+class TfmD70 : public TfmDev {
+    Q_OBJECT
+
+public:
+    explicit TfmD70(QWidget* owner = nullptr);
+
+    // --- TfmDev ----------------------------------------------------------------------
+    void SetActive(bool active) override;
+    void InitFrame() override;
+    void FactorySetting() override;
+    void MonitorTick() override;
+    void SetImages(const TImageList* images) override;
+
+    // --- controls --------------------------------------------------------------------
+    QLabel* Label49 = nullptr;   // hidden; the progress dialog is placed at it
+    QLabel* lblParseTimeout = nullptr;
+    QLineEdit* edtScramblerParseTimeout = nullptr;
+    QPushButton* btnConfirm = nullptr;
+    QPushButton* btnParsePrg = nullptr;
+    QPushButton* btnTableAC = nullptr;
+    QPushButton* btnRefresh = nullptr;
+    QPushButton* btnPsiEditor = nullptr;
+
+    QGroupBox* gbBasicProperty = nullptr;
+    QLineEdit* Edit38 = nullptr;
+    QLineEdit* edtScramblerOutputStream = nullptr;
+    QLineEdit* edtCryptoPeriod = nullptr;
+
+    QTabWidget* pgc = nullptr;
+    QWidget* tabCH1Property = nullptr;
+    QWidget* tabCH2Property = nullptr;
+    QWidget* tabCH3Property = nullptr;
+    QWidget* tabCH4Property = nullptr;
+    QLineEdit* edtScramblerCh1EcmgIp = nullptr;
+    QLineEdit* edtScramblerCh2EcmgIp = nullptr;
+    QLineEdit* edtScramblerCh3EcmgIp = nullptr;
+    QLineEdit* edtScramblerCh4EcmgIp = nullptr;
+    QLineEdit* edtScramblerCh1EcmgPort = nullptr;
+    QLineEdit* edtScramblerCh2EcmgPort = nullptr;
+    QLineEdit* edtScramblerCh3EcmgPort = nullptr;
+    QLineEdit* edtScramblerCh4EcmgPort = nullptr;
+    QLineEdit* edtScramblerCh1EmmPid = nullptr;
+    QLineEdit* edtScramblerCh2EmmPid = nullptr;
+    QLineEdit* edtScramblerCh3EmmPid = nullptr;
+    QLineEdit* edtScramblerCh4EmmPid = nullptr;
+    QLineEdit* edtScramblerCh1EmmgTcpPort = nullptr;
+    QLineEdit* edtScramblerCh2EmmgTcpPort = nullptr;
+    QLineEdit* edtScramblerCh3EmmgTcpPort = nullptr;
+    QLineEdit* edtScramblerCh4EmmgTcpPort = nullptr;
+    QLineEdit* edtScramblerCh1EmmgUdpPort = nullptr;
+    QLineEdit* edtScramblerCh2EmmgUdpPort = nullptr;
+    QLineEdit* edtScramblerCh3EmmgUdpPort = nullptr;
+    QLineEdit* edtScramblerCh4EmmgUdpPort = nullptr;
+    QLineEdit* edtScramblerCh1Super_CAS_ID = nullptr;
+    QLineEdit* edtScramblerCh2Super_CAS_ID = nullptr;
+    QLineEdit* edtScramblerCh3Super_CAS_ID = nullptr;
+    QLineEdit* edtScramblerCh4Super_CAS_ID = nullptr;
+    QComboBox* cbScramblerCh1EmmgCommType = nullptr;
+    QComboBox* cbScramblerCh2EmmgCommType = nullptr;
+    QComboBox* cbScramblerCh3EmmgCommType = nullptr;
+    QComboBox* cbScramblerCh4EmmgCommType = nullptr;
+    QLineEdit* edtScramblerCh1EcmChId = nullptr;
+    QLineEdit* edtScramblerCh2EcmChId = nullptr;
+    QLineEdit* edtScramblerCh3EcmChId = nullptr;
+    QLineEdit* edtScramblerCh4EcmChId = nullptr;
+    QCheckBox* cbScramblerCh1Enable = nullptr;
+    QCheckBox* cbScramblerCh2Enable = nullptr;
+    QCheckBox* cbScramblerCh3Enable = nullptr;
+    QCheckBox* cbScramblerCh4Enable = nullptr;
+    QComboBox* cbScramblerCh1ProtocolVersion = nullptr;
+    QComboBox* cbScramblerCh2ProtocolVersion = nullptr;
+    QComboBox* cbScramblerCh3ProtocolVersion = nullptr;
+    QComboBox* cbScramblerCh4ProtocolVersion = nullptr;
+
+    // Panel of the selected program.
+    TYesNoShape* shpEcmg1 = nullptr;   // link lamps of the shown channel
+    TYesNoShape* shpEmmg1 = nullptr;
+    QLabel* lblEcmg1 = nullptr;
+    QLabel* lblEmmg1 = nullptr;
+    QLineEdit* Edit45 = nullptr;
+    QComboBox* cbScramblerCh1AcIndex = nullptr;
+    QComboBox* cbScramblerCh2AcIndex = nullptr;
+    QComboBox* cbScramblerCh3AcIndex = nullptr;
+    QComboBox* cbScramblerCh4AcIndex = nullptr;
+    QLineEdit* edtScramblerCh1EcmPid = nullptr;
+    QLineEdit* edtScramblerCh2EcmPid = nullptr;
+    QLineEdit* edtScramblerCh3EcmPid = nullptr;
+    QLineEdit* edtScramblerCh4EcmPid = nullptr;
+    QLineEdit* edtScramblerCh1EcmId = nullptr;
+    QLineEdit* edtScramblerCh2EcmId = nullptr;
+    QLineEdit* edtScramblerCh3EcmId = nullptr;
+    QLineEdit* edtScramblerCh4EcmId = nullptr;
+
+    QTreeWidget* TreeView4 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* mnuEditCat = nullptr;
+    QAction* mnuEditPmt = nullptr;
+    TImageList ImageList2;
+
+    // --- configuration (records, commands, controls) ------------------------------------
+    void ReadD70Config();
+    void ReadD70EcmIds();
+    void ReadD70ProtocolVersions();
+    void WriteD70ProtocolVersions();
+    void WriteD70EcmIds();
+    void TYPE8();
+    void btnConfirmClick();
+    void btnPsiEditorClick();
+
+    void cbScramblerEmmgCommTypeChange(int channel);
+    void cbScramblerCh1EmmgCommTypeChange() { cbScramblerEmmgCommTypeChange(1); }
+    void cbScramblerCh2EmmgCommTypeChange() { cbScramblerEmmgCommTypeChange(2); }
+    void cbScramblerEnableClick(int channel);
+    void cbScramblerCh1EnableClick() { cbScramblerEnableClick(1); }
+    void cbScramblerCh2EnableClick() { cbScramblerEnableClick(2); }
+    void cbScramblerCh3EnableClick() { cbScramblerEnableClick(3); }
+    void cbScramblerCh4EnableClick() { cbScramblerEnableClick(4); }
+    void cbScramblerAcIndexChange(int channel);
+    void cbScramblerCh1AcIndexChange() { cbScramblerAcIndexChange(1); }
+    void cbScramblerCh2AcIndexChange() { cbScramblerAcIndexChange(2); }
+    void cbScramblerCh3AcIndexChange() { cbScramblerAcIndexChange(3); }
+    void cbScramblerCh4AcIndexChange() { cbScramblerAcIndexChange(4); }
+    void tabCHPropertyShow(int channel);
+    void tabCH1PropertyShow() { tabCHPropertyShow(1); }
+    void tabCH2PropertyShow() { tabCHPropertyShow(2); }
+    void tabCH3PropertyShow() { tabCHPropertyShow(3); }
+    void tabCH4PropertyShow() { tabCHPropertyShow(4); }
+    void edtScramblerEcmIdExit(int channel);
+    void edtScramblerCh1EcmIdExit() { edtScramblerEcmIdExit(1); }
+    void edtScramblerCh2EcmIdExit() { edtScramblerEcmIdExit(2); }
+    void edtScramblerCh3EcmIdExit() { edtScramblerEcmIdExit(3); }
+    void edtScramblerCh4EcmIdExit() { edtScramblerEcmIdExit(4); }
+
+    // --- program tree, parse, status, AC table ----------------------------------------
+    void ReadD70ProgramList();
+    void ParseD70Programs();
+    void ReadD70Status();
+    void DataCA();
+    void DataAC();
+    void BuildD70ScrambleMasks();
+    void UpdateD70ProgramChecks();
+    void SetChildChecked(QTreeWidgetItem* node, bool flag);
+    void SetNodeChecked(QTreeWidgetItem* node, bool flag);
+    bool GetNodeChecked(const QTreeWidgetItem* node) const;
+    static void RefreshD70Worker(void* page);
+    static void ParseD70Worker(void* page);
+
+    void btnRefreshClick();
+    void btnParsePrgClick();
+    void btnTableACClick();
+    void edtScramblerParseTimeoutChange();
+    void TreeView4Click();
+    void TreeView4KeyDown(int key);
+    // The operator toggled a program's check box.
+    void TreeView4CheckToggled(QTreeWidgetItem* node);
+    void TreeView4MouseUp(const QPoint& position);
+
+    // --- state (read by the tests) ----------------------------------------------------
+    const D70Config& Config() const { return m_config; }
+    const D70EcmIdTable& EcmIds() const { return m_ecmIds; }
+    const uint8_t* ScrambleMasks() const { return m_masks; }
+    int CurrentProgram() const { return m_currentProgram; }
+    int ProgramCount() const { return m_programCount; }
+    QTreeWidgetItem* RootNode() const;
+    // The program node of program index i, null when there is none.
+    QTreeWidgetItem* ProgramNode(int index) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // D70ControlTable: twelve groups of four controls, index group * 4 + channel - 1.
+    enum ControlGroup {
+        kEcmgIp, kEcmgPort, kEmmPid, kEmmgTcpPort, kEmmgUdpPort, kSuperCasId, kEmmgCommType,
+        kEcmChId, kEnable, kAcIndex, kEcmPid, kEcmId, kControlGroups
+    };
+    template <class T> T* Ctl(ControlGroup group, int channel) const;
+    QLineEdit* Edit(ControlGroup group, int channel) const;
+    QComboBox* Version(int channel) const;
+
+    void BuildControls();
+    void BindEditRules();
+    void BuildProgramTree(const std::vector<D70ProgramRecord>& programs, bool parsed);
+    void ClearProgramNodes();
+    void ShowLamps(bool known, uint8_t faults);
+    void ApplyChannelEnabled(int channel);
+    void RunUnderProgress(void (*worker)(void*));
+    // Controls to a configuration; raises the conversion error (std::invalid_argument)
+    // for a text that is not a number.
+    D70Config ConfigFromControls() const;
+    void VersionsFromControls(uint8_t versions[kD70Channels]) const;
+    void StoreEcmPid(int channel, QLineEdit* edit);
+
+    void EcmgIpExit(int channel);
+    void PortExit(QLineEdit* edit);
+    void EcmChIdExit(int channel);
+    void EmmPidExit(int channel);
+    void SuperCasIdExit(int channel);
+    void EcmPidExit(int channel);
+    void CryptoPeriodExit();
+    void OutputBitrateExit();
+
+    D70Config m_config;
+    int m_currentProgram = 0;
+    int m_programCount = 0;
+    int m_recvTimeoutMs = 500;
+    uint8_t m_masks[kD70Programs] {};
+    QWidget* m_controlTable[kControlGroups * kD70Channels] {};
+    D70EcmIdTable m_ecmIds;
+    QStringList m_programNames;
+
+    // Which reads the page's data came from; what failed is not written back.
+    bool m_configRead = false;
+    bool m_ecmIdsRead[kD70Channels] {};
+    bool m_versionsRead = false;
+    bool m_acTableRead = false;
+    bool m_settingCheck = false;
+};
+
+// Builds the page for its tab sheet.
+TfmDev* NewD70Frame(QWidget* owner);

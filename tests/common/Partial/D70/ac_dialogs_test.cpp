@@ -1,0 +1,204 @@
+// The "AC Table" dialogs: rows, the entry dialog's checks, the duplicate check and the
+// table file through the file dialogs.
+#include "Partial/D70/AcTableDialogs.h"
+
+#include "ctrls/TestKeys.h"
+#include "support/DialogSeams.h"
+#include "z/uitext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+struct Typed {
+    QString index;
+    QString data;
+};
+
+class AcDialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
+    void SetUp() override
+    {
+        CreateAcTableDialogs();
+        AboutBox10->ClearRows();
+        // The entry dialog is answered with the next typed entry; OK is pressed as the
+        // operator would, so its checks run.
+        seams.modal = [this](QDialog* d) {
+            auto* entry = qobject_cast<TAboutBox11*>(d);
+            if (!entry || typed.empty())
+                return int(QDialog::Rejected);
+            entry->Edit2->setText(typed.front().index);
+            entry->Edit3->setText(typed.front().data);
+            typed.pop_front();
+            entry->BitBtn1->click();
+            return entry->result();
+        };
+    }
+    QStringList Numbers() const
+    {
+        QStringList n;
+        for (const AcTableEntry& row : AboutBox10->Rows())
+            n << row.Number;
+        return n;
+    }
+    void Select(int row)
+    {
+        AboutBox10->ListView1->clearSelection();
+        if (row >= 0)
+            AboutBox10->ListView1->topLevelItem(row)->setSelected(true);
+    }
+
+    DialogSeams seams;
+    std::deque<Typed> typed;
+};
+
+TEST_F(AcDialogs, AddedRowsCarryTheirPositionsAndDeleteRenumbers)
+{
+    typed = { { "A", "00" }, { "B", "11" }, { "C", "22" } };
+    for (int i = 0; i < 3; ++i)
+        AboutBox10->btnAddClick();
+    EXPECT_EQ(AboutBox10->Rows(), (AcTableRows { { "0", "A", "00" }, { "1", "B", "11" }, { "2", "C", "22" } }));
+    Select(1);
+    AboutBox10->btnDeleteClick();
+    EXPECT_EQ(AboutBox10->Rows(), (AcTableRows { { "0", "A", "00" }, { "1", "C", "22" } }));
+
+    // Cancelled: no row.
+    AboutBox10->btnAddClick();
+    EXPECT_EQ(AboutBox10->RowCount(), 2);
+
+    Select(-1);
+    AboutBox10->btnDeleteClick();
+    EXPECT_EQ(AboutBox10->RowCount(), 0);
+    AboutBox10->btnDeleteClick();
+    EXPECT_EQ(seams.messages, QStringList { "Data Null" });
+}
+
+TEST_F(AcDialogs, EditChangesTheSelectedOrElseTheLastRow)
+{
+    AboutBox10->btnEditClick();
+    EXPECT_EQ(seams.messages, QStringList { "Data Null" });
+    AboutBox10->AddRow({ "0", "A", "00" });
+    AboutBox10->AddRow({ "7", "B", "11" });
+    Select(-1);
+    typed = { { "Z", "FF" } };
+    AboutBox10->btnEditClick();
+    EXPECT_EQ(AboutBox10->Rows()[1], (AcTableEntry { "7", "Z", "FF" }));
+    Select(0);
+    typed = { { "Y", "EE" } };
+    AboutBox10->btnEditClick();
+    EXPECT_EQ(AboutBox10->Rows()[0], (AcTableEntry { "0", "Y", "EE" }));
+}
+
+TEST_F(AcDialogs, TheEntryDialogRefusesEmptyAndOddEntries)
+{
+    TAboutBox11* e = AboutBox11;
+    const struct {
+        const char* index;
+        const char* data;
+        const char* message;
+    } cases[] = {
+        { "1111", "ABC", "The Length Of Data Can Not Be Odd" },
+        { "", "AB", "Please Input Value" },
+        { "1111", "", "Please Input Value" },
+        { "1111", "ABCD", nullptr },
+    };
+    for (const auto& c : cases) {
+        seams.messages.clear();
+        e->BitBtn1->setEnabled(true);
+        e->Edit2->setText(c.index);
+        e->Edit3->setText(c.data);
+        e->BitBtn1Click();
+        EXPECT_EQ(seams.messages, c.message ? QStringList { c.message } : QStringList()) << c.data;
+        EXPECT_EQ(e->BitBtn1->isEnabled(), c.message != nullptr) << c.data;
+    }
+    e->Edit3->clear();
+    testkeys::Type(e->Edit3, "0aZ-F9");
+    EXPECT_EQ(e->Edit3->text(), "0aF9");
+    e->Edit3->setText("0A\r\n0B");
+    EXPECT_EQ(e->Edit3->text(), "0A0B");
+}
+
+TEST_F(AcDialogs, ConfirmLooksForEqualEntriesAmongAllRows)
+{
+    const struct {
+        const char* what;
+        AcTableRows rows;
+        int duplicateOf;   // -1: confirmed
+    } cases[] = {
+        { "last equals the first", { { "0", "A", "00" }, { "1", "B", "11" }, { "2", "A", "00" } }, 0 },
+        { "two earlier rows equal", { { "0", "A", "00" }, { "1", "A", "00" }, { "2", "B", "11" } }, 0 },
+        { "same index, other data", { { "0", "A", "00" }, { "1", "A", "01" } }, -1 },
+        { "empty", {}, -1 },
+    };
+    for (const auto& c : cases) {
+        AboutBox10->ClearRows();
+        for (const AcTableEntry& row : c.rows)
+            AboutBox10->AddRow(row);
+        seams.messages.clear();
+        AboutBox10->btnConfirm->show();
+        AboutBox10->btnConfirmClick();
+        if (c.duplicateOf < 0) {
+            EXPECT_TRUE(AboutBox10->btnConfirm->isHidden()) << c.what;
+            EXPECT_TRUE(seams.messages.isEmpty()) << c.what;
+        } else {
+            EXPECT_FALSE(AboutBox10->btnConfirm->isHidden()) << c.what;
+            EXPECT_EQ(seams.messages, QStringList { "AC Data basic property" }) << c.what;
+            EXPECT_TRUE(AboutBox10->ListView1->topLevelItem(c.duplicateOf)->isSelected()) << c.what;
+        }
+    }
+}
+
+TEST_F(AcDialogs, SaveAndOpenGoThroughTheTableFile)
+{
+    AboutBox10->btnSaveClick();
+    EXPECT_EQ(seams.messages, QStringList { "No Data To Save" });
+
+    const QString path = QDir::current().filePath("table.bin");
+    AboutBox10->AddRow({ "0", "1111", "0A0B" });
+    seams.files = { path };
+    AboutBox10->btnSaveClick();
+    ASSERT_EQ(seams.fileRequests.size(), 1u);
+    EXPECT_TRUE(seams.fileRequests[0].save);
+    EXPECT_EQ(seams.fileRequests[0].dir, QDir::currentPath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray expected("0229ADD6-266C-4D4B-A1EC-8FCC586CE2BE");
+    expected.append('\0');
+    expected.append(QByteArray::fromHex("01000000" "01000000"));
+    expected.append('0');
+    expected.append(QByteArray::fromHex("0C000000"));
+    expected.append("1111\r\n0A0B\r\n");
+    EXPECT_EQ(f.readAll(), expected);
+    f.close();
+
+    AboutBox10->AddRow({ "1", "X", "FF" });
+    seams.files = { path };
+    AboutBox10->btnOpenClick();
+    EXPECT_EQ(AboutBox10->Rows(), (AcTableRows { { "0", "1111", "0A0B" } }));
+
+    // A file that is neither: the list is emptied first and stays so.
+    QFile other(QDir::current().filePath("other.bin"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(QByteArray(8196, 'x'));
+    other.close();
+    seams.messages.clear();
+    seams.files = { other.fileName() };
+    AboutBox10->btnOpenClick();
+    EXPECT_EQ(AboutBox10->RowCount(), 0);
+    EXPECT_EQ(seams.messages, QStringList { "File Type Error" });
+
+    seams.messages.clear();
+    seams.files = { QDir::current().filePath("missing.bin") };
+    AboutBox10->btnOpenClick();
+    EXPECT_EQ(seams.messages, QStringList { "Open File Error" });
+}
+
+} // namespace

@@ -1,0 +1,776 @@
+// The scrambler page of type 0x70 against a fake device: what it reads, what Confirm and
+// the AC table write send, the program tree and the status display.
+#include "DEVFRAME/DevMange.h"
+#include "DEVFRAME/DevRegistry.h"
+#include "Partial/D70/AcTableDialogs.h"
+#include "Partial/D70/D70Frame.h"
+#include "Progress/Progress.h"
+
+#include "ctrls/TestKeys.h"
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/ctrls/StatusLamp.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+void RegisterD70Frame();
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Concat;
+using devsim::Datagram;
+using devsim::FakeDevice;
+using devsim::Hex;
+using devsim::Reply;
+
+constexpr int kScrambled = 4;
+constexpr int kClear = 6;
+
+Bytes Prefixed(const Bytes& head, const Bytes& data) { return Concat({ head, data }); }
+
+// Datagrams of a 01/02/05 reply: a 5-byte header, the count, then data.
+std::vector<Bytes> Packets(uint8_t command, const std::vector<Bytes>& data, int count = -1)
+{
+    std::vector<Bytes> out;
+    for (const Bytes& d : data)
+        out.push_back(Prefixed({ 0x47, 0x70, command, 0x00, 0x00, uint8_t(count < 0 ? data.size() : size_t(count)) }, d));
+    return out;
+}
+
+Bytes ProgramRecord(uint16_t number, const Bytes& types, const Bytes& pids, const std::string& name)
+{
+    Bytes r(kD70ProgramRecordSize, 0);
+    r[0] = uint8_t(number);
+    r[1] = uint8_t(number >> 8);
+    r[2] = 0x00; r[3] = 0x01;
+    r[4] = 0x01; r[5] = 0x01;
+    std::copy(types.begin(), types.end(), r.begin() + 6);
+    std::copy(pids.begin(), pids.end(), r.begin() + 14);
+    std::copy(name.begin(), name.end(), r.begin() + 30);
+    return r;
+}
+
+std::vector<Bytes> Split(const Bytes& b, size_t at)
+{
+    return { Bytes(b.begin(), b.begin() + long(at)), Bytes(b.begin() + long(at), b.end()) };
+}
+
+// Three programs with 2, 3 and 3 streams.
+Bytes ThreePrograms()
+{
+    return Concat({ ProgramRecord(0x0102, Hex("02 04"), Hex("FF E1 22 00"), "News"),
+                    ProgramRecord(0x0103, Hex("02 04 06"), Hex("31 00 32 00 33 00"), "Sport"),
+                    ProgramRecord(0x0104, Hex("02 03 04"), Hex("41 00 42 00 43 00"), "Film") });
+}
+
+D70Config DeviceConfig()
+{
+    D70Config c;
+    for (int n = 1; n <= kD70Channels; ++n) {
+        D70ChannelRecord& ch = c.Channel[n - 1];
+        const uint8_t ip[4] = { 192, 168, 1, uint8_t(n) };
+        std::memcpy(ch.EcmgIp, ip, 4);
+        ch.SuperCasId = n == 1 ? 0xABC : 0x12345678u + n;
+        ch.EcmgPort = uint16_t(5000 + n);
+        ch.EcmChId = uint16_t(100 + n);
+        ch.EmmPid = uint16_t(0x100 + n);
+        ch.EmmgPort = uint16_t(6000 + n);
+        const uint8_t kept[4] = { 0xDE, 0xAD, 0xBE, uint8_t(n) };
+        std::memcpy(ch.Kept16, kept, 4);
+        ch.EmmgMode = n == 2 ? 1 : 0;
+        ch.Enabled = n == 3 ? 0 : 1;
+        for (int i = 0; i < kD70Programs; ++i) {
+            ch.EcmPid[i] = uint16_t((i * 7 + n) & 0x1FFF);
+            ch.AcIndex[i] = i % 5 == 0 ? kD70NoAcIndex : uint8_t(i % 3);
+        }
+        ch.Kept790[0] = 0xA5;
+        ch.Kept790[1] = uint8_t(n);
+    }
+    c.ScrambleMask[0] = 0x81;   // stream 0, and a bit no stream of the tree shows
+    c.ScrambleMask[1] = 0x06;
+    c.ScrambleMask[100] = 0x55; // a program the tree does not list
+    c.OutputRate = 38123;
+    c.CryptoPeriod = 10;
+    return c;
+}
+
+Bytes ConfigBytes(const D70Config& c)
+{
+    Bytes b(kD70ConfigSize);
+    EncodeD70Config(c, b.data());
+    return b;
+}
+
+// The scrambler behind the fake device; every answer can be replaced by a test.
+struct D70Sim {
+    std::mutex mutex;
+    Bytes config = ConfigBytes(DeviceConfig());
+    std::function<std::vector<Reply>()> configReply;
+    std::array<Bytes, kD70Channels> ecmIds;
+    Bytes versions = Hex("02 03 02 03");
+    std::vector<Bytes> programs = Packets(0x02, Split(ThreePrograms(), 100));
+    std::vector<Bytes> acTable = { Hex("47 70 05 00 00 00") };
+    Bytes status = Hex("47 70 07 03 E8 04");
+
+    D70Sim()
+    {
+        for (int ch = 0; ch < kD70Channels; ++ch) {
+            ecmIds[size_t(ch)].resize(kD70EcmIdChannelSize);
+            for (int i = 0; i < kD70EcmIdChannelSize; ++i)
+                ecmIds[size_t(ch)][size_t(i)] = uint8_t(i * 3 + ch);
+        }
+    }
+
+    static std::vector<Reply> Each(const std::vector<Bytes>& datagrams)
+    {
+        std::vector<Reply> r;
+        for (const Bytes& d : datagrams)
+            r.push_back(Reply { d });
+        return r;
+    }
+
+    void Install(FakeDevice& dev)
+    {
+        auto locked = [this](auto f) {
+            return [this, f](const Datagram& d) {
+                std::lock_guard<std::mutex> lock(mutex);
+                return f(d);
+            };
+        };
+        dev.OnPrefix(Hex("47 70 03"), locked([this](const Datagram&) {
+            return configReply ? configReply() : devsim::SegmentedReplies(Hex("47 70 03"), config, 1000);
+        }));
+        dev.OnPrefix(Hex("47 70 0C 00"), locked([this](const Datagram& d) {
+            const size_t ch = d.bytes.size() > 4 ? d.bytes[4] : 0;
+            return std::vector<Reply> { Reply { Prefixed(d.bytes, ch < ecmIds.size() ? ecmIds[ch] : Bytes()) } };
+        }));
+        dev.OnPrefix(Hex("47 70 0B 00"), locked([this](const Datagram&) {
+            return std::vector<Reply> { Reply { Prefixed(Hex("47 70 0B 00"), versions) } };
+        }));
+        // Writes that are answered, so the page does not wait for its time-out.
+        for (const char* echo : { "47 70 0B 01", "47 70 0C 01" })
+            dev.OnPrefix(Hex(echo), [echo](const Datagram&) { return std::vector<Reply> { Reply { Hex(echo) } }; });
+        dev.OnPrefix(Hex("47 70 02"), locked([this](const Datagram&) { return Each(programs); }));
+        dev.OnPrefix(Hex("47 70 01"), locked([this](const Datagram&) { return Each(programs); }));
+        dev.OnPrefix(Hex("47 70 05"), locked([this](const Datagram&) { return Each(acTable); }));
+        dev.OnPrefix(Hex("47 70 07"), locked([this](const Datagram&) {
+            return status.empty() ? std::vector<Reply>() : std::vector<Reply> { Reply { status } };
+        }));
+    }
+};
+
+std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix)
+{
+    std::vector<Bytes> out;
+    for (const Datagram& d : dev.Received())
+        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
+            out.push_back(d.bytes);
+    return out;
+}
+
+class D70Page : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
+
+    void SetUp() override
+    {
+        sim.Install(dev);
+        sel.Select(0x70, dev.Ip(), dev.Port());
+        m_oldSelection = SetSelectedDeviceProvider(&sel);
+        page = std::make_unique<TfmD70>();
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+        page->InitFrame();
+        page->SetActive(false);
+        CreateAcTableDialogs();
+        AboutBox10->ClearRows();
+    }
+    void TearDown() override
+    {
+        GetDevMange().Remove(dev.Ip().c_str(), 0x70);
+        SetSelectedDeviceProvider(m_oldSelection);
+    }
+
+    // The page shown for an online device: it reads everything.
+    void Activate()
+    {
+        GetDevMange().Add(dev.Ip().c_str(), 0x70);
+        page->SetActive(true);
+    }
+    // Confirm, and the datagrams it sent.
+    // Waits until `n` datagrams beginning with one of the prefixes have reached the device.
+    size_t WaitSent(std::initializer_list<Bytes> prefixes, size_t n, int ms) const
+    {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            size_t count = 0;
+            for (const Bytes& p : prefixes)
+                count += Sent(dev, p).size();
+            if (count >= n || t.elapsed() > ms)
+                return count;
+            dev.WaitForCount(dev.ReceivedCount() + 1, 10);
+        }
+    }
+    // Confirm, and the writes it sent (the four configuration segments, the versions and
+    // the ECM IDs of four channels when all goes well).
+    void Confirm(size_t expected = 9)
+    {
+        dev.ClearReceived();
+        page->btnConfirmClick();
+        WaitSent({ Hex("47 70 04"), Hex("47 70 0B 01"), Hex("47 70 0C 01") }, expected, expected == 9 ? 300 : 150);
+    }
+    Bytes WrittenConfig() const
+    {
+        Bytes all;
+        for (const Bytes& d : Sent(dev, Hex("47 70 04")))
+            all.insert(all.end(), d.begin() + 6, d.end());
+        return all;
+    }
+    QTreeWidgetItem* Component(int program, int stream) const
+    {
+        return page->ProgramNode(program)->child(3 + stream);
+    }
+    void Click(QTreeWidgetItem* node)
+    {
+        page->TreeView4->setCurrentItem(node);
+        page->TreeView4Click();
+    }
+
+    FakeDevice dev;
+    D70Sim sim;
+    FixedSelectedDevice sel;
+    DialogSeams seams;
+    std::unique_ptr<TfmD70> page;
+
+private:
+    ISelectedDevice* m_oldSelection = nullptr;
+};
+
+TEST_F(D70Page, RegistersAsScramblerV2)
+{
+    const int before = GetDevInfos().GetCount();
+    RegisterD70Frame();
+    DevInfoEntry* entry = GetDevInfos().GetItem(before);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Type, 0x70);
+    EXPECT_EQ(entry->Name, "ScramblerV2");
+    std::unique_ptr<TfmDev> made(entry->Factory(nullptr));
+    EXPECT_EQ(made->GetDevType(), 0x70);
+}
+
+TEST_F(D70Page, ActivationShowsTheDeviceAndAnUnchangedConfirmWritesBackWhatItRead)
+{
+    Activate();
+    EXPECT_EQ(page->edtScramblerCh1Super_CAS_ID->text(), "ABC");
+    EXPECT_EQ(page->edtScramblerCh1EcmgIp->text(), "192.168.1.1");
+    EXPECT_EQ(page->edtScramblerCh1EmmPid->text(), "101");
+    EXPECT_EQ(page->edtScramblerCh1EmmgTcpPort->text(), "6001");
+    // Mode UDP: the port goes to the UDP edit and the TCP edit keeps what it had.
+    EXPECT_EQ(page->edtScramblerCh2EmmgUdpPort->text(), "6002");
+    EXPECT_EQ(page->edtScramblerCh2EmmgTcpPort->text(), "");
+    EXPECT_FALSE(page->cbScramblerCh3Enable->isChecked());
+    EXPECT_EQ(page->edtScramblerOutputStream->text(), "38.123");
+    EXPECT_EQ(page->cbScramblerCh2ProtocolVersion->currentText(), "3");
+    ASSERT_EQ(page->ProgramCount(), 3);
+    EXPECT_EQ(GetNodeImage(Component(0, 0)), kScrambled);
+    EXPECT_EQ(GetNodeImage(Component(0, 1)), kClear);
+    EXPECT_EQ(GetNodeImage(Component(1, 2)), kScrambled);
+    EXPECT_EQ(page->ProgramNode(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(page->ProgramNode(2)->checkState(0), Qt::Unchecked);
+
+    Confirm();
+    const std::vector<Bytes> config = Sent(dev, Hex("47 70 04"));
+    ASSERT_EQ(config.size(), 4u);
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_EQ(Bytes(config[size_t(s)].begin(), config[size_t(s)].begin() + 6),
+                  Concat({ Hex("47 70 04 01"), { uint8_t(s + 1), 0x04 } }));
+        EXPECT_EQ(config[size_t(s)].size(), s < 3 ? 1006u : 438u);
+    }
+    EXPECT_EQ(WrittenConfig(), sim.config);
+    EXPECT_EQ(Sent(dev, Hex("47 70 0B 01")), std::vector<Bytes> { Hex("47 70 0B 01 02 03 02 03") });
+    const std::vector<Bytes> ecm = Sent(dev, Hex("47 70 0C 01"));
+    ASSERT_EQ(ecm.size(), 4u);
+    for (size_t ch = 0; ch < 4; ++ch)
+        EXPECT_EQ(ecm[ch], Prefixed({ 0x47, 0x70, 0x0C, 0x01, uint8_t(ch) }, sim.ecmIds[ch]));
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(D70Page, ConfirmTakesTheEditedFields)
+{
+    Activate();
+    page->cbScramblerCh1EmmgCommType->setCurrentIndex(1);
+    page->edtScramblerCh1EmmgUdpPort->setText("7001");   // the TCP edit still holds 6001
+    page->edtScramblerOutputStream->setText("50.5");
+    page->edtScramblerCh4Super_CAS_ID->setText("0x1F");
+    page->edtScramblerCh1EcmgIp->setText("not an address");
+    Confirm();
+    D70Config written;
+    const Bytes bytes = WrittenConfig();
+    ASSERT_TRUE(DecodeD70Config(bytes.data(), int(bytes.size()), &written));
+    EXPECT_EQ(written.Channel[0].EmmgMode, 1);
+    EXPECT_EQ(written.Channel[0].EmmgPort, 7001);
+    EXPECT_EQ(written.OutputRate, 50500u);
+    EXPECT_EQ(written.Channel[3].SuperCasId, 0x1Fu);
+    EXPECT_EQ(Bytes(written.Channel[0].EcmgIp, written.Channel[0].EcmgIp + 4), Hex("FF FF FF FF"));
+
+    page->edtScramblerOutputStream->setText("50.000");
+    Confirm();
+    const Bytes again = WrittenConfig();
+    ASSERT_TRUE(DecodeD70Config(again.data(), int(again.size()), &written));
+    EXPECT_EQ(written.OutputRate, 50000u);
+
+    // A field that is no number stops Confirm before anything is sent.
+    page->edtCryptoPeriod->setText("12a");
+    Confirm(1);
+    EXPECT_TRUE(Sent(dev, Hex("47 70 04")).empty());
+    ASSERT_EQ(seams.messages.size(), 1);
+    EXPECT_TRUE(seams.messages[0].contains("12a"));
+}
+
+TEST_F(D70Page, AFailedConfigurationReadIsNeverWrittenBack)
+{
+    const struct {
+        const char* what;
+        std::function<std::vector<Reply>()> reply;
+    } cases[] = {
+        { "count 0", [] { return devsim::SegmentedReplies(Hex("47 70 03"), Bytes(3432, 1), 1000, {}, 0); } },
+        { "segment number above the count",
+          [] { return devsim::SegmentedReplies(Hex("47 70 03"), Bytes(3432, 1), 1000, { 5, 1, 2, 3 }); } },
+        { "segment number 0", [] { return devsim::SegmentedReplies(Hex("47 70 03"), Bytes(3432, 1), 1000, { 0 }); } },
+        { "a segment longer than 1000 bytes",
+          [] { return devsim::SegmentedReplies(Hex("47 70 03"), Bytes(3432, 1), 1100); } },
+        { "a record cut short", [] { return devsim::SegmentedReplies(Hex("47 70 03"), Bytes(2000, 1), 1000); } },
+        { "another command's prefix", [] { return devsim::SegmentedReplies(Hex("47 71 03"), Bytes(3432, 1), 1000); } },
+        { "a header shorter than the segment bytes", [] { return std::vector<Reply> { Reply { Hex("47 70 03 01 01") } }; } },
+        { "a segment missing", [] { return devsim::SegmentedReplies(Hex("47 70 03"), Bytes(3432, 1), 1000, { 1, 2, 3 }); } },
+    };
+    sim.programs = Packets(0x02, { Bytes() }, 0);
+    for (const auto& c : cases) {
+        {
+            std::lock_guard<std::mutex> lock(sim.mutex);
+            sim.configReply = c.reply;
+        }
+        seams.messages.clear();
+        Activate();
+        EXPECT_EQ(page->edtScramblerCh1EcmgIp->text(), "") << c.what;
+        Confirm(1);
+        EXPECT_TRUE(Sent(dev, Hex("47 70 04")).empty()) << c.what;
+        EXPECT_TRUE(Sent(dev, Hex("47 70 0B 01")).empty()) << c.what;
+        EXPECT_TRUE(Sent(dev, Hex("47 70 0C 01")).empty()) << c.what;
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what;
+    }
+}
+
+TEST_F(D70Page, AReadThatFailsAfterAGoodOneStopsConfirmToo)
+{
+    Activate();
+    {
+        std::lock_guard<std::mutex> lock(sim.mutex);
+        sim.configReply = [] { return std::vector<Reply> { Reply { Hex("47 70 03 01 01 00") } }; };
+    }
+    page->ReadD70Config();
+    EXPECT_EQ(page->edtScramblerCh1EcmgIp->text(), "192.168.1.1");   // nothing on the page changes
+    Confirm(1);
+    EXPECT_TRUE(Sent(dev, Hex("47 70 04")).empty());
+    EXPECT_TRUE(Sent(dev, Hex("47 70 0C 01")).empty());
+}
+
+TEST_F(D70Page, ChannelsWhoseEcmIdsOrVersionsFailedAreNotWritten)
+{
+    sim.ecmIds[1].resize(100);   // channel 2's reply is short
+    sim.versions = Hex("03");    // so is the versions reply
+    Activate();
+    EXPECT_EQ(page->cbScramblerCh1ProtocolVersion->currentText(), "3");
+    EXPECT_EQ(page->cbScramblerCh2ProtocolVersion->currentText(), "0");
+    Confirm(7);
+    EXPECT_EQ(Sent(dev, Hex("47 70 04")).size(), 4u);
+    EXPECT_TRUE(Sent(dev, Hex("47 70 0B 01")).empty());
+    const std::vector<Bytes> ecm = Sent(dev, Hex("47 70 0C 01"));
+    ASSERT_EQ(ecm.size(), 3u);
+    EXPECT_EQ(ecm[0][4], 0);
+    EXPECT_EQ(ecm[1][4], 2);
+    EXPECT_EQ(ecm[2][4], 3);
+}
+
+TEST_F(D70Page, ProgramListBuildsTheTreeOrNothing)
+{
+    Activate();
+    QTreeWidgetItem* p0 = page->ProgramNode(0);
+    ASSERT_NE(p0, nullptr);
+    EXPECT_EQ(p0->text(0), "Prg Name: News");
+    ASSERT_EQ(p0->childCount(), 5);
+    EXPECT_EQ(p0->child(0)->text(0), "Program Select0102");
+    EXPECT_EQ(p0->child(1)->text(0), "PMT PID: 0x0100");
+    EXPECT_EQ(p0->child(2)->text(0), "PCR PID:0x0101");
+    EXPECT_EQ(p0->child(3)->text(0), "VideoPid: 0x1FF");
+    EXPECT_EQ(p0->child(4)->text(0), "AudioPid: 0x22");
+    EXPECT_EQ(page->Edit45->text(), "News");
+
+    const Bytes two = Concat({ ProgramRecord(1, Hex("02"), Hex("11 00"), "A"), ProgramRecord(2, {}, {}, "B") });
+    const struct {
+        const char* what;
+        std::vector<Bytes> datagrams;
+        int programs;
+    } cases[] = {
+        { "46 + 20 and 26 bytes", Packets(0x02, { Bytes(two.begin(), two.begin() + 66), Bytes(two.begin() + 66, two.end()) }), 2 },
+        { "the second datagram missing", Packets(0x02, { Bytes(two.begin(), two.begin() + 66) }, 2), 0 },
+        { "a count of 0", Packets(0x02, { two }, 0), 0 },
+        { "a count beyond what the list may hold", Packets(0x02, { two }, 200), 0 },
+        { "more data than the list may hold", Packets(0x02, std::vector<Bytes>(66, Bytes(1000, 0))), 0 },
+        { "a first datagram without its count", { Hex("47 70 02 00") }, 0 },
+    };
+    for (const auto& c : cases) {
+        {
+            std::lock_guard<std::mutex> lock(sim.mutex);
+            sim.programs = c.datagrams;
+        }
+        page->ReadD70ProgramList();
+        EXPECT_EQ(page->ProgramCount(), c.programs) << c.what;
+        EXPECT_EQ(page->RootNode()->childCount(), c.programs) << c.what;
+    }
+}
+
+TEST_F(D70Page, TreeClicksChecksAndSpaceSetTheMaskBits)
+{
+    Activate();
+    // A stream of a program: its bit, and the program's node becomes the selected one.
+    Click(Component(2, 2));
+    EXPECT_EQ(page->ScrambleMasks()[2], 0x04);
+    EXPECT_EQ(GetNodeImage(Component(2, 2)), kScrambled);
+    EXPECT_EQ(page->TreeView4->currentItem(), page->ProgramNode(2));
+    EXPECT_EQ(page->ProgramNode(2)->checkState(0), Qt::Checked);
+    Click(Component(2, 2));
+    EXPECT_EQ(page->ScrambleMasks()[2], 0x00);
+    EXPECT_EQ(page->ProgramNode(2)->checkState(0), Qt::Unchecked);
+
+    // Space on a program whose streams are all clear scrambles them all, and back.
+    page->TreeView4->setCurrentItem(page->ProgramNode(2));
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(page->TreeView4, &space);
+    EXPECT_EQ(page->ScrambleMasks()[2], 0x07);
+    EXPECT_EQ(page->ProgramNode(2)->checkState(0), Qt::Checked);
+    QApplication::sendEvent(page->TreeView4, &space);
+    EXPECT_EQ(page->ScrambleMasks()[2], 0x00);
+    EXPECT_EQ(GetNodeImage(Component(2, 0)), kClear);
+
+    // The operator's check box scrambles or clears every stream of the program.
+    page->ProgramNode(1)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(page->ScrambleMasks()[1], 0x00);
+    EXPECT_EQ(GetNodeImage(Component(1, 1)), kClear);
+    page->ProgramNode(1)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(page->ScrambleMasks()[1], 0x07);
+    EXPECT_EQ(GetNodeImage(Component(1, 0)), kScrambled);
+    page->ProgramNode(0)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(page->ScrambleMasks()[0], 0x80);   // the bit without a stream stays
+
+    Confirm();
+    D70Config written;
+    const Bytes bytes = WrittenConfig();
+    ASSERT_TRUE(DecodeD70Config(bytes.data(), int(bytes.size()), &written));
+    EXPECT_EQ(written.ScrambleMask[0], 0x80);
+    EXPECT_EQ(written.ScrambleMask[1], 0x07);
+    EXPECT_EQ(written.ScrambleMask[2], 0x00);
+    EXPECT_EQ(written.ScrambleMask[100], 0x55);
+}
+
+TEST_F(D70Page, AProgramClickFillsThePanelAndItsEditsStoreIntoThatProgram)
+{
+    Activate();
+    for (int ch = 1; ch <= 4; ++ch)
+        page->findChild<QComboBox*>(QStringLiteral("cbScramblerCh%1AcIndex").arg(ch))->addItems({ "a", "b", "c" });
+    Click(page->ProgramNode(1));
+    EXPECT_EQ(page->CurrentProgram(), 1);
+    EXPECT_EQ(page->edtScramblerCh1EcmPid->text(), "0008");   // 1 * 7 + 1
+    EXPECT_EQ(page->cbScramblerCh1AcIndex->currentIndex(), 1);
+    EXPECT_EQ(page->edtScramblerCh2EcmId->text(), "0A07");    // channel 2's bytes 2 and 3: 07 0A
+    EXPECT_EQ(page->Edit45->text(), "Sport");
+
+    page->edtScramblerCh1EcmPid->setText("1ab");
+    testkeys::FocusOut(page->edtScramblerCh1EcmPid);
+    EXPECT_EQ(page->edtScramblerCh1EcmPid->text(), "01ab");
+    EXPECT_EQ(page->Config().Channel[0].EcmPid[1], 0x01AB);
+    page->edtScramblerCh3EcmId->setText("BEEF");
+    testkeys::FocusOut(page->edtScramblerCh3EcmId);
+    EXPECT_EQ(page->EcmIds().Id[2][1], 0xBEEF);
+    page->cbScramblerCh4AcIndex->setCurrentIndex(2);
+    page->cbScramblerCh4AcIndexChange();
+    EXPECT_EQ(page->Config().Channel[3].AcIndex[1], 2);
+}
+
+TEST_F(D70Page, StatusRateAndLampsOfTheShownChannel)
+{
+    const struct {
+        Bytes reply;
+        int sheet;
+        const char* root;
+        QColor emmg, ecmg;
+    } cases[] = {
+        { Hex("47 70 07 03 E8 04"), 0, "ASI IN (1.433 Mbps)", Qt::red, Qt::green },
+        { Hex("47 70 07 03 E8 04"), 1, "ASI IN (1.433 Mbps)", Qt::green, Qt::green },
+        { Hex("47 70 07 01 F4 03"), 1, "ASI IN (0.716 Mbps)", Qt::red, Qt::red },
+        { Hex("47 70 07 88 B8 80"), 3, "ASI IN (50.201 Mbps)", Qt::green, Qt::red },
+    };
+    for (const auto& c : cases) {
+        {
+            std::lock_guard<std::mutex> lock(sim.mutex);
+            sim.status = c.reply;
+        }
+        page->pgc->setCurrentIndex(c.sheet);
+        page->MonitorTick();
+        EXPECT_EQ(page->RootNode()->text(0), c.root);
+        EXPECT_EQ(page->shpEmmg1->BrushColor(), c.emmg) << c.root << " sheet " << c.sheet;
+        EXPECT_EQ(page->shpEcmg1->BrushColor(), c.ecmg) << c.root << " sheet " << c.sheet;
+        EXPECT_EQ(page->lblEmmg1->text(), QStringLiteral("EMMG%1").arg(c.sheet + 1));
+    }
+    {
+        std::lock_guard<std::mutex> lock(sim.mutex);
+        sim.status = Hex("47 70 07 03 E8");   // cut short: no status
+    }
+    page->ReadD70Status();
+    EXPECT_EQ(page->shpEmmg1->BrushColor(), QColor(Qt::red));
+    EXPECT_EQ(page->shpEcmg1->BrushColor(), QColor(Qt::red));
+    EXPECT_EQ(page->RootNode()->text(0), "ASI IN (50.201 Mbps)");
+}
+
+TEST_F(D70Page, AcTableReadFillsTheListsUpToTheBreakInNumbering)
+{
+    sim.acTable = Packets(0x05, { Hex("03 01 41 02 0A 0B  04 02 42 43 00"), Hex("06 01 44 00") });
+    Activate();
+    EXPECT_EQ(AboutBox10->Rows(), (AcTableRows { { "3", "A", "0A0B" }, { "4", "BC", "" } }));
+    EXPECT_EQ(page->cbScramblerCh3AcIndex->count(), 2);
+    EXPECT_EQ(page->cbScramblerCh3AcIndex->itemText(1), "BC");
+
+    // Hostile counts read nothing.
+    for (const std::vector<Bytes>& reply : { Packets(0x05, { Hex("00 01 41 00") }, 0),
+                                            Packets(0x05, { Hex("00 01 41 00") }, 10) }) {
+        {
+            std::lock_guard<std::mutex> lock(sim.mutex);
+            sim.acTable = reply;
+        }
+        AboutBox10->ClearRows();
+        page->DataCA();
+        EXPECT_EQ(AboutBox10->RowCount(), 0);
+    }
+}
+
+TEST_F(D70Page, AcTableWriteSendsThePackedRowsInFragments)
+{
+    Activate();   // the device's table is empty: a header-only reply
+    dev.ClearReceived();
+    page->DataAC();
+    WaitSent({ Hex("47 70 06") }, 1, 300);
+    EXPECT_EQ(Sent(dev, Hex("47 70 06")), std::vector<Bytes> { Concat({ Hex("47 70 06 00 00 01"), Bytes(1000, 0xFF) }) });
+
+    AboutBox10->AddRow({ "0", "1111", "0A0B" });
+    dev.ClearReceived();
+    page->DataAC();
+    WaitSent({ Hex("47 70 06") }, 1, 300);
+    Bytes expected = Concat({ Hex("47 70 06 00 00 01 00 04 31 31 31 31 02 0A 0B 00"), Bytes(990, 0xFF) });
+    EXPECT_EQ(Sent(dev, Hex("47 70 06")), std::vector<Bytes> { expected });
+    EXPECT_EQ(page->cbScramblerCh1AcIndex->itemText(0), "1111");
+
+    // 2500 bytes: ten entries of 3 + 2 + 245 bytes.
+    AboutBox10->ClearRows();
+    for (int i = 0; i < 10; ++i)
+        AboutBox10->AddRow({ QString::number(i), QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), QString(490, 'E') });
+    dev.ClearReceived();
+    page->DataAC();
+    WaitSent({ Hex("47 70 06") }, 3, 300);
+    const std::vector<Bytes> fragments = Sent(dev, Hex("47 70 06"));
+    ASSERT_EQ(fragments.size(), 3u);
+    for (size_t j = 0; j < 3; ++j) {
+        EXPECT_EQ(fragments[j].size(), 1006u);
+        EXPECT_EQ(fragments[j][4], j);
+        EXPECT_EQ(fragments[j][5], 3);
+    }
+    EXPECT_EQ(fragments[1][6], 4);             // area byte 1000: the number of the fifth entry
+    EXPECT_EQ(fragments[2][6 + 500], 0x00);    // area byte 2500: the end mark
+    EXPECT_EQ(fragments[2][6 + 501], 0xFF);
+}
+
+TEST_F(D70Page, AcTableIsNotWrittenOverATableThatCouldNotBeRead)
+{
+    sim.acTable = Packets(0x05, { Hex("00 01 41 00") }, 2);   // the second datagram never comes
+    Activate();
+    EXPECT_EQ(AboutBox10->RowCount(), 1);   // what came is shown
+    AboutBox10->AddRow({ "1", "B", "00" });
+    dev.ClearReceived();
+    page->DataAC();
+    WaitSent({ Hex("47 70 06") }, 1, 200);
+    EXPECT_TRUE(Sent(dev, Hex("47 70 06")).empty());
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+
+    // A row number that is no number stops the write.
+    {
+        std::lock_guard<std::mutex> lock(sim.mutex);
+        sim.acTable = { Hex("47 70 05 00 00 00") };
+    }
+    page->DataCA();
+    AboutBox10->ClearRows();
+    AboutBox10->AddRow({ "x", "B", "00" });
+    page->DataAC();
+    WaitSent({ Hex("47 70 06") }, 1, 200);
+    EXPECT_TRUE(Sent(dev, Hex("47 70 06")).empty());
+    EXPECT_EQ(seams.messages.size(), 2);
+}
+
+TEST_F(D70Page, TheAcTableButtonWritesOnlyAConfirmedTable)
+{
+    Activate();
+    AboutBox10->AddRow({ "0", "1111", "0A0B" });
+    seams.modal = [](QDialog* d) {
+        static_cast<TAboutBox10*>(d)->btnConfirmClick();
+        return int(QDialog::Accepted);
+    };
+    dev.ClearReceived();
+    page->btnTableACClick();
+    EXPECT_EQ(WaitSent({ Hex("47 70 06") }, 1, 300), 1u);
+
+    seams.modal = [](QDialog*) { return int(QDialog::Rejected); };
+    dev.ClearReceived();
+    page->btnTableACClick();
+    WaitSent({ Hex("47 70 06") }, 1, 200);
+    EXPECT_TRUE(Sent(dev, Hex("47 70 06")).empty());
+}
+
+TEST_F(D70Page, RefreshRunsUnderTheProgressDialog)
+{
+    TfrmProgress progress;
+    TfrmProgress* old = frmProgress;
+    frmProgress = &progress;
+    GetDevMange().Add(dev.Ip().c_str(), 0x70);
+    page->btnRefreshClick();
+    frmProgress = old;
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_EQ(progress.ProgressBar1->maximum(), 13);
+    EXPECT_EQ(progress.Timeout, 21000);
+    EXPECT_EQ(page->ProgramCount(), 3);
+    EXPECT_EQ(page->edtScramblerCh1Super_CAS_ID->text(), "ABC");
+    EXPECT_EQ(page->RootNode()->text(0), "ASI IN (1.433 Mbps)");
+    Confirm();
+    EXPECT_EQ(WrittenConfig(), sim.config);
+}
+
+TEST_F(D70Page, ParseAsksTheDeviceThenReadsTheConfiguration)
+{
+    page->edtScramblerParseTimeout->setText("1");
+    page->edtScramblerParseTimeoutChange();
+    EXPECT_EQ(D70ParseTimeoutMs, 1000);
+    page->ParseD70Programs();
+    EXPECT_EQ(Sent(dev, Hex("47 70 01")).size(), 1u);
+    ASSERT_EQ(page->ProgramCount(), 3);
+    EXPECT_EQ(page->ProgramNode(0)->text(0), "Prg Name:News");
+    EXPECT_EQ(page->ProgramNode(0)->child(1)->text(0), "PMT PID:0x0100");
+    EXPECT_EQ(GetNodeImage(Component(0, 0)), kScrambled);
+    EXPECT_TRUE(page->btnParsePrg->isEnabled());
+    page->edtScramblerParseTimeout->setText("20");
+    page->edtScramblerParseTimeoutChange();
+}
+
+// --- edit rules ------------------------------------------------------------------------
+
+struct ExitCase {
+    const char* edit;
+    const char* typed;
+    const char* shown;    // the text afterwards
+    const char* message;  // nullptr: none
+};
+
+TEST_F(D70Page, EditsAreCheckedWhenLeft)
+{
+    const ExitCase cases[] = {
+        { "edtScramblerCh1EcmgIp", "1.2.3.300", "1.2.3.300", "IP Address Error" },
+        { "edtScramblerCh1EcmgIp", "1.2.3.30", "1.2.3.30", nullptr },
+        { "edtScramblerCh2EcmgIp", "1.2.3", "1.2.3", "IP Address Error" },
+        { "edtScramblerCh1EcmgIp", ".1.2.3", ".1.2.3", "IP Address Error" },
+        { "edtScramblerCh1EcmgIp", "", "", "param not allow empty" },
+        { "edtScramblerCh3EcmgIp", "1.2", "1.2", nullptr },
+        { "edtScramblerCh1EcmgPort", "70000", "64000", nullptr },
+        { "edtScramblerCh2EmmgUdpPort", "0", "1", nullptr },
+        { "edtScramblerCh1EmmgTcpPort", "", "1", nullptr },
+        { "edtScramblerCh3EcmgPort", "70000", "70000", nullptr },
+        { "edtScramblerCh1EmmPid", "1", "0001", nullptr },
+        { "edtScramblerCh1EmmPid", "2000", "2000", "Range Hex(0--1fff)" },
+        { "edtScramblerCh4EmmPid", "2000", "2000", "Range Hex(0--1fff)" },
+        { "edtScramblerCh1Super_CAS_ID", "ABC", "00000ABC", nullptr },
+        { "edtScramblerCh2EcmChId", "", "", "channel param not allow empty" },
+        { "edtScramblerOutputStream", "64", "64", nullptr },
+        { "edtScramblerOutputStream", "64.5", "64.5", "out bitrate range(1--64)Mbps" },
+        { "edtScramblerOutputStream", "0.5", "0.5", "out bitrate range(1--64)Mbps" },
+        { "edtCryptoPeriod", "4", "4", "input value very small" },
+        { "edtCryptoPeriod", "5", "5", nullptr },
+        { "edtScramblerCh2EcmPid", "2000", "2000", "Range Hex(0--1fff)" },
+    };
+    for (const ExitCase& c : cases) {
+        auto* edit = page->findChild<QLineEdit*>(QLatin1String(c.edit));
+        ASSERT_NE(edit, nullptr) << c.edit;
+        seams.messages.clear();
+        edit->setText(QLatin1String(c.typed));
+        testkeys::FocusOut(edit);
+        EXPECT_EQ(edit->text(), QLatin1String(c.shown)) << c.edit << " " << c.typed;
+        EXPECT_EQ(seams.messages, c.message ? QStringList { QLatin1String(c.message) } : QStringList())
+            << c.edit << " " << c.typed;
+    }
+}
+
+TEST_F(D70Page, KeyFiltersOfTheEdits)
+{
+    const struct {
+        QLineEdit* edit;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        { page->edtScramblerCh1EcmgPort, "12a3.", "123" },
+        { page->edtScramblerCh1EcmgIp, "1.2x", "1.2" },
+        { page->edtScramblerCh1EmmPid, "1fZ", "1f" },
+        { page->edtScramblerCh1EcmId, "ab9g", "AB9" },
+        { page->edtScramblerCh1EcmChId, "123456", "1234" },
+        { page->edtScramblerParseTimeout, "x", "x" },
+    };
+    for (const auto& c : cases) {
+        c.edit->clear();
+        testkeys::Type(c.edit, QLatin1String(c.typed));
+        EXPECT_EQ(c.edit->text(), QLatin1String(c.shown)) << c.typed;
+    }
+}
+
+TEST_F(D70Page, AtLeastOneChannelStaysActive)
+{
+    page->cbScramblerCh1Enable->setChecked(false);
+    page->cbScramblerCh2Enable->setChecked(false);
+    page->cbScramblerCh4Enable->setChecked(false);
+    page->cbScramblerCh3Enable->setChecked(true);
+    page->cbScramblerCh3Enable->click();
+    EXPECT_TRUE(page->cbScramblerCh3Enable->isChecked());
+    EXPECT_EQ(seams.messages, QStringList { "not less than one channel!" });
+    EXPECT_TRUE(page->cbScramblerCh3AcIndex->isEnabled());
+
+    page->cbScramblerCh1Enable->setChecked(true);
+    page->cbScramblerCh3Enable->click();
+    EXPECT_FALSE(page->cbScramblerCh3Enable->isChecked());
+    EXPECT_FALSE(page->edtScramblerCh3EcmId->isEnabled());
+    EXPECT_EQ(seams.messages.size(), 1);
+}
+
+} // namespace
