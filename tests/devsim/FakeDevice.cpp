@@ -185,15 +185,15 @@ void FakeDevice::Run()
             if (!h)
                 h = m_fallback;
         }
-        // Answer before the request is visible to the test, so a test that waits for the
-        // request count never races the reply.
-        if (h)
-            Answer(d, h(d));
+        // Record the request before answering: once the program under test holds the
+        // reply, the test sees the request that caused it.
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_received.push_back(std::move(d));
+            m_received.push_back(d);
         }
         m_cv.notify_all();
+        if (h)
+            Answer(d, h(d));
     }
 }
 
