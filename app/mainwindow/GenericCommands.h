@@ -1,0 +1,41 @@
+#pragma once
+// The generic device commands of the main window's toolbar (load, save, factory reset,
+// restart, version) as the datagrams the devices expect, and the version reply as the
+// window shows it.
+#include <QString>
+#include <cstdint>
+
+inline constexpr uint8_t RemoteLoadCmd[2] = { 0x47, 0x0A };
+inline constexpr uint8_t RemoteSaveCmd[2] = { 0x47, 0x09 };
+inline constexpr uint8_t FactorySettingCmd[2] = { 0x47, 0x0B };
+inline constexpr uint8_t RestartCmd[2] = { 0x47, 0x15 };
+inline constexpr uint8_t VersionQueryCmd[2] = { 0x47, 0x97 };
+
+constexpr int kRemoteLoadTimeoutMs = 500;
+constexpr int kRemoteLoadReplyMax = 2;
+constexpr int kRestartTimeoutMs = 500;
+constexpr int kRestartReplyMax = 2;
+constexpr int kVersionTimeoutMs = 200;
+constexpr int kVersionReplySize = 9;
+// The device restarts after a factory reset and after storing its parameters; the
+// follow-up reads wait for it.
+constexpr int kFactoryResetPauseMs = 5000;
+constexpr int kRemoteSavePauseMs = 1000;
+
+// One exchange on a socket of its own, outside the datagram trace: sends the request to
+// (ip, port) and, when timeoutMs > 0, waits that long for one datagram of at most
+// `capacity` bytes from that address. The reply length, 0 when only sending was asked
+// for, -1 when nothing (or a datagram larger than capacity) came. Nothing is sent to a
+// text that is not a dotted quad or to a port outside 1..65535 (-1).
+int PlainExchange(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* reply,
+                  int capacity, int timeoutMs);
+
+// The texts of a version reply (47 97, hardware, software major, software minor, date as
+// signed 32 bits little-endian): "1.2" for hardware 0x12, "1.23" for 0x01 0x23, and
+// "  VersionDate  513".
+struct VersionTexts {
+    QString Hardware;
+    QString Software;
+    QString Date;
+};
+VersionTexts FormatVersionReply(const uint8_t (&reply)[kVersionReplySize]);

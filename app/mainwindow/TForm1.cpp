@@ -1,0 +1,539 @@
+// The main window's controls and its life cycle: creation, first showing and close.
+#include "mainwindow/TForm1.h"
+
+#include "dialogs/DeviceDialogs.h"
+#include "dialogs/TAboutBox8.h"
+#include "dialogs/TfrmOptions.h"
+#include "log/TLogFile.h"
+#include "log/TReportList.h"
+#include "logo/LogoPicture.h"
+#include "mainwindow/BuiltInTab.h"
+#include "mainwindow/ImageLists.h"
+#include "mainwindow/InlinePages.h"
+#include "mainwindow/StatusBar.h"
+#include "platform/gui/Dialogs.h"
+#include "users/TAboutBox12.h"
+#include "users/TForm7.h"
+#include "z/devtypes.h"
+#include "z/uitext.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+// Resources of a static library are registered by name.
+static void InitAppResources() { Q_INIT_RESOURCE(app); }
+
+std::atomic<bool> AlarmSoundOn { true };
+
+namespace {
+
+// The window's caption until the settings give another.
+const char kDesignCaption[] = "Head-End Console";
+
+template <typename T>
+T* Named(T* object, const char* name)
+{
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+QToolButton* ToolButton(QToolBar* bar, const char* name, const QString& text)
+{
+    auto* b = Named(new QToolButton(bar), name);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(b);
+    return b;
+}
+
+QAction* MenuItem(QMenu* menu, const char* name, const QString& text)
+{
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+TLogFile& ProgramLogFile()
+{
+    static TLogFile log(TLogFile::DefaultPath());
+    return log;
+}
+
+void BlockingPause(int ms)
+{
+    QThread::msleep(unsigned(ms));
+}
+
+} // namespace
+
+TForm1::TForm1(TForm7* signIn, QWidget* parent)
+    : QMainWindow(parent)
+    , ProgramDir(QCoreApplication::applicationDirPath())
+    , Pause(BlockingPause)
+    , m_signIn(signIn)
+{
+    InitAppResources();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QLatin1String(kDesignCaption));
+    resize(1100, 760);
+    m_previousProvider = SetSelectedDeviceProvider(this);
+    ImageList1 = MakeImageList1();
+    ImageList2 = MakeImageList2();
+    TDevTreeItem::SetImageList(ImageList1);
+
+    BuildControls();
+    FormCreate();
+
+    // The dialogs come after the pages, whose types the equipment dialogs offer.
+    AboutBox = new TAboutBox(this);
+    AboutBox1 = new TAboutBox1(this);
+    AboutBox2 = new TAboutBox2(this);
+    frmModifIp = new TfrmModifIp(this);
+    AboutBox8 = new TAboutBox8(this);
+    frmOptions = new TfrmOptions(this);
+    if (m_signIn) {
+        AboutBox12 = new TAboutBox12(m_signIn, this);
+        AboutBox12->SetStatusPanel = [this](int panel, const QString& text) { StatusBar1->SetPanelText(panel, text); };
+    }
+    AboutBox1->OnAddressCaption = [this](const QString& caption) { SetInfoCaption(RowIpAddress, caption); };
+    ConnectCommands();
+}
+
+TForm1::~TForm1()
+{
+    // Sheets going away must not reach the tabs' handlers any more.
+    disconnect(PageControl1, nullptr, this, nullptr);
+    // The status thread must not outlive the tree it walks.
+    if (SeverThread)
+        SeverThread->StopAndJoin();
+    SetSelectedDeviceProvider(m_previousProvider);
+}
+
+void TForm1::BuildControls()
+{
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(2, 2, 2, 2);
+    outer->setSpacing(2);
+
+    auto* main = new QSplitter(Qt::Horizontal, central);
+    LeftPanel = Named(new QSplitter(Qt::Vertical, main), "LeftPanel");
+    TreeView1 = Named(new QTreeWidget(LeftPanel), "TreeView1");
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListView3 = Named(new QTreeWidget(LeftPanel), "ListView3");
+    ListView3->setColumnCount(2);
+    ListView3->setRootIsDecorated(false);
+    ListView3->setHeaderLabels({ UiTextTable[UT_Name], UiTextTable[UT_Info] });
+    for (int id : { UT_EquipmentType, UT_IpAddress, UT_Version, UT_HardWareVersion, UT_SoftWareVersion })
+        new QTreeWidgetItem(ListView3, { UiTextTable[id] });
+    LeftPanel->setStretchFactor(0, 3);
+    LeftPanel->setStretchFactor(1, 1);
+
+    auto* right = new QWidget(main);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto* rightSplit = new QSplitter(Qt::Vertical, right);
+    auto* upper = new QWidget(rightSplit);
+    auto* upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    PageControl1 = Named(new QTabWidget(upper), "PageControl1");
+    tabFreqPoint = Named(new QWidget, "tabFreqPoint");
+    auto* fpLayout = new QVBoxLayout(tabFreqPoint);
+    Image1 = Named(new QLabel(tabFreqPoint), "Image1");
+    Image1->setAlignment(Qt::AlignCenter);
+    fpLayout->addWidget(Image1);
+    PageControl1->addTab(tabFreqPoint, QStringLiteral("Freq Point"));
+    upperLayout->addWidget(PageControl1, 1);
+    auto* buttons = new QHBoxLayout;
+    BitBtn1 = Named(new QPushButton(UiTextTable[UT_Refresh], upper), "BitBtn1");
+    BitBtn2 = Named(new QPushButton(UiTextTable[UT_Confirm], upper), "BitBtn2");
+    BitBtn1->setVisible(false);
+    BitBtn2->setVisible(false);
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    upperLayout->addLayout(buttons);
+    ReportList = new TReportList(rightSplit, &ProgramLogFile());
+    ListView2 = ReportList->ListView2;
+    ReportList->SetImageList(ImageList1);
+    rightSplit->addWidget(upper);
+    rightSplit->addWidget(ListView2);
+    rightSplit->setStretchFactor(0, 4);
+    rightSplit->setStretchFactor(1, 1);
+    rightLayout->addWidget(rightSplit);
+    main->addWidget(LeftPanel);
+    main->addWidget(right);
+    main->setStretchFactor(1, 1);
+    main->setSizes({ 260, 840 });
+
+    StatusBar1 = new TStatusBar(central);
+    StatusBar1->OnDrawPanel = [this](QPainter& painter, const QRect& r) { StatusBar1DrawPanel(painter, r); };
+    StatusBar1->OnClick = [this](const QPoint& pos) { StatusBar1Click(pos); };
+    outer->addWidget(main, 1);
+    outer->addWidget(StatusBar1);
+    setCentralWidget(central);
+
+    BuildMenus();
+    BuildToolbar();
+}
+
+void TForm1::BuildMenus()
+{
+    QMenu* file = Named(menuBar()->addMenu(QStringLiteral("File")), "N1");
+    N2 = MenuItem(file, "N2", QStringLiteral("Open"));
+    N3 = MenuItem(file, "N3", QStringLiteral("Save"));
+    N4 = MenuItem(file, "N4", QStringLiteral("Save As"));
+    file->addSeparator();
+    N6 = MenuItem(file, "N6", QStringLiteral("Exit"));
+    QMenu* edit = Named(menuBar()->addMenu(QStringLiteral("Edit")), "N8");
+    N9 = MenuItem(edit, "N9", QStringLiteral("AddFreqPoint"));
+    N10 = MenuItem(edit, "N10", QStringLiteral("Add Equipment"));
+    N12 = MenuItem(edit, "N12", QStringLiteral("Edit Equipment"));
+    N13 = MenuItem(edit, "N13", QStringLiteral("Delete Equipment"));
+    N14 = MenuItem(edit, "N14", QStringLiteral("Delete All"));
+    QMenu* operate = Named(menuBar()->addMenu(QStringLiteral("Operate")), "N18");
+    N19 = MenuItem(operate, "N19", QStringLiteral("Factory Setting"));
+    mnuModifIp = MenuItem(operate, "mnuModifIp", QStringLiteral("Modif Ip"));
+    N21 = MenuItem(operate, "N21", QStringLiteral("Read Data"));
+    N22 = MenuItem(operate, "N22", QStringLiteral("Save Data"));
+    QMenu* setting = Named(menuBar()->addMenu(QStringLiteral("Setting")), "N30");
+    SystemSetting1 = MenuItem(setting, "SystemSetting1", QStringLiteral("System Setting"));
+    N31 = MenuItem(setting, "N31", QStringLiteral("User Setting"));
+    QMenu* help = Named(menuBar()->addMenu(QStringLiteral("Help")), "N33");
+    N34 = MenuItem(help, "N34", QStringLiteral("About....."));
+
+    PopupMenu1 = Named(new QMenu(TreeView1), "PopupMenu1");
+    Tree1 = MenuItem(PopupMenu1, "Tree1", QStringLiteral("Add Freq Point"));
+    muiAddMainFreqPoint = MenuItem(PopupMenu1, "muiAddMainFreqPoint", QStringLiteral("Add Main Freq Point"));
+    Tree2 = MenuItem(PopupMenu1, "Tree2", QStringLiteral("Add Equipment"));
+    Tree3 = MenuItem(PopupMenu1, "Tree3", QStringLiteral("Modify Property"));
+    Tree4 = MenuItem(PopupMenu1, "Tree4", QStringLiteral("Delete"));
+}
+
+void TForm1::BuildToolbar()
+{
+    QToolBar* bar = Named(addToolBar(QStringLiteral("Tools")), "ToolBar1");
+    bar->setMovable(false);
+    SpeedButton1 = ToolButton(bar, "SpeedButton1", QStringLiteral("AddFreqPoint"));
+    SpeedButton6 = ToolButton(bar, "SpeedButton6", QStringLiteral("Add Equipment"));
+    SpeedButton11 = ToolButton(bar, "SpeedButton11", QStringLiteral("Modify Property"));
+    SpeedButton2 = ToolButton(bar, "SpeedButton2", QStringLiteral("Delete"));
+    bar->addSeparator();
+    SpeedButton3 = ToolButton(bar, "SpeedButton3", QStringLiteral("Remote  Load"));
+    SpeedButton4 = ToolButton(bar, "SpeedButton4", QStringLiteral("Remote Save"));
+    SpeedButton8 = ToolButton(bar, "SpeedButton8", QStringLiteral("Factory Setting"));
+    SpeedButton7 = ToolButton(bar, "SpeedButton7", QStringLiteral("Restart"));
+    bar->addSeparator();
+    btnSaveDevCfg = ToolButton(bar, "btnSaveDevCfg", QStringLiteral("Local Save"));
+    btnLoadDevCfg = ToolButton(bar, "btnLoadDevCfg", QStringLiteral("Local Load"));
+    btnUndo = ToolButton(bar, "btnUndo", QStringLiteral("Undo"));
+    btnRedo = ToolButton(bar, "btnRedo", QStringLiteral("Redo"));
+    btnUndo->setEnabled(false);
+    btnRedo->setEnabled(false);
+    bar->addSeparator();
+    SpeedButton5 = ToolButton(bar, "SpeedButton5", QStringLiteral("Exit"));
+}
+
+void TForm1::ConnectCommands()
+{
+    // What a command raises is shown to the operator, as the application shows errors.
+    const auto guarded = [this](void (TForm1::*handler)()) {
+        return [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (const std::exception& e) {
+                ShowMessage(this, QString::fromLocal8Bit(e.what()), QString(), MsgIcon::Error);
+            }
+        };
+    };
+    const auto bind = [&](QObject* sender, void (TForm1::*handler)()) {
+        if (auto* action = qobject_cast<QAction*>(sender))
+            connect(action, &QAction::triggered, this, guarded(handler));
+        else if (auto* button = qobject_cast<QAbstractButton*>(sender))
+            connect(button, &QAbstractButton::clicked, this, guarded(handler));
+    };
+    const struct {
+        QList<QObject*> senders;
+        void (TForm1::*handler)();
+    } bindings[] = {
+        { { SpeedButton3, N2 }, &TForm1::SpeedButton3Click },
+        { { SpeedButton4, N3, N4 }, &TForm1::SpeedButton4Click },
+        { { SpeedButton8, N19 }, &TForm1::SpeedButton8Click },
+        { { SpeedButton7 }, &TForm1::SpeedButton7Click },
+        { { btnSaveDevCfg }, &TForm1::btnSaveDevCfgClick },
+        { { btnLoadDevCfg }, &TForm1::btnLoadDevCfgClick },
+        { { btnUndo }, &TForm1::btnUndoClick },
+        { { btnRedo }, &TForm1::btnRedoClick },
+        { { BitBtn1 }, &TForm1::BitBtn1Click },
+        { { BitBtn2 }, &TForm1::BitBtn2Click },
+        { { SpeedButton5, N6 }, &TForm1::SpeedButton5Click },
+        { { N34 }, &TForm1::N34Click },
+        { { N31 }, &TForm1::N31Click },
+        { { SystemSetting1 }, &TForm1::SystemSetting1Click },
+        { { SpeedButton1, N9, Tree1, muiAddMainFreqPoint }, &TForm1::AddFreqPoint },
+        { { SpeedButton6, N10, Tree2 }, &TForm1::SpeedButton6Click },
+        { { SpeedButton11, N12, Tree3 }, &TForm1::SpeedButton11Click },
+        { { SpeedButton2, N13, Tree4 }, &TForm1::SpeedButton2Click },
+        { { N14 }, &TForm1::N14Click },
+        { { mnuModifIp }, &TForm1::mnuModifIpClick },
+    };
+    for (const auto& b : bindings)
+        for (QObject* sender : b.senders)
+            bind(sender, b.handler);
+
+    connect(TreeView1, &QTreeWidget::itemClicked, this, guarded(&TForm1::TreeView1Click));
+    connect(TreeView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(pos)); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
+    connect(ReportList, &TReportList::RefreshReportRequested, this, [this] {
+        if (SeverThread)
+            SeverThread->ClearWarnings();
+    });
+}
+
+// --- creation -----------------------------------------------------------------------
+
+void TForm1::FormCreate()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    try {
+        InfoRecord registryRecord {};
+        Settings = LoadRegistrySettings(registryRecord);
+
+        InfoRecord legacy {};
+        const auto source = TreeFiles.LoadAtStart(TreeView1, QDir::currentPath(), Settings.IsRegistrySave,
+                                                  registryRecord, legacy);
+        const bool fromRecord = source == TDevTreeFiles::Source::LegacyRecord;
+        // With a tree file the record of the registry (when that is its source) still
+        // names the logo; the title stays the window's own.
+        const InfoRecord& record = fromRecord ? legacy : registryRecord;
+        if (fromRecord)
+            setWindowTitle(InfoRecordTitle(record));
+        if (windowTitle().isEmpty())
+            setWindowTitle(LoadResString(102));
+
+        const QString logo = InfoRecordLogoFile(record);
+        if (!logo.isEmpty() && QFileInfo::exists(logo))
+            LoadLogo(logo);
+        else
+            Image1->setPixmap(QPixmap::fromImage(BuiltInLogo()));
+
+        Software.SoftTitle = fromRecord ? windowTitle() : InfoRecordTitle(record);
+        Software.SoftImgFilename = logo;
+        Software.IsRegistrySave = Settings.IsRegistrySave;
+
+        TreeView1->expandAll();
+        ShowFreqPointTab();
+
+        if (m_signIn)
+            for (int panel = 0; panel < 3; ++panel)
+                StatusBar1->SetPanelText(panel, m_signIn->StatusPanelText(panel));
+    } catch (const std::exception&) {
+        ShowMessage(this, UiTextTable[UT_Error]);
+        return;
+    }
+
+    CreateDevicePages();
+    HideAllTabs();
+    ShowSheet(tabFreqPoint, true);
+}
+
+void TForm1::LoadLogo(const QString& fileName)
+{
+    Image1->setPixmap(QPixmap::fromImage(LoadLogoPicture(fileName)));
+}
+
+void TForm1::CreateDevicePages()
+{
+    const TFrameHost host { PageControl1, &ImageList2, &FrameTable };
+    const TInlinePageFactories& f = InlinePageFactories();
+
+    // The pages on sheets named "Tab" and their enabled code; `filed` is the tree type
+    // under which the frame table keeps them (0: held by the window instead).
+    const auto frameTab = [&](TDevFrameFactory factory, int enabledCode, const QString& caption, int filed) -> TfmDev* {
+        if (!factory || !IsDevTypeEnabled(enabledCode))
+            return nullptr;
+        TfmDev* page = nullptr;
+        QWidget* sheet = nullptr;
+        if (!CreateFrameTab(caption, &page, &sheet, host, factory))
+            return nullptr;
+        PageControl1->setTabText(PageControl1->indexOf(sheet), caption);
+        sheet->setObjectName(QStringLiteral("Tab%1").arg(enabledCode));
+        if (filed) {
+            FrameTable.AddDevFrame(page, filed);
+            RegisterDevTypeNamed(caption, filed);
+        }
+        return page;
+    };
+
+    if (f.AnalogModulator && IsDevTypeEnabled(10)) {
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QStringLiteral("Tab10"));
+        PageControl1->addTab(sheet, UiTextTable[UT_KindAnalogModulator]);
+        if (TfmDev* page = f.AnalogModulator(sheet)) {
+            auto* layout = new QVBoxLayout(sheet);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(page);
+            page->InitFrame();
+            page->SetMainInterface(this);
+            CloseNotifyList.append(page);
+            FrameTable.AddDevFrame(page, 10);
+        } else {
+            delete sheet;
+        }
+    }
+    frameTab(f.TsOverIp, 14, UiTextTable[UT_KindIpGateway], 14);
+    E1Page = frameTab(f.E1Adapter, 17, UiTextTable[UT_KindE1Adapter], 0);
+    QpskToTransMuxPage = frameTab(f.QpskToTransMux, 16, UiTextTable[UT_KindTransmux], 0);
+    frameTab(f.DvbtEuro, 83, UiTextTable[UT_KindDvbtModulator], 18);
+    frameTab(f.DvbtChina, 84, UiTextTable[UT_KindDmbthModulator], 19);
+    frameTab(f.SfnAdapter, 85, UiTextTable[UT_KindSfnAdapter], 20);
+    frameTab(f.IpEncoder, 21, UiTextTable[UT_IpEncoder], 21);
+
+    const struct {
+        TDevFrameFactory factory;
+        int type;
+        QString name;
+    } ownDevFrames[] = {
+        { f.New4In1Encoder, 87, UiTextTable[UT_New4in1Encoder] },
+        { f.Ds3QamModulator, 23, QStringLiteral("DS3 QAM Modulator") },
+        { f.IpDecoder, 89, QStringLiteral("Ip Decoder") },
+        { f.Mul12In2Out, 96, QStringLiteral("12 In 2 Out IP Multiplexer") },
+        { f.HighDefinitionEncoder, 97, QStringLiteral("High Definition Encoder") },
+    };
+    for (const auto& row : ownDevFrames)
+        if (row.factory)
+            CreateDevFrame(host, row.type, row.name, row.factory);
+
+    TDevInfos& infos = GetDevInfos();
+    for (int i = 0; i < infos.GetCount(); ++i) {
+        DevInfoEntry* entry = infos.GetItem(i);
+        CreateDevFrame(host, entry->Type, entry->Name, entry->Factory);
+        entry->Created = 1;
+    }
+}
+
+void TForm1::AddBuiltInTab(int treeType, TBuiltInTab* tab)
+{
+    if (!tab)
+        return;
+    m_builtInTabs[treeType] = tab;
+    if (!m_builtInTabList.contains(tab))
+        m_builtInTabList.append(tab);
+    for (QWidget* sheet : tab->Sheets())
+        PageControl1->setTabVisible(PageControl1->indexOf(sheet), false);
+}
+
+TBuiltInTab* TForm1::BuiltInTab(int treeType) const
+{
+    const auto it = m_builtInTabs.find(treeType);
+    return it == m_builtInTabs.end() ? nullptr : it->second;
+}
+
+// --- first showing --------------------------------------------------------------------
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+    if (QuitAfterShow)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TForm1::FormShow()
+{
+    AboutBox->setWindowTitle(UiTextTable[UT_AddFreqPoint]);
+    AboutBox->Label1->setText(UiTextTable[UT_FreqPoint] + QStringLiteral("Name"));
+    SpeedButton1->setText(UiTextTable[UT_AddFreqPoint]);
+    Tree1->setText(UiTextTable[UT_AddFreqPoint]);
+
+    // Sockets need no start-up here; the status thread may probe from its first pass.
+    SeverThread = MakeStatusThread(*this);
+    if (SeverThread)
+        SeverThread->Start();
+
+    for (TBuiltInTab* tab : m_builtInTabList)
+        tab->FormShow();
+
+    ReportList->InitColumns();
+    ListView3->setHeaderLabels({ UiTextTable[UT_Name], UiTextTable[UT_Info] });
+    const int captions[] = { UT_EquipmentType, UT_IpAddress, UT_Version, UT_HardWareVersion, UT_SoftWareVersion };
+    for (int row = 0; row < 5; ++row)
+        SetInfoCaption(row, UiTextTable[captions[row]]);
+
+    PageControl1->setToolTip(UiTextTable[UT_EquipmentOperationArea]);
+    TreeView1->setToolTip(UiTextTable[UT_EquipmentTree]);
+    ListView3->setToolTip(UiTextTable[UT_InfoBox]);
+    ListView2->setToolTip(UiTextTable[UT_AlarmBox]);
+}
+
+// --- close ------------------------------------------------------------------------------
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TForm1::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    for (const QPointer<TfmDev>& page : CloseNotifyList)
+        if (page)
+            page->SaveSettings();
+    try {
+        TreeFiles.SaveAtClose(TreeView1, ProgramDir);
+        StopPolling();
+        if (SeverThread) {
+            SeverThread->StopAndJoin();
+            SeverThread.reset();
+        }
+        for (TBuiltInTab* tab : m_builtInTabList)
+            tab->FormClose();
+    } catch (const std::exception&) {
+        ShowMessage(this, QStringLiteral("Close Error"));
+    }
+    FreeDevTypes();
+}
+
+// --- status bar -------------------------------------------------------------------------
+
+void TForm1::StatusBar1DrawPanel(QPainter& painter, const QRect& rect)
+{
+    m_soundIconPos = QPoint(rect.left() + 2, rect.top() + 2);
+    const QIcon& icon = ImageList2.at(AlarmSoundOn ? kImageSoundOn : kImageSoundOff);
+    icon.paint(&painter, QRect(m_soundIconPos, QSize(kImageListSize, kImageListSize)));
+}
+
+void TForm1::StatusBar1Click(const QPoint& pos)
+{
+    if (m_soundIconPos.x() >= 0 && pos.x() >= m_soundIconPos.x() && pos.x() <= m_soundIconPos.x() + kImageListSize)
+        AlarmSoundOn = !AlarmSoundOn;
+    StatusBar1->update();
+}

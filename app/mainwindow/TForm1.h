@@ -1,0 +1,270 @@
+#pragma once
+// The main window: the device tree with its persistence, the device information list,
+// the report list, the device pages on their hidden sheets, the toolbar and menus with
+// the generic device commands and the tree editing commands.
+//
+// Life cycle: the constructor creates the window (settings, tree, caption, logo, status
+// bar, pages); the first showing starts the status thread; closing lets the pages of the
+// close list save their settings, writes the tree into the program's folder and stops
+// the threads.
+//
+// The window is the program's selected-device provider (GetSelectedDevPort and
+// GetSelectedDevIp of every page) and the TMainInterface of the pages and the status
+// thread.
+#include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/DevRegistry.h"
+#include "mainwindow/GenericCommands.h"
+#include "mainwindow/StatusThreadHook.h"
+#include "settings/RegistrySettings.h"
+#include "settings/SystemSetting.h"
+#include "tree/DevTree.h"
+#include "z/devnode.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TAboutBox;
+class TAboutBox1;
+class TAboutBox12;
+class TAboutBox2;
+class TAboutBox8;
+class TBuiltInTab;
+class TForm7;
+class TReportList;
+class TStatusBar;
+class TfrmModifIp;
+class TfrmOptions;
+
+// Alarm sounds of the status thread's reports; toggled by the status bar's sound icon.
+extern std::atomic<bool> AlarmSoundOn;
+
+// The console's own version, shown with the device versions.
+inline constexpr char kConsoleVersionPrefix[] = "ZMT ";
+
+class TForm1 : public QMainWindow, public ISelectedDevice, public TMainInterface {
+    Q_OBJECT
+public:
+    // Creates the window for the signed-in user (the sign-in form stays alive).
+    explicit TForm1(TForm7* signIn, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- the window's life cycle --------------------------------------------------
+    // Creation: settings, tree, caption, logo, status bar, device pages.
+    void FormCreate();
+    // First showing: captions, status thread, list columns and hints.
+    void FormShow();
+    // Close: page settings, tree file, threads.
+    void FormClose();
+
+    // --- device selection ---------------------------------------------------------
+    void TreeView1Click();
+    void ShowFreqPointTab();
+    void ShowQamTab();
+    // 47 97 to the selected device; the versions go to the information list and the
+    // status bar when anything came.
+    void QueryDevVersion();
+
+    // --- toolbar and menu commands ------------------------------------------------
+    void SpeedButton3Click();  // Remote Load
+    void SpeedButton4Click();  // Remote Save
+    void SpeedButton8Click();  // Factory Setting
+    void SpeedButton7Click();  // Restart
+    void btnSaveDevCfgClick();  // Local Save
+    void btnLoadDevCfgClick();  // Local Load
+    void btnUndoClick();
+    void btnRedoClick();
+    void BitBtn1Click();  // "Refresh" of the encoder tabs
+    void BitBtn2Click();  // "Confirm" of the encoder tabs
+    void SpeedButton5Click();  // Exit
+    void N34Click();  // About
+    void N31Click();  // User Setting
+    void SystemSetting1Click();
+    void SendFactoryReset(const std::string& ip);
+    // Click at a point of the status bar: the sound icon switches the alarm sounds.
+    void StatusBar1Click(const QPoint& pos);
+
+    // --- tree editing -------------------------------------------------------------
+    void AddFreqPoint();        // SpeedButton1, N9, Tree1, muiAddMainFreqPoint
+    void SpeedButton6Click();   // Add Equipment
+    void SpeedButton11Click();  // Modify Property
+    void SpeedButton2Click();   // Delete
+    void N14Click();            // Delete All
+    void mnuModifIpClick();     // Modif Ip
+
+    // --- ISelectedDevice ------------------------------------------------------------
+    uint8_t GetSelectedNodeType() override;
+    int GetSelectedNodeTypeChecked() override;
+    // Empty for a frequency point: no command goes to a node that is no device.
+    std::string GetSelectedDevIp() override;
+    int SelectedNodePort() override;
+    int GetSelectedDevPortOf() override;
+    QTreeWidgetItem* SelectedNode() const;
+
+    // --- TMainInterface -------------------------------------------------------------
+    void ShowDevText(const QString& text) override;
+    void FrameNotify(TfmDev* frame, int code, int reserved) override;
+    void AddLogEntry(int imageIndex, const QString& ip, int devType, const QString& message) override;
+
+    // A built-in device tab for a tree type (see BuiltInTab.h); its sheets start hidden.
+    void AddBuiltInTab(int treeType, TBuiltInTab* tab);
+    TBuiltInTab* BuiltInTab(int treeType) const;
+
+    // The device information list's rows.
+    enum InfoRow { RowEquipmentType, RowIpAddress, RowVersion, RowHardWareVersion, RowSoftWareVersion };
+    QString InfoText(int row) const;
+    QString InfoCaption(int row) const;
+
+    // --- controls (member names are the objects' names) -----------------------------
+    QTreeWidget* TreeView1 = nullptr;
+    QTreeWidget* ListView3 = nullptr;  // device information: Name / Info
+    TReportList* ReportList = nullptr; // owns ListView2 and its popup menu
+    QTreeWidget* ListView2 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tabFreqPoint = nullptr;
+    QLabel* Image1 = nullptr;  // the logo
+    TStatusBar* StatusBar1 = nullptr;
+    QSplitter* LeftPanel = nullptr;
+
+    QToolButton* SpeedButton1 = nullptr;  // AddFreqPoint
+    QToolButton* SpeedButton6 = nullptr;  // Add Equipment
+    QToolButton* SpeedButton11 = nullptr; // Modify Property
+    QToolButton* SpeedButton2 = nullptr;  // Delete
+    QToolButton* SpeedButton3 = nullptr;  // Remote  Load
+    QToolButton* SpeedButton4 = nullptr;  // Remote Save
+    QToolButton* SpeedButton8 = nullptr;  // Factory Setting
+    QToolButton* SpeedButton7 = nullptr;  // Restart
+    QToolButton* btnSaveDevCfg = nullptr; // Local Save
+    QToolButton* btnLoadDevCfg = nullptr; // Local Load
+    QToolButton* btnUndo = nullptr;
+    QToolButton* btnRedo = nullptr;
+    QToolButton* SpeedButton5 = nullptr;  // Exit
+    QPushButton* BitBtn1 = nullptr;       // Refresh (encoder tabs)
+    QPushButton* BitBtn2 = nullptr;       // Confirm (encoder tabs)
+
+    // File
+    QAction* N2 = nullptr;   // Open
+    QAction* N3 = nullptr;   // Save
+    QAction* N4 = nullptr;   // Save As
+    QAction* N6 = nullptr;   // Exit
+    // Edit
+    QAction* N9 = nullptr;   // AddFreqPoint
+    QAction* N10 = nullptr;  // Add Equipment
+    QAction* N12 = nullptr;  // Edit Equipment
+    QAction* N13 = nullptr;  // Delete Equipment
+    QAction* N14 = nullptr;  // Delete All
+    // Operate
+    QAction* N19 = nullptr;  // Factory Setting
+    QAction* mnuModifIp = nullptr;
+    QAction* N21 = nullptr;  // Read Data (multiplexer)
+    QAction* N22 = nullptr;  // Save Data (multiplexer)
+    // Setting
+    QAction* SystemSetting1 = nullptr;
+    QAction* N31 = nullptr;  // User Setting
+    // Help
+    QAction* N34 = nullptr;  // About.....
+    // The tree's popup menu.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Tree1 = nullptr;  // Add Freq Point
+    QAction* muiAddMainFreqPoint = nullptr;
+    QAction* Tree2 = nullptr;  // Add Equipment
+    QAction* Tree3 = nullptr;  // Modify Property
+    QAction* Tree4 = nullptr;  // Delete
+
+    // The window's dialogs, made once.
+    TAboutBox* AboutBox = nullptr;
+    TAboutBox1* AboutBox1 = nullptr;
+    TAboutBox2* AboutBox2 = nullptr;
+    TfrmModifIp* frmModifIp = nullptr;
+    TAboutBox8* AboutBox8 = nullptr;
+    TfrmOptions* frmOptions = nullptr;
+    TAboutBox12* AboutBox12 = nullptr;
+
+    TImageList ImageList1;  // tree and report images
+    TImageList ImageList2;  // handed to the pages; the sound icon
+
+    // --- state ----------------------------------------------------------------------
+    // Held by tree deletion and passed through by the status thread after every node.
+    std::mutex DevTreeLock;
+    // Cleared by the teletext tab while it reads its input lists; the status thread then
+    // leaves teletext multiplexers alone.
+    std::atomic<bool> TeleTextProbeEnabled { true };
+    // Pages whose SaveSettings runs at close.
+    QList<QPointer<TfmDev>> CloseNotifyList;
+    TFrameTable FrameTable;
+    // The pages the window holds outside the frame table.
+    TfmDev* E1Page = nullptr;            // tree type 17
+    TfmDev* QpskToTransMuxPage = nullptr; // tree type 16
+
+    // The device handled last (a repeated click on it does nothing).
+    QString LastSelectedIp;
+    int LastSelectedType = -1;
+    QPointer<TfmDev> ActiveDevFrame;
+
+    RegistrySettings Settings;
+    // The window title and logo file of the older tree record, for System Setting.
+    SoftwareSettings Software;
+    // The last version reply (a shorter reply keeps the rest of the previous one).
+    uint8_t VersionReply[kVersionReplySize] = {};
+
+    // Where the tree file is written at close (the program's folder).
+    QString ProgramDir;
+    // The pauses of the device commands (factory reset 5 s, remote save 1 s); tests
+    // replace it.
+    std::function<void(int ms)> Pause;
+    // Quit the program right after the first showing (start-up measurements).
+    bool QuitAfterShow = false;
+
+    std::unique_ptr<IStatusThread> SeverThread;
+    TDevTreeFiles TreeFiles;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void LocalConfig(bool save);
+    // The frame-table page of the selected node's type, if any.
+    TfmDev* SelectedFramePage();
+    void BuildMenus();
+    void BuildToolbar();
+    void ConnectCommands();
+    void CreateDevicePages();
+    void LoadLogo(const QString& fileName);
+    void SetInfo(int row, const QString& text);
+    void SetInfoCaption(int row, const QString& text);
+    void SetTreeHeight(int height);
+    void HideAllTabs();
+    void ShowSheet(QWidget* sheet, bool makeActive);
+    bool ShowBuiltInTab(int treeType);
+    void StopPolling();
+    void DispatchSelection(int t, const std::string& ip, int port, bool online, TfmDev*& activated);
+    void WaitForStatusThread();
+    void StatusBar1DrawPanel(QPainter& painter, const QRect& rect);
+    void PageControl1Change(int index);
+
+    TForm7* m_signIn;
+    ISelectedDevice* m_previousProvider = nullptr;
+    std::map<int, TBuiltInTab*> m_builtInTabs;
+    QList<TBuiltInTab*> m_builtInTabList;
+    QPointer<QWidget> m_activeSheet;
+    QPoint m_soundIconPos { -1, -1 };
+    bool m_created = false;
+    bool m_shown = false;
+    bool m_closed = false;
+};

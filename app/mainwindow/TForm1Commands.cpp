@@ -1,0 +1,323 @@
+// The toolbar and menu commands that act on the selected device, the window's other
+// commands, the selected-device queries and the callbacks of the pages.
+#include "mainwindow/TForm1.h"
+
+#include "dialogs/TAboutBox8.h"
+#include "dialogs/TfrmOptions.h"
+#include "log/TReportList.h"
+#include "mainwindow/BuiltInTab.h"
+#include "platform/gui/Dialogs.h"
+#include "users/TAboutBox12.h"
+#include "z/udp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QThread>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+const char kSureText[] = "Are you sure?";
+
+bool Confirmed(QWidget* parent, const QString& title)
+{
+    return ShowMessage(parent, QLatin1String(kSureText), title, MsgIcon::Question, MsgButtons::OkCancel) == MsgResult::Ok;
+}
+
+// The configuration file dialogs start in the current folder.
+QString AskSaveFile(QWidget* parent)
+{
+    return GetSaveFileName(parent, QStringLiteral("SaveFile"), QStringLiteral("bin (*.bin)"), QDir::currentPath());
+}
+
+QString AskOpenFile(QWidget* parent)
+{
+    return GetOpenFileName(parent, QStringLiteral("OpenFile"), QStringLiteral("*.bin (*.bin)"), QDir::currentPath());
+}
+
+} // namespace
+
+// --- selected device ------------------------------------------------------------------
+
+QTreeWidgetItem* TForm1::SelectedNode() const
+{
+    const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+uint8_t TForm1::GetSelectedNodeType()
+{
+    const DevNodeInfo* info = NodeInfo(SelectedNode());
+    return info ? info->Type : 0;
+}
+
+int TForm1::GetSelectedNodeTypeChecked()
+{
+    if (TreeView1->topLevelItemCount() == 0)
+        return -1;
+    const DevNodeInfo* info = NodeInfo(SelectedNode());
+    return info ? info->Type : -1;
+}
+
+std::string TForm1::GetSelectedDevIp()
+{
+    const DevNodeInfo* info = NodeInfo(SelectedNode());
+    if (!info || info->Type == kFreqPointType)
+        return std::string();
+    return NodeIpText(*info).toStdString();
+}
+
+int TForm1::SelectedNodePort()
+{
+    const DevNodeInfo* info = NodeInfo(SelectedNode());
+    return info && info->Type != kFreqPointType ? info->Port : 0;
+}
+
+int TForm1::GetSelectedDevPortOf()
+{
+    if (TreeView1->topLevelItemCount() == 0 || !SelectedNode())
+        return -1;
+    return SelectedNodePort();
+}
+
+// --- TMainInterface -------------------------------------------------------------------
+
+void TForm1::ShowDevText(const QString& text)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, text] { ShowDevText(text); }, Qt::QueuedConnection);
+        return;
+    }
+    SetInfo(RowIpAddress, text);
+}
+
+void TForm1::FrameNotify(TfmDev* frame, int code, int)
+{
+    if (QThread::currentThread() != thread()) {
+        QPointer<TfmDev> page(frame);
+        QMetaObject::invokeMethod(this, [this, page, code] {
+            if (page)
+                FrameNotify(page, code, 0);
+        }, Qt::QueuedConnection);
+        return;
+    }
+    if (!frame || code < kNotifySnapshotTaken || code > kNotifyRedone)
+        return;
+    btnUndo->setEnabled(frame->CanUndo());
+    btnRedo->setEnabled(frame->CanRedo());
+}
+
+void TForm1::AddLogEntry(int imageIndex, const QString& ip, int devType, const QString& message)
+{
+    ReportList->AddLogEntry(imageIndex, ip, devType, message);
+}
+
+// --- generic device commands ------------------------------------------------------------
+
+void TForm1::SpeedButton3Click()
+{
+    if (!SelectedNode()) {
+        ShowMessage(this, QStringLiteral("Please Choose Equipment"), QString(), MsgIcon::Information);
+        return;
+    }
+    const int type = GetSelectedNodeType();
+    if (type == kFreqPointType)
+        return;
+    TBuiltInTab* tab = BuiltInTab(type);
+    if (tab)
+        tab->BeforeRemoteLoad();
+    uint8_t reply[kRemoteLoadReplyMax];
+    const std::string ip = GetSelectedDevIp();
+    if (PlainExchange(ip.c_str(), GetSelectedDevPort(), RemoteLoadCmd, sizeof RemoteLoadCmd, reply, sizeof reply,
+                      kRemoteLoadTimeoutMs)
+        < 0)
+        return;
+    if (tab)
+        tab->AfterRemoteLoad();
+}
+
+void TForm1::SpeedButton4Click()
+{
+    const int type = GetSelectedNodeTypeChecked();
+    switch (type) {
+    case -1:
+    case 1:
+    case 7:
+    case 9:
+    case 10:
+    case 15:
+    case kFreqPointType:
+        return;
+    default:
+        break;
+    }
+    SpeedButton4->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::string ip = GetSelectedDevIp();
+    PlainExchange(ip.c_str(), GetSelectedDevPort(), RemoteSaveCmd, sizeof RemoteSaveCmd, nullptr, 0, 0);
+    Pause(kRemoteSavePauseMs);
+    QApplication::restoreOverrideCursor();
+    SpeedButton4->setEnabled(true);
+}
+
+void TForm1::SendFactoryReset(const std::string& ip)
+{
+    CUdpSocket socket;
+    if (socket.Open(ip.c_str(), GetSelectedDevPort()) >= 0)
+        socket.Send(FactorySettingCmd, sizeof FactorySettingCmd);
+    socket.Close();
+    Pause(kFactoryResetPauseMs);
+}
+
+void TForm1::SpeedButton8Click()
+{
+    if (!Confirmed(this, QStringLiteral("Factory Setting")))
+        return;
+    const int type = GetSelectedNodeTypeChecked();
+    if (type < 0 || type == kFreqPointType)
+        return;
+    const std::string ip = GetSelectedDevIp();
+    TBuiltInTab* tab = BuiltInTab(type);
+    switch (type) {
+    case 1:  // the encoder takes its defaults instead
+    case 4:  // the QPSK page resets its device itself
+        if (tab)
+            tab->FactorySetting();
+        return;
+    case 2:
+    case 3:
+    case 9:
+        SendFactoryReset(ip);
+        if (tab)
+            tab->FactorySetting();
+        return;
+    case 11:
+    case 12:
+    case 13:
+    case 16:
+    case 17:
+        SendFactoryReset(ip);
+        return;
+    default:
+        SendFactoryReset(ip);
+        if (TfmDev* page = FrameTable.FindDevFrame(type))
+            page->FactorySetting();
+        return;
+    }
+}
+
+void TForm1::SpeedButton7Click()
+{
+    if (!Confirmed(this, QStringLiteral("Restart")))
+        return;
+    const std::string ip = GetSelectedDevIp();
+    uint8_t reply[kRestartReplyMax];
+    PlainExchange(ip.c_str(), GetSelectedDevPort(), RestartCmd, sizeof RestartCmd, reply, sizeof reply,
+                  kRestartTimeoutMs);
+}
+
+void TForm1::btnSaveDevCfgClick()
+{
+    LocalConfig(true);
+}
+
+void TForm1::btnLoadDevCfgClick()
+{
+    LocalConfig(false);
+}
+
+void TForm1::LocalConfig(bool save)
+{
+    const int type = GetSelectedNodeTypeChecked();
+    if (type < 0)
+        return;
+    const auto askFile = [this, save] { return save ? AskSaveFile(this) : AskOpenFile(this); };
+    // The pages of the frame table, and the window's own page of type 16, move their
+    // configuration through the page framework.
+    TfmDev* page = FrameTable.FindDevFrame(type);
+    if (!page && type == 16)
+        page = QpskToTransMuxPage;
+    if (page) {
+        const QString file = askFile();
+        if (file.isEmpty())
+            return;
+        if (save)
+            page->ExportConfig(file);
+        else
+            page->ImportConfig(file);
+        return;
+    }
+    TBuiltInTab* tab = BuiltInTab(type);
+    if (!tab || tab->ConfigFileKind() == TBuiltInTab::ConfigFiles::None)
+        return;
+    QString file;
+    if (tab->ConfigFileKind() == TBuiltInTab::ConfigFiles::MainDialog) {
+        file = askFile();
+        if (file.isEmpty())
+            return;
+    }
+    if (save)
+        tab->SaveConfig(file);
+    else
+        tab->LoadConfig(file);
+}
+
+TfmDev* TForm1::SelectedFramePage()
+{
+    const int type = GetSelectedNodeTypeChecked();
+    return type < 0 ? nullptr : FrameTable.FindDevFrame(type);
+}
+
+void TForm1::btnUndoClick()
+{
+    if (TfmDev* page = SelectedFramePage())
+        page->Undo();
+}
+
+void TForm1::btnRedoClick()
+{
+    if (TfmDev* page = SelectedFramePage())
+        page->Redo();
+}
+
+void TForm1::BitBtn1Click()
+{
+    if (TBuiltInTab* tab = BuiltInTab(GetSelectedNodeType()))
+        tab->RefreshClick();
+}
+
+void TForm1::BitBtn2Click()
+{
+    if (TBuiltInTab* tab = BuiltInTab(GetSelectedNodeType()))
+        tab->ConfirmClick();
+}
+
+// --- the window's other commands --------------------------------------------------------
+
+void TForm1::SpeedButton5Click()
+{
+    close();
+}
+
+void TForm1::N34Click()
+{
+    ExecModal(AboutBox8);
+}
+
+void TForm1::N31Click()
+{
+    if (AboutBox12)
+        AboutBox12->UserSetting();
+}
+
+void TForm1::SystemSetting1Click()
+{
+    if (!SystemSetting(*frmOptions, Software))
+        return;
+    setWindowTitle(Software.SoftTitle);
+    if (!Software.SoftImgFilename.isEmpty() && QFileInfo::exists(Software.SoftImgFilename))
+        LoadLogo(Software.SoftImgFilename);
+}

@@ -1,0 +1,415 @@
+// Device selection: a click on a tree node shows the page of the node's device kind and
+// hands it the device's address.
+#include "mainwindow/TForm1.h"
+
+#include "DEVFRAME/DevFrame.h"
+#include "dialogs/TAboutBox8.h"
+#include "mainwindow/BuiltInTab.h"
+#include "mainwindow/StatusBar.h"
+#include "platform/gui/Dialogs.h"
+#include "tree/DevTree.h"
+#include "z/devinfo.h"
+#include "z/devtypes.h"
+#include "z/uitext.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kTallTreeHeight = 485;
+constexpr int kIpMultiplexerType = 0x79;     // the page with undo and redo
+constexpr int kCommunicationsMachine = 0x75; // keeps no configuration file
+}
+
+QString TForm1::InfoText(int row) const
+{
+    QTreeWidgetItem* item = ListView3->topLevelItem(row);
+    return item ? item->text(1) : QString();
+}
+
+QString TForm1::InfoCaption(int row) const
+{
+    QTreeWidgetItem* item = ListView3->topLevelItem(row);
+    return item ? item->text(0) : QString();
+}
+
+void TForm1::SetInfo(int row, const QString& text)
+{
+    if (QTreeWidgetItem* item = ListView3->topLevelItem(row))
+        item->setText(1, text);
+}
+
+void TForm1::SetInfoCaption(int row, const QString& text)
+{
+    if (QTreeWidgetItem* item = ListView3->topLevelItem(row))
+        item->setText(0, text);
+}
+
+void TForm1::SetTreeHeight(int height)
+{
+    const QList<int> sizes = LeftPanel->sizes();
+    int total = 0;
+    for (int s : sizes)
+        total += s;
+    if (total <= height)
+        total = height + 1;
+    LeftPanel->setSizes({ height, total - height });
+}
+
+void TForm1::HideAllTabs()
+{
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->setTabVisible(i, false);
+}
+
+void TForm1::ShowSheet(QWidget* sheet, bool makeActive)
+{
+    const int index = PageControl1->indexOf(sheet);
+    if (index < 0)
+        return;
+    PageControl1->setTabVisible(index, true);
+    if (makeActive)
+        PageControl1->setCurrentIndex(index);
+}
+
+void TForm1::ShowFreqPointTab()
+{
+    ShowSheet(tabFreqPoint, true);
+}
+
+bool TForm1::ShowBuiltInTab(int treeType)
+{
+    TBuiltInTab* tab = BuiltInTab(treeType);
+    if (!tab)
+        return false;
+    const QList<QWidget*> sheets = tab->Sheets();
+    for (QWidget* sheet : sheets)
+        ShowSheet(sheet, false);
+    if (!sheets.isEmpty())
+        ShowSheet(sheets.first(), true);
+    return true;
+}
+
+void TForm1::StopPolling()
+{
+    for (TBuiltInTab* tab : m_builtInTabList)
+        tab->StopPolling();
+}
+
+void TForm1::PageControl1Change(int index)
+{
+    QWidget* now = PageControl1->widget(index);
+    if (now == m_activeSheet)
+        return;
+    const auto owner = [this](QWidget* sheet) -> TBuiltInTab* {
+        for (TBuiltInTab* tab : m_builtInTabList)
+            if (sheet && tab->Sheets().contains(sheet))
+                return tab;
+        return nullptr;
+    };
+    if (TBuiltInTab* tab = owner(m_activeSheet))
+        tab->SheetHidden(m_activeSheet);
+    m_activeSheet = now;
+    if (TBuiltInTab* tab = owner(now))
+        tab->SheetShown(now);
+}
+
+void TForm1::QueryDevVersion()
+{
+    const std::string ip = GetSelectedDevIp();
+    const int n = PlainExchange(ip.c_str(), GetSelectedDevPort(), VersionQueryCmd, sizeof VersionQueryCmd, VersionReply,
+                                sizeof VersionReply, kVersionTimeoutMs);
+    if (n <= 0)
+        return;
+    const VersionTexts texts = FormatVersionReply(VersionReply);
+    SetInfo(RowHardWareVersion, texts.Hardware);
+    SetInfo(RowSoftWareVersion, texts.Software);
+    StatusBar1->SetPanelText(4, texts.Date);
+}
+
+void TForm1::ShowQamTab()
+{
+    SetInfo(RowEquipmentType, UiTextTable[UT_KindQamModulator]);
+    SetInfoCaption(RowIpAddress, UiTextTable[UT_IpAddress]);
+    ShowBuiltInTab(3);
+    BitBtn1->setVisible(false);
+    BitBtn2->setVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*> { SpeedButton8, SpeedButton4, SpeedButton3 })
+        w->setEnabled(true);
+    for (QAction* a : { N2, N3, N19 })
+        a->setEnabled(true);
+    N4->setEnabled(false);
+    SetTreeHeight(kTallTreeHeight);
+    QTreeWidgetItem* node = SelectedNode();
+    if (node && node->type() == TDevTreeItem::ItemType && static_cast<TDevTreeItem*>(node)->ImageIndex() == kImageOnline)
+        QueryDevVersion();
+}
+
+void TForm1::TreeView1Click()
+{
+    QTreeWidgetItem* node = SelectedNode();
+    if (!node || TreeView1->topLevelItemCount() == 0)
+        return;
+    const DevNodeInfo* info = NodeInfo(node);
+    if (!info)
+        return;
+    try {
+        const std::string ip = NodeIpText(*info).toStdString();
+        const int port = info->Port;
+        const int t1 = ProbeDevVariant(ip.c_str(), port, info->Type);
+        if (QString::fromStdString(ip) == LastSelectedIp && t1 == LastSelectedType)
+            return;
+        if (LastSelectedType == 16 && QpskToTransMuxPage)
+            QpskToTransMuxPage->SetActive(false);
+        else if (LastSelectedType == 17 && E1Page)
+            E1Page->SetActive(false);
+        LastSelectedIp = QString::fromStdString(ip);
+        LastSelectedType = t1;
+        const bool online = static_cast<TDevTreeItem*>(node)->ImageIndex() == kImageOnline;
+
+        for (TBuiltInTab* tab : m_builtInTabList)
+            tab->SelectionChanging();
+        BitBtn1->setVisible(false);
+        BitBtn2->setVisible(false);
+        HideAllTabs();
+
+        const int t = ProbeDevVariant(ip.c_str(), port, t1);
+        SpeedButton3->setEnabled(true);
+        const bool keepsFiles = t != kCommunicationsMachine && t != kFreqPointType;
+        btnSaveDevCfg->setEnabled(keepsFiles);
+        btnLoadDevCfg->setEnabled(keepsFiles);
+        btnUndo->setEnabled(false);
+        btnRedo->setEnabled(false);
+        if (t == kIpMultiplexerType)
+            if (TfmDev* page = FrameTable.FindDevFrame(t)) {
+                btnUndo->setEnabled(page->CanUndo());
+                btnRedo->setEnabled(page->CanRedo());
+            }
+        if (t != kFreqPointType) {
+            SetInfo(RowIpAddress, QString::fromStdString(ip));
+            SetInfoCaption(RowVersion, QLatin1String(kConsoleVersionPrefix) + UiTextTable[UT_Version]);
+            SetInfo(RowVersion, QLatin1String(kConsoleVersionPrefix) + QLatin1String(kProgramVersionText));
+            SetInfo(RowHardWareVersion, QString());
+            SetInfo(RowSoftWareVersion, QString());
+        }
+
+        TfmDev* activated = nullptr;
+        DispatchSelection(t, ip, port, online, activated);
+
+        if (ActiveDevFrame && ActiveDevFrame != activated)
+            ActiveDevFrame->SetActive(false);
+        ActiveDevFrame = activated;
+
+        for (int i = 0; i < PageControl1->count(); ++i)
+            if (PageControl1->isTabVisible(i)) {
+                PageControl1->setTabText(i, DevTypeName(t));
+                SetInfo(RowEquipmentType, DevTypeName(t));
+                break;
+            }
+    } catch (const std::exception&) {
+        ShowMessage(this, QStringLiteral("Choose Error"));
+    }
+}
+
+// The per-type part of the selection. Toolbar groups as the operators know them:
+//   A(b, f): Refresh/Confirm visible = b, Factory Setting enabled = f, Remote Save enabled
+//   B(s, f): Open, Save enabled, Save As = s, menu Factory Setting = f, adding disabled
+//   R: Remote Load enabled   X: Restart disabled   H: Read/Save Data hidden
+//   T: the tree drawn tall   S: background polling of the tabs stops
+void TForm1::DispatchSelection(int t, const std::string& ip, int port, bool online, TfmDev*& activated)
+{
+    const QString ipText = QString::fromStdString(ip);
+    const auto A = [&](bool b, bool f) {
+        BitBtn1->setVisible(b);
+        BitBtn2->setVisible(b);
+        SpeedButton8->setEnabled(f);
+        SpeedButton4->setEnabled(true);
+    };
+    const auto B = [&](bool s, bool f) {
+        N2->setEnabled(true);
+        N3->setEnabled(true);
+        N4->setEnabled(s);
+        N19->setEnabled(f);
+        N9->setEnabled(false);
+        N10->setEnabled(false);
+        SpeedButton1->setEnabled(false);
+        SpeedButton6->setEnabled(false);
+    };
+    const auto R = [&] { SpeedButton3->setEnabled(true); };
+    const auto X = [&] { SpeedButton7->setEnabled(false); };
+    const auto H = [&] {
+        N21->setVisible(false);
+        N22->setVisible(false);
+    };
+    const auto T = [&] { SetTreeHeight(kTallTreeHeight); };
+    const auto S = [&] { StopPolling(); };
+    const auto deviceButtons = [&](bool enabled) {
+        SpeedButton4->setEnabled(enabled);
+        SpeedButton8->setEnabled(enabled);
+        SpeedButton7->setEnabled(enabled);
+    };
+    // The tab's own part of the selection.
+    const auto tabSelected = [&](int type) {
+        if (TBuiltInTab* tab = BuiltInTab(type))
+            tab->DeviceSelected(ipText, port, online);
+    };
+
+    if ((t >= 1 && t <= 12) || t == kFreqPointType)
+        SetInfoCaption(RowIpAddress, UiTextTable[UT_IpAddress]);
+
+    switch (t) {
+    case 1:
+        SetInfo(RowEquipmentType, UiTextTable[UT_KindEncoder]);
+        ShowBuiltInTab(1);
+        A(true, true), R(), B(true, true), X(), H();
+        tabSelected(1);
+        BitBtn1Click();
+        break;
+    case 2:
+        ShowBuiltInTab(2);
+        SetInfo(RowEquipmentType, UiTextTable[UT_KindMultiplexer]);
+        A(false, true), R(), B(false, true), X();
+        N21->setVisible(true);
+        N22->setVisible(true);
+        T(), S();
+        tabSelected(2);
+        if (online)
+            QueryDevVersion();
+        TreeView1->setEnabled(true);
+        break;
+    case 3:
+        N9->setEnabled(false);
+        N10->setEnabled(false);
+        SpeedButton1->setEnabled(false);
+        SpeedButton6->setEnabled(false);
+        H(), S();
+        ShowQamTab();
+        tabSelected(3);
+        break;
+    case 4:
+        SetInfo(RowEquipmentType, QStringLiteral("QPSK"));
+        ShowBuiltInTab(4);
+        if (online) {
+            deviceButtons(true);
+            QueryDevVersion();
+        }
+        tabSelected(4);
+        break;
+    case 5:
+    case 6:
+        SetInfo(RowEquipmentType, UiTextTable[t == 5 ? UT_KindDs3NetworkAdapter : UT_KindQpskToQamAdapter]);
+        ShowBuiltInTab(t);
+        A(false, false), R(), H(), B(false, false), X(), T(), S();
+        tabSelected(t);
+        break;
+    case 7:
+        SetInfo(RowEquipmentType, QStringLiteral("DVB-T Modulator"));
+        break;
+    case 8:
+        ShowBuiltInTab(8);
+        A(false, false), R(), B(false, false);
+        SpeedButton7->setEnabled(true);
+        H(), T();
+        SetInfo(RowEquipmentType, DevTypeName(8));
+        if (TBuiltInTab* tab = BuiltInTab(8); tab && !tab->Sheets().isEmpty())
+            PageControl1->setTabText(PageControl1->indexOf(tab->Sheets().first()), DevTypeName(8));
+        S();
+        tabSelected(8);
+        break;
+    case 9:
+        SetInfo(RowEquipmentType, UiTextTable[UT_Kind4In1Encoder]);
+        ShowBuiltInTab(9);
+        A(true, true), R(), B(true, true), H(), X(), S();
+        tabSelected(9);
+        QueryDevVersion();
+        break;
+    case 11:
+    case 15:
+        if (t == 11) {
+            SetInfo(RowEquipmentType, DevTypeName(11));
+            if (TBuiltInTab* tab = BuiltInTab(11); tab && !tab->Sheets().isEmpty())
+                PageControl1->setTabText(PageControl1->indexOf(tab->Sheets().first()), DevTypeName(11));
+        }
+        SpeedButton7->setEnabled(true);
+        A(false, true), R(), B(false, true), H(), T(), S();
+        TreeView1->setEnabled(true);
+        ShowBuiltInTab(t);
+        tabSelected(t);
+        if (online)
+            QueryDevVersion();
+        break;
+    case 12:
+        ShowBuiltInTab(12);
+        SetInfo(RowEquipmentType, UiTextTable[UT_KindMultiplexerTeleText]);
+        A(false, true), R(), B(false, true);
+        SpeedButton7->setEnabled(true);
+        H(), T(), S();
+        tabSelected(12);
+        TreeView1->setEnabled(true);
+        break;
+    case 13:
+        SetInfo(RowEquipmentType, QStringLiteral("Super Encoder"));
+        tabSelected(13);
+        if (online)
+            QueryDevVersion();
+        deviceButtons(online);
+        ShowBuiltInTab(13);
+        break;
+    case 16:
+    case 17: {
+        TfmDev* page = t == 16 ? QpskToTransMuxPage : E1Page;
+        SetInfo(RowEquipmentType, UiTextTable[t == 16 ? UT_KindTransmux : UT_KindE1Adapter]);
+        if (page)
+            ShowSheet(page->parentWidget(), true);
+        if (page)
+            page->SetAddress(ip.c_str(), port);
+        if (online)
+            QueryDevVersion();
+        if (page)
+            page->SetActive(true);
+        if (t == 16) {
+            deviceButtons(true);
+        } else {
+            SpeedButton4->setEnabled(false);
+            SpeedButton8->setEnabled(false);
+            X();
+        }
+        break;
+    }
+    case kFreqPointType:
+        SetInfo(RowEquipmentType, UiTextTable[UT_FreqPoint]);
+        for (int row = RowIpAddress; row <= RowSoftWareVersion; ++row)
+            SetInfo(row, QString());
+        for (QWidget* w : std::initializer_list<QWidget*> { SpeedButton8, SpeedButton4, SpeedButton3 })
+            w->setEnabled(false);
+        for (QAction* a : { N19, N2, N3, N4 })
+            a->setEnabled(false);
+        for (QAction* a : { N9, N10 })
+            a->setEnabled(true);
+        SpeedButton1->setEnabled(true);
+        SpeedButton6->setEnabled(true);
+        X(), H(), S();
+        ShowFreqPointTab();
+        break;
+    default: {
+        deviceButtons(true);
+        TfmDev* page = FrameTable.FindDevFrame(t);
+        if (!page)
+            break;
+        QWidget* sheet = page->parentWidget();
+        SetInfo(RowEquipmentType, PageControl1->tabText(PageControl1->indexOf(sheet)));
+        ShowSheet(sheet, true);
+        if (online)
+            QueryDevVersion();
+        page->SetAddress(ip.c_str(), port);
+        page->SetMainInterface(this);
+        page->SetActive(true);
+        activated = page;
+        break;
+    }
+    }
+}

@@ -1,0 +1,154 @@
+// Tree editing: frequency points and devices are added, changed and deleted in memory;
+// the tree reaches its file when the window closes.
+#include "mainwindow/TForm1.h"
+
+#include "dialogs/DeviceDialogs.h"
+#include "dialogs/TAboutBox8.h"
+#include "platform/gui/Dialogs.h"
+#include "tree/DevTree.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/uitext.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace {
+// The kind the Add Equipment dialog offers that is never added to the tree.
+constexpr int kQpskToQamAdapterType = 6;
+}
+
+void TForm1::AddFreqPoint()
+{
+    if (ExecModal(AboutBox) != QDialog::Accepted)
+        return;
+    DevNodeInfo info {};
+    info.Type = kFreqPointType;
+    SetNodeName(info, AboutBox->edtFreqPoint->text());
+    AddTopLevelNode(TreeView1, info, kImageFreqPoint);
+}
+
+void TForm1::SpeedButton6Click()
+{
+    QTreeWidgetItem* selected = SelectedNode();
+    DevNodeInfo* parentInfo = NodeInfo(selected);
+    if (!parentInfo)
+        return;
+    AboutBox1->Edit1->setEnabled(true);
+    AboutBox1->ComboBox1->setCurrentIndex(0);
+    AboutBox1->Edit1->clear();
+    AboutBox1->Edit2->clear();
+    AboutBox1->ComboBox1Change();
+    ExecModal(AboutBox1);
+    if (AboutBox1->Edit1->isEnabled()) {
+        TreeView1->expandAll();
+        return;
+    }
+    const int type = AboutBox1->SelectedType();
+    if (type == kQpskToQamAdapterType)
+        return;
+    int port = 0;
+    if (!StrToIntOrShow(this, AboutBox1->edtPort->text(), &port))
+        return;
+    DevNodeInfo info {};
+    info.Type = uint8_t(type);
+    SetNodeName(info, AboutBox1->Edit1->text());
+    SetNodeIpText(info, AboutBox1->Edit2->text());
+    info.Port = port;
+    parentInfo->ChildCount += 1;
+    AddChildNode(selected, info, kImageOffline);
+    SetInfo(RowEquipmentType, AboutBox1->ComboBox1->currentText());
+    SetInfo(RowIpAddress, AboutBox1->Edit2->text());
+    SetInfo(RowVersion, QLatin1String(kProgramVersionText));
+    TreeView1->expandAll();
+}
+
+void TForm1::SpeedButton11Click()
+{
+    QTreeWidgetItem* node = SelectedNode();
+    DevNodeInfo* info = NodeInfo(node);
+    if (!info)
+        return;
+    if (info->Type == kFreqPointType) {
+        AboutBox->edtFreqPoint->setText(node->text(0));
+        if (ExecModal(AboutBox) == QDialog::Accepted) {
+            node->setText(0, AboutBox->edtFreqPoint->text());
+            SetNodeName(*info, AboutBox->edtFreqPoint->text());
+        }
+        AboutBox->edtFreqPoint->clear();
+        return;
+    }
+    AboutBox2->Edit1->setEnabled(true);
+    AboutBox2->ComboBox1->setEnabled(true);
+    AboutBox2->Edit1->setText(node->text(0));
+    // The node's own address: the information list may show another device's by now
+    // (Add Equipment writes the new device's there).
+    AboutBox2->Edit2->setText(NodeIpText(*info).trimmed());
+    AboutBox2->ComboBox1->setCurrentIndex(IndexOfObject(AboutBox2->ComboBox1, info->Type));
+    AboutBox2->edtPort->setText(QString::number(GetSelectedDevPortOf()));
+    AboutBox2->lblIpAddr->setText(UiTextTable[info->Type == kAnalogModulatorType ? UT_SmcAddress : UT_IpAddress]);
+    ExecModal(AboutBox2);
+    if (AboutBox2->Edit1->isEnabled())
+        return;
+    node->setText(0, AboutBox2->Edit1->text());
+    SetInfo(RowEquipmentType, AboutBox2->ComboBox1->currentText());
+    SetInfo(RowIpAddress, AboutBox2->Edit2->text());
+    SetInfo(RowVersion, QLatin1String(kProgramVersionText));
+    info->Type = uint8_t(AboutBox2->SelectedType());
+    info->ChildCount = 0;
+    SetNodeName(*info, AboutBox2->Edit1->text());
+    SetNodeIpText(*info, AboutBox2->Edit2->text());
+    int port = 0;
+    if (!StrToIntOrShow(this, AboutBox2->edtPort->text(), &port))
+        return;
+    info->Port = port;
+    TreeView1Click();
+}
+
+void TForm1::WaitForStatusThread()
+{
+    TreeView1->setEnabled(false);
+    while (SeverThread && SeverThread->IsBusy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    TreeView1->setEnabled(true);
+}
+
+void TForm1::SpeedButton2Click()
+{
+    if (ShowMessage(this, QStringLiteral("Are you sure?"), QStringLiteral("Delete"), MsgIcon::Question,
+                    MsgButtons::OkCancel)
+        != MsgResult::Ok)
+        return;
+    WaitForStatusThread();
+    std::lock_guard<std::mutex> lock(DevTreeLock);
+    QTreeWidgetItem* node = SelectedNode();
+    if (!node)
+        return;
+    QTreeWidgetItem* parent = node->parent() ? node->parent() : TreeView1->invisibleRootItem();
+    const int index = parent->indexOfChild(node);
+    QTreeWidgetItem* next = parent->child(index + 1);
+    if (!next)
+        next = index > 0 ? parent->child(index - 1) : nullptr;
+    delete node;
+    TreeView1->clearSelection();
+    TreeView1->setCurrentItem(next);
+    TreeView1Click();
+}
+
+void TForm1::N14Click()
+{
+    WaitForStatusThread();
+    {
+        std::lock_guard<std::mutex> lock(DevTreeLock);
+        TreeView1->clear();
+    }
+    ShowFreqPointTab();
+}
+
+void TForm1::mnuModifIpClick()
+{
+    ExecModal(frmModifIp);
+}

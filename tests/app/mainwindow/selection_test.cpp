@@ -1,0 +1,304 @@
+// Device selection: the page of the clicked node's type is shown, addressed and
+// activated, the page shown before deactivated; a repeated click does nothing; online
+// devices are asked for their version.
+#include "MainWindowFixture.h"
+
+#include "mainwindow/BuiltInTab.h"
+#include "mainwindow/StatusBar.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace mwtest {
+namespace {
+
+std::string Addr(const FakeDevice& d) { return d.Ip() + ":" + std::to_string(d.Port()); }
+
+TEST_F(MainWindow, SelectingDevicesActivatesTheNewPageAndDeactivatesTheOld)
+{
+    FakeDevice a("127.0.0.1"), b("127.0.0.2"), a2("127.0.0.3");
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode();
+    TDevTreeItem* devA = AddDevice(fp, kTypeA, a.Ip(), a.Port());
+    TDevTreeItem* devB = AddDevice(fp, kTypeB, b.Ip(), b.Port());
+    TDevTreeItem* devA2 = AddDevice(fp, kTypeA, a2.Ip(), a2.Port());
+    Journal().clear();
+
+    Click(devA);
+    EXPECT_EQ(Journal(), (std::vector<std::string> { "3A SetAddress " + Addr(a), "3A SetActive 1" }));
+    EXPECT_EQ(VisibleSheets(), QStringList { "TabDev3A" });
+    EXPECT_EQ(CurrentSheet(), Page(kTypeA)->parentWidget());
+    EXPECT_EQ(Page(kTypeA)->Main(), static_cast<TMainInterface*>(form.get()));
+    EXPECT_EQ(form->InfoText(TForm1::RowEquipmentType), DevTypeName(kTypeA));
+    EXPECT_EQ(form->PageControl1->tabText(form->PageControl1->currentIndex()), DevTypeName(kTypeA));
+    EXPECT_EQ(form->InfoText(TForm1::RowIpAddress), QString::fromStdString(a.Ip()));
+    EXPECT_EQ(form->InfoCaption(TForm1::RowVersion), "ZMT Version");
+    EXPECT_EQ(form->InfoText(TForm1::RowVersion), "ZMT 4.01");
+    EXPECT_EQ(GetSelectedDevPort(), a.Port());
+
+    // The device shown, clicked again: nothing at all.
+    Journal().clear();
+    Click(devA);
+    EXPECT_TRUE(Journal().empty());
+
+    Click(devB);
+    EXPECT_EQ(Journal(), (std::vector<std::string> { "3B SetAddress " + Addr(b), "3B SetActive 1", "3A SetActive 0" }));
+    EXPECT_EQ(VisibleSheets(), QStringList { "TabDev3B" });
+
+    // The same kind at another address: the one page is addressed anew.
+    Journal().clear();
+    Click(devA2);
+    EXPECT_EQ(Journal(), (std::vector<std::string> { "3A SetAddress " + Addr(a2), "3A SetActive 1", "3B SetActive 0" }));
+    EXPECT_TRUE(Page(kTypeA)->IsActive());
+    EXPECT_FALSE(Page(kTypeB)->IsActive());
+
+    // Offline devices of registered kinds are not asked anything.
+    for (const FakeDevice* d : { &a, &b, &a2 })
+        EXPECT_FALSE(d->WaitForCount(1, 30));
+}
+
+TEST_F(MainWindow, AnOnlineDeviceIsAskedForItsVersion)
+{
+    FakeDevice dev("127.0.0.1"), other("127.0.0.2");
+    dev.OnPrefix(Hex("47 97"), Hex("47 97 12 01 23 01 02 00 00"));
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode();
+    TDevTreeItem* online = AddDevice(fp, kTypeA, dev.Ip(), dev.Port());
+    TDevTreeItem* offline = AddDevice(fp, kTypeB, other.Ip(), other.Port());
+    MarkOnline(online);
+
+    Click(online);
+    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_FALSE(dev.WaitForCount(2, 50));
+    EXPECT_EQ(dev.Received()[0].bytes, Hex("47 97"));
+    EXPECT_EQ(form->InfoText(TForm1::RowHardWareVersion), "1.2");
+    EXPECT_EQ(form->InfoText(TForm1::RowSoftWareVersion), "1.23");
+    EXPECT_EQ(form->StatusBar1->PanelText(4), "  VersionDate  513");
+
+    // Offline: the rows are emptied, nothing is sent, the page is still addressed and active.
+    Click(offline);
+    EXPECT_FALSE(other.WaitForCount(1, 50));
+    EXPECT_EQ(form->InfoText(TForm1::RowHardWareVersion), "");
+    EXPECT_TRUE(Page(kTypeB)->IsActive());
+
+    // A shorter reply keeps the rest of the previous one.
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 97"), Hex("47 97 34"));
+    Click(online);
+    EXPECT_EQ(form->InfoText(TForm1::RowHardWareVersion), "3.4");
+    EXPECT_EQ(form->InfoText(TForm1::RowSoftWareVersion), "1.23");
+}
+
+TEST_F(MainWindow, AFrequencyPointShowsItsTabAndAllowsAddingOnly)
+{
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode();
+    TDevTreeItem* mux = AddDevice(fp, 2, "", 2007);
+    Click(fp);
+    EXPECT_EQ(VisibleSheets(), QStringList { "tabFreqPoint" });
+    EXPECT_EQ(form->InfoText(TForm1::RowEquipmentType), DevTypeName(kFreqPointType));
+    EXPECT_EQ(form->InfoText(TForm1::RowIpAddress), "");
+    for (QWidget* w : std::initializer_list<QWidget*> { form->SpeedButton3, form->SpeedButton4, form->SpeedButton8,
+                                                        form->SpeedButton7, form->btnSaveDevCfg })
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (QAction* a : { form->N2, form->N3, form->N4, form->N19 })
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(form->SpeedButton1->isEnabled());
+    EXPECT_TRUE(form->SpeedButton6->isEnabled());
+    EXPECT_TRUE(form->N10->isEnabled());
+
+    // The same (empty) address but another type: the whole selection runs.
+    Click(mux);
+    EXPECT_TRUE(form->SpeedButton3->isEnabled());
+    EXPECT_TRUE(form->SpeedButton8->isEnabled());
+    EXPECT_FALSE(form->SpeedButton6->isEnabled());
+    EXPECT_FALSE(form->N4->isEnabled());
+    EXPECT_TRUE(form->N21->isVisible());
+    EXPECT_EQ(form->InfoText(TForm1::RowEquipmentType), "Multiplexer");
+    // No multiplexer tab: nothing is shown.
+    EXPECT_TRUE(VisibleSheets().isEmpty());
+}
+
+// The toolbar and menu state each older kind leaves, after a frequency point was shown
+// (no tab of these kinds exists here; the window's part stands alone).
+TEST_F(MainWindow, EachOlderKindSetsTheToolbarItsWay)
+{
+    const struct {
+        int type;
+        bool refresh, factory, restart, saveAs, menuFactory, readData;
+    } cases[] = {
+        { 1, true, true, false, true, true, false },     { 2, false, true, false, false, true, true },
+        { 3, false, true, false, false, true, false },   { 5, false, false, false, false, false, false },
+        { 6, false, false, false, false, false, false }, { 8, false, false, true, false, false, false },
+        { 9, true, true, false, true, true, false },     { 11, false, true, true, false, true, false },
+        { 12, false, true, true, false, true, false },   { 13, false, false, false, false, false, false },
+        { 16, false, true, true, false, false, false },  { 17, false, false, false, false, false, false },
+    };
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Click(fp);
+        Click(AddDevice(fp, c.type, "", 2007));
+        EXPECT_EQ(!form->BitBtn1->isHidden(), c.refresh);
+        EXPECT_EQ(form->SpeedButton8->isEnabled(), c.factory);
+        EXPECT_EQ(form->SpeedButton7->isEnabled(), c.restart);
+        EXPECT_EQ(form->N4->isEnabled(), c.saveAs);
+        EXPECT_EQ(form->N19->isEnabled(), c.menuFactory);
+        EXPECT_EQ(form->N21->isVisible(), c.readData);
+        EXPECT_TRUE(form->SpeedButton3->isEnabled());
+        EXPECT_EQ(form->InfoCaption(TForm1::RowIpAddress), "IP Address");
+    }
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(MainWindow, AKindWithoutPageShowsNothing)
+{
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode();
+    Click(AddDevice(fp, 7, "10.9.9.9", 2007));
+    EXPECT_TRUE(VisibleSheets().isEmpty());
+    EXPECT_EQ(form->InfoText(TForm1::RowEquipmentType), "DVB-T Modulator");
+    Click(AddDevice(fp, 0x5E, "10.9.9.8", 2007));  // no page registered for it
+    EXPECT_TRUE(VisibleSheets().isEmpty());
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(MainWindow, TheWindowsOwnPagesAreActivatedAndDeactivatedToo)
+{
+    InlinePageFactories().E1Adapter = CreateJournalPage<17>;
+    InlinePageFactories().DvbtEuro = CreateJournalPage<0x53>;
+    FakeDevice e1("127.0.0.1"), dvbt("127.0.0.2");
+    // A DVB-T modulator of type 18 echoes its parameter read.
+    dvbt.OnPrefix(Hex("47 53 03"), Hex("47 53 03 00"));
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode();
+    TDevTreeItem* e1Node = AddDevice(fp, 17, e1.Ip(), e1.Port());
+    TDevTreeItem* dvbtNode = AddDevice(fp, 18, dvbt.Ip(), dvbt.Port());
+    Journal().clear();
+
+    Click(e1Node);
+    EXPECT_EQ(Journal(), (std::vector<std::string> { "11 SetAddress " + Addr(e1), "11 SetActive 1" }));
+    EXPECT_EQ(VisibleSheets(), QStringList { "Tab17" });
+    EXPECT_FALSE(form->SpeedButton8->isEnabled());
+    EXPECT_FALSE(form->SpeedButton7->isEnabled());
+
+    Journal().clear();
+    Click(dvbtNode);
+    EXPECT_EQ(Journal(), (std::vector<std::string> { "11 SetActive 0", "53 SetAddress " + Addr(dvbt), "53 SetActive 1" }));
+    EXPECT_EQ(VisibleSheets(), QStringList { "Tab83" });
+    // Probed twice: once for the repeated-click test, once for the page.
+    EXPECT_TRUE(dvbt.WaitForCount(2));
+    EXPECT_FALSE(dvbt.WaitForCount(3, 50));
+}
+
+TEST_F(MainWindow, UndoAndRedoFollowTheUndoCapablePage)
+{
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode();
+    TfmJournalPage* page = Page(kTypeUndo);
+    page->canUndo = true;
+    Click(AddDevice(fp, kTypeUndo, "10.0.0.9", 2007));
+    EXPECT_TRUE(form->btnUndo->isEnabled());
+    EXPECT_FALSE(form->btnRedo->isEnabled());
+
+    page->canUndo = false;
+    page->canRedo = true;
+    form->FrameNotify(page, 9999, 0);
+    EXPECT_TRUE(form->btnUndo->isEnabled());
+    form->FrameNotify(page, kNotifyUndone, 0);
+    EXPECT_FALSE(form->btnUndo->isEnabled());
+    EXPECT_TRUE(form->btnRedo->isEnabled());
+
+    Journal().clear();
+    form->btnRedo->click();
+    form->btnUndoClick();
+    EXPECT_EQ(Journal(), (std::vector<std::string> { "79 Redo", "79 Undo" }));
+}
+
+TEST_F(MainWindow, WhatFailsDuringSelectionIsShownAsChooseError)
+{
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode();
+    Page(kTypeB)->failAddress = true;
+    Click(AddDevice(fp, kTypeB, "10.0.0.5", 2007));
+    EXPECT_EQ(seams.messages, QStringList { "Choose Error" });
+    // What was done before stays: the device counts as shown.
+    EXPECT_EQ(form->LastSelectedIp, "10.0.0.5");
+    EXPECT_EQ(form->InfoText(TForm1::RowIpAddress), "10.0.0.5");
+}
+
+// A built-in tab that writes down what the window hands it.
+class RecordingTab : public TBuiltInTab {
+public:
+    explicit RecordingTab(QTabWidget* pages)
+    {
+        sheet = new QWidget;
+        sheet->setObjectName("tabMux");
+        pages->addTab(sheet, "Mux");
+    }
+    QList<QWidget*> Sheets() const override { return { sheet }; }
+    void DeviceSelected(const QString& ip, int port, bool online) override
+    {
+        calls.push_back("DeviceSelected " + ip.toStdString() + ":" + std::to_string(port) + (online ? " online" : " offline"));
+    }
+    void SelectionChanging() override { calls.push_back("SelectionChanging"); }
+    void AfterRemoteLoad() override { calls.push_back("AfterRemoteLoad"); }
+    void FactorySetting() override { calls.push_back("FactorySetting"); }
+    ConfigFiles ConfigFileKind() const override { return ConfigFiles::MainDialog; }
+    void SaveConfig(const QString& file) override { calls.push_back("SaveConfig " + file.toStdString()); }
+    void SheetShown(QWidget*) override { calls.push_back("SheetShown"); }
+    void SheetHidden(QWidget*) override { calls.push_back("SheetHidden"); }
+    void StopPolling() override { calls.push_back("StopPolling"); }
+    QWidget* sheet;
+    std::vector<std::string> calls;
+};
+
+TEST_F(MainWindow, ABuiltInTabGetsItsPartOfEachCommand)
+{
+    FakeDevice mux("127.0.0.1");
+    mux.OnPrefix(Hex("47 43 01"), Hex("00"));  // not a teletext multiplexer
+    mux.OnPrefix(Hex("47 0A"), Hex("47 0A"));
+    mux.OnPrefix(Hex("47 97"), Hex("47 97 21 02 34 00 00 00 00"));
+    Start();
+    RecordingTab tab(form->PageControl1);
+    form->AddBuiltInTab(2, &tab);
+    TDevTreeItem* fp = AddFreqPointNode();
+    TDevTreeItem* node = AddDevice(fp, 2, mux.Ip(), mux.Port());
+    MarkOnline(node);
+    Click(fp);
+    tab.calls.clear();
+
+    Click(node);
+    EXPECT_EQ(VisibleSheets(), QStringList { "tabMux" });
+    EXPECT_EQ(CurrentSheet(), tab.sheet);
+    EXPECT_EQ(tab.calls, (std::vector<std::string> { "SelectionChanging", "SheetShown", "StopPolling",
+                                                      "DeviceSelected " + Addr(mux) + " online" }));
+    EXPECT_EQ(form->InfoText(TForm1::RowHardWareVersion), "2.1");
+
+    // Two probes and the version query.
+    ASSERT_TRUE(mux.WaitForCount(3));
+    tab.calls.clear();
+    mux.ClearReceived();
+    form->SpeedButton3->click();
+    form->SpeedButton8->click();
+    seams.files.push_back(QDir::current().filePath("mux.bin"));
+    form->btnSaveDevCfg->click();
+    EXPECT_EQ(tab.calls, (std::vector<std::string> { "AfterRemoteLoad", "FactorySetting",
+                                                     "SaveConfig " + QDir::current().filePath("mux.bin").toStdString() }));
+    ASSERT_TRUE(mux.WaitForCount(2));
+    EXPECT_FALSE(mux.WaitForCount(3, 50));
+    EXPECT_EQ(mux.Received()[0].bytes, Hex("47 0A"));
+    EXPECT_EQ(mux.Received()[1].bytes, Hex("47 0B"));
+    EXPECT_EQ(pauses, std::vector<int> { 5000 });
+
+    tab.calls.clear();
+    Click(fp);
+    EXPECT_EQ(tab.calls, (std::vector<std::string> { "SelectionChanging", "StopPolling", "SheetHidden" }));
+    Close();
+}
+
+} // namespace
+} // namespace mwtest

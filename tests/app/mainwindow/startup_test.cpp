@@ -1,0 +1,298 @@
+// Creation, first showing and close of the main window: where the tree comes from, the
+// caption, the logo, the pages on their sheets, the status thread hook, and the tree file
+// written back into the program's folder.
+#include "JpegWriter.h"
+#include "MainWindowFixture.h"
+
+#include "log/TReportList.h"
+#include "mainwindow/StatusBar.h"
+#include "platform/core/Registry.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QTabWidget>
+#include <atomic>
+#include <cstring>
+
+namespace mwtest {
+namespace {
+
+const char kDesignCaption[] = "Head-End Console";
+
+// An older tree record ("Info.bin", registry value "Info") written out field by field:
+// one frequency point "F1" with one device of type 2 at 10.0.0.2:2007.
+QByteArray OlderRecord(const QByteArray& title, const QByteArray& logo)
+{
+    QByteArray r(5672, '\0');
+    const auto put32 = [&](int offset, int32_t v) { r.replace(offset, 4, Le32(v)); };
+    put32(0, 2);
+    put32(4, 100);
+    put32(8, 2);
+    const QByteArray ips = "10.0.0.2\x01";
+    const QByteArray names = "F1\x01Mux\x01";
+    r.replace(404, ips.size(), ips);
+    r.replace(2452, names.size(), names);
+    r.replace(4500, title.size(), title);
+    r.replace(5012, logo.size(), logo);
+    put32(5272, 0);
+    put32(5276, 2007);
+    return r;
+}
+
+QStringList Shape(QTreeWidgetItem* parent, int depth = 0)
+{
+    QStringList out;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        auto* item = static_cast<TDevTreeItem*>(parent->child(i));
+        out << QString(depth, ' ') + item->text(0) + "/" + QString::number(item->ImageIndex()) + "/"
+                + NodeIpText(item->Info) + ":" + QString::number(item->Info.Port);
+        out += Shape(item, depth + 1);
+    }
+    return out;
+}
+
+TEST_F(MainWindow, WithoutTreeOrRecordTheTreeIsEmptyAndTheCaptionIsTheProductName)
+{
+    Start();
+    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(form->windowTitle(), LoadResString(102));
+    EXPECT_EQ(VisibleSheets(), QStringList { "tabFreqPoint" });
+    EXPECT_EQ(CurrentSheet(), form->tabFreqPoint);
+    EXPECT_EQ(form->StatusBar1->PanelText(0), "User Name: admin");
+    EXPECT_EQ(form->StatusBar1->PanelText(1), "User's Authority: Admin");
+    EXPECT_EQ(form->StatusBar1->PanelText(2), "Auto Register: no");
+    // The built-in logo.
+    EXPECT_EQ(form->Image1->pixmap().size(), QSize(200, 60));
+
+    form->close();
+    EXPECT_EQ(ReadFile(programDir + "/InfoTree.bin"), TreeFile(QByteArray()));
+}
+
+TEST_F(MainWindow, EveryRegisteredPageGetsAHiddenSheetOfItsOwn)
+{
+    Start();
+    for (int type : { kTypeA, kTypeB, kTypeUndo }) {
+        TfmJournalPage* page = Page(type);
+        ASSERT_NE(page, nullptr) << type;
+        QWidget* sheet = page->parentWidget();
+        EXPECT_EQ(sheet->objectName(), "TabDev" + QStringLiteral("%1").arg(type, 2, 16, QLatin1Char('0')).toUpper());
+        EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(sheet)));
+        EXPECT_FALSE(page->IsActive());
+        EXPECT_EQ(FindDevInfo(type)->Created, 1);
+    }
+    EXPECT_EQ(form->PageControl1->tabText(form->PageControl1->indexOf(Page(kTypeA)->parentWidget())), "Test Page A");
+    const std::vector<std::string> creation { "3A SetAddress 127.0.0.1:0", "3A InitFrame", "3A SetActive 0",
+                                              "3A SetImages" };
+    ASSERT_GE(Journal().size(), creation.size());
+    EXPECT_EQ(std::vector<std::string>(Journal().begin(), Journal().begin() + 4), creation);
+}
+
+TEST_F(MainWindow, TheEnabledTypeListDecidesWhichPagesExist)
+{
+    const uint8_t softSet[] = { 1, 2, kTypeB, 14, 255 };
+    InitDevTypesFrom(softSet, sizeof softSet);
+    InlinePageFactories().TsOverIp = CreateJournalPage<14>;
+    InlinePageFactories().E1Adapter = CreateJournalPage<17>;
+    Start();
+    EXPECT_EQ(Page(kTypeA), nullptr);
+    EXPECT_NE(Page(kTypeB), nullptr);
+    EXPECT_NE(Page(14), nullptr);
+    EXPECT_EQ(form->E1Page, nullptr);
+}
+
+// The pages the window holds itself: their sheets, the tree types under which the
+// selection finds them, and what each receives.
+TEST_F(MainWindow, OwnPagesSitOnSheetsNamedAfterTheirEnabledCode)
+{
+    TInlinePageFactories& f = InlinePageFactories();
+    f.AnalogModulator = CreateJournalPage<10>;
+    f.TsOverIp = CreateJournalPage<14>;
+    f.E1Adapter = CreateJournalPage<17>;
+    f.QpskToTransMux = CreateJournalPage<16>;
+    f.DvbtEuro = CreateJournalPage<0x53>;
+    f.DvbtChina = CreateJournalPage<0x54>;
+    f.SfnAdapter = CreateJournalPage<0x55>;
+    f.IpEncoder = CreateJournalPage<21>;
+    f.New4In1Encoder = CreateJournalPage<87>;
+    f.Ds3QamModulator = CreateJournalPage<23>;
+    f.IpDecoder = CreateJournalPage<89>;
+    f.Mul12In2Out = CreateJournalPage<96>;
+    f.HighDefinitionEncoder = CreateJournalPage<97>;
+    Start();
+
+    const struct {
+        int treeType;
+        const char* sheet;
+        const char* caption;
+    } filed[] = {
+        { 10, "Tab10", "Analog Modulator" }, { 14, "Tab14", "Ip Gateway" },
+        { 18, "Tab83", "DVB-T Modulator" },  { 19, "Tab84", "DMB-TH Modulator" },
+        { 20, "Tab85", "SFN Adapter" },      { 21, "Tab21", "IP Encoder" },
+        { 87, "TabDev57", "New 4in1 Encoder" }, { 23, "TabDev17", "DS3 QAM Modulator" },
+        { 89, "TabDev59", "Ip Decoder" },    { 96, "TabDev60", "12 In 2 Out IP Multiplexer" },
+        { 97, "TabDev61", "High Definition Encoder" },
+    };
+    for (const auto& row : filed) {
+        TfmDev* page = form->FrameTable.FindDevFrame(row.treeType);
+        ASSERT_NE(page, nullptr) << row.sheet;
+        EXPECT_EQ(page->parentWidget()->objectName(), row.sheet);
+        EXPECT_EQ(form->PageControl1->tabText(form->PageControl1->indexOf(page->parentWidget())), row.caption);
+        EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(page->parentWidget())));
+    }
+    // The E1 adapter and the QPSK-to-TS multiplexer are the window's own, not in the table.
+    ASSERT_NE(form->E1Page, nullptr);
+    ASSERT_NE(form->QpskToTransMuxPage, nullptr);
+    EXPECT_EQ(form->E1Page->parentWidget()->objectName(), "Tab17");
+    EXPECT_EQ(form->QpskToTransMuxPage->parentWidget()->objectName(), "Tab16");
+    EXPECT_EQ(form->FrameTable.FindDevFrame(17), nullptr);
+    EXPECT_EQ(form->FrameTable.FindDevFrame(16), nullptr);
+    // Their types are offered for Add Equipment under the tree type.
+    std::vector<int> offered;
+    for (int i = 0; i < GetDevCount(); ++i)
+        offered.push_back(GetDevType(i));
+    for (int type : { 14, 18, 19, 20, 21, 87, 23, 89, 96, 97 })
+        EXPECT_NE(std::find(offered.begin(), offered.end(), type), offered.end()) << type;
+
+    // The analog modulator's page is built, set up and given the window, but has no
+    // address and is never activated; it alone saves its settings at close.
+    auto* analog = static_cast<TfmJournalPage*>(form->FrameTable.FindDevFrame(10));
+    EXPECT_EQ(analog->Main(), form.get());
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "0A InitFrame"), 1);
+    for (const std::string& line : Journal())
+        EXPECT_NE(line.rfind("0A Set", 0), 0u) << line;
+    Journal().clear();
+    form->close();
+    EXPECT_EQ(Journal(), std::vector<std::string> { "0A SaveSettings" });
+}
+
+TEST_F(MainWindow, TheTreeFileBeatsTheOlderRecordAndIsWrittenBackUnchanged)
+{
+    const QByteArray tree = TreeFile(TreeRecord(100, "Hall", "", 0, 2) + TreeRecord(0x3A, "Enc", "10.1.1.5", 2007, 1)
+                                     + TreeRecord(0x3B, "Child", "10.1.1.6", 2008, 0)
+                                     + TreeRecord(2, "Mux", "10.1.1.7", 2007, 0));
+    WriteFile("InfoTree.bin", tree);
+    WriteFile("Info.bin", OlderRecord("Older Title", ""));
+    Start();
+    EXPECT_EQ(Shape(form->TreeView1->invisibleRootItem()),
+              (QStringList { "Hall/0/:0", " Enc/48/10.1.1.5:2007", "  Child/48/10.1.1.6:2008", " Mux/48/10.1.1.7:2007" }));
+    EXPECT_EQ(form->windowTitle(), kDesignCaption);
+    EXPECT_TRUE(form->TreeView1->isExpanded(form->TreeView1->model()->index(0, 0)));
+
+    form->close();
+    // Written into the program's folder; the file it was read from stays as it was.
+    EXPECT_EQ(ReadFile(programDir + "/InfoTree.bin"), tree);
+    EXPECT_EQ(ReadFile("InfoTree.bin"), tree);
+}
+
+TEST_F(MainWindow, WithoutTreeFileTheOlderRecordGivesTreeAndCaption)
+{
+    const struct {
+        const char* name;
+        bool inRegistry;
+        QByteArray title;
+        QString caption;
+    } cases[] = {
+        { "Info.bin with a title", false, "My Head-End", "My Head-End" },
+        { "Info.bin without a title", false, "", LoadResString(102) },
+        { "registry record", true, "From Registry", "From Registry" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.inRegistry) {
+            Registry reg;
+            reg.WriteBool("IsRegistrySave", true);
+            const QByteArray record = OlderRecord(c.title, "");
+            reg.WriteBinaryData("Info", record.constData(), int(record.size()));
+            reg.Flush();
+            // The file is not the source then.
+            WriteFile("Info.bin", OlderRecord("Not Used", ""));
+        } else {
+            WriteFile("Info.bin", OlderRecord(c.title, ""));
+        }
+        Start();
+        EXPECT_EQ(form->windowTitle(), c.caption);
+        EXPECT_EQ(form->Software.SoftTitle, c.caption);
+        EXPECT_EQ(Shape(form->TreeView1->invisibleRootItem()), (QStringList { "F1/0/:0", " Mux/48/10.0.0.2:2007" }));
+        Close();
+    }
+}
+
+TEST_F(MainWindow, TheLogoComesFromTheNamedBitmapOrJpegFile)
+{
+    QImage bmp(7, 5, QImage::Format_RGB32);
+    bmp.fill(Qt::red);
+    ASSERT_TRUE(bmp.save("logo.bmp", "BMP"));
+    WriteFile("logo.jpg", EncodeTestJpeg(24, 16, 0x20, 0x80, 0xE0));
+    const struct {
+        const char* file;
+        QSize size;
+    } cases[] = {
+        { "logo.bmp", QSize(7, 5) },
+        { "logo.jpg", QSize(24, 16) },
+        { "no-such-logo.jpg", QSize(200, 60) },  // the built-in logo
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SetUp();
+        WriteFile("Info.bin", OlderRecord("T", QDir::current().filePath(c.file).toUtf8()));
+        Start();
+        EXPECT_EQ(form->Image1->pixmap().size(), c.size);
+        EXPECT_TRUE(seams.messages.isEmpty());
+        Close();
+    }
+}
+
+TEST_F(MainWindow, AnUnreadableLogoShowsErrorAndLeavesTheWindowWithoutPages)
+{
+    WriteFile("broken.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture"));
+    WriteFile("Info.bin", OlderRecord("T", QDir::current().filePath("broken.jpg").toUtf8()));
+    Start();
+    EXPECT_EQ(seams.messages, QStringList { "Error" });
+    EXPECT_EQ(Page(kTypeA), nullptr);
+    form->show();
+    EXPECT_TRUE(form->isVisible());
+}
+
+// A status thread that writes down how the window drives it.
+class RecordingThread : public IStatusThread {
+public:
+    explicit RecordingThread(std::vector<std::string>& log) : m_log(log) {}
+    void Start() override { m_log.push_back("Start"); }
+    void StopAndJoin() override { m_log.push_back("StopAndJoin"); }
+    bool IsBusy() const override { return false; }
+    void ClearWarnings() override { m_log.push_back("ClearWarnings"); }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(MainWindow, TheStatusThreadRunsFromFirstShowingUntilClose)
+{
+    std::vector<std::string> log;
+    const auto old = SetStatusThreadFactory([&](TForm1&) { return std::make_unique<RecordingThread>(log); });
+    Start();
+    EXPECT_TRUE(log.empty());
+    form->show();
+    form->hide();
+    form->show();
+    EXPECT_EQ(log, std::vector<std::string> { "Start" });
+    form->ReportList->ActRefreshReport->trigger();
+    form->close();
+    EXPECT_EQ(log, (std::vector<std::string> { "Start", "ClearWarnings", "StopAndJoin" }));
+    SetStatusThreadFactory(old);
+}
+
+TEST_F(MainWindow, FirstShowingSetsCaptionsAndColumns)
+{
+    Start();
+    form->show();
+    EXPECT_EQ(form->ListView2->headerItem()->text(3), "ErrorInformations");
+    EXPECT_EQ(form->InfoCaption(TForm1::RowSoftWareVersion), "SoftWare Version");
+    EXPECT_EQ(form->SpeedButton1->text(), "AddFreqPoint");
+    EXPECT_EQ(form->TreeView1->toolTip(), "Equipment Tree");
+}
+
+} // namespace
+} // namespace mwtest

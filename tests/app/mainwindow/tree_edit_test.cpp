@@ -1,0 +1,303 @@
+// Tree editing: frequency points and devices added, changed and deleted through the
+// device dialogs, the deletion ordered against the status thread, and the edited tree
+// read back after a restart from "InfoTree.bin".
+#include "MainWindowFixture.h"
+
+#include "dialogs/DeviceDialogs.h"
+#include "z/ctrls/ListHelpers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace mwtest {
+namespace {
+
+// Answers the tree's dialogs as an operator would: the frequency point's name, or a
+// device's kind, name, address and port; OK then.
+struct Operator {
+    static Operator FreqPoint(const QString& name)
+    {
+        Operator o;
+        o.freqPointName = name;
+        return o;
+    }
+    // Null texts keep what the dialog shows.
+    static Operator Device(int kind, const QString& name = {}, const QString& address = {}, const QString& port = {})
+    {
+        Operator o;
+        o.kind = kind;
+        o.name = name;
+        o.address = address;
+        o.port = port;
+        return o;
+    }
+    Operator Cancelled() const
+    {
+        Operator o = *this;
+        o.ok = false;
+        return o;
+    }
+
+    QString freqPointName;
+    int kind = kTypeA;
+    QString name, address, port;
+    bool ok = true;
+
+    int operator()(QDialog* d) const
+    {
+        if (auto* fp = qobject_cast<TAboutBox*>(d)) {
+            fp->edtFreqPoint->setText(freqPointName);
+            if (!ok)
+                return QDialog::Rejected;
+            fp->BitBtn1->click();
+            return fp->result();
+        }
+        auto* e = qobject_cast<TEquipmentDialog*>(d);
+        if (!e || !ok)
+            return QDialog::Rejected;
+        const int index = IndexOfObject(e->ComboBox1, kind);
+        e->ComboBox1->setCurrentIndex(index);
+        emit e->ComboBox1->activated(index);
+        if (!name.isNull())
+            e->Edit1->setText(name);
+        if (!address.isNull())
+            e->Edit2->setText(address);
+        if (!port.isNull())
+            e->edtPort->setText(port);
+        e->btnOk->click();
+        return e->result();
+    }
+};
+
+QStringList Shape(QTreeWidgetItem* parent, int depth = 0)
+{
+    QStringList out;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        auto* item = static_cast<TDevTreeItem*>(parent->child(i));
+        out << QString(depth, ' ') + item->text(0) + "/" + QString::number(item->Info.Type) + "/"
+                + NodeIpText(item->Info) + ":" + QString::number(item->Info.Port);
+        out += Shape(item, depth + 1);
+    }
+    return out;
+}
+
+TEST_F(MainWindow, TreeEditsSurviveARestart)
+{
+    Start();
+    seams.modal = Operator::FreqPoint("Hall");
+    form->SpeedButton1->click();
+    ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* hall = form->TreeView1->topLevelItem(0);
+    EXPECT_TRUE(form->TreeView1->selectedItems().isEmpty());
+
+    Click(hall);
+    seams.modal = Operator::Device(kTypeA, "Enc", "192.168.1.10");
+    form->SpeedButton6->click();
+    ASSERT_EQ(hall->childCount(), 1);
+    auto* enc = static_cast<TDevTreeItem*>(hall->child(0));
+    EXPECT_EQ(enc->ImageIndex(), kImageOffline);
+    EXPECT_EQ(enc->Info.Port, 2007);
+    EXPECT_EQ(NodeInfo(hall)->ChildCount, 1);
+    EXPECT_EQ(form->InfoText(TForm1::RowIpAddress), "192.168.1.10");
+    EXPECT_EQ(form->InfoText(TForm1::RowVersion), "4.01");
+
+    // A device added under a device becomes its child.
+    Click(enc);
+    seams.modal = Operator::Device(2, "Sub", "192.168.1.11", "3000");
+    form->N10->trigger();
+    ASSERT_EQ(enc->childCount(), 1);
+
+    // Modify Property: new name and port. The dialog offers the node's own address,
+    // though the information list now shows the device added last. The device shown
+    // keeps address and kind, so the selection that runs again has nothing to change;
+    // commands take the new port from the node.
+    Journal().clear();
+    seams.modal = Operator::Device(kTypeA, "Encoder One", {}, "4000");
+    form->SpeedButton11->click();
+    EXPECT_EQ(enc->text(0), "Encoder One");
+    EXPECT_EQ(NodeIpText(enc->Info), "192.168.1.10");
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_EQ(GetSelectedDevPort(), 4000);
+
+    // A frequency point is renamed through its own dialog.
+    Click(hall);
+    seams.modal = Operator::FreqPoint("Hall B");
+    form->Tree3->trigger();
+    EXPECT_EQ(hall->text(0), "Hall B");
+
+    Close();
+    const QByteArray expected = TreeFile(TreeRecord(100, "Hall B", "", 0, 1)
+                                         + TreeRecord(kTypeA, "Encoder One", "192.168.1.10", 4000, 1)
+                                         + TreeRecord(2, "Sub", "192.168.1.11", 3000, 0));
+    ASSERT_EQ(ReadFile(programDir + "/InfoTree.bin"), expected);
+
+    WriteFile("InfoTree.bin", expected);
+    Start();
+    EXPECT_EQ(Shape(form->TreeView1->invisibleRootItem()),
+              (QStringList { "Hall B/100/:0", " Encoder One/58/192.168.1.10:4000", "  Sub/2/192.168.1.11:3000" }));
+}
+
+TEST_F(MainWindow, AddingADeviceThatIsNotAcceptedAddsNothing)
+{
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode();
+    AddDevice(fp, kTypeA, "10.0.0.1", 2007);
+    form->TreeView1->collapseAll();
+    const struct {
+        const char* name;
+        Operator answer;
+        QStringList messages;
+    } cases[] = {
+        { "cancelled", Operator::Device(kTypeA, "X", "10.0.0.2").Cancelled(), {} },
+        { "QPSK-to-QAM adapter", Operator::Device(6, "X", "10.0.0.2"), {} },
+        { "port not a number", Operator::Device(kTypeA, "X", "10.0.0.2", "20o7"), { "'20o7' is not a valid integer value" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(fp);
+        seams.messages.clear();
+        seams.modal = c.answer;
+        form->SpeedButton6->click();
+        EXPECT_EQ(fp->childCount(), 1);
+        EXPECT_EQ(NodeInfo(fp)->ChildCount, 0);
+        EXPECT_EQ(seams.messages.size(), c.messages.size());
+    }
+    // Cancelling leaves the tree expanded.
+    EXPECT_TRUE(fp->isExpanded());
+    // Nothing selected: the command does nothing.
+    form->TreeView1->clearSelection();
+    seams.modalCount = 0;
+    form->SpeedButton6->click();
+    EXPECT_EQ(seams.modalCount, 0);
+}
+
+TEST_F(MainWindow, DeletingSelectsTheNeighbour)
+{
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode("A");
+    TDevTreeItem* d1 = AddDevice(fp, kTypeA, "10.0.0.1", 2007, "d1");
+    TDevTreeItem* d2 = AddDevice(fp, kTypeA, "10.0.0.2", 2007, "d2");
+    AddDevice(fp, kTypeA, "10.0.0.3", 2007, "d3");
+    TDevTreeItem* lone = AddFreqPointNode("B");
+    AddDevice(lone, kTypeB, "10.0.0.4", 2007, "only");
+
+    // The next sibling when there is one.
+    Click(d2);
+    form->SpeedButton2->click();
+    EXPECT_EQ(form->SelectedNode()->text(0), "d3");
+    // The last child: its previous sibling.
+    form->Tree4->trigger();
+    EXPECT_EQ(form->SelectedNode(), d1);
+    // A cancelled delete keeps the node.
+    seams.answers = { MsgResult::Cancel };
+    form->SpeedButton2->click();
+    EXPECT_EQ(fp->childCount(), 1);
+    // An only child: nothing is selected afterwards.
+    Click(lone->child(0));
+    form->N13->trigger();
+    EXPECT_EQ(lone->childCount(), 0);
+    EXPECT_EQ(form->SelectedNode(), nullptr);
+    // A frequency point goes with its devices.
+    Click(fp);
+    form->SpeedButton2->click();
+    EXPECT_EQ(Shape(form->TreeView1->invisibleRootItem()), QStringList { "B/100/:0" });
+    EXPECT_EQ(std::count(seams.messages.begin(), seams.messages.end(), "Are you sure?"), 5);
+}
+
+// A status thread that is busy until told otherwise.
+class BusyThread : public IStatusThread {
+public:
+    void Start() override {}
+    void StopAndJoin() override {}
+    bool IsBusy() const override { return busy; }
+    void ClearWarnings() override {}
+    std::atomic<bool> busy { true };
+};
+
+TEST_F(MainWindow, DeletionWaitsForTheStatusThreadAndItsLock)
+{
+    BusyThread* thread = nullptr;
+    const auto old = SetStatusThreadFactory([&](TForm1&) {
+        auto t = std::make_unique<BusyThread>();
+        thread = t.get();
+        return t;
+    });
+    Start();
+    form->show();
+    ASSERT_NE(thread, nullptr);
+    TDevTreeItem* fp = AddFreqPointNode();
+    Click(AddDevice(fp, kTypeA, "10.0.0.1", 2007));
+
+    QTimer::singleShot(80, [&] { thread->busy = false; });
+    QElapsedTimer clock;
+    clock.start();
+    form->SpeedButton2->click();
+    EXPECT_GE(clock.elapsed(), 80);
+    EXPECT_EQ(fp->childCount(), 0);
+    EXPECT_TRUE(form->TreeView1->isEnabled());
+
+    // The thread between two nodes holds the lock: Delete All waits for it.
+    std::atomic<bool> held { false };
+    std::thread holder([&] {
+        std::lock_guard<std::mutex> lock(form->DevTreeLock);
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    });
+    while (!held)
+        std::this_thread::yield();
+    clock.restart();
+    form->N14->trigger();
+    EXPECT_GE(clock.elapsed(), 100);
+    holder.join();
+    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(CurrentSheet(), form->tabFreqPoint);
+    SetStatusThreadFactory(old);
+}
+
+TEST_F(MainWindow, DeleteAllOfAnEmptyTreeOnlyShowsTheFreqPointTab)
+{
+    Start();
+    Click(AddDevice(AddFreqPointNode(), kTypeA, "10.0.0.1", 2007));
+    form->N14->trigger();
+    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(CurrentSheet(), form->tabFreqPoint);
+    // The page shown last keeps its tab; an empty tree changes nothing more.
+    EXPECT_EQ(VisibleSheets(), (QStringList { "tabFreqPoint", "TabDev3A" }));
+    form->N14->trigger();
+    EXPECT_EQ(VisibleSheets(), (QStringList { "tabFreqPoint", "TabDev3A" }));
+    EXPECT_EQ(CurrentSheet(), form->tabFreqPoint);
+    EXPECT_EQ(form->GetSelectedNodeTypeChecked(), -1);
+    EXPECT_EQ(form->GetSelectedDevPortOf(), -1);
+    EXPECT_EQ(form->GetSelectedNodeType(), 0);
+}
+
+TEST_F(MainWindow, ChangingADevicesKindShowsThePageOfTheNewKind)
+{
+    Start();
+    TDevTreeItem* dev = AddDevice(AddFreqPointNode(), kTypeA, "10.0.0.1", 2007);
+    Click(dev);
+    Journal().clear();
+    seams.modal = [](QDialog* d) {
+        auto* e = qobject_cast<TAboutBox2*>(d);
+        // The dialog shows the node as it is.
+        EXPECT_EQ(e->Edit2->text(), "10.0.0.1");
+        EXPECT_EQ(e->edtPort->text(), "2007");
+        EXPECT_EQ(e->SelectedType(), kTypeA);
+        EXPECT_EQ(e->lblIpAddr->text(), "IP Address");
+        Operator answer = Operator::Device(kTypeB);
+        return answer(d);
+    };
+    form->SpeedButton11->click();
+    EXPECT_EQ(dev->Info.Type, kTypeB);
+    EXPECT_EQ(VisibleSheets(), QStringList { "TabDev3B" });
+    EXPECT_EQ(Journal(), (std::vector<std::string> { "3B SetAddress 10.0.0.1:2007", "3B SetActive 1", "3A SetActive 0" }));
+}
+
+} // namespace
+} // namespace mwtest
