@@ -1,6 +1,9 @@
 #include "CableNitFrame/NITQamFrame.h"
 
 #include "NitEntryDialog/NitEditingForm.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -16,9 +19,9 @@ TfmQamNIT::TfmQamNIT(QWidget* parent)
     : TNitEditorBase(parent, "fmQamNIT", "btnSave")
 {
     btnSave = m_save;
-    lblD43Version_number = NitNamed(new QLabel(QStringLiteral("Version number"), gbNitParameters),
-                                    "lblD43Version_number");
-    edtD43Version_number = NitNamed(new QLineEdit(QStringLiteral("1"), gbNitParameters), "edtD43Version_number");
+    lblD43Version_number = Named(new QLabel(QStringLiteral("Version number"), gbNitParameters),
+                                 "lblD43Version_number");
+    edtD43Version_number = Named(new QLineEdit(QStringLiteral("1"), gbNitParameters), "edtD43Version_number");
     m_params->addWidget(lblD43Version_number, 3, 0);
     m_params->addWidget(edtD43Version_number, 3, 1);
 
@@ -45,9 +48,9 @@ int TfmQamNIT::BuildCableNitSection(uint8_t* out)
 {
     int version = 0;
     try {
-        version = NitStrToInt(edtD43Version_number->text()) & 0xFF;
+        version = StrToInt(edtD43Version_number->text()) & 0xFF;
     } catch (const std::invalid_argument& e) {
-        ShowNitError(this, e);
+        ShowConvertError(this, e);
         return -1;
     }
     // The next build uses the next version, also when this one stops on a later text.

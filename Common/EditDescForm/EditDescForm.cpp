@@ -1,6 +1,8 @@
 #include "EditDescForm/EditDescForm.h"
 
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
 #include "z/program.h"
 #include "z/psi.h"
@@ -35,13 +37,6 @@ QStringList CaDescriptorRows(int tag, int length, int systemId, int pid, const Q
 }
 
 namespace {
-template <typename T>
-T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QString HexText(int value)
 {
     return QString::asprintf("%X", unsigned(value));
@@ -159,7 +154,7 @@ bool TfrmEditDesc::Edit(TDescFields* fields, bool isNew)
         typed.SystemId = HexStrToInt(edtCA_system_ID->text());
         typed.Pid = HexStrToInt(edtCA_PID->text());
     } catch (const EConvertError& error) {
-        ShowMessage(this, QString::fromStdString(error.what()), QString(), MsgIcon::Error);
+        ShowConvertError(this, error);
         return false;
     }
     typed.PrivateText = edtPrivateDataByte->text().left(kMaxPrivateDataDigits);

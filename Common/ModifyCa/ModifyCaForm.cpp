@@ -1,5 +1,7 @@
 #include "ModifyCa/ModifyCaForm.h"
 
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
 #include "z/uitext.h"
 
 #include <QGridLayout>
@@ -14,8 +16,7 @@ TfrmMoodifyCA::TfrmMoodifyCA(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("frmMoodifyCA");
-    lvCa = new QTreeWidget(this);
-    lvCa->setObjectName("lvCa");
+    lvCa = Named(new QTreeWidget(this), "lvCa");
     lvCa->setColumnCount(2);
     lvCa->setHeaderLabels({ "EMM PID", "CA SYSTEM ID" });
     lvCa->setRootIsDecorated(false);
@@ -23,19 +24,13 @@ TfrmMoodifyCA::TfrmMoodifyCA(QWidget* parent)
     lvCa->setSelectionMode(QAbstractItemView::SingleSelection);
     lvCa->setStyleSheet("QTreeView::item { border: 1px solid #d0d0d0; }"); // grid lines
 
-    lblEmmPid = new QLabel("EMM PID", this);
-    lblEmmPid->setObjectName("lblEmmPid");
-    edtEmmPid = new QLineEdit(this);
-    edtEmmPid->setObjectName("edtEmmPid");
-    lblCaSystemId = new QLabel("CA SYSTEM ID", this);
-    lblCaSystemId->setObjectName("lblCaSystemId");
-    edtCaSystemId = new QLineEdit(this);
-    edtCaSystemId->setObjectName("edtCaSystemId");
-    btnOk = new QPushButton(this);
-    btnOk->setObjectName("btnOk");
+    lblEmmPid = Named(new QLabel("EMM PID", this), "lblEmmPid");
+    edtEmmPid = Named(new QLineEdit(this), "edtEmmPid");
+    lblCaSystemId = Named(new QLabel("CA SYSTEM ID", this), "lblCaSystemId");
+    edtCaSystemId = Named(new QLineEdit(this), "edtCaSystemId");
+    btnOk = Named(new QPushButton(this), "btnOk");
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName("btnCancel");
+    btnCancel = Named(new QPushButton(this), "btnCancel");
 
     auto* edits = new QGridLayout;
     edits->addWidget(lblEmmPid, 0, 0);
@@ -66,15 +61,9 @@ void TfrmMoodifyCA::FormCreate()
     btnCancel->setText(UiTextTable[UT_Cancel]);
 }
 
-QTreeWidgetItem* TfrmMoodifyCA::SelectedRow() const
-{
-    const QList<QTreeWidgetItem*> rows = lvCa->selectedItems();
-    return rows.isEmpty() ? nullptr : rows.first();
-}
-
 void TfrmMoodifyCA::lvCaClick()
 {
-    QTreeWidgetItem* row = SelectedRow();
+    QTreeWidgetItem* row = FirstSelectedRow(lvCa);
     if (!row)
         return;
     edtEmmPid->setText(row->text(0));
@@ -83,14 +72,14 @@ void TfrmMoodifyCA::lvCaClick()
 
 void TfrmMoodifyCA::edtEmmPidExit()
 {
-    if (QTreeWidgetItem* row = SelectedRow())
+    if (QTreeWidgetItem* row = FirstSelectedRow(lvCa))
         row->setText(0, edtEmmPid->text());
     edtEmmPid->setModified(false);
 }
 
 void TfrmMoodifyCA::edtCaSystemIdExit()
 {
-    if (QTreeWidgetItem* row = SelectedRow())
+    if (QTreeWidgetItem* row = FirstSelectedRow(lvCa))
         row->setText(1, edtCaSystemId->text());
     edtCaSystemId->setModified(false);
 }

@@ -30,6 +30,5 @@ public:
     void edtCaSystemIdExit();
 
 private:
-    QTreeWidgetItem* SelectedRow() const;
     void btnOkClick();
 };

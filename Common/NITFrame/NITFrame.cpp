@@ -1,6 +1,9 @@
 #include "NITFrame/NITFrame.h"
 
 #include "NitEntryDialog/NitEditingForm.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
 
@@ -21,8 +24,8 @@ TfmNIT::TfmNIT(QWidget* parent)
     lvSatellite = new QTreeWidget(this);
     SetupNitList(lvSatellite, "lvSatellite");
     btnQPSK_Add = NitButton(gbButtons, "btnQPSK_Add");
-    rbToCh1 = NitNamed(new QRadioButton(gbButtons), "rbToCh1");
-    rbToCh2 = NitNamed(new QRadioButton(gbButtons), "rbToCh2");
+    rbToCh1 = Named(new QRadioButton(gbButtons), "rbToCh1");
+    rbToCh2 = Named(new QRadioButton(gbButtons), "rbToCh2");
     rbToCh1->setChecked(true);
     m_page->insertWidget(m_page->indexOf(lvCable) + 1, lvSatellite);
     m_buttons->insertWidget(1, btnQPSK_Add);
@@ -68,7 +71,7 @@ int TfmNIT::BuildNitSection(uint8_t* out)
     try {
         NetworkIdOf(HeaderEdits());
     } catch (const std::invalid_argument& e) {
-        ShowNitError(this, e);
+        ShowConvertError(this, e);
         return -1;
     }
     // Every build advances the version, also one that a later text stops.

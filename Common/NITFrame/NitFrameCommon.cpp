@@ -2,9 +2,10 @@
 
 #include "NitEntryDialog/NitEditingForm.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
 #include "z/program.h"
-#include "z/trace.h"
 #include "z/uitext.h"
 
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -32,55 +32,6 @@ QString HexText(unsigned value)
 {
     return QStringLiteral("0x") + QString::number(value, 16).toUpper();
 }
-}
-
-int NitStrToInt(const QString& text)
-{
-    const std::string s = text.trimmed().toStdString();
-    size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
-    int base = 10;
-    if (i < s.size() && s[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    } else if (i < s.size() && (s[i] == 'x' || s[i] == 'X')) {
-        base = 16;
-        ++i;
-    }
-    if (i == s.size())
-        throw EConvertError(text.toStdString());
-    // Decimal texts keep to the signed range; hexadecimal ones may use all 32 bits.
-    const uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
-    uint64_t value = 0;
-    for (; i < s.size(); ++i) {
-        const int d = base == 16 ? HexDigitValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
-        if (d < 0)
-            throw EConvertError(text.toStdString());
-        value = value * uint64_t(base) + uint64_t(d);
-        if (value > limit)
-            throw EConvertError(text.toStdString());
-    }
-    const int32_t v = int32_t(uint32_t(value));
-    return negative ? int32_t(0u - uint32_t(v)) : v;
-}
-
-double NitStrToFloat(const QString& text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        throw std::invalid_argument("'" + text.toStdString() + "' is not a valid floating point value");
-    return v;
-}
-
-void ShowNitError(QWidget* parent, const std::exception& error)
-{
-    ShowMessage(parent, QString::fromStdString(error.what()), QString(), MsgIcon::Error);
 }
 
 std::string NitBytesOf(const QString& text)
@@ -101,11 +52,11 @@ template <typename Entry>
 Entry EntryOfRow(const QTreeWidgetItem* row, const TNameValue* table, int count, uint8_t Entry::*last)
 {
     Entry e;
-    e.transport_stream_id = uint16_t(NitStrToInt(row->text(0)));
-    e.original_network_id = uint16_t(NitStrToInt(row->text(1)));
-    e.frequency = NitStrToFloat(row->text(2));
+    e.transport_stream_id = uint16_t(StrToInt(row->text(0)));
+    e.original_network_id = uint16_t(StrToInt(row->text(1)));
+    e.frequency = StrToFloat(row->text(2));
     e.*last = uint8_t(ValueOfName(row->text(4), table, count));
-    e.symbol_rate = NitStrToFloat(row->text(3));
+    e.symbol_rate = StrToFloat(row->text(3));
     return e;
 }
 
@@ -156,14 +107,6 @@ void LoadDialogFromRow(TfrmNitEditing* d, const QTreeWidgetItem* row, bool satel
     combo->setCurrentIndex(combo->findText(row->text(4), Qt::MatchExactly));
 }
 
-QTreeWidgetItem* FirstSelectedRow(QTreeWidget* list)
-{
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->isSelected())
-            return list->topLevelItem(i);
-    return nullptr;
-}
-
 bool HasKeyboardFocus(const QWidget* widget)
 {
     return widget->hasFocus() || widget->window()->focusWidget() == widget;
@@ -171,7 +114,7 @@ bool HasKeyboardFocus(const QWidget* widget)
 
 void SetupNitList(QTreeWidget* list, const char* name)
 {
-    list->setObjectName(QLatin1String(name));
+    Named(list, name);
     list->setColumnCount(5);
     list->setRootIsDecorated(false);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -182,7 +125,7 @@ void SetupNitList(QTreeWidget* list, const char* name)
 
 uint16_t NetworkIdOf(const NitHeaderEdits& edits)
 {
-    return uint16_t(NitStrToInt(edits.networkId->text()));
+    return uint16_t(StrToInt(edits.networkId->text()));
 }
 
 void ReadPrivateDescriptor(const NitHeaderEdits& edits, bool forSection, NitContent* content)
@@ -258,7 +201,7 @@ void ShowNitTooLarge(QWidget* parent)
 
 QPushButton* NitButton(QWidget* parent, const char* name)
 {
-    auto* b = NitNamed(new QPushButton(parent), name);
+    auto* b = Named(new QPushButton(parent), name);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
@@ -267,24 +210,24 @@ TNitEditorBase::TNitEditorBase(QWidget* parent, const char* frameName, const cha
     : QWidget(parent)
 {
     setObjectName(QLatin1String(frameName));
-    gbNitParameters = NitNamed(new QGroupBox(this), "gbNitParameters");
-    lblNetworkId = NitNamed(new QLabel(gbNitParameters), "lblNetworkId");
-    edtNetworkId = NitNamed(new QLineEdit(QStringLiteral("1"), gbNitParameters), "edtNetworkId");
-    lblNetworkName = NitNamed(new QLabel(gbNitParameters), "lblNetworkName");
-    edtNetworkName = NitNamed(new QLineEdit(QStringLiteral("DTV"), gbNitParameters), "edtNetworkName");
-    chkDesc = NitNamed(new QCheckBox(gbNitParameters), "chkDesc");
-    lblDescriptor_tag = NitNamed(new QLabel(gbNitParameters), "lblDescriptor_tag");
-    edtDescriptor_tag = NitNamed(new QLineEdit(gbNitParameters), "edtDescriptor_tag");
+    gbNitParameters = Named(new QGroupBox(this), "gbNitParameters");
+    lblNetworkId = Named(new QLabel(gbNitParameters), "lblNetworkId");
+    edtNetworkId = Named(new QLineEdit(QStringLiteral("1"), gbNitParameters), "edtNetworkId");
+    lblNetworkName = Named(new QLabel(gbNitParameters), "lblNetworkName");
+    edtNetworkName = Named(new QLineEdit(QStringLiteral("DTV"), gbNitParameters), "edtNetworkName");
+    chkDesc = Named(new QCheckBox(gbNitParameters), "chkDesc");
+    lblDescriptor_tag = Named(new QLabel(gbNitParameters), "lblDescriptor_tag");
+    edtDescriptor_tag = Named(new QLineEdit(gbNitParameters), "edtDescriptor_tag");
     edtDescriptor_tag->setMaxLength(2);
     edtDescriptor_tag->setEnabled(false);
-    lblDescriptor_Content = NitNamed(new QLabel(gbNitParameters), "lblDescriptor_Content");
-    edtDescriptor_Content = NitNamed(new QLineEdit(gbNitParameters), "edtDescriptor_Content");
+    lblDescriptor_Content = Named(new QLabel(gbNitParameters), "lblDescriptor_Content");
+    edtDescriptor_Content = Named(new QLineEdit(gbNitParameters), "edtDescriptor_Content");
     edtDescriptor_Content->setMaxLength(128);
     edtDescriptor_Content->setEnabled(false);
-    cbReplaceNitTable = NitNamed(new QCheckBox(this), "cbReplaceNitTable");
+    cbReplaceNitTable = Named(new QCheckBox(this), "cbReplaceNitTable");
     lvCable = new QTreeWidget(this);
     SetupNitList(lvCable, "lvCable");
-    gbButtons = NitNamed(new QGroupBox(this), "gbButtons");
+    gbButtons = Named(new QGroupBox(this), "gbButtons");
     btnQam_Add = NitButton(gbButtons, "btnQam_Add");
     btnModify = NitButton(gbButtons, "btnModify");
     btnDel = NitButton(gbButtons, "btnDel");
@@ -349,7 +292,7 @@ bool TNitEditorBase::ReadHeader(NitContent* content, bool forSection)
         content->networkName = NitBytesOf(edtNetworkName->text());
         ReadPrivateDescriptor(HeaderEdits(), forSection, content);
     } catch (const std::invalid_argument& e) {
-        ShowNitError(this, e);
+        ShowConvertError(this, e);
         return false;
     }
     return true;
@@ -416,7 +359,7 @@ void TNitEditorBase::SaveToFile(bool withSatellite)
     try {
         ReadRows(&content);
     } catch (const std::invalid_argument& e) {
-        ShowNitError(this, e);
+        ShowConvertError(this, e);
         return;
     }
     SaveNitFileAs(this, content, withSatellite);
@@ -430,7 +373,7 @@ int TNitEditorBase::BuildFromControls(int version, uint8_t* out)
     try {
         ReadRows(&content);
     } catch (const std::invalid_argument& e) {
-        ShowNitError(this, e);
+        ShowConvertError(this, e);
         return -1;
     }
     const int n = BuildNitSectionBytes(content, version, out, kMaxSectionBytes);

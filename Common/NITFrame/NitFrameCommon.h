@@ -1,15 +1,14 @@
 #pragma once
-// What the NIT editor frame and the cable NIT editor share: the number conversions of
-// their texts, the rows of their lists, the network header edits and the NIT file on disk.
-// Conversions raise std::invalid_argument (EConvertError for integers) with the text the
+// What the NIT editor frame and the cable NIT editor share: the rows of their lists, the
+// network header edits and the NIT file on disk. Their texts convert with the class
+// library's conversions (z/ctrls/Convert.h), which raise EConvertError with the text the
 // operator is shown.
 #include "NitEntryDialog/NitEditingForm.h"
+#include "z/ctrls/Convert.h"
 #include "z/nit.h"
 
 #include <QString>
 #include <QWidget>
-
-#include <exception>
 
 class QCheckBox;
 class QGridLayout;
@@ -24,13 +23,10 @@ class QTreeWidgetItem;
 class QWidget;
 class TfrmNitEditing;
 
-// The integer conversion of the editors' texts: decimal with an optional sign, or
-// hexadecimal behind "0x", "x" or "$"; blanks around it are allowed.
-int NitStrToInt(const QString& text);
-// Decimal fraction ("6.875", "1e3"); infinities and not-a-number are refused.
-double NitStrToFloat(const QString& text);
-// Shows a conversion or file error the way the application shows errors.
-void ShowNitError(QWidget* parent, const std::exception& error);
+// The editors' number conversions are the class library's (z/ctrls/Convert.h); these
+// names stay for the pages that still call them by them.
+inline int NitStrToInt(const QString& text) { return StrToInt(text); }
+inline double NitStrToFloat(const QString& text) { return StrToFloat(text); }
 
 // 8-bit texts of the sections and files, one byte per character.
 std::string NitBytesOf(const QString& text);
@@ -46,8 +42,6 @@ void AddSatelliteRow(QTreeWidget* list, const NitSatelliteEntry& entry);
 void FillRowFromDialog(QTreeWidgetItem* row, const TfrmNitEditing* dialog, bool satellite);
 // The dialog's edits and list selection take the row's texts.
 void LoadDialogFromRow(TfrmNitEditing* dialog, const QTreeWidgetItem* row, bool satellite);
-// The first selected row in list order, nullptr when none is.
-QTreeWidgetItem* FirstSelectedRow(QTreeWidget* list);
 // The widget holds the keyboard focus of its window (the editors' buttons never take it).
 bool HasKeyboardFocus(const QWidget* widget);
 // A list view of the editors: five columns, whole rows, several selectable, read-only.

@@ -1,5 +1,6 @@
 #include "NitEntryDialog/NitEditingForm.h"
 
+#include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
 #include "z/uitext.h"
 
@@ -54,22 +55,22 @@ TfrmNitEditing::TfrmNitEditing(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmNitEditing"));
-    lblTs_Id = NitNamed(new QLabel(this), "lblTs_Id");
-    edtTs_Id = NitNamed(new QLineEdit(this), "edtTs_Id");
-    lblOriginal_Network_Id = NitNamed(new QLabel(this), "lblOriginal_Network_Id");
-    edtOriginal_Network_Id = NitNamed(new QLineEdit(this), "edtOriginal_Network_Id");
-    lblFreq = NitNamed(new QLabel(this), "lblFreq");
-    edtFreq = NitNamed(new QLineEdit(QStringLiteral("100"), this), "edtFreq");
-    lblRf_Unit = NitNamed(new QLabel(QStringLiteral("Mhz"), this), "lblRf_Unit");
-    lblSymbol_rate = NitNamed(new QLabel(this), "lblSymbol_rate");
-    edtSymbol_rate = NitNamed(new QLineEdit(QStringLiteral("6.875"), this), "edtSymbol_rate");
-    lblSymbol_Unit = NitNamed(new QLabel(QStringLiteral("MBound"), this), "lblSymbol_Unit");
-    lblModu = NitNamed(new QLabel(this), "lblModu");
-    cbModu = NitNamed(new QComboBox(this), "cbModu");
-    lblPolarization = NitNamed(new QLabel(this), "lblPolarization");
-    cbPolarization = NitNamed(new QComboBox(this), "cbPolarization");
-    btnOk = NitNamed(new QPushButton(this), "btnOk");
-    btnCancel = NitNamed(new QPushButton(this), "btnCancel");
+    lblTs_Id = Named(new QLabel(this), "lblTs_Id");
+    edtTs_Id = Named(new QLineEdit(this), "edtTs_Id");
+    lblOriginal_Network_Id = Named(new QLabel(this), "lblOriginal_Network_Id");
+    edtOriginal_Network_Id = Named(new QLineEdit(this), "edtOriginal_Network_Id");
+    lblFreq = Named(new QLabel(this), "lblFreq");
+    edtFreq = Named(new QLineEdit(QStringLiteral("100"), this), "edtFreq");
+    lblRf_Unit = Named(new QLabel(QStringLiteral("Mhz"), this), "lblRf_Unit");
+    lblSymbol_rate = Named(new QLabel(this), "lblSymbol_rate");
+    edtSymbol_rate = Named(new QLineEdit(QStringLiteral("6.875"), this), "edtSymbol_rate");
+    lblSymbol_Unit = Named(new QLabel(QStringLiteral("MBound"), this), "lblSymbol_Unit");
+    lblModu = Named(new QLabel(this), "lblModu");
+    cbModu = Named(new QComboBox(this), "cbModu");
+    lblPolarization = Named(new QLabel(this), "lblPolarization");
+    cbPolarization = Named(new QComboBox(this), "cbPolarization");
+    btnOk = Named(new QPushButton(this), "btnOk");
+    btnCancel = Named(new QPushButton(this), "btnCancel");
 
     auto* grid = new QGridLayout(this);
     int row = 0;

@@ -22,14 +22,6 @@ constexpr int TableCount(const TNameValue (&)[N])
     return int(N);
 }
 
-// Names a control of the NIT editors (its objectName is its member name).
-template <typename W>
-W* NitNamed(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 // -1 when the name is not in the table.
 int ValueOfName(const QString& name, const TNameValue* table, int count);
 // An empty text when the value is not in the table.

@@ -1,6 +1,7 @@
 #include "NitOperateDialog/NitOperateDialog.h"
 
 #include "NitEntryDialog/NitEditingForm.h"
+#include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
 
 #include <QComboBox>
@@ -30,23 +31,23 @@ TAboutBox4::TAboutBox4(QWidget* parent)
     setPalette(sky);
     setAutoFillBackground(true);
 
-    Label1 = NitNamed(new QLabel(QStringLiteral("TS_Stream_ID    "), this), "Label1");
-    Edit1 = NitNamed(new QLineEdit(this), "Edit1");
-    Label2 = NitNamed(new QLabel(QStringLiteral("Org_Net_ID   "), this), "Label2");
-    Edit2 = NitNamed(new QLineEdit(this), "Edit2");
-    Label3 = NitNamed(new QLabel(QStringLiteral("RF Frequency    "), this), "Label3");
-    Edit3 = NitNamed(new QLineEdit(QStringLiteral("100"), this), "Edit3");
-    Label4 = NitNamed(new QLabel(QStringLiteral("MHz"), this), "Label4");
-    Label5 = NitNamed(new QLabel(QStringLiteral("Symbol_Rate    "), this), "Label5");
-    Edit4 = NitNamed(new QLineEdit(QStringLiteral("6.875"), this), "Edit4");
-    Label6 = NitNamed(new QLabel(QStringLiteral("MBound"), this), "Label6");
-    Label7 = NitNamed(new QLabel(QStringLiteral("Parameters    "), this), "Label7");
-    ComboBox1 = NitNamed(new QComboBox(this), "ComboBox1");
+    Label1 = Named(new QLabel(QStringLiteral("TS_Stream_ID    "), this), "Label1");
+    Edit1 = Named(new QLineEdit(this), "Edit1");
+    Label2 = Named(new QLabel(QStringLiteral("Org_Net_ID   "), this), "Label2");
+    Edit2 = Named(new QLineEdit(this), "Edit2");
+    Label3 = Named(new QLabel(QStringLiteral("RF Frequency    "), this), "Label3");
+    Edit3 = Named(new QLineEdit(QStringLiteral("100"), this), "Edit3");
+    Label4 = Named(new QLabel(QStringLiteral("MHz"), this), "Label4");
+    Label5 = Named(new QLabel(QStringLiteral("Symbol_Rate    "), this), "Label5");
+    Edit4 = Named(new QLineEdit(QStringLiteral("6.875"), this), "Edit4");
+    Label6 = Named(new QLabel(QStringLiteral("MBound"), this), "Label6");
+    Label7 = Named(new QLabel(QStringLiteral("Parameters    "), this), "Label7");
+    ComboBox1 = Named(new QComboBox(this), "ComboBox1");
     ComboBox1->addItems({ QStringLiteral("QPSK"), QStringLiteral("16QAM"), QStringLiteral("32QAM"),
                           QStringLiteral("64QAM"), QStringLiteral("128QAM"), QStringLiteral("256QAM") });
     ComboBox1->setCurrentIndex(3);
-    BitBtn1 = NitNamed(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
-    BitBtn2 = NitNamed(new QPushButton(QStringLiteral("Cancel"), this), "BitBtn2");
+    BitBtn1 = Named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
+    BitBtn2 = Named(new QPushButton(QStringLiteral("Cancel"), this), "BitBtn2");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);

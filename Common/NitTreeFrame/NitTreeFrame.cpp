@@ -2,6 +2,8 @@
 
 #include "NITFrame/NitFrameCommon.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
 #include "z/devnode.h"
 #include "z/nit.h"
@@ -342,32 +344,32 @@ TfmNitTree::TfmNitTree(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("fmNitTree"));
-    Panel6 = NitNamed(new QWidget(this), "Panel6");
+    Panel6 = Named(new QWidget(this), "Panel6");
     new QVBoxLayout(Panel6);
     Panel6->layout()->setContentsMargins(0, 0, 0, 0);
-    lblDescriptor_tag = NitNamed(new QLabel(QStringLiteral("descriptor_tag:0x"), this), "lblDescriptor_tag");
-    edtDescriptor_tag = NitNamed(new QLineEdit(this), "edtDescriptor_tag");
-    lblValue = NitNamed(new QLabel(UiTextTable[UT_Value], this), "lblValue");
-    edtValue = NitNamed(new QLineEdit(this), "edtValue");
-    btnPost = NitNamed(new QToolButton(this), "btnPost");
+    lblDescriptor_tag = Named(new QLabel(QStringLiteral("descriptor_tag:0x"), this), "lblDescriptor_tag");
+    edtDescriptor_tag = Named(new QLineEdit(this), "edtDescriptor_tag");
+    lblValue = Named(new QLabel(UiTextTable[UT_Value], this), "lblValue");
+    edtValue = Named(new QLineEdit(this), "edtValue");
+    btnPost = Named(new QToolButton(this), "btnPost");
     btnPost->setText(QStringLiteral("OK"));
-    btnGet = NitNamed(new QPushButton(UiTextTable[UT_Get], this), "btnGet");
-    btnSet = NitNamed(new QPushButton(UiTextTable[UT_Set], this), "btnSet");
-    btnParse = NitNamed(new QPushButton(UiTextTable[UT_Parse], this), "btnParse");
+    btnGet = Named(new QPushButton(UiTextTable[UT_Get], this), "btnGet");
+    btnSet = Named(new QPushButton(UiTextTable[UT_Set], this), "btnSet");
+    btnParse = Named(new QPushButton(UiTextTable[UT_Parse], this), "btnParse");
 
-    pmNit = NitNamed(new QMenu(this), "pmNit");
+    pmNit = Named(new QMenu(this), "pmNit");
     QMenu* addDesc = pmNit->addMenu(QStringLiteral("Add Desc"));
-    pmiAddDesc = NitNamed(addDesc->menuAction(), "pmiAddDesc");
+    pmiAddDesc = Named(addDesc->menuAction(), "pmiAddDesc");
     pmiNetwork_name_descriptor =
-        NitNamed(addDesc->addAction(QStringLiteral("Network Name Descriptor")), "pmiNetwork_name_descriptor");
-    pmiSatellite_delivery_system_descriptor = NitNamed(
+        Named(addDesc->addAction(QStringLiteral("Network Name Descriptor")), "pmiNetwork_name_descriptor");
+    pmiSatellite_delivery_system_descriptor = Named(
         addDesc->addAction(QStringLiteral("Satellite Delivery System Descriptor")), "pmiSatellite_delivery_system_descriptor");
-    pmiCable_delivery_system_descriptor = NitNamed(
+    pmiCable_delivery_system_descriptor = Named(
         addDesc->addAction(QStringLiteral("Cable Delivery System Descriptor")), "pmiCable_delivery_system_descriptor");
-    pmiOtherDescriptor = NitNamed(addDesc->addAction(QStringLiteral("Other Descriptor")), "pmiOtherDescriptor");
+    pmiOtherDescriptor = Named(addDesc->addAction(QStringLiteral("Other Descriptor")), "pmiOtherDescriptor");
     pmiAddTransport_stream =
-        NitNamed(pmNit->addAction(QStringLiteral("Add Transport_stream")), "pmiAddTransport_stream");
-    pmiDel = NitNamed(pmNit->addAction(QStringLiteral("Del")), "pmiDel");
+        Named(pmNit->addAction(QStringLiteral("Add Transport_stream")), "pmiAddTransport_stream");
+    pmiDel = Named(pmNit->addAction(QStringLiteral("Del")), "pmiDel");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Panel6, 0, 0, 1, 6);
@@ -545,7 +547,7 @@ void TfmNitTree::btnPostClick()
             node->Value = int32_t(HexStrToInt(edtValue->text()));
             break;
         case NitNodeTag::RealValue:
-            node->Value = NitStrToFloat(edtValue->text());
+            node->Value = StrToFloat(edtValue->text());
             break;
         default: {
             if (!IsOtherDescriptor(node->Tag))
@@ -571,7 +573,7 @@ void TfmNitTree::btnPostClick()
         }
         }
     } catch (const std::invalid_argument& e) {
-        ShowNitError(this, e);
+        ShowConvertError(this, e);
         return;
     }
     node->SetText(TNitTreeView::NodeText(node));

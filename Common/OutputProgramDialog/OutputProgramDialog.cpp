@@ -1,7 +1,9 @@
 #include "OutputProgramDialog/OutputProgramDialog.h"
 
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
+#include "z/trace.h"
 #include "z/uitext.h"
 
 #include <QLabel>
@@ -18,25 +20,18 @@ constexpr int kColumn2 = 215;
 
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int column, int top)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
+    auto* label = Named(new QLabel(text, parent), name);
     label->setGeometry(column + 5, top, kLabelWidth, kRow - 3);
     return label;
 }
 
 QLineEdit* PlaceEdit(QWidget* parent, const char* name, int column, int top, int maxLength = 0)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
+    auto* edit = Named(new QLineEdit(parent), name);
     edit->setGeometry(column + 5 + kLabelWidth, top, kEditWidth, kRow - 3);
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
     return edit;
-}
-
-bool IsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 } // namespace
@@ -80,13 +75,10 @@ TAboutBox3::TAboutBox3(QWidget* parent)
                                                         lblAudioPid4, edtAudio4Pid })
         w->hide();
 
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName("btnOK");
+    btnOK = Named(new QPushButton(this), "btnOK");
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName("btnCancel");
-    btnDisplayAll = new QPushButton(this);
-    btnDisplayAll->setObjectName("btnDisplayAll");
+    btnCancel = Named(new QPushButton(this), "btnCancel");
+    btnDisplayAll = Named(new QPushButton(this), "btnDisplayAll");
     resize(kWidth, kCompactHeight);
     SetButtonTop(kCompactButtonTop);
 
@@ -125,7 +117,7 @@ void TAboutBox3::HexKeyPress(QObject*, char& key)
     constexpr char kBackspace = 8;
     constexpr char kCtrlC = 3;
     constexpr char kCtrlV = 22;
-    if (!IsHexDigit(key) && key != kBackspace && key != kCtrlC && key != kCtrlV)
+    if (HexDigitValue(key) < 0 && key != kBackspace && key != kCtrlC && key != kCtrlV)
         key = 0;
 }
 

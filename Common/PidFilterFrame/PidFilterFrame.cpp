@@ -1,5 +1,6 @@
 #include "PidFilterFrame/PidFilterFrame.h"
 
+#include "z/ctrls/Named.h"
 #include "z/uitext.h"
 
 #include <QHBoxLayout>
@@ -12,16 +13,11 @@ TfrPidFilter::TfrPidFilter(QWidget* owner)
     : QFrame(owner)
 {
     setObjectName("frPidFilter");
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName("lblTitle");
-    cklbPidFilter = new QListWidget(this);
-    cklbPidFilter->setObjectName("cklbPidFilter");
-    btnGetPidFilterTable = new QPushButton(this);
-    btnGetPidFilterTable->setObjectName("btnGetPidFilterTable");
-    btnWritePidFilterTable = new QPushButton(this);
-    btnWritePidFilterTable->setObjectName("btnWritePidFilterTable");
-    btnUnselectall = new QPushButton(QStringLiteral("Unselect all"), this);
-    btnUnselectall->setObjectName("btnUnselectall");
+    lblTitle = Named(new QLabel(this), "lblTitle");
+    cklbPidFilter = Named(new QListWidget(this), "cklbPidFilter");
+    btnGetPidFilterTable = Named(new QPushButton(this), "btnGetPidFilterTable");
+    btnWritePidFilterTable = Named(new QPushButton(this), "btnWritePidFilterTable");
+    btnUnselectall = Named(new QPushButton(QStringLiteral("Unselect all"), this), "btnUnselectall");
 
     lblTitle->setText(LangText("PID过滤表(选择表示禁止)", "PID Filter Table"));
     btnGetPidFilterTable->setText(UiTextTable[UT_Refresh]);

@@ -1,5 +1,7 @@
 #include "PmtSecForm/PmtSecForm.h"
 
+#include "z/bytes.h"
+#include "z/psi.h"
 #include "z/trace.h"
 
 #include <QTreeWidget>
@@ -28,12 +30,12 @@ QTreeWidgetItem* AddRow(QTreeWidget* tree, QTreeWidgetItem* parent, const QStrin
 // A CA descriptor's data: CA_system_ID, 3 reserved bits and CA_PID, then private bytes.
 int SystemIdOf(const TTSDescItem& item)
 {
-    return item.data[0] << 8 | item.data[1];
+    return GetBe16(item.data);
 }
 
 int PidOf(const TTSDescItem& item)
 {
-    return (item.data[2] & 0x1F) << 8 | item.data[3];
+    return GetPid13(item.data + 2);
 }
 
 QString PrivateTextOf(const TTSDescItem& item)
@@ -47,8 +49,7 @@ QString PrivateTextOf(const TTSDescItem& item)
 void StoreFields(TTSDescItem* item, const TDescFields& f)
 {
     item->descriptor_tag = uint8_t(f.Tag);
-    item->data[0] = uint8_t(f.SystemId >> 8);
-    item->data[1] = uint8_t(f.SystemId);
+    PutBe16(item->data, uint16_t(f.SystemId));
     item->data[2] = uint8_t((item->data[2] & 0xE0) | ((f.Pid >> 8) & 0x1F));
     item->data[3] = uint8_t(f.Pid);
     const QByteArray text = f.PrivateText.toLatin1();

@@ -1,6 +1,9 @@
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
 
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
 #include "z/uitext.h"
 
 #include <QGridLayout>
@@ -20,8 +23,7 @@ TAboutBox13::TAboutBox13(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("AboutBox13");
-    lvPrgInfo = new QTreeWidget(this);
-    lvPrgInfo->setObjectName("lvPrgInfo");
+    lvPrgInfo = Named(new QTreeWidget(this), "lvPrgInfo");
     lvPrgInfo->setColumnCount(3);
     lvPrgInfo->setRootIsDecorated(false);
     lvPrgInfo->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -29,24 +31,15 @@ TAboutBox13::TAboutBox13(QWidget* parent)
     lvPrgInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvPrgInfo->setStyleSheet("QTreeView::item { border: 1px solid #d0d0d0; }"); // grid lines
 
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName("GroupBox1");
-    lblDesc = new QLabel(GroupBox1);
-    lblDesc->setObjectName("lblDesc");
-    lblType = new QLabel(GroupBox1);
-    lblType->setObjectName("lblType");
-    lblValue = new QLabel(GroupBox1);
-    lblValue->setObjectName("lblValue");
-    edtType = new QLineEdit(GroupBox1);
-    edtType->setObjectName("edtType");
-    edtValue = new QLineEdit(GroupBox1);
-    edtValue->setObjectName("edtValue");
-    BitBtn3 = new QPushButton(GroupBox1);
-    BitBtn3->setObjectName("BitBtn3");
-    BitBtn1 = new QPushButton(this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(this);
-    BitBtn2->setObjectName("BitBtn2");
+    GroupBox1 = Named(new QGroupBox(this), "GroupBox1");
+    lblDesc = Named(new QLabel(GroupBox1), "lblDesc");
+    lblType = Named(new QLabel(GroupBox1), "lblType");
+    lblValue = Named(new QLabel(GroupBox1), "lblValue");
+    edtType = Named(new QLineEdit(GroupBox1), "edtType");
+    edtValue = Named(new QLineEdit(GroupBox1), "edtValue");
+    BitBtn3 = Named(new QPushButton(GroupBox1), "BitBtn3");
+    BitBtn1 = Named(new QPushButton(this), "BitBtn1");
+    BitBtn2 = Named(new QPushButton(this), "BitBtn2");
 
     auto* group = new QGridLayout(GroupBox1);
     group->addWidget(lblDesc, 0, 0, 1, 3);
@@ -89,12 +82,6 @@ void TAboutBox13::FormShow()
     lvPrgInfo->setHeaderLabels({ UiTextTable[UT_Description], UiTextTable[UT_Type], UiTextTable[UT_ValueHex] });
 }
 
-QTreeWidgetItem* TAboutBox13::SelectedRow() const
-{
-    const QList<QTreeWidgetItem*> rows = lvPrgInfo->selectedItems();
-    return rows.isEmpty() ? nullptr : rows.first();
-}
-
 QTreeWidgetItem* TAboutBox13::AddRow(const QString& description, const QString& type, const QString& value)
 {
     return new QTreeWidgetItem(lvPrgInfo, QStringList { description, type, value });
@@ -102,7 +89,7 @@ QTreeWidgetItem* TAboutBox13::AddRow(const QString& description, const QString& 
 
 void TAboutBox13::lvPrgInfoClick()
 {
-    const QTreeWidgetItem* row = SelectedRow();
+    const QTreeWidgetItem* row = FirstSelectedRow(lvPrgInfo);
     if (!row)
         return;
     edtType->setText(row->text(1));
@@ -112,7 +99,7 @@ void TAboutBox13::lvPrgInfoClick()
 
 void TAboutBox13::BitBtn3Click()
 {
-    QTreeWidgetItem* row = SelectedRow();
+    QTreeWidgetItem* row = FirstSelectedRow(lvPrgInfo);
     if (!row)
         return;
     row->setText(1, edtType->text());
@@ -192,7 +179,7 @@ bool ReadProgramInfoRows(TAboutBox13* dialog, PrgInfo& record, bool withProvider
         for (int e = 0; e < EcmRows(record); ++e, ++row)
             work.EcmPid[e] = uint16_t(HexStrToInt(value(row)));
     } catch (const EConvertError& error) {
-        ShowMessage(dialog, QString::fromStdString(error.what()), QString(), MsgIcon::Error);
+        ShowConvertError(dialog, error);
         return false;
     }
     record = work;

@@ -39,9 +39,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-
-private:
-    QTreeWidgetItem* SelectedRow() const;
 };
 
 // Rows of one program record in the dialog (numbers as at least four upper-case hexadecimal

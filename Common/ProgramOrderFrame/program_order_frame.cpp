@@ -1,7 +1,8 @@
 #include "ProgramOrderFrame/program_order_frame.h"
 
-#include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
 #include "z/devnode.h"
 #include "z/program.h"
 #include "z/udp.h"
@@ -30,26 +31,18 @@ TfmProgram_order::TfmProgram_order(QWidget* owner)
     : QFrame(owner)
 {
     setObjectName("fmProgram_order");
-    lvProgram = new QTreeWidget(this);
-    lvProgram->setObjectName("lvProgram");
+    lvProgram = Named(new QTreeWidget(this), "lvProgram");
     lvProgram->setColumnCount(4);
     lvProgram->setRootIsDecorated(false);
     lvProgram->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvProgram->setSelectionMode(QAbstractItemView::SingleSelection);
-    edtNewPrgNum = new QLineEdit(this);
-    edtNewPrgNum->setObjectName("edtNewPrgNum");
-    edtOrder = new QLineEdit(this);
-    edtOrder->setObjectName("edtOrder");
-    lblNewPrgNum = new QLabel(this);
-    lblNewPrgNum->setObjectName("lblNewPrgNum");
-    lblNewOrder = new QLabel(this);
-    lblNewOrder->setObjectName("lblNewOrder");
-    btnGet = new QPushButton(this);
-    btnGet->setObjectName("btnGet");
-    btnSet = new QPushButton(this);
-    btnSet->setObjectName("btnSet");
-    btnParse = new QPushButton(this);
-    btnParse->setObjectName("btnParse");
+    edtNewPrgNum = Named(new QLineEdit(this), "edtNewPrgNum");
+    edtOrder = Named(new QLineEdit(this), "edtOrder");
+    lblNewPrgNum = Named(new QLabel(this), "lblNewPrgNum");
+    lblNewOrder = Named(new QLabel(this), "lblNewOrder");
+    btnGet = Named(new QPushButton(this), "btnGet");
+    btnSet = Named(new QPushButton(this), "btnSet");
+    btnParse = Named(new QPushButton(this), "btnParse");
 
     auto* edits = new QGridLayout;
     edits->addWidget(lblNewPrgNum, 0, 0);
@@ -81,12 +74,6 @@ void TfmProgram_order::SetIp(const char* ip)
     std::memset(m_ip, 0, sizeof m_ip);
     if (ip)
         std::strncpy(m_ip, ip, sizeof m_ip - 1);
-}
-
-QTreeWidgetItem* TfmProgram_order::SelectedRow() const
-{
-    const QList<QTreeWidgetItem*> rows = lvProgram->selectedItems();
-    return rows.isEmpty() ? nullptr : rows.first();
 }
 
 void TfmProgram_order::ReadOrder(uint8_t mode, int timeoutMs)
@@ -132,7 +119,7 @@ void TfmProgram_order::btnSetClick()
 
 void TfmProgram_order::lvProgramClick()
 {
-    const QTreeWidgetItem* row = SelectedRow();
+    const QTreeWidgetItem* row = FirstSelectedRow(lvProgram);
     if (!row)
         return;
     edtNewPrgNum->setText(row->text(2));
@@ -141,13 +128,13 @@ void TfmProgram_order::lvProgramClick()
 
 void TfmProgram_order::edtNewPrgNumChange()
 {
-    if (QTreeWidgetItem* row = SelectedRow())
+    if (QTreeWidgetItem* row = FirstSelectedRow(lvProgram))
         row->setText(2, edtNewPrgNum->text());
 }
 
 void TfmProgram_order::edtOrderChange()
 {
-    if (QTreeWidgetItem* row = SelectedRow())
+    if (QTreeWidgetItem* row = FirstSelectedRow(lvProgram))
         row->setText(3, edtOrder->text());
 }
 
@@ -177,7 +164,7 @@ int ProgramOrderToBuffer(TfmProgram_order* frame, uint8_t* block, int capacity)
         try {
             changes[i].NewProgramNumber = uint16_t(HexStrToInt(row->text(2)));
         } catch (const EConvertError& error) {
-            ShowMessage(frame, QString::fromStdString(error.what()), QString(), MsgIcon::Error);
+            ShowConvertError(frame, error);
             return -1;
         }
         int index = 0;

@@ -54,7 +54,6 @@ public:
 
 private:
     void ReadOrder(uint8_t mode, int timeoutMs);
-    QTreeWidgetItem* SelectedRow() const;
 
     char m_ip[16] = {};
     // 47 44 0A, then the ProgramOrderBlock of the last Get or Parse.

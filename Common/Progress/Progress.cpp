@@ -1,6 +1,7 @@
 #include "Progress/Progress.h"
 
 #include "platform/core/Clock.h"
+#include "z/ctrls/Named.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -13,16 +14,14 @@ TfrmProgress::TfrmProgress(QWidget* parent)
 {
     setObjectName("frmProgress");
     resize(521, 16);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1 = Named(new QProgressBar(this), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ProgressBar1);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
+    Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TfrmProgress::Timer1Timer);
     FormCreate();

@@ -2,6 +2,8 @@
 
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
 #include "z/uitext.h"
 
 #include <QGridLayout>
@@ -21,13 +23,6 @@ public:
         : QTreeWidgetItem(kType), Entry(entry) {}
     SparePrgEntry Entry;
 };
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 void ShowSparePrgRow(QTreeWidgetItem* row, const SparePrgEntry& e)
 {
@@ -146,7 +141,7 @@ void TfmSparePrg::btnAddClick()
 
 void TfmSparePrg::btnModifyClick()
 {
-    QTreeWidgetItem* row = SelectedRow();
+    QTreeWidgetItem* row = FirstSelectedRow(lvTransparentTransmit);
     SparePrgEntry* entry = SparePrgEntryOf(row);
     if (entry && EditSparePrgItem(ItemDialog, *entry))
         ShowSparePrgRow(row, *entry);

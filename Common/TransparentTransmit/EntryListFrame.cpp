@@ -1,5 +1,7 @@
 #include "TransparentTransmit/EntryListFrame.h"
 
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
 #include "z/uitext.h"
 
 #include <QHBoxLayout>
@@ -7,35 +9,23 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton* NewButton(QWidget* parent, const char* name)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    return button;
-}
-
-} // namespace
-
 TEntryListFrame::TEntryListFrame(QWidget* owner, const char* name, int columns)
     : QFrame(owner)
 {
     setObjectName(name);
-    lvTransparentTransmit = new QTreeWidget(this);
-    lvTransparentTransmit->setObjectName("lvTransparentTransmit");
+    lvTransparentTransmit = Named(new QTreeWidget(this), "lvTransparentTransmit");
     lvTransparentTransmit->setColumnCount(columns);
     lvTransparentTransmit->setRootIsDecorated(false);
     lvTransparentTransmit->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvTransparentTransmit->setSelectionMode(QAbstractItemView::SingleSelection);
     lvTransparentTransmit->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvTransparentTransmit->setStyleSheet("QTreeView::item { border: 1px solid #d0d0d0; }"); // grid lines
-    btnAdd = NewButton(this, "btnAdd");
-    btnDel = NewButton(this, "btnDel");
-    btnModify = NewButton(this, "btnModify");
-    btnClear = NewButton(this, "btnClear");
-    btnGetTransparentTransmitTable = NewButton(this, "btnGetTransparentTransmitTable");
-    btnSetTransparentTransmitTable = NewButton(this, "btnSetTransparentTransmitTable");
+    btnAdd = Named(new QPushButton(this), "btnAdd");
+    btnDel = Named(new QPushButton(this), "btnDel");
+    btnModify = Named(new QPushButton(this), "btnModify");
+    btnClear = Named(new QPushButton(this), "btnClear");
+    btnGetTransparentTransmitTable = Named(new QPushButton(this), "btnGetTransparentTransmitTable");
+    btnSetTransparentTransmitTable = Named(new QPushButton(this), "btnSetTransparentTransmitTable");
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : { btnAdd, btnDel, btnModify, btnClear, btnGetTransparentTransmitTable,
@@ -52,15 +42,9 @@ TEntryListFrame::TEntryListFrame(QWidget* owner, const char* name, int columns)
     LocaliseButtons();
 }
 
-QTreeWidgetItem* TEntryListFrame::SelectedRow() const
-{
-    const QList<QTreeWidgetItem*> rows = lvTransparentTransmit->selectedItems();
-    return rows.isEmpty() ? nullptr : rows.first();
-}
-
 void TEntryListFrame::btnDelClick()
 {
-    delete SelectedRow();
+    delete FirstSelectedRow(lvTransparentTransmit);
 }
 
 void TEntryListFrame::btnClearClick()

@@ -31,5 +31,4 @@ public:
 
 protected:
     TEntryListFrame(QWidget* owner, const char* name, int columns);
-    QTreeWidgetItem* SelectedRow() const;
 };

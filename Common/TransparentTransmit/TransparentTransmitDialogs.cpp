@@ -3,6 +3,7 @@
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
 #include "z/program.h"
 #include "z/uitext.h"
 
@@ -13,17 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-} // namespace
 
 TfrmTransparentTransmitTpl::TfrmTransparentTransmitTpl(QWidget* parent)
     : TfrmTransparentTransmitTpl(parent, QStringLiteral("(1..8)"), QStringLiteral("(0x0000..0x1FFF)"))
@@ -93,7 +83,7 @@ TfrmTransparentTransmit::TfrmTransparentTransmit(QWidget* parent)
 {
     setObjectName("frmTransparentTransmit");
     lblInputChRange = lblInChIdRange;
-    lblInputChRange->setObjectName("lblInputChRange");
+    Named(lblInputChRange, "lblInputChRange");
     AddStringItems3(TStringsRef(edtOutChId), 1, "A", 2, "B", 3, "A,B");
 }
 
@@ -102,7 +92,7 @@ bool EditTransparentTransmitEntry(TfrmTransparentTransmitTpl* dialog, Transparen
     const bool withOutput = entry.OutputChannel >= 0;
     dialog->edtInChId->setText(QString::number(entry.InputChannel));
     if (withOutput)
-        dialog->edtOutChId->setCurrentIndex(IndexOfObject(TStringsRef(dialog->edtOutChId), entry.OutputChannel));
+        SelectObject(dialog->edtOutChId, entry.OutputChannel);
     dialog->edtOldPid->setText(QString::asprintf("%.4X", unsigned(entry.OldPid)));
     dialog->edtNewPid->setText(QString::asprintf("%.4X", unsigned(entry.NewPid)));
     if (ExecModal(dialog) != QDialog::Accepted)
@@ -114,12 +104,12 @@ bool EditTransparentTransmitEntry(TfrmTransparentTransmitTpl* dialog, Transparen
         return false;
     work.InputChannel = uint8_t(channel);
     if (withOutput)
-        work.OutputChannel = TStringsRef(dialog->edtOutChId).Object(dialog->edtOutChId->currentIndex());
+        work.OutputChannel = SelectedObject(dialog->edtOutChId);
     try {
         work.OldPid = uint16_t(HexStrToInt(dialog->edtOldPid->text()));
         work.NewPid = uint16_t(HexStrToInt(dialog->edtNewPid->text()));
     } catch (const EConvertError& error) {
-        ShowMessage(dialog, QString::fromStdString(error.what()), QString(), MsgIcon::Error);
+        ShowConvertError(dialog, error);
         return false;
     }
     entry = work;

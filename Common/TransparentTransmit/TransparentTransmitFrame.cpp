@@ -1,5 +1,6 @@
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 
+#include "z/ctrls/ListHelpers.h"
 #include "z/uitext.h"
 
 #include <QTreeWidget>
@@ -49,7 +50,7 @@ void TfmTransparentTransmit::btnAddClick()
 
 void TfmTransparentTransmit::btnModifyClick()
 {
-    QTreeWidgetItem* row = SelectedRow();
+    QTreeWidgetItem* row = FirstSelectedRow(lvTransparentTransmit);
     TransparentTransmitEntry* entry = TransparentEntryOf(row);
     if (!entry || !EditEntry || !EditEntry(*entry))
         return;

@@ -3,6 +3,8 @@
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
 #include "z/devtypes.h"
 #include "z/requests.h"
@@ -26,19 +28,11 @@ constexpr int kNodeIpBytes = 18;
 
 QPushButton* PlainButton(const QString& text, const char* name, QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
+    auto* b = Named(new QPushButton(text, parent), name);
     // Enter in the edits is handled by each dialog itself.
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;
-}
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 // Cut at whole characters so that the UTF-8 form fits `bytes`.
@@ -134,7 +128,7 @@ void TEquipmentDialog::FormCreate()
 
 int TEquipmentDialog::SelectedType() const
 {
-    return ComboBox1->currentIndex() < 0 ? 0 : ComboBox1->currentData().toInt();
+    return SelectedObject(ComboBox1);
 }
 
 void TEquipmentDialog::SetAddressLabel(int type)

@@ -1,5 +1,7 @@
 #pragma once
 // Device-information query (47 0F) and the type probes.
+#include "z/bytes.h"
+
 #include <cstdint>
 #include <netinet/in.h>
 
@@ -8,12 +10,9 @@ constexpr int kDevInfoAnswerSize = 24;
 // The 24 bytes behind the echoed 47 0F, little-endian fields.
 struct DevInfoAnswer {
     uint8_t raw[kDevInfoAnswerSize] {};
-    uint16_t Type() const { return uint16_t(raw[4] | raw[5] << 8); }
-    uint16_t SubType() const { return uint16_t(raw[6] | raw[7] << 8); }
-    uint32_t PrgListFormat() const
-    {
-        return uint32_t(raw[8]) | uint32_t(raw[9]) << 8 | uint32_t(raw[10]) << 16 | uint32_t(raw[11]) << 24;
-    }
+    uint16_t Type() const { return GetLe16(raw + 4); }
+    uint16_t SubType() const { return GetLe16(raw + 6); }
+    uint32_t PrgListFormat() const { return GetLe32(raw + 8); }
 };
 
 // 200 ms. out zeroed first. -1 when nothing came, else the reply length; out is filled

@@ -1,5 +1,6 @@
 #include "z/nit.h"
 
+#include "z/bytes.h"
 #include "z/psi.h"
 #include "z/requests.h"
 #include "z/trace.h"
@@ -45,32 +46,6 @@ double NitDigitsValue(const uint8_t* in, int count)
 }
 
 namespace {
-void PutBe16(uint8_t* p, unsigned v)
-{
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v);
-}
-
-// 0xF000 OR a 12-bit length.
-void PutLength12(uint8_t* p, int v)
-{
-    p[0] = uint8_t(0xF0 | ((v >> 8) & 0x0F));
-    p[1] = uint8_t(v);
-}
-
-void PutLe16(std::vector<uint8_t>& out, unsigned v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void PutLe32(std::vector<uint8_t>& out, int32_t v)
-{
-    const uint32_t u = uint32_t(v);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(u >> (8 * i)));
-}
-
 // The first (length mod 256) characters, behind their length byte.
 void PutShortText(std::vector<uint8_t>& out, const std::string& text)
 {
@@ -82,7 +57,7 @@ void PutShortText(std::vector<uint8_t>& out, const std::string& text)
 template <typename Entry>
 void PutEntries(std::vector<uint8_t>& out, const std::vector<Entry>& entries)
 {
-    PutLe32(out, int32_t(entries.size()));
+    AppendLe32(out, uint32_t(entries.size()));
     for (const Entry& e : entries) {
         const auto* p = reinterpret_cast<const uint8_t*>(&e);
         out.insert(out.end(), p, p + sizeof(Entry));
@@ -105,7 +80,7 @@ public:
     {
         if (m_length - m_pos < 2)
             return false;
-        *v = uint16_t(m_data[m_pos] | m_data[m_pos + 1] << 8);
+        *v = GetLe16(m_data + m_pos);
         m_pos += 2;
         return true;
     }
@@ -113,10 +88,7 @@ public:
     {
         if (m_length - m_pos < 4)
             return false;
-        uint32_t u = 0;
-        for (int i = 0; i < 4; ++i)
-            u |= uint32_t(m_data[m_pos + i]) << (8 * i);
-        *v = int32_t(u);
+        *v = int32_t(GetLe32(m_data + m_pos));
         m_pos += 4;
         return true;
     }
@@ -181,8 +153,8 @@ void PutCableDeliveryDescriptor(uint8_t* out, double frequency, int fecOuter, in
 void PutNitStreamHeader(uint8_t* out, unsigned transportStreamId, unsigned originalNetworkId,
                         int descriptorsLength)
 {
-    PutBe16(out, transportStreamId);
-    PutBe16(out + 2, originalNetworkId);
+    PutBe16(out, uint16_t(transportStreamId));
+    PutBe16(out + 2, uint16_t(originalNetworkId));
     PutLength12(out + 4, descriptorsLength);
 }
 
@@ -256,7 +228,7 @@ std::vector<uint8_t> EncodeNitFile(const NitContent& content, bool withSatellite
 {
     std::vector<uint8_t> out;
     out.push_back(0x41);
-    PutLe16(out, content.networkId);
+    AppendLe16(out, content.networkId);
     PutShortText(out, content.networkName);
     out.push_back(content.privateTag);
     PutShortText(out, content.privateText);

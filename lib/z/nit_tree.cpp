@@ -1,5 +1,6 @@
 #include "z/nit_tree.h"
 
+#include "z/bytes.h"
 #include "z/nit.h"
 #include "z/psi.h"
 #include "z/requests.h"
@@ -8,16 +9,6 @@
 #include <cstring>
 
 namespace {
-int Length12(const uint8_t* p)
-{
-    return (p[0] & 0x0F) << 8 | p[1];
-}
-
-int Be16(const uint8_t* p)
-{
-    return p[0] << 8 | p[1];
-}
-
 // The descriptors of one loop [pos, end); false when one runs past the loop's end.
 bool DecodeDescriptors(const uint8_t* d, int pos, int end, std::vector<NitDescriptorValue>* out)
 {
@@ -124,21 +115,21 @@ bool DecodeNitTreeSection(const uint8_t* d, int length, NitSectionValue* out)
     if (length < 12)
         return false;
     NitSectionValue s;
-    s.networkId = Be16(d + 3);
-    const int networkEnd = 10 + Length12(d + 8);
+    s.networkId = GetBe16(d + 3);
+    const int networkEnd = 10 + GetLength12(d + 8);
     if (networkEnd > length - 2 || !DecodeDescriptors(d, 10, networkEnd, &s.descriptors))
         return false;
     int pos = networkEnd + 2;
-    const int loopEnd = pos + Length12(d + networkEnd);
+    const int loopEnd = pos + GetLength12(d + networkEnd);
     if (loopEnd > length)
         return false;
     while (pos < loopEnd) {
         if (loopEnd - pos < 6)
             return false;
         NitStreamValue ts;
-        ts.transportStreamId = Be16(d + pos);
-        ts.originalNetworkId = Be16(d + pos + 2);
-        const int end = pos + 6 + Length12(d + pos + 4);
+        ts.transportStreamId = GetBe16(d + pos);
+        ts.originalNetworkId = GetBe16(d + pos + 2);
+        const int end = pos + 6 + GetLength12(d + pos + 4);
         if (end > loopEnd || !DecodeDescriptors(d, pos + 6, end, &ts.descriptors))
             return false;
         s.streams.push_back(std::move(ts));
@@ -166,18 +157,14 @@ int EncodeNitTreeSection(const NitSectionValue& section, int sectionNumber, int 
         return -1;
 
     out[0] = kNitTableId;
-    out[1] = uint8_t(0xF0 | ((total - 3) >> 8));
-    out[2] = uint8_t(total - 3);
-    out[3] = uint8_t(section.networkId >> 8);
-    out[4] = uint8_t(section.networkId);
+    PutLength12(out + 1, total - 3);
+    PutBe16(out + 3, uint16_t(section.networkId));
     out[5] = 0xC1;
     out[6] = uint8_t(sectionNumber);
     out[7] = uint8_t(lastSectionNumber);
-    out[8] = uint8_t(0xF0 | (networkLength >> 8));
-    out[9] = uint8_t(networkLength);
+    PutLength12(out + 8, networkLength);
     int pos = 10 + PutLoop(out + 10, section.descriptors);
-    out[pos] = uint8_t(0xF0 | (loopLength >> 8));
-    out[pos + 1] = uint8_t(loopLength);
+    PutLength12(out + pos, loopLength);
     pos += 2;
     for (const NitStreamValue& ts : section.streams) {
         const int n = LoopBytes(ts.descriptors);

@@ -398,8 +398,9 @@ int BuildPrgTlvService(const PrgInfo& record, uint8_t* out, int capacity)
 
 // --- number entry and texts ------------------------------------------------------------
 
-EConvertError::EConvertError(const std::string& text)
-    : std::invalid_argument("'" + text + "' is not a valid integer value")
+EConvertError::EConvertError(const std::string& text, TConvertKind kind)
+    : std::invalid_argument("'" + text + "' is not a valid "
+                            + (kind == TConvertKind::Float ? "floating point" : "integer") + " value")
 {
 }
 

@@ -119,10 +119,13 @@ int BuildPrgTlv(const PrgInfo& record, uint8_t* out, int capacity);
 int BuildPrgTlvEcm(const PrgInfo& record, uint8_t* out, int capacity);
 int BuildPrgTlvService(const PrgInfo& record, uint8_t* out, int capacity);
 
-// The class library's conversion error: a text that is not the number asked for.
+// The class library's conversion error: a text that is not the number asked for. Its
+// message names the text and the kind of number, as the operator is shown it:
+// "'12a' is not a valid integer value", "'27,5' is not a valid floating point value".
+enum class TConvertKind { Integer, Float };
 class EConvertError : public std::invalid_argument {
 public:
-    explicit EConvertError(const std::string& text);
+    explicit EConvertError(const std::string& text, TConvertKind kind = TConvertKind::Integer);
 };
 
 // Hexadecimal entry of the editors: blanks trimmed, empty gives 0, "0x" optional. A value

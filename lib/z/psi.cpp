@@ -1,5 +1,6 @@
 #include "z/psi.h"
 
+#include "z/bytes.h"
 #include "z/trace.h"
 
 #include <array>
@@ -36,11 +37,29 @@ uint32_t Crc32Mpeg2(const uint8_t* data, int length, uint32_t* result)
 
 void AppendSectionCrc(uint8_t* section, int length)
 {
-    const uint32_t crc = Crc32Mpeg2(section, length, nullptr);
-    section[length] = uint8_t(crc >> 24);
-    section[length + 1] = uint8_t(crc >> 16);
-    section[length + 2] = uint8_t(crc >> 8);
-    section[length + 3] = uint8_t(crc);
+    PutBe32(section + length, Crc32Mpeg2(section, length, nullptr));
+}
+
+int GetLength12(const uint8_t* p)
+{
+    return (p[0] & 0x0F) << 8 | p[1];
+}
+
+void PutLength12(uint8_t* p, int length)
+{
+    p[0] = uint8_t(0xF0 | ((length >> 8) & 0x0F));
+    p[1] = uint8_t(length);
+}
+
+int GetPid13(const uint8_t* p)
+{
+    return (p[0] & 0x1F) << 8 | p[1];
+}
+
+void PutPid13(uint8_t* p, int pid)
+{
+    p[0] = uint8_t(0xE0 | ((pid >> 8) & 0x1F));
+    p[1] = uint8_t(pid);
 }
 
 uint16_t Swap16(uint16_t v)

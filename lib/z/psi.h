@@ -17,6 +17,18 @@ void AppendSectionCrc(uint8_t* section, int length);
 uint16_t Swap16(uint16_t v);
 uint32_t Swap32(uint32_t v);
 
+// The 12-bit length fields of sections (section_length, program_info_length, descriptor
+// loop lengths): the low four bits of the first byte, then the second byte.
+int GetLength12(const uint8_t* p);
+// Writes a 12-bit length with the four bits above it set, as the reserved bits in front
+// of NIT lengths and program_info_length stand.
+void PutLength12(uint8_t* p, int length);
+
+// The 13-bit PIDs inside sections (CA_PID, PCR_PID): the low five bits of the first
+// byte, then the second byte. Written behind three reserved bits set to 1.
+int GetPid13(const uint8_t* p);
+void PutPid13(uint8_t* p, int pid);
+
 // Stores `value` into the bits of *byte selected by `mask` (the value is shifted to the
 // mask's lowest set bit; value bits outside the mask are dropped). mask must not be 0.
 void SetBitField(uint8_t* byte, uint8_t mask, uint8_t value);

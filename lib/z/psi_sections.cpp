@@ -1,5 +1,6 @@
 #include "z/psi_sections.h"
 
+#include "z/bytes.h"
 #include "z/psi.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@ constexpr int kMaxSectionLength = kMaxSectionBytes - 3;
 // CAT: 5 header bytes after section_length and the CRC; PMT: 9 and the CRC.
 constexpr int kCatFixedLength = 9;
 constexpr int kPmtFixedLength = 13;
-
-int Length12(const uint8_t* p)
-{
-    return (p[0] & 0x0F) << 8 | p[1];
-}
 
 uint8_t VersionByte(uint8_t version, uint8_t currentNext)
 {
@@ -29,7 +25,7 @@ bool TCA_section::Read(const uint8_t* s, int length)
 {
     if (length < 8)
         return false;
-    const int sectionLength = Length12(s + 1);
+    const int sectionLength = GetLength12(s + 1);
     if (sectionLength > kMaxSectionLength)
         return false;
     const int descBytes = sectionLength > kCatFixedLength ? sectionLength - kCatFixedLength : 0;
@@ -47,8 +43,8 @@ bool TCA_section::Read(const uint8_t* s, int length)
             return false;
         TCA_desc desc;
         desc.descriptor_tag = d[pos];
-        desc.CA_system_ID = uint16_t(d[pos + 2] << 8 | d[pos + 3]);
-        desc.CA_PID = uint16_t((d[pos + 4] & 0x1F) << 8 | d[pos + 5]);
+        desc.CA_system_ID = GetBe16(d + pos + 2);
+        desc.CA_PID = uint16_t(GetPid13(d + pos + 4));
         desc.private_data_length = uint8_t(descLength - 4);
         std::memcpy(desc.private_data, d + pos + 6, desc.private_data_length);
         parsed.Add(desc);
@@ -94,10 +90,8 @@ int TCA_section::Write(uint8_t* out, int capacity)
         const TCA_desc& d = descriptors.Item(i);
         p[0] = d.descriptor_tag;
         p[1] = uint8_t(d.private_data_length + 4);
-        p[2] = uint8_t(d.CA_system_ID >> 8);
-        p[3] = uint8_t(d.CA_system_ID);
-        p[4] = uint8_t(0xE0 | ((d.CA_PID >> 8) & 0x1F));
-        p[5] = uint8_t(d.CA_PID);
+        PutBe16(p + 2, d.CA_system_ID);
+        PutPid13(p + 4, d.CA_PID);
         std::memcpy(p + 6, d.private_data, d.private_data_length);
         p += 6 + d.private_data_length;
     }
@@ -149,8 +143,8 @@ bool CPmt::Read(const uint8_t* s, int length)
 {
     if (length < 12)
         return false;
-    const int sectionLength = Length12(s + 1);
-    const int infoLength = Length12(s + 10);
+    const int sectionLength = GetLength12(s + 1);
+    const int infoLength = GetLength12(s + 10);
     if (sectionLength > kMaxSectionLength || sectionLength < infoLength + kPmtFixedLength)
         return false;
     const int restLength = sectionLength - infoLength - kPmtFixedLength;
@@ -176,12 +170,12 @@ bool CPmt::Read(const uint8_t* s, int length)
     section_syntax_indicator = 1;
     zero = 0;
     section_length = uint16_t(sectionLength);
-    program_number = uint16_t(s[3] << 8 | s[4]);
+    program_number = GetBe16(s + 3);
     version_number = (s[5] >> 1) & 0x1F;
     current_next_indicator = s[5] & 0x01;
     section_number = 0;
     last_section_number = 0;
-    PCR_PID = uint16_t((s[8] & 0x1F) << 8 | s[9]);
+    PCR_PID = uint16_t(GetPid13(s + 8));
     program_info_length = uint16_t(infoLength);
     descriptors = std::move(parsed);
     rest_length = restLength;
@@ -196,15 +190,12 @@ void CPmt::BuildHeader(uint8_t* out) const
     out[0] = 0x02;
     out[1] = uint8_t(0x80 | 0x30 | ((section_length >> 8) & 0x0F));
     out[2] = uint8_t(section_length);
-    out[3] = uint8_t(program_number >> 8);
-    out[4] = uint8_t(program_number);
+    PutBe16(out + 3, program_number);
     out[5] = VersionByte(version_number, current_next_indicator);
     out[6] = 0x00;
     out[7] = 0x00;
-    out[8] = uint8_t(0xE0 | ((PCR_PID >> 8) & 0x1F));
-    out[9] = uint8_t(PCR_PID);
-    out[10] = uint8_t(0xF0 | ((program_info_length >> 8) & 0x0F));
-    out[11] = uint8_t(program_info_length);
+    PutPid13(out + 8, PCR_PID);
+    PutLength12(out + 10, program_info_length);
 }
 
 int CPmt::Write(uint8_t* out, int capacity)

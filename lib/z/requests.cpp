@@ -1,5 +1,6 @@
 #include "z/requests.h"
 
+#include "z/bytes.h"
 #include "z/devnode.h"
 #include "z/trace.h"
 #include "z/udp.h"
@@ -75,17 +76,6 @@ int TailAt(const char* ip, int port, const uint8_t* request, int requestLength, 
     if (n > 0)
         std::memcpy(out, reply.data() + offset, size_t(n));
     return r - requestLength;
-}
-
-uint16_t BigEndian16(const uint8_t* p)
-{
-    return uint16_t(p[0] << 8 | p[1]);
-}
-
-void PutLittleEndian16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
 }
 
 } // namespace
@@ -188,7 +178,7 @@ int ReadWordAfter(const char* ip, int port, const uint8_t* request, int requestL
     uint8_t word[2];
     if (ReadReplyTail(ip, port, request, requestLength, requestLength, 2, word) == 0)
         return 0;
-    return BigEndian16(word);
+    return GetBe16(word);
 }
 
 int SendWithWord(const char* ip, int port, const uint8_t* request, int requestLength, uint16_t value)
@@ -256,7 +246,7 @@ bool ReadBlock(const char* ip, uint8_t type, uint8_t command, uint16_t id, uint8
     buffer[0] = 0x47;
     buffer[1] = type;
     buffer[2] = command;
-    PutLittleEndian16(&buffer[3], id);
+    PutLe16(&buffer[3], id);
     const int n = Exchange(ip, GetSelectedDevPort(), buffer.data(), 5, buffer.data(), kSharedBuffer, 1000);
     if (n != length + kDevParamHeader)
         return false;
@@ -269,9 +259,9 @@ bool WriteBlock(const char* ip, uint8_t type, uint8_t command, uint16_t id, uint
                 int length)
 {
     uint8_t header[kDevParamHeader] = { 0x47, type, command };
-    PutLittleEndian16(&header[3], id);
-    PutLittleEndian16(&header[5], format);
-    PutLittleEndian16(&header[7], uint16_t(length));
+    PutLe16(&header[3], id);
+    PutLe16(&header[5], format);
+    PutLe16(&header[7], uint16_t(length));
     std::vector<uint8_t> buffer;
     return ExchangeBuilt(ip, GetSelectedDevPort(), header, kDevParamHeader, data, length, buffer, kSharedBuffer,
                          1000) > 0;
@@ -343,7 +333,7 @@ bool ReadMuxRate(const char* ip, uint8_t type, int* status, int* rate)
     if (tail < 3)
         return false;
     *status = reply[3];
-    *rate = BigEndian16(&reply[4]) * 188 / 128;
+    *rate = GetBe16(&reply[4]) * 188 / 128;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -96,6 +97,66 @@ TEST(RadioGroup, FillerChoosesEntryZeroWithoutRunningOnClick)
     group.SetItemIndex(-1);
     EXPECT_EQ(group.ItemIndex(), -1);
     EXPECT_EQ(clicks, 1);
+}
+
+// A page shows a device's code in a list and reads the operator's choice back as a code,
+// whatever kind of list holds the texts.
+TEST(ListHelpers, CodesAreShownAndReadBackInEveryKindOfList)
+{
+    const TNameValue table[] = { { "1/2", 0 }, { "2/3", 1 }, { "3/4", 2 }, { "again 2/3", 1 } };
+    QComboBox combo;
+    QListWidget list;
+    TRadioGroup group;
+    int handled = 0;
+    QObject::connect(&combo, &QComboBox::activated, [&] { ++handled; });
+    group.OnClick = [&](QObject*) { ++handled; };
+    for (TStringsRef ref : { TStringsRef(&combo), TStringsRef(&list), TStringsRef(&group) }) {
+        FillAndChooseFirst(ref, table);
+        EXPECT_EQ(ref.Count(), 4);
+        EXPECT_EQ(ref.ItemIndex(), 0);
+        EXPECT_EQ(SelectedObject(ref), 0);
+        SelectObject(ref, 2);
+        EXPECT_EQ(ref.ItemIndex(), 2);
+        EXPECT_EQ(SelectedObject(ref), 2);
+        SelectObject(ref, 1); // the first entry that carries it
+        EXPECT_EQ(ref.ItemIndex(), 1);
+        SelectObject(ref, 9); // no entry carries it: the first entry
+        EXPECT_EQ(ref.ItemIndex(), 0);
+        ref.SetItemIndex(4); // beyond the list: nothing chosen
+        EXPECT_EQ(ref.ItemIndex(), -1);
+        EXPECT_EQ(SelectedObject(ref), 0);
+
+        FillAndChooseFirst(ref, {}); // an empty table chooses nothing
+        EXPECT_EQ(ref.Count(), 0);
+        EXPECT_EQ(ref.ItemIndex(), -1);
+        SelectObject(ref, 0);
+        EXPECT_EQ(ref.ItemIndex(), -1);
+    }
+    EXPECT_EQ(handled, 0) << "the program's own choices are not the operator's";
+}
+
+TEST(ListHelpers, FirstSelectedRowFollowsListOrder)
+{
+    QTreeWidget tree;
+    EXPECT_EQ(FirstSelectedRow(&tree), nullptr);
+    EXPECT_EQ(FirstSelectedRow(nullptr), nullptr);
+    tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* a = new QTreeWidgetItem(&tree, { "a" });
+    auto* b = new QTreeWidgetItem(&tree, { "b" });
+    auto* bChild = new QTreeWidgetItem(b, { "b.1" });
+    auto* c = new QTreeWidgetItem(&tree, { "c" });
+    EXPECT_EQ(FirstSelectedRow(&tree), nullptr);
+    // Selected last to first: the row nearest the top still counts.
+    c->setSelected(true);
+    bChild->setSelected(true);
+    EXPECT_EQ(FirstSelectedRow(&tree), bChild);
+    b->setSelected(true);
+    EXPECT_EQ(FirstSelectedRow(&tree), b);
+    b->setSelected(false);
+    bChild->setSelected(false);
+    EXPECT_EQ(FirstSelectedRow(&tree), c);
+    a->setSelected(true);
+    EXPECT_EQ(FirstSelectedRow(&tree), a);
 }
 
 TEST(ListHelpers, SetCheckedSilentlyRunsNoHandler)

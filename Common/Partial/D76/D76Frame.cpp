@@ -1,10 +1,11 @@
 #include "Partial/D76/D76Frame.h"
 
-#include "NITFrame/NitFrameCommon.h" // NitStrToFloat: the decimal conversion the editors use
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/SpinButton.h"
 #include "z/ctrls/Validators.h"
 #include "z/uitext.h"
 
@@ -16,31 +17,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
-#include <stdexcept>
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-void Fill(QComboBox* list, D76Options options)
-{
-    FillStringsFromTable(list, options.data(), int(options.size()));
-    list->setCurrentIndex(0);
-}
-
-void Select(QComboBox* list, int code) { list->setCurrentIndex(IndexOfObject(list, code)); }
-
-uint8_t CodeOf(QComboBox* list) { return uint8_t(TStringsRef(list).Object(list->currentIndex())); }
 
 // A 32-bit field above the slider's int range still lands at the slider's upper end.
 void ShowPosition(TExtrScrollBar* slider, uint32_t field)
@@ -48,25 +30,11 @@ void ShowPosition(TExtrScrollBar* slider, uint32_t field)
     slider->SetPosition(int(std::min<uint32_t>(field, INT_MAX)));
 }
 
-// The operator's decimal text times the field's scale; false after the conversion error
-// was shown.
-bool ReadDecimal(QWidget* page, const QLineEdit* edit, double scale, uint32_t* field)
-{
-    try {
-        *field = D76ScaledField(NitStrToFloat(edit->text()), scale);
-        return true;
-    } catch (const std::invalid_argument& error) {
-        ShowConvertError(page, error);
-        return false;
-    }
-}
-
 uint32_t PositionOf(const TExtrScrollBar* slider) { return uint32_t(std::max(0, slider->GetPosition())); }
 
 TExtrScrollBar* MakeSlider(QWidget* panel, const char* name, int min, int max)
 {
-    auto* slider = new TExtrScrollBar(panel);
-    slider->setObjectName(QLatin1String(name));
+    auto* slider = Named(new TExtrScrollBar(panel), name);
     slider->SetParent(panel);
     slider->SetMin(min);
     slider->SetMax(max);
@@ -113,16 +81,7 @@ TfmD76::TfmD76(QWidget* owner)
     edtRF_ATT = Named(new QLineEdit(this), "edtRF_ATT");
     // The attenuation moves only through its buttons.
     edtRF_ATT->setEnabled(false);
-    sbtnRF_ATT = Named(new QWidget(this), "sbtnRF_ATT");
-    sbtnRF_ATTUp = Named(new QToolButton(sbtnRF_ATT), "UpButton");
-    sbtnRF_ATTUp->setArrowType(Qt::UpArrow);
-    sbtnRF_ATTDown = Named(new QToolButton(sbtnRF_ATT), "DownButton");
-    sbtnRF_ATTDown->setArrowType(Qt::DownArrow);
-    auto* spin = new QVBoxLayout(sbtnRF_ATT);
-    spin->setContentsMargins(0, 0, 0, 0);
-    spin->setSpacing(0);
-    spin->addWidget(sbtnRF_ATTUp);
-    spin->addWidget(sbtnRF_ATTDown);
+    sbtnRF_ATT = Named(new TSpinButton(this), "sbtnRF_ATT");
 
     gbInner = Named(new QGroupBox(this), "gbInner");
     lblI_SelAB = Named(new QLabel(gbInner), "lblI_SelAB");
@@ -207,8 +166,8 @@ TfmD76::TfmD76(QWidget* owner)
     connect(cbModulateState, &QComboBox::activated, this, &TfmD76::cbModulateStateChange);
     connect(btnGet, &QPushButton::clicked, this, &TfmD76::btnGetClick);
     connect(btnSet, &QPushButton::clicked, this, &TfmD76::btnSetClick);
-    connect(sbtnRF_ATTUp, &QToolButton::clicked, this, &TfmD76::sbtnRF_ATTUpClick);
-    connect(sbtnRF_ATTDown, &QToolButton::clicked, this, &TfmD76::sbtnRF_ATTDownClick);
+    connect(sbtnRF_ATT, &TSpinButton::UpClick, this, &TfmD76::sbtnRF_ATTUpClick);
+    connect(sbtnRF_ATT, &TSpinButton::DownClick, this, &TfmD76::sbtnRF_ATTDownClick);
 }
 
 void TfmD76::InitFrame()
@@ -236,14 +195,14 @@ void TfmD76::InitFrame()
     btnGet->setText(UiTextTable[UT_Get]);
     btnSet->setText(UiTextTable[UT_Set]);
 
-    Fill(cbModulateState, kD76ModulateStates);
-    Fill(cbRefenceClock, kD76RefenceClocks);
-    Fill(cbInputSelect, kD76InputSelects);
-    Fill(cbRollOff, kD76RollOffs);
-    Fill(cbConvRate, kD76ConvRates);
-    Fill(cbI_SelAB, kD76SelAB);
-    Fill(cbQ_SelAB, kD76SelAB);
-    Fill(cbModulateOn, kD76ModulateOn);
+    FillAndChooseFirst(cbModulateState, kD76ModulateStates);
+    FillAndChooseFirst(cbRefenceClock, kD76RefenceClocks);
+    FillAndChooseFirst(cbInputSelect, kD76InputSelects);
+    FillAndChooseFirst(cbRollOff, kD76RollOffs);
+    FillAndChooseFirst(cbConvRate, kD76ConvRates);
+    FillAndChooseFirst(cbI_SelAB, kD76SelAB);
+    FillAndChooseFirst(cbQ_SelAB, kD76SelAB);
+    FillAndChooseFirst(cbModulateOn, kD76ModulateOn);
     // The MODCOD list is filled by the first mode the page shows.
 
     scbI_FineAdj = MakeSlider(pnlI_FineAdj, "scbI_FineAdj", 0, 255);
@@ -280,7 +239,7 @@ bool TfmD76::SendRecord()
 
 void TfmD76::btnSetClick() { SendRecord(); }
 
-void TfmD76::cbModulateStateChange() { ApplyModulateState(CodeOf(cbModulateState)); }
+void TfmD76::cbModulateStateChange() { ApplyModulateState(SelectedObject(cbModulateState)); }
 
 void TfmD76::ApplyModulateState(int modeCode)
 {
@@ -293,24 +252,24 @@ void TfmD76::ApplyModulateState(int modeCode)
     }
     const D76Options modcods = D76ModCodOptions(modeCode);
     if (!modcods.empty())
-        Fill(cbModuCodeSel, modcods);
+        FillAndChooseFirst(cbModuCodeSel, modcods);
 }
 
 void TfmD76::RecordToControls()
 {
     const D76Params& p = m_params;
-    Select(cbModulateState, p.ModulateState);
+    SelectObject(cbModulateState, p.ModulateState);
     ApplyModulateState(p.ModulateState);
     chkPilotInsert->setChecked(p.PilotInsert != 0);
     chkSpecInvert->setChecked(p.SpecInvert != 0);
-    Select(cbConvRate, p.ConvRate);
-    Select(cbI_SelAB, p.I_SelAB);
-    Select(cbInputSelect, p.InputSelect);
-    Select(cbModuCodeSel, p.ModuCodeSel);
-    Select(cbModulateOn, p.ModulateOn);
-    Select(cbQ_SelAB, p.Q_SelAB);
-    Select(cbRefenceClock, p.RefenceClock);
-    Select(cbRollOff, p.RollOff);
+    SelectObject(cbConvRate, p.ConvRate);
+    SelectObject(cbI_SelAB, p.I_SelAB);
+    SelectObject(cbInputSelect, p.InputSelect);
+    SelectObject(cbModuCodeSel, p.ModuCodeSel);
+    SelectObject(cbModulateOn, p.ModulateOn);
+    SelectObject(cbQ_SelAB, p.Q_SelAB);
+    SelectObject(cbRefenceClock, p.RefenceClock);
+    SelectObject(cbRollOff, p.RollOff);
     edtRF->setText(FloatText(p.RF * 0.000001));
     edtRF_ATT->setText(FloatText(p.RF_ATT * 0.1));
     edtSymbolRate->setText(FloatText(p.SymbolRate * 0.001));
@@ -327,27 +286,28 @@ bool TfmD76::ControlsToRecord()
     D76Params& p = m_params;
     p.PilotInsert = chkPilotInsert->isChecked() ? 1 : 0;
     p.SpecInvert = chkSpecInvert->isChecked() ? 1 : 0;
-    p.ConvRate = CodeOf(cbConvRate);
-    p.I_SelAB = CodeOf(cbI_SelAB);
-    p.InputSelect = CodeOf(cbInputSelect);
-    p.ModulateState = CodeOf(cbModulateState);
+    p.ConvRate = uint8_t(SelectedObject(cbConvRate));
+    p.I_SelAB = uint8_t(SelectedObject(cbI_SelAB));
+    p.InputSelect = uint8_t(SelectedObject(cbInputSelect));
+    p.ModulateState = uint8_t(SelectedObject(cbModulateState));
     // In DVB-S mode the MODCOD list means nothing: the device's value stays.
     if (p.ModulateState != kD76ModeDvbS)
-        p.ModuCodeSel = CodeOf(cbModuCodeSel);
-    p.ModulateOn = CodeOf(cbModulateOn);
-    p.Q_SelAB = CodeOf(cbQ_SelAB);
-    p.RefenceClock = CodeOf(cbRefenceClock);
-    p.RollOff = CodeOf(cbRollOff);
+        p.ModuCodeSel = uint8_t(SelectedObject(cbModuCodeSel));
+    p.ModulateOn = uint8_t(SelectedObject(cbModulateOn));
+    p.Q_SelAB = uint8_t(SelectedObject(cbQ_SelAB));
+    p.RefenceClock = uint8_t(SelectedObject(cbRefenceClock));
+    p.RollOff = uint8_t(SelectedObject(cbRollOff));
 
     // Read in this order; a text that is no number stops here, the fields before it set.
+    // The record is packed: its fields take the value through a local, never by address.
     uint32_t field = 0;
-    if (!ReadDecimal(this, edtRF, 1000000, &field))
+    if (!StrToUnitsOrShow(this, edtRF->text(), 1000000, &field))
         return false;
     p.RF = field;
-    if (!ReadDecimal(this, edtRF_ATT, 10, &field))
+    if (!StrToUnitsOrShow(this, edtRF_ATT->text(), 10, &field))
         return false;
     p.RF_ATT = field;
-    if (!ReadDecimal(this, edtSymbolRate, 1000, &field))
+    if (!StrToUnitsOrShow(this, edtSymbolRate->text(), 1000, &field))
         return false;
     p.SymbolRate = field;
 
@@ -363,7 +323,7 @@ bool TfmD76::ControlsToRecord()
 void TfmD76::edtSymbolRateExit()
 {
     double max = 0;
-    if (D76SymbolRateMax(CodeOf(cbModulateState), &max))
+    if (D76SymbolRateMax(SelectedObject(cbModulateState), &max))
         ClampFloatEdit(edtSymbolRate, kD76SymbolRateMin, max, kD76SymbolRateStep);
 }
 

@@ -11,8 +11,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 class TExtrScrollBar;
+class TSpinButton;
 
 class TfmD76 : public TfmDev {
     Q_OBJECT
@@ -68,10 +68,8 @@ public:
     QLineEdit* edtRF;
     QLabel* lblRF_ATT;
     QLineEdit* edtRF_ATT;
-    // Two arrow buttons, "UpButton" and "DownButton".
-    QWidget* sbtnRF_ATT;
-    QToolButton* sbtnRF_ATTUp;
-    QToolButton* sbtnRF_ATTDown;
+    // Its "UpButton" and "DownButton" send the attenuation's ends.
+    TSpinButton* sbtnRF_ATT;
 
     // The device's fine tuning: never shown, its values travel with every Set.
     QGroupBox* gbInner;

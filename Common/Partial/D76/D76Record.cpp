@@ -3,8 +3,6 @@
 #include "z/bytes.h"
 #include "z/requests.h"
 
-#include <cmath>
-
 void EncodeD76Params(const D76Params& params, uint8_t* out)
 {
     out[0] = params.ModulateState;
@@ -81,21 +79,6 @@ bool D76SymbolRateMax(int modeCode, double* maxMsym)
     case kD76ModeDvbS28Psk: *maxMsym = 30; return true;
     default: return false;
     }
-}
-
-uint32_t D76ScaledField(double value, double scale)
-{
-    const double product = value * scale;
-    if (!std::isfinite(product))
-        return 0;
-    // A few units in the last place of the product, never near one unit of the field.
-    const double nudge = 1e-9 + std::fabs(product) * 1e-12;
-    const double whole = std::trunc(product + std::copysign(nudge, product));
-    // Beyond 64 bits the conversion would be undefined; such a text is not a value anyway.
-    constexpr double kInt64Limit = 9.2e18;
-    if (whole >= kInt64Limit || whole <= -kInt64Limit)
-        return 0;
-    return uint32_t(uint64_t(int64_t(whole)));
 }
 
 bool D76ReadParams(const char* ip, int port, D76Params* params)

@@ -100,12 +100,6 @@ constexpr double kD76AttStep = 0.5;
 // DVB-S2 8PSK. False for any other code: no limit is known, nothing is checked.
 bool D76SymbolRateMax(int modeCode, double* maxMsym);
 
-// Scales an operator's decimal value to a record field and truncates toward zero. The
-// product is nudged by far less than one unit first, so that a value typed to its last
-// decimal (1.001 Msym/s x 1000) is not lost to binary rounding (1000.9999...). The field
-// keeps the low 32 bits of the whole number, as a 32-bit assignment would.
-uint32_t D76ScaledField(double value, double scale);
-
 // --- exchanges --------------------------------------------------------------------------
 
 // Get: 47 76 03 to ip:port, 1000 ms; the reply must echo the request and carry the whole

@@ -2,6 +2,11 @@
 
 #include "platform/gui/Dialogs.h"
 #include "z/program.h"
+#include "z/scale.h"
+#include "z/trace.h"
+
+#include <cmath>
+#include <string>
 
 void ShowConvertError(QWidget* parent, const std::exception& error)
 {
@@ -17,5 +22,75 @@ bool StrToIntOrShow(QWidget* parent, const QString& text, int* value)
         return false;
     }
     *value = v;
+    return true;
+}
+
+int StrToInt(const QString& text)
+{
+    const std::string s = text.trimmed().toStdString();
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    int base = 10;
+    if (i < s.size() && s[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    } else if (i < s.size() && (s[i] == 'x' || s[i] == 'X')) {
+        base = 16;
+        ++i;
+    }
+    if (i == s.size())
+        throw EConvertError(text.toStdString());
+    // Decimal texts keep to the signed range; hexadecimal ones may use all 32 bits.
+    const uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    uint64_t value = 0;
+    for (; i < s.size(); ++i) {
+        const int d = base == 16 ? HexDigitValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        if (d < 0)
+            throw EConvertError(text.toStdString());
+        value = value * uint64_t(base) + uint64_t(d);
+        if (value > limit)
+            throw EConvertError(text.toStdString());
+    }
+    const int32_t v = int32_t(uint32_t(value));
+    return negative ? int32_t(0u - uint32_t(v)) : v;
+}
+
+bool TryStrToFloat(const QString& text, double* value)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+double StrToFloat(const QString& text)
+{
+    double value = 0;
+    if (!TryStrToFloat(text, &value))
+        throw EConvertError(text.toStdString(), TConvertKind::Float);
+    return value;
+}
+
+bool StrToFloatOrShow(QWidget* parent, const QString& text, double* value)
+{
+    if (TryStrToFloat(text, value))
+        return true;
+    ShowConvertError(parent, EConvertError(text.toStdString(), TConvertKind::Float));
+    return false;
+}
+
+bool StrToUnitsOrShow(QWidget* parent, const QString& text, double scale, uint32_t* field)
+{
+    double value = 0;
+    if (!StrToFloatOrShow(parent, text, &value))
+        return false;
+    *field = ScaleToUnits(value, scale);
     return true;
 }

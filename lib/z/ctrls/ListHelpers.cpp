@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdlib>
 #include <cstring>
@@ -53,11 +55,38 @@ int TStringsRef::Object(int index) const
     return m_group->Object(index);
 }
 
+int TStringsRef::ItemIndex() const
+{
+    if (m_combo)
+        return m_combo->currentIndex();
+    if (m_list)
+        return m_list->currentRow();
+    return m_group ? m_group->ItemIndex() : -1;
+}
+
+void TStringsRef::SetItemIndex(int index)
+{
+    if (index < 0 || index >= Count())
+        index = -1;
+    if (m_combo)
+        m_combo->setCurrentIndex(index);
+    else if (m_list)
+        m_list->setCurrentRow(index);
+    else if (m_group)
+        m_group->SetItemIndex(index);
+}
+
 void FillStringsFromTable(TStringsRef list, const TNameValue* table, int count)
 {
     list.Clear();
     for (int i = 0; table && i < count; ++i)
         list.Add(QString::fromUtf8(table[i].Name), table[i].Value);
+}
+
+void FillAndChooseFirst(TStringsRef list, std::span<const TNameValue> table)
+{
+    FillStringsFromTable(list, table.data(), int(table.size()));
+    list.SetItemIndex(0);
 }
 
 int IndexOfObject(TStringsRef list, int value)
@@ -67,6 +96,16 @@ int IndexOfObject(TStringsRef list, int value)
         if (list.Object(i) == value)
             return i;
     return 0;
+}
+
+void SelectObject(TStringsRef list, int value)
+{
+    list.SetItemIndex(IndexOfObject(list, value));
+}
+
+int SelectedObject(TStringsRef list)
+{
+    return list.Object(list.ItemIndex());
 }
 
 void AddStringItem(TStringsRef list, const QString& text, int value)
@@ -80,6 +119,14 @@ void SetCheckedSilently(QCheckBox* box, bool checked)
         return;
     const QSignalBlocker quiet(box);
     box->setChecked(checked);
+}
+
+QTreeWidgetItem* FirstSelectedRow(QTreeWidget* list)
+{
+    if (!list)
+        return nullptr;
+    QTreeWidgetItemIterator row(list, QTreeWidgetItemIterator::Selected);
+    return *row;
 }
 
 void FillComboBoxPairs(QComboBox* combo, const TValueTextPairs& pairs)

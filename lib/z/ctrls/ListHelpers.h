@@ -5,12 +5,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QListWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TRadioGroup;
 
 // One row of a name/value table.
@@ -32,6 +35,12 @@ public:
     void Add(const QString& text, int value);
     // The object of entry `index`; 0 for an index out of range.
     int Object(int index) const;
+    // The chosen entry (combo box: current index, list box: current row, radio group:
+    // item index), -1 for none.
+    int ItemIndex() const;
+    // Chooses an entry (-1 or an index out of range: none). The handlers of the
+    // operator's choice (QComboBox::activated, TRadioGroup::OnClick) do not run.
+    void SetItemIndex(int index);
 
 private:
     QComboBox* m_combo = nullptr;
@@ -41,11 +50,22 @@ private:
 
 // Empties the list, then adds every row's text with its value, in table order.
 void FillStringsFromTable(TStringsRef list, const TNameValue* table, int count);
+// The same, then chooses the first entry (none for an empty table), as a page fills its
+// option lists before the first Get.
+void FillAndChooseFirst(TStringsRef list, std::span<const TNameValue> table);
 // The first entry carrying `value`; 0 when none does (so the first entry is chosen).
 int IndexOfObject(TStringsRef list, int value);
+// Shows a code: chooses the first entry carrying `value`, the first entry when none
+// does. The handlers of the operator's choice do not run.
+void SelectObject(TStringsRef list, int value);
+// The code of the chosen entry; 0 when none is chosen.
+int SelectedObject(TStringsRef list);
 void AddStringItem(TStringsRef list, const QString& text, int value);
 // Sets the box without running the handlers bound to its state.
 void SetCheckedSilently(QCheckBox* box, bool checked);
+// The first selected row in list order (children after their parent), nullptr when none
+// is: the row a list's Modify, Delete or edit acts on.
+QTreeWidgetItem* FirstSelectedRow(QTreeWidget* list);
 
 using TValueTextPairs = std::vector<std::pair<int, QString>>;
 // Empties the combo box, adds the pairs in order and chooses entry 0, none of it

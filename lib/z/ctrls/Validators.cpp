@@ -1,5 +1,6 @@
 #include "z/ctrls/Validators.h"
 
+#include "z/ctrls/Convert.h"
 #include "z/program.h"
 #include "z/psi.h"
 
@@ -35,9 +36,8 @@ void ClampFloatEdit(QLineEdit* edit, double min, double max, double step)
 {
     if (!edit)
         return;
-    bool ok = false;
-    double value = edit->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
+    double value = 0;
+    if (!TryStrToFloat(edit->text(), &value)) {
         value = min;
         edit->setText(FloatText(min));
     }

@@ -86,6 +86,41 @@ TEST(PsiCrc, AppendSectionCrcStoresBigEndian)
     EXPECT_EQ(Bytes(s, s + 12), kCatEmpty);
 }
 
+// Lengths (12 bits) and PIDs (13 bits) inside sections: written behind their reserved bits
+// set to 1, read whatever those bits hold, nothing written past the two bytes.
+TEST(PsiBits, SectionFieldsKeepTheBitsAroundThem)
+{
+    struct Case {
+        const char* field;
+        void (*put)(uint8_t*, int);
+        int (*get)(const uint8_t*);
+        int value;
+        Bytes written;
+        int readBack;
+    } const cases[] = {
+        { "length 0", PutLength12, GetLength12, 0, Hex("F0 00"), 0 },
+        { "length 0x3FD", PutLength12, GetLength12, 0x3FD, Hex("F3 FD"), 0x3FD },
+        { "length 0xFFF", PutLength12, GetLength12, 0xFFF, Hex("FF FF"), 0xFFF },
+        { "length beyond 12 bits", PutLength12, GetLength12, 0x1234, Hex("F2 34"), 0x234 },
+        { "PID 0", PutPid13, GetPid13, 0, Hex("E0 00"), 0 },
+        { "PID 0x0101", PutPid13, GetPid13, 0x0101, Hex("E1 01"), 0x0101 },
+        { "PID 0x1FFF", PutPid13, GetPid13, 0x1FFF, Hex("FF FF"), 0x1FFF },
+        { "PID beyond 13 bits", PutPid13, GetPid13, 0x2ABC, Hex("EA BC"), 0x0ABC },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        uint8_t field[3] = { 0x00, 0x00, 0x5A };
+        c.put(field, c.value);
+        EXPECT_EQ(Bytes(field, field + 2), c.written);
+        EXPECT_EQ(field[2], 0x5A);
+        EXPECT_EQ(c.get(field), c.readBack);
+    }
+    const uint8_t pmtLength[] = { 0xB0, 0x17 }; // section_syntax_indicator and reserved bits in front
+    EXPECT_EQ(GetLength12(pmtLength), 0x017);
+    const uint8_t clearedReserved[] = { 0x01, 0x23 };
+    EXPECT_EQ(GetPid13(clearedReserved), 0x123);
+}
+
 TEST(PsiBits, SetBitFieldAndFlags)
 {
     struct Case { uint8_t old, mask, value, expected; } cases[] = {

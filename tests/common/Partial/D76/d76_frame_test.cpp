@@ -4,6 +4,7 @@
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
 #include "z/ctrls/ExtrScrollBar.h"
+#include "z/ctrls/SpinButton.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
 
@@ -389,7 +390,7 @@ TEST_F(D76Page, TextThatIsNoNumberStopsSetBeforeAnythingIsSent)
 
     // The attenuation buttons neither write nor read back then.
     m_seams.messages.clear();
-    m_page.sbtnRF_ATTUp->click();
+    m_page.sbtnRF_ATT->UpButton()->click();
     EXPECT_EQ(m_seams.messages.size(), 1);
     EXPECT_TRUE(Silent(m_selectedDev));
     EXPECT_TRUE(Silent(m_pageDev));
@@ -429,21 +430,24 @@ TEST_F(D76Page, ExitChecksHoldTheEditsToTheDeviceLimits)
 TEST_F(D76Page, AttenuationButtonsWriteTheEndThenReadBack)
 {
     struct Case {
-        const char* name;
-        QToolButton* TfmD76::*button;
+        const char* button;
         Bytes attenuation;
     } const cases[] = {
-        { "up", &TfmD76::sbtnRF_ATTUp, Hex("3B 01 00 00") },
-        { "down", &TfmD76::sbtnRF_ATTDown, Hex("00 00 00 00") },
+        { "UpButton", Hex("3B 01 00 00") },
+        { "DownButton", Hex("00 00 00 00") },
     };
     const Bytes start = Patched(kRecord, 16, Hex("64 00 00 00")); // 10 dB
     const Bytes readBack = Patched(kRecord, 16, Hex("96 00 00 00")); // what the device then reports: 15 dB
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.button);
         GetRecord(start);
         m_selectedDev.ClearReceived();
         m_pageStore.SetRecord(readBack);
-        (m_page.*c.button)->click();
+        auto* spin = m_page.findChild<TSpinButton*>("sbtnRF_ATT");
+        ASSERT_NE(spin, nullptr);
+        auto* button = spin->findChild<QToolButton*>(c.button);
+        ASSERT_NE(button, nullptr);
+        button->click();
         EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(Patched(start, 16, c.attenuation)) });
         EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(kGet) });
         EXPECT_EQ(m_page.edtRF_ATT->text(), "15");

@@ -1,6 +1,7 @@
 #include "Partial/D76/D76Record.h"
 
 #include "devsim/FakeDevice.h"
+#include "z/scale.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -98,38 +99,17 @@ TEST(D76Record, ShortInputIsRefusedAndLeavesTheRecord)
     EXPECT_EQ(p.RF, 123u);
 }
 
-TEST(D76Record, ScaledFieldTruncatesWhatTheOperatorTyped)
-{
-    struct Case {
-        double value;
-        double scale;
-        uint32_t field;
-    } const cases[] = {
-        { 27.5, 1000, 27500 },
-        { 1.001, 1000, 1001 },          // 1000.9999... in binary
-        { 27.5009, 1000, 27500 },       // truncated, not rounded
-        { 1234.56, 1000000, 1234560000 },
-        { 2150, 1000000, 2150000000u }, // above the signed range
-        { 31.5, 10, 315 },
-        { 0.04, 10, 0 },
-        { -1, 10, 0xFFFFFFF6u },        // low 32 bits, as a 32-bit assignment keeps
-        { 1e300, 1000, 0 },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(D76ScaledField(c.value, c.scale), c.field) << c.value << " x " << c.scale;
-}
-
 TEST(D76Record, EveryValueTheLimitsAllowTravelsAsTyped)
 {
     // Each symbol rate on the 0.001 Msym/s grid and each RF on the 0.01 MHz grid, as the
     // exit checks leave them in the edit.
     for (uint32_t k = 1000; k <= 45000; ++k) {
         const double typed = QString::number(k / 1000.0, 'g', 15).toDouble();
-        ASSERT_EQ(D76ScaledField(typed, 1000), k) << typed;
+        ASSERT_EQ(ScaleToUnits(typed, 1000), k) << typed;
     }
     for (uint32_t c = 95010; c <= 215000; ++c) {
         const double typed = QString::number(c / 100.0, 'g', 15).toDouble();
-        ASSERT_EQ(D76ScaledField(typed, 1000000), c * 10000u) << typed;
+        ASSERT_EQ(ScaleToUnits(typed, 1000000), c * 10000u) << typed;
     }
 }
 

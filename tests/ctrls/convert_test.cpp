@@ -1,0 +1,136 @@
+// The class library's number conversions of the controls and the way their errors reach
+// the operator.
+#include "z/ctrls/Convert.h"
+
+#include "support/DialogSeams.h"
+#include "z/program.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(StrToInt, DecimalAndPrefixedHexadecimal)
+{
+    struct Case {
+        const char* text;
+        int value;
+    } const cases[] = {
+        { "0", 0 },
+        { " 42 ", 42 },
+        { "+7", 7 },
+        { "-15", -15 },
+        { "2147483647", 2147483647 },
+        { "-2147483648", std::numeric_limits<int>::min() },
+        { "$1F", 0x1F },
+        { "0x1fff", 0x1FFF },
+        { "0X10", 16 },
+        { "x10", 16 },
+        { "-$10", -16 },
+        { "0xFFFFFFFF", -1 },     // hexadecimal texts use all 32 bits
+        { "007", 7 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StrToInt(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(StrToInt, AnyOtherTextRaisesTheIntegerError)
+{
+    for (const char* text : { "", "  ", "-", "$", "0x", "12a", "1 2", "2147483648", "-2147483649", "0x100000000",
+                              "1.5", "ten", "0x-1" }) {
+        try {
+            StrToInt(QString::fromLatin1(text));
+            ADD_FAILURE() << '"' << text << "\" converted";
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(std::string(error.what()), "'" + std::string(text) + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(StrToFloat, DecimalFractionsWithThePoint)
+{
+    struct Case {
+        const char* text;
+        double value;
+    } const cases[] = {
+        { "6.875", 6.875 }, { " 27.5 ", 27.5 }, { "-1", -1 }, { "+0.5", 0.5 }, { "1e3", 1000 },
+        { "2150", 2150 },   { ".25", 0.25 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StrToFloat(QString::fromLatin1(c.text)), c.value) << c.text;
+        double tried = -99;
+        EXPECT_TRUE(TryStrToFloat(QString::fromLatin1(c.text), &tried)) << c.text;
+        EXPECT_EQ(tried, c.value) << c.text;
+    }
+}
+
+TEST(StrToFloat, NoNumberRaisesTheFloatingPointErrorAndTryLeavesTheValue)
+{
+    for (const char* text : { "", "27,5", "fast", "1.2.3", "inf", "-inf", "nan", "1e999", "0x10", "$5" }) {
+        double tried = 12.5;
+        EXPECT_FALSE(TryStrToFloat(QString::fromLatin1(text), &tried)) << text;
+        EXPECT_EQ(tried, 12.5) << text;
+        try {
+            StrToFloat(QString::fromLatin1(text));
+            ADD_FAILURE() << '"' << text << "\" converted";
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(std::string(error.what()), "'" + std::string(text) + "' is not a valid floating point value");
+        }
+    }
+}
+
+class ConvertOrShow : public ::testing::Test {
+protected:
+    DialogSeams m_seams;
+    QWidget m_page;
+};
+
+TEST_F(ConvertOrShow, FloatShowsTheErrorOnceAndKeepsTheValue)
+{
+    double value = 3;
+    EXPECT_TRUE(StrToFloatOrShow(&m_page, " 1.25", &value));
+    EXPECT_EQ(value, 1.25);
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+
+    EXPECT_FALSE(StrToFloatOrShow(&m_page, "1,25", &value));
+    EXPECT_EQ(value, 1.25);
+    EXPECT_EQ(m_seams.messages, QStringList { "'1,25' is not a valid floating point value" });
+}
+
+TEST_F(ConvertOrShow, UnitsAreTheScaledFieldOfTheText)
+{
+    struct Case {
+        const char* text;
+        double scale;
+        uint32_t field;
+    } const cases[] = {
+        { "27.5", 1000, 27500 },
+        { "1.001", 1000, 1001 },
+        { "2150", 1000000, 2150000000u },
+        { "31.5", 10, 315 },
+    };
+    for (const Case& c : cases) {
+        uint32_t field = 7;
+        EXPECT_TRUE(StrToUnitsOrShow(&m_page, QString::fromLatin1(c.text), c.scale, &field)) << c.text;
+        EXPECT_EQ(field, c.field) << c.text;
+    }
+    uint32_t field = 7;
+    EXPECT_FALSE(StrToUnitsOrShow(&m_page, "fast", 1000, &field));
+    EXPECT_EQ(field, 7u);
+    EXPECT_EQ(m_seams.messages, QStringList { "'fast' is not a valid floating point value" });
+}
+
+TEST_F(ConvertOrShow, IntOrShowStaysDecimal)
+{
+    int value = 5;
+    EXPECT_TRUE(StrToIntOrShow(&m_page, " 2007 ", &value));
+    EXPECT_EQ(value, 2007);
+    EXPECT_FALSE(StrToIntOrShow(&m_page, "0x10", &value));
+    EXPECT_EQ(value, 2007);
+    EXPECT_EQ(m_seams.messages, QStringList { "'0x10' is not a valid integer value" });
+}
+
+} // namespace
