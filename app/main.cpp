@@ -5,6 +5,7 @@
 // closes it as usual, so the tree is written back). Used to measure start-up.
 #include "DEVFRAME/DevRegistry.h"
 #include "mainwindow/InlinePages.h"
+#include "mainwindow/StatusThreadHook.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gui/Dialogs.h"
 #include "users/TForm7.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
         RegisterAllDeviceFrames();
         InitDevTypes();
         InstallInlinePages();
+        InstallStatusThread();
 
         auto signIn = std::make_unique<TForm7>();
         if (signIn->SignedIn == 0)

@@ -28,3 +28,6 @@ using StatusThreadFactory = std::function<std::unique_ptr<IStatusThread>(TForm1&
 StatusThreadFactory SetStatusThreadFactory(StatusThreadFactory factory);
 // The thread for a window, or null when no factory is installed.
 std::unique_ptr<IStatusThread> MakeStatusThread(TForm1& window);
+
+// Installs the factory of the program's status thread (TSeverThread over TForm1).
+void InstallStatusThread();

@@ -1,0 +1,107 @@
+// The main window as the status thread sees it, and the thread the window starts when
+// it is first shown.
+#include "mainwindow/StatusThreadHook.h"
+#include "mainwindow/TForm1.h"
+#include "status/StatusHost.h"
+#include "status/TSeverThread.h"
+#include "tree/DevTree.h"
+
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <cstring>
+
+namespace {
+
+class TForm1StatusHost : public IStatusHost {
+public:
+    explicit TForm1StatusHost(TForm1& window) : m_window(window) {}
+
+    std::mutex& DevTreeLock() override { return m_window.DevTreeLock; }
+    bool TeleTextProbeEnabled() const override { return m_window.TeleTextProbeEnabled; }
+    bool AlarmSoundOn() const override { return ::AlarmSoundOn; }
+
+    bool TakeNode(int index, TStatusNode* node) override
+    {
+        QTreeWidgetItemIterator it(m_window.TreeView1);
+        for (int i = 0; *it && i < index; ++i)
+            ++it;
+        if (!*it)
+            return false;
+        node->Index = index;
+        node->Handle = reinterpret_cast<uintptr_t>(*it);
+        const DevNodeInfo* info = NodeInfo(*it);
+        if (!info) {
+            node->Type = kFreqPointType; // an item without a record is passed over
+            return true;
+        }
+        node->Type = info->Type;
+        std::memcpy(node->IpText, info->IpText, sizeof info->IpText);
+        node->IpText[sizeof node->IpText - 1] = 0;
+        node->Port = info->Port;
+        return true;
+    }
+    void ReplaceNodeType(const TStatusNode& node, int oldType, int newType) override
+    {
+        if (DevNodeInfo* info = NodeInfo(Item(node)))
+            if (info->Type == oldType)
+                info->Type = uint8_t(newType);
+    }
+    void MarkNode(const TStatusNode& node, bool online) override
+    {
+        if (auto* item = dynamic_cast<TDevTreeItem*>(Item(node)))
+            item->SetImageIndex(online ? 47 : 48);
+    }
+    bool IsSelectedNode(const TStatusNode& node) override
+    {
+        QTreeWidgetItem* item = Item(node);
+        return item && item == m_window.SelectedNode();
+    }
+    QString InfoIpText() override { return m_window.InfoText(TForm1::RowIpAddress); }
+    TMainInterface* MainInterface() override { return &m_window; }
+    void EnableRestartAndSave(bool enabled) override
+    {
+        m_window.SpeedButton7->setEnabled(enabled);
+        m_window.SpeedButton4->setEnabled(enabled);
+    }
+    TfmDev* PageOfType(int treeType) override
+    {
+        return treeType == 16 ? m_window.QpskToTransMuxPage : treeType == 17 ? m_window.E1Page : nullptr;
+    }
+    // DevGuiOfType (4, 13), SetEncoder4in1Lamp and ShowEnMulAlarmLamps keep their
+    // do-nothing defaults until the QPSK modulator, 4-in-1 encoder and
+    // encoder-multiplexer tabs exist.
+
+private:
+    // The node the thread took up, found by identity: nodes added meanwhile may have
+    // moved it; a node that is gone is not marked.
+    QTreeWidgetItem* Item(const TStatusNode& node) const
+    {
+        for (QTreeWidgetItemIterator it(m_window.TreeView1); *it; ++it)
+            if (reinterpret_cast<uintptr_t>(*it) == node.Handle)
+                return *it;
+        return nullptr;
+    }
+
+    TForm1& m_window;
+};
+
+class TForm1StatusThread : public IStatusThread {
+public:
+    explicit TForm1StatusThread(TForm1& window) : m_host(window), m_thread(m_host) {}
+    void Start() override { m_thread.Start(); }
+    void StopAndJoin() override { m_thread.StopAndJoin(); }
+    bool IsBusy() const override { return m_thread.IsBusy(); }
+    void ClearWarnings() override { m_thread.ClearWarnings(); }
+
+private:
+    TForm1StatusHost m_host;
+    TSeverThread m_thread;
+};
+
+} // namespace
+
+void InstallStatusThread()
+{
+    SetStatusThreadFactory([](TForm1& window) { return std::make_unique<TForm1StatusThread>(window); });
+}

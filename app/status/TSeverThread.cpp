@@ -1,0 +1,281 @@
+#include "status/TSeverThread.h"
+
+#include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/DevMange.h"
+#include "platform/core/Ping.h"
+#include "platform/gui/Dialogs.h"
+#include "status/DevWarnings.h"
+#include "status/StatusProbes.h"
+#include "status/UiQueue.h"
+#include "status/WarningText.h"
+#include "z/devinfo.h"
+#include "z/udp.h"
+#include "z/uitext.h"
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+constexpr int kTypeFreqPoint = 100;
+constexpr int kTypeQpskToTransMux = 16;
+constexpr int kTypeE1Adapter = 17;
+// The QPSK-to-TS multiplexer answers 47 0F with this type and is listed under it.
+constexpr int kQpskToTransMuxDevType = 0x52;
+// The IP QAM modulator sends its type word byte-swapped.
+constexpr int kTypeSwappedWord = 0x86;
+
+constexpr int kImagePresence = 0;
+constexpr int kKindScrambler = 64;   // its alarm list switches Restart and Remote Save
+constexpr int kCodeSavingData = 14;  // while it saves, neither may be pressed
+constexpr int kKind4in1Group = 9;
+constexpr int kKind4in1Encoder = 70;
+constexpr int kKindEncoderMux = 72;
+constexpr int kDirectReplyMax = 512;
+
+void PaintEncoderLamps(IStatusHost& host, TLampColor color)
+{
+    for (int lamp = 0; lamp < 4; ++lamp)
+        host.SetEncoder4in1Lamp(lamp, color);
+}
+}
+
+TSeverThread::TSeverThread(IStatusHost& host, TSeverThreadOptions options)
+    : m_host(host)
+    , m_options(std::move(options))
+    , m_ui(std::make_unique<TUiQueue>())
+{
+    if (!m_options.StartPing)
+        m_options.StartPing = StartPing;
+    if (!m_options.WarningSound)
+        m_options.WarningSound = [] {
+            MessageBeep();
+            ToneBeep(1000, 200);
+        };
+}
+
+TSeverThread::~TSeverThread()
+{
+    StopAndJoin();
+}
+
+void TSeverThread::Start()
+{
+    if (!m_thread.joinable() && !m_closed)
+        m_thread = std::thread(&TSeverThread::Execute, this);
+}
+
+void TSeverThread::StopAndJoin()
+{
+    m_closed = true;
+    m_ui->Close();
+    m_stop.Stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_busy = false;
+}
+
+void TSeverThread::ClearWarnings()
+{
+    ClearDevWarnings();
+}
+
+void TSeverThread::PostUi(std::function<void()> fn)
+{
+    m_ui->Post(std::move(fn));
+}
+
+bool TSeverThread::WaitUi()
+{
+    const uint64_t serial = ++m_posted;
+    PostUi([this, serial] { m_stop.Notify([&] { m_done = serial; }); });
+    return m_stop.WaitUntil([&] { return m_done >= serial; });
+}
+
+void TSeverThread::Execute()
+{
+    while (!m_stop.Stopped()) {
+        for (int i = 1;; ++i) {
+            const Visit visit = VisitNode(i);
+            if (visit == Visit::Stop)
+                return;
+            if (visit == Visit::PastEnd)
+                break;
+            if (!m_stop.Sleep(m_options.NodePauseMs))
+                return;
+            // A Delete that holds the lock is waited for before the next node is taken up.
+            std::lock_guard<std::mutex> pass(m_host.DevTreeLock());
+        }
+        ++m_passes;
+        if (!m_stop.Sleep(m_options.PassPauseMs))
+            return;
+    }
+}
+
+TSeverThread::Visit TSeverThread::VisitNode(int index)
+{
+    // Busy before the node is taken up: a Delete that has not got the lock yet waits for
+    // this node, and one that holds it has finished before the take-up runs.
+    m_busy = true;
+    struct BusyEnd {
+        std::atomic<bool>& busy;
+        ~BusyEnd() { busy = false; }
+    } busyEnd { m_busy };
+
+    TStatusNode node;
+    bool exists = false;
+    PostUi([&] { exists = m_host.TakeNode(index, &node); });
+    if (!WaitUi())
+        return Visit::Stop;
+    if (!exists)
+        return Visit::PastEnd;
+
+    node.IpText[sizeof node.IpText - 1] = 0;
+    std::memcpy(m_ipText, node.IpText, sizeof m_ipText);
+    m_port = uint16_t(node.Port);
+    const char* ip = m_ipText;
+
+    const int type = ProbeDevVariant(ip, m_port, node.Type);
+    if (type != node.Type)
+        PostUi([this, node, type] { m_host.ReplaceNodeType(node, node.Type, type); });
+    if (m_stop.Stopped())
+        return Visit::Stop;
+    if (type == kTypeFreqPoint)
+        return WaitUi() ? Visit::Next : Visit::Stop;
+
+    if (type == 1)
+        m_port = uint16_t(m_options.EncoderPort);
+    if (type == 2 || type == 12)
+        StartPingFor(ip);
+    if (type == 12 && !m_host.TeleTextProbeEnabled())
+        return WaitUi() ? Visit::Next : Visit::Stop;
+
+    int listType = type;
+    const bool online = ProbeDevice(type, &listType);
+    if (m_stop.Stopped())
+        return Visit::Stop;
+
+    const bool changed = online ? GetDevMange().Add(ip, listType) : GetDevMange().Remove(ip, listType);
+    const QString ipText = QString::fromLatin1(ip);
+    PostUi([this, node, type, listType, online, changed, ipText] {
+        m_host.MarkNode(node, online);
+        if (changed)
+            ReportAlarm(kImagePresence, ipText, listType, UiTextTable[online ? UT_Online : UT_Offline]);
+        if (type == kTypeQpskToTransMux || type == kTypeE1Adapter)
+            if (TfmDev* page = m_host.PageOfType(type))
+                page->SetOnline(online);
+        if (type == 4 || type == 13)
+            if (DTV_DEV_GUI* gui = m_host.DevGuiOfType(type))
+                online ? gui->Online() : gui->Offline();
+    });
+
+    if (online)
+        PollDeviceAlarms(node);
+    // Everything this node causes on the window is done before the node is let go.
+    return WaitUi() ? Visit::Next : Visit::Stop;
+}
+
+bool TSeverThread::ProbeDevice(int type, int* listType)
+{
+    const char* ip = m_ipText;
+    const int port = m_port;
+    if (const StatusProbe* probe = DirectProbeOf(type))
+        return DirectProbe(*probe, type);
+    if (type == kTypeQpskToTransMux) {
+        *listType = kQpskToTransMuxDevType;
+        return GenericProbe(*listType, [&] {
+            DevInfoAnswer answer;
+            QueryDevInfo(ip, port, &answer);
+            return answer.Type() == kQpskToTransMuxDevType;
+        });
+    }
+    if (type == kTypeE1Adapter)
+        return GenericProbe(type, [&] { return ProbeE1Adapter(ip, port, m_options.E1TimeoutMs); });
+    return GenericProbe(type, [&] {
+        uint16_t word = 0;
+        if (!QueryDevTypeOf(ip, port, &word))
+            return false;
+        if (type == kTypeSwappedWord)
+            word = uint16_t(word << 8 | word >> 8);
+        return word == type;
+    });
+}
+
+bool TSeverThread::GenericProbe(int listType, const std::function<bool()>& probe)
+{
+    if (probe())
+        return true;
+    if (m_stop.Stopped() || !GetDevMange().IsOnline(m_ipText, listType))
+        return false;
+    return probe();
+}
+
+bool TSeverThread::DirectProbe(const StatusProbe& probe, int type)
+{
+    in_addr address {};
+    if (!ParseIpv4(m_ipText, &address))
+        return false;
+    sockaddr_in peer {};
+    const int fd = MakeUdpSocket(address, m_port, &peer);
+    if (fd < 0)
+        return false;
+    uint8_t reply[kDirectReplyMax];
+    int n = SendAndReceive(fd, peer, probe.Bytes, probe.Length, reply, sizeof reply, m_options.DirectTimeoutMs);
+    // A device that was online gets a second chance after a long pause: the older devices
+    // miss single polls while they are busy.
+    if (n <= 0 && GetDevMange().IsOnline(m_ipText, type) && m_stop.Sleep(m_options.SecondProbePauseMs))
+        n = SendAndReceive(fd, peer, probe.Bytes, probe.Length, reply, sizeof reply, m_options.DirectTimeoutMs);
+    close(fd);
+    return DirectReplyMeansOnline(type, reply, n);
+}
+
+void TSeverThread::StartPingFor(const char* ip)
+{
+    in_addr address {};
+    if (ParseIpv4(ip, &address))
+        m_options.StartPing(address);
+}
+
+void TSeverThread::ReportAlarm(int imageIndex, const QString& ip, int devType, const QString& text)
+{
+    if (m_host.AlarmSoundOn())
+        m_options.WarningSound();
+    if (TMainInterface* window = m_host.MainInterface())
+        window->AddLogEntry(imageIndex, ip, devType, text);
+}
+
+void TSeverThread::PollDeviceAlarms(const TStatusNode& node)
+{
+    std::vector<uint8_t> reply = QueryDeviceAlarms(m_ipText, m_port, m_options.AlarmTimeoutMs);
+    if (!reply.empty())
+        PostUi([this, node, reply = std::move(reply)] { ApplyDeviceAlarms(node, reply); });
+}
+
+void TSeverThread::ApplyDeviceAlarms(const TStatusNode& node, const std::vector<uint8_t>& reply)
+{
+    const AlarmReply alarms = DecodeAlarmReply(reply.data(), int(reply.size()));
+    if (alarms.Kind < 0)
+        return;
+    const int kind = alarms.Kind;
+    if (kind == kKind4in1Encoder && m_host.IsSelectedNode(node))
+        PaintEncoderLamps(m_host, TLampColor::Green);
+    if (kind == kKindEncoderMux)
+        m_host.ShowEnMulAlarmLamps(reply.data(), int(reply.size()));
+
+    const QString ip = QString::fromLatin1(node.IpText);
+    const bool shown = m_host.InfoIpText() == ip;
+    const int image = AlarmImageOfKind(kind);
+    for (const int code : alarms.Codes) {
+        if (kind == kKind4in1Group && shown)
+            PaintEncoderLamps(m_host, TLampColor::Green);
+        if (kind == kKindScrambler && shown)
+            m_host.EnableRestartAndSave(code != kCodeSavingData);
+        if (kind == kKind4in1Encoder && shown && code >= 4 && code <= 7)
+            m_host.SetEncoder4in1Lamp(code - 4, TLampColor::Red);
+        if (DevWarnings.HasWarning(node.IpText, kind, code))
+            continue;
+        const char* known = GetWarningText(code);
+        const QString text = known ? QString::fromLatin1(known) : QStringLiteral("unknown error Code:%1").arg(code);
+        ReportAlarm(image, ip, kind, text);
+        DevWarnings.AddWarning(node.IpText, kind, code);
+    }
+}

@@ -1,0 +1,81 @@
+// The output monitor frame: its chart rolls on by one whole-Mbit/s point per sample and
+// every frame of the program shows the same maximum.
+#include "Monitor1Out/OutputMonitorFrame.h"
+#include "z/uitext.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <gtest/gtest.h>
+
+namespace {
+const bool kTexts = [] {
+    SetLanguage(kLangEnglish);
+    return true;
+}();
+
+std::vector<double> Values(const QLineSeries* series)
+{
+    std::vector<double> out;
+    for (const QPointF& p : series->points())
+        out.push_back(p.y());
+    return out;
+}
+}
+
+TEST(MonitorFrame, InitSetsTheTitleAndEmptiesTheEdits)
+{
+    TfmMonitor1Out frame;
+    frame.edtCurStream->setText("old");
+    MonitorInit(&frame);
+    EXPECT_EQ(frame.Chart1->chart()->title(), "Realtime Monitor");
+    EXPECT_TRUE(frame.edtCurPrgCount->text().isEmpty());
+    EXPECT_TRUE(frame.edtCurStream->text().isEmpty());
+    EXPECT_TRUE(frame.edtMaxStream->text().isEmpty());
+    EXPECT_EQ(frame.findChild<QLineEdit*>("edtMaxStream"), frame.edtMaxStream);
+}
+
+TEST(MonitorFrame, TwentyFivePointsRollOnWithWholeMbps)
+{
+    TfmMonitor1Out::MaxRate() = 0;
+    TfmMonitor1Out frame;
+    MonitorClear(&frame);
+    ASSERT_EQ(frame.Series1->count(), 25);
+    EXPECT_EQ(Values(frame.Series1), std::vector<double>(25, -100));
+    EXPECT_EQ(frame.Series1->at(0).x(), 0);
+    EXPECT_EQ(frame.Series1->at(24).x(), 24);
+
+    MonitorUpdate(&frame, 7, 1500);
+    MonitorUpdate(&frame, 8, 2600);
+    MonitorUpdate(&frame, 9, 900);
+    ASSERT_EQ(frame.Series1->count(), 25);
+    std::vector<double> expected(22, -100);
+    expected.insert(expected.end(), { 1, 2, 0 });
+    EXPECT_EQ(Values(frame.Series1), expected);
+    EXPECT_EQ(frame.Series1->at(0).x(), 3);
+    EXPECT_EQ(frame.Series1->at(24).x(), 27);
+    EXPECT_EQ(frame.edtCurPrgCount->text(), " Current Program Count: 9");
+    EXPECT_EQ(frame.edtCurStream->text(), " Current Bitrate: 0.900Mbps");
+    EXPECT_EQ(frame.edtMaxStream->text(), " Max Bitrate: 2.600Mbps");
+
+    // Clearing starts the chart again but the maximum stays.
+    MonitorClear(&frame);
+    EXPECT_EQ(Values(frame.Series1), std::vector<double>(25, -100));
+    MonitorUpdate(&frame, 1, 100);
+    EXPECT_EQ(frame.edtMaxStream->text(), " Max Bitrate: 2.600Mbps");
+}
+
+TEST(MonitorFrame, EveryFrameShowsTheMaximumOfAllFrames)
+{
+    TfmMonitor1Out::MaxRate() = 0;
+    TfmMonitor1Out a, b;
+    MonitorClear(&a);
+    MonitorClear(&b);
+    MonitorUpdate(&a, 1, 38000);
+    MonitorUpdate(&b, 1, 12000);
+    EXPECT_EQ(b.edtMaxStream->text(), " Max Bitrate: 38.000Mbps");
+    EXPECT_EQ(b.edtCurStream->text(), " Current Bitrate: 12.000Mbps");
+    MonitorUpdate(&a, 1, 500);
+    EXPECT_EQ(a.edtMaxStream->text(), " Max Bitrate: 38.000Mbps");
+}
