@@ -1,6 +1,7 @@
 #include "NITFrame/NitFrameCommon.h"
 
 #include "NitEntryDialog/NitEditingForm.h"
+#include "platform/core/ReplaceFile.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -160,10 +160,8 @@ bool SaveNitFileAs(QWidget* parent, const NitContent& content, bool withSatellit
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".bin");
     const std::vector<uint8_t> bytes = EncodeNitFile(content, withSatellite);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
-        || !file.commit()) {
+    if (!WriteFileReplacing(path, QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                          qsizetype(bytes.size())))) {
         ShowMessage(parent, QStringLiteral("Cannot create file \"%1\".").arg(path), QString(), MsgIcon::Error);
         return false;
     }

@@ -23,11 +23,6 @@ class QTreeWidgetItem;
 class QWidget;
 class TfrmNitEditing;
 
-// The editors' number conversions are the class library's (z/ctrls/Convert.h); these
-// names stay for the pages that still call them by them.
-inline int NitStrToInt(const QString& text) { return StrToInt(text); }
-inline double NitStrToFloat(const QString& text) { return StrToFloat(text); }
-
 // 8-bit texts of the sections and files, one byte per character.
 std::string NitBytesOf(const QString& text);
 QString NitTextOf(const std::string& bytes);

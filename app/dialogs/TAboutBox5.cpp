@@ -2,8 +2,10 @@
 
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
+#include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
 #include "z/program.h"
+#include "z/trace.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -20,19 +22,6 @@ bool IsEditKey(char c)
     return c == 8 || c == 22 || c == 3;  // Backspace, paste, copy
 }
 
-bool IsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
 // A PID edit after OK: above 0x1FFF it reads "1fff"; 1 to 3 digits get leading zeros.
 // False (and the error shown) when the text is not hexadecimal.
 bool FixPidEdit(QWidget* dialog, QLineEdit* edit)
@@ -41,7 +30,7 @@ bool FixPidEdit(QWidget* dialog, QLineEdit* edit)
     try {
         value = HexStrToInt(edit->text());
     } catch (const EConvertError& e) {
-        ShowMessage(dialog, QString::fromStdString(e.what()), QString(), MsgIcon::Error);
+        ShowConvertError(dialog, e);
         return false;
     }
     if (uint(value) > kMaxPid)
@@ -59,17 +48,18 @@ TAboutBox5::TAboutBox5(QWidget* parent)
     setWindowTitle(QStringLiteral("PID Pass"));
     auto* panel = new QGroupBox(this);
     auto* form = new QFormLayout(panel);
-    Edit1 = NewEdit(panel, "Edit1", 1);
-    Edit2 = NewEdit(panel, "Edit2", 4);
-    Edit3 = NewEdit(panel, "Edit3", 4);
+    Edit1 = Named(new QLineEdit(panel), "Edit1");
+    Edit1->setMaxLength(1);
+    Edit2 = Named(new QLineEdit(panel), "Edit2");
+    Edit3 = Named(new QLineEdit(panel), "Edit3");
+    for (QLineEdit* pid : { Edit2, Edit3 })
+        pid->setMaxLength(4);
     form->addRow(QStringLiteral("CH Number     "), Edit1);
     form->addRow(QStringLiteral("Old  PID 0x    "), Edit2);
     form->addRow(QStringLiteral("New PID 0x    "), Edit3);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = Named(new QPushButton(QStringLiteral("OK"), this), "BitBtn1");
+    BitBtn2 = Named(new QPushButton(QStringLiteral("Cancel"), this), "BitBtn2");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
@@ -83,7 +73,7 @@ TAboutBox5::TAboutBox5(QWidget* parent)
             key = 0;
     });
     auto hexKeys = [](QObject*, char& key) {
-        if (!(IsHexDigit(key) || IsEditKey(key)))
+        if (HexDigitValue(key) < 0 && !IsEditKey(key))
             key = 0;
     };
     BindKeyPress(Edit2, hexKeys);

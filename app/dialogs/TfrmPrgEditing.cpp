@@ -1,5 +1,6 @@
 #include "dialogs/TfrmPrgEditing.h"
 
+#include "z/ctrls/Named.h"
 #include "z/uitext.h"
 
 #include <QFormLayout>
@@ -11,31 +12,22 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength = 32767)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-}
-
 TfrmPrgEditing::TfrmPrgEditing(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPrgEditing"));
-    edtPrgName = NewEdit(this, "edtPrgName");
-    edtPrgNum = NewEdit(this, "edtPrgNum");
-    edtPmtPid = NewEdit(this, "edtPmtPid", 4);
-    edtPcr_Pid = NewEdit(this, "edtPcr_Pid", 4);
-    Edit13 = NewEdit(this, "Edit13");
-    Edit14 = NewEdit(this, "Edit14");
+    edtPrgName = Named(new QLineEdit(this), "edtPrgName");
+    edtPrgNum = Named(new QLineEdit(this), "edtPrgNum");
+    edtPmtPid = Named(new QLineEdit(this), "edtPmtPid");
+    edtPcr_Pid = Named(new QLineEdit(this), "edtPcr_Pid");
+    for (QLineEdit* pid : { edtPmtPid, edtPcr_Pid })
+        pid->setMaxLength(4);
+    Edit13 = Named(new QLineEdit(this), "Edit13");
+    Edit14 = Named(new QLineEdit(this), "Edit14");
     lblPrgName = new QLabel(this);
     lblPrgNum = new QLabel(this);
 
-    sgPids = new QTableWidget(0, 2, this);
-    sgPids->setObjectName(QStringLiteral("sgPids"));
+    sgPids = Named(new QTableWidget(0, 2, this), "sgPids");
     sgPids->horizontalHeader()->hide();
     sgPids->verticalHeader()->hide();
     sgPids->setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -48,10 +40,8 @@ TfrmPrgEditing::TfrmPrgEditing(QWidget* parent)
     form->addRow(QStringLiteral("ECM1 PID:0x   "), Edit13);
     form->addRow(QStringLiteral("ECM2 PID:0x   "), Edit14);
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK = Named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
+    btnCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel");
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;

@@ -1,29 +1,6 @@
 #include "mainwindow/GenericCommands.h"
 
 #include "z/bytes.h"
-#include "z/devinfo.h"
-#include "z/udp.h"
-
-#include <sys/socket.h>
-#include <unistd.h>
-
-int PlainExchange(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* reply,
-                  int capacity, int timeoutMs)
-{
-    in_addr address {};
-    if (!ip || !ParseIpv4(ip, &address) || port <= 0 || port > 65535)
-        return -1;
-    sockaddr_in peer {};
-    const int fd = MakeUdpSocket(address, port, &peer);
-    if (fd < 0)
-        return -1;
-    int n = -1;
-    if (sendto(fd, request, size_t(requestLength), 0, reinterpret_cast<const sockaddr*>(&peer), sizeof peer)
-        == requestLength)
-        n = timeoutMs > 0 ? RecvFromPeer(fd, address, reply, capacity, timeoutMs) : 0;
-    ::close(fd);
-    return n;
-}
 
 VersionTexts FormatVersionReply(const uint8_t (&reply)[kVersionReplySize])
 {

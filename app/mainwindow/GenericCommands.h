@@ -22,13 +22,8 @@ constexpr int kVersionReplySize = 9;
 constexpr int kFactoryResetPauseMs = 5000;
 constexpr int kRemoteSavePauseMs = 1000;
 
-// One exchange on a socket of its own, outside the datagram trace: sends the request to
-// (ip, port) and, when timeoutMs > 0, waits that long for one datagram of at most
-// `capacity` bytes from that address. The reply length, 0 when only sending was asked
-// for, -1 when nothing (or a datagram larger than capacity) came. Nothing is sent to a
-// text that is not a dotted quad or to a port outside 1..65535 (-1).
-int PlainExchange(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* reply,
-                  int capacity, int timeoutMs);
+// The commands travel outside the datagram trace, through UdpTransactUntraced
+// (z/requests.h).
 
 // The texts of a version reply (47 97, hardware, software major, software minor, date as
 // signed 32 bits little-endian): "1.2" for hardware 0x12, "1.23" for 0x01 0x23, and

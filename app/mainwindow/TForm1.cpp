@@ -1,5 +1,6 @@
 // The main window's controls and its life cycle: creation, first showing and close.
 #include "mainwindow/TForm1.h"
+#include "z/ctrls/Named.h"
 
 #include "dialogs/DeviceDialogs.h"
 #include "dialogs/TAboutBox8.h"
@@ -46,13 +47,6 @@ namespace {
 
 // The window's caption until the settings give another.
 const char kDesignCaption[] = "Head-End Console";
-
-template <typename T>
-T* Named(T* object, const char* name)
-{
-    object->setObjectName(QLatin1String(name));
-    return object;
-}
 
 QToolButton* ToolButton(QToolBar* bar, const char* name, const QString& text)
 {

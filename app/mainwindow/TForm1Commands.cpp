@@ -7,10 +7,11 @@
 #include "log/TReportList.h"
 #include "mainwindow/BuiltInTab.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/WaitCursor.h"
 #include "users/TAboutBox12.h"
+#include "z/requests.h"
 #include "z/udp.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -131,8 +132,8 @@ void TForm1::SpeedButton3Click()
         tab->BeforeRemoteLoad();
     uint8_t reply[kRemoteLoadReplyMax];
     const std::string ip = GetSelectedDevIp();
-    if (PlainExchange(ip.c_str(), GetSelectedDevPort(), RemoteLoadCmd, sizeof RemoteLoadCmd, reply, sizeof reply,
-                      kRemoteLoadTimeoutMs)
+    if (UdpTransactUntraced(ip.c_str(), GetSelectedDevPort(), RemoteLoadCmd, sizeof RemoteLoadCmd, reply,
+                            sizeof reply, kRemoteLoadTimeoutMs)
         < 0)
         return;
     if (tab)
@@ -155,11 +156,12 @@ void TForm1::SpeedButton4Click()
         break;
     }
     SpeedButton4->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::string ip = GetSelectedDevIp();
-    PlainExchange(ip.c_str(), GetSelectedDevPort(), RemoteSaveCmd, sizeof RemoteSaveCmd, nullptr, 0, 0);
-    Pause(kRemoteSavePauseMs);
-    QApplication::restoreOverrideCursor();
+    {
+        WaitCursor wait;
+        const std::string ip = GetSelectedDevIp();
+        UdpTransactUntraced(ip.c_str(), GetSelectedDevPort(), RemoteSaveCmd, sizeof RemoteSaveCmd, nullptr, 0, 0);
+        Pause(kRemoteSavePauseMs);
+    }
     SpeedButton4->setEnabled(true);
 }
 
@@ -215,8 +217,8 @@ void TForm1::SpeedButton7Click()
         return;
     const std::string ip = GetSelectedDevIp();
     uint8_t reply[kRestartReplyMax];
-    PlainExchange(ip.c_str(), GetSelectedDevPort(), RestartCmd, sizeof RestartCmd, reply, sizeof reply,
-                  kRestartTimeoutMs);
+    UdpTransactUntraced(ip.c_str(), GetSelectedDevPort(), RestartCmd, sizeof RestartCmd, reply, sizeof reply,
+                        kRestartTimeoutMs);
 }
 
 void TForm1::btnSaveDevCfgClick()

@@ -1,6 +1,7 @@
 // Device selection: a click on a tree node shows the page of the node's device kind and
 // hands it the device's address.
 #include "mainwindow/TForm1.h"
+#include "z/requests.h"
 
 #include "DEVFRAME/DevFrame.h"
 #include "dialogs/TAboutBox8.h"
@@ -121,7 +122,7 @@ void TForm1::PageControl1Change(int index)
 void TForm1::QueryDevVersion()
 {
     const std::string ip = GetSelectedDevIp();
-    const int n = PlainExchange(ip.c_str(), GetSelectedDevPort(), VersionQueryCmd, sizeof VersionQueryCmd, VersionReply,
+    const int n = UdpTransactUntraced(ip.c_str(), GetSelectedDevPort(), VersionQueryCmd, sizeof VersionQueryCmd, VersionReply,
                                 sizeof VersionReply, kVersionTimeoutMs);
     if (n <= 0)
         return;

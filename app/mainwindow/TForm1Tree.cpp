@@ -87,7 +87,7 @@ void TForm1::SpeedButton11Click()
     // The node's own address: the information list may show another device's by now
     // (Add Equipment writes the new device's there).
     AboutBox2->Edit2->setText(NodeIpText(*info).trimmed());
-    AboutBox2->ComboBox1->setCurrentIndex(IndexOfObject(AboutBox2->ComboBox1, info->Type));
+    SelectObject(AboutBox2->ComboBox1, info->Type);
     AboutBox2->edtPort->setText(QString::number(GetSelectedDevPortOf()));
     AboutBox2->lblIpAddr->setText(UiTextTable[info->Type == kAnalogModulatorType ? UT_SmcAddress : UT_IpAddress]);
     ExecModal(AboutBox2);

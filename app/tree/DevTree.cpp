@@ -1,6 +1,6 @@
 #include "tree/DevTree.h"
 
-#include "tree/ReplaceFile.h"
+#include "platform/core/ReplaceFile.h"
 #include "tree/TextField.h"
 
 #include <QDir>

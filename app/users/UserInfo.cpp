@@ -1,6 +1,6 @@
 #include "users/UserInfo.h"
 
-#include "tree/ReplaceFile.h"
+#include "platform/core/ReplaceFile.h"
 #include "tree/TextField.h"
 
 #include <QFile>

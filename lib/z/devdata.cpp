@@ -1,11 +1,11 @@
 #include "z/devdata.h"
 
+#include "platform/core/ReplaceFile.h"
 #include "z/bytes.h"
 #include "z/udp.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -150,24 +150,21 @@ bool ReadWholeFile(const QString& fileName, TData& data, QString* fileError)
     return true;
 }
 
-bool OpenTarget(QSaveFile& file, QString* fileError)
+bool OpenTarget(TReplacingFile& file, const QString& fileName, QString* fileError)
 {
-    if (file.isOpen() || file.open(QIODevice::WriteOnly))
+    if (file.Open())
         return true;
-    SetError(fileError, FileErrorText(file.fileName(), file.errorString()));
+    SetError(fileError, FileErrorText(fileName, file.ErrorString()));
     return false;
 }
 
-bool CommitTarget(QSaveFile& file, const std::vector<uint8_t>& block, QString* fileError)
+bool CommitTarget(TReplacingFile& file, const QString& fileName, const std::vector<uint8_t>& block,
+                  QString* fileError)
 {
-    if (!OpenTarget(file, fileError))
-        return false;
-    const qint64 length = qint64(block.size());
-    if (file.write(reinterpret_cast<const char*>(block.data()), length) != length || !file.commit()) {
-        SetError(fileError, FileErrorText(file.fileName(), file.errorString()));
-        return false;
-    }
-    return true;
+    if (file.Commit(reinterpret_cast<const char*>(block.data()), qint64(block.size())))
+        return true;
+    SetError(fileError, FileErrorText(fileName, file.ErrorString()));
+    return false;
 }
 
 } // namespace
@@ -261,12 +258,12 @@ void UploadFileToDevice(const QString& fileName, const char* ip, int port, QStri
 
 void DownloadDeviceToFile(const QString& fileName, const char* ip, int port, QString* fileError)
 {
-    QSaveFile file(fileName);
-    if (!OpenTarget(file, fileError))
+    TReplacingFile file(fileName);
+    if (!OpenTarget(file, fileName, fileError))
         return;
     std::vector<uint8_t> block;
     if (DownloadBlock(ip, port, block, kDeviceDataFileTimeoutMs))
-        CommitTarget(file, block, fileError);
+        CommitTarget(file, fileName, block, fileError);
 }
 
 int SaveDeviceDataToFile(const QString& fileName, const char* ip, int port, QString* fileError)
@@ -274,7 +271,7 @@ int SaveDeviceDataToFile(const QString& fileName, const char* ip, int port, QStr
     std::vector<uint8_t> block;
     if (!DownloadBlock(ip, port, block, kDeviceDataFileTimeoutMs) || block.empty())
         return 0;
-    QSaveFile file(fileName);
-    CommitTarget(file, block, fileError);
+    TReplacingFile file(fileName);
+    CommitTarget(file, fileName, block, fileError);
     return int(block.size());
 }

@@ -3,9 +3,9 @@
 #include "z/requests.h"
 #include "z/udp.h"
 
+#include <arpa/inet.h>
 #include <cstring>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 constexpr uint8_t kDevInfoCmd[2] = { 0x47, 0x0F };
@@ -55,20 +55,11 @@ int MakeUdpSocket(in_addr address, int port, sockaddr_in* addressOut)
     return socket(AF_INET, SOCK_DGRAM, 0);
 }
 
-bool QueryDevTypeRaw(in_addr address, int port, uint16_t* type)
+bool QueryDevTypeOf(const char* ip, int port, uint16_t* type)
 {
     *type = 0xFFFF;
-    if (port <= 0 || port > 65535)
-        return false;
-    sockaddr_in peer;
-    const int fd = MakeUdpSocket(address, port, &peer);
-    if (fd < 0)
-        return false;
     uint8_t reply[kDevInfoReplyBuffer];
-    int n = -1;
-    if (sendto(fd, kDevInfoCmd, sizeof kDevInfoCmd, 0, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) >= 0)
-        n = RecvFromPeer(fd, address, reply, sizeof reply, 300);
-    close(fd);
+    const int n = UdpTransactUntraced(ip, port, kDevInfoCmd, sizeof kDevInfoCmd, reply, sizeof reply, 300);
     if (!IsDevInfoReply(reply, n, kEchoedType))
         return false;
     DevInfoAnswer answer;
@@ -77,14 +68,11 @@ bool QueryDevTypeRaw(in_addr address, int port, uint16_t* type)
     return true;
 }
 
-bool QueryDevTypeOf(const char* ip, int port, uint16_t* type)
+bool QueryDevTypeRaw(in_addr address, int port, uint16_t* type)
 {
-    in_addr address;
-    if (!ParseIpv4(ip, &address)) {
-        *type = 0xFFFF;
-        return false;
-    }
-    return QueryDevTypeRaw(address, port, type);
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    return QueryDevTypeOf(text, port, type);
 }
 
 int ProbeDevVariant(const char* ip, int port, int storedType)

@@ -20,9 +20,11 @@ struct DevInfoAnswer {
 int QueryDevInfo(const char* ip, int port, DevInfoAnswer* out);
 int QueryDevType(const char* ip, int port);
 int QueryDevInfoWord3(const char* ip, int port);
-// Plain socket, no trace, 300 ms, replies only from `address`. type = 0xFFFF first; true
-// when the reply echoes 47 0F and reaches the type field.
+// A plain datagram socket (-1 on failure) and the peer's address for sendto.
 int MakeUdpSocket(in_addr address, int port, sockaddr_in* addressOut);
+// One exchange outside the trace (UdpTransactUntraced), 300 ms, replies only from the
+// device asked. type = 0xFFFF first; true when the reply echoes 47 0F and reaches the
+// type field.
 bool QueryDevTypeRaw(in_addr address, int port, uint16_t* type);
 bool QueryDevTypeOf(const char* ip, int port, uint16_t* type);
 

@@ -80,6 +80,16 @@ int TailAt(const char* ip, int port, const uint8_t* request, int requestLength, 
 
 } // namespace
 
+int PackCommand5(uint8_t* buffer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4)
+{
+    buffer[0] = b0;
+    buffer[1] = b1;
+    buffer[2] = b2;
+    buffer[3] = b3;
+    buffer[4] = b4;
+    return 5;
+}
+
 bool StartsWith(const uint8_t* data, int length, const uint8_t* prefix, int n)
 {
     if (n < 0 || length < n)
@@ -99,6 +109,21 @@ int Concat(uint8_t* buffer, const uint8_t* a, int aLength, const uint8_t* b, int
 const uint8_t* ReplyAfter(const uint8_t* reply, int replyLength, const uint8_t* request, int requestLength)
 {
     return replyLength > requestLength ? reply + requestLength : nullptr;
+}
+
+int UdpTransactUntraced(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* reply,
+                        int capacity, int timeoutMs)
+{
+    if (requestLength < 0 || capacity < 0)
+        return -1;
+    CUdpSocket s;
+    s.Open(ip, port);
+    if (s.SendRaw(request, requestLength) != requestLength)
+        return -1;
+    if (timeoutMs <= 0)
+        return 0;
+    s.SetRecvTimeout(timeoutMs);
+    return s.RecvRaw(reply, capacity);
 }
 
 int UdpTransact(const char* ip, int port, uint8_t* buffer, int capacity, int requestLength, int timeoutMs)

@@ -17,6 +17,13 @@ int UdpTransact(const char* ip, int port, uint8_t* buffer, int capacity, int req
 // Reply length or -1.
 int UdpTransactTo(const char* ip, int port, const uint8_t* request, int requestLength,
                   uint8_t* reply, int capacity, int timeoutMs);
+// The same exchange on a socket of its own that stays out of the datagram trace (the
+// generic commands of the toolbar, the scrambler page's own exchanges); replies are still
+// taken only from the device asked. With timeoutMs <= 0 it only sends and gives 0. Reply
+// length, 0, or -1: nothing sent (no dotted quad, a port outside 1..65535), or nothing
+// (or a datagram larger than capacity) came.
+int UdpTransactUntraced(const char* ip, int port, const uint8_t* request, int requestLength,
+                        uint8_t* reply, int capacity, int timeoutMs);
 // True when the reply begins with the whole request.
 bool UdpTransactEcho(const char* ip, int port, const uint8_t* request, int requestLength,
                      uint8_t* reply, int capacity, int timeoutMs);
@@ -52,6 +59,10 @@ bool Read3AfterRaw(const char* ip, int port, const uint8_t* request, int request
 // Header then three bytes, 200 ms; true when the reply echoes the header.
 bool Send3Echo(const char* ip, int port, const uint8_t* header, int headerLength, const uint8_t* value3);
 bool Send3EchoEntry(const char* ip, int port, const uint8_t* header, int headerLength, const uint8_t* value3);
+
+// Stores a five-byte command header (47, type, command, two operands) at the start of
+// buffer, which holds at least 5 bytes; returns 5, where the request's data begins.
+int PackCommand5(uint8_t* buffer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4);
 
 bool StartsWith(const uint8_t* data, int length, const uint8_t* prefix, int n);
 int Concat(uint8_t* buffer, const uint8_t* a, int aLength, const uint8_t* b, int bLength);

@@ -120,6 +120,11 @@ int CUdpSocket::SetRecvTimeout(int milliseconds)
 int CUdpSocket::Send(const void* bytes, int length)
 {
     TraceData("->", static_cast<const uint8_t*>(bytes), length);
+    return SendRaw(bytes, length);
+}
+
+int CUdpSocket::SendRaw(const void* bytes, int length)
+{
     if (m_handle < 0 || !m_peerValid || length < 0)
         return -1;
     const ssize_t n = sendto(m_handle, bytes, size_t(length), 0,

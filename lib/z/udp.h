@@ -19,6 +19,9 @@ public:
     int SetRecvTimeout(int milliseconds);
     // Traces "->" and sends one datagram to the peer; bytes sent or -1.
     int Send(const void* bytes, int length);
+    // Sends one datagram to the peer without tracing it (the exchanges that stay outside
+    // the datagram trace); bytes sent or -1.
+    int SendRaw(const void* bytes, int length);
     // Waits for one datagram from the peer's address; traces "<-". Length, or -1 on
     // time-out, a datagram larger than the capacity, or a socket failure.
     int Recv(void* buffer, int capacity);

@@ -411,3 +411,42 @@ TEST_F(RequestRoutines, CommandsWithoutPortGoToTheSelectedDevice)
     EXPECT_FALSE(dev.WaitForCount(1, 100));
     EXPECT_EQ(other.ReceivedCount(), 0u);
 }
+
+TEST_F(RequestRoutines, UntracedExchangeKeepsThePeerRuleAndWritesNoTrace)
+{
+    // Another host answers first; the device itself answers from another port.
+    dev.OnPrefix(Hex("47 97"), [](const Datagram&) {
+        return std::vector<Reply> { Reply { Hex("47 97 EE"), "127.0.0.2" }, Reply { Hex("47 97 12 03"), "", true } };
+    });
+    dev.OnPrefix(Hex("47 0A"), [](const Datagram&) { return std::vector<Reply> { Reply { Hex("47 0A"), "127.0.0.2" } }; });
+    TraceCapture trace;
+    uint8_t reply[8];
+    const Bytes version = Hex("47 97");
+    ASSERT_EQ(UdpTransactUntraced(dev.Ip().c_str(), dev.Port(), version.data(), 2, reply, sizeof reply, 300), 4);
+    EXPECT_EQ(Bytes(reply, reply + 4), Hex("47 97 12 03"));
+
+    // Only another host answers: silence for the caller.
+    const Bytes load = Hex("47 0A");
+    EXPECT_EQ(UdpTransactUntraced(dev.Ip().c_str(), dev.Port(), load.data(), 2, reply, sizeof reply, 150), -1);
+    // A reply larger than the room for it is no reply.
+    EXPECT_EQ(UdpTransactUntraced(dev.Ip().c_str(), dev.Port(), version.data(), 2, reply, 3, 300), -1);
+    // Sending only: no wait, nothing read.
+    const Bytes save = Hex("47 09");
+    EXPECT_EQ(UdpTransactUntraced(dev.Ip().c_str(), dev.Port(), save.data(), 2, nullptr, 0, 0), 0);
+    ASSERT_TRUE(dev.WaitForCount(4));
+    EXPECT_EQ(ToHex(dev.Received()[3].bytes), "47 09");
+    EXPECT_TRUE(trace.Lines().empty());
+
+    // No dotted quad or no port: nothing leaves.
+    dev.ClearReceived();
+    EXPECT_EQ(UdpTransactUntraced("127.0.0", dev.Port(), save.data(), 2, reply, sizeof reply, 100), -1);
+    EXPECT_EQ(UdpTransactUntraced(dev.Ip().c_str(), -1, save.data(), 2, reply, sizeof reply, 100), -1);
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+}
+
+TEST(CommandHeader, PackCommand5StoresFiveBytesAndLeavesTheRest)
+{
+    uint8_t buffer[7] = { 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE };
+    EXPECT_EQ(PackCommand5(buffer + 1, 0x47, 0x70, 0x0C, 0x01, 0x03), 5);
+    EXPECT_EQ(Bytes(buffer, buffer + 7), Hex("EE 47 70 0C 01 03 EE"));
+}

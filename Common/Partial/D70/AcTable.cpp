@@ -1,10 +1,10 @@
 #include "Partial/D70/AcTable.h"
 
+#include "platform/core/ReplaceFile.h"
 #include "z/bytes.h"
 #include "z/trace.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -44,13 +44,6 @@ private:
     const QByteArray& m_bytes;
     qsizetype m_pos = kAcTableSignatureSize;
 };
-
-void AppendLe32(QByteArray& out, uint32_t value)
-{
-    uint8_t b[4];
-    PutLe32(b, value);
-    out.append(reinterpret_cast<const char*>(b), 4);
-}
 
 void AppendText(QByteArray& out, const QString& text)
 {
@@ -239,15 +232,7 @@ QByteArray EncodeAcTableFile(const AcTableRows& rows)
 
 bool SaveAcTableFile(const QString& path, const AcTableRows& rows)
 {
-    const QByteArray bytes = EncodeAcTableFile(rows);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileReplacing(path, EncodeAcTableFile(rows));
 }
 
 AcFileResult DecodeAcTableFile(const QByteArray& bytes, AcTableRows* rows, QByteArray* image)

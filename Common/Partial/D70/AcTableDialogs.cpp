@@ -1,6 +1,8 @@
 #include "Partial/D70/AcTableDialogs.h"
 
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
 #include "z/uitext.h"
 
@@ -26,13 +28,6 @@ const QString kFileFilter = QStringLiteral("All Files (*)");
 constexpr int kMaxAcDataDigits = 2 * kAcMaxTextLength;
 constexpr int kMaxAcIndexChars = 20;
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 } // namespace
 
 void CreateAcTableDialogs(QWidget* parent)
@@ -54,18 +49,15 @@ TAboutBox11::TAboutBox11(QWidget* parent)
     Label2 = new QLabel(QStringLiteral("AC Index"), this);
     Label3 = new QLabel(QStringLiteral("AC Data(0x)"), this);
     Label4 = new QLabel(QStringLiteral("0x"), this);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = Named(new QLineEdit(this), "Edit1");
     Edit1->setReadOnly(true);
     Edit1->setEnabled(false);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2 = Named(new QLineEdit(this), "Edit2");
     Edit2->setMaxLength(kMaxAcIndexChars);
-    Edit3 = new QLineEdit(this);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit3 = Named(new QLineEdit(this), "Edit3");
     Edit3->setMaxLength(kMaxAcDataDigits);
-    BitBtn1 = MakeButton(this, "BitBtn1", QString());
-    BitBtn2 = MakeButton(this, "BitBtn2", QString());
+    BitBtn1 = Named(new QPushButton(this), "BitBtn1");
+    BitBtn2 = Named(new QPushButton(this), "BitBtn2");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
@@ -133,8 +125,7 @@ TAboutBox10::TAboutBox10(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox10"));
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1 = Named(new QTreeWidget(this), "ListView1");
     ListView1->setColumnCount(3);
     ListView1->setHeaderLabels({ QStringLiteral("Number"), QStringLiteral("AC Index"),
                                  QStringLiteral("Acess Criteria Data") });
@@ -144,15 +135,14 @@ TAboutBox10::TAboutBox10(QWidget* parent)
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->header()->setStretchLastSection(true);
 
-    btnConfirm = MakeButton(this, "btnConfirm", QString());
-    btnCancel = MakeButton(this, "btnCancel", QString());
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    btnAdd = MakeButton(GroupBox1, "btnAdd", QString());
-    btnEdit = MakeButton(GroupBox1, "btnEdit", QString());
-    btnDelete = MakeButton(GroupBox1, "btnDelete", QString());
-    btnOpen = MakeButton(GroupBox1, "btnOpen", QString());
-    btnSave = MakeButton(GroupBox1, "btnSave", QString());
+    btnConfirm = Named(new QPushButton(this), "btnConfirm");
+    btnCancel = Named(new QPushButton(this), "btnCancel");
+    GroupBox1 = Named(new QGroupBox(this), "GroupBox1");
+    btnAdd = Named(new QPushButton(GroupBox1), "btnAdd");
+    btnEdit = Named(new QPushButton(GroupBox1), "btnEdit");
+    btnDelete = Named(new QPushButton(GroupBox1), "btnDelete");
+    btnOpen = Named(new QPushButton(GroupBox1), "btnOpen");
+    btnSave = Named(new QPushButton(GroupBox1), "btnSave");
 
     auto* group = new QVBoxLayout(GroupBox1);
     for (QPushButton* b : { btnAdd, btnEdit, btnDelete, btnOpen, btnSave })
@@ -272,7 +262,7 @@ void TAboutBox10::btnAddClick()
 
 void TAboutBox10::btnEditClick()
 {
-    QTreeWidgetItem* item = ListView1->selectedItems().value(0);
+    QTreeWidgetItem* item = FirstSelectedRow(ListView1);
     if (!item) {
         if (RowCount() == 0) {
             ShowMessage(this, QStringLiteral("Data Null"), QString(), MsgIcon::Warning);
@@ -294,7 +284,7 @@ void TAboutBox10::btnDeleteClick()
         ShowMessage(this, QStringLiteral("Data Null"), QString(), MsgIcon::Information);
         return;
     }
-    QTreeWidgetItem* item = ListView1->selectedItems().value(0);
+    QTreeWidgetItem* item = FirstSelectedRow(ListView1);
     if (!item) {
         ClearRows();
         return;

@@ -1,15 +1,16 @@
 #include "Partial/D70/D70Frame.h"
 
 #include "DEVFRAME/DevMange.h"
-#include "NITFrame/NitFrameCommon.h" // NitStrToInt, NitStrToFloat: the number conversions of the editors
 #include "Partial/D70/AcTable.h"
 #include "Partial/D70/AcTableDialogs.h"
 #include "Progress/ExecuteThread.h"
 #include "Progress/Progress.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/WaitCursor.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/ctrls/Validators.h"
@@ -138,29 +139,12 @@ void BindKeys(QLineEdit* edit, unsigned keys, int typingLimit = 0)
     });
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const QString& name, int maxLength = 0)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
 QIcon ColourIcon(const QColor& colour)
 {
     QPixmap pixmap(12, 12);
     pixmap.fill(colour);
     return QIcon(pixmap);
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 using EditMember = QLineEdit* TfmD70::*;
 using ComboMember = QComboBox* TfmD70::*;
@@ -219,22 +203,16 @@ QComboBox* TfmD70::Version(int channel) const
 void TfmD70::BuildControls()
 {
     // Top row.
-    Label49 = new QLabel(this);
-    Label49->setObjectName(QStringLiteral("Label49"));
+    Label49 = Named(new QLabel(this), "Label49");
     Label49->setVisible(false);
     lblParseTimeout = new QLabel(QStringLiteral("Timeout(Second)"), this);
-    edtScramblerParseTimeout = MakeEdit(this, QStringLiteral("edtScramblerParseTimeout"));
+    edtScramblerParseTimeout = Named(new QLineEdit(this), "edtScramblerParseTimeout");
     edtScramblerParseTimeout->setText(QStringLiteral("20"));
-    auto button = [this](const char* name) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-    btnConfirm = button("btnConfirm");
-    btnParsePrg = button("btnParsePrg");
-    btnTableAC = button("btnTableAC");
-    btnRefresh = button("btnRefresh");
-    btnPsiEditor = button("btnPsiEditor");
+    btnConfirm = Named(new QPushButton(this), "btnConfirm");
+    btnParsePrg = Named(new QPushButton(this), "btnParsePrg");
+    btnTableAC = Named(new QPushButton(this), "btnTableAC");
+    btnRefresh = Named(new QPushButton(this), "btnRefresh");
+    btnPsiEditor = Named(new QPushButton(this), "btnPsiEditor");
     auto* top = new QHBoxLayout;
     top->addWidget(Label49);
     top->addWidget(lblParseTimeout);
@@ -244,13 +222,13 @@ void TfmD70::BuildControls()
     top->addStretch();
 
     // Basic property.
-    gbBasicProperty = new QGroupBox(QStringLiteral("Basic Property"), this);
-    gbBasicProperty->setObjectName(QStringLiteral("gbBasicProperty"));
-    Edit38 = MakeEdit(gbBasicProperty, QStringLiteral("Edit38"));
+    gbBasicProperty = Named(new QGroupBox(QStringLiteral("Basic Property"), this), "gbBasicProperty");
+    Edit38 = Named(new QLineEdit(gbBasicProperty), "Edit38");
     Edit38->setReadOnly(true);
-    edtScramblerOutputStream = MakeEdit(gbBasicProperty, QStringLiteral("edtScramblerOutputStream"));
+    edtScramblerOutputStream = Named(new QLineEdit(gbBasicProperty), "edtScramblerOutputStream");
     edtScramblerOutputStream->setText(QStringLiteral("50.000"));
-    edtCryptoPeriod = MakeEdit(gbBasicProperty, QStringLiteral("edtCryptoPeriod"), 20);
+    edtCryptoPeriod = Named(new QLineEdit(gbBasicProperty), "edtCryptoPeriod");
+    edtCryptoPeriod->setMaxLength(20);
     auto* basic = new QGridLayout(gbBasicProperty);
     basic->addWidget(new QLabel(QStringLiteral("IP Address"), gbBasicProperty), 0, 0);
     basic->addWidget(Edit38, 0, 1);
@@ -262,37 +240,39 @@ void TfmD70::BuildControls()
     basic->addWidget(new QLabel(QStringLiteral("Sec"), gbBasicProperty), 2, 2);
 
     // Channel sheets.
-    pgc = new QTabWidget(this);
-    pgc->setObjectName(QStringLiteral("pgc"));
+    pgc = Named(new QTabWidget(this), "pgc");
     QWidget** sheets[kD70Channels] = { &tabCH1Property, &tabCH2Property, &tabCH3Property, &tabCH4Property };
+    // The edits of a channel sheet and the characters each takes (0: no limit of its own).
+    const struct {
+        const EditMember* member;
+        const char* suffix;
+        int maxLength;
+    } sheetEdits[] = {
+        { kEcmgIpM, "EcmgIp", 0 },           { kEcmgPortM, "EcmgPort", 5 },       { kEmmgTcpPortM, "EmmgTcpPort", 5 },
+        { kEmmgUdpPortM, "EmmgUdpPort", 5 }, { kSuperCasIdM, "Super_CAS_ID", 8 }, { kEcmChIdM, "EcmChId", 0 },
+        { kEmmPidM, "EmmPid", 4 },
+    };
     for (int ch = 1; ch <= kD70Channels; ++ch) {
-        auto* sheet = new QWidget;
-        sheet->setObjectName(QStringLiteral("tabCH%1Property").arg(ch));
+        auto* sheet = Named(new QWidget, QStringLiteral("tabCH%1Property").arg(ch));
         *sheets[ch - 1] = sheet;
-        auto name = [ch](const char* part) { return QStringLiteral("%1Ch%2").arg(QLatin1String(part)).arg(ch); };
-        auto field = [&](const char* prefix, const char* suffix) {
-            return name(prefix) + QLatin1String(suffix);
+        auto field = [ch](const char* prefix, const char* suffix) {
+            return QStringLiteral("%1Ch%2%3").arg(QLatin1String(prefix)).arg(ch).arg(QLatin1String(suffix));
         };
-        this->*kEcmgIpM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "EcmgIp"));
-        this->*kEcmgPortM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "EcmgPort"), 5);
-        this->*kEmmgTcpPortM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "EmmgTcpPort"), 5);
-        this->*kEmmgUdpPortM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "EmmgUdpPort"), 5);
-        this->*kSuperCasIdM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "Super_CAS_ID"), 8);
-        this->*kEcmChIdM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "EcmChId"));
-        this->*kEmmPidM[ch - 1] = MakeEdit(sheet, field("edtScrambler", "EmmPid"), 4);
-        auto* mode = new QComboBox(sheet);
-        mode->setObjectName(field("cbScrambler", "EmmgCommType"));
+        for (const auto& e : sheetEdits) {
+            QLineEdit* edit = Named(new QLineEdit(sheet), field("edtScrambler", e.suffix));
+            if (e.maxLength > 0)
+                edit->setMaxLength(e.maxLength);
+            this->*e.member[ch - 1] = edit;
+        }
+        auto* mode = Named(new QComboBox(sheet), field("cbScrambler", "EmmgCommType"));
         mode->addItems({ QStringLiteral("TCP"), QStringLiteral("UDP") });
         this->*kEmmgCommTypeM[ch - 1] = mode;
-        auto* version = new QComboBox(sheet);
-        version->setObjectName(field("cbScrambler", "ProtocolVersion"));
+        auto* version = Named(new QComboBox(sheet), field("cbScrambler", "ProtocolVersion"));
         version->setEditable(true);
         version->addItems({ QStringLiteral("2"), QStringLiteral("3") });
         version->setCurrentText(QStringLiteral("2"));
         this->*kVersionM[ch - 1] = version;
-        auto* enable = new QCheckBox(sheet);
-        enable->setObjectName(field("cbScrambler", "Enable"));
-        this->*kEnableM[ch - 1] = enable;
+        this->*kEnableM[ch - 1] = Named(new QCheckBox(sheet), field("cbScrambler", "Enable"));
 
         auto* grid = new QGridLayout(sheet);
         int row = 0;
@@ -316,26 +296,21 @@ void TfmD70::BuildControls()
         addRow(QStringLiteral("EMM PID"), this->*kEmmPidM[ch - 1], QStringLiteral("0x"));
         addRow(QStringLiteral("EMMG Mode"), mode);
         addRow(QStringLiteral("Protocol Version"), version);
-        grid->addWidget(enable, row, 0, 1, 4);
+        grid->addWidget(this->*kEnableM[ch - 1], row, 0, 1, 4);
         pgc->addTab(sheet, QStringLiteral("CH%1 Property").arg(ch));
     }
 
     // Panel of the selected program.
-    auto* panel = new QGroupBox(this);
-    panel->setObjectName(QStringLiteral("gbProgram"));
-    shpEcmg1 = new TYesNoShape(panel);
-    shpEcmg1->setObjectName(QStringLiteral("shpEcmg1"));
-    shpEmmg1 = new TYesNoShape(panel);
-    shpEmmg1->setObjectName(QStringLiteral("shpEmmg1"));
+    auto* panel = Named(new QGroupBox(this), "gbProgram");
+    shpEcmg1 = Named(new TYesNoShape(panel), "shpEcmg1");
+    shpEmmg1 = Named(new TYesNoShape(panel), "shpEmmg1");
     for (TYesNoShape* lamp : { shpEcmg1, shpEmmg1 }) {
         lamp->setFixedSize(16, 16);
         lamp->SetBrushColor(Qt::red);
     }
-    lblEcmg1 = new QLabel(QStringLiteral("ECMG1  "), panel);
-    lblEcmg1->setObjectName(QStringLiteral("lblEcmg1"));
-    lblEmmg1 = new QLabel(QStringLiteral("EMMG1  "), panel);
-    lblEmmg1->setObjectName(QStringLiteral("lblEmmg1"));
-    Edit45 = MakeEdit(panel, QStringLiteral("Edit45"));
+    lblEcmg1 = Named(new QLabel(QStringLiteral("ECMG1  "), panel), "lblEcmg1");
+    lblEmmg1 = Named(new QLabel(QStringLiteral("EMMG1  "), panel), "lblEmmg1");
+    Edit45 = Named(new QLineEdit(panel), "Edit45");
     Edit45->setReadOnly(true);
     auto* pgrid = new QGridLayout(panel);
     auto* lamps = new QHBoxLayout;
@@ -351,11 +326,12 @@ void TfmD70::BuildControls()
     pgrid->addWidget(new QLabel(QStringLiteral("ECM PID"), panel), 2, 3);
     pgrid->addWidget(new QLabel(QStringLiteral("ECM ID"), panel), 2, 5);
     for (int ch = 1; ch <= kD70Channels; ++ch) {
-        auto* ac = new QComboBox(panel);
-        ac->setObjectName(QStringLiteral("cbScramblerCh%1AcIndex").arg(ch));
+        auto* ac = Named(new QComboBox(panel), QStringLiteral("cbScramblerCh%1AcIndex").arg(ch));
         this->*kAcIndexM[ch - 1] = ac;
-        this->*kEcmPidM[ch - 1] = MakeEdit(panel, QStringLiteral("edtScramblerCh%1EcmPid").arg(ch), 4);
-        this->*kEcmIdM[ch - 1] = MakeEdit(panel, QStringLiteral("edtScramblerCh%1EcmId").arg(ch), 4);
+        this->*kEcmPidM[ch - 1] = Named(new QLineEdit(panel), QStringLiteral("edtScramblerCh%1EcmPid").arg(ch));
+        this->*kEcmIdM[ch - 1] = Named(new QLineEdit(panel), QStringLiteral("edtScramblerCh%1EcmId").arg(ch));
+        for (EditMember member : { kEcmPidM[ch - 1], kEcmIdM[ch - 1] })
+            (this->*member)->setMaxLength(4);
         const int row = 2 + ch;
         pgrid->addWidget(new QLabel(QStringLiteral("CH%1").arg(ch), panel), row, 0);
         pgrid->addWidget(ac, row, 1);
@@ -370,8 +346,7 @@ void TfmD70::BuildControls()
     }
 
     // Program tree.
-    TreeView4 = new QTreeWidget(this);
-    TreeView4->setObjectName(QStringLiteral("TreeView4"));
+    TreeView4 = Named(new QTreeWidget(this), "TreeView4");
     TreeView4->setHeaderHidden(true);
     TreeView4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView4->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -381,8 +356,7 @@ void TfmD70::BuildControls()
     SetTreeImages(TreeView4, ImageList2);
     AddChildNode(kRootIdle, TreeView4, nullptr, 0, QVariant());
     TreeView4->installEventFilter(this);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
     mnuEditCat = PopupMenu1->addAction(QStringLiteral("编辑CAT"));
     mnuEditPmt = PopupMenu1->addAction(QStringLiteral("编辑PMT"));
 
@@ -627,28 +601,28 @@ D70Config TfmD70::ConfigFromControls() const
         const QByteArray ip = Edit(kEcmgIp, ch)->text().toLatin1();
         const uint32_t value = ParseIpv4(ip.constData(), &address) ? address.s_addr : 0xFFFFFFFFu;
         std::memcpy(c.EcmgIp, &value, 4);   // network order: first octet first
-        c.EcmgPort = uint16_t(NitStrToInt(Edit(kEcmgPort, ch)->text()));
-        c.EcmChId = uint16_t(NitStrToInt(Edit(kEcmChId, ch)->text()));
+        c.EcmgPort = uint16_t(StrToInt(Edit(kEcmgPort, ch)->text()));
+        c.EcmChId = uint16_t(StrToInt(Edit(kEcmChId, ch)->text()));
         c.EmmPid = uint16_t(HexStrToInt(Edit(kEmmPid, ch)->text()));
         const int mode = Ctl<QComboBox>(kEmmgCommType, ch)->currentIndex();
         c.EmmgMode = uint8_t(mode);
-        c.EmmgPort = uint16_t(NitStrToInt(Edit(mode != 0 ? kEmmgUdpPort : kEmmgTcpPort, ch)->text()));
+        c.EmmgPort = uint16_t(StrToInt(Edit(mode != 0 ? kEmmgUdpPort : kEmmgTcpPort, ch)->text()));
         c.SuperCasId = uint32_t(HexStrToInt(Edit(kSuperCasId, ch)->text()));
         c.Enabled = Ctl<QCheckBox>(kEnable, ch)->isChecked() ? 1 : 0;
     }
     // Truncated to whole kbit/s, but not below what the text says: 50.123 Mbps is
     // 50122.99999... in binary and would otherwise lose a kbit on every Confirm.
-    const double kbit = NitStrToFloat(edtScramblerOutputStream->text()) * 1000.0;
+    const double kbit = StrToFloat(edtScramblerOutputStream->text()) * 1000.0;
     const double rate = std::trunc(kbit + std::copysign(1e-6, kbit));
     config.OutputRate = uint32_t(int64_t(std::clamp(rate, double(INT64_MIN / 2), double(INT64_MAX / 2))));
-    config.CryptoPeriod = uint32_t(NitStrToInt(edtCryptoPeriod->text()));
+    config.CryptoPeriod = uint32_t(StrToInt(edtCryptoPeriod->text()));
     return config;
 }
 
 void TfmD70::VersionsFromControls(uint8_t versions[kD70Channels]) const
 {
     for (int ch = 1; ch <= kD70Channels; ++ch)
-        versions[ch - 1] = uint8_t(NitStrToInt(Version(ch)->currentText()));
+        versions[ch - 1] = uint8_t(StrToInt(Version(ch)->currentText()));
 }
 
 void TfmD70::btnConfirmClick()
@@ -777,7 +751,7 @@ void TfmD70::PortExit(QLineEdit* edit)
         edit->setText(QStringLiteral("1"));
         return;
     }
-    const int64_t v = NitStrToInt(edit->text());
+    const int64_t v = StrToInt(edit->text());
     if (v >= 64001)
         edit->setText(QStringLiteral("64000"));
     else if (v <= 0)
@@ -854,7 +828,7 @@ void TfmD70::CryptoPeriodExit()
         Say(this, UiTextTable[UT_ParamNotAllowEmpty]);
         return;
     }
-    if (NitStrToInt(edtCryptoPeriod->text()) <= 4) {
+    if (StrToInt(edtCryptoPeriod->text()) <= 4) {
         Say(this, QStringLiteral("input value very small"));
         edtCryptoPeriod->setFocus();
     }
@@ -866,7 +840,7 @@ void TfmD70::OutputBitrateExit()
         Say(this, UiTextTable[UT_ParamNotAllowEmpty]);
         return;
     }
-    const double v = NitStrToFloat(edtScramblerOutputStream->text());
+    const double v = StrToFloat(edtScramblerOutputStream->text());
     if (v < 1 || v > 64) {
         Say(this, QStringLiteral("out bitrate range(1--64)Mbps"));
         edtScramblerOutputStream->setFocus();
@@ -1195,7 +1169,7 @@ void TfmD70::ParseD70Worker(void* data)
 void TfmD70::edtScramblerParseTimeoutChange()
 {
     Guarded(this, [this] {
-        const int64_t ms = int64_t(NitStrToInt(edtScramblerParseTimeout->text())) * 1000;
+        const int64_t ms = int64_t(StrToInt(edtScramblerParseTimeout->text())) * 1000;
         D70ParseTimeoutMs = int(std::clamp<int64_t>(ms, INT_MIN, INT_MAX));
     });
 }

@@ -1,7 +1,6 @@
 #include "Partial/D70/D70Record.h"
 
 #include "z/bytes.h"
-#include "z/devinfo.h"
 #include "z/requests.h"
 #include "z/segmented.h"
 #include "z/udp.h"
@@ -9,8 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -83,40 +80,6 @@ bool ValidChannel(int channel)
 {
     return channel >= 0 && channel < kD70Channels;
 }
-
-// A plain datagram socket for one exchange: not traced, replies only from the device.
-class OwnSocket {
-public:
-    OwnSocket(const char* ip, int port)
-    {
-        if (!ParseIpv4(ip, &m_address) || port <= 0 || port > 65535)
-            return;
-        m_fd = MakeUdpSocket(m_address, port, &m_peer);
-    }
-    ~OwnSocket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OwnSocket(const OwnSocket&) = delete;
-    OwnSocket& operator=(const OwnSocket&) = delete;
-
-    bool Send(const uint8_t* bytes, int length)
-    {
-        return m_fd >= 0
-            && sendto(m_fd, bytes, size_t(length), 0, reinterpret_cast<const sockaddr*>(&m_peer), sizeof m_peer)
-            == length;
-    }
-    int Recv(uint8_t* buffer, int capacity, int timeoutMs)
-    {
-        return m_fd < 0 ? -1 : RecvFromPeer(m_fd, m_address, buffer, capacity, CUdpSocket::ClampTimeout(timeoutMs));
-    }
-
-private:
-    in_addr m_address {};
-    sockaddr_in m_peer {};
-    int m_fd = -1;
-};
 
 } // namespace
 
@@ -250,9 +213,10 @@ bool ReadD70EcmIdChannel(const char* ip, int port, int channel, D70EcmIdTable* t
 {
     if (!ValidChannel(channel))
         return false;
-    const uint8_t request[5] = { 0x47, kGroup, kCmdEcmIds, 0x00, uint8_t(channel) };
+    uint8_t request[5];
+    const int length = PackCommand5(request, 0x47, kGroup, kCmdEcmIds, 0x00, uint8_t(channel));
     uint8_t ids[kD70EcmIdChannelSize];
-    if (!ReadAfterEcho(ip, port, request, sizeof request, ids, sizeof ids, kConfigTimeoutMs))
+    if (!ReadAfterEcho(ip, port, request, length, ids, sizeof ids, kConfigTimeoutMs))
         return false;
     DecodeD70EcmIds(ids, channel, table);
     return true;
@@ -262,9 +226,10 @@ void WriteD70EcmIdChannel(const char* ip, int port, int channel, const D70EcmIdT
 {
     if (!ValidChannel(channel))
         return;
-    uint8_t buffer[kVersionBufferSize] = { 0x47, kGroup, kCmdEcmIds, 0x01, uint8_t(channel) };
-    EncodeD70EcmIds(table, channel, buffer + 5);
-    UdpTransact(ip, port, buffer, sizeof buffer, 5 + kD70EcmIdChannelSize, kConfigTimeoutMs);
+    uint8_t buffer[kVersionBufferSize] = {};
+    const int header = PackCommand5(buffer, 0x47, kGroup, kCmdEcmIds, 0x01, uint8_t(channel));
+    EncodeD70EcmIds(table, channel, buffer + header);
+    UdpTransact(ip, port, buffer, sizeof buffer, header + kD70EcmIdChannelSize, kConfigTimeoutMs);
 }
 
 bool ReadD70Versions(const char* ip, int port, uint8_t versions[kD70Channels])
@@ -287,16 +252,19 @@ D70PacketResult ReadD70Packets(const char* ip, int port, uint8_t command, const 
                                std::vector<uint8_t>* data)
 {
     data->clear();
-    OwnSocket socket(ip, port);
+    // A socket of its own, outside the datagram trace; replies only from the device.
+    CUdpSocket socket;
+    socket.Open(ip, port);
     const uint8_t request[3] = { 0x47, kGroup, command };
-    if (!socket.Send(request, sizeof request))
+    if (socket.SendRaw(request, sizeof request) != int(sizeof request))
         return D70PacketResult::Failed;
+    socket.SetRecvTimeout(rule.TimeoutMs);
     // A datagram carries at most 1000 data bytes, so a count beyond what the capacity
     // could take is a reply we would have to cut: refused before anything is waited for.
     const int maxCount = (rule.Capacity + kD70PacketDatagramSize - kD70PacketHeaderSize - 1)
                        / (kD70PacketDatagramSize - kD70PacketHeaderSize);
     uint8_t datagram[kD70PacketDatagramSize];
-    int n = socket.Recv(datagram, sizeof datagram, rule.TimeoutMs);
+    int n = socket.RecvRaw(datagram, sizeof datagram);
     if (n < kD70PacketHeaderSize)
         return D70PacketResult::Failed;
     if (rule.SkipMissing && n == kD70PacketHeaderSize)
@@ -327,18 +295,15 @@ D70PacketResult ReadD70Packets(const char* ip, int port, uint8_t command, const 
         }
         if (++i >= count)
             break;
-        n = socket.Recv(datagram, sizeof datagram, rule.TimeoutMs);
+        n = socket.RecvRaw(datagram, sizeof datagram);
     }
     return complete ? D70PacketResult::Complete : D70PacketResult::Partial;
 }
 
 bool ReadD70StatusReply(const char* ip, int port, D70Status* status)
 {
-    OwnSocket socket(ip, port);
     static constexpr uint8_t kRequest[3] = { 0x47, kGroup, kCmdStatus };
-    if (!socket.Send(kRequest, sizeof kRequest))
-        return false;
     uint8_t reply[kD70StatusReplySize];
-    const int n = socket.Recv(reply, sizeof reply, kStatusTimeoutMs);
+    const int n = UdpTransactUntraced(ip, port, kRequest, sizeof kRequest, reply, sizeof reply, kStatusTimeoutMs);
     return DecodeD70Status(reply, n, status);
 }

@@ -5,6 +5,7 @@
 //     btnSet = Named(new QPushButton(UiTextTable[UT_Set], this), "btnSet");
 #include <QLatin1String>
 #include <QObject>
+#include <QString>
 
 #include <type_traits>
 
@@ -14,5 +15,15 @@ T* Named(T* object, const char* name)
 {
     static_assert(std::is_base_of_v<QObject, T>, "only a QObject carries an objectName");
     object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+// The same for a name made at run time, one control of several channels
+// ("edtScramblerCh2EcmgIp").
+template <typename T>
+T* Named(T* object, const QString& name)
+{
+    static_assert(std::is_base_of_v<QObject, T>, "only a QObject carries an objectName");
+    object->setObjectName(name);
     return object;
 }
