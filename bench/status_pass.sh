@@ -1,9 +1,9 @@
 #!/bin/sh
-# Builds the libraries without sanitizers (build/h12bench), then builds and runs the
+# Builds the libraries without sanitizers (build/bench-status), then builds and runs the
 # status pass benchmark: one pass over 200 answering fake devices against its floor.
 set -e
 cd "$(dirname "$0")/.."
-dir=build/h12bench
+dir=build/bench-status
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZMT_SANITIZE=OFF -DZMT_TESTS=ON >/dev/null
 cmake --build "$dir" --target app_lib devsim -j4 >/dev/null
 qt="Qt6Widgets Qt6Charts Qt6SerialPort"
