@@ -67,16 +67,9 @@ bool ProbeE1Adapter(const char* ip, int port, int timeoutMs)
 
 std::vector<uint8_t> QueryDeviceAlarms(const char* ip, int port, int timeoutMs)
 {
-    in_addr address {};
-    if (!ParseIpv4(ip, &address))
-        return {};
-    sockaddr_in peer {};
-    const int fd = MakeUdpSocket(address, port, &peer);
-    if (fd < 0)
-        return {};
     uint8_t reply[kAlarmReplyMax];
-    const int n = SendAndReceive(fd, peer, AlarmQueryCmd, sizeof AlarmQueryCmd, reply, sizeof reply, timeoutMs);
-    close(fd);
+    const int n = UdpTransactUntraced(ip, port, AlarmQueryCmd, sizeof AlarmQueryCmd, reply, sizeof reply,
+                                      timeoutMs);
     if (n <= 0)
         return {};
     return std::vector<uint8_t>(reply, reply + n);
