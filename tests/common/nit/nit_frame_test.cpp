@@ -2,6 +2,7 @@
 // the entry dialog, the section they build, the frame's own Send at a fake device, and
 // their files.
 #include "nit_common.h"
+#include "support/NitFileBytes.h"
 
 #include "CableNitFrame/NITQamFrame.h"
 #include "NITFrame/NITFrame.h"
@@ -240,15 +241,6 @@ TEST_F(NitFrameTest, ReplaceNitEnablesTheListsAndCommands)
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_FALSE(fresh.edtDescriptor_tag->isEnabled());
 }
-
-const Bytes kOneOfEachFile = Hex(
-    "41 01 00 03 44 54 56 5F 03 41 42 43"
-    " 01 00 00 00"
-    "   01 00 01 00 00 00 00 00  00 00 00 00 00 A0 7D 40  00 03 00 00 00 00 00 00"
-    "   00 00 00 00 00 80 1B 40  00 00 00 00 00 00 00 00"
-    " 01 00 00 00"
-    "   01 00 01 00 00 00 00 00  1F 85 EB 51 B8 7E 27 40  00 00 00 00 00 00 00 00"
-    "   00 01 01 00 00 00 00 00  00 00 00 00 00 80 3B 40  00 00 00 00 00 00 00 00");
 
 TEST_F(NitFrameTest, FileSavedReadAndAppended)
 {

@@ -1,6 +1,7 @@
 #include "dvbpsi_nit.h"
 
 #include "devsim/FakeDevice.h"
+#include "support/NitFileBytes.h"
 #include "z/nit.h"
 #include "z/nit_tree.h"
 
@@ -229,15 +230,6 @@ TEST(NitSection, PacketsAreReadByAnIndependentDecoder)
 }
 
 // --- the NIT file -----------------------------------------------------------------------
-
-const Bytes kOneOfEachFile = Hex(
-    "41 01 00 03 44 54 56 5F 03 41 42 43"
-    " 01 00 00 00"
-    "   01 00 01 00 00 00 00 00  00 00 00 00 00 A0 7D 40  00 03 00 00 00 00 00 00"
-    "   00 00 00 00 00 80 1B 40  00 00 00 00 00 00 00 00"
-    " 01 00 00 00"
-    "   01 00 01 00 00 00 00 00  1F 85 EB 51 B8 7E 27 40  00 00 00 00 00 00 00 00"
-    "   00 01 01 00 00 00 00 00  00 00 00 00 00 80 3B 40  00 00 00 00 00 00 00 00");
 
 NitContent OneOfEachWithPrivate()
 {
