@@ -11,6 +11,7 @@
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
+#include "z/scale.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/ctrls/Validators.h"
@@ -610,11 +611,8 @@ D70Config TfmD70::ConfigFromControls() const
         c.SuperCasId = uint32_t(HexStrToInt(Edit(kSuperCasId, ch)->text()));
         c.Enabled = Ctl<QCheckBox>(kEnable, ch)->isChecked() ? 1 : 0;
     }
-    // Truncated to whole kbit/s, but not below what the text says: 50.123 Mbps is
-    // 50122.99999... in binary and would otherwise lose a kbit on every Confirm.
-    const double kbit = StrToFloat(edtScramblerOutputStream->text()) * 1000.0;
-    const double rate = std::trunc(kbit + std::copysign(1e-6, kbit));
-    config.OutputRate = uint32_t(int64_t(std::clamp(rate, double(INT64_MIN / 2), double(INT64_MAX / 2))));
+    // Whole kbit/s, not below what the text says (50.123 Mbps is 50123).
+    config.OutputRate = ScaleToUnits(StrToFloat(edtScramblerOutputStream->text()), 1000.0);
     config.CryptoPeriod = uint32_t(StrToInt(edtCryptoPeriod->text()));
     return config;
 }
