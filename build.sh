@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(qt6-base-dev qt6-charts-dev qt6-serialport-dev libjpeg62-turbo-dev
           libgtest-dev libgmock-dev cmake ninja-build g++ clang libclang-rt-14-dev
-          libdvbpsi-dev libgl-dev)
+          libdvbpsi-dev libgl-dev libqt6opengl6-dev)
 
 install_packages() {
   local missing=()

@@ -1,8 +1,10 @@
 #pragma once
 // Byte-order readers and writers for device records and files. Big-endian is the wire's
 // order unless a record says otherwise.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 inline uint16_t GetBe16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 inline uint32_t GetBe32(const uint8_t* p)
@@ -49,3 +51,156 @@ void AppendLe32(Buffer& out, uint32_t v)
     PutLe32(bytes, v);
     bytes_detail::AppendBytes(out, bytes);
 }
+
+// --- bounded cursors ------------------------------------------------------------------
+//
+// Records and files are read and written field after field through a cursor over a span.
+// The error is sticky: a read or write that would pass the end fails the cursor, yields 0,
+// copies nothing, and every later call does the same, so a codec checks Ok() once at the
+// end (and usually that the position is exactly the record's size).
+
+class ByteReader {
+public:
+    ByteReader() = default;
+    explicit ByteReader(std::span<const uint8_t> data) : m_data(data) {}
+    ByteReader(const uint8_t* data, std::size_t length) : m_data(data, data ? length : 0) {}
+
+    uint8_t U8()
+    {
+        const uint8_t* p = Take(1);
+        return p ? p[0] : 0;
+    }
+    uint16_t Be16()
+    {
+        const uint8_t* p = Take(2);
+        return p ? GetBe16(p) : 0;
+    }
+    uint32_t Be32()
+    {
+        const uint8_t* p = Take(4);
+        return p ? GetBe32(p) : 0;
+    }
+    uint16_t Le16()
+    {
+        const uint8_t* p = Take(2);
+        return p ? GetLe16(p) : 0;
+    }
+    uint32_t Le32()
+    {
+        const uint8_t* p = Take(4);
+        return p ? GetLe32(p) : 0;
+    }
+    // Copies out.size() bytes; out is left alone when they are not all there.
+    void Bytes(std::span<uint8_t> out)
+    {
+        if (const uint8_t* p = Take(out.size()))
+            std::copy(p, p + out.size(), out.begin());
+    }
+    template <std::size_t N>
+    void Bytes(uint8_t (&out)[N]) { Bytes(std::span<uint8_t>(out, N)); }
+    template <std::size_t N>
+    void Bytes(char (&out)[N]) { Bytes(std::span<uint8_t>(reinterpret_cast<uint8_t*>(out), N)); }
+    // The next n bytes as a view (empty and failed when they are not all there).
+    std::span<const uint8_t> View(std::size_t n)
+    {
+        const uint8_t* p = Take(n);
+        return p ? std::span<const uint8_t>(p, n) : std::span<const uint8_t>();
+    }
+    // Copies min(n, out.size()) bytes and skips the rest of the n.
+    void BytesCut(std::span<uint8_t> out, std::size_t n)
+    {
+        const uint8_t* p = Take(n);
+        if (p)
+            std::copy(p, p + std::min(n, out.size()), out.begin());
+    }
+    void Skip(std::size_t n) { Take(n); }
+    // Marks the cursor failed (a field the caller found out of bounds).
+    void Fail() { m_ok = false; }
+
+    bool Ok() const { return m_ok; }
+    std::size_t Position() const { return m_pos; }
+    std::size_t Remaining() const { return m_ok ? m_data.size() - m_pos : 0; }
+    bool AtEnd() const { return m_ok && m_pos == m_data.size(); }
+
+private:
+    const uint8_t* Take(std::size_t n)
+    {
+        if (!m_ok || n > m_data.size() - m_pos) {
+            m_ok = false;
+            return nullptr;
+        }
+        const uint8_t* p = m_data.data() + m_pos;
+        m_pos += n;
+        return p;
+    }
+    std::span<const uint8_t> m_data;
+    std::size_t m_pos = 0;
+    bool m_ok = true;
+};
+
+class ByteWriter {
+public:
+    explicit ByteWriter(std::span<uint8_t> out) : m_out(out) {}
+    ByteWriter(uint8_t* out, std::size_t length) : m_out(out, out ? length : 0) {}
+
+    void U8(uint8_t v)
+    {
+        if (uint8_t* p = Take(1))
+            p[0] = v;
+    }
+    void Be16(uint16_t v)
+    {
+        if (uint8_t* p = Take(2))
+            PutBe16(p, v);
+    }
+    void Be32(uint32_t v)
+    {
+        if (uint8_t* p = Take(4))
+            PutBe32(p, v);
+    }
+    void Le16(uint16_t v)
+    {
+        if (uint8_t* p = Take(2))
+            PutLe16(p, v);
+    }
+    void Le32(uint32_t v)
+    {
+        if (uint8_t* p = Take(4))
+            PutLe32(p, v);
+    }
+    void Bytes(std::span<const uint8_t> in)
+    {
+        if (uint8_t* p = Take(in.size()))
+            std::copy(in.begin(), in.end(), p);
+    }
+    template <std::size_t N>
+    void Bytes(const uint8_t (&in)[N]) { Bytes(std::span<const uint8_t>(in, N)); }
+    template <std::size_t N>
+    void Bytes(const char (&in)[N]) { Bytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(in), N)); }
+    // n copies of one byte (padding, cleared slots).
+    void Fill(uint8_t v, std::size_t n)
+    {
+        if (uint8_t* p = Take(n))
+            std::fill(p, p + n, v);
+    }
+    void Fail() { m_ok = false; }
+
+    bool Ok() const { return m_ok; }
+    std::size_t Position() const { return m_pos; }
+    bool AtEnd() const { return m_ok && m_pos == m_out.size(); }
+
+private:
+    uint8_t* Take(std::size_t n)
+    {
+        if (!m_ok || n > m_out.size() - m_pos) {
+            m_ok = false;
+            return nullptr;
+        }
+        uint8_t* p = m_out.data() + m_pos;
+        m_pos += n;
+        return p;
+    }
+    std::span<uint8_t> m_out;
+    std::size_t m_pos = 0;
+    bool m_ok = true;
+};

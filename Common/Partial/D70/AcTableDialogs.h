@@ -8,7 +8,7 @@
 //                btnConfirm afterwards means the operator confirmed the table.
 //   TAboutBox11: the caller enables BitBtn1 before showing the dialog; a disabled
 //                BitBtn1 afterwards means the entry was confirmed.
-#include "Partial/D70/AcTable.h"
+#include "Partial/D70/AcTableRecord.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "Partial/D70/D70Frame.h"
 
 #include "DEVFRAME/DevMange.h"
-#include "Partial/D70/AcTable.h"
+#include "Partial/D70/AcTableRecord.h"
 #include "Partial/D70/AcTableDialogs.h"
 #include "Progress/ExecuteThread.h"
 #include "Progress/Progress.h"

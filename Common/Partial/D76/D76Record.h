@@ -5,8 +5,9 @@
 //
 //   Get  47 76 03            -> 47 76 03 + record (44 bytes)   page's own port, 1000 ms
 //   Set  47 76 04 + record   -> a datagram beginning 47 76 04  selected device's port, 3000 ms
-#include "z/ctrls/ListHelpers.h"
+#include "z/namevalue.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,44 +19,38 @@ constexpr uint8_t kD76CmdSetParams = 0x04;
 constexpr int kD76GetTimeoutMs = 1000;
 
 // Field values as numbers; on the wire every field is unsigned and the 32-bit ones are
-// little-endian. The reserved bytes are the device's: they go back exactly as the last
-// Get brought them.
-#pragma pack(push, 1)
+// little-endian, in this order. The reserved bytes are the device's: they go back exactly
+// as the last Get brought them.
 struct D76Params {
-    uint8_t ModulateState;   // 0 DVB-S, 1 DVB-S2 QPSK, 2 DVB-S2 8PSK
-    uint8_t RefenceClock;    // 0 internal, 1 external, 2 auto
-    uint8_t InputSelect;     // 0 ASI1, 1 ASI2, 2 auto(ASI1), 3 auto(ASI2)
-    uint8_t RollOff;         // 0 0.35, 1 0.25, 2 0.20
-    uint8_t ConvRate;        // DVB-S code rate, 0 1/2 .. 4 7/8
-    uint8_t PilotInsert;     // 1 on
-    uint8_t ModuCodeSel;     // DVB-S2 MODCOD number (1..11 QPSK, 12..17 8PSK)
-    uint8_t Reserved7;
-    uint32_t SymbolRate;     // ksym/s
-    uint32_t RF;             // Hz
-    uint32_t RF_ATT;         // 0.1 dB
-    uint32_t I_FineAdj;      // 0..255
-    uint32_t Q_FineAdj;      // 0..255
-    uint8_t I_CoarseAdj;     // 0..15
-    uint8_t Q_CoarseAdj;     // 0..15
-    uint8_t I_SelAB;         // 0 A, 1 B
-    uint8_t Q_SelAB;         // 0 A, 1 B
-    uint32_t I_DACOffset;    // 0..1023
-    uint32_t Q_DACOffset;    // 0..1023
-    uint8_t ModulateOn;      // 0 single tone, 1 modulation, 2 off
-    uint8_t SpecInvert;      // 1 on
-    uint8_t Reserved42[2];
+    uint8_t ModulateState = 0;   // 0 DVB-S, 1 DVB-S2 QPSK, 2 DVB-S2 8PSK
+    uint8_t RefenceClock = 0;    // 0 internal, 1 external, 2 auto
+    uint8_t InputSelect = 0;     // 0 ASI1, 1 ASI2, 2 auto(ASI1), 3 auto(ASI2)
+    uint8_t RollOff = 0;         // 0 0.35, 1 0.25, 2 0.20
+    uint8_t ConvRate = 0;        // DVB-S code rate, 0 1/2 .. 4 7/8
+    uint8_t PilotInsert = 0;     // 1 on
+    uint8_t ModuCodeSel = 0;     // DVB-S2 MODCOD number (1..11 QPSK, 12..17 8PSK)
+    uint8_t Reserved7 = 0;
+    uint32_t SymbolRate = 0;     // ksym/s
+    uint32_t RF = 0;             // Hz
+    uint32_t RF_ATT = 0;         // 0.1 dB
+    uint32_t I_FineAdj = 0;      // 0..255
+    uint32_t Q_FineAdj = 0;      // 0..255
+    uint8_t I_CoarseAdj = 0;     // 0..15
+    uint8_t Q_CoarseAdj = 0;     // 0..15
+    uint8_t I_SelAB = 0;         // 0 A, 1 B
+    uint8_t Q_SelAB = 0;         // 0 A, 1 B
+    uint32_t I_DACOffset = 0;    // 0..1023
+    uint32_t Q_DACOffset = 0;    // 0..1023
+    uint8_t ModulateOn = 0;      // 0 single tone, 1 modulation, 2 off
+    uint8_t SpecInvert = 0;      // 1 on
+    uint8_t Reserved42[2] = {};
 };
-#pragma pack(pop)
-static_assert(sizeof(D76Params) == kD76ParamsSize, "D76Params is 44 bytes behind the header");
-static_assert(offsetof(D76Params, SymbolRate) == 8 && offsetof(D76Params, I_FineAdj) == 20
-                  && offsetof(D76Params, I_CoarseAdj) == 28 && offsetof(D76Params, I_DACOffset) == 32
-                  && offsetof(D76Params, ModulateOn) == 40 && offsetof(D76Params, Reserved42) == 42,
-              "D76Params keeps the device's offsets");
 
-// out receives kD76ParamsSize bytes.
-void EncodeD76Params(const D76Params& params, uint8_t* out);
-// False, and *params untouched, when fewer than kD76ParamsSize bytes are given.
-bool DecodeD76Params(const uint8_t* in, int length, D76Params* params);
+using D76Bytes = std::array<uint8_t, kD76ParamsSize>;
+D76Bytes EncodeD76Params(const D76Params& params);
+// From the first kD76ParamsSize bytes of in; false, and *params untouched, when fewer
+// are given.
+bool DecodeD76Params(std::span<const uint8_t> in, D76Params* params);
 
 // --- lists: text shown, code on the wire ------------------------------------------------
 

@@ -2,6 +2,8 @@
 // Fillers of lists, combo boxes and radio groups that pair each display text with an
 // integer value (the entry's object: Qt::UserRole data of a combo or list item, the
 // object of a TRadioGroup entry), and small helpers the device pages share.
+#include "z/namevalue.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -16,11 +18,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TRadioGroup;
 
-// One row of a name/value table.
-struct TNameValue {
-    const char* Name;
-    int32_t Value;
-};
 
 // The entries of a combo box, a list box or a radio group, seen as one list of texts
 // with their objects.

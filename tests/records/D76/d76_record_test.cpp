@@ -29,7 +29,7 @@ TEST(D76Record, DecodesEveryFieldAtItsOffset)
 {
     ASSERT_EQ(kRecord.size(), 44u);
     D76Params p {};
-    ASSERT_TRUE(DecodeD76Params(kRecord.data(), int(kRecord.size()), &p));
+    ASSERT_TRUE(DecodeD76Params(kRecord, &p));
     EXPECT_EQ(p.ModulateState, 1);
     EXPECT_EQ(p.RefenceClock, 2);
     EXPECT_EQ(p.InputSelect, 3);
@@ -71,8 +71,8 @@ TEST(D76Record, EncodesFieldsToTheDeviceBytes)
     p.Q_DACOffset = 0xFFFFFFFF;
     p.ModulateOn = 2;
     p.Reserved42[1] = 0x80;
-    Bytes out(44, 0xEE);
-    EncodeD76Params(p, out.data());
+    const D76Bytes encoded = EncodeD76Params(p);
+    Bytes out(encoded.begin(), encoded.end());
     EXPECT_EQ(devsim::ToHex(out), devsim::ToHex(Hex("02 00 00 00 03 00 11 7E"
                                                     "E9 03 00 00"
                                                     "20 60 A1 38"
@@ -85,17 +85,17 @@ TEST(D76Record, EncodesFieldsToTheDeviceBytes)
                                                     "02 00 00 80")));
 
     D76Params back {};
-    ASSERT_TRUE(DecodeD76Params(kRecord.data(), 44, &back));
-    EncodeD76Params(back, out.data());
-    EXPECT_EQ(out, kRecord);
+    ASSERT_TRUE(DecodeD76Params(kRecord, &back));
+    const D76Bytes again = EncodeD76Params(back);
+    EXPECT_EQ(Bytes(again.begin(), again.end()), kRecord);
 }
 
 TEST(D76Record, ShortInputIsRefusedAndLeavesTheRecord)
 {
     D76Params p {};
     p.RF = 123;
-    EXPECT_FALSE(DecodeD76Params(kRecord.data(), 43, &p));
-    EXPECT_FALSE(DecodeD76Params(nullptr, 44, &p));
+    EXPECT_FALSE(DecodeD76Params(std::span<const uint8_t>(kRecord.data(), 43), &p));
+    EXPECT_FALSE(DecodeD76Params({}, &p));
     EXPECT_EQ(p.RF, 123u);
 }
 

@@ -1,4 +1,4 @@
-#include "Partial/D70/AcTable.h"
+#include "Partial/D70/AcTableRecord.h"
 
 #include "platform/core/ReplaceFile.h"
 #include "z/bytes.h"

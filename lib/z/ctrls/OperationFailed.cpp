@@ -1,0 +1,9 @@
+#include "z/ctrls/OperationFailed.h"
+
+#include "platform/gui/Dialogs.h"
+#include "z/uitext.h"
+
+void ShowOperationFailed(QWidget* page)
+{
+    ShowMessage(page, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Information, MsgButtons::Ok);
+}

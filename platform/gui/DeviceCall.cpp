@@ -1,0 +1,111 @@
+#include "platform/gui/DeviceCall.h"
+
+#include "platform/gui/WaitCursor.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// Eats the operator's input while a call waits: a click on Set during a Get does
+// nothing, now and after the Get (queued input would replay it).
+class InputRefusal : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        case QEvent::Close:
+            // The window system's close (the title bar's button) waits for the exchange;
+            // the program's own closes go through.
+            if (event->spontaneous()) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+};
+
+// User-interface thread only.
+std::map<const QObject*, int> g_inFlight;
+int g_depth = 0;
+InputRefusal* g_refusal = nullptr;
+
+bool OnUiThread()
+{
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() && qobject_cast<QApplication*>(app);
+}
+
+} // namespace
+
+bool DeviceCallInFlight(const QObject* owner)
+{
+    auto it = g_inFlight.find(owner);
+    return it != g_inFlight.end() && it->second > 0;
+}
+
+bool AnyDeviceCallInFlight() { return g_depth > 0; }
+
+void RunDeviceCall(const QObject* owner, const std::function<void()>& work)
+{
+    if (!OnUiThread()) {
+        work();
+        return;
+    }
+
+    ++g_inFlight[owner];
+    if (g_depth++ == 0) {
+        g_refusal = new InputRefusal;
+        qApp->installEventFilter(g_refusal);
+    }
+    WaitCursor wait;
+
+    QEventLoop loop;
+    std::exception_ptr failure;
+    // The loop object lives on this stack until the worker has been joined, so the
+    // queued quit always finds it.
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+
+    if (--g_depth == 0) {
+        qApp->removeEventFilter(g_refusal);
+        delete g_refusal;
+        g_refusal = nullptr;
+    }
+    if (--g_inFlight[owner] == 0)
+        g_inFlight.erase(owner);
+    if (failure)
+        std::rethrow_exception(failure);
+}
