@@ -5,6 +5,8 @@
 // without trailing blanks or colons.
 #include <QAbstractButton>
 #include <QLabel>
+#include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 inline QString LabelKey(QString text)
@@ -55,8 +57,12 @@ inline QStringList UnnamedControls(QWidget* root)
         const bool control = w->inherits("QLineEdit") || w->inherits("QComboBox") || w->inherits("QAbstractSpinBox")
             || w->inherits("QAbstractItemView") || w->inherits("QAbstractButton") || w->inherits("QPlainTextEdit")
             || w->inherits("QTextEdit");
-        if (!control || !w->isVisibleTo(root) || w->parentWidget()->inherits("QComboBox")
-            || w->parentWidget()->inherits("QAbstractSpinBox"))
+        // Parts of a compound control (a combo box's edit, a view's header, a tab bar's
+        // scroll buttons) are named through the control they belong to.
+        const QWidget* parent = w->parentWidget();
+        if (!control || !w->isVisibleTo(root)
+            || (parent && (parent->inherits("QComboBox") || parent->inherits("QAbstractSpinBox")
+                           || parent->inherits("QAbstractScrollArea") || parent->inherits("QTabBar"))))
             continue;
         const auto* button = qobject_cast<QAbstractButton*>(w);
         if (buddies.contains(w) || !w->accessibleName().isEmpty() || (button && !LabelKey(button->text()).isEmpty()))
