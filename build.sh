@@ -29,7 +29,8 @@ case "${1:-}" in
     cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZMT_TESTS=OFF
     cmake --build build/run -j "$(jobs)"
     shift
-    exec ./build/run/zmt "$@"
+    # The console keeps its tree and user files in the folder it starts in: its own.
+    cd build/run && exec ./zmt "$@"
     ;;
   build)
     install_packages
@@ -40,9 +41,15 @@ case "${1:-}" in
     install_packages
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMT_SANITIZE=ON -DZMT_TESTS=ON
     cmake --build build/test -j "$(jobs)"
+    # The decoders of device replies and files under libFuzzer, which needs clang: a build
+    # of their own, each target run a fixed number of inputs from its seeds.
+    cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DZMT_FUZZ=ON -DZMT_TESTS=OFF
+    cmake --build build/fuzz -j "$(jobs)" --target fuzzers
     shift
-    cd build/test
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(( $(jobs) * 2 ))" "$@"
+    status=0
+    (cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(( $(jobs) * 2 ))" "$@") || status=$?
+    (cd build/fuzz && ctest --output-on-failure -j "$(jobs)") || status=$?
+    exit "$status"
     ;;
   *)
     echo "usage: $0 run|test|build" >&2

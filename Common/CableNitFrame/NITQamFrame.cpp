@@ -22,6 +22,7 @@ TfmQamNIT::TfmQamNIT(QWidget* parent)
     lblD43Version_number = Named(new QLabel(QStringLiteral("Version number"), gbNitParameters),
                                  "lblD43Version_number");
     edtD43Version_number = Named(new QLineEdit(QStringLiteral("1"), gbNitParameters), "edtD43Version_number");
+    lblD43Version_number->setBuddy(edtD43Version_number);
     m_params->addWidget(lblD43Version_number, 3, 0);
     m_params->addWidget(edtD43Version_number, 3, 1);
 

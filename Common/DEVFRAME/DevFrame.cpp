@@ -1,6 +1,7 @@
 #include "DEVFRAME/DevFrame.h"
 
 #include "DEVFRAME/DevMange.h"
+#include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "z/devdata.h"
 #include "z/devinfo.h"
@@ -151,6 +152,10 @@ bool TfmDev::IsDeviceOnline() const { return GetDevMange().IsOnline(DevIp, DevTy
 
 void TfmDev::Timer1Timer()
 {
+    // A tick that comes while the page's own exchange waits would start a second poll
+    // on top of it; the next tick after the exchange polls again.
+    if (DeviceCallInFlight(this))
+        return;
     if (IsDeviceOnline())
         MonitorTick();
 }

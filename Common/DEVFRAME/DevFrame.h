@@ -8,7 +8,8 @@
 //                     the page shown before gets SetActive(false)
 //   at close          SaveSettings (pages in the main window's close list)
 // Timer1 runs exactly while the page is active; each tick polls the device (MonitorTick)
-// only while the status thread lists it online (TDevMange).
+// only while the status thread lists it online (TDevMange) and no exchange of the page is
+// waiting for its device.
 #include <QFrame>
 #include <QIcon>
 #include <QList>
@@ -100,8 +101,9 @@ public:
     QTimer* Timer1 = nullptr;
 
 public slots:
-    // Timer1's handler: MonitorTick while the device is listed online. A page with a
-    // handler of its own overrides this.
+    // Timer1's handler: MonitorTick while the device is listed online and no exchange of
+    // the page is in flight (DeviceCall), so polls never stack. A page with a handler of
+    // its own overrides this.
     virtual void Timer1Timer();
 
 protected:

@@ -1,9 +1,11 @@
 // The registration of every self-registering device page, in the order in which the pages
 // appear (the order of their tab sheets and of the registry). Each page's own unit
-// defines its routine; a page joins by enabling its one line in RegisterAllDeviceFrames.
+// defines its routine; a page joins by enabling its one line in kPageRegistrations.
 #include "DEVFRAME/DevRegistry.h"
 
 #include "z/devtypes.h"
+
+#include <vector>
 
 // Each page's unit defines its routine.
 void RegisterAtsc_t_modulatorFrame();  // 0x63 ATSC-T Modulator
@@ -28,29 +30,51 @@ void RegisterD78Frame();               // 0x78 高清H264解码器
 void RegisterD87Frame();               // 0x87 model designation
 void RegisterD88Frame();               // 0x88 4IN1 QAM Modulator
 
+namespace {
+
+struct TPageRegistration {
+    int Type;              // the type code the routine registers, checked by the tests
+    void (*Register)();
+};
+
+// A page not built yet keeps its line commented out.
+const TPageRegistration kPageRegistrations[] = {
+    // { 0x63, RegisterAtsc_t_modulatorFrame },
+    // { 0x62, RegisterSDI_EncoderFrame },
+    // { 0x66, RegisterD66EncoderFrame },
+    // { 0x67, RegisterD67Frame },
+    // { 0x68, RegisterD68Frame },
+    // { 0x69, RegisterD69Frame },
+    { 0x70, RegisterD70Frame },
+    // { 0x71, RegisterD71Frame },
+    // { 0x72, RegisterD72Frame },
+    // { 0x51, RegisterD51Frame },
+    // { 0x73, RegisterD73Frame },
+    // { 0x75, RegisterD75Frame },
+    { 0x76, RegisterD76Frame },
+    // { 0x77, RegisterD77Frame },
+    // { 0x79, RegisterD79Frame },
+    // { 0x85, RegisterD85Frame },
+    // { 0x86, RegisterD86Frame },
+    // { 0x83, RegisterD83Frame },
+    // { 0x78, RegisterD78Frame },
+    // { 0x87, RegisterD87Frame },
+    // { 0x88, RegisterD88Frame },
+};
+
+} // namespace
+
+std::vector<int> EnabledDeviceFrameTypes()
+{
+    std::vector<int> types;
+    for (const TPageRegistration& page : kPageRegistrations)
+        types.push_back(page.Type);
+    return types;
+}
+
 void RegisterAllDeviceFrames()
 {
     LoadDevTypeNames();
-    // A page not built yet keeps its line commented out.
-    // RegisterAtsc_t_modulatorFrame();
-    // RegisterSDI_EncoderFrame();
-    // RegisterD66EncoderFrame();
-    // RegisterD67Frame();
-    // RegisterD68Frame();
-    // RegisterD69Frame();
-    RegisterD70Frame();
-    // RegisterD71Frame();
-    // RegisterD72Frame();
-    // RegisterD51Frame();
-    // RegisterD73Frame();
-    // RegisterD75Frame();
-    RegisterD76Frame();
-    // RegisterD77Frame();
-    // RegisterD79Frame();
-    // RegisterD85Frame();
-    // RegisterD86Frame();
-    // RegisterD83Frame();
-    // RegisterD78Frame();
-    // RegisterD87Frame();
-    // RegisterD88Frame();
+    for (const TPageRegistration& page : kPageRegistrations)
+        page.Register();
 }

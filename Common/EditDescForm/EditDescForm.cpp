@@ -68,6 +68,12 @@ TfrmEditDesc::TfrmEditDesc(QWidget* parent)
     edtPrivateDataByte->setMaxLength(kMaxPrivateDataDigits);
     btnOk->setDefault(true);
 
+    lblDescriptor_tag->setBuddy(edtDescriptor_tag);
+    lblDescriptor_length->setBuddy(edtDescriptor_length);
+    lblCA_system_ID->setBuddy(edtCA_system_ID);
+    lblCA_PID->setBuddy(edtCA_PID);
+    lblPrivateDataByte->setBuddy(edtPrivateDataByte);
+
     auto* fields = new QFormLayout;
     fields->addRow(lblDescriptor_tag, edtDescriptor_tag);
     fields->addRow(lblDescriptor_length, edtDescriptor_length);
@@ -203,6 +209,7 @@ TSectionEditorForm::TSectionEditorForm(QWidget* parent)
 void TSectionEditorForm::SetCaptions(const QString& title)
 {
     setWindowTitle(title);
+    tvCat->setAccessibleName(title);
     btnAddDes->setText(QStringLiteral("Add Descriptor"));
     btnDel->setText(QStringLiteral("Delete descriptor"));
     btnEditDesc->setText(QStringLiteral("Edit Descriptor"));

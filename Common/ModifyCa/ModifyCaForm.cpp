@@ -32,6 +32,9 @@ TfrmMoodifyCA::TfrmMoodifyCA(QWidget* parent)
     btnOk->setDefault(true);
     btnCancel = Named(new QPushButton(this), "btnCancel");
 
+    lblEmmPid->setBuddy(edtEmmPid);
+    lblCaSystemId->setBuddy(edtCaSystemId);
+
     auto* edits = new QGridLayout;
     edits->addWidget(lblEmmPid, 0, 0);
     edits->addWidget(edtEmmPid, 0, 1);
@@ -59,6 +62,7 @@ void TfrmMoodifyCA::FormCreate()
     setWindowTitle(UiTextTable[UT_ModifyCa]);
     btnOk->setText(UiTextTable[UT_Ok]);
     btnCancel->setText(UiTextTable[UT_Cancel]);
+    lvCa->setAccessibleName(QStringLiteral("CA List"));
 }
 
 void TfrmMoodifyCA::lvCaClick()

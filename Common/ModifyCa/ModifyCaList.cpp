@@ -1,6 +1,7 @@
 #include "ModifyCa/ModifyCaList.h"
 
 #include "ModifyCa/ModifyCaForm.h"
+#include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "z/pidpass.h"
 
@@ -32,7 +33,7 @@ void ShowCaEmmList(const CaEmmList& ca, QTreeWidget* listView)
                           QString::asprintf("%.4X", unsigned(ca.CaSystemId[i])) }));
 }
 
-int ModifyCaList(uint8_t b0, uint8_t b1, uint8_t b2, const char* ip, int port, int channel, QTreeWidget* listView,
+int ModifyCaList(uint8_t b0, uint8_t b1, uint8_t b2, const Peer& peer, int channel, QTreeWidget* listView,
                  CaEmmList& ca)
 {
     if (channel == 0 || !listView)
@@ -54,7 +55,10 @@ int ModifyCaList(uint8_t b0, uint8_t b1, uint8_t b2, const char* ip, int port, i
         edited.CaSystemId[i] = uint16_t(HexStrToInt(row->text(1)));
     }
     ca = edited;
-    SendCaList(b0, b1, b2, ip, port, uint8_t(channel), ca);
+    // The device's answer is not looked at.
+    DeviceCall(listView, [peer, b0, b1, b2, channel, list = ca] {
+        SendCaList(b0, b1, b2, peer.ip.c_str(), peer.port, uint8_t(channel), list);
+    });
     CopyRows(dialog.lvCa, listView);
     return 1;
 }

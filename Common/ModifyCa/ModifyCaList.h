@@ -2,6 +2,7 @@
 // A channel's CA list in the pages: shown as rows (caption EMM PID, first sub-item CA system
 // ID, both as four hexadecimal digits), edited in the Modify CA dialog and sent to the device.
 #include "z/program.h"
+#include "z/requests.h"
 
 #include <cstdint>
 
@@ -12,9 +13,10 @@ void ShowCaEmmList(const CaEmmList& ca, QTreeWidget* listView);
 
 // Does nothing for channel 0. Otherwise the Modify CA dialog edits a copy of the list view's
 // rows; on OK the rows are read as hexadecimal (EConvertError passes to the caller, the CA
-// list then unchanged and nothing sent), become the CA list, are sent with SendCaList(b0, b1,
-// b2, ip, port, channel) and copied back into the list view.
+// list then unchanged and nothing sent), become the CA list, are sent to the peer with
+// SendCaList(b0, b1, b2, channel) on a worker while the window keeps painting (DeviceCall,
+// owned by the list view), and copied back into the list view.
 // 1 sent, 0 nothing to do (channel 0 or cancelled), -1 more rows than a CA list block holds
 // (nothing changed or sent).
-int ModifyCaList(uint8_t b0, uint8_t b1, uint8_t b2, const char* ip, int port, int channel, QTreeWidget* listView,
+int ModifyCaList(uint8_t b0, uint8_t b1, uint8_t b2, const Peer& peer, int channel, QTreeWidget* listView,
                  CaEmmList& ca);

@@ -94,6 +94,10 @@ void TfmMonitor1Out::FitAxes()
 void MonitorInit(TfmMonitor1Out* frame)
 {
     frame->Chart1->chart()->setTitle(UiTextTable[UT_RealtimeMonitor]);
+    // The edits have no labels: their texts carry the captions, so the names say them.
+    frame->edtCurPrgCount->setAccessibleName(LangText("当前节目数", "Current Program Count"));
+    frame->edtCurStream->setAccessibleName(LangText("当前码率", "Current Bitrate"));
+    frame->edtMaxStream->setAccessibleName(LangText("最大码率", "Max Bitrate"));
     frame->edtCurPrgCount->clear();
     frame->edtCurStream->clear();
     frame->edtMaxStream->clear();

@@ -1,12 +1,16 @@
 #include "MulHelper/MulHelper.h"
 
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
+#include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/uitext.h"
 
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,9 +40,13 @@ void RefreshChannel(MulHelper* helper, QTreeWidgetItem* node, bool input, int fi
         return;
     const int channel = GetChNo(node);
     ClearChildNodes(node);
-    std::vector<uint8_t> reply(kMulProgramListSize);
-    const int length = input ? helper->Interface->GetInputPrograms(uint8_t(channel), reply.data(), kMulProgramListSize)
-                             : helper->Interface->GetOutputPrograms(uint8_t(channel), reply.data(), kMulProgramListSize);
+    MulInterface* host = helper->Interface;
+    const auto [length, reply] = DeviceCall(node->treeWidget(), [host, input, channel] {
+        std::vector<uint8_t> bytes(kMulProgramListSize);
+        const int n = input ? host->GetInputPrograms(uint8_t(channel), bytes.data(), kMulProgramListSize)
+                            : host->GetOutputPrograms(uint8_t(channel), bytes.data(), kMulProgramListSize);
+        return std::pair { n, std::move(bytes) };
+    });
     // A list that did not come, or came malformed, leaves the table as it was: the channel
     // shows its previous programs again.
     if (length > 0)
@@ -118,15 +126,30 @@ void MulHelperSelectProgram(MulHelper* helper, QTreeWidgetItem* node, int progra
     const int index = GetPrgIndex(node);
 
     // The table is written back only as the device gave it, with the one byte changed.
-    std::vector<uint8_t> selection(kMulSelectionSize, 0);
-    int length = kMulSelectionSize;
-    if (!host->ReadSelection(selection.data(), &length) || length <= 0 || length > kMulSelectionSize
-        || !MulHelperSetSelectionByte(selection.data(), length, programsPerChannel, channel, index,
+    struct Selection {
+        bool read = false;
+        int length = kMulSelectionSize;
+        std::vector<uint8_t> bytes = std::vector<uint8_t>(kMulSelectionSize, 0);
+    };
+    Selection selection = DeviceCall(tree, [host] {
+        Selection s;
+        s.read = host->ReadSelection(s.bytes.data(), &s.length);
+        return s;
+    });
+    const int length = selection.length;
+    if (!selection.read || length <= 0 || length > kMulSelectionSize
+        || !MulHelperSetSelectionByte(selection.bytes.data(), length, programsPerChannel, channel, index,
                                       uint8_t(value))) {
-        ShowMessage(tree, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Error);
+        ShowOperationFailed(tree);
         return;
     }
-    host->WriteSelection(selection.data(), length);
+    const bool written = DeviceCall(tree, [host, table = std::move(selection.bytes), length] {
+        return host->WriteSelection(table.data(), length);
+    });
+    if (!written) {
+        ShowOperationFailed(tree);
+        return;
+    }
 
     QTreeWidgetItem* inputNode = host->FindInputNode(channel, index);
     if (inputNode)
@@ -150,7 +173,7 @@ void MulHelperSelectProgram(MulHelper* helper, QTreeWidgetItem* node, int progra
         }
     }
 
-    host->ApplyOutput(uint8_t(channel));
+    DeviceCall(tree, [host, channel] { host->ApplyOutput(uint8_t(channel)); });
     host->RefreshOutputView();
 
     if (neighbourIndex >= 0 && helper->OutputTree) {
@@ -178,8 +201,9 @@ void MulHelperModifyProgram(MulHelper* helper, QTreeWidgetItem* node)
     PrgInfo copy = table->Items[index];
     if (!MulHelperEditProgramInfo(copy))
         return;
-    helper->Interface->ModifyProgram(copy);
-    helper->Interface->RefreshOutputView();
+    MulInterface* host = helper->Interface;
+    DeviceCall(node->treeWidget(), [host, copy] { host->ModifyProgram(copy); });
+    host->RefreshOutputView();
 }
 
 void MulHelperFree(MulHelper* helper, bool freeHelper)

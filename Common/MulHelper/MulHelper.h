@@ -16,7 +16,11 @@
 #include <cstdint>
 #include <vector>
 
-// What a host page does for the helper, in slot order.
+// What a host page does for the helper, in slot order. The operations that talk to the
+// device (ApplyOutput, GetInputPrograms, GetOutputPrograms, ReadSelection, WriteSelection,
+// ModifyProgram) are called on a worker while the window keeps painting and refuses input
+// (DeviceCall, owned by the tree worked on): they must not touch a widget, only the
+// device's address and what they are given. The others run on the user-interface thread.
 class MulInterface {
 public:
     virtual ~MulInterface() = default;
@@ -35,6 +39,7 @@ public:
     // channel, channel 1 first) into buffer; *length: in the buffer's size, out the table's
     // length. False when it could not be read.
     virtual bool ReadSelection(uint8_t* buffer, int* length) = 0;
+    // False when the device did not take the table.
     virtual bool WriteSelection(const uint8_t* buffer, int length) = 0;
     // Sends the changed program.
     virtual void ModifyProgram(const PrgInfo& record) = 0;
@@ -69,7 +74,8 @@ void MulHelperRefreshInput(MulHelper* helper, QTreeWidgetItem* node);
 void MulHelperRefreshOutput(MulHelper* helper, QTreeWidgetItem* node, int filter);
 // For a program node: the program's selection byte set to value (1 in the output, 0 not)
 // in the device's table. A table that cannot be read, or has no byte for the program, is
-// not written: the operator is told and nothing changes.
+// not written, and a table the device did not take changes no icon and applies nothing:
+// the operator is told once and nothing changes.
 void MulHelperSelectProgram(MulHelper* helper, QTreeWidgetItem* node, int programsPerChannel, int value);
 // For a program node: its record edited and sent; any other node gets a warning.
 void MulHelperModifyProgram(MulHelper* helper, QTreeWidgetItem* node);

@@ -1,10 +1,11 @@
 #include "NITFrame/NITFrame.h"
 
 #include "NitEntryDialog/NitEditingForm.h"
+#include "platform/gui/DeviceCall.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
-#include "z/devnode.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/uitext.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <vector>
 
 TfmNIT::TfmNIT(QWidget* parent)
     : TNitEditorBase(parent, "fmNIT", "btnNitSave")
@@ -57,6 +59,7 @@ void TfmNIT::LocaliseNit()
     lvSatellite->setHeaderLabels({ UiTextTable[UT_TsId], UiTextTable[UT_OriginalNetworkId],
                                    UiTextTable[UT_FrequencyGHz], UiTextTable[UT_SymbolRate],
                                    UiTextTable[UT_Polarization] });
+    lvSatellite->setAccessibleName(LangText("卫星传送流", "Satellite Transport Streams"));
 }
 
 void TfmNIT::ReadRows(NitContent* content) const
@@ -89,8 +92,13 @@ void TfmNIT::btnSendClick()
     const int n = BuildNitPackets(packets);
     if (n < 0)
         return;
-    // The device's answer is not looked at.
-    SendNitPackets(m_devIp.toLatin1().constData(), GetSelectedDevPort(), rbToCh1->isChecked(), packets, n);
+    const SelectedPeer peer(m_devIp.toStdString());
+    const bool channelA = rbToCh1->isChecked();
+    const std::vector<uint8_t> bytes(packets, packets + n);
+    const ExchangeResult sent =
+        DeviceCall(this, [peer, channelA, bytes] { return SendNitPackets(peer, channelA, bytes); });
+    if (!sent)
+        ShowOperationFailed(this);
 }
 
 void TfmNIT::btnQPSK_AddClick()

@@ -8,6 +8,8 @@
 // Hosts: call LocaliseNit when setting captions, SetDevIp with the device's address, and
 // send what BuildNitPackets returns with their own command (nothing when it returns -1:
 // the operator has then been told why). The published handlers may be called directly.
+// The frame's own Send fails, with the one failure message, when the device does not
+// answer with the command.
 // A host that binds its own Send first takes the frame's off the button
 // (QObject::disconnect(fmNIT1->btnSend, nullptr, fmNIT1, nullptr)).
 #include "NITFrame/NitFrameCommon.h"

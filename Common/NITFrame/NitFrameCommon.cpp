@@ -5,6 +5,7 @@
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/Validators.h"
 #include "z/program.h"
 #include "z/uitext.h"
@@ -34,15 +35,56 @@ QString HexText(unsigned value)
 }
 }
 
-std::string NitBytesOf(const QString& text)
-{
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
 QString NitTextOf(const std::string& bytes)
 {
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+bool NitBytesOrShow(QWidget* parent, const QString& field, const QString& text, int maxLength, std::string* bytes)
+{
+    const auto unwritable = std::find_if(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    if (unwritable != text.end()) {
+        // A character outside the BMP is two QChars: name all of it.
+        const qsizetype at = unwritable - text.begin();
+        const QString character = text.mid(at, unwritable->isHighSurrogate() ? 2 : 1);
+        ShowMessage(parent,
+                    LangText("%1：“%2”无法写入 NIT。NIT 的文字每个字符占一个字节，只能使用 Latin-1 字符。",
+                             "%1: \"%2\" cannot be written into the NIT. Its texts hold one byte per character: "
+                             "Latin-1 characters only.")
+                        .arg(field.trimmed(), character),
+                    QString(), MsgIcon::Error);
+        return false;
+    }
+    if (text.size() > maxLength) {
+        ShowMessage(parent,
+                    LangText("%1：NIT 中最多写入 %2 个字符，现有 %3 个。",
+                             "%1: the NIT holds at most %2 characters here, not %3.")
+                        .arg(field.trimmed())
+                        .arg(maxLength)
+                        .arg(text.size()),
+                    QString(), MsgIcon::Error);
+        return false;
+    }
+    const QByteArray latin1 = text.toLatin1();
+    bytes->assign(latin1.constData(), size_t(latin1.size()));
+    return true;
+}
+
+bool NitDescriptorFitsOrShow(QWidget* parent, int tag, size_t dataLength)
+{
+    if (!NitDescriptorTooShort(tag, dataLength))
+        return true;
+    const int needed = kNitDeliveryDescriptorBytes - 2;
+    ShowMessage(parent,
+                LangText("标签 0x%1 是传送系统描述符，需要 %2 个字节（%3 个十六进制数字），现有 %4 个字节。",
+                         "Tag 0x%1 is a delivery system descriptor: it needs %2 bytes (%3 hexadecimal digits), "
+                         "not %4. Type them all, or choose another tag.")
+                    .arg(QString::number(tag, 16).toUpper().rightJustified(2, QLatin1Char('0')))
+                    .arg(needed)
+                    .arg(2 * needed)
+                    .arg(dataLength),
+                QString(), MsgIcon::Error);
+    return false;
 }
 
 namespace {
@@ -128,19 +170,6 @@ uint16_t NetworkIdOf(const NitHeaderEdits& edits)
     return uint16_t(StrToInt(edits.networkId->text()));
 }
 
-void ReadPrivateDescriptor(const NitHeaderEdits& edits, bool forSection, NitContent* content)
-{
-    content->privateTag = uint8_t(HexStrToInt(edits.descriptorTag->text()));
-    QLineEdit* edit = edits.descriptorContent;
-    content->privateText = NitBytesOf(edit->text());
-    if (forSection && content->privateTag != 0 && CompleteNitPrivateText(content->privateText)) {
-        // The operator sees the completed byte.
-        const QString completed = NitTextOf(content->privateText);
-        edit->setMaxLength(std::max(edit->maxLength(), int(completed.size())));
-        edit->setText(completed);
-    }
-}
-
 void ShowNitHeader(const NitHeaderEdits& edits, const NitContent& content)
 {
     edits.networkId->setText(QString::number(content.networkId));
@@ -192,11 +221,6 @@ bool OpenNitFile(QWidget* parent, bool withSatellite, NitContent* content)
     return false;
 }
 
-void ShowNitTooLarge(QWidget* parent)
-{
-    ShowMessage(parent, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Error);
-}
-
 QPushButton* NitButton(QWidget* parent, const char* name)
 {
     auto* b = Named(new QPushButton(parent), name);
@@ -233,6 +257,11 @@ TNitEditorBase::TNitEditorBase(QWidget* parent, const char* frameName, const cha
     btnRead = NitButton(gbButtons, "btnRead");
     m_save = NitButton(gbButtons, saveName);
     btnSend = NitButton(gbButtons, "btnSend");
+
+    lblNetworkId->setBuddy(edtNetworkId);
+    lblNetworkName->setBuddy(edtNetworkName);
+    lblDescriptor_tag->setBuddy(edtDescriptor_tag);
+    lblDescriptor_Content->setBuddy(edtDescriptor_Content);
 
     m_params = new QGridLayout(gbNitParameters);
     m_params->addWidget(lblNetworkId, 0, 0);
@@ -276,6 +305,7 @@ void TNitEditorBase::LocaliseCommon()
     lblNetworkName->setText(UiTextTable[UT_NetworkName]);
     lvCable->setHeaderLabels({ UiTextTable[UT_TsId], UiTextTable[UT_OriginalNetworkId], UiTextTable[UT_FrequencyMHz],
                                UiTextTable[UT_SymbolRate], UiTextTable[UT_Modulation] });
+    lvCable->setAccessibleName(LangText("有线传送流", "Cable Transport Streams"));
 }
 
 NitHeaderEdits TNitEditorBase::HeaderEdits() const
@@ -287,13 +317,26 @@ bool TNitEditorBase::ReadHeader(NitContent* content, bool forSection)
 {
     try {
         content->networkId = NetworkIdOf(HeaderEdits());
-        content->networkName = NitBytesOf(edtNetworkName->text());
-        ReadPrivateDescriptor(HeaderEdits(), forSection, content);
+        if (!NitBytesOrShow(this, UiTextTable[UT_NetworkName], edtNetworkName->text(), kNitMaxTextLength,
+                            &content->networkName))
+            return false;
+        content->privateTag = uint8_t(HexStrToInt(edtDescriptor_tag->text()));
     } catch (const std::invalid_argument& e) {
         ShowConvertError(this, e);
         return false;
     }
-    return true;
+    if (!NitBytesOrShow(this, UiTextTable[UT_PrivateDescription], edtDescriptor_Content->text(), kNitMaxTextLength,
+                        &content->privateText))
+        return false;
+    if (!forSection || content->privateTag == 0)
+        return true;
+    if (CompleteNitPrivateText(content->privateText)) {
+        // The operator sees the completed byte.
+        const QString completed = NitTextOf(content->privateText);
+        edtDescriptor_Content->setMaxLength(std::max(edtDescriptor_Content->maxLength(), int(completed.size())));
+        edtDescriptor_Content->setText(completed);
+    }
+    return NitDescriptorFitsOrShow(this, content->privateTag, content->privateText.size() / 2);
 }
 
 void TNitEditorBase::ReadCableRows(NitContent* content) const
@@ -376,6 +419,6 @@ int TNitEditorBase::BuildFromControls(int version, uint8_t* out)
     }
     const int n = BuildNitSectionBytes(content, version, out, kMaxSectionBytes);
     if (n < 0)
-        ShowNitTooLarge(this);
+        ShowOperationFailed(this);
     return n;
 }

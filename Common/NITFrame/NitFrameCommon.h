@@ -23,9 +23,19 @@ class QTreeWidgetItem;
 class QWidget;
 class TfrmNitEditing;
 
-// 8-bit texts of the sections and files, one byte per character.
-std::string NitBytesOf(const QString& text);
+// Texts of the sections and files are 8-bit, one byte per character (Latin-1), so the
+// bytes that a file or a device gave are shown one character each and go back byte for
+// byte. The longest text a length byte counts.
+constexpr int kNitMaxTextLength = 255;
 QString NitTextOf(const std::string& bytes);
+// The bytes of a text for a field of the NIT (`field` names it to the operator). False,
+// after the operator was told why, when a character has no byte (outside Latin-1: never
+// written as '?') or the text is longer than maxLength characters.
+bool NitBytesOrShow(QWidget* parent, const QString& field, const QString& text, int maxLength, std::string* bytes);
+// False, after the operator was told why, when a descriptor under a delivery system tag
+// (0x43, 0x44) carries fewer bytes than its values take: such a descriptor could be sent
+// but never read back.
+bool NitDescriptorFitsOrShow(QWidget* parent, int tag, size_t dataLength);
 
 // Rows of the lists: caption "0x" TS id, then "0x" original network id, frequency,
 // symbol rate and the name of the modulation (cable) or polarization (satellite).
@@ -50,9 +60,6 @@ struct NitHeaderEdits {
     QLineEdit* descriptorContent;
 };
 uint16_t NetworkIdOf(const NitHeaderEdits& edits);
-// Private tag (low 8 bits of the hexadecimal tag edit) and the content edit's text.
-// For a section, a non-zero tag first completes an odd content text in the edit itself.
-void ReadPrivateDescriptor(const NitHeaderEdits& edits, bool forSection, NitContent* content);
 // A file's header shown in the edits.
 void ShowNitHeader(const NitHeaderEdits& edits, const NitContent& content);
 
@@ -61,9 +68,6 @@ void ShowNitHeader(const NitHeaderEdits& edits, const NitContent& content);
 // a damaged one changes nothing and says so. True when `content` was read.
 bool SaveNitFileAs(QWidget* parent, const NitContent& content, bool withSatellite);
 bool OpenNitFile(QWidget* parent, bool withSatellite, NitContent* content);
-
-// A section beyond the 1024 bytes of a NIT: told to the operator, nothing is sent.
-void ShowNitTooLarge(QWidget* parent);
 
 // A button of the editors; it leaves the keyboard focus where it was, so that Modify,
 // Delete and Clear act on the list the operator was in.
@@ -108,8 +112,10 @@ protected:
     // The captions both frames have.
     void LocaliseCommon();
     NitHeaderEdits HeaderEdits() const;
-    // Network id, name and private descriptor; false after the conversion error was
-    // shown. For a section the private text is completed in its edit.
+    // Network id, name and private descriptor; false after the operator was told why (a
+    // conversion error, a text the NIT cannot hold). For a section, a non-zero private tag
+    // first completes an odd content text in the edit itself, and a descriptor too short for
+    // its tag is refused.
     bool ReadHeader(NitContent* content, bool forSection);
     void ReadCableRows(NitContent* content) const;
     // Header and cable rows of a file; the rows are appended.
@@ -122,8 +128,8 @@ protected:
     // an old file whole, then the file dialog and the file.
     void SaveToFile(bool withSatellite);
     // The section of the controls with that version into out (1024 bytes): its length,
-    // or -1 when a text does not convert or the section is too large (the operator has
-    // been told).
+    // or -1 when a text does not convert or cannot be written, or the section is too large
+    // (the operator has been told).
     int BuildFromControls(int version, uint8_t* out);
     // The packets of a section that buildSection writes (1024 bytes), -1 when it fails.
     template <typename Build>

@@ -72,6 +72,13 @@ TfrmNitEditing::TfrmNitEditing(QWidget* parent)
     btnOk = Named(new QPushButton(this), "btnOk");
     btnCancel = Named(new QPushButton(this), "btnCancel");
 
+    lblTs_Id->setBuddy(edtTs_Id);
+    lblOriginal_Network_Id->setBuddy(edtOriginal_Network_Id);
+    lblFreq->setBuddy(edtFreq);
+    lblSymbol_rate->setBuddy(edtSymbol_rate);
+    lblModu->setBuddy(cbModu);
+    lblPolarization->setBuddy(cbPolarization);
+
     auto* grid = new QGridLayout(this);
     int row = 0;
     grid->addWidget(lblTs_Id, row, 0);

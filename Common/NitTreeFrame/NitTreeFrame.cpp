@@ -1,13 +1,15 @@
 #include "NitTreeFrame/NitTreeFrame.h"
 
 #include "NITFrame/NitFrameCommon.h"
+#include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/Validators.h"
-#include "z/devnode.h"
 #include "z/nit.h"
 #include "z/program.h"
+#include "z/requests.h"
 #include "z/trace.h"
 #include "z/uitext.h"
 
@@ -24,7 +26,6 @@
 #include <stdexcept>
 
 namespace {
-constexpr int kMaxName = 255;
 constexpr int kMaxOtherData = 255;
 
 bool IsDescriptorTag(int32_t tag)
@@ -357,6 +358,9 @@ TfmNitTree::TfmNitTree(QWidget* parent)
     btnSet = Named(new QPushButton(UiTextTable[UT_Set], this), "btnSet");
     btnParse = Named(new QPushButton(UiTextTable[UT_Parse], this), "btnParse");
 
+    lblDescriptor_tag->setBuddy(edtDescriptor_tag);
+    lblValue->setBuddy(edtValue);
+
     pmNit = Named(new QMenu(this), "pmNit");
     QMenu* addDesc = pmNit->addMenu(QStringLiteral("Add Desc"));
     pmiAddDesc = Named(addDesc->menuAction(), "pmiAddDesc");
@@ -411,6 +415,7 @@ void TfmNitTree::InitNitTree()
 {
     if (!NitTree) {
         NitTree = new TNitTreeView(this);
+        NitTree->setAccessibleName(QStringLiteral("NIT"));
         Panel6->layout()->addWidget(NitTree);
         NitTree->OnChange = [this](QObject*, TTagTreeNode* node) { NitTreeNodeChanged(node); };
         NitTree->viewport()->installEventFilter(this);
@@ -445,11 +450,11 @@ void TfmNitTree::SetValueControls(bool enabled)
 
 void TfmNitTree::btnGetClick()
 {
-    std::vector<uint8_t> pages;
+    const SelectedPeer peer(m_devIp.toStdString());
+    const NitReply pages = DeviceCall(this, [peer] { return FetchNitPages(peer); });
     std::vector<std::vector<uint8_t>> raw;
     std::vector<NitSectionValue> sections;
-    bool ok = FetchNitPages(m_devIp.toLatin1().constData(), GetSelectedDevPort(), &pages)
-              && CollectNitSections(pages.data(), int(pages.size()), &raw);
+    bool ok = pages.result && CollectNitSections(pages.bytes.data(), int(pages.bytes.size()), &raw);
     for (size_t i = 0; ok && i < raw.size(); ++i) {
         sections.emplace_back();
         ok = DecodeNitTreeSection(raw[i].data(), int(raw[i].size()), &sections.back());
@@ -467,12 +472,13 @@ void TfmNitTree::btnParseClick()
 {
     if (!NitTree)
         return;
+    const SelectedPeer peer(m_devIp.toStdString());
     TNitTreeNode* root = NitTree->Restart();
     for (int i = 0; i < 10; ++i) {
-        const std::vector<uint8_t> reply = FetchNitRawSection(m_devIp.toLatin1().constData(), GetSelectedDevPort(), i);
+        const NitReply reply = DeviceCall(this, [peer, i] { return FetchNitRawSection(peer, i); });
         NitSectionValue section;
         // A missing, short or unreadable reply ends the reading; what came before stays.
-        if (reply.empty() || !DecodeNitTreeSection(reply.data(), int(reply.size()), &section))
+        if (!reply.result || !DecodeNitTreeSection(reply.bytes.data(), int(reply.bytes.size()), &section))
             break;
         NitTree->AddSectionContent(NitTree->AddNitNode(root, QStringLiteral("section"), NitNodeTag::Section), section);
     }
@@ -485,10 +491,15 @@ void TfmNitTree::btnSetClick()
     std::vector<uint8_t> packets(kNitTreeMaxSetBytes);
     const int n = BuildNitTreePackets(NitTree, packets.data());
     if (n < 0) {
-        ShowMessage(this, UiTextTable[UT_SettingFailure], QString(), MsgIcon::Error);
+        ShowOperationFailed(this);
         return;
     }
-    SendNitTreePackets(m_devIp.toLatin1().constData(), GetSelectedDevPort(), packets.data(), n);
+    packets.resize(size_t(n));
+    const SelectedPeer peer(m_devIp.toStdString());
+    // The device does not answer; only datagrams that could not leave are a failure.
+    const ExchangeResult sent = DeviceCall(this, [peer, packets] { return SendNitTreePackets(peer, packets); });
+    if (!sent)
+        ShowOperationFailed(this);
 }
 
 void TfmNitTree::NitTreeNodeChanged(TTagTreeNode* base)
@@ -539,9 +550,13 @@ void TfmNitTree::btnPostClick()
         return;
     try {
         switch (node->Tag) {
-        case NitNodeTag::TextValue:
-            node->Value = NitBytesOf(edtValue->text().left(kMaxName));
+        case NitNodeTag::TextValue: {
+            std::string name;
+            if (!NitBytesOrShow(this, QStringLiteral("network_name"), edtValue->text(), kNitMaxTextLength, &name))
+                return;
+            node->Value = std::move(name);
             break;
+        }
         case NitNodeTag::IntValue:
         case NitNodeTag::TsEntry:
             node->Value = int32_t(HexStrToInt(edtValue->text()));
@@ -558,10 +573,12 @@ void TfmNitTree::btnPostClick()
                 text.append('0');
             const int count = int((text.size() + 1) / 3);
             if (count > kMaxOtherData) {
-                ShowMessage(this, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Error);
+                ShowOperationFailed(this);
                 return;
             }
             const int tag = HexStrToInt(edtDescriptor_tag->text()) & 0xFF;
+            if (!NitDescriptorFitsOrShow(this, tag, size_t(count)))
+                return;
             std::vector<uint8_t> data(size_t(count) + 1);
             HexToBytesSep(data.data(), text.constData(), int(text.size()));
             std::vector<uint8_t> raw { uint8_t(tag), uint8_t(count) };

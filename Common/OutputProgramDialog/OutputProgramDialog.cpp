@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 constexpr int kWidth = 430;
@@ -75,6 +77,16 @@ TAboutBox3::TAboutBox3(QWidget* parent)
                                                         lblAudioPid4, edtAudio4Pid })
         w->hide();
 
+    const std::pair<QLabel*, QLineEdit*> labelled[] = {
+        { lblPrgName, edtPrgName },     { lblPrgNumber, edtPrgNum },    { lblPmt_Pid, edtPmt_Pid },
+        { lblPcr_Pid, edtPcr_Pid },     { lblVideoPID, edtVideoPid },   { lblAudioPid1, edtAudio1Pid },
+        { lblAudioPid2, edtAudio2Pid }, { lblAudioPid3, edtAudio3Pid }, { lblAudioPid4, edtAudio4Pid },
+        { lblAudioPid5, edtAudio5Pid }, { lblAudioPid6, edtAudio6Pid }, { lblAudioPid7, edtAudio7Pid },
+        { lblEcm1Pid, edtEcm1Pid },     { lblEcm2Pid, edtEcm2Pid },
+    };
+    for (const auto& [label, edit] : labelled)
+        label->setBuddy(edit);
+
     btnOK = Named(new QPushButton(this), "btnOK");
     btnOK->setDefault(true);
     btnCancel = Named(new QPushButton(this), "btnCancel");
@@ -102,6 +114,11 @@ void TAboutBox3::FormCreate()
     for (QLabel* l : { lblAudioPid1, lblAudioPid2, lblAudioPid3, lblAudioPid4, lblAudioPid5, lblAudioPid6,
                        lblAudioPid7 })
         l->setText(QStringLiteral("Audio PID:0x"));
+    // The seven audio labels read alike: each edit carries its number as its own name.
+    int number = 1;
+    for (QLineEdit* e : { edtAudio1Pid, edtAudio2Pid, edtAudio3Pid, edtAudio4Pid, edtAudio5Pid, edtAudio6Pid,
+                          edtAudio7Pid })
+        e->setAccessibleName(QStringLiteral("Audio PID %1:0x").arg(number++));
     btnDisplayAll->setText(QStringLiteral("Display All"));
 }
 

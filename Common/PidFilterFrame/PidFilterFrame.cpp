@@ -19,6 +19,7 @@ TfrPidFilter::TfrPidFilter(QWidget* owner)
     btnWritePidFilterTable = Named(new QPushButton(this), "btnWritePidFilterTable");
     btnUnselectall = Named(new QPushButton(QStringLiteral("Unselect all"), this), "btnUnselectall");
 
+    lblTitle->setBuddy(cklbPidFilter);
     lblTitle->setText(LangText("PID过滤表(选择表示禁止)", "PID Filter Table"));
     btnGetPidFilterTable->setText(UiTextTable[UT_Refresh]);
     btnWritePidFilterTable->setText(UiTextTable[UT_Setting]);

@@ -41,6 +41,10 @@ TAboutBox13::TAboutBox13(QWidget* parent)
     BitBtn1 = Named(new QPushButton(this), "BitBtn1");
     BitBtn2 = Named(new QPushButton(this), "BitBtn2");
 
+    // The description label shows the chosen row's caption, so it names no edit.
+    lblType->setBuddy(edtType);
+    lblValue->setBuddy(edtValue);
+
     auto* group = new QGridLayout(GroupBox1);
     group->addWidget(lblDesc, 0, 0, 1, 3);
     group->addWidget(lblType, 1, 0);
@@ -80,6 +84,7 @@ void TAboutBox13::FormShow()
     lblType->setText(UiTextTable[UT_Type]);
     lblValue->setText(UiTextTable[UT_ValueHex]);
     lvPrgInfo->setHeaderLabels({ UiTextTable[UT_Description], UiTextTable[UT_Type], UiTextTable[UT_ValueHex] });
+    lvPrgInfo->setAccessibleName(LangText("节目信息", "Program Information"));
 }
 
 QTreeWidgetItem* TAboutBox13::AddRow(const QString& description, const QString& type, const QString& value)

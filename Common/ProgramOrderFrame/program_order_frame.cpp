@@ -1,10 +1,12 @@
 #include "ProgramOrderFrame/program_order_frame.h"
 
+#include "platform/gui/DeviceCall.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
-#include "z/devnode.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/program.h"
+#include "z/requests.h"
 #include "z/udp.h"
 #include "z/uitext.h"
 
@@ -16,7 +18,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -43,6 +48,9 @@ TfmProgram_order::TfmProgram_order(QWidget* owner)
     btnGet = Named(new QPushButton(this), "btnGet");
     btnSet = Named(new QPushButton(this), "btnSet");
     btnParse = Named(new QPushButton(this), "btnParse");
+
+    lblNewPrgNum->setBuddy(edtNewPrgNum);
+    lblNewOrder->setBuddy(edtOrder);
 
     auto* edits = new QGridLayout;
     edits->addWidget(lblNewPrgNum, 0, 0);
@@ -80,14 +88,21 @@ void TfmProgram_order::ReadOrder(uint8_t mode, int timeoutMs)
 {
     lvProgram->clear();
     m_blockRead = false;
-    m_buffer[0] = 0x47;
-    m_buffer[1] = kPrgOrderGroup;
-    m_buffer[2] = kPrgOrderCommand;
-    m_buffer[3] = mode;
-    const int n = UdpTransact(m_ip, GetSelectedDevPort(), m_buffer, kBufferSize, 4, timeoutMs);
-    if (n <= kHeader)
+    const SelectedPeer peer(m_ip);
+    const std::array<uint8_t, 4> request { 0x47, kPrgOrderGroup, kPrgOrderCommand, mode };
+    struct Reply {
+        ExchangeResult result;
+        std::array<uint8_t, kBufferSize> bytes {};
+    };
+    const Reply reply = DeviceCall(this, [peer, request, timeoutMs] {
+        Reply r;
+        r.result = UdpTransact(peer, request, r.bytes, timeoutMs);
+        return r;
+    });
+    if (!reply.result || reply.result.length <= kHeader)
         return;
-    m_blockRead = ProgramOrderFromBuffer(this, m_buffer + kHeader, n - kHeader) >= 0;
+    std::copy_n(reply.bytes.begin(), reply.result.length, m_buffer);
+    m_blockRead = ProgramOrderFromBuffer(this, m_buffer + kHeader, reply.result.length - kHeader) >= 0;
 }
 
 void TfmProgram_order::btnGetClick()
@@ -112,9 +127,16 @@ void TfmProgram_order::btnSetClick()
     const int length = BuildProgramOrderSet(block, datagram, sizeof datagram);
     if (length < 0)
         return;
-    CUdpSocket socket;
-    socket.Open(m_ip, GetSelectedDevPort());
-    socket.Send(datagram, length);
+    const SelectedPeer peer(m_ip);
+    const std::vector<uint8_t> bytes(datagram, datagram + length);
+    // The device does not answer the set; only a datagram that could not leave is a failure.
+    const bool sent = DeviceCall(this, [peer, bytes] {
+        CUdpSocket socket;
+        socket.Open(peer.ip.c_str(), peer.port);
+        return socket.Send(bytes.data(), int(bytes.size())) == int(bytes.size());
+    });
+    if (!sent)
+        ShowOperationFailed(this);
 }
 
 void TfmProgram_order::lvProgramClick()
@@ -183,6 +205,7 @@ void LocaliseProgramOrder(TfmProgram_order* frame)
     frame->lvProgram->setHeaderLabels(
         { QStringLiteral("Program Number"), QStringLiteral("Old Index"), QStringLiteral("New Program Number 0x"),
           QStringLiteral("New Index") });
+    frame->lvProgram->setAccessibleName(UiTextTable[UT_ProgramOrder]);
     frame->lblNewPrgNum->setText(QStringLiteral("New Program Number 0x"));
     frame->lblNewOrder->setText(QStringLiteral("New Index"));
 }

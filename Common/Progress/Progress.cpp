@@ -27,6 +27,16 @@ TfrmProgress::TfrmProgress(QWidget* parent)
     FormCreate();
 }
 
+void TfrmProgress::SetClock(std::function<int64_t()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+int64_t TfrmProgress::Now() const
+{
+    return m_clock ? m_clock() : ClockMs();
+}
+
 void TfrmProgress::FormCreate()
 {
     Timeout = 30000;
@@ -34,7 +44,7 @@ void TfrmProgress::FormCreate()
 
 void TfrmProgress::FormShow()
 {
-    StartTick = ClockMs();
+    StartTick = Now();
     Timer1->start();
 }
 
@@ -42,8 +52,10 @@ void TfrmProgress::Timer1Timer()
 {
     const int position = ProgressBar1->value();
     ProgressBar1->setValue(position >= ProgressBar1->maximum() ? 0 : position + 1);
-    if (ClockMs() - StartTick > Timeout)
-        close();
+    // Taken down by hiding, which ends a modal loop as a close does: while a device
+    // exchange waits, a close of a window looks like the operator's and is refused.
+    if (Now() - StartTick > Timeout)
+        hide();
 }
 
 void TfrmProgress::FormClose()
@@ -90,4 +102,19 @@ void TfrmProgress::OperationEnded()
         close();
     else if (m_armed)
         m_endedBeforeShow = true;
+}
+
+TProgressShowing::TProgressShowing(TfrmProgress* dialog)
+    : m_dialog(dialog)
+{
+    if (!m_dialog)
+        return;
+    m_dialog->setWindowModality(Qt::ApplicationModal);
+    m_dialog->show();
+}
+
+TProgressShowing::~TProgressShowing()
+{
+    if (m_dialog && m_dialog->isVisible())
+        m_dialog->hide();
 }

@@ -64,6 +64,11 @@ TfmSparePrgItem::TfmSparePrgItem(QWidget* parent)
     btnOk->setDefault(true);
     btnCancel = Named(new QPushButton(this), "btnCancel");
 
+    lblSrcPort->setBuddy(edtSrcPort);
+    lblSrcPrgSeq->setBuddy(edtSrcPrgSeq);
+    lblBackupPort->setBuddy(edtBackupPort);
+    lblBackupPrgSeq->setBuddy(edtBackupPrgSeq);
+
     auto* grid = new QGridLayout;
     grid->addWidget(lblSrcPort, 0, 0);
     grid->addWidget(edtSrcPort, 0, 1);
@@ -159,6 +164,7 @@ void LocaliseSparePrg(TfmSparePrg* frame)
     frame->LocaliseButtons();
     frame->lvTransparentTransmit->setHeaderLabels({ QStringLiteral("Src Port"), QStringLiteral("Src Prg Seq"),
                                                     QStringLiteral("Backup Port"), QStringLiteral("Backup Prg Seq") });
+    frame->lvTransparentTransmit->setAccessibleName(QStringLiteral("Backup Programs"));
 }
 
 int SparePrgToBuffer(TfmSparePrg* frame, uint8_t* table, int capacity)

@@ -44,6 +44,11 @@ TfrmTransparentTransmitTpl::TfrmTransparentTransmitTpl(QWidget* parent, const QS
     OKBtn->setDefault(true);
     CancelBtn = Named(new QPushButton(UiTextTable[UT_Cancel], this), "CancelBtn");
 
+    lblInput_chunnel->setBuddy(edtInChId);
+    lblOutput_chunnel->setBuddy(edtOutChId);
+    lblOld_pid->setBuddy(edtOldPid);
+    lblNew_pid->setBuddy(edtNewPid);
+
     auto* grid = new QGridLayout;
     grid->addWidget(lblInput_chunnel, 0, 0);
     grid->addWidget(edtInChId, 0, 1);

@@ -79,4 +79,5 @@ void LocaliseTransparentTransmitFrame(TfmTransparentTransmit* frame)
     frame->LocaliseButtons();
     frame->lvTransparentTransmit->setHeaderLabels(
         { UiTextTable[UT_ChNumber], UiTextTable[UT_OldPidHex], UiTextTable[UT_NewPidHex] });
+    frame->lvTransparentTransmit->setAccessibleName(UiTextTable[UT_PidTransparentTransport]);
 }

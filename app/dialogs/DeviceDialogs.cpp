@@ -79,6 +79,10 @@ TEquipmentDialog::TEquipmentDialog(QWidget* parent, const QString& caption, bool
     edtPort = Named(new QLineEdit(this), "edtPort");
     btnOk = PlainButton(UiTextTable[UT_Ok], "btnOk", this);
     btnCancel = PlainButton(UiTextTable[UT_Cancel], "btnCancel", this);
+    lblType->setBuddy(ComboBox1);
+    lblName->setBuddy(Edit1);
+    lblIpAddr->setBuddy(Edit2);
+    lblPort->setBuddy(edtPort);
 
     auto* grid = new QGridLayout;
     grid->addWidget(lblType, 0, 0);
@@ -263,6 +267,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     setWindowTitle(QStringLiteral("Add Freq Point"));
     Label1 = Named(new QLabel(QStringLiteral("Frequency Point Name"), this), "Label1");
     edtFreqPoint = Named(new QLineEdit(this), "edtFreqPoint");
+    Label1->setBuddy(edtFreqPoint);
     edtFreqPoint->setMaxLength(20);
     BitBtn1 = PlainButton(UiTextTable[UT_Ok], "BitBtn1", this);
     BitBtn2 = PlainButton(UiTextTable[UT_Cancel], "BitBtn2", this);
@@ -314,17 +319,27 @@ TfrmModifIp::TfrmModifIp(QWidget* parent)
     edtPort = Named(new QLineEdit(QStringLiteral("2007"), this), "edtPort");
     btnModify = PlainButton(QStringLiteral("Modify"), "btnModify", this);
 
+    auto* lblOldIp = new QLabel(QStringLiteral("Old Ip"), this);
+    auto* lblNewIp = new QLabel(QStringLiteral("New Ip"), this);
+    auto* lblPort = new QLabel(QStringLiteral("Port"), this);
+    lblPort->setBuddy(edtPort);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Old Ip"), this), 0, 0);
+    grid->addWidget(lblOldIp, 0, 0);
     grid->addWidget(Panel1, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("New Ip"), this), 1, 0);
+    grid->addWidget(lblNewIp, 1, 0);
     grid->addWidget(Panel2, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Port"), this), 2, 0);
+    grid->addWidget(lblPort, 2, 0);
     grid->addWidget(edtPort, 2, 1);
     grid->addWidget(btnModify, 3, 1, Qt::AlignRight);
 
     connect(btnModify, &QPushButton::clicked, this, [this] { btnModifyClick(); });
     FormCreate();
+    // The address edits sit on their panels, away from their labels: they are named
+    // after them as well, so that screen readers find them.
+    for (auto [label, edit] : { std::pair { lblOldIp, edtOldIp }, std::pair { lblNewIp, edtNewIp } }) {
+        label->setBuddy(edit);
+        edit->setAccessibleName(label->text());
+    }
 }
 
 void TfrmModifIp::FormCreate()

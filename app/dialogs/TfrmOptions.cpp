@@ -25,8 +25,12 @@ TfrmOptions::TfrmOptions(QWidget* parent)
     SpeedButton1->setText(QStringLiteral("..."));
     chkIsRegistrySave = new QCheckBox(this);
     chkIsRegistrySave->setObjectName(QStringLiteral("chkIsRegistrySave"));
+    SpeedButton1->setAccessibleName(QStringLiteral("Browse"));
+    SpeedButton1->setToolTip(QStringLiteral("Browse"));
     lblSoftTitle = new QLabel(this);
+    lblSoftTitle->setBuddy(edtSoftTitle);
     lblSoftImg = new QLabel(this);
+    lblSoftImg->setBuddy(edtSoftImgFilename);
     btnOK = new QPushButton(this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
@@ -66,8 +70,8 @@ void TfrmOptions::FormCreate()
 
 void TfrmOptions::SpeedButton1Click()
 {
-    const QString file = GetOpenFileName(this, QString(),
-                                         QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.png);;All files (*)"));
+    // The logo loader reads bitmaps and JPEG pictures; nothing else is offered.
+    const QString file = GetOpenFileName(this, QString(), QStringLiteral("Bitmaps and JPEG pictures (*.bmp *.jpg *.jpeg)"));
     if (!file.isEmpty())
         edtSoftImgFilename->setText(file);
 }

@@ -4,6 +4,7 @@
 // window shows it.
 #include <QString>
 #include <cstdint>
+#include <string>
 
 inline constexpr uint8_t RemoteLoadCmd[2] = { 0x47, 0x0A };
 inline constexpr uint8_t RemoteSaveCmd[2] = { 0x47, 0x09 };
@@ -12,9 +13,9 @@ inline constexpr uint8_t RestartCmd[2] = { 0x47, 0x15 };
 inline constexpr uint8_t VersionQueryCmd[2] = { 0x47, 0x97 };
 
 constexpr int kRemoteLoadTimeoutMs = 500;
-constexpr int kRemoteLoadReplyMax = 2;
 constexpr int kRestartTimeoutMs = 500;
-constexpr int kRestartReplyMax = 2;
+// The device acknowledges that it stored its parameters by echoing the command.
+constexpr int kRemoteSaveTimeoutMs = 500;
 constexpr int kVersionTimeoutMs = 200;
 constexpr int kVersionReplySize = 9;
 // The device restarts after a factory reset and after storing its parameters; the
@@ -24,6 +25,11 @@ constexpr int kRemoteSavePauseMs = 1000;
 
 // The commands travel outside the datagram trace, through UdpTransactUntraced
 // (z/requests.h).
+
+// Sends a two-byte command outside the trace and waits for its acknowledgement: true when
+// a reply came within the time-out and begins with the command. A command that only
+// changes the device is never taken as done without that echo.
+bool GenericCommandEchoed(const std::string& ip, int port, const uint8_t (&command)[2], int timeoutMs);
 
 // The texts of a version reply (47 97, hardware, software major, software minor, date as
 // signed 32 bits little-endian): "1.2" for hardware 0x12, "1.23" for 0x01 0x23, and

@@ -12,6 +12,7 @@
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/InlinePages.h"
 #include "mainwindow/StatusBar.h"
+#include "Progress/Progress.h"
 #include "platform/gui/Dialogs.h"
 #include "users/TAboutBox12.h"
 #include "users/TForm7.h"
@@ -79,7 +80,6 @@ void BlockingPause(int ms)
 
 TForm1::TForm1(TForm7* signIn, QWidget* parent)
     : QMainWindow(parent)
-    , ProgramDir(QCoreApplication::applicationDirPath())
     , Pause(BlockingPause)
     , m_signIn(signIn)
 {
@@ -102,6 +102,8 @@ TForm1::TForm1(TForm7* signIn, QWidget* parent)
     frmModifIp = new TfrmModifIp(this);
     AboutBox8 = new TAboutBox8(this);
     frmOptions = new TfrmOptions(this);
+    // The pages' long reads run under the console's one progress dialog.
+    frmProgress = new TfrmProgress(this);
     if (m_signIn) {
         AboutBox12 = new TAboutBox12(m_signIn, this);
         AboutBox12->SetStatusPanel = [this](int panel, const QString& text) { StatusBar1->SetPanelText(panel, text); };
@@ -114,6 +116,10 @@ TForm1::~TForm1()
 {
     // Sheets going away must not reach the tabs' handlers any more.
     disconnect(PageControl1, nullptr, this, nullptr);
+    if (frmProgress && frmProgress->parent() == this) {
+        delete frmProgress;
+        frmProgress = nullptr;
+    }
     // The status thread must not outlive the tree it walks.
     if (SeverThread)
         SeverThread->StopAndJoin();
@@ -314,10 +320,15 @@ void TForm1::FormCreate()
     try {
         InfoRecord registryRecord {};
         Settings = LoadRegistrySettings(registryRecord);
+        // A damaged value took its default; the log says which.
+        for (const QString& note : Settings.Damaged)
+            ReportList->AddLogEntry(-1, QString(), 0, note);
 
         InfoRecord legacy {};
         const auto source = TreeFiles.LoadAtStart(TreeView1, QDir::currentPath(), Settings.IsRegistrySave,
                                                   registryRecord, legacy);
+        if (!TreeFiles.StartReport().isEmpty())
+            ShowMessage(this, TreeFiles.StartReport(), QString(), MsgIcon::Warning);
         const bool fromRecord = source == TDevTreeFiles::Source::LegacyRecord;
         // With a tree file the record of the registry (when that is its source) still
         // names the logo; the title stays the window's own.
@@ -502,7 +513,7 @@ void TForm1::FormClose()
         if (page)
             page->SaveSettings();
     try {
-        TreeFiles.SaveAtClose(TreeView1, ProgramDir);
+        TreeFiles.SaveAtClose(TreeView1);
         StopPolling();
         if (SeverThread) {
             SeverThread->StopAndJoin();

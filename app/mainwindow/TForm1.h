@@ -4,9 +4,9 @@
 // the generic device commands and the tree editing commands.
 //
 // Life cycle: the constructor creates the window (settings, tree, caption, logo, status
-// bar, pages); the first showing starts the status thread; closing lets the pages of the
-// close list save their settings, writes the tree into the program's folder and stops
-// the threads.
+// bar, pages) and the program's dialogs; the first showing starts the status thread;
+// closing lets the pages of the close list save their settings, writes the tree back
+// into the file it was read from and stops the threads.
 //
 // The window is the program's selected-device provider (GetSelectedDevPort and
 // GetSelectedDevIp of every page) and the TMainInterface of the pages and the status
@@ -94,7 +94,9 @@ public:
     void N34Click();  // About
     void N31Click();  // User Setting
     void SystemSetting1Click();
-    void SendFactoryReset(const std::string& ip);
+    // 47 0B to the device, then the pause in which it restarts. False (and no pause) when
+    // the command could not be sent.
+    bool SendFactoryReset(const std::string& ip);
     // Click at a point of the status bar: the sound icon switches the alarm sounds.
     void StatusBar1Click(const QPoint& pos);
 
@@ -221,8 +223,6 @@ public:
     // The last version reply (a shorter reply keeps the rest of the previous one).
     uint8_t VersionReply[kVersionReplySize] = {};
 
-    // Where the tree file is written at close (the program's folder).
-    QString ProgramDir;
     // The pauses of the device commands (factory reset 5 s, remote save 1 s); tests
     // replace it.
     std::function<void(int ms)> Pause;

@@ -9,6 +9,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/WaitCursor.h"
 #include "users/TAboutBox12.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/requests.h"
 #include "z/udp.h"
 
@@ -130,12 +131,10 @@ void TForm1::SpeedButton3Click()
     TBuiltInTab* tab = BuiltInTab(type);
     if (tab)
         tab->BeforeRemoteLoad();
-    uint8_t reply[kRemoteLoadReplyMax];
-    const std::string ip = GetSelectedDevIp();
-    if (UdpTransactUntraced(ip.c_str(), GetSelectedDevPort(), RemoteLoadCmd, sizeof RemoteLoadCmd, reply,
-                            sizeof reply, kRemoteLoadTimeoutMs)
-        < 0)
+    if (!GenericCommandEchoed(GetSelectedDevIp(), GetSelectedDevPort(), RemoteLoadCmd, kRemoteLoadTimeoutMs)) {
+        ShowOperationFailed(this);
         return;
+    }
     if (tab)
         tab->AfterRemoteLoad();
 }
@@ -156,22 +155,28 @@ void TForm1::SpeedButton4Click()
         break;
     }
     SpeedButton4->setEnabled(false);
+    bool saved = false;
     {
         WaitCursor wait;
-        const std::string ip = GetSelectedDevIp();
-        UdpTransactUntraced(ip.c_str(), GetSelectedDevPort(), RemoteSaveCmd, sizeof RemoteSaveCmd, nullptr, 0, 0);
-        Pause(kRemoteSavePauseMs);
+        saved = GenericCommandEchoed(GetSelectedDevIp(), GetSelectedDevPort(), RemoteSaveCmd, kRemoteSaveTimeoutMs);
+        if (saved)
+            Pause(kRemoteSavePauseMs);
     }
     SpeedButton4->setEnabled(true);
+    if (!saved)
+        ShowOperationFailed(this);
 }
 
-void TForm1::SendFactoryReset(const std::string& ip)
+bool TForm1::SendFactoryReset(const std::string& ip)
 {
     CUdpSocket socket;
-    if (socket.Open(ip.c_str(), GetSelectedDevPort()) >= 0)
-        socket.Send(FactorySettingCmd, sizeof FactorySettingCmd);
+    const bool sent = socket.Open(ip.c_str(), GetSelectedDevPort()) >= 0
+        && socket.Send(FactorySettingCmd, sizeof FactorySettingCmd) == int(sizeof FactorySettingCmd);
     socket.Close();
+    if (!sent)
+        return false;
     Pause(kFactoryResetPauseMs);
+    return true;
 }
 
 void TForm1::SpeedButton8Click()
@@ -183,6 +188,14 @@ void TForm1::SpeedButton8Click()
         return;
     const std::string ip = GetSelectedDevIp();
     TBuiltInTab* tab = BuiltInTab(type);
+    // The device takes the command without answering and restarts; what can fail here is
+    // the sending itself, and then nothing follows it.
+    const auto reset = [this, &ip] {
+        if (SendFactoryReset(ip))
+            return true;
+        ShowOperationFailed(this);
+        return false;
+    };
     switch (type) {
     case 1:  // the encoder takes its defaults instead
     case 4:  // the QPSK page resets its device itself
@@ -192,8 +205,7 @@ void TForm1::SpeedButton8Click()
     case 2:
     case 3:
     case 9:
-        SendFactoryReset(ip);
-        if (tab)
+        if (reset() && tab)
             tab->FactorySetting();
         return;
     case 11:
@@ -201,10 +213,11 @@ void TForm1::SpeedButton8Click()
     case 13:
     case 16:
     case 17:
-        SendFactoryReset(ip);
+        reset();
         return;
     default:
-        SendFactoryReset(ip);
+        if (!reset())
+            return;
         if (TfmDev* page = FrameTable.FindDevFrame(type))
             page->FactorySetting();
         return;
@@ -216,9 +229,10 @@ void TForm1::SpeedButton7Click()
     if (!Confirmed(this, QStringLiteral("Restart")))
         return;
     const std::string ip = GetSelectedDevIp();
-    uint8_t reply[kRestartReplyMax];
-    UdpTransactUntraced(ip.c_str(), GetSelectedDevPort(), RestartCmd, sizeof RestartCmd, reply, sizeof reply,
-                        kRestartTimeoutMs);
+    if (ip.empty())
+        return;  // a frequency point, or nothing selected: no device to restart
+    if (!GenericCommandEchoed(ip, GetSelectedDevPort(), RestartCmd, kRestartTimeoutMs))
+        ShowOperationFailed(this);
 }
 
 void TForm1::btnSaveDevCfgClick()

@@ -19,6 +19,16 @@
 namespace {
 // The kind the Add Equipment dialog offers that is never added to the tree.
 constexpr int kQpskToQamAdapterType = 6;
+
+// A name that the tree file cannot hold is refused before anything changes.
+bool NameAccepted(QWidget* parent, const DevNodeInfo& info, const QString& name)
+{
+    const QString refusal = NodeNameRefusal(info, name);
+    if (refusal.isEmpty())
+        return true;
+    ShowMessage(parent, refusal, QString(), MsgIcon::Warning);
+    return false;
+}
 }
 
 void TForm1::AddFreqPoint()
@@ -27,6 +37,8 @@ void TForm1::AddFreqPoint()
         return;
     DevNodeInfo info {};
     info.Type = kFreqPointType;
+    if (!NameAccepted(this, info, AboutBox->edtFreqPoint->text()))
+        return;
     SetNodeName(info, AboutBox->edtFreqPoint->text());
     AddTopLevelNode(TreeView1, info, kImageFreqPoint);
 }
@@ -54,6 +66,8 @@ void TForm1::SpeedButton6Click()
     if (!StrToIntOrShow(this, AboutBox1->edtPort->text(), &port))
         return;
     DevNodeInfo info {};
+    if (!NameAccepted(this, info, AboutBox1->Edit1->text()))
+        return;
     info.Type = uint8_t(type);
     SetNodeName(info, AboutBox1->Edit1->text());
     SetNodeIpText(info, AboutBox1->Edit2->text());
@@ -74,7 +88,7 @@ void TForm1::SpeedButton11Click()
         return;
     if (info->Type == kFreqPointType) {
         AboutBox->edtFreqPoint->setText(node->text(0));
-        if (ExecModal(AboutBox) == QDialog::Accepted) {
+        if (ExecModal(AboutBox) == QDialog::Accepted && NameAccepted(this, *info, AboutBox->edtFreqPoint->text())) {
             node->setText(0, AboutBox->edtFreqPoint->text());
             SetNodeName(*info, AboutBox->edtFreqPoint->text());
         }
@@ -91,7 +105,7 @@ void TForm1::SpeedButton11Click()
     AboutBox2->edtPort->setText(QString::number(GetSelectedDevPortOf()));
     AboutBox2->lblIpAddr->setText(UiTextTable[info->Type == kAnalogModulatorType ? UT_SmcAddress : UT_IpAddress]);
     ExecModal(AboutBox2);
-    if (AboutBox2->Edit1->isEnabled())
+    if (AboutBox2->Edit1->isEnabled() || !NameAccepted(this, *info, AboutBox2->Edit1->text()))
         return;
     node->setText(0, AboutBox2->Edit1->text());
     SetInfo(RowEquipmentType, AboutBox2->ComboBox1->currentText());

@@ -2,27 +2,29 @@
 // The program's own registry values, read once while the main window is created. A
 // missing value is created with its default; what the operator changes later lasts
 // until the program ends and is not written back.
+//
+// The reply time-outs of the long program-list reads are process-wide
+// (DEVFRAME/DeviceTimeouts.h): reading the settings fills them there, where the pages
+// and the main window's tabs read them.
 #include "tree/InfoRecord.h"
 
 #include <QString>
-
-constexpr int kDefaultListTimeoutMs = 10000;
+#include <QStringList>
 
 struct RegistrySettings {
     // The older tree record comes from the value "Info" instead of "Info.bin".
     bool IsRegistrySave = false;
-    // Reply time-outs of the long program-list reads, in milliseconds.
-    int g_2outmux_timeout = kDefaultListTimeoutMs;        // multiplexer (tree type 2)
-    int g_2outtextmux_timeout = kDefaultListTimeoutMs;    // teletext multiplexer (type 12)
-    int g_ScramblerParseTimeout = kDefaultListTimeoutMs;  // stand-alone scrambler's parse
-    int g_4outmux_timeout = kDefaultListTimeoutMs;        // four-output and 12-in-2-out pages
-    int g_TransMux_Timeout = kDefaultListTimeoutMs;       // QPSK-to-TS-multiplexer, DS3 QAM
+    // One text for each stored value that could not be read (wrong kind, "Info" larger
+    // than the record): that value took its default and the stored one was left as it
+    // is. The main window writes them to the log.
+    QStringList Damaged;
 };
 
-// Creates the missing ones of the six values with their defaults, then reads them.
-// With IsRegistrySave on, `record` receives the raw value "Info" (created as 5672 zero
-// bytes when missing; a shorter value fills only the record's start). Throws
-// RegistryError for a value of the wrong kind or an "Info" longer than the record.
+// Creates the missing ones of the six values with their defaults, then reads them; the
+// five time-outs go to DeviceTimeouts. With IsRegistrySave on, `record` receives the raw
+// value "Info" (created as 5672 zero bytes when missing; a shorter value fills only the
+// record's start). A damaged value never stops the start: it takes its default (for
+// "Info" a record of zeros, so the tree starts empty) and is named in `Damaged`.
 RegistrySettings LoadRegistrySettings(InfoRecord& record);
 
 // The password of the built-in "admin" account that the sign-in offers while the user

@@ -1,7 +1,6 @@
 #include "tree/DevTree.h"
 
 #include "platform/core/ReplaceFile.h"
-#include "tree/TextField.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,12 +41,6 @@ void RefreshChildCounts(QTreeWidgetItem* parent)
             info->ChildCount = item->childCount();
         RefreshChildCounts(item);
     }
-}
-
-bool SameFile(const QString& a, const QString& b)
-{
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath()
-        || (QFileInfo::exists(a) && QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath());
 }
 }
 
@@ -91,9 +84,27 @@ QString NodeName(const DevNodeInfo& info)
     return FieldText(info.Name, sizeof info.Name);
 }
 
-void SetNodeName(DevNodeInfo& info, const QString& name)
+FieldTextFit SetNodeName(DevNodeInfo& info, const QString& name)
 {
-    SetFieldText(info.Name, sizeof info.Name, name);
+    return SetFieldText(info.Name, sizeof info.Name, name);
+}
+
+QString NodeNameRefusal(const DevNodeInfo& info, const QString& name)
+{
+    if (NodeName(info) == name)
+        return QString();
+    switch (CheckFieldText(name, sizeof info.Name)) {
+    case FieldTextFit::Fits:
+        return QString();
+    case FieldTextFit::TooLong:
+        return QStringLiteral("The name is too long: a name holds at most %1 bytes of UTF-8 text, this one "
+                              "needs %2.")
+            .arg(sizeof info.Name - 1)
+            .arg(name.toUtf8().size());
+    case FieldTextFit::NotRepresentable:
+        break;
+    }
+    return QStringLiteral("The name \"%1\" holds characters that cannot be stored in the tree file.").arg(name);
 }
 
 QString NodeIpText(const DevNodeInfo& info)
@@ -101,9 +112,9 @@ QString NodeIpText(const DevNodeInfo& info)
     return FieldText(info.IpText, sizeof info.IpText);
 }
 
-void SetNodeIpText(DevNodeInfo& info, const QString& ip)
+FieldTextFit SetNodeIpText(DevNodeInfo& info, const QString& ip)
 {
-    SetFieldText(info.IpText, sizeof info.IpText, ip);
+    return SetFieldText(info.IpText, sizeof info.IpText, ip);
 }
 
 TDevTreeItem* AddTopLevelNode(QTreeWidget* tree, const DevNodeInfo& info, int image)
@@ -155,43 +166,56 @@ TDevTreeFiles::Source TDevTreeFiles::LoadAtStart(QTreeWidget* tree, const QStrin
                                                  bool isRegistrySave, const InfoRecord& registryRecord,
                                                  InfoRecord& legacy)
 {
-    const QString treeFile = QDir(currentDir).filePath(QString::fromLatin1(kTreeFileName));
+    const QString treeFile = QDir(currentDir).absoluteFilePath(QString::fromLatin1(kTreeFileName));
+    Source source = Source::TreeFile;
     if (QFileInfo::exists(treeFile)) {
         m_startRead = LoadInfoTree(tree, treeFile);
         if (!TreeFileIntact(m_startRead))
-            m_unreadable = treeFile;
-        return Source::TreeFile;
+            KeepUnreadableAside(treeFile);
+    } else {
+        legacy = isRegistrySave ? registryRecord
+                                : ReadInfoBin(QDir(currentDir).filePath(QString::fromLatin1(kLegacyFileName)));
+        FillTree(tree, BuildTreeFromInfoRecord(legacy));
+        source = Source::LegacyRecord;
     }
-    legacy = isRegistrySave ? registryRecord : ReadInfoBin(QDir(currentDir).filePath(QString::fromLatin1(kLegacyFileName)));
-    FillTree(tree, BuildTreeFromInfoRecord(legacy));
-    return Source::LegacyRecord;
+    m_treePath = treeFile;
+    return source;
 }
 
-bool TDevTreeFiles::KeepUnreadableAside()
+void TDevTreeFiles::KeepUnreadableAside(const QString& path)
 {
-    if (!QFileInfo::exists(m_unreadable))
-        return true;
+    const QString shown = QDir::toNativeSeparators(path);
     for (int i = 0; i < 100; ++i) {
-        const QString aside = m_unreadable + QStringLiteral(".unreadable") + (i ? QStringLiteral(".%1").arg(i) : QString());
+        const QString aside = path + QLatin1String(kKeptAsideSuffix) + (i ? QStringLiteral(".%1").arg(i) : QString());
         if (QFileInfo::exists(aside))
             continue;
-        if (QFile::rename(m_unreadable, aside)) {
+        QFile file(path);
+        if (file.rename(aside)) {
             m_keptAside = aside;
-            return true;
+            m_startReport = QStringLiteral("The device tree file \"%1\" could not be read completely; "
+                                           "it was kept aside as %2")
+                                .arg(shown, QFileInfo(aside).fileName());
+            return;
         }
-        return false;
+        m_unreadable = path;
+        m_startReport = QStringLiteral("The device tree file \"%1\" could not be read completely and could not be "
+                                       "kept aside (%2); it will not be overwritten")
+                            .arg(shown, file.errorString());
+        return;
     }
-    return false;
+    m_unreadable = path;
+    m_startReport = QStringLiteral("The device tree file \"%1\" could not be read completely and could not be "
+                                   "kept aside (too many kept files beside it); it will not be overwritten")
+                        .arg(shown);
 }
 
-bool TDevTreeFiles::SaveAtClose(QTreeWidget* tree, const QString& programDir)
+bool TDevTreeFiles::SaveAtClose(QTreeWidget* tree)
 {
-    const QString target = QDir(programDir).filePath(QString::fromLatin1(kTreeFileName));
-    if (!m_unreadable.isEmpty()) {
-        if (KeepUnreadableAside())
-            m_unreadable.clear();
-        else if (SameFile(m_unreadable, target))
-            return false;
-    }
-    return SaveInfoTree(tree, target);
+    if (m_treePath.isEmpty())
+        return false;
+    // An unreadable file that could not be kept aside stays as it is, unless the operator
+    // has moved it away meanwhile.
+    if (!m_unreadable.isEmpty() && QFileInfo::exists(m_unreadable))
+        return false;
+    return SaveInfoTree(tree, m_treePath);
 }

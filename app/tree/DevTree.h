@@ -5,6 +5,7 @@
 // user-interface thread touches the items.
 #include "tree/InfoRecord.h"
 #include "tree/InfoTreeFile.h"
+#include "tree/TextField.h"
 
 #include <QIcon>
 #include <QList>
@@ -38,12 +39,16 @@ private:
 // The record of an item, or null for an item that carries none.
 DevNodeInfo* NodeInfo(QTreeWidgetItem* item);
 
-// Node texts are 8-bit (UTF-8) in the record; a caption longer than the field is cut at
-// a character boundary.
+// Node texts are the record's bytes, shown and stored as TextField.h says: an unchanged
+// name keeps its bytes, and a name that does not fit the 256-byte field is refused (the
+// record stays as it was).
 QString NodeName(const DevNodeInfo& info);
-void SetNodeName(DevNodeInfo& info, const QString& name);
+FieldTextFit SetNodeName(DevNodeInfo& info, const QString& name);
+// Why a typed name cannot become the name of the node that holds `info`, in words for
+// the operator; empty when it can (also when it is the name the node shows now).
+QString NodeNameRefusal(const DevNodeInfo& info, const QString& name);
 QString NodeIpText(const DevNodeInfo& info);
-void SetNodeIpText(DevNodeInfo& info, const QString& ip);
+FieldTextFit SetNodeIpText(DevNodeInfo& info, const QString& ip);
 
 TDevTreeItem* AddTopLevelNode(QTreeWidget* tree, const DevNodeInfo& info, int image);
 TDevTreeItem* AddChildNode(QTreeWidgetItem* parent, const DevNodeInfo& info, int image);
@@ -62,33 +67,50 @@ bool SaveInfoTree(QTreeWidget* tree, const QString& path);
 TreeFileRead LoadInfoTree(QTreeWidget* tree, const QString& path);
 
 // The tree file's life over one run: where the tree comes from at start, and writing it
-// at close without destroying a file that could not be read.
+// back at close into the same file without destroying one that could not be read.
+//
+// The tree always lives in "InfoTree.bin" of the folder it is read from at start (the
+// current folder): written back there at close also when the tree was built from the
+// older record or started empty. Writing it anywhere else would leave the next start
+// reading the old file, and closing that run would then overwrite the operator's tree.
 class TDevTreeFiles {
 public:
     static constexpr const char* kTreeFileName = "InfoTree.bin";
     static constexpr const char* kLegacyFileName = "Info.bin";
+    // Appended to the name of a tree file that could not be read (then ".1", ".2", ...
+    // while that name is taken).
+    static constexpr const char* kKeptAsideSuffix = ".unreadable";
 
     enum class Source { TreeFile, LegacyRecord };
 
-    // "InfoTree.bin" in `currentDir` when that file exists (an unreadable one leaves the
-    // tree empty and is remembered); otherwise the tree is built from the older record:
-    // `registryRecord` when `isRegistrySave`, else "Info.bin" in `currentDir`. The
-    // record used is returned in `legacy` (title and logo for the window).
+    // "InfoTree.bin" in `currentDir` when that file exists; otherwise the tree is built
+    // from the older record: `registryRecord` when `isRegistrySave`, else "Info.bin" in
+    // `currentDir`. The record used is returned in `legacy` (title and logo for the
+    // window). A tree file that is not read to its end marker gives the whole records it
+    // holds and is renamed aside at once (KeptAsidePath); StartReport then tells the
+    // operator so.
     Source LoadAtStart(QTreeWidget* tree, const QString& currentDir, bool isRegistrySave,
                        const InfoRecord& registryRecord, InfoRecord& legacy);
 
-    // Writes "InfoTree.bin" into `programDir`. A tree file that could not be read at
-    // start is first renamed aside (see KeptAsidePath); when that fails the tree is not
-    // written over it.
-    bool SaveAtClose(QTreeWidget* tree, const QString& programDir);
+    // Writes the tree into TreePath. Writes nothing, and gives false, when the tree was
+    // never read (LoadAtStart did not finish, whatever stopped it) or when a tree file
+    // that could not be read is still where it was.
+    bool SaveAtClose(QTreeWidget* tree);
 
     TreeFileRead StartRead() const { return m_startRead; }
+    // Where the tree is written at close; empty until LoadAtStart has finished.
+    QString TreePath() const { return m_treePath; }
     QString KeptAsidePath() const { return m_keptAside; }
+    // For the operator, once: what became of a tree file that could not be read at
+    // start ("... kept aside as <name>"); empty when there was nothing to tell.
+    QString StartReport() const { return m_startReport; }
 
 private:
-    bool KeepUnreadableAside();
+    void KeepUnreadableAside(const QString& path);
 
     TreeFileRead m_startRead = TreeFileRead::NotOpened;
-    QString m_unreadable;  // tree file read at start that must not be lost
+    QString m_treePath;
+    QString m_unreadable;  // a tree file that could not be read and is still in place
     QString m_keptAside;
+    QString m_startReport;
 };

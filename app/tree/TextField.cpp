@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+QByteArray FieldBytes(const char* field, size_t size)
+{
+    return QByteArray(field, qsizetype(strnlen(field, size)));
+}
+}
+
 QByteArray Utf8Prefix(const QString& text, qsizetype maxBytes)
 {
     QByteArray bytes = text.toUtf8();
@@ -17,12 +24,28 @@ QByteArray Utf8Prefix(const QString& text, qsizetype maxBytes)
 
 QString FieldText(const char* field, size_t size)
 {
-    return QString::fromUtf8(field, qsizetype(strnlen(field, size)));
+    return StoredText(FieldBytes(field, size));
 }
 
-void SetFieldText(char* field, size_t size, const QString& text)
+FieldTextFit CheckFieldText(const QString& text, size_t size)
 {
-    const QByteArray bytes = Utf8Prefix(text, qsizetype(size) - 1);
+    QByteArray bytes;
+    // A NUL would end the text early: the field cannot carry it.
+    if (text.contains(QChar(u'\0')) || !EncodeText(text, TextCodec::Utf8, &bytes))
+        return FieldTextFit::NotRepresentable;
+    return size > 0 && size_t(bytes.size()) <= size - 1 ? FieldTextFit::Fits : FieldTextFit::TooLong;
+}
+
+FieldTextFit SetFieldText(char* field, size_t size, const QString& text)
+{
+    if (SameStoredText(FieldBytes(field, size), text))
+        return FieldTextFit::Fits;
+    const FieldTextFit fit = CheckFieldText(text, size);
+    if (fit != FieldTextFit::Fits)
+        return fit;
+    QByteArray bytes;
+    EncodeText(text, TextCodec::Utf8, &bytes);
     std::memset(field, 0, size);
     std::memcpy(field, bytes.constData(), size_t(bytes.size()));
+    return FieldTextFit::Fits;
 }

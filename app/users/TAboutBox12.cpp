@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <cstring>
 
 namespace {
 QLineEdit* NewEdit(QWidget* parent, const char* name, bool masked)
@@ -41,6 +42,22 @@ QPushButton* NewButton(QWidget* parent, const char* name, const char* caption)
 int LevelIndex(const QString& levelText)
 {
     return levelText == QLatin1String("1") ? 1 : 0;
+}
+
+// Entries of the working copy carry their whole slots, so that a user the operator does
+// not change goes back into the file byte for byte, bytes behind the text included.
+QVariant SlotData(const UserSlot& slot)
+{
+    return QByteArray(reinterpret_cast<const char*>(&slot), sizeof slot);
+}
+
+UserSlot EntrySlot(const QComboBox* list, int index)
+{
+    UserSlot slot {};
+    const QByteArray raw = list->itemData(index).toByteArray();
+    if (raw.size() == int(sizeof slot))
+        std::memcpy(&slot, raw.constData(), sizeof slot);
+    return slot;
 }
 }
 
@@ -75,6 +92,9 @@ TAboutBox12::TAboutBox12(TForm7* signIn, QWidget* parent)
     ComboBox4->hide();
     for (QLineEdit* e : { Edit1, Edit2, Edit3, Edit4 })
         BindNoCopyOrCut(e);
+    // Two edits share a label and the delete button is captioned "Cancel"; say what they do.
+    Edit4->setAccessibleDescription(QStringLiteral("The new password once more"));
+    BitBtn5->setAccessibleDescription(QStringLiteral("Deletes the chosen user"));
 
     auto* top = new QFormLayout;
     top->addRow(QStringLiteral("User Name     "), Edit5);
@@ -146,8 +166,8 @@ int TAboutBox12::UserSetting()
         CheckBox2->setChecked(users.AutoSignIn == 1);
     }
     for (int i = 0; i < users.Count; ++i) {
-        ComboBox1->addItem(SlotText(users.Names[i]));
-        ComboBox2->addItem(SlotText(users.Passwords[i]));
+        ComboBox1->addItem(SlotText(users.Names[i]), SlotData(users.Names[i]));
+        ComboBox2->addItem(QString(), SlotData(users.Passwords[i]));
         ComboBox4->addItem(QString::number(users.Levels[i]));
     }
     const int current = CurrentUser();
@@ -160,7 +180,7 @@ int TAboutBox12::UserSetting()
 
 bool TAboutBox12::PasswordTest() const
 {
-    return Edit5->text() == m_form->UserName && Edit2->text() == m_form->Password;
+    return m_form->IsCurrentUser(Edit5->text(), Edit2->text());
 }
 
 void TAboutBox12::CheckBox1Click(bool checked)
@@ -214,7 +234,24 @@ void TAboutBox12::ComboBox1Click(int index)
     }
 }
 
-bool TAboutBox12::NewPassword(int k, QString& password)
+bool TAboutBox12::TypeInto(UserSlot& slot, const QString& text, const QString& what)
+{
+    if (SlotMatches(slot, text))
+        return true;
+    switch (StoreSlotText(slot, text, CodecOf(SlotBytes(slot)))) {
+    case SlotStore::Stored:
+        return true;
+    case SlotStore::TooLong:
+        ShowMessage(this, QStringLiteral("%1 is too long: the user file keeps at most %2 bytes").arg(what).arg(kUserTextMax));
+        return false;
+    case SlotStore::NotInCodec:
+        ShowMessage(this, QStringLiteral("%1 holds characters that this user's entry in the user file cannot keep").arg(what));
+        return false;
+    }
+    return false;
+}
+
+bool TAboutBox12::TypedEntry(int k, UserSlot& name, UserSlot& password)
 {
     const bool keep = Edit3->text().isEmpty() && Edit4->text().isEmpty() && k >= 0;
     if (Edit1->text().isEmpty() || (!keep && (Edit3->text().isEmpty() || Edit4->text().isEmpty()))) {
@@ -225,21 +262,23 @@ bool TAboutBox12::NewPassword(int k, QString& password)
         ShowMessage(this, QStringLiteral("Input Password Mismatch"));
         return false;
     }
-    password = keep ? ComboBox2->itemText(k) : Edit3->text();
-    return true;
+    name = k >= 0 ? EntrySlot(ComboBox1, k) : UserSlot {};
+    password = k >= 0 ? EntrySlot(ComboBox2, k) : UserSlot {};
+    return TypeInto(name, Edit1->text(), QStringLiteral("The user name"))
+        && (keep || TypeInto(password, Edit3->text(), QStringLiteral("The password")));
 }
 
 void TAboutBox12::BitBtn3Click()
 {
-    QString password;
-    if (!NewPassword(-1, password))
+    UserSlot name, password;
+    if (!TypedEntry(-1, name, password))
         return;
     if (ComboBox1->count() >= kMaxUsers) {
         ShowMessage(this, QStringLiteral("The user list is full (%1 users)").arg(kMaxUsers));
         return;
     }
-    ComboBox1->addItem(Edit1->text());
-    ComboBox2->addItem(password);
+    ComboBox1->addItem(SlotText(name), SlotData(name));
+    ComboBox2->addItem(QString(), SlotData(password));
     ComboBox4->addItem(QString::number(ComboBox3->currentIndex()));
     for (QComboBox* c : { ComboBox1, ComboBox2, ComboBox4 })
         c->setCurrentIndex(c->count() - 1);
@@ -251,19 +290,19 @@ void TAboutBox12::BitBtn4Click()
     const int k = ComboBox1->currentIndex();
     if (k < 0)
         return;
-    QString password;
-    if (!NewPassword(k, password))
+    UserSlot name, password;
+    if (!TypedEntry(k, name, password))
         return;
-    ComboBox1->setItemText(k, Edit1->text());
-    ComboBox2->setItemText(k, password);
+    ComboBox1->setItemText(k, SlotText(name));
+    ComboBox1->setItemData(k, SlotData(name));
+    ComboBox2->setItemData(k, SlotData(password));
     ComboBox4->setItemText(k, QString::number(ComboBox3->currentIndex()));
     for (QComboBox* c : { ComboBox1, ComboBox2, ComboBox4 })
         c->setCurrentIndex(k);
     if (k == CurrentUser()) {
-        Edit5->setText(Edit1->text());
-        Edit2->setText(password);
-        m_form->UserName = Edit1->text();
-        m_form->Password = password;
+        m_form->SetCurrentUser(SlotBytes(name), SlotBytes(password));
+        Edit5->setText(m_form->UserName);
+        Edit2->setText(m_form->Password);
     }
 }
 
@@ -303,8 +342,8 @@ void TAboutBox12::BitBtn1Click()
     if (CheckBox1->isChecked() && PasswordTest()) {
         users.Count = uint8_t(std::min(ComboBox1->count(), kMaxUsers));
         for (int i = 0; i < users.Count; ++i) {
-            SetSlotText(users.Passwords[i], ComboBox2->itemText(i));
-            SetSlotText(users.Names[i], ComboBox1->itemText(i));
+            users.Passwords[i] = EntrySlot(ComboBox2, i);
+            users.Names[i] = EntrySlot(ComboBox1, i);
             users.Levels[i] = uint8_t(ComboBox4->itemText(i).toInt());
         }
         Status(0, QStringLiteral(" User Name  ") + Edit5->text());

@@ -5,6 +5,8 @@
 // lists (names, passwords, level texts); "Confirm" takes the copy and writes the user
 // file. Every change asks for the current user's password; stored passwords are never
 // shown, and an empty new password keeps the stored one.
+#include "users/UserInfo.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -38,7 +40,7 @@ public:
     QLineEdit* Edit5;  // current user name, read-only
     QLineEdit* Edit2;  // current password, masked
     QCheckBox* CheckBox1;
-    QComboBox* ComboBox1;  // user names of the working copy
+    QComboBox* ComboBox1;  // user names of the working copy, each with its slot's bytes
     QComboBox* ComboBox3;  // level: "Operator" (0), "Admin" (1)
     QLineEdit* Edit1;      // new name
     QLineEdit* Edit3;      // new password
@@ -49,14 +51,18 @@ public:
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
     QCheckBox* CheckBox2;
-    QComboBox* ComboBox2;  // hidden: passwords of the working copy
+    QComboBox* ComboBox2;  // hidden: passwords of the working copy, as their slots' bytes
     QComboBox* ComboBox4;  // hidden: levels as "1" / "0"
 
 private:
     bool PasswordTest() const;
-    // The new password of Edit3/Edit4 for entry `k` (the stored one when both are
-    // empty), or false after telling the operator what is missing.
-    bool NewPassword(int k, QString& password);
+    // The name and password slots typed for entry `k` (-1: a new entry); the stored
+    // password when both password edits are empty. False after telling the operator what
+    // is missing or cannot be stored.
+    bool TypedEntry(int k, UserSlot& name, UserSlot& password);
+    // The typed text into the slot: unchanged text keeps the slot as it is, else the text
+    // is written in the code of the text it replaces, whole or not at all.
+    bool TypeInto(UserSlot& slot, const QString& text, const QString& what);
     int CurrentUser() const;
     void Status(int panel, const QString& text);
 

@@ -2,6 +2,7 @@
 
 #include "platform/gui/Dialogs.h"
 #include "settings/RegistrySettings.h"
+#include "tree/TextField.h"
 #include "z/ctrls/Validators.h"
 #include "z/uitext.h"
 
@@ -54,13 +55,14 @@ TForm7::TForm7(QWidget* parent)
     Label1 = new QLabel(QStringLiteral("UserName:    "), this);
     Label2 = new QLabel(QStringLiteral("PassWord    "), this);
 
-    // Picture buttons; Enter in the password edit signs in, so no button is a default.
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QString(), this);
+    Label1->setBuddy(ComboBox1);
+    Label2->setBuddy(Edit1);
+    // The buttons carry their text beside the picture, so that screen readers and the
+    // keyboard find them. Enter in the password edit signs in, so no button is a default.
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), UiTextTable[UT_Ok], this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setToolTip(QStringLiteral("OK"));
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QString(), this);
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), UiTextTable[UT_Cancel], this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setToolTip(QStringLiteral("Cancel"));
     for (QPushButton* b : { BitBtn1, BitBtn2 }) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -80,6 +82,12 @@ TForm7::TForm7(QWidget* parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
+    // A typed name is never matched against the user names: without a completer, and with
+    // the list's own lookup of the typed text (when typing ends with Enter or the focus
+    // leaves) cut off, typing leaves no entry chosen until the operator picks one.
+    ComboBox1->setCompleter(nullptr);
+    disconnect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, ComboBox1, nullptr);
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this] { m_typedName = true; });
     connect(ComboBox1, &QComboBox::activated, this, &TForm7::ComboBox1Click);
     connect(Edit1, &QLineEdit::returnPressed, this, &TForm7::BitBtn1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm7::BitBtn1Click);
@@ -90,21 +98,35 @@ TForm7::TForm7(QWidget* parent)
 
 void TForm7::TakeSelectedUser(int index)
 {
-    UserName = SlotText(Users.Names[index]);
-    Password = SlotText(Users.Passwords[index]);
+    SetCurrentUser(SlotBytes(Users.Names[index]), SlotBytes(Users.Passwords[index]));
     Authority = LevelText(Users.Levels[index]);
+}
+
+void TForm7::SetCurrentUser(const QByteArray& name, const QByteArray& password)
+{
+    m_nameBytes = name;
+    m_passwordBytes = password;
+    UserName = StoredText(name);
+    Password = StoredText(password);
+}
+
+bool TForm7::IsCurrentUser(const QString& name, const QString& password) const
+{
+    return SameStoredText(m_nameBytes, name) && SameStoredText(m_passwordBytes, password);
 }
 
 void TForm7::FormCreate()
 {
+    m_typedName = false;
     ComboBox1->clear();
     UserFilePath = QDir::current().filePath(QString::fromLatin1(kUserFileName));
     ReadUserFile(UserFilePath, Users);
     if (Users.Count == 0) {
         // No file, or one without users, is a missing file: nothing of it is used.
         std::memset(&Users, 0, sizeof Users);
-        SetSlotText(Users.Names[0], QString::fromLatin1(kBuiltInUser));
-        SetSlotText(Users.Passwords[0], ReadBuiltInPassword());
+        SetSlotBytes(Users.Names[0], kBuiltInUser);
+        // A password setting longer than the slot keeps what fits, as the file will hold it.
+        SetSlotBytes(Users.Passwords[0], Utf8Prefix(ReadBuiltInPassword(), kUserTextMax));
         Users.Levels[0] = kLevelAdmin;
         Users.Count = 1;
         Users.Selected = 0;
@@ -119,8 +141,8 @@ void TForm7::FormCreate()
 
 void TForm7::ComboBox1Click(int index)
 {
-    UserName.clear();
-    Password.clear();
+    m_typedName = false;
+    SetCurrentUser(QByteArray(), QByteArray());
     if (index < 0 || index >= Users.Count)
         return;
     Users.Selected = uint8_t(index);
@@ -129,10 +151,9 @@ void TForm7::ComboBox1Click(int index)
 
 void TForm7::BitBtn1Click()
 {
-    // A name typed into the list selects no entry and is never matched.
-    const int entry = ComboBox1->currentIndex();
-    const bool selected = entry >= 0 && ComboBox1->currentText() == ComboBox1->itemText(entry);
-    if (selected && ComboBox1->itemText(entry) == UserName && Edit1->text() == Password) {
+    // A name typed into the list leaves no entry chosen and is never matched.
+    const int entry = m_typedName ? -1 : ComboBox1->currentIndex();
+    if (entry >= 0 && IsCurrentUser(ComboBox1->itemText(entry), Edit1->text())) {
         SignedIn = 1;
         accept();
         SaveUsers();

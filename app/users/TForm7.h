@@ -29,6 +29,13 @@ public:
     // Writes the whole table to UserFilePath (owner-only); a failure is not reported.
     bool SaveUsers();
 
+    // The current user's name and password as stored (UserName and Password are their
+    // shown texts); the User Setting dialog sets them when the operator edits their own
+    // entry.
+    void SetCurrentUser(const QByteArray& name, const QByteArray& password);
+    // True when the typed name and password are the current user's, byte for byte.
+    bool IsCurrentUser(const QString& name, const QString& password) const;
+
     // The main window's status-bar texts: panel 0 user name, 1 level, 2 automatic
     // sign-in.
     QString StatusPanelText(int panel) const;
@@ -40,7 +47,7 @@ public:
     QString UserFilePath;
     int SignedIn = 0;
 
-    QComboBox* ComboBox1;  // user names, typing allowed (a typed name selects no one)
+    QComboBox* ComboBox1;  // user names, typing allowed (a typed name chooses no one)
     QLineEdit* Edit1;      // password, masked
     QCheckBox* CheckBox1;  // "Auto Register "
     QPushButton* BitBtn1;  // OK
@@ -53,6 +60,10 @@ protected:
 
 private:
     void TakeSelectedUser(int index);
+
+    QByteArray m_nameBytes;
+    QByteArray m_passwordBytes;
+    bool m_typedName = false;  // the list shows typed text, not a chosen entry
 };
 
 // Discards Ctrl+C and Ctrl+X typed into the edit, so its text cannot be copied or cut.

@@ -1,23 +1,42 @@
 #include "users/UserInfo.h"
 
 #include "platform/core/ReplaceFile.h"
-#include "tree/TextField.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cstring>
 
-QString SlotText(const UserSlot& slot)
+QByteArray SlotBytes(const UserSlot& slot)
 {
-    return QString::fromUtf8(slot.Text, std::min<int>(slot.Length, kUserTextMax));
+    return QByteArray(slot.Text, std::min<int>(slot.Length, kUserTextMax));
 }
 
-void SetSlotText(UserSlot& slot, const QString& text)
+QString SlotText(const UserSlot& slot)
 {
-    const QByteArray bytes = Utf8Prefix(text, kUserTextMax);
+    return StoredText(SlotBytes(slot));
+}
+
+bool SlotMatches(const UserSlot& slot, const QString& typed)
+{
+    return SameStoredText(SlotBytes(slot), typed);
+}
+
+bool SetSlotBytes(UserSlot& slot, const QByteArray& bytes)
+{
+    if (bytes.size() > kUserTextMax)
+        return false;
     std::memset(slot.Text, 0, sizeof slot.Text);
     std::memcpy(slot.Text, bytes.constData(), size_t(bytes.size()));
     slot.Length = uint8_t(bytes.size());
+    return true;
+}
+
+SlotStore StoreSlotText(UserSlot& slot, const QString& text, TextCodec codec)
+{
+    QByteArray bytes;
+    if (!EncodeText(text, codec, &bytes))
+        return SlotStore::NotInCodec;
+    return SetSlotBytes(slot, bytes) ? SlotStore::Stored : SlotStore::TooLong;
 }
 
 QString LevelText(uint8_t level)

@@ -5,7 +5,10 @@
 // The file holds the record in the C library's text form of the desktop program: every
 // byte 0x0A of the record is stored as 0x0D 0x0A, and on reading every pair 0x0D 0x0A
 // is one byte 0x0A; all other bytes (a lone 0x0D, 0x1A) are stored and read as they are.
-// Without 0x0A bytes the file is exactly 2153 bytes.
+// Without 0x0A bytes the file is exactly 2153 bytes. Names and passwords are bytes, shown
+// and matched as StoredText.h says.
+#include "users/StoredText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -32,11 +35,22 @@ static_assert(sizeof(UserInfoRecord) == 2153, "UserInfoRecord is 2153 bytes");
 constexpr uint8_t kLevelAdmin = 1;
 constexpr uint8_t kLevelOperator = 0;
 
-// The slot's text (its length byte bounded by the slot).
+// The slot's bytes (its length byte bounded by the slot) and their shown text.
+QByteArray SlotBytes(const UserSlot& slot);
 QString SlotText(const UserSlot& slot);
-// Stores up to 20 bytes of the text (cut at a character boundary) with its length; the
-// rest of the slot is cleared, so no part of a longer earlier text stays behind.
-void SetSlotText(UserSlot& slot, const QString& text);
+// True when the typed text is the slot's text byte for byte (names and passwords are
+// compared exactly, case included).
+bool SlotMatches(const UserSlot& slot, const QString& typed);
+
+// Stores the bytes (at most 20) with their length; the rest of the slot is cleared, so no
+// part of a longer earlier text stays behind. False, and the slot unchanged, when they do
+// not fit.
+bool SetSlotBytes(UserSlot& slot, const QByteArray& bytes);
+
+enum class SlotStore { Stored, TooLong, NotInCodec };
+// Stores a typed text written in `codec`. A text that does not fit whole is refused, never
+// cut or altered: the slot stays as it was.
+SlotStore StoreSlotText(UserSlot& slot, const QString& text, TextCodec codec);
 
 QString LevelText(uint8_t level);  // "Admin" or "Operator"
 

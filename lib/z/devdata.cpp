@@ -88,37 +88,26 @@ bool DownloadBlock(const char* ip, int port, std::vector<uint8_t>& block, int ti
     socket.SetRecvTimeout(timeoutMs);
 
     uint8_t reply[kDeviceDataReplyCapacity];
-    int n = socket.Recv(reply, int(sizeof reply));
-    if (n < kAnnouncementSize)
+    TDeviceDataDownload download;
+    if (!download.Start(reply, socket.Recv(reply, int(sizeof reply))))
         return false;
-    const uint8_t* q = reply + 1;
-    uint8_t token[kTokenSize];
-    GetU32Raw(q, token);
-    const uint32_t total = GetU32BE(q);
-    if (total > uint32_t(INT_MAX))
-        return false;
-
-    // The block grows with what actually came, never ahead of it on the device's word.
-    uint32_t remaining = total;
     uint16_t sequence = 0;
     for (;;) {
         uint8_t request[kSegmentRequestSize];
         uint8_t* p = request;
         PutU16BE(p, sequence++);
-        PutU32Raw(p, token);
+        PutU32Raw(p, download.Token());
         if (!SendAll(socket, request, int(sizeof request)))
             return false;
-        n = socket.Recv(reply, int(sizeof reply));
-        if (n < 1)
+        switch (download.Take(reply, socket.Recv(reply, int(sizeof reply)))) {
+        case TDeviceDataDownload::Step::Done:
+            block.swap(download.Block());
+            return true;
+        case TDeviceDataDownload::Step::Failed:
             return false;
-        if (reply[0] == kDownloadEnd)
-            return remaining == 0;
-        if (n < kDataHeaderSize || std::memcmp(reply + 1, token, kTokenSize) != 0)
-            return false;
-        // A device that sends more than it announced: only the announced bytes are kept.
-        const uint32_t take = std::min(uint32_t(n - kDataHeaderSize), remaining);
-        block.insert(block.end(), reply + kDataHeaderSize, reply + kDataHeaderSize + take);
-        remaining -= take;
+        case TDeviceDataDownload::Step::More:
+            break;
+        }
     }
 }
 
@@ -169,6 +158,78 @@ bool CommitTarget(TReplacingFile& file, const QString& fileName, const std::vect
 
 } // namespace
 
+bool TDeviceDataDownload::Start(const uint8_t* reply, int length)
+{
+    if (!reply || length < kAnnouncementSize)
+        return false;
+    const uint8_t* q = reply + 1;
+    GetU32Raw(q, m_token);
+    m_total = GetU32BE(q);
+    if (m_total > uint32_t(INT_MAX))
+        return false;
+    m_remaining = m_total;
+    m_block.clear();
+    return true;
+}
+
+TDeviceDataDownload::Step TDeviceDataDownload::Take(const uint8_t* reply, int length)
+{
+    if (!reply || length < 1)
+        return Step::Failed;
+    if (reply[0] == kDownloadEnd)
+        return m_remaining == 0 ? Step::Done : Step::Failed;
+    if (length < kDataHeaderSize || std::memcmp(reply + 1, m_token, kTokenSize) != 0)
+        return Step::Failed;
+    // The block grows with what actually came, never ahead of it on the device's word.
+    const uint32_t take = std::min(uint32_t(length - kDataHeaderSize), m_remaining);
+    m_block.insert(m_block.end(), reply + kDataHeaderSize, reply + kDataHeaderSize + take);
+    m_remaining -= take;
+    return Step::More;
+}
+
+bool TDeviceDataUpload::Start(const uint8_t* reply, int length)
+{
+    if (!reply || length < kSegmentRequestSize)
+        return false;
+    const uint8_t* q = reply;
+    m_segment = GetU16BE(q);
+    GetU32Raw(q, m_token);
+    return true;
+}
+
+bool TDeviceDataUpload::NextChunk(int64_t* offset, int* count)
+{
+    if (m_remaining <= 0)
+        return false;
+    m_chunkOffset = int64_t(m_segment) * kDeviceDataChunk;
+    if (m_chunkOffset >= m_length)
+        return false;  // a segment beyond the block: nothing outside the data is read
+    m_chunkCount = int(std::min<int64_t>({ m_remaining, kDeviceDataChunk, m_length - m_chunkOffset }));
+    *offset = m_chunkOffset;
+    *count = m_chunkCount;
+    return true;
+}
+
+void TDeviceDataUpload::ChunkSent()
+{
+    m_remaining -= m_chunkCount;
+    if (m_chunkOffset <= m_sentInOrder)
+        m_sentInOrder = std::max(m_sentInOrder, m_chunkOffset + m_chunkCount);
+}
+
+bool TDeviceDataUpload::Acknowledge(const uint8_t* reply, int length)
+{
+    if (!reply || length < kSegmentRequestSize)
+        return false;
+    const int previous = m_segment;
+    const uint8_t* q = reply;
+    const int segment = GetU16BE(q);
+    if (!(segment == previous || segment == previous + 1) || std::memcmp(q, m_token, kTokenSize) != 0)
+        return false;
+    m_segment = segment;
+    return true;
+}
+
 bool UploadDeviceData(const char* ip, int port, const uint8_t* data, int length, int timeoutMs)
 {
     if (length < 0 || (length > 0 && !data))
@@ -186,48 +247,29 @@ bool UploadDeviceData(const char* ip, int port, const uint8_t* data, int length,
     socket.SetRecvTimeout(timeoutMs);
 
     uint8_t reply[kDeviceDataReplyCapacity];
+    TDeviceDataUpload upload(length);
     // Without a first reply there is no token, so there is no transfer to end either.
-    if (socket.Recv(reply, int(sizeof reply)) < kSegmentRequestSize)
+    if (!upload.Start(reply, socket.Recv(reply, int(sizeof reply))))
         return false;
-    const uint8_t* q = reply;
-    int segment = GetU16BE(q);
-    uint8_t token[kTokenSize];
-    GetU32Raw(q, token);
-
-    // `remaining` paces the loop as the device protocol expects; `sentInOrder` counts the
-    // bytes from the start of the block that went out chunk after chunk, so a repeated
-    // segment (which re-sends bytes and shortens `remaining`) cannot pass for a whole block.
-    int64_t remaining = length;
-    int64_t sentInOrder = 0;
-    while (remaining > 0) {
-        const int64_t offset = int64_t(segment) * kDeviceDataChunk;
-        if (offset >= length)
-            break;  // a segment beyond the block: nothing outside the data is read
-        const int count = int(std::min<int64_t>({ remaining, kDeviceDataChunk, length - offset }));
+    int64_t offset = 0;
+    int count = 0;
+    while (upload.NextChunk(&offset, &count)) {
         p = message;
         PutU8(p, kUploadData);
-        PutU32Raw(p, token);
+        PutU32Raw(p, upload.Token());
         PutBytes(p, data + offset, count);
         if (!SendAll(socket, message, int(p - message)))
             break;
-        remaining -= count;
-        if (offset <= sentInOrder)
-            sentInOrder = std::max(sentInOrder, offset + count);
-
-        if (socket.Recv(reply, int(sizeof reply)) < kSegmentRequestSize)
-            break;
-        const int previous = segment;
-        q = reply;
-        segment = GetU16BE(q);
-        if (!(segment == previous || segment == previous + 1) || std::memcmp(q, token, kTokenSize) != 0)
+        upload.ChunkSent();
+        if (!upload.Acknowledge(reply, socket.Recv(reply, int(sizeof reply))))
             break;
     }
 
     p = message;
     PutU8(p, kUploadEnd);
-    PutU32Raw(p, token);
+    PutU32Raw(p, upload.Token());
     SendAll(socket, message, int(p - message));
-    return sentInOrder == length;
+    return upload.Complete();
 }
 
 int DownloadDeviceData(const char* ip, int port, TData& out, int timeoutMs)

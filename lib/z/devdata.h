@@ -35,6 +35,64 @@ uint16_t GetU16BE(const uint8_t*& p);
 void PutU32Raw(uint8_t*& p, const uint8_t token[4]);
 void GetU32Raw(const uint8_t*& p, uint8_t token[4]);
 
+// The replies of one download, apart from the socket that brings them: the announcement
+// (a kind byte, the token, the total length big-endian), then data replies (a kind byte,
+// the token, data) up to the end mark, a reply whose first byte is 0x02.
+class TDeviceDataDownload {
+public:
+    enum class Step {
+        More,   // ask for the next segment
+        Done,   // the end mark came with every announced byte in Block()
+        Failed, // no reply, a foreign token, or the end mark before the announced bytes
+    };
+    // False when the announcement is too short or announces more than a block can hold.
+    bool Start(const uint8_t* reply, int length);
+    // One data reply (length < 1: nothing came). A device that sends more than it
+    // announced: only the announced bytes are kept.
+    Step Take(const uint8_t* reply, int length);
+    const uint8_t* Token() const { return m_token; }
+    uint32_t Total() const { return m_total; }
+    std::vector<uint8_t>& Block() { return m_block; }
+
+private:
+    uint8_t m_token[4] {};
+    uint32_t m_total = 0;
+    uint32_t m_remaining = 0;
+    std::vector<uint8_t> m_block;
+};
+
+// The device's side of one upload of `length` bytes, apart from the socket: it names the
+// segment it wants next and the token of the transfer in 6-byte replies.
+class TDeviceDataUpload {
+public:
+    explicit TDeviceDataUpload(int length) : m_length(length), m_remaining(length) {}
+    // The first reply; false when it is too short to name a segment and a token.
+    bool Start(const uint8_t* reply, int length);
+    // The chunk to send next: false when the upload is over (every byte paced out, or the
+    // device named a segment beyond the block).
+    bool NextChunk(int64_t* offset, int* count);
+    // The chunk of the last NextChunk went out.
+    void ChunkSent();
+    // The reply to a chunk: false ends the upload (too short, a foreign token, or a
+    // segment other than the same one again or the next).
+    bool Acknowledge(const uint8_t* reply, int length);
+    // Every byte of the block went out chunk after chunk, from the start.
+    bool Complete() const { return m_sentInOrder == m_length; }
+    const uint8_t* Token() const { return m_token; }
+
+private:
+    int64_t m_length;
+    // `m_remaining` paces the loop as the device protocol expects; `m_sentInOrder` counts
+    // the bytes from the start of the block that went out chunk after chunk, so a repeated
+    // segment (which re-sends bytes and shortens `m_remaining`) cannot pass for a whole block.
+    int64_t m_remaining;
+    int64_t m_sentInOrder = 0;
+    int m_segment = 0;
+    int64_t m_chunkOffset = 0;
+    int m_chunkCount = 0;
+    uint8_t m_token[4] {};
+};
+
 // One upload of `length` bytes. True exactly when every chunk of the block was sent in
 // order: a device that asks for a segment twice gets it again but the upload fails, and
 // one that skips a segment, names one beyond the block or changes the token ends it.

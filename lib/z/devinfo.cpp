@@ -20,6 +20,24 @@ bool IsDevInfoReply(const uint8_t* reply, int length, int needed)
 }
 }
 
+bool DecodeDevInfoReply(const uint8_t* reply, int length, DevInfoAnswer* out)
+{
+    if (!reply || !IsDevInfoReply(reply, length, kEchoedAnswer))
+        return false;
+    std::memcpy(out->raw, reply + 2, kDevInfoAnswerSize);
+    return true;
+}
+
+bool DecodeDevTypeReply(const uint8_t* reply, int length, uint16_t* type)
+{
+    if (!reply || !IsDevInfoReply(reply, length, kEchoedType))
+        return false;
+    DevInfoAnswer answer;
+    std::memcpy(answer.raw, reply + 2, size_t(kEchoedType - 2));
+    *type = answer.Type();
+    return true;
+}
+
 int QueryDevInfo(const char* ip, int port, DevInfoAnswer* out)
 {
     *out = DevInfoAnswer {};
@@ -27,8 +45,7 @@ int QueryDevInfo(const char* ip, int port, DevInfoAnswer* out)
     const int n = UdpTransact(ip, port, buffer, sizeof buffer, 2, 200);
     if (n < 0)
         return -1;
-    if (IsDevInfoReply(buffer, n, kEchoedAnswer))
-        std::memcpy(out->raw, buffer + 2, kDevInfoAnswerSize);
+    DecodeDevInfoReply(buffer, n, out);
     return n;
 }
 
@@ -60,12 +77,7 @@ bool QueryDevTypeOf(const char* ip, int port, uint16_t* type)
     *type = 0xFFFF;
     uint8_t reply[kDevInfoReplyBuffer];
     const int n = UdpTransactUntraced(ip, port, kDevInfoCmd, sizeof kDevInfoCmd, reply, sizeof reply, 300);
-    if (!IsDevInfoReply(reply, n, kEchoedType))
-        return false;
-    DevInfoAnswer answer;
-    std::memcpy(answer.raw, reply + 2, size_t(kEchoedType - 2));
-    *type = answer.Type();
-    return true;
+    return DecodeDevTypeReply(reply, n, type);
 }
 
 bool QueryDevTypeRaw(in_addr address, int port, uint16_t* type)
@@ -75,25 +87,37 @@ bool QueryDevTypeRaw(in_addr address, int port, uint16_t* type)
     return QueryDevTypeOf(text, port, type);
 }
 
-int ProbeDevVariant(const char* ip, int port, int storedType)
+namespace {
+constexpr uint8_t kTeleTextSettingsCmd[3] = { 0x47, 0x43, 0x01 };
+constexpr uint8_t kDvbtParamCmd[3] = { 0x47, 0x53, 0x03 };
+
+bool TeletextKind(int storedType) { return storedType == 2 || storedType == 12; }
+bool DvbtKind(int storedType) { return storedType == 18 || storedType == 81 || storedType == 83; }
+}
+
+int DevVariantOfReply(int storedType, const uint8_t* reply, int length)
 {
-    static constexpr uint8_t kTeleTextSettingsCmd[3] = { 0x47, 0x43, 0x01 };
-    static constexpr uint8_t kDvbtParamCmd[3] = { 0x47, 0x53, 0x03 };
-    const bool teletextKind = storedType == 2 || storedType == 12;
-    const bool dvbtKind = storedType == 18 || storedType == 81 || storedType == 83;
-    if (!teletextKind && !dvbtKind)
+    if (!TeletextKind(storedType) && !DvbtKind(storedType))
         return storedType;
-    const uint8_t* cmd = teletextKind ? kTeleTextSettingsCmd : kDvbtParamCmd;
-    uint8_t buffer[1024];
-    std::memcpy(buffer, cmd, 3);
-    const int n = UdpTransact(ip, port, buffer, sizeof buffer, 3, 200);
+    const uint8_t* cmd = TeletextKind(storedType) ? kTeleTextSettingsCmd : kDvbtParamCmd;
     // Only the bytes that came are compared: a reply cut short does not echo the command.
-    const bool echoed = StartsWith(buffer, n, cmd, 3);
-    if (teletextKind)
-        return n >= 1 ? (echoed ? 12 : 2) : storedType;
-    if (n < 0)
+    const bool echoed = reply && StartsWith(reply, length, cmd, 3);
+    if (TeletextKind(storedType))
+        return length >= 1 ? (echoed ? 12 : 2) : storedType;
+    if (length < 0)
         return storedType;
     if (!echoed)
         return 81;
     return storedType == 18 ? 18 : 83;
+}
+
+int ProbeDevVariant(const char* ip, int port, int storedType)
+{
+    if (!TeletextKind(storedType) && !DvbtKind(storedType))
+        return storedType;
+    const uint8_t* cmd = TeletextKind(storedType) ? kTeleTextSettingsCmd : kDvbtParamCmd;
+    uint8_t buffer[1024];
+    std::memcpy(buffer, cmd, 3);
+    const int n = UdpTransact(ip, port, buffer, sizeof buffer, 3, 200);
+    return DevVariantOfReply(storedType, buffer, n);
 }

@@ -15,6 +15,17 @@ struct DevInfoAnswer {
     uint32_t PrgListFormat() const { return GetLe32(raw + 8); }
 };
 
+// Decoders of the replies, apart from the exchanges below.
+// The answer of a reply that begins with 47 0F and holds the whole answer; false (out left
+// as it is) otherwise.
+bool DecodeDevInfoReply(const uint8_t* reply, int length, DevInfoAnswer* out);
+// The type field of a reply that echoes 47 0F and reaches it; false (type left as it is)
+// otherwise.
+bool DecodeDevTypeReply(const uint8_t* reply, int length, uint16_t* type);
+// The variant of a device of storedType that the reply (length < 0: nothing came) to the
+// probe of ProbeDevVariant names.
+int DevVariantOfReply(int storedType, const uint8_t* reply, int length);
+
 // 200 ms. out zeroed first. -1 when nothing came, else the reply length; out is filled
 // only when the reply begins with 47 0F and holds the whole answer.
 int QueryDevInfo(const char* ip, int port, DevInfoAnswer* out);

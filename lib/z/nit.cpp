@@ -64,65 +64,39 @@ void PutEntries(std::vector<uint8_t>& out, const std::vector<Entry>& entries)
     }
 }
 
-// Forward reader over a whole file; every read is bounded by the bytes the file holds.
-class FileReader {
-public:
-    FileReader(const uint8_t* data, size_t length) : m_data(data), m_length(length) {}
-    bool AtEnd() const { return m_pos == m_length; }
-    bool Byte(uint8_t* v)
-    {
-        if (m_length - m_pos < 1)
-            return false;
-        *v = m_data[m_pos++];
-        return true;
-    }
-    bool Le16(uint16_t* v)
-    {
-        if (m_length - m_pos < 2)
-            return false;
-        *v = GetLe16(m_data + m_pos);
-        m_pos += 2;
-        return true;
-    }
-    bool Le32(int32_t* v)
-    {
-        if (m_length - m_pos < 4)
-            return false;
-        *v = int32_t(GetLe32(m_data + m_pos));
-        m_pos += 4;
-        return true;
-    }
-    bool Text(std::string* v)
-    {
-        uint8_t n = 0;
-        if (!Byte(&n) || m_length - m_pos < n)
-            return false;
-        v->assign(reinterpret_cast<const char*>(m_data + m_pos), n);
-        m_pos += n;
-        return true;
-    }
-    template <typename Entry>
-    bool Entries(std::vector<Entry>* v)
-    {
-        int32_t count = 0;
-        if (!Le32(&count) || count < 0 || size_t(count) > (m_length - m_pos) / sizeof(Entry))
-            return false;
-        v->resize(size_t(count));
-        for (Entry& e : *v) {
-            std::memcpy(&e, m_data + m_pos, sizeof(Entry));
-            std::memset(e.pad0, 0, sizeof e.pad0);
-            std::memset(e.pad1, 0, sizeof e.pad1);
-            std::memset(e.pad2, 0, sizeof e.pad2);
-            m_pos += sizeof(Entry);
-        }
-        return true;
-    }
+// A length byte, then that many characters.
+std::string ReadShortText(ByteReader& in)
+{
+    const std::span<const uint8_t> text = in.View(in.U8());
+    return std::string(text.begin(), text.end());
+}
 
-private:
-    const uint8_t* m_data;
-    size_t m_length;
-    size_t m_pos = 0;
-};
+// A signed count, then the entries as they lie in memory. A count below zero or above what
+// the file still holds fails the reader before anything is allocated.
+template <typename Entry>
+std::vector<Entry> ReadEntries(ByteReader& in)
+{
+    const int32_t count = int32_t(in.Le32());
+    if (count < 0 || size_t(count) > in.Remaining() / sizeof(Entry)) {
+        in.Fail();
+        return {};
+    }
+    std::vector<Entry> entries(static_cast<size_t>(count));
+    for (Entry& e : entries) {
+        const std::span<const uint8_t> bytes = in.View(sizeof(Entry));
+        if (bytes.size() == sizeof(Entry))
+            std::memcpy(&e, bytes.data(), sizeof(Entry));
+        std::memset(e.pad0, 0, sizeof e.pad0);
+        std::memset(e.pad1, 0, sizeof e.pad1);
+        std::memset(e.pad2, 0, sizeof e.pad2);
+    }
+    return entries;
+}
+}
+
+bool NitDescriptorTooShort(int tag, size_t dataLength)
+{
+    return (tag == 0x43 || tag == 0x44) && dataLength < size_t(kNitDeliveryDescriptorBytes - 2);
 }
 
 void PutSatelliteDeliveryDescriptor(uint8_t* out, double frequency, double orbitalPosition, int westEastFlag,
@@ -172,7 +146,7 @@ int BuildNitSectionBytes(const NitContent& content, int version, uint8_t* out, i
     std::string privateText = content.privateText;
     CompleteNitPrivateText(privateText);
     const size_t privateLength = content.privateTag != 0 ? privateText.size() / 2 : 0;
-    if (privateLength > 255)
+    if (privateLength > 255 || (content.privateTag != 0 && NitDescriptorTooShort(content.privateTag, privateLength)))
         return -1;
     const size_t descriptorsLength = 2 + nameLength + (content.privateTag != 0 ? 2 + privateLength : 0);
     const size_t loopLength = kNitStreamEntryBytes * (content.cable.size() + content.satellite.size());
@@ -240,26 +214,37 @@ std::vector<uint8_t> EncodeNitFile(const NitContent& content, bool withSatellite
 
 NitFileStatus DecodeNitFile(const uint8_t* data, size_t length, bool withSatellite, NitContent* out)
 {
-    FileReader in(data, length);
-    uint8_t marker = 0;
-    if (!in.Byte(&marker))
-        return NitFileStatus::Damaged;
-    if (marker != 0x41)
+    ByteReader in(data, length);
+    if (in.U8() != 0x41 && in.Ok())
         return NitFileStatus::NotNitFile;
     NitContent c;
-    if (!in.Le16(&c.networkId) || !in.Text(&c.networkName) || !in.Byte(&c.privateTag)
-        || !in.Text(&c.privateText) || !in.Entries(&c.cable))
-        return NitFileStatus::Damaged;
+    c.networkId = in.Le16();
+    c.networkName = ReadShortText(in);
+    c.privateTag = in.U8();
+    c.privateText = ReadShortText(in);
+    c.cable = ReadEntries<NitCableEntry>(in);
     // A cable editor's file stops after its cable entries.
-    if (withSatellite && !in.AtEnd() && !in.Entries(&c.satellite))
+    if (withSatellite && in.Remaining() > 0)
+        c.satellite = ReadEntries<NitSatelliteEntry>(in);
+    if (!in.Ok())
         return NitFileStatus::Damaged;
     *out = std::move(c);
     return NitFileStatus::Ok;
 }
 
-int SendNitPackets(const char* ip, int port, bool channelA, const uint8_t* packets, int length)
+ExchangeResult SendNitPackets(const Peer& peer, bool channelA, std::span<const uint8_t> packets)
 {
+    if (packets.size() > size_t(kNitMaxPacketBytes))
+        return {};
     const uint8_t header[9] = { 0x47, 0x47, 0x02, uint8_t(channelA ? 0x07 : 0x08), 0x00, 0x01, 0x00,
-                                uint8_t(length), uint8_t(length >> 8) };
-    return SendHdrPayload(ip, port, header, int(sizeof header), packets, length, 500);
+                                uint8_t(packets.size()), uint8_t(packets.size() >> 8) };
+    std::vector<uint8_t> request(header, header + sizeof header);
+    request.insert(request.end(), packets.begin(), packets.end());
+    uint8_t reply[2048];
+    ExchangeResult result = UdpTransact(peer, request, reply, 500);
+    // The device acknowledges the parameter write by repeating the command.
+    if (result && !StartsWith(std::span<const uint8_t>(reply, size_t(result.length)),
+                              std::span<const uint8_t>(header, 3)))
+        result.status = ExchangeStatus::WrongEcho;
+    return result;
 }

@@ -4,10 +4,12 @@
 // the send to a multiplexing device. The frames turn their texts into NitContent; all byte
 // work is done here.
 #include "z/psi.h"
+#include "z/requests.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,10 @@ void PutNitStreamHeader(uint8_t* out, unsigned transportStreamId, unsigned origi
                         int descriptorsLength);
 // An entry of the editor frames: its header and one delivery system descriptor.
 constexpr int kNitStreamEntryBytes = 6 + kNitDeliveryDescriptorBytes;
+// The values of a delivery system descriptor (0x43, 0x44) fill its 11 data bytes; under
+// those tags fewer bytes are a descriptor that neither our NIT reader nor a receiver can
+// take. Every other tag carries whatever its length says.
+bool NitDescriptorTooShort(int tag, size_t dataLength);
 
 // One cable row as the NIT file stores it: little-endian, natural alignment.
 struct NitCableEntry {
@@ -111,7 +117,8 @@ bool CompleteNitPrivateText(std::string& text);
 
 // Writes the section, CRC included, with the given version (low 5 bits) into out and
 // returns its length. -1 (nothing usable in out) when it would exceed the 1024 bytes of a
-// NIT section or `capacity`, or the private descriptor would exceed 255 bytes.
+// NIT section or `capacity`, or the private descriptor would exceed 255 bytes or is too
+// short for its tag (NitDescriptorTooShort).
 int BuildNitSectionBytes(const NitContent& content, int version, uint8_t* out, int capacity);
 // The section cut into packets on PID 0x0010, the continuity counter starting at 0.
 // Packet bytes, or -1 when they would not fit `capacity`.
@@ -128,6 +135,7 @@ enum class NitFileStatus { Ok, NotNitFile, Damaged };
 NitFileStatus DecodeNitFile(const uint8_t* data, size_t length, bool withSatellite, NitContent* out);
 
 // The frame's own send: parameter write of device type 0x47, id 7 (channel A) or 8
-// (channel B), format 1, the packets' length little-endian, then the packets; one reply
-// (not looked at) is waited for up to 500 ms. Returns the reply length or -1.
-int SendNitPackets(const char* ip, int port, bool channelA, const uint8_t* packets, int length);
+// (channel B), format 1, the packets' length little-endian, then the packets, in one
+// datagram; one reply is waited for up to 500 ms. Sent when the reply begins with the
+// command (47 47 02); NotSent when the packets exceed kNitMaxPacketBytes.
+ExchangeResult SendNitPackets(const Peer& peer, bool channelA, std::span<const uint8_t> packets);

@@ -6,6 +6,7 @@
 #include "z/requests.h"
 #include "z/udp.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -25,7 +26,7 @@ bool DecodeDescriptors(const uint8_t* d, int pos, int end, std::vector<NitDescri
         if (tag == 0x40) {
             v.name.assign(reinterpret_cast<const char*>(p + 2), size_t(length));
         } else if (tag == 0x43 || tag == 0x44) {
-            if (length < kNitDeliveryDescriptorBytes - 2)
+            if (NitDescriptorTooShort(tag, size_t(length)))
                 return false;
             v.symbolRate = NitDigitsValue(p + 9, 7) * 0.0001;
             v.fecInner = p[12] & 0x0F;
@@ -224,48 +225,62 @@ bool CollectNitSections(const uint8_t* data, int length, std::vector<std::vector
     return true;
 }
 
-bool FetchNitPages(const char* ip, int port, std::vector<uint8_t>* data)
+NitReply FetchNitPages(const Peer& peer)
 {
     CUdpSocket socket;
-    if (socket.Open(ip, port) < 0)
-        return false;
+    if (socket.Open(peer.ip.c_str(), peer.port) < 0)
+        return {};
     const uint8_t request[3] = { 0x47, 0x44, 0x09 };
     uint8_t reply[kNitPageHeader + kNitPageData];
-    bool lastCarriedData = false;
+    NitReply out;
     int pages = 0;
     for (int sent = 1;; ++sent) {
-        socket.Send(request, int(sizeof request));
+        if (socket.Send(request, int(sizeof request)) != int(sizeof request)) {
+            out.result = { ExchangeStatus::NotSent, 0 };
+            break;
+        }
         const int n = socket.Recv(reply, int(sizeof reply));
-        lastCarriedData = n > kNitPageHeader;
-        if (!lastCarriedData)
+        if (n < 0) {
+            out.result = { ExchangeStatus::NoReply, 0 };
             break;
+        }
+        if (n <= kNitPageHeader) {
+            out.result = { ExchangeStatus::ShortReply, n };
+            break;
+        }
         pages = reply[5];
-        data->insert(data->end(), reply + kNitPageHeader, reply + n);
-        if (sent >= pages)
+        out.bytes.insert(out.bytes.end(), reply + kNitPageHeader, reply + n);
+        if (sent >= pages) {
+            out.result = { ExchangeStatus::Sent, int(out.bytes.size()) };
             break;
+        }
     }
     socket.Close();
-    return lastCarriedData;
+    if (!out.result)
+        out.bytes.clear();
+    return out;
 }
 
-std::vector<uint8_t> FetchNitRawSection(const char* ip, int port, int index)
+NitReply FetchNitRawSection(const Peer& peer, int index)
 {
     const uint8_t request[4] = { 0x47, 0x44, 0x07, uint8_t(index) };
-    std::vector<uint8_t> reply(kNitParseReply);
-    const int n = UdpTransactTo(ip, port, request, int(sizeof request), reply.data(), int(reply.size()), 4000);
-    if (n < 6)
-        return {};
-    reply.resize(size_t(n));
-    return reply;
+    NitReply out;
+    out.bytes.resize(kNitParseReply);
+    out.result = UdpTransact(peer, request, out.bytes, 4000);
+    if (out.result && out.result.length < kNitPageHeader)
+        out.result.status = ExchangeStatus::ShortReply;
+    out.bytes.resize(out.result ? size_t(out.result.length) : 0);
+    return out;
 }
 
-bool SendNitTreePackets(const char* ip, int port, const uint8_t* packets, int length)
+ExchangeResult SendNitTreePackets(const Peer& peer, std::span<const uint8_t> packets)
 {
-    if (length < 0 || length > kNitTreeMaxSetBytes)
-        return false;
+    if (packets.size() > size_t(kNitTreeMaxSetBytes))
+        return {};
     CUdpSocket socket;
-    if (socket.Open(ip, port) < 0)
-        return false;
+    if (socket.Open(peer.ip.c_str(), peer.port) < 0)
+        return {};
+    const int length = int(packets.size());
     const int count = length / kNitPageData + 1;
     uint8_t datagram[6 + kNitPageData];
     for (int i = 0; i < count; ++i) {
@@ -273,9 +288,10 @@ bool SendNitTreePackets(const char* ip, int port, const uint8_t* packets, int le
         const int n = length - offset < kNitPageData ? length - offset : kNitPageData;
         const uint8_t header[6] = { 0x47, 0x44, 0x08, 0x00, uint8_t(i), uint8_t(count) };
         std::memcpy(datagram, header, sizeof header);
-        std::memcpy(datagram + 6, packets + offset, size_t(n));
-        socket.Send(datagram, 6 + n);
+        std::copy_n(packets.begin() + offset, n, datagram + 6);
+        if (socket.Send(datagram, 6 + n) != 6 + n)
+            return {};
     }
     socket.Close();
-    return true;
+    return { ExchangeStatus::Sent, length };
 }

@@ -2,7 +2,10 @@
 // The NIT of a QAM modulator as the NIT tree editor reads, edits and writes it: sections
 // of descriptors and transport streams with every value kept apart, the reading of the
 // device's pages of transport packets, and the write back in numbered datagrams.
+#include "z/requests.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,14 +64,23 @@ int EncodeNitTreePackets(const std::vector<NitSectionValue>& sections, uint8_t* 
 // at. False when a collected section exceeds kNitMaxReassembled bytes.
 bool CollectNitSections(const uint8_t* data, int length, std::vector<std::vector<uint8_t>>* sections);
 
-// Get: 47 44 09 on one socket until a reply carries no data or as many requests were sent
-// as the last page count said. True, with the data of every page appended, when the last
-// reply carried data.
-bool FetchNitPages(const char* ip, int port, std::vector<uint8_t>* data);
-// Parse: 47 44 07 index on a socket of its own, up to 4000 ms. The reply, or an empty
-// vector when it is shorter than 6 bytes or did not come.
-std::vector<uint8_t> FetchNitRawSection(const char* ip, int port, int index);
-// Set: 47 44 08 00 index count, then up to 1000 packet bytes per datagram; no reply is
-// awaited. False (nothing sent) when the packets exceed kNitTreeMaxSetBytes or the socket
-// does not open.
-bool SendNitTreePackets(const char* ip, int port, const uint8_t* packets, int length);
+// What a read of the device's NIT gave: on Sent the bytes (Get: the data of every page,
+// in order; Parse: the whole reply), otherwise nothing.
+struct NitReply {
+    ExchangeResult result;
+    std::vector<uint8_t> bytes;
+};
+
+// Get: 47 44 09 on one socket (500 ms per reply) until a reply carries no data or as many
+// requests were sent as the last page count said. Sent, with the data of every page
+// appended, when the last reply carried data; NoReply when a request was not answered,
+// ShortReply when the last reply carried no data (6 bytes or fewer), NotSent when no
+// request left.
+NitReply FetchNitPages(const Peer& peer);
+// Parse: 47 44 07 index on a socket of its own, up to 4000 ms, one reply of at most 1024
+// bytes. Sent with the reply; ShortReply when it is shorter than 6 bytes.
+NitReply FetchNitRawSection(const Peer& peer, int index);
+// Set: 47 44 08 00 index count, then up to 1000 packet bytes per datagram, on one socket;
+// no reply is awaited. Sent when every datagram left; NotSent (nothing, or not all, sent)
+// when the packets exceed kNitTreeMaxSetBytes, the socket does not open or a send fails.
+ExchangeResult SendNitTreePackets(const Peer& peer, std::span<const uint8_t> packets);

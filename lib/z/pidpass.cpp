@@ -7,8 +7,8 @@ namespace {
 
 bool ParseEntries(const uint8_t* data, int length, PidPassTable& table, bool withMask)
 {
-    TlvReader r(data, length);
-    const int count = r.GetU8();
+    ByteReader r(data, length > 0 ? size_t(length) : 0);
+    const int count = r.U8();
     if (!r.Ok() || count > kMaxPidPassEntries)
         return false;
     PidPassTable work = table;
@@ -16,9 +16,9 @@ bool ParseEntries(const uint8_t* data, int length, PidPassTable& table, bool wit
     for (int i = 0; i < count; ++i) {
         PidPassEntry& e = work.Entries[i];
         if (withMask)
-            e.OutputMask = r.GetU8();
-        e.OldPid = r.GetU16BE();
-        e.NewPid = r.GetU16BE();
+            e.OutputMask = r.U8();
+        e.OldPid = r.Be16();
+        e.NewPid = r.Be16();
     }
     if (!r.Ok())
         return false;
@@ -32,16 +32,15 @@ int BuildEntries(uint8_t* out, int capacity, const PidPassTable& table, bool wit
     if (table.Count < 0 || table.Count > kMaxPidPassEntries || table.Count * entrySize > capacity
         || (table.Count > 0 && !out))
         return -1;
-    uint8_t* p = out;
+    ByteWriter w(out, size_t(table.Count * entrySize));
     for (int i = 0; i < table.Count; ++i) {
         const PidPassEntry& e = table.Entries[i];
         if (withMask)
-            *p++ = e.OutputMask;
-        PutBe16(p, e.OldPid);
-        PutBe16(p + 2, e.NewPid);
-        p += 4;
+            w.U8(e.OutputMask);
+        w.Be16(e.OldPid);
+        w.Be16(e.NewPid);
     }
-    return int(p - out);
+    return w.AtEnd() ? int(w.Position()) : -1;
 }
 
 } // namespace
@@ -72,15 +71,14 @@ int BuildCaListTlv(const CaEmmList& ca, uint8_t*& pos, const uint8_t* end)
     const int blockLength = 2 + 4 * count;
     if (count > kMaxCaListTlvEntries || !pos || end - pos < blockLength)
         return -1;
-    uint8_t* p = pos;
-    *p++ = 0xA4;
-    *p++ = uint8_t(4 * count);
+    ByteWriter w(pos, size_t(blockLength));
+    w.U8(0xA4);
+    w.U8(uint8_t(4 * count));
     for (int i = 0; i < count; ++i) {
-        PutBe16(p, ca.CaSystemId[i]);
-        PutBe16(p + 2, ca.EmmPid[i]);
-        p += 4;
+        w.Be16(ca.CaSystemId[i]);
+        w.Be16(ca.EmmPid[i]);
     }
-    pos = p;
+    pos += w.Position();
     return blockLength;
 }
 

@@ -7,75 +7,29 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-
-// --- reader ------------------------------------------------------------------------
-
-TlvReader::TlvReader(const uint8_t* data, int length)
-    : m_data(data), m_length(data && length > 0 ? length : 0)
-{
-}
-
-bool TlvReader::Take(int n)
-{
-    if (!m_ok || n < 0 || n > m_length - m_pos) {
-        m_ok = false;
-        return false;
-    }
-    return true;
-}
-
-uint8_t TlvReader::GetU8()
-{
-    if (!Take(1))
-        return 0;
-    return m_data[m_pos++];
-}
-
-uint16_t TlvReader::GetU16BE()
-{
-    if (!Take(2))
-        return 0;
-    const uint16_t v = GetBe16(m_data + m_pos);
-    m_pos += 2;
-    return v;
-}
-
-uint16_t TlvReader::GetU16LE()
-{
-    if (!Take(2))
-        return 0;
-    const uint16_t v = GetLe16(m_data + m_pos);
-    m_pos += 2;
-    return v;
-}
-
-void TlvReader::GetBytes(void* out, int n)
-{
-    if (!Take(n))
-        return;
-    std::memcpy(out, m_data + m_pos, size_t(n));
-    m_pos += n;
-}
-
-void TlvReader::GetBytesCut(void* out, int n, int room)
-{
-    if (!Take(n))
-        return;
-    std::memcpy(out, m_data + m_pos, size_t(std::min(n, room)));
-    m_pos += n;
-}
-
-void TlvReader::Skip(int n)
-{
-    if (Take(n))
-        m_pos += n;
-}
+#include <span>
 
 // --- tagged program lists -------------------------------------------------------------
 
 namespace {
 
 enum class TlvFlavor { Basic, V0, V1, V2 };
+
+// A record's text field as the room a cursor copies into or out of.
+std::span<uint8_t> TextRoom(char* text, int n)
+{
+    return { reinterpret_cast<uint8_t*>(text), size_t(n) };
+}
+
+std::span<const uint8_t> TextBytes(const char* text, int n)
+{
+    return { reinterpret_cast<const uint8_t*>(text), size_t(n) };
+}
+
+ByteReader ListReader(const uint8_t* list, int length)
+{
+    return ByteReader(list, length > 0 ? size_t(length) : 0);
+}
 
 // The older formats leave all but these fields of a reused table as they were.
 void ClearFirstRecords(PrgTable& table)
@@ -98,11 +52,11 @@ void AppendEcmPid(PrgInfo& p, uint16_t pid)
 // ca is null for the basic reading, which skips the CA list.
 bool ParseTlvList(const uint8_t* list, int length, PrgTable& table, CaEmmList* ca, TlvFlavor flavor)
 {
-    TlvReader r(list, length);
+    ByteReader r = ListReader(list, length);
     r.Skip(3);
-    const int channel = r.GetU8();
+    const int channel = r.U8();
     r.Skip(3); // length (not used) and one spare byte
-    const int count = r.GetU8();
+    const int count = r.U8();
     if (!r.Ok() || count > kMaxPrograms)
         return false;
 
@@ -123,55 +77,55 @@ bool ParseTlvList(const uint8_t* list, int length, PrgTable& table, CaEmmList* c
         p.Channel = channel;
         p.Index = i;
 
-        r.GetU8(); // A0
-        const uint16_t programLength = r.GetU16BE();
+        r.U8(); // A0
+        const uint16_t programLength = r.Be16();
         if (segmentedFormat && programLength == 0) {
             if (!r.Ok())
                 return false;
             continue;
         }
-        p.Selected = r.GetU8();
-        p.Scrambled = r.GetU8() != 0 ? 1 : 0;
-        p.PmtPid = r.GetU16BE();
-        p.ProgramNumber = r.GetU16BE();
-        p.PcrPid = r.GetU16BE();
+        p.Selected = r.U8();
+        p.Scrambled = r.U8() != 0 ? 1 : 0;
+        p.PmtPid = r.Be16();
+        p.ProgramNumber = r.Be16();
+        p.PcrPid = r.Be16();
 
-        r.GetU8(); // A1
-        const int streams = r.GetU8() / 3;
+        r.U8(); // A1
+        const int streams = r.U8() / 3;
         p.StreamCount = uint8_t(std::min(streams, kMaxStreams));
         for (int s = 0; s < streams; ++s) {
-            const uint8_t type = r.GetU8();
-            const uint16_t pid = r.GetU16BE();
+            const uint8_t type = r.U8();
+            const uint16_t pid = r.Be16();
             if (s < kMaxStreams) {
                 p.StreamType[s] = type;
                 p.StreamPid[s] = pid;
             }
         }
 
-        r.GetU8(); // A2
-        const int nameLength = r.GetU8();
-        r.GetBytesCut(p.Name, nameLength, kMaxNameChars);
+        r.U8(); // A2
+        const int nameLength = r.U8();
+        r.BytesCut(TextRoom(p.Name, kMaxNameChars), size_t(nameLength));
         p.Name[std::min(nameLength, kMaxNameChars)] = 0;
 
         // The oldest list format sends ECM PIDs for the scrambled programs of channel 1 only.
         const bool ecmBlock = p.Scrambled && (segmentedFormat || channel == 1);
         if (ecmBlock) {
             anyEcmBlock = true;
-            r.GetU8(); // A3
-            const int pids = r.GetU8() / 2;
+            r.U8(); // A3
+            const int pids = r.U8() / 2;
             for (int e = 0; e < pids; ++e) {
-                const uint16_t pid = r.GetU16BE();
+                const uint16_t pid = r.Be16();
                 if (flavor != TlvFlavor::Basic)
                     AppendEcmPid(p, pid);
             }
         }
 
         if (flavor == TlvFlavor::V2) {
-            r.GetU8(); // A5
-            r.GetU8(); // its length cannot hold a 255-character provider; the provider length rules
-            p.ServiceType = r.GetU8();
-            const int providerLength = r.GetU8();
-            r.GetBytesCut(p.ServiceProvider, providerLength, kMaxProviderChars);
+            r.U8(); // A5
+            r.U8(); // its length cannot hold a 255-character provider; the provider length rules
+            p.ServiceType = r.U8();
+            const int providerLength = r.U8();
+            r.BytesCut(TextRoom(p.ServiceProvider, kMaxProviderChars), size_t(providerLength));
             p.ServiceProvider[std::min(providerLength, kMaxProviderChars)] = 0;
         }
         if (!r.Ok())
@@ -180,11 +134,11 @@ bool ParseTlvList(const uint8_t* list, int length, PrgTable& table, CaEmmList* c
     work->Count = count;
 
     if (anyEcmBlock) {
-        r.GetU8(); // A4
-        const int entries = r.GetU8() / 4; // at most 63, within the list's 64
+        r.U8(); // A4
+        const int entries = r.U8() / 4; // at most 63, within the list's 64
         for (int e = 0; e < entries; ++e) {
-            const uint16_t caSystemId = r.GetU16BE();
-            const uint16_t emmPid = r.GetU16BE();
+            const uint16_t caSystemId = r.Be16();
+            const uint16_t emmPid = r.Be16();
             workCa.CaSystemId[e] = caSystemId;
             workCa.EmmPid[e] = emmPid;
         }
@@ -237,8 +191,8 @@ bool ParsePrgListFixed(const uint8_t* list, int length, PrgTable& table, int cha
 {
     constexpr int kWords = 8;
     constexpr int kFixedNameChars = 15;
-    TlvReader r(list, length);
-    const int count = r.GetU8();
+    ByteReader r = ListReader(list, length);
+    const int count = r.U8();
     if (!r.Ok() || count > kMaxPrograms)
         return false;
 
@@ -251,12 +205,12 @@ bool ParsePrgListFixed(const uint8_t* list, int length, PrgTable& table, int cha
         PrgInfo& p = work->Items[i];
         p.Channel = channel;
         p.Index = i;
-        p.PmtPid = r.GetU16LE();
-        p.PcrPid = r.GetU16LE();
+        p.PmtPid = r.Le16();
+        p.PcrPid = r.Le16();
         int streams = 0;
         bool ended = false;
         for (int w = 0; w < kWords; ++w) {
-            const uint16_t word = r.GetU16LE();
+            const uint16_t word = r.Le16();
             const uint16_t pid = word & 0x1FFF;
             if (pid == 0)
                 ended = true;
@@ -268,28 +222,28 @@ bool ParsePrgListFixed(const uint8_t* list, int length, PrgTable& table, int cha
         }
         p.StreamCount = uint8_t(streams);
         // The entry's name has no terminator of its own.
-        r.GetBytes(p.Name, kFixedNameChars);
+        r.Bytes(TextRoom(p.Name, kFixedNameChars));
         p.Name[kFixedNameChars] = 0;
-        p.Selected = r.GetU8();
+        p.Selected = r.U8();
     }
 
-    r.GetU8(); // tag
-    const int numbers = r.GetU8() / 2;
+    r.U8(); // tag
+    const int numbers = r.U8() / 2;
     for (int j = 0; j < numbers; ++j) {
-        const uint16_t number = r.GetU16BE();
+        const uint16_t number = r.Be16();
         if (j < kMaxPrograms)
             work->Items[j].ProgramNumber = number;
     }
 
     if (channel == 1) {
-        r.GetU8(); // tag
-        const int entries = r.GetU8() / (3 * numbers + 4); // at most 63
+        r.U8(); // tag
+        const int entries = r.U8() / (3 * numbers + 4); // at most 63
         for (int e = 0; e < entries; ++e) {
-            workCa.CaSystemId[e] = r.GetU16BE();
-            workCa.EmmPid[e] = r.GetU16BE();
+            workCa.CaSystemId[e] = r.Be16();
+            workCa.EmmPid[e] = r.Be16();
             for (int j = 0; j < numbers; ++j) {
-                const uint8_t scrambled = r.GetU8();
-                const uint16_t ecmPid = r.GetU16BE();
+                const uint8_t scrambled = r.U8();
+                const uint16_t ecmPid = r.Be16();
                 if (j >= kMaxPrograms)
                     continue;
                 PrgInfo& p = work->Items[j];
@@ -315,21 +269,6 @@ namespace {
 // A5's length byte holds the provider length + 2.
 constexpr int kMaxBuiltProviderChars = 253;
 
-struct Writer {
-    uint8_t* p;
-    void U8(uint8_t v) { *p++ = v; }
-    void U16BE(uint16_t v)
-    {
-        PutBe16(p, v);
-        p += 2;
-    }
-    void Bytes(const void* data, int n)
-    {
-        std::memcpy(p, data, size_t(n));
-        p += n;
-    }
-};
-
 int BuildProgram(const PrgInfo& record, uint8_t* out, int capacity, bool withEcm, bool withService)
 {
     if (record.StreamCount > kMaxStreams || record.EcmCount > kMaxEcmPids)
@@ -343,40 +282,40 @@ int BuildProgram(const PrgInfo& record, uint8_t* out, int capacity, bool withEcm
     if (!out || total > capacity)
         return -1;
 
-    Writer w { out };
+    ByteWriter w(out, size_t(total));
     w.U8(0xA0);
-    w.U16BE(uint16_t(total - 3));
+    w.Be16(uint16_t(total - 3));
     w.U8(record.Selected);
     w.U8(record.Scrambled);
-    w.U16BE(record.PmtPid);
-    w.U16BE(uint16_t(record.ProgramNumber));
-    w.U16BE(record.PcrPid);
+    w.Be16(record.PmtPid);
+    w.Be16(uint16_t(record.ProgramNumber));
+    w.Be16(record.PcrPid);
 
     w.U8(0xA1);
     w.U8(uint8_t(3 * streams));
     for (int s = 0; s < streams; ++s) {
         w.U8(record.StreamType[s]);
-        w.U16BE(record.StreamPid[s]);
+        w.Be16(record.StreamPid[s]);
     }
 
     w.U8(0xA2);
     w.U8(uint8_t(nameLength));
-    w.Bytes(record.Name, nameLength);
+    w.Bytes(TextBytes(record.Name, nameLength));
 
     if (ecmBlock) {
         w.U8(0xA3);
         w.U8(uint8_t(2 * record.EcmCount));
         for (int e = 0; e < record.EcmCount; ++e)
-            w.U16BE(record.EcmPid[e]);
+            w.Be16(record.EcmPid[e]);
     }
     if (withService) {
         w.U8(0xA5);
         w.U8(uint8_t(providerLength + 2));
         w.U8(record.ServiceType);
         w.U8(uint8_t(providerLength));
-        w.Bytes(record.ServiceProvider, providerLength);
+        w.Bytes(TextBytes(record.ServiceProvider, providerLength));
     }
-    return int(w.p - out);
+    return w.AtEnd() ? total : -1;
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // The records are byte-packed and held in host order because the multiplexer pages write
 // PrgTable and CaEmmList as they are into their configuration files.
 //
-// Every parser reads with a bounded reader over the bytes actually received: a list that
+// Every parser reads with the bounded cursor ByteReader (z/bytes.h) over the bytes actually
+// received: a list that
 // ends early, or claims more programs than a table holds, is refused (false) and leaves the
 // table and CA list exactly as they were. Names, providers, streams and ECM PIDs longer
 // than the record holds are cut to the record's room; the reading position still moves by
@@ -73,30 +74,6 @@ enum PrgListFormat : uint32_t {
     kPrgListOneDatagram = 0, // one datagram, ParsePrgListV0
     kPrgListSegmented = 1,   // segmented, ParsePrgListV1
     kPrgListService = 2,     // segmented, ParsePrgListV2 (service type and provider)
-};
-
-// Forward reader over received bytes. A read past the end yields 0, copies nothing and
-// marks the reader failed for good, so a parser checks Ok() once per block.
-class TlvReader {
-public:
-    TlvReader(const uint8_t* data, int length);
-    uint8_t GetU8();
-    uint16_t GetU16BE();
-    uint16_t GetU16LE();
-    // Copies n bytes to out (out holds n).
-    void GetBytes(void* out, int n);
-    // Copies min(n, room) bytes to out and skips the rest of the n.
-    void GetBytesCut(void* out, int n, int room);
-    void Skip(int n);
-    bool Ok() const { return m_ok; }
-    int Position() const { return m_pos; }
-
-private:
-    bool Take(int n);
-    const uint8_t* m_data;
-    int m_length;
-    int m_pos = 0;
-    bool m_ok = true;
 };
 
 // list/length: the whole reply (one datagram or the reassembled segmented reply), header

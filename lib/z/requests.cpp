@@ -5,80 +5,364 @@
 #include "z/trace.h"
 #include "z/udp.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int kSharedBuffer = 2048;
-constexpr int kByteParamBuffer = 1024;
-constexpr int kSmallBuffer = 103;
-constexpr int kBigReplyBuffer = 131072;
-constexpr int kPrgOrderBuffer = 226;
-constexpr int kEchoSlack = 1000;
-constexpr int kWriteSlack = 10;
+using Bytes = std::span<const uint8_t>;
+
+// Every reply is received whole, whatever its length, so that only a routine's own rule
+// (and the room its caller gives) decides; no UDP datagram is larger.
+constexpr std::size_t kDatagramRoom = 65536;
+// Requests that the routines build in their buffers of the device protocol.
+constexpr std::size_t kBuildLimit = 2048;
+constexpr std::size_t kSmallBuildLimit = 103;
+constexpr std::size_t kAnySize = kDatagramRoom;
 constexpr int kSlowMs = 3000;
-constexpr int kDevParamHeader = 9;
+constexpr std::size_t kDevParamHeader = 9;
+constexpr std::size_t kMaxTransparentEntries = 255;
+
+constexpr ExchangeResult kNotSent { ExchangeStatus::NotSent, 0 };
+constexpr ExchangeResult kNoReply { ExchangeStatus::NoReply, 0 };
+
+enum class Trace { Off, Datagrams, DatagramsAndWait };
 
 // One exchange as every routine performs it: open (500 ms), send, the command's own
-// time-out, one receive, close. Reply length or -1.
-int Exchange(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* reply,
-             int capacity, int timeoutMs, bool traceElapsed = false)
+// time-out, one receive, close. The reply lands in `room`. Sent with the reply's length,
+// NotSent or NoReply. The untraced exchange with no time-out only sends.
+ExchangeResult Exchange(const Peer& peer, Bytes request, std::vector<uint8_t>& room, int timeoutMs, Trace trace)
 {
-    if (requestLength < 0 || capacity < 0)
-        return -1;
+    if (request.size() > kDatagramRoom)
+        return kNotSent;
     CUdpSocket s;
-    s.Open(ip, port);
-    s.Send(request, requestLength);
+    s.Open(peer.ip.c_str(), peer.port);
+    const int length = int(request.size());
+    const int sent = trace == Trace::Off ? s.SendRaw(request.data(), length) : s.Send(request.data(), length);
+    if (sent != length)
+        return kNotSent;
+    if (trace == Trace::Off && timeoutMs <= 0)
+        return { ExchangeStatus::Sent, 0 };
     s.SetRecvTimeout(timeoutMs);
     TraceClock clock;
     clock.StartClock();
-    const int n = s.Recv(reply, capacity);
-    if (traceElapsed)
+    room.resize(kDatagramRoom);
+    const int n = trace == Trace::Off ? s.RecvRaw(room.data(), int(room.size())) : s.Recv(room.data(), int(room.size()));
+    if (trace == Trace::DatagramsAndWait)
         TracePrintf("%d", clock.ElapsedMs());
-    return n;
+    if (n < 0)
+        return kNoReply;
+    return { ExchangeStatus::Sent, n };
 }
 
-// Sends header then payload from one buffer of `capacity` bytes, whose room also takes
-// the reply. A request that does not fit is not sent (-1).
-int ExchangeBuilt(const char* ip, int port, const uint8_t* header, int headerLength,
-                  const uint8_t* payload, int payloadLength, std::vector<uint8_t>& buffer, int capacity,
-                  int timeoutMs)
+Bytes ReplyOf(const ExchangeResult& r, const std::vector<uint8_t>& room)
 {
-    if (headerLength < 0 || payloadLength < 0 || headerLength + payloadLength > capacity)
-        return -1;
-    buffer.assign(size_t(capacity), 0);
-    const int length = Concat(buffer.data(), header, headerLength, payload, payloadLength);
-    return Exchange(ip, port, buffer.data(), length, buffer.data(), capacity, timeoutMs);
+    return Bytes(room.data(), std::size_t(r.length));
 }
 
-// The reply bytes behind an echo of the whole request, or -1 when the reply did not come
-// or does not echo the request.
-int EchoedTail(const char* ip, int port, const uint8_t* request, int requestLength,
-               std::vector<uint8_t>& reply, int capacity, int timeoutMs)
+// The rules are applied in order to an accepted reply; the first that fails decides.
+ExchangeResult FitsRoom(ExchangeResult r, std::size_t room)
 {
-    reply.assign(size_t(capacity), 0);
-    const int n = Exchange(ip, port, request, requestLength, reply.data(), capacity, timeoutMs);
-    if (!StartsWith(reply.data(), n, request, requestLength))
-        return -1;
-    return n - requestLength;
+    return r && std::size_t(r.length) > room ? kNoReply : r;
 }
 
-// Reply length minus request length when the reply is longer than the request and holds
-// the n bytes at `offset`, which go to out; 0 otherwise.
-int TailAt(const char* ip, int port, const uint8_t* request, int requestLength, int capacity,
-           int timeoutMs, int offset, int n, uint8_t* out)
+ExchangeResult Echoes(ExchangeResult r, const std::vector<uint8_t>& room, Bytes echo)
 {
-    std::vector<uint8_t> reply(size_t(capacity), 0);
-    const int r = Exchange(ip, port, request, requestLength, reply.data(), capacity, timeoutMs);
-    if (r <= requestLength || offset < 0 || n < 0 || offset > r - n)
-        return 0;
-    if (n > 0)
-        std::memcpy(out, reply.data() + offset, size_t(n));
-    return r - requestLength;
+    if (r && !StartsWith(ReplyOf(r, room), echo))
+        r.status = ExchangeStatus::WrongEcho;
+    return r;
+}
+
+ExchangeResult Holds(ExchangeResult r, std::size_t n)
+{
+    if (r && std::size_t(r.length) < n)
+        r.status = ExchangeStatus::ShortReply;
+    return r;
+}
+
+// Hands `n` reply bytes from `at` to out (on Sent only); length becomes what was handed.
+ExchangeResult Deliver(ExchangeResult r, const std::vector<uint8_t>& room, std::size_t at, std::size_t n,
+                       std::span<uint8_t> out)
+{
+    if (!r)
+        return r;
+    std::copy_n(room.begin() + std::ptrdiff_t(at), n, out.begin());
+    r.length = int(n);
+    return r;
+}
+
+std::vector<uint8_t> Joined(Bytes a, Bytes b)
+{
+    std::vector<uint8_t> joined(a.begin(), a.end());
+    joined.insert(joined.end(), b.begin(), b.end());
+    return joined;
+}
+
+// Header then payload as one datagram within `limit` bytes; any reply.
+ExchangeResult SendJoined(const Peer& peer, Bytes header, Bytes payload, std::size_t limit, int timeoutMs,
+                          std::vector<uint8_t>& room)
+{
+    if (header.size() + payload.size() > limit)
+        return kNotSent;
+    return Exchange(peer, Joined(header, payload), room, timeoutMs, Trace::Datagrams);
+}
+
+// Header then payload within `limit` bytes; the reply must begin with the header.
+ExchangeResult WriteEchoed(const Peer& peer, Bytes header, Bytes payload, std::size_t limit, int timeoutMs)
+{
+    std::vector<uint8_t> room;
+    return Echoes(SendJoined(peer, header, payload, limit, timeoutMs, room), room, header);
+}
+
+// The caller's room takes the whole reply.
+ExchangeResult TransactInto(const Peer& peer, Bytes request, std::span<uint8_t> reply, int timeoutMs, Trace trace,
+                            bool echo)
+{
+    std::vector<uint8_t> room;
+    ExchangeResult r = FitsRoom(Exchange(peer, request, room, timeoutMs, trace), reply.size());
+    if (echo)
+        r = Echoes(r, room, request);
+    return Deliver(r, room, 0, std::size_t(r.length), reply);
+}
+
+// A reply longer than the request that holds out.size() bytes from `offset`; the header is
+// not compared. length stays the reply's length.
+ExchangeResult TailAt(const Peer& peer, Bytes request, std::size_t offset, std::span<uint8_t> out, int timeoutMs)
+{
+    std::vector<uint8_t> room;
+    ExchangeResult r = Exchange(peer, request, room, timeoutMs, Trace::Datagrams);
+    r = Holds(r, request.size() + 1);
+    r = Holds(r, offset + out.size());
+    if (r)
+        std::copy_n(room.begin() + std::ptrdiff_t(offset), out.size(), out.begin());
+    return r;
+}
+
+// --- pointer-and-length forms ---
+
+bool AnyNegative(std::initializer_list<int> lengths)
+{
+    return std::any_of(lengths.begin(), lengths.end(), [](int n) { return n < 0; });
+}
+
+Bytes In(const uint8_t* data, int length)
+{
+    return Bytes(data, std::size_t(length));
+}
+
+std::span<uint8_t> Out(uint8_t* data, int length)
+{
+    return std::span<uint8_t>(data, std::size_t(length));
+}
+
+Peer PeerOf(const char* ip, int port)
+{
+    return Peer { ip ? ip : "", port };
+}
+
+SelectedPeer SelectedOf(const char* ip)
+{
+    return SelectedPeer(ip ? ip : "");
+}
+
+// Reply length, or -1 when nothing (acceptable) came.
+int LengthOrNone(const ExchangeResult& r)
+{
+    return r ? r.length : -1;
 }
 
 } // namespace
+
+SelectedPeer::SelectedPeer(std::string ip) : Peer { std::move(ip), GetSelectedDevPort() } {}
+
+bool StartsWith(std::span<const uint8_t> data, std::span<const uint8_t> prefix)
+{
+    return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
+}
+
+// --- exchange routines ---
+
+ExchangeResult UdpTransact(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
+                           int timeoutMs)
+{
+    return TransactInto(peer, request, reply, timeoutMs, Trace::DatagramsAndWait, false);
+}
+
+ExchangeResult UdpTransactUntraced(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
+                                   int timeoutMs)
+{
+    return TransactInto(peer, request, reply, timeoutMs, Trace::Off, false);
+}
+
+ExchangeResult UdpTransactEcho(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
+                               int timeoutMs)
+{
+    return TransactInto(peer, request, reply, timeoutMs, Trace::Datagrams, true);
+}
+
+ExchangeResult ReadAfterEcho(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> out,
+                             int timeoutMs)
+{
+    std::vector<uint8_t> room;
+    ExchangeResult r = Exchange(peer, request, room, timeoutMs, Trace::Datagrams);
+    r = Holds(Echoes(r, room, request), request.size() + out.size());
+    return Deliver(r, room, request.size(), out.size(), out);
+}
+
+ExchangeResult WriteWithEcho(const Peer& peer, std::span<const uint8_t> header, std::span<const uint8_t> payload)
+{
+    return WriteEchoed(peer, header, payload, kAnySize, kSlowMs);
+}
+
+ExchangeResult ReadReplyTail(const Peer& peer, std::span<const uint8_t> request, std::size_t offset,
+                             std::span<uint8_t> out)
+{
+    ExchangeResult r = TailAt(peer, request, offset, out, 100);
+    if (r)
+        r.length = int(out.size());
+    return r;
+}
+
+ExchangeResult ReadWordAfter(const Peer& peer, std::span<const uint8_t> request, uint16_t& value)
+{
+    uint8_t word[2];
+    const ExchangeResult r = TailAt(peer, request, request.size(), word, 100);
+    if (r)
+        value = GetBe16(word);
+    return r;
+}
+
+ExchangeResult Read3After(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t, 3> out)
+{
+    ExchangeResult r = TailAt(peer, request, request.size(), out, kSlowMs);
+    if (r)
+        r.length = int(out.size());
+    return r;
+}
+
+ExchangeResult SendWithWord(const Peer& peer, std::span<const uint8_t> request, uint16_t value)
+{
+    const uint8_t word[2] = { uint8_t(value >> 8), uint8_t(value) };
+    return SendHdrPayload(peer, request, word, 200);
+}
+
+ExchangeResult SendHdrPayload(const Peer& peer, std::span<const uint8_t> header, std::span<const uint8_t> payload,
+                              int timeoutMs)
+{
+    std::vector<uint8_t> room;
+    return SendJoined(peer, header, payload, kBuildLimit, timeoutMs, room);
+}
+
+ExchangeResult Send3Echo(const Peer& peer, std::span<const uint8_t> header, std::span<const uint8_t, 3> value)
+{
+    return WriteEchoed(peer, header, value, kSmallBuildLimit, 200);
+}
+
+// --- command routines ---
+
+ExchangeResult ReadByteParam(const Peer& peer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t& value)
+{
+    const uint8_t request[3] = { b0, b1, b2 };
+    std::vector<uint8_t> room;
+    const ExchangeResult r = Holds(Exchange(peer, request, room, 500, Trace::Datagrams), 4);
+    if (r)
+        value = room[3];
+    return r;
+}
+
+ExchangeResult WriteByteParam(const Peer& peer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t value)
+{
+    const uint8_t request[4] = { b0, b1, b2, value };
+    std::vector<uint8_t> room;
+    return Exchange(peer, request, room, 500, Trace::Datagrams);
+}
+
+ExchangeResult ReadBlock(const SelectedPeer& peer, uint8_t type, uint8_t command, uint16_t id,
+                         std::span<uint8_t> out)
+{
+    uint8_t request[5] = { 0x47, type, command };
+    PutLe16(&request[3], id);
+    std::vector<uint8_t> room;
+    ExchangeResult r = Exchange(peer, request, room, 1000, Trace::Datagrams);
+    if (r && std::size_t(r.length) != kDevParamHeader + out.size())
+        r.status = ExchangeStatus::ShortReply;
+    return Deliver(r, room, kDevParamHeader, out.size(), out);
+}
+
+ExchangeResult WriteBlock(const SelectedPeer& peer, uint8_t type, uint8_t command, uint16_t id, uint16_t format,
+                          std::span<const uint8_t> data)
+{
+    uint8_t header[kDevParamHeader] = { 0x47, type, command };
+    PutLe16(&header[3], id);
+    PutLe16(&header[5], format);
+    PutLe16(&header[7], uint16_t(data.size()));
+    std::vector<uint8_t> room;
+    return Holds(SendJoined(peer, header, data, kBuildLimit, 1000, room), 1);
+}
+
+ExchangeResult SendPrgModify(const SelectedPeer& peer, uint8_t type, uint8_t channel, int programIndex,
+                             uint8_t command, std::span<const uint8_t> programText)
+{
+    const auto length = uint16_t(programText.size());
+    const uint8_t header[8] = { 0x47, type, command, channel, uint8_t(length >> 8), uint8_t(length), 0,
+                                uint8_t(programIndex + 1) };
+    std::vector<uint8_t> room;
+    return SendJoined(peer, header, programText, kBuildLimit, 1000, room);
+}
+
+ExchangeResult GetPrgOrder(const SelectedPeer& peer, uint8_t type, std::span<uint8_t, kProgramOrderBlockSize> block,
+                           int timeoutMs)
+{
+    const uint8_t request[4] = { 0x47, type, 0x0A, 0x02 };
+    return ReadAfterEcho(peer, request, block, timeoutMs);
+}
+
+ExchangeResult SetPrgOrder(const SelectedPeer& peer, uint8_t type,
+                           std::span<const uint8_t, kProgramOrderBlockSize> block)
+{
+    // The device takes this one without the 0x47 lead byte.
+    const uint8_t header[2] = { type, 0x0A };
+    uint8_t copy[kProgramOrderBlockSize];
+    std::copy(block.begin(), block.end(), copy);
+    copy[0] = 1;
+    return WriteWithEcho(peer, header, copy);
+}
+
+ExchangeResult ReadMuxRate(const SelectedPeer& peer, uint8_t type, int& status, int& rate)
+{
+    const uint8_t request[3] = { 0x47, type, 0x10 };
+    uint8_t tail[3];
+    const ExchangeResult r = ReadAfterEcho(peer, request, tail, 100);
+    if (r) {
+        status = tail[0];
+        rate = GetBe16(&tail[1]) * 188 / 128;
+    }
+    return r;
+}
+
+ExchangeResult GetTransparentTable(const SelectedPeer& peer, uint8_t type, uint8_t channel, std::span<uint8_t> out)
+{
+    const uint8_t request[4] = { 0x47, type, 0x13, channel };
+    std::vector<uint8_t> room;
+    const ExchangeResult r = Echoes(Exchange(peer, request, room, kSlowMs, Trace::Datagrams), room, request);
+    const std::size_t came = r ? std::size_t(r.length) - sizeof request : 0;
+    return Deliver(r, room, sizeof request, std::min(came, out.size()), out);
+}
+
+ExchangeResult SetTransparentTable(const SelectedPeer& peer, uint8_t type, uint8_t channel,
+                                   std::span<const uint8_t> data)
+{
+    // The entry count travels in one byte.
+    if (data.size() / 4 > kMaxTransparentEntries)
+        return kNotSent;
+    const uint8_t header[5] = { 0x47, type, 0x12, channel, uint8_t(data.size() / 4) };
+    return WriteWithEcho(peer, header, data);
+}
+
+// --- pointer-and-length forms ---
 
 int PackCommand5(uint8_t* buffer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4)
 {
@@ -92,9 +376,9 @@ int PackCommand5(uint8_t* buffer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3
 
 bool StartsWith(const uint8_t* data, int length, const uint8_t* prefix, int n)
 {
-    if (n < 0 || length < n)
+    if (AnyNegative({ length, n }))
         return false;
-    return n == 0 || std::memcmp(data, prefix, size_t(n)) == 0;
+    return StartsWith(In(data, length), In(prefix, n));
 }
 
 int Concat(uint8_t* buffer, const uint8_t* a, int aLength, const uint8_t* b, int bLength)
@@ -114,111 +398,99 @@ const uint8_t* ReplyAfter(const uint8_t* reply, int replyLength, const uint8_t* 
 int UdpTransactUntraced(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* reply,
                         int capacity, int timeoutMs)
 {
-    if (requestLength < 0 || capacity < 0)
+    if (AnyNegative({ requestLength, capacity }))
         return -1;
-    CUdpSocket s;
-    s.Open(ip, port);
-    if (s.SendRaw(request, requestLength) != requestLength)
-        return -1;
-    if (timeoutMs <= 0)
-        return 0;
-    s.SetRecvTimeout(timeoutMs);
-    return s.RecvRaw(reply, capacity);
+    return LengthOrNone(UdpTransactUntraced(PeerOf(ip, port), In(request, requestLength), Out(reply, capacity),
+                                            timeoutMs));
 }
 
 int UdpTransact(const char* ip, int port, uint8_t* buffer, int capacity, int requestLength, int timeoutMs)
 {
-    if (requestLength > capacity)
+    if (AnyNegative({ requestLength, capacity }) || requestLength > capacity)
         return -1;
-    return Exchange(ip, port, buffer, requestLength, buffer, capacity, timeoutMs, true);
+    return LengthOrNone(UdpTransact(PeerOf(ip, port), In(buffer, requestLength), Out(buffer, capacity), timeoutMs));
 }
 
 int UdpTransactTo(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* reply,
                   int capacity, int timeoutMs)
 {
-    return Exchange(ip, port, request, requestLength, reply, capacity, timeoutMs);
+    if (AnyNegative({ requestLength, capacity }))
+        return -1;
+    return LengthOrNone(UdpTransact(PeerOf(ip, port), In(request, requestLength), Out(reply, capacity), timeoutMs));
 }
 
 bool UdpTransactEcho(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* reply,
                      int capacity, int timeoutMs)
 {
-    const int n = Exchange(ip, port, request, requestLength, reply, capacity, timeoutMs);
-    return StartsWith(reply, n, request, requestLength);
+    if (AnyNegative({ requestLength, capacity }))
+        return false;
+    return bool(UdpTransactEcho(PeerOf(ip, port), In(request, requestLength), Out(reply, capacity), timeoutMs));
 }
 
 bool ReadAfterEcho(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* out,
                    int outLength, int timeoutMs)
 {
-    if (outLength < 0 || requestLength < 0)
+    if (AnyNegative({ requestLength, outLength }))
         return false;
-    std::vector<uint8_t> reply;
-    const int tail = EchoedTail(ip, port, request, requestLength, reply,
-                                requestLength + outLength + kEchoSlack, timeoutMs);
-    if (tail < outLength)
-        return false;
-    if (outLength > 0)
-        std::memcpy(out, reply.data() + requestLength, size_t(outLength));
-    return true;
+    return bool(ReadAfterEcho(PeerOf(ip, port), In(request, requestLength), Out(out, outLength), timeoutMs));
 }
 
 int ReadAfterEchoBig(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* out,
                      int n, int timeoutMs)
 {
-    if (n < 0)
+    if (AnyNegative({ requestLength, n }))
         return 0;
-    std::vector<uint8_t> reply;
-    const int tail = EchoedTail(ip, port, request, requestLength, reply, kBigReplyBuffer, timeoutMs);
-    if (tail < n)
-        return 0;
-    if (n > 0)
-        std::memcpy(out, reply.data() + requestLength, size_t(n));
-    return n;
+    const ExchangeResult r = ReadAfterEcho(PeerOf(ip, port), In(request, requestLength), Out(out, n), timeoutMs);
+    return r ? r.length : 0;
 }
 
 bool WriteWithEcho(const char* ip, int port, const uint8_t* header, int headerLength, const uint8_t* payload,
                    int payloadLength)
 {
-    if (headerLength < 0 || payloadLength < 0)
+    if (AnyNegative({ headerLength, payloadLength }))
         return false;
-    std::vector<uint8_t> buffer;
-    const int n = ExchangeBuilt(ip, port, header, headerLength, payload, payloadLength, buffer,
-                                headerLength + payloadLength + kWriteSlack, kSlowMs);
-    return StartsWith(buffer.data(), n, header, headerLength);
+    return bool(WriteWithEcho(PeerOf(ip, port), In(header, headerLength), In(payload, payloadLength)));
 }
 
 bool WriteWithEchoSelPort(const char* ip, const uint8_t* header, int headerLength, const uint8_t* payload,
                           int payloadLength)
 {
-    return WriteWithEcho(ip, GetSelectedDevPort(), header, headerLength, payload, payloadLength);
+    if (AnyNegative({ headerLength, payloadLength }))
+        return false;
+    return bool(WriteWithEcho(SelectedOf(ip), In(header, headerLength), In(payload, payloadLength)));
 }
 
 int ReadReplyTail(const char* ip, int port, const uint8_t* request, int requestLength, int offset, int n,
                   uint8_t* out)
 {
-    return TailAt(ip, port, request, requestLength, kSharedBuffer, 100, offset, n, out);
+    if (AnyNegative({ requestLength, offset, n }))
+        return 0;
+    const ExchangeResult r = TailAt(PeerOf(ip, port), In(request, requestLength), std::size_t(offset), Out(out, n), 100);
+    return r ? r.length - requestLength : 0;
 }
 
 int ReadWordAfter(const char* ip, int port, const uint8_t* request, int requestLength)
 {
-    uint8_t word[2];
-    if (ReadReplyTail(ip, port, request, requestLength, requestLength, 2, word) == 0)
+    uint16_t value = 0;
+    if (AnyNegative({ requestLength }) || !ReadWordAfter(PeerOf(ip, port), In(request, requestLength), value))
         return 0;
-    return GetBe16(word);
+    return value;
 }
 
 int SendWithWord(const char* ip, int port, const uint8_t* request, int requestLength, uint16_t value)
 {
-    const uint8_t word[2] = { uint8_t(value >> 8), uint8_t(value) };
-    std::vector<uint8_t> buffer;
-    return ExchangeBuilt(ip, port, request, requestLength, word, 2, buffer, kSharedBuffer, 200);
+    if (AnyNegative({ requestLength }))
+        return -1;
+    return LengthOrNone(SendWithWord(PeerOf(ip, port), In(request, requestLength), value));
 }
 
 int SendHdrPayload(const char* ip, int port, const uint8_t* header, int headerLength, const uint8_t* payload,
                    int payloadLength, int timeoutMs)
 {
-    std::vector<uint8_t> buffer;
-    return ExchangeBuilt(ip, port, header, headerLength, payload, payloadLength, buffer, kSharedBuffer,
-                         timeoutMs);
+    if (AnyNegative({ headerLength, payloadLength }))
+        return -1;
+    return LengthOrNone(SendHdrPayload(PeerOf(ip, port), In(header, headerLength), In(payload, payloadLength),
+                                       timeoutMs));
 }
 
 bool Read3After(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* out)
@@ -229,14 +501,16 @@ bool Read3After(const char* ip, int port, const uint8_t* request, int requestLen
 
 bool Read3AfterRaw(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* out)
 {
-    return TailAt(ip, port, request, requestLength, kSmallBuffer, kSlowMs, requestLength, 3, out) > 0;
+    if (AnyNegative({ requestLength }))
+        return false;
+    return bool(Read3After(PeerOf(ip, port), In(request, requestLength), std::span<uint8_t, 3>(out, 3)));
 }
 
 bool Send3Echo(const char* ip, int port, const uint8_t* header, int headerLength, const uint8_t* value3)
 {
-    std::vector<uint8_t> buffer;
-    const int n = ExchangeBuilt(ip, port, header, headerLength, value3, 3, buffer, kSmallBuffer, 200);
-    return StartsWith(buffer.data(), n, header, headerLength);
+    if (AnyNegative({ headerLength }))
+        return false;
+    return bool(Send3Echo(PeerOf(ip, port), In(header, headerLength), std::span<const uint8_t, 3>(value3, 3)));
 }
 
 bool Send3EchoEntry(const char* ip, int port, const uint8_t* header, int headerLength, const uint8_t* value3)
@@ -247,87 +521,55 @@ bool Send3EchoEntry(const char* ip, int port, const uint8_t* header, int headerL
 int ReadByteParam(const char* ip, int port, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t* out)
 {
     *out = 0;
-    std::vector<uint8_t> buffer(kByteParamBuffer, 0);
-    buffer[0] = b0;
-    buffer[1] = b1;
-    buffer[2] = b2;
-    const int n = Exchange(ip, port, buffer.data(), 3, buffer.data(), kByteParamBuffer, 500);
-    if (n >= 4)
-        *out = buffer[3];
-    return n;
+    const ExchangeResult r = ReadByteParam(PeerOf(ip, port), b0, b1, b2, *out);
+    return r || r.status == ExchangeStatus::ShortReply ? r.length : -1;
 }
 
 int WriteByteParam(const char* ip, int port, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t value)
 {
-    uint8_t buffer[kByteParamBuffer] = { b0, b1, b2, value };
-    return Exchange(ip, port, buffer, 4, buffer, kByteParamBuffer, 500);
+    return LengthOrNone(WriteByteParam(PeerOf(ip, port), b0, b1, b2, value));
 }
 
 bool ReadBlock(const char* ip, uint8_t type, uint8_t command, uint16_t id, uint8_t* out, int length)
 {
-    if (length < 0 || length > kSharedBuffer - kDevParamHeader)
+    if (AnyNegative({ length }))
         return false;
-    std::vector<uint8_t> buffer(kSharedBuffer, 0);
-    buffer[0] = 0x47;
-    buffer[1] = type;
-    buffer[2] = command;
-    PutLe16(&buffer[3], id);
-    const int n = Exchange(ip, GetSelectedDevPort(), buffer.data(), 5, buffer.data(), kSharedBuffer, 1000);
-    if (n != length + kDevParamHeader)
-        return false;
-    if (length > 0)
-        std::memcpy(out, buffer.data() + kDevParamHeader, size_t(length));
-    return true;
+    return bool(ReadBlock(SelectedOf(ip), type, command, id, Out(out, length)));
 }
 
 bool WriteBlock(const char* ip, uint8_t type, uint8_t command, uint16_t id, uint16_t format, const uint8_t* data,
                 int length)
 {
-    uint8_t header[kDevParamHeader] = { 0x47, type, command };
-    PutLe16(&header[3], id);
-    PutLe16(&header[5], format);
-    PutLe16(&header[7], uint16_t(length));
-    std::vector<uint8_t> buffer;
-    return ExchangeBuilt(ip, GetSelectedDevPort(), header, kDevParamHeader, data, length, buffer, kSharedBuffer,
-                         1000) > 0;
+    if (AnyNegative({ length }))
+        return false;
+    return bool(WriteBlock(SelectedOf(ip), type, command, id, format, In(data, length)));
 }
 
 void SendPrgModify(const char* ip, uint8_t type, uint8_t channel, int programIndex, uint8_t command,
                    const uint8_t* programText, int length)
 {
-    const uint8_t header[8] = { 0x47, type, command, channel, uint8_t(length >> 8), uint8_t(length), 0,
-                                uint8_t(programIndex + 1) };
-    std::vector<uint8_t> buffer;
-    ExchangeBuilt(ip, GetSelectedDevPort(), header, 8, programText, length, buffer, kSharedBuffer, 1000);
+    if (AnyNegative({ length }))
+        return;
+    SendPrgModify(SelectedOf(ip), type, channel, programIndex, command, In(programText, length));
 }
 
 bool ReadPrgOrderReply(const char* ip, const uint8_t* request, int requestLength, uint8_t* out, int timeoutMs)
 {
-    std::vector<uint8_t> reply;
-    const int tail = EchoedTail(ip, GetSelectedDevPort(), request, requestLength, reply, kPrgOrderBuffer,
-                                timeoutMs);
-    if (tail < kProgramOrderBlockSize)
+    if (AnyNegative({ requestLength }))
         return false;
-    std::memcpy(out, reply.data() + requestLength, kProgramOrderBlockSize);
-    return true;
-}
-
-namespace {
-bool ReadPrgOrderOf(const char* ip, uint8_t type, uint8_t* out, int timeoutMs)
-{
-    const uint8_t request[4] = { 0x47, type, 0x0A, 0x02 };
-    return ReadPrgOrderReply(ip, request, 4, out, timeoutMs);
-}
+    return bool(ReadAfterEcho(SelectedOf(ip), In(request, requestLength), Out(out, kProgramOrderBlockSize),
+                              timeoutMs));
 }
 
 bool ParsePrgOrder(const char* ip, uint8_t type, uint8_t* out, int timeoutMs)
 {
-    return ReadPrgOrderOf(ip, type, out, timeoutMs);
+    return bool(GetPrgOrder(SelectedOf(ip), type, std::span<uint8_t, kProgramOrderBlockSize>(out, kProgramOrderBlockSize),
+                            timeoutMs));
 }
 
 bool GetPrgOrder(const char* ip, uint8_t type, uint8_t* out, int timeoutMs)
 {
-    ReadPrgOrderOf(ip, type, out, timeoutMs);
+    ParsePrgOrder(ip, type, out, timeoutMs);
     return true;
 }
 
@@ -338,12 +580,7 @@ bool WritePrgOrder(const char* ip, const uint8_t* header, int headerLength, cons
 
 bool SetPrgOrder(const char* ip, uint8_t type, const uint8_t* block)
 {
-    // The device takes this one without the 0x47 lead byte.
-    const uint8_t header[2] = { type, 0x0A };
-    uint8_t copy[kProgramOrderBlockSize];
-    std::memcpy(copy, block, sizeof copy);
-    copy[0] = 1;
-    WritePrgOrder(ip, header, 2, copy);
+    SetPrgOrder(SelectedOf(ip), type, std::span<const uint8_t, kProgramOrderBlockSize>(block, kProgramOrderBlockSize));
     return true;
 }
 
@@ -351,25 +588,25 @@ bool ReadMuxRate(const char* ip, uint8_t type, int* status, int* rate)
 {
     *status = 0;
     *rate = 0;
-    constexpr int kOutBytes = 1024;
-    const uint8_t request[3] = { 0x47, type, 0x10 };
-    std::vector<uint8_t> reply;
-    const int tail = EchoedTail(ip, GetSelectedDevPort(), request, 3, reply, 3 + kOutBytes + kEchoSlack, 100);
-    if (tail < 3)
-        return false;
-    *status = reply[3];
-    *rate = GetBe16(&reply[4]) * 188 / 128;
-    return true;
+    return bool(ReadMuxRate(SelectedOf(ip), type, *status, *rate));
 }
 
 bool GetTransparentTable(const char* ip, uint8_t type, uint8_t channel, uint8_t* out, int length)
 {
-    const uint8_t request[4] = { 0x47, type, 0x13, channel };
-    return ReadAfterEcho(ip, GetSelectedDevPort(), request, 4, out, length, kSlowMs);
+    if (AnyNegative({ length }))
+        return false;
+    // This form promises the whole length or nothing.
+    std::vector<uint8_t> table(static_cast<std::size_t>(length));
+    const ExchangeResult r = GetTransparentTable(SelectedOf(ip), type, channel, table);
+    if (!r || r.length < length)
+        return false;
+    std::copy_n(table.begin(), length, out);
+    return true;
 }
 
 bool SetTransparentTable(const char* ip, uint8_t type, uint8_t channel, const uint8_t* data, int length)
 {
-    const uint8_t header[5] = { 0x47, type, 0x12, channel, uint8_t(length / 4) };
-    return WriteWithEchoSelPort(ip, header, 5, data, length);
+    if (AnyNegative({ length }))
+        return false;
+    return bool(SetTransparentTable(SelectedOf(ip), type, channel, In(data, length)));
 }

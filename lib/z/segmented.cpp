@@ -15,27 +15,39 @@ constexpr int kMaxSegmentedRequest = 104;
 constexpr int kReadHeaderSize = 8;
 }
 
-bool SendSegmentedTo(int socket, const sockaddr_in& peer, const uint8_t* header, int headerLength,
-                     const uint8_t* data, int total, int segmentSize)
+int SegmentCount(int headerLength, int total, int segmentSize)
 {
     if (headerLength < 0 || total < 0 || segmentSize <= 0 || headerLength + 3 + segmentSize > kSendBuffer)
-        return false;
+        return -1;
     const int count = int((int64_t(total) + segmentSize - 1) / segmentSize);
-    if (count > kMaxSegments)
-        return false;
-    std::vector<uint8_t> datagram(size_t(headerLength + 3 + segmentSize));
+    return count > kMaxSegments ? -1 : count;
+}
+
+std::vector<uint8_t> SegmentDatagram(const uint8_t* header, int headerLength, const uint8_t* data, int total,
+                                     int segmentSize, int number, int count)
+{
+    const int offset = (number - 1) * segmentSize;
+    const int n = std::clamp(total - offset, 0, segmentSize);
+    std::vector<uint8_t> datagram(size_t(headerLength + 3 + n));
     if (headerLength > 0)
         std::memcpy(datagram.data(), header, size_t(headerLength));
     datagram[size_t(headerLength)] = 0x01;
+    datagram[size_t(headerLength) + 1] = uint8_t(number);
     datagram[size_t(headerLength) + 2] = uint8_t(count);
-    int offset = 0;
-    for (int s = 1; s <= count; ++s) {
-        const int n = std::min(segmentSize, total - offset);
-        datagram[size_t(headerLength) + 1] = uint8_t(s);
+    if (n > 0)
         std::memcpy(datagram.data() + headerLength + 3, data + offset, size_t(n));
-        sendto(socket, datagram.data(), size_t(headerLength + 3 + n), 0,
-               reinterpret_cast<const sockaddr*>(&peer), sizeof(peer));
-        offset += n;
+    return datagram;
+}
+
+bool SendSegmentedTo(int socket, const sockaddr_in& peer, const uint8_t* header, int headerLength,
+                     const uint8_t* data, int total, int segmentSize)
+{
+    const int count = SegmentCount(headerLength, total, segmentSize);
+    if (count < 0)
+        return false;
+    for (int s = 1; s <= count; ++s) {
+        const std::vector<uint8_t> datagram = SegmentDatagram(header, headerLength, data, total, segmentSize, s, count);
+        sendto(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer));
     }
     return true;
 }
@@ -86,57 +98,84 @@ bool ParseSegment(const uint8_t* datagram, int length, const uint8_t* prefix, in
 }
 }
 
+TSegmentAssembler::TSegmentAssembler(const uint8_t* prefix, int prefixLength, int headerSize, int segmentSize)
+    : m_prefix(prefix), m_prefixLength(prefixLength), m_headerSize(headerSize), m_segmentSize(segmentSize)
+{
+    if (prefixLength < 0 || (prefixLength > 0 && !prefix) || headerSize < 0 || segmentSize <= 0
+        || segmentSize > kMaxSegmentedDatagram)
+        m_step = Step::Failed;
+}
+
+TSegmentAssembler::Step TSegmentAssembler::Add(const uint8_t* datagram, int length)
+{
+    if (m_step != Step::More)
+        return m_step;
+    Segment seg;
+    if (!datagram
+        || !ParseSegment(datagram, length, m_prefix, m_prefixLength, m_headerSize, m_segmentSize, &seg)
+        || (m_count != 0 && seg.count != m_count)) {
+        m_buffer.clear();
+        return m_step = Step::Failed;
+    }
+    if (m_count == 0) {
+        m_count = seg.count;
+        m_buffer.assign(size_t(m_count) * size_t(m_segmentSize) + size_t(m_headerSize), 0);
+        std::memcpy(m_buffer.data(), datagram, size_t(m_headerSize));
+        m_seen.assign(size_t(m_count) + 1, false);
+    }
+    ++m_datagrams;
+    // Every segment must arrive once; a repeated datagram is skipped rather than taking
+    // the place of one that is still to come, so a reply is never handed on with a hole
+    // or cut short when the segments come out of order. A device that keeps repeating
+    // itself is cut off after twice the count.
+    if (!m_seen[size_t(seg.number)]) {
+        m_seen[size_t(seg.number)] = true;
+        ++m_distinct;
+        const size_t at = size_t(m_headerSize) + size_t(seg.number - 1) * size_t(m_segmentSize);
+        if (seg.dataLength > 0)
+            std::memcpy(m_buffer.data() + at, seg.data, size_t(seg.dataLength));
+        if (seg.number == m_count)
+            m_lastLength = seg.dataLength;
+        // Only the last segment may be short: a short one in the middle would leave
+        // a gap of zeros inside the table.
+        if (seg.number != m_count && seg.dataLength != m_segmentSize) {
+            m_buffer.clear();
+            return m_step = Step::Failed;
+        }
+    }
+    if (m_distinct == m_count) {
+        m_buffer.resize(size_t(m_headerSize) + size_t(m_count - 1) * size_t(m_segmentSize) + size_t(m_lastLength));
+        return m_step = Step::Complete;
+    }
+    if (m_datagrams >= 2 * m_count) {
+        m_buffer.clear();
+        return m_step = Step::Failed;
+    }
+    return m_step;
+}
+
 int TRecvPkts::Receive(const uint8_t* prefix, int prefixLength, int headerSize)
 {
     Free();
     if (!m_socket || prefixLength < 0 || headerSize < 0 || m_segmentSize <= 0
         || m_segmentSize > kMaxSegmentedDatagram)
         return 0;
+    TSegmentAssembler assembler(prefix, prefixLength, headerSize, m_segmentSize);
     std::vector<uint8_t> datagram(kMaxSegmentedDatagram);
+    // Only the first datagram of a reply is traced.
     int n = m_socket->Recv(datagram.data(), kMaxSegmentedDatagram);
-    Segment seg;
-    if (!ParseSegment(datagram.data(), n, prefix, prefixLength, headerSize, m_segmentSize, &seg))
-        return 0;
-    const int count = seg.count;
-    m_buffer.assign(size_t(count) * size_t(m_segmentSize) + size_t(headerSize), 0);
-    std::memcpy(m_buffer.data(), datagram.data(), size_t(headerSize));
-    // Every segment must arrive once; a repeated datagram is skipped rather than taking
-    // the place of one that is still to come, so a reply is never handed on with a hole
-    // or cut short when the segments come out of order. A device that keeps repeating
-    // itself is cut off after twice the count.
-    std::vector<bool> seen(size_t(count) + 1, false);
-    int distinct = 0;
-    int lastLength = 0;
-    for (int datagrams = 1;; ++datagrams) {
-        if (!seen[size_t(seg.number)]) {
-            seen[size_t(seg.number)] = true;
-            ++distinct;
-            const size_t at = size_t(headerSize) + size_t(seg.number - 1) * size_t(m_segmentSize);
-            if (seg.dataLength > 0)
-                std::memcpy(m_buffer.data() + at, seg.data, size_t(seg.dataLength));
-            if (seg.number == count)
-                lastLength = seg.dataLength;
-            // Only the last segment may be short: a short one in the middle would leave
-            // a gap of zeros inside the table.
-            if (seg.number != count && seg.dataLength != m_segmentSize) {
-                Free();
-                return 0;
-            }
-        }
-        if (distinct == count) {
-            m_length = headerSize + (count - 1) * m_segmentSize + lastLength;
+    for (;;) {
+        switch (assembler.Add(datagram.data(), n)) {
+        case TSegmentAssembler::Step::Complete:
+            m_buffer.swap(assembler.Data());
+            m_length = int(m_buffer.size());
             return m_length;
-        }
-        if (datagrams >= 2 * count) {
-            Free();
+        case TSegmentAssembler::Step::Failed:
             return 0;
+        case TSegmentAssembler::Step::More:
+            break;
         }
         n = m_socket->RecvRaw(datagram.data(), kMaxSegmentedDatagram);
-        if (!ParseSegment(datagram.data(), n, prefix, prefixLength, headerSize, m_segmentSize, &seg)
-            || seg.count != count) {
-            Free();
-            return 0;
-        }
     }
 }
 

@@ -133,3 +133,15 @@ uint8_t* HexToBytesSep(uint8_t* out, const char* text, int textLength)
     out[n] = 0;
     return out;
 }
+
+std::string HexText(uint32_t value, int minDigits)
+{
+    std::string text;
+    do {
+        text.insert(text.begin(), kDigits[value & 0x0F]);
+        value >>= 4;
+    } while (value != 0);
+    if (int(text.size()) < minDigits)
+        text.insert(text.begin(), size_t(minDigits) - text.size(), '0');
+    return text;
+}

@@ -35,3 +35,7 @@ uint8_t* HexToBytesSep(uint8_t* out, const char* text, int textLength);
 
 // Value of one hexadecimal digit of either case, -1 for any other character.
 int HexDigitValue(char c);
+
+// A number as upper-case hexadecimal digits without a prefix, padded with leading zeros
+// to at least minDigits: HexText(0xABC) is "ABC", HexText(0x1F, 4) is "001F".
+std::string HexText(uint32_t value, int minDigits = 1);

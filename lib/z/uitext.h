@@ -111,9 +111,9 @@ extern int PreviousLanguage;
     X(UT_ChannelData, "通道数据", "Channel Data") \
     X(UT_Ch_2, "通道", "CH") \
     X(UT_ChNumber, "通道号", "Ch Number") \
-    X(UT_Clear, "清除", "Clear") \
+    X(UT_Clear, "清空", "Clear") \
     X(UT_Close, "关闭", "Close") \
-    X(UT_Confirm, "确认", "Confirm") \
+    X(UT_Confirm, "确定", "Confirm") \
     X(UT_Contrast, "对比度", "Contrast") \
     X(UT_Contrast_2, "对比度", "Contrast") \
     X(UT_YContrast, "Y对比度", "Y Contrast") \
@@ -192,7 +192,7 @@ extern int PreviousLanguage;
     X(UT_No, "否", "no") \
     X(UT_NotInsert, "不插入", "Not Insert") \
     X(UT_Ok, "确定", "OK") \
-    X(UT_OldPidHex, "原PID(0x)", "Old PID(0x)") \
+    X(UT_OldPidHex, "旧PID(0x)", "Old PID(0x)") \
     X(UT_Operators, "操作员", "Operators") \
     X(UT_OriginalNetworkId, "原始网络ID", "Original Network ID") \
     X(UT_OutputA, "输出A", "Output A") \
@@ -206,12 +206,12 @@ extern int PreviousLanguage;
     X(UT_PidFilterTable, "PID过滤表", "PID Filter Table") \
     X(UT_PidTransparentTransport, "PID透明传输", "PID Transparent Transport") \
     X(UT_FreqReverse, "频谱翻转", "Freq Reverse") \
-    X(UT_PidPass, "PID透传", "PID Pass") \
+    X(UT_PidPass, "PID 透传", "PID Pass") \
     X(UT_Pmt, "PMT", "PMT") \
     X(UT_Polarization, "极化方式", "Polarization") \
     X(UT_ProgramCount, "节目数", "Program Count") \
     X(UT_PrgNameFmt, "节目名称: %s", "Prg Name: %s") \
-    X(UT_ProgramName, "节目名称", "Program Name") \
+    X(UT_ProgramName, "节目名", "Program Name") \
     X(UT_PrgNumFmt, "节目号: 0x%.4X", "Prg Num: 0x%.4X") \
     X(UT_NotLessThanOneChannel, "至少选择一个通道!", "not less than one channel!") \
     X(UT_ChannelParamNotAllowEmpty, "通道参数不能为空", "channel param not allow empty") \
@@ -239,7 +239,7 @@ extern int PreviousLanguage;
     X(UT_SelectBChannel, "选入B通道", "Select B Channel") \
     X(UT_SelectProgram, "选择节目 >", "Select Program >") \
     X(UT_PleaseSelectChannelNumber, "请选择通道号", "Please Select Channel Number") \
-    X(UT_PleaseSelectProgramNumber, "请选择节目号", "Please Select Program Number") \
+    X(UT_PleaseSelectProgramNumber, "请选定节目号.", "Please Select Program Number") \
     X(UT_Send, "发送", "Send") \
     X(UT_NotSend, "不发送", "Not Send") \
     X(UT_ServerGetFault, "服务器获取失败", "Server Get Fault") \
@@ -264,7 +264,7 @@ extern int PreviousLanguage;
     X(UT_Value, "值", "Value") \
     X(UT_ValueHex, "值(0x)", "Value(0x)") \
     X(UT_Version, "版本", "Version") \
-    X(UT_VideoPidHex, "视频PID(0x)", "Video PID(0x)") \
+    X(UT_VideoPidHex, "视频:(0x)", "Video PID(0x)") \
     X(UT_VideoColon, "视频:", "Video:") \
     X(UT_VideoSharpness, "视频锐度", "Video Sharpness") \
     X(UT_Yes, "是", "Yes") \
@@ -278,8 +278,8 @@ extern int PreviousLanguage;
     X(UT_RfLevelAttenuate, "射频电平衰减", "RF level attenuate") \
     X(UT_TimeOutSecond, "超时(秒)", "Time Out(Second)") \
     X(UT_ProgramOrder, "节目排序", "Program Order") \
-    X(UT_Description, "描述  ", "description  ") \
-    X(UT_Type, "类型  ", "type  ") \
+    X(UT_Description, "描述", "description  ") \
+    X(UT_Type, "类型", "type  ") \
     X(UT_ModifyCa, "修改CA", "Modify CA") \
     X(UT_PcrPid, "PCR PID", "PCR PID") \
     X(UT_PcrPidHex, "PCR PID(0x)", "PCR PID(0x)") \

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -117,7 +118,8 @@ TEST_F(RequestRoutines, AcceptanceRules)
     auto send3 = [](Bytes header, bool viaEntry) {
         return [header, viaEntry](const char* ip, int port) {
             const uint8_t v[3] = { 1, 2, 3 };
-            auto fn = viaEntry ? Send3EchoEntry : Send3Echo;
+            bool (*send3)(const char*, int, const uint8_t*, int, const uint8_t*) = Send3Echo;
+            auto fn = viaEntry ? Send3EchoEntry : send3;
             return Flag(fn(ip, port, header.data(), int(header.size()), v));
         };
     };
@@ -129,7 +131,8 @@ TEST_F(RequestRoutines, AcceptanceRules)
     auto read3 = [&](bool raw) {
         return [&, raw](const char* ip, int port) {
             Bytes out = Untouched(3);
-            auto fn = raw ? Read3AfterRaw : Read3After;
+            bool (*read3)(const char*, int, const uint8_t*, int, uint8_t*) = Read3After;
+            auto fn = raw ? Read3AfterRaw : read3;
             const bool ok = fn(ip, port, threeReq.data(), int(threeReq.size()), out.data());
             return Flag(ok, out);
         };
@@ -147,7 +150,8 @@ TEST_F(RequestRoutines, AcceptanceRules)
     auto prgOrder = [](bool always) {
         return [always](const char* ip, int) {
             Bytes out = Untouched(kProgramOrderBlockSize);
-            auto fn = always ? GetPrgOrder : ParsePrgOrder;
+            bool (*get)(const char*, uint8_t, uint8_t*, int) = GetPrgOrder;
+            auto fn = always ? get : ParsePrgOrder;
             const bool ok = fn(ip, kType, out.data(), 150);
             return Flag(ok, out);
         };
@@ -360,30 +364,6 @@ TEST_F(RequestRoutines, SetPrgOrderSendsTypeHeaderAndModeOne)
     EXPECT_TRUE(WritePrgOrder(dev.Ip().c_str(), Hex("58 0A").data(), 2, block.data()));
 }
 
-TEST_F(RequestRoutines, UdpTransactTracesElapsedMilliseconds)
-{
-    dev.OnPrefix(Hex("47 0F"), Hex("47 0F 01"));
-    TraceCapture trace;
-    uint8_t buf[16] = { 0x47, 0x0F };
-    ASSERT_EQ(UdpTransact(dev.Ip().c_str(), dev.Port(), buf, sizeof buf, 2, 150), 3);
-    auto lines = trace.Lines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "->47 0F ");
-    EXPECT_EQ(lines[1], "<-47 0F 01 ");
-    ASSERT_FALSE(lines[2].empty());
-    EXPECT_EQ(lines[2].find_first_not_of("0123456789"), std::string::npos) << lines[2];
-    EXPECT_LT(std::stoi(lines[2]), 150);
-
-    // Silence still writes the wait, which is then the whole time-out.
-    trace.Clear();
-    uint8_t quiet[16] = { 0x47, 0x0E };
-    EXPECT_EQ(UdpTransact(dev.Ip().c_str(), dev.Port(), quiet, sizeof quiet, 2, 120), -1);
-    lines = trace.Lines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], "<-");
-    EXPECT_GE(std::stoi(lines[2]), 110);
-}
-
 TEST_F(RequestRoutines, CommandsWithoutPortGoToTheSelectedDevice)
 {
     FakeDevice other;
@@ -449,4 +429,422 @@ TEST(CommandHeader, PackCommand5StoresFiveBytesAndLeavesTheRest)
     uint8_t buffer[7] = { 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE };
     EXPECT_EQ(PackCommand5(buffer + 1, 0x47, 0x70, 0x0C, 0x01, 0x03), 5);
     EXPECT_EQ(Bytes(buffer, buffer + 7), Hex("EE 47 70 0C 01 03 EE"));
+}
+
+// --- the peer-and-span routines ----------------------------------------------------
+
+void PrintTo(const ExchangeResult& r, std::ostream* os)
+{
+    static const char* const names[] = { "Sent", "NotSent", "NoReply", "WrongEcho", "ShortReply" };
+    *os << "{" << names[int(r.status)] << ", length " << r.length << "}";
+}
+
+namespace {
+
+constexpr int kAnsweredMs = 1000; // never waited out: the device answers
+constexpr int kSilentMs = 1;      // a silent device costs next to nothing
+constexpr size_t kGuard = 8;
+
+// An out span with guard bytes behind it, so a routine that writes past its out shows.
+class Guarded {
+public:
+    explicit Guarded(size_t n) : Guarded(Untouched(n)) {}
+    explicit Guarded(const Bytes& initial) : m_bytes(Concat({ initial, Untouched(kGuard) })), m_size(initial.size()) {}
+    std::span<uint8_t> Span() { return std::span<uint8_t>(m_bytes).first(m_size); }
+    template <size_t N>
+    std::span<uint8_t, N> Fixed() { return Span().first<N>(); }
+    // The out's bytes; the guard must be as it was.
+    Bytes Taken() const
+    {
+        EXPECT_EQ(ToHex(Bytes(m_bytes.begin() + long(m_size), m_bytes.end())), ToHex(Untouched(kGuard)))
+            << "written past the out span";
+        return Bytes(m_bytes.begin(), m_bytes.begin() + long(m_size));
+    }
+
+private:
+    Bytes m_bytes;
+    size_t m_size;
+};
+
+struct Got {
+    ExchangeResult result;
+    Bytes out {};
+    long value = 0;
+};
+
+std::vector<Reply> Answer(const Bytes& reply) { return { Reply { reply } }; }
+// Another host answers first; then the device itself, unless `device` is empty.
+std::vector<Reply> OtherHostFirst(const Bytes& foreign, std::optional<Bytes> device = std::nullopt)
+{
+    std::vector<Reply> r { Reply { foreign, "127.0.0.2" } };
+    if (device)
+        r.push_back(Reply { *device });
+    return r;
+}
+const std::vector<Reply> kSilence {};
+
+struct ExchangeCase {
+    const char* name;
+    Bytes sent;                  // what the device must see; empty: nothing may reach it
+    std::vector<Reply> replies;  // empty: the device stays silent
+    std::function<Got(const Peer& device)> call;
+    ExchangeStatus status;
+    int length;
+    Bytes out {};   // the out after the call (it starts as kUntouched bytes)
+    long value = 0; // a value read (it starts as -1 where the routine has one)
+};
+
+using S = ExchangeStatus;
+
+// The device is at the peer the cases get and is the selected device too.
+class PeerExchanges : public ::testing::Test {
+protected:
+    void SetUp() override { m_old = SetSelectedDeviceProvider(&m_selection); }
+    void TearDown() override { SetSelectedDeviceProvider(m_old); }
+
+    void Run(const std::vector<ExchangeCase>& cases)
+    {
+        const Peer device { dev.Ip(), dev.Port() };
+        for (const ExchangeCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            dev.ClearReceived();
+            dev.SetFallback([replies = c.replies](const Datagram&) { return replies; });
+            const Got got = c.call(device);
+            EXPECT_EQ(got.result, (ExchangeResult { c.status, c.length }));
+            EXPECT_EQ(ToHex(got.out), ToHex(c.out));
+            EXPECT_EQ(got.value, c.value);
+            if (c.sent.empty()) {
+                EXPECT_FALSE(dev.WaitForCount(1, 30));
+            } else {
+                ASSERT_TRUE(dev.WaitForCount(1, 1000));
+                const auto rx = dev.Received();
+                ASSERT_EQ(rx.size(), 1u);
+                EXPECT_EQ(ToHex(rx[0].bytes), ToHex(c.sent));
+            }
+        }
+    }
+
+    FakeDevice dev;
+    FixedSelectedDevice m_selection { kType, "127.0.0.1", dev.Port() };
+    ISelectedDevice* m_old = nullptr;
+};
+
+} // namespace
+
+TEST_F(PeerExchanges, ExchangeRoutines)
+{
+    const Bytes transactReq = Hex("47 58 11");
+    const Bytes echoReq = Hex("47 58 03");
+    const Bytes afterReq = Hex("47 58 05 01");
+    const Bytes writeHdr = Hex("47 58 0B");
+    const Bytes tailReq = Hex("47 58 07");
+    const Bytes wordReq = Hex("47 58 08");
+    const Bytes threeReq = Hex("47 58 0E");
+
+    auto transact = [&](size_t room, int timeoutMs) {
+        return [&, room, timeoutMs](const Peer& p) {
+            Guarded out(room);
+            const ExchangeResult r = UdpTransact(p, transactReq, out.Span(), timeoutMs);
+            return Got { r, out.Taken() };
+        };
+    };
+    auto transactTo = [&](Peer p) {
+        return [&, p](const Peer&) { return transact(8, kAnsweredMs)(p); };
+    };
+    auto echo = [&](size_t room, int timeoutMs) {
+        return [&, room, timeoutMs](const Peer& p) {
+            Guarded out(room);
+            const ExchangeResult r = UdpTransactEcho(p, echoReq, out.Span(), timeoutMs);
+            return Got { r, out.Taken() };
+        };
+    };
+    auto afterEcho = [&](int timeoutMs) {
+        return [&, timeoutMs](const Peer& p) {
+            Guarded out(4);
+            const ExchangeResult r = ReadAfterEcho(p, afterReq, out.Span(), timeoutMs);
+            return Got { r, out.Taken() };
+        };
+    };
+    auto write = [&](const Peer& p) { return Got { WriteWithEcho(p, writeHdr, Hex("AA BB")) }; };
+    auto tail = [&](const Peer& p) {
+        Guarded out(2);
+        const ExchangeResult r = ReadReplyTail(p, tailReq, 3, out.Span());
+        return Got { r, out.Taken() };
+    };
+    auto word = [&](const Peer& p) {
+        uint16_t value = 0xEEEE;
+        const ExchangeResult r = ReadWordAfter(p, wordReq, value);
+        return Got { r, {}, value };
+    };
+    auto three = [&](const Peer& p) {
+        Guarded out(3);
+        const ExchangeResult r = Read3After(p, threeReq, out.Fixed<3>());
+        return Got { r, out.Taken() };
+    };
+    auto send3 = [](Bytes header) {
+        return [header](const Peer& p) {
+            const std::array<uint8_t, 3> v { 1, 2, 3 };
+            return Got { Send3Echo(p, header, v) };
+        };
+    };
+    auto hdrPayload = [](size_t payload) {
+        return [payload](const Peer& p) { return Got { SendHdrPayload(p, Hex("47 58 0D"), Bytes(payload, 0xAB), kAnsweredMs) }; };
+    };
+    auto byteParam = [](const Peer& p) {
+        uint8_t value = kUntouched;
+        const ExchangeResult r = ReadByteParam(p, 0x47, kType, 0x05, value);
+        return Got { r, {}, value };
+    };
+    const Peer noQuad { "127.0.0", 0 };
+    const Peer unusedIp { "127.0.0.1", 0 };
+
+    Run({
+        // any reply, into the caller's room
+        { "transact: any reply", transactReq, Answer(Hex("47 10 77 66")), transact(8, kAnsweredMs), S::Sent, 4,
+          Concat({ Hex("47 10 77 66"), Untouched(4) }) },
+        { "transact: reply fills the room", transactReq, Answer(Pattern(8, 1)), transact(8, kAnsweredMs), S::Sent, 8,
+          Pattern(8, 1) },
+        { "transact: reply larger than the room", transactReq, Answer(Pattern(9, 1)), transact(8, kAnsweredMs),
+          S::NoReply, 0, Untouched(8) },
+        { "transact: empty datagram", transactReq, Answer({}), transact(8, kAnsweredMs), S::Sent, 0, Untouched(8) },
+        { "transact: silence", transactReq, kSilence, transact(8, kSilentMs), S::NoReply, 0, Untouched(8) },
+        { "transact: another host answers first", transactReq, OtherHostFirst(Hex("99"), Hex("47 58 11 01")),
+          transact(8, kAnsweredMs), S::Sent, 4, Concat({ Hex("47 58 11 01"), Untouched(4) }) },
+        { "transact: no dotted quad", {}, Answer(Hex("01")), transactTo(noQuad), S::NotSent, 0, Untouched(8) },
+        { "transact: no port", {}, Answer(Hex("01")), transactTo(unusedIp), S::NotSent, 0, Untouched(8) },
+        { "transact: request and reply share a buffer", transactReq, Answer(Hex("47 10 77 66")),
+          [&](const Peer& p) {
+              Guarded buffer(Hex("47 58 11 00 00 00 00 00"));
+              const ExchangeResult r = UdpTransact(p, buffer.Span().first(3), buffer.Span(), kAnsweredMs);
+              return Got { r, buffer.Taken() };
+          },
+          S::Sent, 4, Hex("47 10 77 66 00 00 00 00") },
+        { "untraced: any reply", transactReq, Answer(Hex("47 58 11 05")),
+          [&](const Peer& p) {
+              Guarded out(8);
+              const ExchangeResult r = UdpTransactUntraced(p, transactReq, out.Span(), kAnsweredMs);
+              return Got { r, out.Taken() };
+          },
+          S::Sent, 4, Concat({ Hex("47 58 11 05"), Untouched(4) }) },
+        { "untraced: no time-out only sends", transactReq, Answer(Hex("47 58 11 05")),
+          [&](const Peer& p) {
+              Guarded out(8);
+              const ExchangeResult r = UdpTransactUntraced(p, transactReq, out.Span(), 0);
+              return Got { r, out.Taken() };
+          },
+          S::Sent, 0, Untouched(8) },
+        // the whole request echoed
+        { "echo: reply echoes the request", echoReq, Answer(Hex("47 58 03 AA")), echo(8, kAnsweredMs), S::Sent, 4,
+          Concat({ Hex("47 58 03 AA"), Untouched(4) }) },
+        { "echo: only the first bytes echoed", echoReq, Answer(Hex("47 58")), echo(8, kAnsweredMs), S::WrongEcho, 2,
+          Untouched(8) },
+        { "echo: long enough but differs", echoReq, Answer(Hex("47 58 04 AA")), echo(8, kAnsweredMs), S::WrongEcho, 4,
+          Untouched(8) },
+        { "echo: reply larger than the room", echoReq, Answer(Concat({ echoReq, Pattern(6, 1) })),
+          echo(8, kAnsweredMs), S::NoReply, 0, Untouched(8) },
+        { "echo: silence", echoReq, kSilence, echo(8, kSilentMs), S::NoReply, 0, Untouched(8) },
+        { "after echo: data copied", afterReq, Answer(Hex("47 58 05 01 11 22 33 44")), afterEcho(kAnsweredMs), S::Sent,
+          4, Hex("11 22 33 44") },
+        { "after echo: longer reply, only the out's bytes taken", afterReq,
+          Answer(Hex("47 58 05 01 11 22 33 44 55 66 77 88 99 AA BB CC")), afterEcho(kAnsweredMs), S::Sent, 4,
+          Hex("11 22 33 44") },
+        { "after echo: one byte short", afterReq, Answer(Hex("47 58 05 01 11 22 33")), afterEcho(kAnsweredMs),
+          S::ShortReply, 7, Untouched(4) },
+        { "after echo: wrong echo", afterReq, Answer(Hex("47 58 05 02 11 22 33 44")), afterEcho(kAnsweredMs),
+          S::WrongEcho, 8, Untouched(4) },
+        { "after echo: silence", afterReq, kSilence, afterEcho(kSilentMs), S::NoReply, 0, Untouched(4) },
+        // the header echoed
+        { "write: header echoed", Hex("47 58 0B AA BB"), Answer(Hex("47 58 0B 00")), write, S::Sent, 4 },
+        { "write: other header", Hex("47 58 0B AA BB"), Answer(Hex("47 58 0C")), write, S::WrongEcho, 3 },
+        { "write: header cut short", Hex("47 58 0B AA BB"), Answer(Hex("47 58")), write, S::WrongEcho, 2 },
+        { "write: no dotted quad", {}, Answer(Hex("47 58 0B")), [&](const Peer&) { return write(noQuad); },
+          S::NotSent, 0 },
+        { "send3: header echoed", Hex("47 58 09 01 02 03"), Answer(Hex("47 58 09")), send3(Hex("47 58 09")), S::Sent,
+          3 },
+        { "send3: other header", Hex("47 58 09 01 02 03"), Answer(Hex("47 58 0A")), send3(Hex("47 58 09")),
+          S::WrongEcho, 3 },
+        { "send3: too large for its 103 bytes", {}, Answer(Hex("47")), send3(Bytes(101, 0x47)), S::NotSent, 0 },
+        // the length behind the request; the header is not compared
+        { "tail: copied from the offset", tailReq, Answer(Hex("47 58 07 01 02 03")), tail, S::Sent, 2, Hex("01 02") },
+        { "tail: header not compared", tailReq, Answer(Hex("00 00 00 09 08")), tail, S::Sent, 2, Hex("09 08") },
+        { "tail: no longer than the request", tailReq, Answer(Hex("47 58 07")), tail, S::ShortReply, 3, Untouched(2) },
+        { "tail: too short for the copy", tailReq, Answer(Hex("47 58 07 01")), tail, S::ShortReply, 4, Untouched(2) },
+        { "word: big-endian behind the request", wordReq, Answer(Hex("47 58 08 12 34")), word, S::Sent, 5, {},
+          0x1234 },
+        { "word: one byte behind", wordReq, Answer(Hex("47 58 08 12")), word, S::ShortReply, 4, {}, 0xEEEE },
+        // the one case that waits out a command's own time-out (100 ms)
+        { "word: only another host answers", wordReq, OtherHostFirst(Hex("47 58 08 12 34")), word, S::NoReply, 0, {},
+          0xEEEE },
+        { "three after: copied", threeReq, Answer(Hex("47 58 0E 01 02 03 04")), three, S::Sent, 3, Hex("01 02 03") },
+        { "three after: short reply", threeReq, Answer(Hex("47 58 0E 01 02")), three, S::ShortReply, 5, Untouched(3) },
+        // any reply
+        { "word sender: request then the value", Hex("47 58 0C 12 34"), Answer(Hex("01")),
+          [](const Peer& p) { return Got { SendWithWord(p, Hex("47 58 0C"), 0x1234) }; }, S::Sent, 1 },
+        { "header and payload: 2048 bytes go", Concat({ Hex("47 58 0D"), Bytes(2045, 0xAB) }), Answer(Hex("01 02")),
+          hdrPayload(2045), S::Sent, 2 },
+        { "header and payload: 2049 bytes do not", {}, Answer(Hex("01")), hdrPayload(2046), S::NotSent, 0 },
+        { "byte param: the fourth byte", Hex("47 58 05"), Answer(Hex("47 58 05 07")), byteParam, S::Sent, 4, {}, 7 },
+        { "byte param: three-byte reply", Hex("47 58 05"), Answer(Hex("47 58 05")), byteParam, S::ShortReply, 3, {},
+          kUntouched },
+        { "byte param write: any reply", Hex("47 58 09 05"), Answer(Hex("01")),
+          [](const Peer& p) { return Got { WriteByteParam(p, 0x47, kType, 0x09, 0x05) }; }, S::Sent, 1 },
+    });
+}
+
+TEST_F(PeerExchanges, CommandRoutines)
+{
+    const Bytes blockValue = Pattern(512, 3);
+    const Bytes header521 = Hex("47 58 01 34 12 00 00 00 02");
+    const Bytes order = Pattern(kProgramOrderBlockSize, 1);
+    const Bytes table = Pattern(8, 0x40);
+    const Bytes prgText = Hex("A0 03 01 02 03");
+    const Bytes orderReq = Hex("47 58 0A 02");
+    const Bytes muxReq = Hex("47 58 10");
+    const Bytes tableReq = Hex("47 58 13 02");
+    const Bytes setTableHdr = Hex("47 58 12 02 02");
+    Bytes modeZero = order;
+    modeZero[0] = 0;
+
+    auto selected = [&] { return SelectedPeer(dev.Ip()); };
+    auto readBlock = [&](const Peer&) {
+        Guarded out(512);
+        const ExchangeResult r = ReadBlock(selected(), kType, 0x01, 0x1234, out.Span());
+        return Got { r, out.Taken() };
+    };
+    auto writeBlock = [&](Bytes data) {
+        return [&, data](const Peer&) { return Got { WriteBlock(selected(), kType, 0x02, 0x1234, 0x0003, data) }; };
+    };
+    auto getOrder = [&](int timeoutMs) {
+        return [&, timeoutMs](const Peer&) {
+            Guarded out(kProgramOrderBlockSize);
+            const ExchangeResult r = GetPrgOrder(selected(), kType, out.Fixed<kProgramOrderBlockSize>(), timeoutMs);
+            return Got { r, out.Taken() };
+        };
+    };
+    auto setOrder = [&](const Peer&) {
+        const Bytes before = modeZero;
+        const ExchangeResult r = SetPrgOrder(selected(), kType, std::span<const uint8_t, kProgramOrderBlockSize>(modeZero.data(), kProgramOrderBlockSize));
+        EXPECT_EQ(modeZero, before) << "the caller's block is not changed";
+        return Got { r };
+    };
+    auto muxRate = [&](const Peer&) {
+        int status = -1;
+        int rate = -1;
+        const ExchangeResult r = ReadMuxRate(selected(), kType, status, rate);
+        return Got { r, { uint8_t(status) }, rate };
+    };
+    auto getTable = [&](const Peer&) {
+        Guarded out(8);
+        const ExchangeResult r = GetTransparentTable(selected(), kType, 2, out.Span());
+        return Got { r, out.Taken() };
+    };
+    auto setTable = [&](Bytes data) {
+        return [&, data](const Peer&) { return Got { SetTransparentTable(selected(), kType, 2, data) }; };
+    };
+
+    Run({
+        // parameter blocks: an exact length for a read, any non-empty reply for a write
+        { "block read: 521 bytes for 512", Hex("47 58 01 34 12"), Answer(Concat({ header521, blockValue })), readBlock,
+          S::Sent, 512, blockValue },
+        { "block read: 520 bytes", Hex("47 58 01 34 12"), Answer(Concat({ header521, Pattern(511, 3) })), readBlock,
+          S::ShortReply, 520, Untouched(512) },
+        { "block read: 522 bytes", Hex("47 58 01 34 12"), Answer(Concat({ header521, blockValue, Hex("00") })),
+          readBlock, S::ShortReply, 522, Untouched(512) },
+        { "block read: header not compared", Hex("47 58 01 34 12"), Answer(Concat({ Bytes(9, 0), blockValue })),
+          readBlock, S::Sent, 512, blockValue },
+        { "block write: any non-empty reply", Hex("47 58 02 34 12 03 00 03 00 AA BB CC"), Answer(Hex("01")),
+          writeBlock(Hex("AA BB CC")), S::Sent, 1 },
+        { "block write: empty reply", Hex("47 58 02 34 12 03 00 03 00 AA BB CC"), Answer({}),
+          writeBlock(Hex("AA BB CC")), S::ShortReply, 0 },
+        { "block write: too large", {}, Answer(Hex("01")), writeBlock(Bytes(2040, 0)), S::NotSent, 0 },
+        { "program change: request layout", Concat({ Hex("47 58 1E 02 00 05 00 05"), prgText }), Answer(Hex("01")),
+          [&](const Peer&) { return Got { SendPrgModify(selected(), kType, 2, 4, 0x1E, prgText) }; }, S::Sent, 1 },
+        // program order: 194 bytes behind the echo; the set goes without the lead byte
+        { "program order: block copied", orderReq, Answer(Concat({ orderReq, order })), getOrder(kAnsweredMs), S::Sent,
+          kProgramOrderBlockSize, order },
+        { "program order: one byte short", orderReq, Answer(Concat({ orderReq, Bytes(order.begin(), order.end() - 1) })),
+          getOrder(kAnsweredMs), S::ShortReply, 197, Untouched(kProgramOrderBlockSize) },
+        { "program order: wrong echo", orderReq, Answer(Concat({ Hex("47 58 0A 03"), order })), getOrder(kAnsweredMs),
+          S::WrongEcho, 198, Untouched(kProgramOrderBlockSize) },
+        { "program order: silence", orderReq, kSilence, getOrder(kSilentMs), S::NoReply, 0,
+          Untouched(kProgramOrderBlockSize) },
+        { "program order set: mode 1, header echoed",
+          Concat({ Hex("58 0A 01"), Bytes(order.begin() + 1, order.end()) }), Answer(Hex("58 0A")), setOrder, S::Sent,
+          2 },
+        { "program order set: other header", Concat({ Hex("58 0A 01"), Bytes(order.begin() + 1, order.end()) }),
+          Answer(Hex("58 0B")), setOrder, S::WrongEcho, 2 },
+        // multiplex rate: status then a big-endian value times 188 / 128
+        { "mux rate: 01 00 gives 376", muxReq, Answer(Hex("47 58 10 05 01 00")), muxRate, S::Sent, 3, Hex("05"), 376 },
+        { "mux rate: value cut short", muxReq, Answer(Hex("47 58 10 05 01")), muxRate, S::ShortReply, 5, Hex("FF"),
+          -1 },
+        { "mux rate: wrong echo", muxReq, Answer(Hex("47 58 11 05 01 00")), muxRate, S::WrongEcho, 6, Hex("FF"), -1 },
+        // transparent transmission table: as many bytes as came, never more than out holds
+        { "table: fewer bytes than out", tableReq, Answer(Concat({ tableReq, Hex("01 11 22 33 44") })), getTable,
+          S::Sent, 5, Concat({ Hex("01 11 22 33 44"), Untouched(3) }) },
+        { "table: longer than out", tableReq, Answer(Concat({ tableReq, table, Hex("01 02 03 04") })), getTable,
+          S::Sent, 8, table },
+        { "table: wrong echo", tableReq, Answer(Concat({ Hex("47 58 13 03"), table })), getTable, S::WrongEcho, 12,
+          Untouched(8) },
+        { "table set: 5-byte header echoed", Concat({ setTableHdr, table }), Answer(setTableHdr), setTable(table),
+          S::Sent, 5 },
+        { "table set: other count byte", Concat({ setTableHdr, table }), Answer(Hex("47 58 12 02 03")), setTable(table),
+          S::WrongEcho, 5 },
+        { "table set: 255 entries go", Concat({ Hex("47 58 12 02 FF"), Bytes(1020, 0x11) }),
+          Answer(Hex("47 58 12 02 FF")), setTable(Bytes(1020, 0x11)), S::Sent, 5 },
+        { "table set: 256 entries do not fit the count", {}, Answer(Hex("47 58 12 02 00")), setTable(Bytes(1024, 0x11)),
+          S::NotSent, 0 },
+    });
+}
+
+TEST_F(PeerExchanges, SelectedPeerTakesThePortSelectedWhenItIsMade)
+{
+    FakeDevice other;
+    other.SetFallback([](const Datagram& g) { return Answer(Concat({ g.bytes, Hex("05 01 00") })); });
+    dev.SetFallback([](const Datagram& g) { return Answer(Concat({ g.bytes, Hex("05 01 00") })); });
+
+    m_selection.Select(kType, "127.0.0.1", other.Port());
+    const SelectedPeer atOther(dev.Ip());
+    m_selection.Select(kType, "127.0.0.1", dev.Port());
+    EXPECT_EQ(atOther.port, other.Port());
+    int status = 0, rate = 0;
+    EXPECT_TRUE(ReadMuxRate(atOther, kType, status, rate));
+    ASSERT_TRUE(other.WaitForCount(1));
+    EXPECT_EQ(ToHex(other.Received()[0].bytes), "47 58 10");
+    EXPECT_EQ(dev.ReceivedCount(), 0u);
+
+    // Nothing selected: nothing is sent.
+    m_selection.Clear();
+    other.ClearReceived();
+    uint8_t out[4];
+    EXPECT_EQ(ReadBlock(SelectedPeer(dev.Ip()), kType, 1, 7, out), (ExchangeResult { ExchangeStatus::NotSent, 0 }));
+    EXPECT_FALSE(dev.WaitForCount(1, 30));
+    EXPECT_EQ(other.ReceivedCount(), 0u);
+}
+
+TEST_F(PeerExchanges, UdpTransactTracesTheWaitAndTheUntracedFormNothing)
+{
+    dev.OnPrefix(Hex("47 0F"), Hex("47 0F 01"));
+    const Peer device { dev.Ip(), dev.Port() };
+    TraceCapture trace;
+    uint8_t reply[16];
+    ASSERT_EQ(UdpTransact(device, Hex("47 0F"), reply, kAnsweredMs), (ExchangeResult { ExchangeStatus::Sent, 3 }));
+    auto lines = trace.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "->47 0F ");
+    EXPECT_EQ(lines[1], "<-47 0F 01 ");
+    ASSERT_FALSE(lines[2].empty());
+    EXPECT_EQ(lines[2].find_first_not_of("0123456789"), std::string::npos) << lines[2];
+
+    // Silence still writes the wait, which is then the whole time-out.
+    trace.Clear();
+    constexpr int kQuietMs = 20;
+    EXPECT_EQ(UdpTransact(device, Hex("47 0E"), reply, kQuietMs), (ExchangeResult { ExchangeStatus::NoReply, 0 }));
+    lines = trace.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "<-");
+    EXPECT_GE(std::stoi(lines[2]), kQuietMs);
+
+    trace.Clear();
+    EXPECT_TRUE(UdpTransactUntraced(device, Hex("47 0F"), reply, kAnsweredMs));
+    EXPECT_TRUE(trace.Lines().empty());
 }

@@ -58,6 +58,9 @@ TAboutBox11::TAboutBox11(QWidget* parent)
     Edit3->setMaxLength(kMaxAcDataDigits);
     BitBtn1 = Named(new QPushButton(this), "BitBtn1");
     BitBtn2 = Named(new QPushButton(this), "BitBtn2");
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    Label3->setBuddy(Edit3);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
@@ -97,15 +100,19 @@ void TAboutBox11::BitBtn1Click()
         ShowMessage(this, QStringLiteral("The Length Of Data Can Not Be Odd"), QString(), MsgIcon::Warning);
         return;
     }
+    // The device and the table file keep one byte a character; nothing is replaced by '?'.
+    if (!IsOneByteText(Edit2->text())) {
+        ShowMessage(this, QStringLiteral("The AC Index holds characters that cannot be stored"), QString(),
+                    MsgIcon::Warning);
+        return;
+    }
     accept();
     BitBtn1->setEnabled(false);
 }
 
 void TAboutBox11::Edit3KeyPress(QObject*, char& key)
 {
-    const bool digit = (key >= '0' && key <= '9') || (key >= 'A' && key <= 'F') || (key >= 'a' && key <= 'f');
-    // Backspace, Ctrl+C, Ctrl+V.
-    if (!digit && key != 8 && key != 3 && key != 22)
+    if (!KeyInSet(key, kKeysHex | kKeysClipboard))
         key = 0;
 }
 
@@ -134,6 +141,8 @@ TAboutBox10::TAboutBox10(QWidget* parent)
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->header()->setStretchLastSection(true);
+    // No label stands in front of the list: it is named after the table it shows.
+    ListView1->setAccessibleName(kCaption);
 
     btnConfirm = Named(new QPushButton(this), "btnConfirm");
     btnCancel = Named(new QPushButton(this), "btnCancel");
@@ -300,10 +309,32 @@ void TAboutBox10::btnSaveClick()
         ShowMessage(this, QStringLiteral("No Data To Save"), QString(), MsgIcon::None);
         return;
     }
+    const AcTableRows rows = Rows();
+    // A row the file would give back changed is not saved at all, so a table file always
+    // opens as the table that was saved.
+    for (const AcTableEntry& row : rows) {
+        QString why;
+        switch (CheckAcRowForFile(row)) {
+        case AcRowFileProblem::None:
+            continue;
+        case AcRowFileProblem::IndexLineBreak:
+            why = QStringLiteral("its AC Index holds a line break");
+            break;
+        case AcRowFileProblem::DataLineBreak:
+            why = QStringLiteral("its AC Data holds a line break");
+            break;
+        case AcRowFileProblem::NotOneByte:
+            why = QStringLiteral("it holds characters that cannot be stored");
+            break;
+        }
+        ShowMessage(this, QStringLiteral("Row %1 cannot be saved: %2. Nothing was saved.").arg(row.Number, why),
+                    QString(), MsgIcon::Warning);
+        return;
+    }
     const QString path = GetSaveFileName(this, QString(), kFileFilter, QDir::currentPath());
     if (path.isEmpty())
         return;
-    if (!SaveAcTableFile(path, Rows()))
+    if (!SaveAcTableFile(path, rows))
         ShowMessage(this, QStringLiteral("Save File Error"), QString(), MsgIcon::Information);
 }
 

@@ -7,7 +7,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cstring>
 
 const char kAcTableSignature[] = "0229ADD6-266C-4D4B-A1EC-8FCC586CE2BE";
 static_assert(sizeof kAcTableSignature == kAcTableSignatureSize, "signature and its zero byte");
@@ -16,34 +15,15 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
-// Forward reader over a file's bytes; a read past the end fails and stays failed.
-class FileReader {
-public:
-    explicit FileReader(const QByteArray& bytes) : m_bytes(bytes) {}
-    bool Le32(uint32_t* value)
-    {
-        if (!Has(4))
-            return false;
-        *value = GetLe32(reinterpret_cast<const uint8_t*>(m_bytes.constData()) + m_pos);
-        m_pos += 4;
-        return true;
-    }
-    // A length and that many characters.
-    bool Text(QString* text)
-    {
-        uint32_t length = 0;
-        if (!Le32(&length) || !Has(qint64(length)))
-            return false;
-        *text = QString::fromLatin1(m_bytes.constData() + m_pos, qsizetype(length));
-        m_pos += qsizetype(length);
-        return true;
-    }
+std::span<const uint8_t> BytesOf(const QByteArray& bytes)
+{
+    return { reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()) };
+}
 
-private:
-    bool Has(qint64 n) const { return n >= 0 && n <= qint64(m_bytes.size()) - m_pos; }
-    const QByteArray& m_bytes;
-    qsizetype m_pos = kAcTableSignatureSize;
-};
+QString Latin1(std::span<const uint8_t> text)
+{
+    return QString::fromLatin1(reinterpret_cast<const char*>(text.data()), qsizetype(text.size()));
+}
 
 void AppendText(QByteArray& out, const QString& text)
 {
@@ -52,45 +32,65 @@ void AppendText(QByteArray& out, const QString& text)
     out.append(bytes);
 }
 
-bool HasSignature(const QByteArray& bytes)
+bool HasSignature(std::span<const uint8_t> file)
 {
     // Compared as a zero-ended text: the 36 characters and the zero byte.
-    return bytes.size() >= kAcTableSignatureSize
-        && std::memcmp(bytes.constData(), kAcTableSignature, kAcTableSignatureSize) == 0;
+    ByteReader r(file);
+    const std::span<const uint8_t> head = r.View(kAcTableSignatureSize);
+    return r.Ok() && std::equal(head.begin(), head.end(), reinterpret_cast<const uint8_t*>(kAcTableSignature));
+}
+
+// The next byte, without taking it; 0 at the end.
+uint8_t PeekU8(ByteReader r)
+{
+    return r.U8();
+}
+
+// A field of the older image: the text up to the next 'd', which is taken too. False, and
+// nothing taken, when the image ends first.
+bool TakeField(ByteReader& r, QString* out)
+{
+    ByteReader scan = r;
+    std::size_t length = 0;
+    bool closed = false;
+    while (!closed && scan.Remaining() > 0) {
+        if (scan.U8() == 'd')
+            closed = true;
+        else
+            ++length;
+    }
+    if (!closed)
+        return false;
+    *out = Latin1(r.View(length));
+    r.Skip(1);
+    return true;
 }
 
 // The older image: after the file type and one unread byte, entries "number d text d",
 // the last one followed by 'r'. It has no lengths, so its end is the image's end.
-AcFileResult DecodeLegacyImage(const QByteArray& bytes, AcTableRows* rows, QByteArray* image)
+AcFileResult DecodeLegacyImage(std::span<const uint8_t> file, AcTableRows* rows, QByteArray* image)
 {
-    if (bytes.size() < kAcLegacyImageSize)
+    if (file.size() < std::size_t(kAcLegacyImageSize))
         return AcFileResult::FileError;
-    const QByteArray img = bytes.left(kAcLegacyImageSize);
+    const std::span<const uint8_t> img = file.first(kAcLegacyImageSize);
     if (image)
-        *image = img;
-    const char* p = img.constData();
-    if (int32_t(GetLe32(reinterpret_cast<const uint8_t*>(p))) != kAcLegacyFileType || p[5] == 0 || p[6] != 'd')
+        *image = QByteArray(reinterpret_cast<const char*>(img.data()), qsizetype(img.size()));
+    ByteReader r(img);
+    const int32_t type = int32_t(r.Le32());
+    r.Skip(1);   // not read
+    // The first entry's number is one character, followed by its 'd'.
+    ByteReader first = r;
+    const uint8_t number = first.U8();
+    if (type != kAcLegacyFileType || number == 0 || first.U8() != 'd')
         return AcFileResult::FileTypeError;
-    qsizetype pos = 5;
-    // The text up to the next 'd'; false when the image ends first.
-    auto field = [&](QString* out) {
-        const qsizetype end = img.indexOf('d', pos);
-        if (end < 0)
-            return false;
-        *out = QString::fromLatin1(p + pos, end - pos);
-        pos = end + 1;
-        return true;
-    };
-    while (pos < kAcLegacyImageSize) {
-        QString number;
-        QString text;
-        if (!field(&number) || !field(&text))
-            break;
+    while (r.Remaining() > 0) {
         AcTableEntry row;
-        row.Number = number;
+        QString text;
+        if (!TakeField(r, &row.Number) || !TakeField(r, &text))
+            break;
         SplitAcSubItemText(text, &row);
         rows->push_back(row);
-        if (pos < kAcLegacyImageSize && p[pos] == 'r')
+        if (r.Remaining() > 0 && PeekU8(r) == 'r')
             break;
     }
     return AcFileResult::Ok;
@@ -98,54 +98,63 @@ AcFileResult DecodeLegacyImage(const QByteArray& bytes, AcTableRows* rows, QByte
 
 } // namespace
 
-int BuildAcTableBlock(const std::vector<AcBlockEntry>& entries, uint8_t* area, int areaSize)
+int BuildAcTableBlock(const std::vector<AcBlockEntry>& entries, std::span<uint8_t> area)
 {
-    std::memset(area, 0xFF, size_t(areaSize));
-    int used = 0;
+    std::fill(area.begin(), area.end(), uint8_t(0xFF));
+    ByteWriter w(area);
     for (const AcBlockEntry& e : entries) {
-        const int indexLength = int(e.Index.size());
-        const int dataLength = int(e.Data.size());
-        if (indexLength > kAcMaxTextLength || dataLength > kAcMaxTextLength)
+        if (e.Index.size() > std::size_t(kAcMaxTextLength) || e.Data.size() > std::size_t(kAcMaxTextLength))
             return -1;
-        // Entry and the end mark behind it.
-        if (used + 3 + indexLength + dataLength + 1 > areaSize)
+        if (e.Number == 0xFF && e.Index.size() == 0xFF)
             return -1;
-        area[used++] = e.Number;
-        area[used++] = uint8_t(indexLength);
-        std::memcpy(area + used, e.Index.data(), size_t(indexLength));
-        used += indexLength;
-        area[used++] = uint8_t(dataLength);
-        if (dataLength > 0)
-            std::memcpy(area + used, e.Data.data(), size_t(dataLength));
-        used += dataLength;
-        area[used] = 0x00;
+        w.U8(e.Number);
+        w.U8(uint8_t(e.Index.size()));
+        w.Bytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(e.Index.data()), e.Index.size()));
+        w.U8(uint8_t(e.Data.size()));
+        w.Bytes(e.Data);
+    }
+    const int used = int(w.Position());
+    // The end mark behind the last entry must fit as well.
+    if (!entries.empty())
+        w.U8(0x00);
+    if (!w.Ok()) {
+        std::fill(area.begin(), area.end(), uint8_t(0xFF));
+        return -1;
     }
     return used;
 }
 
-std::vector<AcBlockEntry> ParseAcTableBlock(const uint8_t* data, int length)
+bool ParseAcTableBlock(std::span<const uint8_t> data, std::vector<AcBlockEntry>* entries)
 {
-    std::vector<AcBlockEntry> entries;
-    int pos = 0;
-    while (data && pos + 2 <= length) {
-        const uint8_t number = data[pos];
-        const int indexLength = data[pos + 1];
-        if (!entries.empty() && (indexLength == 0 || number != uint8_t(entries.back().Number + 1)
-                                 || entries.back().Number == 0xFF))
-            break;
-        if (pos + 2 + indexLength + 1 > length)
-            break;
-        const int dataLength = data[pos + 2 + indexLength];
-        if (pos + 3 + indexLength + dataLength > length)
-            break;
+    entries->clear();
+    std::vector<AcBlockEntry> read;
+    ByteReader r(data);
+    while (r.Remaining() > 0) {
+        // Where the next entry would begin, looked at before it is taken.
+        ByteReader ahead = r;
+        const uint8_t number = ahead.U8();
+        const bool more = ahead.Remaining() > 0;
+        const uint8_t indexLength = ahead.U8();
+        if (number == 0xFF && (!more || indexLength == 0xFF))
+            break;   // the unused area
+        if (!read.empty()) {
+            const uint8_t last = read.back().Number;
+            if (last == 0xFF || number != uint8_t(last + 1) || (more && indexLength == 0))
+                break;
+        }
+        // From here on the bytes belong to an entry: all of it must be there.
         AcBlockEntry e;
-        e.Number = number;
-        e.Index.assign(reinterpret_cast<const char*>(data + pos + 2), size_t(indexLength));
-        e.Data.assign(data + pos + 3 + indexLength, data + pos + 3 + indexLength + dataLength);
-        entries.push_back(std::move(e));
-        pos += 3 + indexLength + dataLength;
+        e.Number = r.U8();
+        const std::span<const uint8_t> index = r.View(r.U8());
+        const std::span<const uint8_t> bytes = r.View(r.U8());
+        if (!r.Ok())
+            return false;
+        e.Index.assign(index.begin(), index.end());
+        e.Data.assign(bytes.begin(), bytes.end());
+        read.push_back(std::move(e));
     }
-    return entries;
+    *entries = std::move(read);
+    return true;
 }
 
 int AcTableFragmentCount(int used)
@@ -153,13 +162,14 @@ int AcTableFragmentCount(int used)
     return used / kAcTableFragmentSize + 1;
 }
 
-void CopyAcTableFragment(const uint8_t* area, int areaSize, int index, uint8_t* out)
+void CopyAcTableFragment(std::span<const uint8_t> area, int index, std::span<uint8_t, kAcTableFragmentSize> out)
 {
-    std::memset(out, 0xFF, kAcTableFragmentSize);
-    const int64_t start = int64_t(index) * kAcTableFragmentSize;
-    if (index < 0 || start >= areaSize)
+    std::fill(out.begin(), out.end(), uint8_t(0xFF));
+    const std::size_t start = std::size_t(std::max(index, 0)) * kAcTableFragmentSize;
+    if (index < 0 || start >= area.size())
         return;
-    std::memcpy(out, area + start, size_t(std::min<int64_t>(kAcTableFragmentSize, areaSize - start)));
+    const std::span<const uint8_t> part = area.subspan(start, std::min<std::size_t>(kAcTableFragmentSize, area.size() - start));
+    std::copy(part.begin(), part.end(), out.begin());
 }
 
 bool AcRowsToBlockEntries(const AcTableRows& rows, std::vector<AcBlockEntry>* entries, QString* badNumber)
@@ -176,6 +186,10 @@ bool AcRowsToBlockEntries(const AcTableRows& rows, std::vector<AcBlockEntry>* en
         }
         AcBlockEntry e;
         e.Number = uint8_t(number);
+        if (!IsOneByteText(row.AcIndex)) {
+            entries->clear();
+            return false;
+        }
         const QByteArray index = row.AcIndex.toLatin1();
         const QByteArray hex = row.AcData.toLatin1();
         if (index.size() > kAcMaxTextLength || hex.size() / 2 > kAcMaxTextLength) {
@@ -219,6 +233,25 @@ void SplitAcSubItemText(const QString& text, AcTableEntry* row)
     row->AcData = lines.value(1);
 }
 
+bool IsOneByteText(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+AcRowFileProblem CheckAcRowForFile(const AcTableEntry& row)
+{
+    auto hasLineBreak = [](const QString& text) {
+        return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    };
+    if (hasLineBreak(row.AcIndex))
+        return AcRowFileProblem::IndexLineBreak;
+    if (hasLineBreak(row.AcData))
+        return AcRowFileProblem::DataLineBreak;
+    if (!IsOneByteText(row.Number) || !IsOneByteText(row.AcIndex) || !IsOneByteText(row.AcData))
+        return AcRowFileProblem::NotOneByte;
+    return AcRowFileProblem::None;
+}
+
 QByteArray EncodeAcTableFile(const AcTableRows& rows)
 {
     QByteArray out(kAcTableSignature, kAcTableSignatureSize);
@@ -237,17 +270,18 @@ bool SaveAcTableFile(const QString& path, const AcTableRows& rows)
 
 AcFileResult DecodeAcTableFile(const QByteArray& bytes, AcTableRows* rows, QByteArray* image)
 {
-    if (!HasSignature(bytes))
-        return DecodeLegacyImage(bytes, rows, image);
-    FileReader reader(bytes);
-    uint32_t count = 0;
-    if (!reader.Le32(&count))
-        return AcFileResult::Ok;
+    const std::span<const uint8_t> file = BytesOf(bytes);
+    if (!HasSignature(file))
+        return DecodeLegacyImage(file, rows, image);
+    ByteReader r(file);
+    r.Skip(kAcTableSignatureSize);
+    const uint32_t count = r.Le32();
     // Every row takes at least its two lengths, so the bytes bound the count.
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count && r.Ok(); ++i) {
         AcTableEntry row;
-        QString text;
-        if (!reader.Text(&row.Number) || !reader.Text(&text))
+        row.Number = Latin1(r.View(r.Le32()));
+        const QString text = Latin1(r.View(r.Le32()));
+        if (!r.Ok())
             break;
         SplitAcSubItemText(text, &row);
         rows->push_back(row);

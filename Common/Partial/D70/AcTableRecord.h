@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,23 +34,27 @@ constexpr int kAcTableAreaSize = 8048;
 constexpr int kAcTableFragmentSize = 1000;
 constexpr int kAcMaxTextLength = 255;   // a length byte holds the index and data lengths
 
-// Packs the entries into area (areaSize bytes, first filled with 0xFF), each entry as
-// number, index length, index, data length, data, followed by one 0x00. The bytes the
-// entries use (without that 0x00), or -1 when an index or data does not fit its length
-// byte or the entries and their end mark do not fit the area.
-int BuildAcTableBlock(const std::vector<AcBlockEntry>& entries, uint8_t* area, int areaSize);
-// Entries from the start of data: the first always, then each next one while the data
-// holds it whole, its index length is not 0 and its number is the previous one plus one.
-std::vector<AcBlockEntry> ParseAcTableBlock(const uint8_t* data, int length);
+// Packs the entries into the area (first filled with 0xFF), each entry as number, index
+// length, index, data length, data, followed by one 0x00. The bytes the entries use
+// (without that 0x00), or -1 when an index or data does not fit its length byte, the
+// entries and their end mark do not fit the area, or an entry would read back as the
+// unused area (number 255 with an index of 255 characters).
+int BuildAcTableBlock(const std::vector<AcBlockEntry>& entries, std::span<uint8_t> area);
+// Entries from the start of data: the first, then each next one while its number is the
+// previous one plus one and its index length is not 0. Two 0xFF bytes where an entry
+// would begin are the unused area of the block (an empty table is all 0xFF): the list
+// ends there. False, and no entries, when an entry of the list runs past the data: the
+// block was cut, and what it holds is not the device's table.
+bool ParseAcTableBlock(std::span<const uint8_t> data, std::vector<AcBlockEntry>* entries);
 
 // Fragments in which a block of `used` bytes is written: used / 1000 + 1.
 int AcTableFragmentCount(int used);
-// The 1000 bytes of fragment `index` of the area (areaSize bytes), 0xFF past its end.
-void CopyAcTableFragment(const uint8_t* area, int areaSize, int index, uint8_t* out);
+// The 1000 bytes of fragment `index` of the area, 0xFF past its end.
+void CopyAcTableFragment(std::span<const uint8_t> area, int index, std::span<uint8_t, kAcTableFragmentSize> out);
 
 // Rows to block entries: number read as decimal (its low byte kept), data from its digit
-// pairs. False at the first number that is no decimal (badNumber gets its text) or an
-// index or data too long for its length byte.
+// pairs. False at the first number that is no decimal (badNumber gets its text), an index
+// or data too long for its length byte, or an index that is not one byte a character.
 bool AcRowsToBlockEntries(const AcTableRows& rows, std::vector<AcBlockEntry>* entries, QString* badNumber);
 AcTableEntry AcRowFromBlockEntry(const AcBlockEntry& entry);
 
@@ -81,3 +86,16 @@ AcFileResult LoadAcTableFile(const QString& path, AcTableRows* rows, QByteArray*
 // "index CR LF data CR LF", and back (the lines of the text; missing lines are empty).
 QString AcSubItemText(const AcTableEntry& row);
 void SplitAcSubItemText(const QString& text, AcTableEntry* row);
+
+// Texts of the table are stored one byte a character; a text with a character beyond
+// that cannot be stored as it is.
+bool IsOneByteText(const QString& text);
+// What keeps a row from coming back out of the table file as it went in: the file
+// separates the AC index from the AC data by line ends.
+enum class AcRowFileProblem {
+    None,
+    IndexLineBreak,   // the AC index holds CR or LF (an index read from a device may)
+    DataLineBreak,
+    NotOneByte,       // a character beyond one byte
+};
+AcRowFileProblem CheckAcRowForFile(const AcTableEntry& row);

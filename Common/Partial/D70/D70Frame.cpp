@@ -3,20 +3,22 @@
 #include "DEVFRAME/DevMange.h"
 #include "Partial/D70/AcTableRecord.h"
 #include "Partial/D70/AcTableDialogs.h"
-#include "Progress/ExecuteThread.h"
 #include "Progress/Progress.h"
 #include "PsiEditor/PsiEditor.h"
+#include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/WaitCursor.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/scale.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/ctrls/Validators.h"
 #include "z/devnode.h"
 #include "z/program.h"
+#include "z/trace.h"
 #include "z/udp.h"
 #include "z/uitext.h"
 
@@ -41,7 +43,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -49,12 +50,6 @@ int D70ParseTimeoutMs = 20000;
 
 namespace {
 
-constexpr uint8_t kCmdParse = 0x01;
-constexpr uint8_t kCmdProgramList = 0x02;
-constexpr uint8_t kCmdReadAcTable = 0x05;
-constexpr uint8_t kCmdWriteAcTable = 0x06;
-constexpr int kProgramListTimeoutMs = 500;
-constexpr int kAcReadTimeoutMs = 100;
 constexpr int kFixedChildren = 3;         // program select, PMT PID, PCR PID
 constexpr int kMaskBits = 8;
 constexpr int kImageScrambled = 4;
@@ -70,14 +65,10 @@ constexpr int kCheckMemoRole = Qt::UserRole + 2;
 
 const QString kRootIdle = QStringLiteral("ASI IN (0 Mbps)");
 
-QString Hex4(unsigned value)
+// A number as upper-case hexadecimal text, at least `digits` digits.
+QString HexDigits(uint32_t value, int digits)
 {
-    return QString::asprintf("%.4X", value & 0xFFFFu);
-}
-
-QString HexNoPad(uint32_t value)
-{
-    return QString::number(value, 16).toUpper();
+    return QString::fromStdString(HexText(value, digits));
 }
 
 // Runs an edit handler; a text that is not a number is shown as the conversion error.
@@ -90,54 +81,18 @@ void Guarded(QWidget* parent, const std::function<void()>& handler)
     }
 }
 
+// The status read, as the page shows it: nothing when no whole reply came.
+std::optional<D70Status> StatusOf(const SelectedPeer& peer)
+{
+    D70Status status;
+    if (!ReadD70StatusReply(peer, &status))
+        return std::nullopt;
+    return status;
+}
+
 void Say(QWidget* parent, const QString& text)
 {
     ShowMessage(parent, text, QString(), MsgIcon::None);
-}
-
-// Three dots, no dot at either end, groups of one to three characters, a group of three
-// not above 255.
-bool IsDottedAddressText(const QString& text)
-{
-    if (text.count(QLatin1Char('.')) != 3 || text.startsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('.')))
-        return false;
-    for (const QString& group : text.split(QLatin1Char('.'))) {
-        if (group.isEmpty() || group.size() > 3)
-            return false;
-        if (group.size() == 3) {
-            bool ok = false;
-            const int v = group.toInt(&ok);
-            if (!ok || v > 255)
-                return false;
-        }
-    }
-    return true;
-}
-
-// Key sets of the edit rules.
-enum KeySet : unsigned {
-    kKeyDigits = 1,
-    kKeyHex = 2,        // with the digits
-    kKeyDot = 4,
-    kKeyClipboard = 8,  // Ctrl+C, Ctrl+V
-    kKeyAny = 16,
-};
-
-// Lets through the keys of one edit rule; anything else is swallowed. A typing limit is
-// kept here rather than as the edit's maximum length, which would also cut what the page
-// itself shows (a channel id of five digits read from the device).
-void BindKeys(QLineEdit* edit, unsigned keys, int typingLimit = 0)
-{
-    BindKeyPress(edit, [edit, keys, typingLimit](QObject*, char& key) {
-        const bool digit = key >= '0' && key <= '9';
-        const bool hex = (key >= 'A' && key <= 'F') || (key >= 'a' && key <= 'f');
-        const bool ok = (keys & kKeyAny) || key == 8 || ((keys & (kKeyDigits | kKeyHex)) && digit)
-            || ((keys & kKeyHex) && hex) || ((keys & kKeyDot) && key == '.')
-            || ((keys & kKeyClipboard) && (key == 3 || key == 22));
-        const bool printable = uint8_t(key) >= 0x20;
-        if (!ok || (printable && typingLimit > 0 && edit->text().size() - edit->selectedText().size() >= typingLimit))
-            key = 0;
-    });
 }
 
 QIcon ColourIcon(const QColor& colour)
@@ -180,11 +135,6 @@ TfmD70::TfmD70(QWidget* owner)
     BindEditRules();
 }
 
-TfmDev* NewD70Frame(QWidget* owner)
-{
-    return new TfmD70(owner);
-}
-
 template <class T>
 T* TfmD70::Ctl(ControlGroup group, int channel) const
 {
@@ -209,6 +159,7 @@ void TfmD70::BuildControls()
     lblParseTimeout = new QLabel(QStringLiteral("Timeout(Second)"), this);
     edtScramblerParseTimeout = Named(new QLineEdit(this), "edtScramblerParseTimeout");
     edtScramblerParseTimeout->setText(QStringLiteral("20"));
+    lblParseTimeout->setBuddy(edtScramblerParseTimeout);
     btnConfirm = Named(new QPushButton(this), "btnConfirm");
     btnParsePrg = Named(new QPushButton(this), "btnParsePrg");
     btnTableAC = Named(new QPushButton(this), "btnTableAC");
@@ -231,14 +182,19 @@ void TfmD70::BuildControls()
     edtCryptoPeriod = Named(new QLineEdit(gbBasicProperty), "edtCryptoPeriod");
     edtCryptoPeriod->setMaxLength(20);
     auto* basic = new QGridLayout(gbBasicProperty);
-    basic->addWidget(new QLabel(QStringLiteral("IP Address"), gbBasicProperty), 0, 0);
-    basic->addWidget(Edit38, 0, 1);
-    basic->addWidget(new QLabel(QStringLiteral("Output Bitrate"), gbBasicProperty), 1, 0);
-    basic->addWidget(edtScramblerOutputStream, 1, 1);
-    basic->addWidget(new QLabel(QStringLiteral("Mbps"), gbBasicProperty), 1, 2);
-    basic->addWidget(new QLabel(QStringLiteral("Crypto Period"), gbBasicProperty), 2, 0);
-    basic->addWidget(edtCryptoPeriod, 2, 1);
-    basic->addWidget(new QLabel(QStringLiteral("Sec"), gbBasicProperty), 2, 2);
+    // Every edit and list is named by the label in front of it (its buddy), so the
+    // operator's assistive tools, and the tests, reach it by the text the operator reads.
+    auto basicRow = [&](int row, const QString& label, QWidget* w, const QString& unit = QString()) {
+        auto* l = new QLabel(label, gbBasicProperty);
+        l->setBuddy(w);
+        basic->addWidget(l, row, 0);
+        basic->addWidget(w, row, 1);
+        if (!unit.isEmpty())
+            basic->addWidget(new QLabel(unit, gbBasicProperty), row, 2);
+    };
+    basicRow(0, QStringLiteral("IP Address"), Edit38);
+    basicRow(1, QStringLiteral("Output Bitrate"), edtScramblerOutputStream, QStringLiteral("Mbps"));
+    basicRow(2, QStringLiteral("Crypto Period"), edtCryptoPeriod, QStringLiteral("Sec"));
 
     // Channel sheets.
     pgc = Named(new QTabWidget(this), "pgc");
@@ -279,7 +235,9 @@ void TfmD70::BuildControls()
         int row = 0;
         auto addRow = [&](const QString& label, QWidget* w, const QString& before = QString(),
                           const QString& after = QString()) {
-            grid->addWidget(new QLabel(label, sheet), row, 0);
+            auto* l = new QLabel(label, sheet);
+            l->setBuddy(w);
+            grid->addWidget(l, row, 0);
             if (!before.isEmpty())
                 grid->addWidget(new QLabel(before, sheet), row, 1);
             grid->addWidget(w, row, 2);
@@ -321,7 +279,9 @@ void TfmD70::BuildControls()
     lamps->addWidget(lblEmmg1);
     lamps->addStretch();
     pgrid->addLayout(lamps, 0, 0, 1, 6);
-    pgrid->addWidget(new QLabel(QStringLiteral("Program Name"), panel), 1, 0);
+    auto* programName = new QLabel(QStringLiteral("Program Name"), panel);
+    programName->setBuddy(Edit45);
+    pgrid->addWidget(programName, 1, 0);
     pgrid->addWidget(Edit45, 1, 1, 1, 5);
     pgrid->addWidget(new QLabel(QStringLiteral("AC Index"), panel), 2, 1);
     pgrid->addWidget(new QLabel(QStringLiteral("ECM PID"), panel), 2, 3);
@@ -333,6 +293,11 @@ void TfmD70::BuildControls()
         this->*kEcmIdM[ch - 1] = Named(new QLineEdit(panel), QStringLiteral("edtScramblerCh%1EcmId").arg(ch));
         for (EditMember member : { kEcmPidM[ch - 1], kEcmIdM[ch - 1] })
             (this->*member)->setMaxLength(4);
+        // A row holds three controls under the column headings: each is named by its
+        // row and its heading.
+        ac->setAccessibleName(QStringLiteral("CH%1 AC Index").arg(ch));
+        (this->*kEcmPidM[ch - 1])->setAccessibleName(QStringLiteral("CH%1 ECM PID").arg(ch));
+        (this->*kEcmIdM[ch - 1])->setAccessibleName(QStringLiteral("CH%1 ECM ID").arg(ch));
         const int row = 2 + ch;
         pgrid->addWidget(new QLabel(QStringLiteral("CH%1").arg(ch), panel), row, 0);
         pgrid->addWidget(ac, row, 1);
@@ -349,6 +314,7 @@ void TfmD70::BuildControls()
     // Program tree.
     TreeView4 = Named(new QTreeWidget(this), "TreeView4");
     TreeView4->setHeaderHidden(true);
+    TreeView4->setAccessibleName(QStringLiteral("Programs"));
     TreeView4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView4->setContextMenuPolicy(Qt::CustomContextMenu);
     for (const QColor& c : { QColor(Qt::white), QColor(Qt::white), QColor(Qt::white), QColor(Qt::white),
@@ -413,16 +379,18 @@ void TfmD70::BindEditRules()
     for (int ch = 1; ch <= kD70Channels; ++ch) {
         const bool checked = ch <= 2;   // the edits of the first two channels are checked
         // Key filters.
-        const unsigned clip3 = ch <= 3 ? unsigned(kKeyClipboard) : 0u;
-        const unsigned clip2 = ch <= 2 ? unsigned(kKeyClipboard) : 0u;
-        BindKeys(Edit(kEcmgIp, ch), kKeyDigits | kKeyDot | clip2);
-        BindKeys(Edit(kEcmgPort, ch), kKeyDigits | clip3);
-        BindKeys(Edit(kEcmChId, ch), kKeyDigits | clip3, kEcmChIdChars);
-        BindKeys(Edit(kEmmgTcpPort, ch), kKeyDigits | clip2);
-        BindKeys(Edit(kEmmgUdpPort, ch), kKeyDigits | clip2);
-        BindKeys(Edit(kEmmPid, ch), kKeyHex | clip3);
-        BindKeys(Edit(kSuperCasId, ch), kKeyHex | kKeyClipboard);
-        BindKeys(Edit(kEcmPid, ch), kKeyHex | kKeyClipboard);
+        const unsigned clip3 = ch <= 3 ? unsigned(kKeysClipboard) : 0u;
+        const unsigned clip2 = ch <= 2 ? unsigned(kKeysClipboard) : 0u;
+        BindKeySet(Edit(kEcmgIp, ch), kKeysDigits | kKeysDot | clip2);
+        BindKeySet(Edit(kEcmgPort, ch), kKeysDigits | clip3);
+        // A typing limit rather than a maximum length, which would also cut a channel id
+        // of five digits read from the device.
+        BindKeySet(Edit(kEcmChId, ch), kKeysDigits | clip3, kEcmChIdChars);
+        BindKeySet(Edit(kEmmgTcpPort, ch), kKeysDigits | clip2);
+        BindKeySet(Edit(kEmmgUdpPort, ch), kKeysDigits | clip2);
+        BindKeySet(Edit(kEmmPid, ch), kKeysHex | clip3);
+        BindKeySet(Edit(kSuperCasId, ch), kKeysHex | kKeysClipboard);
+        BindKeySet(Edit(kEcmPid, ch), kKeysHex | kKeysClipboard);
 
         // Checks on leaving an edit.
         auto exit = [this](QWidget* edit, std::function<void()> rule) {
@@ -441,8 +409,8 @@ void TfmD70::BindEditRules()
         exit(Edit(kEcmPid, ch), [this, ch] { EcmPidExit(ch); });
         BindExit(Edit(kEcmId, ch), [this, ch](QObject*) { edtScramblerEcmIdExit(ch); });
     }
-    BindKeys(edtCryptoPeriod, kKeyDigits | kKeyClipboard);
-    BindKeys(edtScramblerOutputStream, kKeyAny, kOutputRateChars);
+    BindKeySet(edtCryptoPeriod, kKeysDigits | kKeysClipboard);
+    BindKeySet(edtScramblerOutputStream, kKeysAny, kOutputRateChars);
     BindExit(edtCryptoPeriod, [this](QObject*) { Guarded(this, [this] { CryptoPeriodExit(); }); });
     BindExit(edtScramblerOutputStream, [this](QObject*) { Guarded(this, [this] { OutputBitrateExit(); }); });
 }
@@ -524,7 +492,7 @@ void TfmD70::TYPE8()
     AboutBox10->ClearRows();
     // What the controls showed is gone: nothing may be written until it is read again.
     m_configRead = false;
-    std::fill(std::begin(m_ecmIdsRead), std::end(m_ecmIdsRead), false);
+    m_ecmIdsRead.fill(false);
     m_acTableRead = false;
     if (IsDeviceOnline()) {
         ReadD70ProgramList();
@@ -534,17 +502,32 @@ void TfmD70::TYPE8()
     ReadD70ProtocolVersions();
 }
 
+Peer TfmD70::FramePeer() const
+{
+    return Peer { DevIp, DevPort };
+}
+
+SelectedPeer TfmD70::SelectedDevice() const
+{
+    return SelectedPeer(DevIp);
+}
+
 void TfmD70::ReadD70Config()
 {
-    D70Config config = m_config;
-    if (!ReadD70ConfigRecord(DevIp, DevPort, &config)) {
+    ShowD70Config(DeviceCall(this, [peer = FramePeer()] { return ReadD70ConfigAndEcmIds(peer); }));
+}
+
+void TfmD70::ShowD70Config(const D70ConfigRead& read)
+{
+    if (!read.Result) {
         // The page keeps what it shows, but it no longer knows that it is the device's.
         m_configRead = false;
         return;
     }
-    m_config = config;
+    m_config = read.Config;
     m_configRead = true;
-    ReadD70EcmIds();
+    m_ecmIds = read.EcmIds;
+    m_ecmIdsRead = read.EcmIdsRead;
 
     for (int ch = 1; ch <= kD70Channels; ++ch) {
         const D70ChannelRecord& c = m_config.Channel[ch - 1];
@@ -552,10 +535,12 @@ void TfmD70::ReadD70Config()
             QStringLiteral("%1.%2.%3.%4").arg(c.EcmgIp[0]).arg(c.EcmgIp[1]).arg(c.EcmgIp[2]).arg(c.EcmgIp[3]));
         Edit(kEcmgPort, ch)->setText(QString::number(c.EcmgPort));
         Edit(kEcmChId, ch)->setText(QString::number(c.EcmChId));
-        Edit(kEmmPid, ch)->setText(HexNoPad(c.EmmPid));
-        Ctl<QComboBox>(kEmmgCommType, ch)->setCurrentIndex(c.EmmgMode);
+        Edit(kEmmPid, ch)->setText(HexDigits(c.EmmPid, 1));
+        // A mode the list does not hold shows no item (and is written back as it came).
+        QComboBox* mode = Ctl<QComboBox>(kEmmgCommType, ch);
+        mode->setCurrentIndex(c.EmmgMode < mode->count() ? c.EmmgMode : -1);
         Edit(c.EmmgMode == 0 ? kEmmgTcpPort : kEmmgUdpPort, ch)->setText(QString::number(c.EmmgPort));
-        Edit(kSuperCasId, ch)->setText(HexNoPad(c.SuperCasId));
+        Edit(kSuperCasId, ch)->setText(HexDigits(c.SuperCasId, 1));
         SetCheckedSilently(Ctl<QCheckBox>(kEnable, ch), c.Enabled != 0);
         ApplyChannelEnabled(ch);
     }
@@ -572,25 +557,31 @@ void TfmD70::ReadD70Config()
         }
         SetNodeChecked(program, scrambled);
     }
-    std::memcpy(m_masks, m_config.ScrambleMask, sizeof m_masks);
+    std::copy(std::begin(m_config.ScrambleMask), std::end(m_config.ScrambleMask), std::begin(m_masks));
 
     edtScramblerOutputStream->setText(FloatText(m_config.OutputRate * 0.001));
     edtCryptoPeriod->setText(QString::number(m_config.CryptoPeriod));
 }
 
-void TfmD70::ReadD70EcmIds()
-{
-    m_ecmIds = D70EcmIdTable();
-    for (int ch = 0; ch < kD70Channels; ++ch)
-        m_ecmIdsRead[ch] = ReadD70EcmIdChannel(DevIp, DevPort, ch, &m_ecmIds);
-}
-
 void TfmD70::ReadD70ProtocolVersions()
 {
-    uint8_t versions[kD70Channels];
-    m_versionsRead = ReadD70Versions(DevIp, DevPort, versions);
+    struct Read {
+        D70Versions versions;
+        bool complete;
+    };
+    const Read read = DeviceCall(this, [peer = FramePeer()] {
+        Read r {};
+        r.complete = bool(ReadD70Versions(peer, &r.versions));
+        return r;
+    });
+    ShowD70Versions(read.versions, read.complete);
+}
+
+void TfmD70::ShowD70Versions(const D70Versions& versions, bool complete)
+{
+    m_versionsRead = complete;
     for (int ch = 1; ch <= kD70Channels; ++ch)
-        Version(ch)->setCurrentText(QString::number(versions[ch - 1]));
+        Version(ch)->setCurrentText(QString::number(versions[std::size_t(ch - 1)]));
 }
 
 D70Config TfmD70::ConfigFromControls() const
@@ -598,16 +589,15 @@ D70Config TfmD70::ConfigFromControls() const
     D70Config config = m_config;
     for (int ch = 1; ch <= kD70Channels; ++ch) {
         D70ChannelRecord& c = config.Channel[ch - 1];
-        in_addr address {};
-        const QByteArray ip = Edit(kEcmgIp, ch)->text().toLatin1();
-        const uint32_t value = ParseIpv4(ip.constData(), &address) ? address.s_addr : 0xFFFFFFFFu;
-        std::memcpy(c.EcmgIp, &value, 4);   // network order: first octet first
+        SetD70EcmgIp(&c, Edit(kEcmgIp, ch)->text().toLatin1().constData());
         c.EcmgPort = uint16_t(StrToInt(Edit(kEcmgPort, ch)->text()));
         c.EcmChId = uint16_t(StrToInt(Edit(kEcmChId, ch)->text()));
         c.EmmPid = uint16_t(HexStrToInt(Edit(kEmmPid, ch)->text()));
+        // Only the operator's choice of an item changes the mode byte.
         const int mode = Ctl<QComboBox>(kEmmgCommType, ch)->currentIndex();
-        c.EmmgMode = uint8_t(mode);
-        c.EmmgPort = uint16_t(StrToInt(Edit(mode != 0 ? kEmmgUdpPort : kEmmgTcpPort, ch)->text()));
+        if (mode >= 0)
+            c.EmmgMode = uint8_t(mode);
+        c.EmmgPort = uint16_t(StrToInt(Edit(c.EmmgMode != 0 ? kEmmgUdpPort : kEmmgTcpPort, ch)->text()));
         c.SuperCasId = uint32_t(HexStrToInt(Edit(kSuperCasId, ch)->text()));
         c.Enabled = Ctl<QCheckBox>(kEnable, ch)->isChecked() ? 1 : 0;
     }
@@ -617,51 +607,59 @@ D70Config TfmD70::ConfigFromControls() const
     return config;
 }
 
-void TfmD70::VersionsFromControls(uint8_t versions[kD70Channels]) const
+D70Versions TfmD70::VersionsFromControls() const
 {
+    D70Versions versions {};
     for (int ch = 1; ch <= kD70Channels; ++ch)
-        versions[ch - 1] = uint8_t(StrToInt(Version(ch)->currentText()));
+        versions[std::size_t(ch - 1)] = uint8_t(StrToInt(Version(ch)->currentText()));
+    return versions;
 }
 
 void TfmD70::btnConfirmClick()
 {
     if (!m_configRead) {
-        ShowMessage(this, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Error);
+        ShowOperationFailed(this);
         return;
     }
+    // Every text is read before anything is sent: a text that is no number sends nothing.
     D70Config config;
+    D70Versions versions {};
     try {
         config = ConfigFromControls();
-        uint8_t versions[kD70Channels];
-        VersionsFromControls(versions);
+        versions = VersionsFromControls();
     } catch (const std::invalid_argument& error) {
         ShowConvertError(this, error);
         return;
     }
     BuildD70ScrambleMasks();
-    std::memcpy(config.ScrambleMask, m_masks, sizeof m_masks);
+    std::copy(std::begin(m_masks), std::end(m_masks), std::begin(config.ScrambleMask));
     m_config = config;
-    WriteD70ConfigRecord(DevIp, GetSelectedDevPort(), m_config);
-    WriteD70ProtocolVersions();
-    WriteD70EcmIds();
+    // The writes go in the order of the steps; the first that fails ends Confirm, and the
+    // operator hears of it once.
+    const bool written = bool(DeviceCall(this, [peer = SelectedDevice(), config] {
+                             return WriteD70ConfigRecord(peer, config);
+                         }))
+        && WriteD70ProtocolVersions(versions) && WriteD70EcmIds();
+    if (!written)
+        ShowOperationFailed(this);
 }
 
-void TfmD70::WriteD70ProtocolVersions()
+bool TfmD70::WriteD70ProtocolVersions(const D70Versions& versions)
 {
+    // Versions that could not be read are not written back from what the lists show.
     if (!m_versionsRead)
-        return;
-    Guarded(this, [this] {
-        uint8_t versions[kD70Channels];
-        VersionsFromControls(versions);
-        WriteD70Versions(DevIp, GetSelectedDevPort(), versions);
-    });
+        return true;
+    return bool(DeviceCall(this, [peer = SelectedDevice(), versions] { return WriteD70Versions(peer, versions); }));
 }
 
-void TfmD70::WriteD70EcmIds()
+bool TfmD70::WriteD70EcmIds()
 {
-    for (int ch = 0; ch < kD70Channels; ++ch)
-        if (m_ecmIdsRead[ch])
-            WriteD70EcmIdChannel(DevIp, DevPort, ch, m_ecmIds);
+    return DeviceCall(this, [peer = FramePeer(), ids = m_ecmIds, read = m_ecmIdsRead] {
+        for (int ch = 0; ch < kD70Channels; ++ch)
+            if (read[std::size_t(ch)] && !WriteD70EcmIdChannel(peer, ch, ids))
+                return false;
+        return true;
+    });
 }
 
 // --- channel sheets and the program panel -------------------------------------------------
@@ -694,6 +692,11 @@ void TfmD70::cbScramblerEnableClick(int channel)
             ShowMessage(this, UiTextTable[UT_NotLessThanOneChannel], QString(), MsgIcon::Warning);
             SetCheckedSilently(box, true);
         }
+        ApplyChannelEnabled(channel);
+        // Turning channel 3 or 4 off leaves its ECM ID edit off, also when the box had to
+        // be checked again.
+        Edit(kEcmId, channel)->setEnabled(false);
+        return;
     }
     ApplyChannelEnabled(channel);
 }
@@ -737,7 +740,8 @@ void TfmD70::EcmgIpExit(int channel)
         Say(this, UiTextTable[UT_ParamNotAllowEmpty]);
         return;
     }
-    if (!IsDottedAddressText(e->text())) {
+    in_addr address {};
+    if (!ParseIpv4(e->text().toLatin1().constData(), &address)) {
         Say(this, UiTextTable[UT_IpAddressError]);
         e->setFocus();
     }
@@ -879,10 +883,10 @@ void TfmD70::BuildProgramTree(const std::vector<D70ProgramRecord>& programs, boo
             Edit45->setText(name);
             root->setExpanded(true);
         }
-        AddChildNode(QStringLiteral("Program Select") + Hex4(p.ProgramNumber), TreeView4, node, 0, QVariant());
-        AddChildNode((parsed ? QStringLiteral("PMT PID:0x") : QStringLiteral("PMT PID: 0x")) + Hex4(p.PmtPid), TreeView4,
-                     node, 0, QVariant());
-        AddChildNode(QStringLiteral("PCR PID:0x") + Hex4(p.PcrPid), TreeView4, node, 0, QVariant());
+        AddChildNode(QStringLiteral("Program Select") + HexDigits(p.ProgramNumber, 4), TreeView4, node, 0, QVariant());
+        AddChildNode((parsed ? QStringLiteral("PMT PID:0x") : QStringLiteral("PMT PID: 0x")) + HexDigits(p.PmtPid, 4),
+                     TreeView4, node, 0, QVariant());
+        AddChildNode(QStringLiteral("PCR PID:0x") + HexDigits(p.PcrPid, 4), TreeView4, node, 0, QVariant());
         for (int s = 0; s < p.StreamCount; ++s)
             AddChildNode(QString::asprintf("%s: 0x%.2X", StreamTypeText(p.StreamType[s]).c_str(),
                                            unsigned(p.StreamPid[s])),
@@ -892,36 +896,46 @@ void TfmD70::BuildProgramTree(const std::vector<D70ProgramRecord>& programs, boo
     TreeView4->viewport()->update();
 }
 
-void TfmD70::ReadD70ProgramList()
+void TfmD70::BeginProgramRead()
 {
     m_programCount = 0;
     ClearProgramNodes();
-    m_recvTimeoutMs = kProgramListTimeoutMs;
-    std::vector<uint8_t> data;
-    const D70PacketRule rule { m_recvTimeoutMs, kD70ProgramListCapacity, false };
-    if (ReadD70Packets(DevIp, GetSelectedDevPort(), kCmdProgramList, rule, &data) != D70PacketResult::Complete)
-        return;
-    BuildProgramTree(ParseD70ProgramList(data.data(), int(data.size())), false);
+}
+
+void TfmD70::ReadD70ProgramList()
+{
+    BeginProgramRead();
+    ShowD70ProgramList(DeviceCall(this, [peer = SelectedDevice()] {
+                           return ReadD70Packets(peer, kD70CmdProgramList, D70ProgramListRule());
+                       }),
+                       false);
+}
+
+void TfmD70::ShowD70ProgramList(const D70PacketRead& read, bool parsed)
+{
+    // Silence and an empty list say nothing; a reply out of its bounds is a failed read.
+    if (read.Result == D70PacketResult::Refused)
+        ShowOperationFailed(this);
+    if (read.Result == D70PacketResult::Complete)
+        BuildProgramTree(ParseD70ProgramList(read.Data), parsed);
+}
+
+bool TfmD70::ShowD70ParsedPrograms(const D70PacketRead& read)
+{
+    ShowD70ProgramList(read, true);
+    btnParsePrg->setEnabled(true);
+    return read.Result == D70PacketResult::Complete;
 }
 
 void TfmD70::ParseD70Programs()
 {
-    {
-        WaitCursor wait;
-        btnParsePrg->setEnabled(false);
-        m_programCount = 0;
-        ClearProgramNodes();
-        m_recvTimeoutMs = D70ParseTimeoutMs;
-        std::vector<uint8_t> data;
-        const D70PacketRule rule { m_recvTimeoutMs, kD70ProgramListCapacity, false };
-        const bool complete
-            = ReadD70Packets(DevIp, GetSelectedDevPort(), kCmdParse, rule, &data) == D70PacketResult::Complete;
-        if (complete)
-            BuildProgramTree(ParseD70ProgramList(data.data(), int(data.size())), true);
-        btnParsePrg->setEnabled(true);
-        if (!complete)
-            return;
-    }
+    btnParsePrg->setEnabled(false);
+    BeginProgramRead();
+    const D70PacketRead parsed = DeviceCall(this, [peer = SelectedDevice(), timeoutMs = D70ParseTimeoutMs] {
+        return ReadD70Packets(peer, kD70CmdParse, D70ProgramListRule(timeoutMs));
+    });
+    if (!ShowD70ParsedPrograms(parsed))
+        return;
     ReadD70Config();
     ReadD70Status();
 }
@@ -1015,8 +1029,8 @@ void TfmD70::TreeView4Click()
                 const D70ChannelRecord& c = m_config.Channel[ch - 1];
                 QComboBox* ac = Ctl<QComboBox>(kAcIndex, ch);
                 ac->setCurrentIndex(c.AcIndex[p] < ac->count() ? c.AcIndex[p] : -1);
-                Edit(kEcmPid, ch)->setText(Hex4(c.EcmPid[p]));
-                Edit(kEcmId, ch)->setText(Hex4(m_ecmIds.Id[ch - 1][p]));
+                Edit(kEcmPid, ch)->setText(HexDigits(c.EcmPid[p], 4));
+                Edit(kEcmId, ch)->setText(HexDigits(m_ecmIds.Id[ch - 1][p], 4));
             }
             Edit45->setText(m_programNames.value(p));
             TreeView4->setFocus();
@@ -1105,63 +1119,102 @@ void TfmD70::ShowLamps(bool known, uint8_t faults)
 
 void TfmD70::ReadD70Status()
 {
-    D70Status status;
-    if (!ReadD70StatusReply(DevIp, GetSelectedDevPort(), &status)) {
+    ShowD70Status(DeviceCall(this, [peer = SelectedDevice()] { return StatusOf(peer); }));
+}
+
+void TfmD70::ShowD70Status(const std::optional<D70Status>& status)
+{
+    if (!status) {
         ShowLamps(false, 0);
         return;
     }
-    RootNode()->setText(0, QStringLiteral("ASI IN (%1 Mbps)").arg(QString::fromStdString(D70RateText(status.RateWord))));
-    ShowLamps(true, status.Faults);
+    RootNode()->setText(0, QStringLiteral("ASI IN (%1 Mbps)").arg(QString::fromStdString(D70RateText(status->RateWord))));
+    ShowLamps(true, status->Faults);
 }
 
 // --- long reads under the progress dialog -----------------------------------------------
 
-void TfmD70::RunUnderProgress(void (*worker)(void*))
+void TfmD70::PrepareProgress()
 {
-    // Without the console's progress dialog (a page on its own) the work runs directly.
-    if (!frmProgress) {
-        worker(this);
+    if (!frmProgress)
         return;
-    }
-    TExecuteThread run(worker, this);
     frmProgress->move(Label49->mapToGlobal(QPoint(0, 0)));
     frmProgress->ProgressBar1->setRange(0, kProgressSteps);
     frmProgress->ProgressBar1->setValue(0);
     frmProgress->resize(kProgressWidth, frmProgress->height());
     frmProgress->Timeout = int(std::min<int64_t>(int64_t(D70ParseTimeoutMs) + 1000, INT_MAX));
-    frmProgress->ShowModal();
 }
 
 void TfmD70::btnRefreshClick()
 {
-    RunUnderProgress(RefreshD70Worker);
+    PrepareProgress();
+    RefreshD70Worker();
 }
 
 void TfmD70::btnParsePrgClick()
 {
-    RunUnderProgress(ParseD70Worker);
+    PrepareProgress();
+    ParseD70Worker();
 }
 
-void TfmD70::RefreshD70Worker(void* data)
+void TfmD70::RefreshD70Worker()
 {
-    auto* page = static_cast<TfmD70*>(data);
     for (int ch = 1; ch <= kD70Channels; ++ch)
-        page->Ctl<QComboBox>(kAcIndex, ch)->clear();
+        Ctl<QComboBox>(kAcIndex, ch)->clear();
     CreateAcTableDialogs();
     AboutBox10->ClearRows();
-    page->ReadD70ProgramList();
-    page->ReadD70Config();
-    page->ReadD70Status();
-    page->DataCA();
-    page->TreeView4->viewport()->update();
-    page->ReadD70ProtocolVersions();
+    BeginProgramRead();
+    struct Reads {
+        D70PacketRead programs;
+        D70ConfigRead config;
+        std::optional<D70Status> status;
+        D70PacketRead acTable;
+    };
+    const Reads reads = RunUnderProgress(this, [selected = SelectedDevice(), device = FramePeer()] {
+        Reads r;
+        r.programs = ReadD70Packets(selected, kD70CmdProgramList, D70ProgramListRule());
+        r.config = ReadD70ConfigAndEcmIds(device);
+        r.status = StatusOf(selected);
+        r.acTable = ReadD70Packets(selected, kD70CmdReadAcTable, D70AcTableRule());
+        return r;
+    });
+    ShowD70ProgramList(reads.programs, false);
+    ShowD70Config(reads.config);
+    ShowD70Status(reads.status);
+    ShowD70AcTable(reads.acTable);
+    TreeView4->viewport()->update();
+    // After the progress dialog has gone.
+    ReadD70ProtocolVersions();
 }
 
-void TfmD70::ParseD70Worker(void* data)
+void TfmD70::ParseD70Worker()
 {
-    auto* page = static_cast<TfmD70*>(data);
-    page->ParseD70Programs();
-    page->ReadD70ProtocolVersions();
+    btnParsePrg->setEnabled(false);
+    BeginProgramRead();
+    struct Reads {
+        D70PacketRead programs;
+        D70ConfigRead config;
+        std::optional<D70Status> status;
+        D70Versions versions {};
+        bool versionsComplete = false;
+    };
+    const Reads reads = RunUnderProgress(this, [selected = SelectedDevice(), device = FramePeer(),
+                                                timeoutMs = D70ParseTimeoutMs] {
+        Reads r;
+        r.programs = ReadD70Packets(selected, kD70CmdParse, D70ProgramListRule(timeoutMs));
+        // A parse that did not come whole ends there; the versions are read either way.
+        if (r.programs.Result == D70PacketResult::Complete) {
+            r.config = ReadD70ConfigAndEcmIds(device);
+            r.status = StatusOf(selected);
+        }
+        r.versionsComplete = bool(ReadD70Versions(device, &r.versions));
+        return r;
+    });
+    if (ShowD70ParsedPrograms(reads.programs)) {
+        ShowD70Config(reads.config);
+        ShowD70Status(reads.status);
+    }
+    ShowD70Versions(reads.versions, reads.versionsComplete);
 }
 
 void TfmD70::edtScramblerParseTimeoutChange()
@@ -1174,23 +1227,46 @@ void TfmD70::edtScramblerParseTimeoutChange()
 
 // --- access-criteria table ---------------------------------------------------------------
 
+void TfmD70::FillAcIndexLists(const QStringList& texts, bool replace)
+{
+    // A list shows an item only for the program whose index it is: filling it selects
+    // nothing of its own accord.
+    for (int ch = 1; ch <= kD70Channels; ++ch) {
+        QComboBox* ac = Ctl<QComboBox>(kAcIndex, ch);
+        const int shown = replace ? -1 : ac->currentIndex();
+        if (replace)
+            ac->clear();
+        ac->addItems(texts);
+        ac->setCurrentIndex(shown);
+    }
+}
+
 void TfmD70::DataCA()
 {
-    std::vector<uint8_t> data;
-    m_recvTimeoutMs = kAcReadTimeoutMs;
-    const D70PacketRule rule { m_recvTimeoutMs, kD70AcReadCapacity, true };
-    const D70PacketResult result = ReadD70Packets(DevIp, GetSelectedDevPort(), kCmdReadAcTable, rule, &data);
+    ShowD70AcTable(DeviceCall(this, [peer = SelectedDevice()] {
+        return ReadD70Packets(peer, kD70CmdReadAcTable, D70AcTableRule());
+    }));
+}
+
+void TfmD70::ShowD70AcTable(const D70PacketRead& read)
+{
     // A table read with gaps is shown, but it is not the device's whole table.
-    m_acTableRead = result == D70PacketResult::Complete || result == D70PacketResult::Empty;
-    if (result != D70PacketResult::Complete && result != D70PacketResult::Partial)
+    m_acTableRead = read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Empty;
+    std::vector<AcBlockEntry> entries;
+    const bool received = read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Partial;
+    if (read.Result == D70PacketResult::Refused || (received && !ParseAcTableBlock(read.Data, &entries))) {
+        m_acTableRead = false;
+        ShowOperationFailed(this);
         return;
+    }
     CreateAcTableDialogs();
-    for (const AcBlockEntry& entry : ParseAcTableBlock(data.data(), int(data.size()))) {
+    QStringList indexes;
+    for (const AcBlockEntry& entry : entries) {
         const AcTableEntry row = AcRowFromBlockEntry(entry);
-        for (int ch = 1; ch <= kD70Channels; ++ch)
-            Ctl<QComboBox>(kAcIndex, ch)->addItem(row.AcIndex);
+        indexes << row.AcIndex;
         AboutBox10->AddRow(row);
     }
+    FillAcIndexLists(indexes, false);
 }
 
 void TfmD70::btnTableACClick()
@@ -1207,7 +1283,7 @@ void TfmD70::DataAC()
     CreateAcTableDialogs();
     // Rows edited over a table that was not read whole would replace the device's table.
     if (!m_acTableRead) {
-        ShowMessage(this, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Error);
+        ShowOperationFailed(this);
         return;
     }
     const AcTableRows rows = AboutBox10->Rows();
@@ -1215,30 +1291,17 @@ void TfmD70::DataAC()
     QString badNumber;
     if (!AcRowsToBlockEntries(rows, &entries, &badNumber)) {
         if (badNumber.isEmpty())
-            ShowMessage(this, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Error);
+            ShowOperationFailed(this);
         else
             ShowConvertError(this, EConvertError(badNumber.toStdString()));
         return;
     }
-    uint8_t area[kAcTableAreaSize];
-    const int used = BuildAcTableBlock(entries, area, kAcTableAreaSize);
-    if (used < 0) {
-        ShowMessage(this, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Error);
+    if (!DeviceCall(this, [peer = SelectedDevice(), entries] { return WriteD70AcTable(peer, entries); })) {
+        ShowOperationFailed(this);
         return;
     }
-    for (int ch = 1; ch <= kD70Channels; ++ch) {
-        QComboBox* ac = Ctl<QComboBox>(kAcIndex, ch);
-        ac->clear();
-        for (const AcTableEntry& row : rows)
-            ac->addItem(row.AcIndex);
-    }
-    const int count = AcTableFragmentCount(used);
-    CUdpSocket socket;
-    socket.Open(DevIp, GetSelectedDevPort());
-    for (int j = 0; j < count; ++j) {
-        uint8_t datagram[6 + kAcTableFragmentSize] = { 0x47, uint8_t(kD70Type), kCmdWriteAcTable, 0x00, uint8_t(j),
-                                                       uint8_t(count) };
-        CopyAcTableFragment(area, kAcTableAreaSize, j, datagram + 6);
-        socket.Send(datagram, sizeof datagram);
-    }
+    QStringList indexes;
+    for (const AcTableEntry& row : rows)
+        indexes << row.AcIndex;
+    FillAcIndexLists(indexes, true);
 }

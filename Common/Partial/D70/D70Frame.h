@@ -9,12 +9,20 @@
 // configuration, one channel's ECM IDs, the protocol versions) is not written from what
 // the page happens to hold, and the AC table is not written over a table that could not be
 // read whole.
+//
+// Every exchange runs on a worker (DeviceCall; Refresh and Parse Prg under the progress
+// dialog, RunUnderProgress) while the window paints and refuses input; its result is shown
+// on the user-interface thread, in the order of the handler's steps. The page's datagrams
+// are built and sent in D70Record; nothing here opens a socket.
 #include "DEVFRAME/DevFrame.h"
 #include "Partial/D70/D70Record.h"
 
 #include <QIcon>
 #include <QList>
 #include <QStringList>
+
+#include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -133,10 +141,10 @@ public:
 
     // --- configuration (records, commands, controls) ------------------------------------
     void ReadD70Config();
-    void ReadD70EcmIds();
     void ReadD70ProtocolVersions();
-    void WriteD70ProtocolVersions();
-    void WriteD70EcmIds();
+    // The writes of Confirm; false when one failed (nothing is shown here).
+    bool WriteD70ProtocolVersions(const D70Versions& versions);
+    bool WriteD70EcmIds();
     void TYPE8();
     void btnConfirmClick();
     void btnPsiEditorClick();
@@ -176,8 +184,9 @@ public:
     void SetChildChecked(QTreeWidgetItem* node, bool flag);
     void SetNodeChecked(QTreeWidgetItem* node, bool flag);
     bool GetNodeChecked(const QTreeWidgetItem* node) const;
-    static void RefreshD70Worker(void* page);
-    static void ParseD70Worker(void* page);
+    // The work of Refresh and Parse Prg: their exchanges under the progress dialog.
+    void RefreshD70Worker();
+    void ParseD70Worker();
 
     void btnRefreshClick();
     void btnParsePrgClick();
@@ -212,18 +221,37 @@ private:
     QLineEdit* Edit(ControlGroup group, int channel) const;
     QComboBox* Version(int channel) const;
 
+    // The device at the page's own port, and at the selected device's port.
+    Peer FramePeer() const;
+    SelectedPeer SelectedDevice() const;
+
     void BuildControls();
     void BindEditRules();
     void BuildProgramTree(const std::vector<D70ProgramRecord>& programs, bool parsed);
     void ClearProgramNodes();
     void ShowLamps(bool known, uint8_t faults);
     void ApplyChannelEnabled(int channel);
-    void RunUnderProgress(void (*worker)(void*));
+    // Appends the AC table's index texts to the four AC index lists, or replaces their
+    // items; a list keeps what it showed (nothing, after it was emptied).
+    void FillAcIndexLists(const QStringList& texts, bool replace);
+    // Places the progress dialog at Label49 with its bar and time-out for Refresh and Parse.
+    void PrepareProgress();
     // Controls to a configuration; raises the conversion error (std::invalid_argument)
     // for a text that is not a number.
     D70Config ConfigFromControls() const;
-    void VersionsFromControls(uint8_t versions[kD70Channels]) const;
+    D70Versions VersionsFromControls() const;
     void StoreEcmPid(int channel, QLineEdit* edit);
+
+    // What the reads brought, shown on the user-interface thread.
+    void ShowD70ProgramList(const D70PacketRead& read, bool parsed);
+    // The parse's list; false when it did not come whole (the parse ends there).
+    bool ShowD70ParsedPrograms(const D70PacketRead& read);
+    void ShowD70Config(const D70ConfigRead& read);
+    void ShowD70Status(const std::optional<D70Status>& status);
+    void ShowD70AcTable(const D70PacketRead& read);
+    void ShowD70Versions(const D70Versions& versions, bool complete);
+    // The page's state before the program list or the parse is read.
+    void BeginProgramRead();
 
     void EcmgIpExit(int channel);
     void PortExit(QLineEdit* edit);
@@ -237,7 +265,6 @@ private:
     D70Config m_config;
     int m_currentProgram = 0;
     int m_programCount = 0;
-    int m_recvTimeoutMs = 500;
     uint8_t m_masks[kD70Programs] {};
     QWidget* m_controlTable[kControlGroups * kD70Channels] {};
     D70EcmIdTable m_ecmIds;
@@ -245,11 +272,9 @@ private:
 
     // Which reads the page's data came from; what failed is not written back.
     bool m_configRead = false;
-    bool m_ecmIdsRead[kD70Channels] {};
+    std::array<bool, kD70Channels> m_ecmIdsRead {};
     bool m_versionsRead = false;
     bool m_acTableRead = false;
     bool m_settingCheck = false;
 };
 
-// Builds the page for its tab sheet.
-TfmDev* NewD70Frame(QWidget* owner);

@@ -1,11 +1,11 @@
 #include "Partial/D70/D70Record.h"
 
 #include "z/bytes.h"
-#include "z/requests.h"
 #include "z/segmented.h"
 #include "z/udp.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
 
@@ -14,66 +14,66 @@ namespace {
 constexpr uint8_t kGroup = 0x70;
 constexpr uint8_t kCmdReadConfig = 0x03;
 constexpr uint8_t kCmdWriteConfig = 0x04;
+constexpr uint8_t kCmdWriteAcTable = 0x06;
 constexpr uint8_t kCmdStatus = 0x07;
 constexpr uint8_t kCmdVersions = 0x0B;
 constexpr uint8_t kCmdEcmIds = 0x0C;
+constexpr uint8_t kSubRead = 0x00;
+constexpr uint8_t kSubWrite = 0x01;
 constexpr int kConfigTimeoutMs = 1000;
 constexpr int kStatusTimeoutMs = 500;
-constexpr int kVersionBufferSize = 1024;
+constexpr std::size_t kConfigHeaderSize = 3;   // 47 70 03 in front of the reassembled record
+constexpr std::size_t kConfigPrefixSize = 2;   // the device does not repeat the command byte reliably
+constexpr std::size_t kPacketHeadSize = 5;     // in front of the count byte
+constexpr std::size_t kEchoedCommandSize = 4;  // 47 70 cmd sub
+constexpr std::size_t kReplyRoom = 1024;
 
-// Offsets inside D70ChannelRecord.
-constexpr int kChEcmgIp = 0;
-constexpr int kChSuperCasId = 4;
-constexpr int kChEcmgPort = 8;
-constexpr int kChEcmChId = 10;
-constexpr int kChEmmPid = 12;
-constexpr int kChEmmgPort = 14;
-constexpr int kChKept16 = 16;
-constexpr int kChEmmgMode = 20;
-constexpr int kChEnabled = 21;
-constexpr int kChEcmPid = 22;
-constexpr int kChAcIndex = 534;
-constexpr int kChKept790 = 790;
-// Offsets inside D70Config.
-constexpr int kCfgMasks = kD70Channels * kD70ChannelRecordSize;
-constexpr int kCfgOutputRate = kCfgMasks + kD70Programs;
-constexpr int kCfgCryptoPeriod = kCfgOutputRate + 4;
-static_assert(kCfgCryptoPeriod + 4 == kD70ConfigSize, "D70Config is 3432 bytes");
-static_assert(kChKept790 + 2 == kD70ChannelRecordSize, "D70ChannelRecord is 792 bytes");
-static_assert(kChAcIndex == kChEcmPid + 2 * kD70Programs, "AC indexes follow the ECM PIDs");
+// One field list serves both directions: a ByteWriter takes the fields of a const record,
+// a ByteReader fills a record's fields.
+void U8(ByteWriter& w, uint8_t field) { w.U8(field); }
+void U8(ByteReader& r, uint8_t& field) { field = r.U8(); }
+void Le16(ByteWriter& w, uint16_t field) { w.Le16(field); }
+void Le16(ByteReader& r, uint16_t& field) { field = r.Le16(); }
+void Le32(ByteWriter& w, uint32_t field) { w.Le32(field); }
+void Le32(ByteReader& r, uint32_t& field) { field = r.Le32(); }
+template <std::size_t N>
+void Raw(ByteWriter& w, const uint8_t (&field)[N]) { w.Bytes(field); }
+template <std::size_t N>
+void Raw(ByteReader& r, uint8_t (&field)[N]) { r.Bytes(field); }
 
-void EncodeChannel(const D70ChannelRecord& ch, uint8_t* p)
+template <class Cursor, class Channel>
+void ChannelFields(Cursor& c, Channel& ch)
 {
-    std::memcpy(p + kChEcmgIp, ch.EcmgIp, 4);
-    PutLe32(p + kChSuperCasId, ch.SuperCasId);
-    PutLe16(p + kChEcmgPort, ch.EcmgPort);
-    PutLe16(p + kChEcmChId, ch.EcmChId);
-    PutLe16(p + kChEmmPid, ch.EmmPid);
-    PutLe16(p + kChEmmgPort, ch.EmmgPort);
-    std::memcpy(p + kChKept16, ch.Kept16, 4);
-    p[kChEmmgMode] = ch.EmmgMode;
-    p[kChEnabled] = ch.Enabled;
-    for (int i = 0; i < kD70Programs; ++i)
-        PutLe16(p + kChEcmPid + 2 * i, ch.EcmPid[i]);
-    std::memcpy(p + kChAcIndex, ch.AcIndex, kD70Programs);
-    std::memcpy(p + kChKept790, ch.Kept790, 2);
+    Raw(c, ch.EcmgIp);
+    Le32(c, ch.SuperCasId);
+    Le16(c, ch.EcmgPort);
+    Le16(c, ch.EcmChId);
+    Le16(c, ch.EmmPid);
+    Le16(c, ch.EmmgPort);
+    Raw(c, ch.Kept16);
+    U8(c, ch.EmmgMode);
+    U8(c, ch.Enabled);
+    for (auto& pid : ch.EcmPid)
+        Le16(c, pid);
+    Raw(c, ch.AcIndex);
+    Raw(c, ch.Kept790);
 }
 
-void DecodeChannel(const uint8_t* p, D70ChannelRecord* ch)
+template <class Cursor, class Config>
+void ConfigFields(Cursor& c, Config& config)
 {
-    std::memcpy(ch->EcmgIp, p + kChEcmgIp, 4);
-    ch->SuperCasId = GetLe32(p + kChSuperCasId);
-    ch->EcmgPort = GetLe16(p + kChEcmgPort);
-    ch->EcmChId = GetLe16(p + kChEcmChId);
-    ch->EmmPid = GetLe16(p + kChEmmPid);
-    ch->EmmgPort = GetLe16(p + kChEmmgPort);
-    std::memcpy(ch->Kept16, p + kChKept16, 4);
-    ch->EmmgMode = p[kChEmmgMode];
-    ch->Enabled = p[kChEnabled];
-    for (int i = 0; i < kD70Programs; ++i)
-        ch->EcmPid[i] = GetLe16(p + kChEcmPid + 2 * i);
-    std::memcpy(ch->AcIndex, p + kChAcIndex, kD70Programs);
-    std::memcpy(ch->Kept790, p + kChKept790, 2);
+    for (auto& channel : config.Channel)
+        ChannelFields(c, channel);
+    Raw(c, config.ScrambleMask);
+    Le32(c, config.OutputRate);
+    Le32(c, config.CryptoPeriod);
+}
+
+template <class Cursor, class Ids>
+void EcmIdFields(Cursor& c, Ids& ids)
+{
+    for (auto& id : ids)
+        Le16(c, id);
 }
 
 bool ValidChannel(int channel)
@@ -81,74 +81,122 @@ bool ValidChannel(int channel)
     return channel >= 0 && channel < kD70Channels;
 }
 
-} // namespace
-
-void EncodeD70Config(const D70Config& config, uint8_t* out)
+// A cursor over the first `size` bytes of in, or over all of it when fewer are there.
+ByteReader RecordReader(std::span<const uint8_t> in, std::size_t size)
 {
-    for (int ch = 0; ch < kD70Channels; ++ch)
-        EncodeChannel(config.Channel[ch], out + ch * kD70ChannelRecordSize);
-    std::memcpy(out + kCfgMasks, config.ScrambleMask, kD70Programs);
-    PutLe32(out + kCfgOutputRate, config.OutputRate);
-    PutLe32(out + kCfgCryptoPeriod, config.CryptoPeriod);
+    return ByteReader(in.first(std::min(in.size(), size)));
 }
 
-bool DecodeD70Config(const uint8_t* data, int length, D70Config* config)
+constexpr ExchangeResult NotSent() { return { ExchangeStatus::NotSent, 0 }; }
+
+// One exchange of a write that the device acknowledges by repeating its command (the
+// first four bytes of the request).
+ExchangeResult WriteAcknowledged(const Peer& peer, std::span<const uint8_t> request)
 {
-    if (!data || length < kD70ConfigSize)
+    std::array<uint8_t, kReplyRoom> reply;
+    ExchangeResult result = UdpTransact(peer, request, reply, kConfigTimeoutMs);
+    if (result && !StartsWith(std::span<const uint8_t>(reply).first(std::size_t(result.length)),
+                              request.first(kEchoedCommandSize)))
+        result.status = ExchangeStatus::WrongEcho;
+    return result;
+}
+
+} // namespace
+
+D70ConfigBytes EncodeD70Config(const D70Config& config)
+{
+    D70ConfigBytes out {};
+    ByteWriter w(out);
+    ConfigFields(w, config);
+    return out;
+}
+
+bool DecodeD70Config(std::span<const uint8_t> in, D70Config* config)
+{
+    ByteReader r = RecordReader(in, kD70ConfigSize);
+    D70Config c;
+    ConfigFields(r, c);
+    if (!r.AtEnd())
         return false;
-    for (int ch = 0; ch < kD70Channels; ++ch)
-        DecodeChannel(data + ch * kD70ChannelRecordSize, &config->Channel[ch]);
-    std::memcpy(config->ScrambleMask, data + kCfgMasks, kD70Programs);
-    config->OutputRate = GetLe32(data + kCfgOutputRate);
-    config->CryptoPeriod = GetLe32(data + kCfgCryptoPeriod);
+    *config = c;
     return true;
 }
 
-void EncodeD70EcmIds(const D70EcmIdTable& table, int channel, uint8_t* out)
+D70EcmIdBytes EncodeD70EcmIds(const D70EcmIdTable& table, int channel)
 {
-    if (!ValidChannel(channel))
-        return;
-    for (int i = 0; i < kD70Programs; ++i)
-        PutLe16(out + 2 * i, table.Id[channel][i]);
+    D70EcmIdBytes out {};
+    if (ValidChannel(channel)) {
+        ByteWriter w(out);
+        EcmIdFields(w, table.Id[channel]);
+    }
+    return out;
 }
 
-void DecodeD70EcmIds(const uint8_t* data, int channel, D70EcmIdTable* table)
+bool DecodeD70EcmIds(std::span<const uint8_t> in, int channel, D70EcmIdTable* table)
 {
     if (!ValidChannel(channel))
-        return;
-    for (int i = 0; i < kD70Programs; ++i)
-        table->Id[channel][i] = GetLe16(data + 2 * i);
+        return false;
+    ByteReader r = RecordReader(in, kD70EcmIdChannelSize);
+    uint16_t ids[kD70Programs];
+    EcmIdFields(r, ids);
+    if (!r.AtEnd())
+        return false;
+    std::copy(std::begin(ids), std::end(ids), std::begin(table->Id[channel]));
+    return true;
 }
 
-std::vector<D70ProgramRecord> ParseD70ProgramList(const uint8_t* data, int length)
+bool DecodeD70ProgramRecord(std::span<const uint8_t> in, D70ProgramRecord* record)
+{
+    ByteReader r = RecordReader(in, kD70ProgramRecordSize);
+    D70ProgramRecord p;
+    p.ProgramNumber = r.Le16();
+    p.PmtPid = r.Le16();
+    p.PcrPid = r.Le16();
+    uint8_t types[kD70MaxStreams];
+    r.Bytes(types);
+    uint16_t pids[kD70MaxStreams];
+    for (uint16_t& pid : pids)
+        pid = r.Le16();
+    char name[kD70NameChars];
+    r.Bytes(name);
+    r.Skip(1);   // not examined
+    if (!r.AtEnd())
+        return false;
+    // The stream list ends at the first type 0.
+    while (p.StreamCount < kD70MaxStreams && types[p.StreamCount] != 0) {
+        p.StreamType[p.StreamCount] = types[p.StreamCount];
+        p.StreamPid[p.StreamCount] = pids[p.StreamCount] & 0x1FFF;
+        ++p.StreamCount;
+    }
+    // A zero byte ends a shorter name; a full one has no terminator.
+    p.Name.assign(name, strnlen(name, sizeof name));
+    *record = std::move(p);
+    return true;
+}
+
+std::vector<D70ProgramRecord> ParseD70ProgramList(std::span<const uint8_t> data)
 {
     std::vector<D70ProgramRecord> list;
-    const int records = data && length > 0 ? std::min(length / kD70ProgramRecordSize, kD70Programs) : 0;
-    list.reserve(size_t(records));
-    for (int r = 0; r < records; ++r) {
-        const uint8_t* p = data + r * kD70ProgramRecordSize;
-        D70ProgramRecord rec;
-        rec.ProgramNumber = GetLe16(p);
-        rec.PmtPid = GetLe16(p + 2);
-        rec.PcrPid = GetLe16(p + 4);
-        while (rec.StreamCount < kD70MaxStreams && p[6 + rec.StreamCount] != 0) {
-            rec.StreamType[rec.StreamCount] = p[6 + rec.StreamCount];
-            rec.StreamPid[rec.StreamCount] = GetLe16(p + 14 + 2 * rec.StreamCount) & 0x1FFF;
-            ++rec.StreamCount;
-        }
-        const char* name = reinterpret_cast<const char*>(p + 30);
-        rec.Name.assign(name, strnlen(name, kD70NameChars));
-        list.push_back(std::move(rec));
+    ByteReader r(data);
+    while (list.size() < std::size_t(kD70Programs) && r.Remaining() >= std::size_t(kD70ProgramRecordSize)) {
+        D70ProgramRecord record;
+        if (!DecodeD70ProgramRecord(r.View(kD70ProgramRecordSize), &record))
+            break;
+        list.push_back(std::move(record));
     }
     return list;
 }
 
-bool DecodeD70Status(const uint8_t* reply, int length, D70Status* status)
+bool DecodeD70Status(std::span<const uint8_t> reply, D70Status* status)
 {
-    if (!reply || length < kD70StatusReplySize)
+    ByteReader r = RecordReader(reply, kD70StatusReplySize);
+    r.Skip(3);   // header, not examined
+    D70Status s;
+    s.RateWord = r.Be16();
+    s.Faults = r.U8();
+    if (!r.AtEnd())
         return false;
-    status->RateWord = GetBe16(reply + 3);
-    status->Faults = reply[5];
+    *status = s;
     return true;
 }
 
@@ -183,127 +231,223 @@ bool D70EcmgFault(uint8_t faults, int channel)
     return channel >= 1 && channel <= kD70Channels && (faults & kBits[channel - 1]) != 0;
 }
 
-bool ReadD70ConfigRecord(const char* ip, int port, D70Config* config)
+ExchangeResult ReadD70ConfigRecord(const Peer& peer, D70Config* config)
 {
-    static constexpr uint8_t kRequest[3] = { 0x47, kGroup, kCmdReadConfig };
+    static constexpr uint8_t kRequest[] = { 0x47, kGroup, kCmdReadConfig };
     CUdpSocket socket;
-    socket.Open(ip, port);
-    socket.Send(kRequest, sizeof kRequest);
+    socket.Open(peer.ip.c_str(), peer.port);
+    if (socket.Send(kRequest, int(sizeof kRequest)) != int(sizeof kRequest))
+        return NotSent();
     socket.SetRecvTimeout(kConfigTimeoutMs);
     TRecvPkts pkts;
     pkts.Attach(socket, kD70ConfigSegmentSize);
-    // Only 47 70 must match: the device does not repeat the command byte reliably.
-    const int length = pkts.Receive(kRequest, 2, 3);
+    const int length = pkts.Receive(kRequest, int(kConfigPrefixSize), int(kConfigHeaderSize));
     if (length <= 0)
-        return false;
-    return DecodeD70Config(pkts.Data() + 3, length - 3, config);
+        return { ExchangeStatus::NoReply, 0 };
+    ByteReader reply(pkts.Data(), std::size_t(length));
+    reply.Skip(kConfigHeaderSize);
+    if (!DecodeD70Config(reply.View(reply.Remaining()), config))
+        return { ExchangeStatus::ShortReply, length };
+    return { ExchangeStatus::Sent, kD70ConfigSize };
 }
 
-void WriteD70ConfigRecord(const char* ip, int port, const D70Config& config)
+ExchangeResult WriteD70ConfigRecord(const SelectedPeer& peer, const D70Config& config)
 {
-    static constexpr uint8_t kHeader[3] = { 0x47, kGroup, kCmdWriteConfig };
-    uint8_t record[kD70ConfigSize];
-    EncodeD70Config(config, record);
+    static constexpr uint8_t kHeader[] = { 0x47, kGroup, kCmdWriteConfig };
+    const D70ConfigBytes record = EncodeD70Config(config);
+    const int count = SegmentCount(int(sizeof kHeader), kD70ConfigSize, kD70ConfigSegmentSize);
     CUdpSocket socket;
-    socket.Open(ip, port);
-    socket.SendSegmented(kHeader, sizeof kHeader, record, kD70ConfigSize, kD70ConfigSegmentSize);
+    socket.Open(peer.ip.c_str(), peer.port);
+    for (int s = 1; s <= count; ++s) {
+        const std::vector<uint8_t> datagram = SegmentDatagram(kHeader, int(sizeof kHeader), record.data(),
+                                                              kD70ConfigSize, kD70ConfigSegmentSize, s, count);
+        // The device does not answer; a segment that cannot go out fails the write (and
+        // the ones after it are not sent).
+        if (socket.SendRaw(datagram.data(), int(datagram.size())) != int(datagram.size()))
+            return NotSent();
+    }
+    return { ExchangeStatus::Sent, 0 };
 }
 
-bool ReadD70EcmIdChannel(const char* ip, int port, int channel, D70EcmIdTable* table)
+ExchangeResult ReadD70EcmIdChannel(const Peer& peer, int channel, D70EcmIdTable* table)
 {
     if (!ValidChannel(channel))
-        return false;
-    uint8_t request[5];
-    const int length = PackCommand5(request, 0x47, kGroup, kCmdEcmIds, 0x00, uint8_t(channel));
-    uint8_t ids[kD70EcmIdChannelSize];
-    if (!ReadAfterEcho(ip, port, request, length, ids, sizeof ids, kConfigTimeoutMs))
-        return false;
-    DecodeD70EcmIds(ids, channel, table);
-    return true;
+        return NotSent();
+    const uint8_t request[] = { 0x47, kGroup, kCmdEcmIds, kSubRead, uint8_t(channel) };
+    D70EcmIdBytes ids;
+    const ExchangeResult result = ReadAfterEcho(peer, request, ids, kConfigTimeoutMs);
+    if (result)
+        DecodeD70EcmIds(ids, channel, table);
+    return result;
 }
 
-void WriteD70EcmIdChannel(const char* ip, int port, int channel, const D70EcmIdTable& table)
+ExchangeResult WriteD70EcmIdChannel(const Peer& peer, int channel, const D70EcmIdTable& table)
 {
     if (!ValidChannel(channel))
-        return;
-    uint8_t buffer[kVersionBufferSize] = {};
-    const int header = PackCommand5(buffer, 0x47, kGroup, kCmdEcmIds, 0x01, uint8_t(channel));
-    EncodeD70EcmIds(table, channel, buffer + header);
-    UdpTransact(ip, port, buffer, sizeof buffer, header + kD70EcmIdChannelSize, kConfigTimeoutMs);
+        return NotSent();
+    const uint8_t header[] = { 0x47, kGroup, kCmdEcmIds, kSubWrite, uint8_t(channel) };
+    std::array<uint8_t, sizeof header + kD70EcmIdChannelSize> request;
+    ByteWriter w(request);
+    w.Bytes(header);
+    w.Bytes(EncodeD70EcmIds(table, channel));
+    return WriteAcknowledged(peer, request);
 }
 
-bool ReadD70Versions(const char* ip, int port, uint8_t versions[kD70Channels])
+void ReadD70EcmIds(const Peer& peer, D70EcmIdTable* table, std::array<bool, kD70Channels>* read)
 {
-    uint8_t buffer[kVersionBufferSize] = { 0x47, kGroup, kCmdVersions, 0x00 };
-    const int n = UdpTransact(ip, port, buffer, sizeof buffer, 4, kConfigTimeoutMs);
-    // Without a reply the buffer still holds the request and zeros: every channel reads 0.
-    std::memcpy(versions, buffer + 4, kD70Channels);
-    return n >= 4 + kD70Channels;
+    *table = D70EcmIdTable();
+    for (int ch = 0; ch < kD70Channels; ++ch)
+        (*read)[std::size_t(ch)] = bool(ReadD70EcmIdChannel(peer, ch, table));
 }
 
-void WriteD70Versions(const char* ip, int port, const uint8_t versions[kD70Channels])
+D70ConfigRead ReadD70ConfigAndEcmIds(const Peer& peer)
 {
-    uint8_t buffer[kVersionBufferSize] = { 0x47, kGroup, kCmdVersions, 0x01 };
-    std::memcpy(buffer + 4, versions, kD70Channels);
-    UdpTransact(ip, port, buffer, sizeof buffer, 4 + kD70Channels, kConfigTimeoutMs);
+    D70ConfigRead read;
+    read.Result = ReadD70ConfigRecord(peer, &read.Config);
+    if (read.Result)
+        ReadD70EcmIds(peer, &read.EcmIds, &read.EcmIdsRead);
+    return read;
 }
 
-D70PacketResult ReadD70Packets(const char* ip, int port, uint8_t command, const D70PacketRule& rule,
-                               std::vector<uint8_t>* data)
+ExchangeResult ReadD70Versions(const Peer& peer, D70Versions* versions)
 {
-    data->clear();
+    const uint8_t request[] = { 0x47, kGroup, kCmdVersions, kSubRead };
+    std::array<uint8_t, kReplyRoom> reply;
+    ExchangeResult result = UdpTransact(peer, request, reply, kConfigTimeoutMs);
+    ByteReader r(std::span<const uint8_t>(reply).first(result ? std::size_t(result.length) : 0));
+    r.Skip(sizeof request);
+    versions->fill(0);
+    std::size_t carried = 0;
+    for (uint8_t& version : *versions) {
+        if (r.Remaining() == 0)
+            break;
+        version = r.U8();
+        ++carried;
+    }
+    if (result && carried < versions->size())
+        result.status = ExchangeStatus::ShortReply;
+    return result;
+}
+
+ExchangeResult WriteD70Versions(const SelectedPeer& peer, const D70Versions& versions)
+{
+    const uint8_t header[] = { 0x47, kGroup, kCmdVersions, kSubWrite };
+    std::array<uint8_t, sizeof header + kD70Channels> request;
+    ByteWriter w(request);
+    w.Bytes(header);
+    w.Bytes(versions);
+    return WriteAcknowledged(peer, request);
+}
+
+D70PacketRule D70ProgramListRule(int timeoutMs)
+{
+    return { timeoutMs, kD70ProgramListCapacity, false };
+}
+
+D70PacketRule D70AcTableRule()
+{
+    return { kD70AcReadTimeoutMs, kD70AcReadCapacity, true };
+}
+
+D70PacketRead ReadD70Packets(const SelectedPeer& peer, uint8_t command, const D70PacketRule& rule)
+{
+    D70PacketRead read;
+    auto fail = [&read](D70PacketResult result) {
+        read.Data.clear();
+        read.Result = result;
+        return read;
+    };
     // A socket of its own, outside the datagram trace; replies only from the device.
     CUdpSocket socket;
-    socket.Open(ip, port);
-    const uint8_t request[3] = { 0x47, kGroup, command };
-    if (socket.SendRaw(request, sizeof request) != int(sizeof request))
-        return D70PacketResult::Failed;
+    socket.Open(peer.ip.c_str(), peer.port);
+    const uint8_t request[] = { 0x47, kGroup, command };
+    if (socket.SendRaw(request, int(sizeof request)) != int(sizeof request))
+        return fail(D70PacketResult::Failed);
     socket.SetRecvTimeout(rule.TimeoutMs);
     // A datagram carries at most 1000 data bytes, so a count beyond what the capacity
     // could take is a reply we would have to cut: refused before anything is waited for.
-    const int maxCount = (rule.Capacity + kD70PacketDatagramSize - kD70PacketHeaderSize - 1)
-                       / (kD70PacketDatagramSize - kD70PacketHeaderSize);
-    uint8_t datagram[kD70PacketDatagramSize];
-    int n = socket.RecvRaw(datagram, sizeof datagram);
-    if (n < kD70PacketHeaderSize)
-        return D70PacketResult::Failed;
-    if (rule.SkipMissing && n == kD70PacketHeaderSize)
-        return D70PacketResult::Empty;
-    const int count = datagram[5];
+    const int perDatagram = kD70PacketDatagramSize - kD70PacketHeaderSize;
+    const int maxCount = (rule.Capacity + perDatagram - 1) / perDatagram;
+    std::array<uint8_t, kD70PacketDatagramSize> datagram;
+    int n = socket.RecvRaw(datagram.data(), int(datagram.size()));
+    if (n < 0)
+        return fail(D70PacketResult::Failed);
+    ByteReader first(datagram.data(), std::size_t(n));
+    first.Skip(kPacketHeadSize);
+    const int count = first.U8();
+    if (!first.Ok())
+        return fail(D70PacketResult::Refused);
+    if (rule.SkipMissing && first.AtEnd())
+        return fail(D70PacketResult::Empty);
+    // A count of 0 in front of data says two things at once.
     if (count == 0)
-        return rule.SkipMissing ? D70PacketResult::Failed : D70PacketResult::Empty;
+        return fail(rule.SkipMissing ? D70PacketResult::Refused : D70PacketResult::Empty);
     if (count > maxCount)
-        return D70PacketResult::Failed;
+        return fail(D70PacketResult::Refused);
     bool complete = true;
     for (int i = 0;;) {
         if (n >= 0) {
-            if (rule.SkipMissing && n == kD70PacketHeaderSize) {
-                data->clear();
-                return D70PacketResult::Failed;
-            }
-            const int dataLength = std::max(0, n - kD70PacketHeaderSize);
-            if (int(data->size()) + dataLength > rule.Capacity) {
-                data->clear();
-                return D70PacketResult::Failed;
-            }
-            data->insert(data->end(), datagram + std::min(n, kD70PacketHeaderSize), datagram + n);
+            ByteReader d(datagram.data(), std::size_t(n));
+            d.Skip(kD70PacketHeaderSize);
+            if (rule.SkipMissing && d.AtEnd())
+                return fail(D70PacketResult::Failed);
+            // A later datagram shorter than its header carries no data.
+            const std::span<const uint8_t> data = d.View(d.Remaining());
+            if (read.Data.size() + data.size() > std::size_t(rule.Capacity))
+                return fail(D70PacketResult::Refused);
+            read.Data.insert(read.Data.end(), data.begin(), data.end());
         } else if (!rule.SkipMissing) {
-            data->clear();
-            return D70PacketResult::Failed;
+            return fail(D70PacketResult::Failed);
         } else {
             complete = false;
         }
         if (++i >= count)
             break;
-        n = socket.RecvRaw(datagram, sizeof datagram);
+        n = socket.RecvRaw(datagram.data(), int(datagram.size()));
     }
-    return complete ? D70PacketResult::Complete : D70PacketResult::Partial;
+    read.Result = complete ? D70PacketResult::Complete : D70PacketResult::Partial;
+    return read;
 }
 
-bool ReadD70StatusReply(const char* ip, int port, D70Status* status)
+ExchangeResult ReadD70StatusReply(const SelectedPeer& peer, D70Status* status)
 {
-    static constexpr uint8_t kRequest[3] = { 0x47, kGroup, kCmdStatus };
-    uint8_t reply[kD70StatusReplySize];
-    const int n = UdpTransactUntraced(ip, port, kRequest, sizeof kRequest, reply, sizeof reply, kStatusTimeoutMs);
-    return DecodeD70Status(reply, n, status);
+    static constexpr uint8_t kRequest[] = { 0x47, kGroup, kCmdStatus };
+    std::array<uint8_t, kD70StatusReplySize> reply;
+    ExchangeResult result = UdpTransactUntraced(peer, kRequest, reply, kStatusTimeoutMs);
+    if (result && !DecodeD70Status(std::span<const uint8_t>(reply).first(std::size_t(result.length)), status))
+        result.status = ExchangeStatus::ShortReply;
+    return result;
+}
+
+ExchangeResult WriteD70AcTable(const SelectedPeer& peer, const std::vector<AcBlockEntry>& entries)
+{
+    std::array<uint8_t, kAcTableAreaSize> area;
+    const int used = BuildAcTableBlock(entries, area);
+    if (used < 0)
+        return NotSent();
+    const int count = AcTableFragmentCount(used);
+    CUdpSocket socket;
+    socket.Open(peer.ip.c_str(), peer.port);
+    for (int j = 0; j < count; ++j) {
+        std::array<uint8_t, kAcTableFragmentSize> fragment;
+        CopyAcTableFragment(area, j, fragment);
+        std::array<uint8_t, 6 + kAcTableFragmentSize> datagram;
+        ByteWriter w(datagram);
+        const uint8_t header[] = { 0x47, kGroup, kCmdWriteAcTable, 0x00 };
+        w.Bytes(header);
+        w.U8(uint8_t(j));
+        w.U8(uint8_t(count));
+        w.Bytes(fragment);
+        if (socket.Send(datagram.data(), int(datagram.size())) != int(datagram.size()))
+            return NotSent();
+    }
+    return { ExchangeStatus::Sent, 0 };
+}
+
+void SetD70EcmgIp(D70ChannelRecord* channel, const char* text)
+{
+    in_addr address {};
+    const uint32_t value = ParseIpv4(text, &address) ? ntohl(address.s_addr) : 0xFFFFFFFFu;
+    ByteWriter w(channel->EcmgIp);
+    w.Be32(value);   // first octet first
 }

@@ -1,13 +1,24 @@
 #pragma once
 // Records and exchanges of the scrambler of type 0x70 (four scrambling channels on one ASI
 // input). Multi-byte numbers in its records are little-endian unless a field says otherwise.
+// No widgets here: the page (D70Frame) shows the records, this file says what travels.
 //
-// Commands of group 0x70 (47 70 cmd):
-//   01 parse input / 02 program list / 05 AC table: runs of datagrams, own socket
-//   03 configuration: segmented reply, header 47 70 03   04: segmented write
-//   06 AC table write in 1000-byte fragments             07 status
-//   0B 00/01 protocol versions                           0C 00/01 ECM IDs of one channel
+// Commands of group 0x70 (47 70 cmd), and the port each goes to:
+//   01 parse input / 02 program list / 05 AC table   runs of datagrams, own socket  selected
+//   03 configuration: segmented reply, header 47 70 03                              page's own
+//   04 configuration write: segmented, no reply                                     selected
+//   06 AC table write in 1000-byte fragments, no reply                              selected
+//   07 status, own socket                                                           selected
+//   0B 00 / 0B 01 protocol versions                                     page's own / selected
+//   0C 00 / 0C 01 ECM IDs of one channel                                            page's own
+// The routines that go to the selected device's port take a SelectedPeer, so the type
+// says where a command goes; make the peers on the user-interface thread.
+#include "Partial/D70/AcTableRecord.h"
+#include "z/requests.h"
+
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +39,12 @@ constexpr int kD70AcReadCapacity = 8008;
 constexpr int kD70PacketDatagramSize = 1006;
 constexpr int kD70PacketHeaderSize = 6;
 constexpr int kD70ConfigSegmentSize = 1000;
+
+constexpr uint8_t kD70CmdParse = 0x01;
+constexpr uint8_t kD70CmdProgramList = 0x02;
+constexpr uint8_t kD70CmdReadAcTable = 0x05;
+constexpr int kD70ProgramListTimeoutMs = 500;   // per datagram
+constexpr int kD70AcReadTimeoutMs = 100;        // per datagram
 
 struct D70ChannelRecord {
     uint8_t EcmgIp[4] {};          // first octet first
@@ -57,13 +74,19 @@ struct D70EcmIdTable {
     uint16_t Id[kD70Channels][kD70Programs] {};
 };
 
-// out holds kD70ConfigSize bytes.
-void EncodeD70Config(const D70Config& config, uint8_t* out);
-// False (config unchanged) when fewer than kD70ConfigSize bytes are given.
-bool DecodeD70Config(const uint8_t* data, int length, D70Config* config);
-// Channel 0..3; out / data hold kD70EcmIdChannelSize bytes.
-void EncodeD70EcmIds(const D70EcmIdTable& table, int channel, uint8_t* out);
-void DecodeD70EcmIds(const uint8_t* data, int channel, D70EcmIdTable* table);
+using D70ConfigBytes = std::array<uint8_t, kD70ConfigSize>;
+D70ConfigBytes EncodeD70Config(const D70Config& config);
+// From the first kD70ConfigSize bytes of in; false, and *config untouched, when fewer are
+// given.
+bool DecodeD70Config(std::span<const uint8_t> in, D70Config* config);
+
+// One channel's part of the ECM ID table (channel 0..3). Another channel encodes as zeros
+// and decodes nothing.
+using D70EcmIdBytes = std::array<uint8_t, kD70EcmIdChannelSize>;
+D70EcmIdBytes EncodeD70EcmIds(const D70EcmIdTable& table, int channel);
+// From the first kD70EcmIdChannelSize bytes of in; false, and *table untouched, when fewer
+// are given or the channel is none of the four.
+bool DecodeD70EcmIds(std::span<const uint8_t> in, int channel, D70EcmIdTable* table);
 
 // One program of the program list (46 bytes on the wire).
 struct D70ProgramRecord {
@@ -75,17 +98,20 @@ struct D70ProgramRecord {
     uint16_t StreamPid[kD70MaxStreams] {};   // low 13 bits
     std::string Name;                        // at most 15 characters
 };
+// From the first kD70ProgramRecordSize bytes of in; false, and *record untouched, when
+// fewer are given.
+bool DecodeD70ProgramRecord(std::span<const uint8_t> in, D70ProgramRecord* record);
 // Every complete record of the list data, in order; a shorter remainder is ignored. The
 // per-program tables hold 256 programs, so a longer list is cut there.
-std::vector<D70ProgramRecord> ParseD70ProgramList(const uint8_t* data, int length);
+std::vector<D70ProgramRecord> ParseD70ProgramList(std::span<const uint8_t> data);
 
 // Status reply: the input rate word and the link fault bits.
 struct D70Status {
     uint16_t RateWord = 0;
     uint8_t Faults = 0;
 };
-// False unless the whole 6-byte reply is there.
-bool DecodeD70Status(const uint8_t* reply, int length, D70Status* status);
+// From the first 6 bytes of the reply; false, and *status untouched, when fewer came.
+bool DecodeD70Status(std::span<const uint8_t> reply, D70Status* status);
 // The input rate in kbit/s as the device's counter gives it (integer steps of its clock).
 int D70RateKbit(uint16_t rateWord);
 // "50.201", "0.716", "0": Mbit/s with at most three decimals.
@@ -94,44 +120,87 @@ std::string D70RateText(uint16_t rateWord);
 bool D70EmmgFault(uint8_t faults, int channel);
 bool D70EcmgFault(uint8_t faults, int channel);
 
+// Protocol version of channels 1..4.
+using D70Versions = std::array<uint8_t, kD70Channels>;
+
 // --- exchanges -------------------------------------------------------------------------
+//
+// The writes the device acknowledges (0B 01, 0C 01) succeed only when the reply begins
+// with the command, 47 70 0B 01 / 47 70 0C 01. The configuration and AC table writes are
+// not answered by the device: they succeed when every datagram went out.
 
 // Configuration read (47 70 03, segmented reply with header 47 70 03, 1000 ms a datagram).
-// False, and config unchanged, unless every segment came and they hold the whole record.
-bool ReadD70ConfigRecord(const char* ip, int port, D70Config* config);
-// 47 70 04 01 n count + up to 1000 bytes, four datagrams, no reply awaited.
-void WriteD70ConfigRecord(const char* ip, int port, const D70Config& config);
+// NoReply unless every segment came (only 47 70 must match); ShortReply when they do not
+// hold the whole record. *config changes only on Sent.
+ExchangeResult ReadD70ConfigRecord(const Peer& peer, D70Config* config);
+// 47 70 04 01 n count + up to 1000 bytes: four datagrams, no reply awaited.
+ExchangeResult WriteD70ConfigRecord(const SelectedPeer& peer, const D70Config& config);
 
-// 47 70 0C 00 ch: channel ch's 512 bytes behind the echo (1000 ms). False: table unchanged.
-bool ReadD70EcmIdChannel(const char* ip, int port, int channel, D70EcmIdTable* table);
-// 47 70 0C 01 ch + 512 bytes (1000 ms); the reply is not looked at.
-void WriteD70EcmIdChannel(const char* ip, int port, int channel, const D70EcmIdTable& table);
+// 47 70 0C 00 ch: channel ch's 512 bytes behind the echo (1000 ms). *table changes only on
+// Sent.
+ExchangeResult ReadD70EcmIdChannel(const Peer& peer, int channel, D70EcmIdTable* table);
+// 47 70 0C 01 ch + 512 bytes (1000 ms).
+ExchangeResult WriteD70EcmIdChannel(const Peer& peer, int channel, const D70EcmIdTable& table);
+// ReadD70EcmIds: every channel's part, one exchange each; the table starts at zeros and a
+// channel whose exchange fails keeps them. read[ch] says which channels came.
+void ReadD70EcmIds(const Peer& peer, D70EcmIdTable* table, std::array<bool, kD70Channels>* read);
 
-// 47 70 0B 00 (1000 ms): versions of channels 1..4 from reply bytes 4..7, 0 where nothing
-// came. True only when a reply carried all four.
-bool ReadD70Versions(const char* ip, int port, uint8_t versions[kD70Channels]);
-// 47 70 0B 01 v1 v2 v3 v4 (1000 ms); the reply is not looked at.
-void WriteD70Versions(const char* ip, int port, const uint8_t versions[kD70Channels]);
+// What ReadD70Config asks of the device: the configuration, then, only when it came, the
+// ECM IDs of the four channels.
+struct D70ConfigRead {
+    ExchangeResult Result;    // of the configuration read; Config is the device's on Sent
+    D70Config Config;
+    D70EcmIdTable EcmIds;
+    std::array<bool, kD70Channels> EcmIdsRead {};
+};
+D70ConfigRead ReadD70ConfigAndEcmIds(const Peer& peer);
+
+// 47 70 0B 00 (1000 ms), reply not compared. Unlike the other reads it always fills
+// *versions, as the page shows them: reply bytes 4..7, 0 for every byte the reply does not
+// carry (all four when nothing came). Sent only when the reply carried all four.
+ExchangeResult ReadD70Versions(const Peer& peer, D70Versions* versions);
+// 47 70 0B 01 v1 v2 v3 v4 (1000 ms).
+ExchangeResult WriteD70Versions(const SelectedPeer& peer, const D70Versions& versions);
 
 // The runs of datagrams of commands 01, 02 and 05: each datagram has a 5-byte header, the
 // datagram count in byte 5 (first datagram only) and data from byte 6 on, joined in
 // arrival order.
 enum class D70PacketResult {
-    Failed,    // nothing usable: no first datagram, a count or size out of bounds, ...
+    Failed,    // nothing sent or nothing came, a datagram is missing (when missing ones
+               // fail the read), or a later datagram carries no data (when missing ones
+               // are skipped)
+    Refused,   // a reply that does not hold together: a first datagram too short for its
+               // count, a table whose count is 0 in front of data, a count or size
+               // out of bounds
     Empty,     // the device has nothing: count 0, or a header-only first datagram
     Partial,   // some later datagrams did not come (only when they are skipped)
     Complete,  // every datagram of the count came
 };
 struct D70PacketRule {
-    int TimeoutMs = 500;          // per datagram
+    int TimeoutMs = kD70ProgramListTimeoutMs;   // per datagram
     int Capacity = 0;             // data bytes the reply may hold; more is refused
     // false: a missing datagram fails the read. true: it is skipped (and counted), and a
     // header-only datagram ends the read.
     bool SkipMissing = false;
 };
+struct D70PacketRead {
+    D70PacketResult Result = D70PacketResult::Failed;
+    std::vector<uint8_t> Data;    // empty unless Complete or Partial
+};
 // Sends 47 70 command on a socket of its own (no trace) and collects the reply's data.
-D70PacketResult ReadD70Packets(const char* ip, int port, uint8_t command, const D70PacketRule& rule,
-                               std::vector<uint8_t>* data);
+D70PacketRead ReadD70Packets(const SelectedPeer& peer, uint8_t command, const D70PacketRule& rule);
+// The rules of the program list (02), the parse (01, its time-out given) and the AC table
+// (05) reads.
+D70PacketRule D70ProgramListRule(int timeoutMs = kD70ProgramListTimeoutMs);
+D70PacketRule D70AcTableRule();
 
-// 47 70 07 on a socket of its own, 500 ms; false when no complete reply came.
-bool ReadD70StatusReply(const char* ip, int port, D70Status* status);
+// 47 70 07 on a socket of its own, 500 ms. *status changes only on Sent.
+ExchangeResult ReadD70StatusReply(const SelectedPeer& peer, D70Status* status);
+
+// The AC table written as a block (AcTableRecord.h) in 1000-byte fragments, each behind
+// 47 70 06 00 index count; no reply awaited. NotSent, and nothing sent, when the entries
+// do not fit the block.
+ExchangeResult WriteD70AcTable(const SelectedPeer& peer, const std::vector<AcBlockEntry>& entries);
+
+// The ECMG address of a channel from its dotted text, FF FF FF FF when it is none.
+void SetD70EcmgIp(D70ChannelRecord* channel, const char* text);

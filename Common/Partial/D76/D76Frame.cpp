@@ -1,12 +1,14 @@
 #include "Partial/D76/D76Frame.h"
 
-#include "platform/gui/Dialogs.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/SpinButton.h"
 #include "z/ctrls/Validators.h"
+#include "z/devnode.h"
+#include "z/requests.h"
 #include "z/uitext.h"
 
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -221,20 +224,24 @@ void TfmD76::FactorySetting() { btnGetClick(); }
 
 void TfmD76::btnGetClick()
 {
-    if (!D76ReadParams(DevIp, DevPort, &m_params)) {
-        ShowMessage(this, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Information, MsgButtons::Ok);
-        return;
-    }
-    RecordToControls();
+    const bool read = GetRecord(this, m_params, [ip = std::string(DevIp), port = DevPort](D76Params* params) {
+        return D76ReadParams(ip.c_str(), port, params);
+    });
+    if (read)
+        RecordToControls();
 }
 
 bool TfmD76::SendRecord()
 {
     if (!ControlsToRecord())
         return false;
-    // The device's answer is not the operator's concern here; Get shows what it took.
-    D76WriteParams(DevIp, m_params);
-    return true;
+    // The selected device's port belongs to the tree, so it is read here, before the
+    // worker starts.
+    return SetRecord(this, m_params, [ip = std::string(DevIp), port = GetSelectedDevPort()](const D76Params& params) {
+        const uint8_t header[] = { 0x47, uint8_t(kD76Type), kD76CmdSetParams };
+        return WriteWithEcho(ip.c_str(), port, header, int(sizeof header), EncodeD76Params(params).data(),
+                             kD76ParamsSize);
+    });
 }
 
 void TfmD76::btnSetClick() { SendRecord(); }

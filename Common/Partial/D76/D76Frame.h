@@ -26,17 +26,19 @@ public:
     void FactorySetting() override;
 
     // Get: on success the received record replaces the page's and is shown; otherwise
-    // "Operation failed" and nothing changes.
+    // "Operation failed" and nothing changes. The window keeps running while it waits.
     void btnGetClick();
     // Set: the controls into the record, then the whole record to the device. A text that
-    // is not a number is shown and nothing is sent.
+    // is not a number is shown and nothing is sent; a device that does not take the
+    // record (no answer, no echo) gives "Operation failed".
     void btnSetClick();
     // The operator chose a mode: the code-rate list for DVB-S, the MODCOD list for DVB-S2.
     void cbModulateStateChange();
     void edtSymbolRateExit();
     void edtRFExit();
     void edtRF_ATTExit();
-    // The attenuation ends (0 dB, 31.5 dB), written to the device and read back at once.
+    // The attenuation ends (0 dB, 31.5 dB), written to the device and read back at once;
+    // a write that failed is not read back.
     void sbtnRF_ATTDownClick();
     void sbtnRF_ATTUpClick();
 
@@ -102,7 +104,8 @@ public:
     TExtrScrollBar* scbQ_DACOffset = nullptr;
 
 private:
-    // Set without the read-back; false when a text did not convert (nothing was sent).
+    // Set without the read-back; false when a text did not convert (nothing was sent) or
+    // the device did not take the record (the failure was shown).
     bool SendRecord();
 
     // Zero until the first successful Get; the bytes no control owns keep what it brought.

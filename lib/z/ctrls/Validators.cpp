@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <climits>
 #include <cmath>
@@ -32,14 +33,45 @@ QString FloatText(double value)
     return QString::number(value, 'g', 15);
 }
 
+namespace {
+
+// What the edit showed before the operator began typing in it: the text the program last
+// wrote there. Every write of the program clears the edit's undo history, so the history
+// holds exactly the operator's changes since. The edit is left showing what it shows.
+QString TextBeforeTyping(QLineEdit* edit)
+{
+    const QString typed = edit->text();
+    if (!edit->isUndoAvailable())
+        return typed;
+    // Looked up quietly: the page's change handlers see no intermediate texts.
+    const QSignalBlocker quiet(edit);
+    while (edit->isUndoAvailable())
+        edit->undo();
+    const QString before = edit->text();
+    edit->setText(typed);
+    return before;
+}
+
+// A typo must never reach the device as the range's minimum: the edit takes back the value
+// it showed before, and the operator learns why.
+void RefuseTypedText(QLineEdit* edit, const std::exception& error)
+{
+    edit->setText(TextBeforeTyping(edit));
+    ShowConvertError(edit, error);
+}
+
+} // namespace
+
 void ClampFloatEdit(QLineEdit* edit, double min, double max, double step)
 {
     if (!edit)
         return;
     double value = 0;
-    if (!TryStrToFloat(edit->text(), &value)) {
-        value = min;
-        edit->setText(FloatText(min));
+    try {
+        value = StrToFloat(edit->text());
+    } catch (const EConvertError& error) {
+        RefuseTypedText(edit, error);
+        return;
     }
     if (value < min)
         edit->setText(FloatText(min));
@@ -56,8 +88,9 @@ void ClampHexEdit(QLineEdit* edit, int min, int max)
     int value = 0;
     try {
         value = HexStrToInt(edit->text());
-    } catch (const EConvertError&) {
-        value = -2147483647; // below any minimum
+    } catch (const EConvertError& error) {
+        RefuseTypedText(edit, error);
+        return;
     }
     if (value < min)
         value = min;
@@ -218,4 +251,29 @@ void* EventDataStub()
 {
     static char stub;
     return &stub;
+}
+
+// --- key sets ----------------------------------------------------------------------
+
+bool KeyInSet(char key, unsigned keys)
+{
+    constexpr char kBackspace = 8;
+    constexpr char kCtrlC = 3;
+    constexpr char kCtrlV = 22;
+    const bool digit = key >= '0' && key <= '9';
+    const bool hexLetter = (key >= 'A' && key <= 'F') || (key >= 'a' && key <= 'f');
+    return (keys & kKeysAny) || key == kBackspace || ((keys & (kKeysDigits | kKeysHex)) && digit)
+        || ((keys & kKeysHex) && hexLetter) || ((keys & kKeysDot) && key == '.')
+        || ((keys & kKeysClipboard) && (key == kCtrlC || key == kCtrlV));
+}
+
+void BindKeySet(QLineEdit* edit, unsigned keys, int typingLimit)
+{
+    BindKeyPress(edit, [edit, keys, typingLimit](QObject*, char& key) {
+        // Control characters (backspace, the clipboard keys) never add a character.
+        const bool types = uint8_t(key) >= 0x20;
+        const bool full = typingLimit > 0 && edit->text().size() - edit->selectedText().size() >= typingLimit;
+        if (!KeyInSet(key, keys) || (types && full))
+            key = 0;
+    });
 }

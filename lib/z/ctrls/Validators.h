@@ -1,7 +1,9 @@
 #pragma once
 // Edit validators: what the operator typed into a numeric edit is held to the range the
 // device accepts when the operator leaves the edit (decimal with a step, hexadecimal), or
-// filtered key by key. They never refuse: they correct the text afterwards, and a text
+// filtered key by key. A number is corrected afterwards; a text that is no number is
+// refused: the edit shows again what it showed before the operator typed, and the
+// conversion error is shown, so a typo never turns into a value for the device. A text
 // the program itself writes is not checked.
 //
 // Installing one on an edit:
@@ -20,12 +22,12 @@ class QWidget;
 
 // step x ((value + 0.00000001) / step truncated toward zero).
 double RoundToStep(double value, double step);
-// Decimal entry: a text that is no number becomes the (stepped) minimum; below the
-// minimum shows the minimum, above the maximum the maximum, anything else is cut down to
-// a whole multiple of the step.
+// Decimal entry: below the minimum shows the minimum, above the maximum the maximum,
+// anything else is cut down to a whole multiple of the step. A text that is no number is
+// refused (above).
 void ClampFloatEdit(QLineEdit* edit, double min, double max, double step);
-// Hexadecimal entry: a text that is no number counts as below the minimum; out of range
-// shows the limit as at least four upper-case digits; in range the text stays as typed.
+// Hexadecimal entry: out of range shows the limit as at least four upper-case digits; in
+// range the text stays as typed. A text that is no number is refused (above).
 void ClampHexEdit(QLineEdit* edit, int min, int max);
 // The decimal text of the validators (at most 15 significant digits, no trailing zeros).
 QString FloatText(double value);
@@ -78,3 +80,21 @@ public:
 void PortEditExit(QObject* sender);
 // The object part of an event bound to a plain function; never read.
 void* EventDataStub();
+
+// --- key sets ------------------------------------------------------------------------
+// The keys an edit takes, as flags that combine. Backspace always passes; keys that type
+// nothing (arrows, Delete, Tab: KeyCharOf gives -1) never reach a filter.
+enum KeySet : unsigned {
+    kKeysDigits = 1,     // 0 to 9
+    kKeysHex = 2,        // 0 to 9, A to F, a to f
+    kKeysDot = 4,        // '.'
+    kKeysClipboard = 8,  // Ctrl+C, Ctrl+V
+    kKeysAny = 16,       // every key
+};
+// True when the key (a character as KeyCharOf gives it) belongs to the set.
+bool KeyInSet(char key, unsigned keys);
+// Makes the set the edit's key filter. With a typing limit the operator types at most
+// that many characters (a key that replaces a selection still counts the selection as
+// gone). Unlike the edit's maximum length, the limit does not cut a longer text that the
+// program writes there itself, such as a five-digit value read from a device.
+void BindKeySet(QLineEdit* edit, unsigned keys, int typingLimit = 0);

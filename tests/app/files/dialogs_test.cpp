@@ -1,7 +1,6 @@
 #include "dialogs/TAboutBox5.h"
 #include "dialogs/TAboutBox8.h"
 #include "dialogs/TfrmOptions.h"
-#include "dialogs/TfrmPrgEditing.h"
 #include "support/DialogSeams.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/uitext.h"
@@ -96,10 +95,6 @@ TEST_F(PidPass, KeysAreFiltered)
 TEST(SmallDialogs, CaptionsFromTheInterfaceTexts)
 {
     SetLanguage(kLangEnglish);
-    TfrmPrgEditing prg;
-    EXPECT_EQ(prg.windowTitle(), "Edit Program Info");
-    EXPECT_EQ(prg.lblPrgName->text(), "Program Name");
-    EXPECT_EQ(prg.lblPrgNum->text(), "Program Num");
     TfrmOptions options;
     EXPECT_EQ(options.windowTitle(), "Options");
     EXPECT_EQ(options.chkIsRegistrySave->text(), "Registry Save");

@@ -1,3 +1,4 @@
+#include "DEVFRAME/DeviceTimeouts.h"
 #include "dialogs/TfrmOptions.h"
 #include "platform/core/Registry.h"
 #include "settings/RegistrySettings.h"
@@ -29,11 +30,13 @@ protected:
 
 TEST_F(Settings, FirstStartCreatesTheDefaults)
 {
+    for (DeviceTimeout t : kAllDeviceTimeouts)
+        SetDeviceTimeoutMs(t, 1);
     const RegistrySettings s = LoadRegistrySettings(record);
     EXPECT_FALSE(s.IsRegistrySave);
-    for (int ms : { s.g_2outmux_timeout, s.g_2outtextmux_timeout, s.g_ScramblerParseTimeout, s.g_4outmux_timeout,
-                    s.g_TransMux_Timeout })
-        EXPECT_EQ(ms, 10000);
+    EXPECT_TRUE(s.Damaged.isEmpty());
+    for (DeviceTimeout t : kAllDeviceTimeouts)
+        EXPECT_EQ(DeviceTimeoutMs(t), 10000) << DeviceTimeoutSettingName(t);
     Registry reg;
     for (const char* v : kValues)
         EXPECT_EQ(reg.ValueExists(v), std::strcmp(v, "Info") != 0) << v;
@@ -48,8 +51,10 @@ TEST_F(Settings, StoredValuesWin)
     reg.WriteInteger("g_2outmux_timeout", 15500);
     reg.WriteBool("IsRegistrySave", true);
     const RegistrySettings s = LoadRegistrySettings(record);
-    EXPECT_EQ(s.g_2outmux_timeout, 15500);
-    EXPECT_EQ(s.g_2outmux_timeout / 1000, 15);
+    // Process-wide, where the pages and the multiplexer tab read it.
+    EXPECT_EQ(DeviceTimeoutMs(DeviceTimeout::Out2Mux), 15500);
+    EXPECT_EQ(DeviceTimeoutMs(DeviceTimeout::Out2Mux) / 1000, 15);
+    EXPECT_EQ(DeviceTimeoutMs(DeviceTimeout::TransMux), 10000);
     EXPECT_TRUE(s.IsRegistrySave);
     // "Info" did not exist: created as 5672 zero bytes, and the record is that.
     char info[5672];
@@ -70,17 +75,49 @@ TEST_F(Settings, TheRecordComesFromInfo)
     EXPECT_EQ(got.left(100), info);
     EXPECT_EQ(got.at(100), '\x5A');
 
-    const QByteArray tooLong(5673, '\0');
-    reg.WriteBinaryData("Info", tooLong.constData(), int(tooLong.size()));
-    EXPECT_THROW(LoadRegistrySettings(record), RegistryError);
 }
 
-TEST_F(Settings, AValueOfTheWrongKindIsAnError)
+// A damaged value never stops the start: it takes its default, is named for the log and
+// stays stored as it was; the other values are read as usual.
+TEST_F(Settings, ADamagedValueTakesItsDefault)
 {
-    Registry reg;
-    reg.WriteString("g_4outmux_timeout", "ten seconds");
-    EXPECT_THROW(LoadRegistrySettings(record), RegistryError);
-    EXPECT_TRUE(reg.ValueExists("g_TransMux_Timeout")) << "every missing value was created first";
+    const QByteArray tooLong(5673, '\x07');
+    const struct {
+        const char* name;
+        const char* stored;  // a damaged text, or null for raw bytes
+    } cases[] = {
+        { "g_2outmux_timeout", "abc" },
+        { "g_4outmux_timeout", "ten seconds" },
+        { "IsRegistrySave", "yes" },
+        { "Info", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Registry reg;
+        reg.WriteInteger("g_TransMux_Timeout", 7000);
+        if (c.stored) {
+            reg.WriteString(c.name, c.stored);
+        } else {
+            reg.WriteBool("IsRegistrySave", true);
+            reg.WriteBinaryData("Info", tooLong.constData(), int(tooLong.size()));
+        }
+        reg.Flush();
+        RegistrySettings s;
+        ASSERT_NO_THROW(s = LoadRegistrySettings(record));
+        ASSERT_EQ(s.Damaged.size(), 1);
+        EXPECT_TRUE(s.Damaged[0].contains(QStringLiteral("\"%1\"").arg(c.name))) << s.Damaged[0].toStdString();
+        EXPECT_EQ(DeviceTimeoutMs(DeviceTimeout::TransMux), 7000);
+        for (DeviceTimeout t : { DeviceTimeout::Out2Mux, DeviceTimeout::Out4Mux })
+            EXPECT_EQ(DeviceTimeoutMs(t), 10000);
+        if (c.stored)
+            EXPECT_EQ(Registry().ReadString(c.name), c.stored) << "left as stored, for the operator to mend";
+        else
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&record), sizeof record), QByteArray(5672, '\0'));
+        if (std::strcmp(c.name, "IsRegistrySave") == 0)
+            EXPECT_FALSE(s.IsRegistrySave);
+        EXPECT_TRUE(reg.ValueExists("g_2outtextmux_timeout")) << "every missing value was created";
+    }
 }
 
 TEST(SystemSettingCommand, OkTakesTheFormsValuesForTheRunOnly)

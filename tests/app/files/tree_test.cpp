@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(TreeFiles, FrequencyPointWithTwoDevicesIsWrittenByteForByte)
     AddChildNode(fp, Node(9, "Enc 4in1", "10.0.0.7", 1000), 48);
     fp->Info.ChildCount = 77;  // stale counts are refreshed by saving
 
-    ASSERT_TRUE(files.SaveAtClose(&tree, dir));
+    ASSERT_TRUE(SaveInfoTree(&tree, dir + "/InfoTree.bin"));
     const QByteArray expected = kHeader + Rec(100, "Beijing", "", 0, 2) + Rec(2, "Mux A", "192.168.1.20", 2007, 0)
         + Rec(9, "Enc 4in1", "10.0.0.7", 1000, 0) + kEnd;
     const QByteArray written = ReadFile(dir + "/InfoTree.bin");
@@ -117,13 +118,14 @@ TEST_F(TreeFiles, NestedDevicesComeBackAtTheirDepth)
 
     // And it writes back the same bytes.
     const QByteArray before = ReadFile(dir + "/InfoTree.bin");
-    ASSERT_TRUE(files.SaveAtClose(&tree, dir));
+    ASSERT_TRUE(files.SaveAtClose(&tree));
     EXPECT_EQ(ReadFile(dir + "/InfoTree.bin").toHex(), before.toHex());
     EXPECT_TRUE(files.KeptAsidePath().isEmpty());
+    EXPECT_TRUE(files.StartReport().isEmpty());
 }
 
 // A file that is not read to its end marker gives the whole records it holds and is kept
-// aside at close instead of being overwritten.
+// aside at start, with a word for the operator; the tree of the run takes its place at close.
 TEST_F(TreeFiles, DamagedFilesGiveOnlyWholeRecordsAndAreKeptAside)
 {
     QByteArray deep;
@@ -168,8 +170,11 @@ TEST_F(TreeFiles, DamagedFilesGiveOnlyWholeRecordsAndAreKeptAside)
             EXPECT_EQ(t.topLevelItem(0)->childCount(), c.firstChildren);
         }
 
-        ASSERT_TRUE(f.SaveAtClose(&t, dir));
         EXPECT_EQ(f.KeptAsidePath(), dir + "/InfoTree.bin.unreadable");
+        EXPECT_EQ(ReadFile(f.KeptAsidePath()), c.bytes);
+        EXPECT_FALSE(QFile::exists(dir + "/InfoTree.bin"));
+        EXPECT_TRUE(f.StartReport().endsWith("kept aside as InfoTree.bin.unreadable")) << f.StartReport().toStdString();
+        ASSERT_TRUE(f.SaveAtClose(&t));
         EXPECT_EQ(ReadFile(f.KeptAsidePath()), c.bytes);
         DevTreeNodes expected = TreeNodes(&t);
         EXPECT_EQ(ReadFile(dir + "/InfoTree.bin"), EncodeInfoTree(expected));
@@ -238,15 +243,91 @@ TEST_F(TreeFiles, AFailedWriteLeavesTheOldFile)
     EXPECT_FALSE(SaveInfoTree(&tree, dir + "/no/such/folder/InfoTree.bin"));
 }
 
-TEST_F(TreeFiles, TreeIsWrittenIntoTheProgramFolderNotTheCurrentOne)
+// The tree goes back into "InfoTree.bin" of the folder it was read from, also when it was
+// built from the older record there or started empty.
+TEST_F(TreeFiles, TheTreeIsWrittenBackWhereItWasRead)
 {
-    const QString programDir = dir + "/prog";
-    QDir().mkpath(programDir);
-    WriteFile(dir + "/InfoTree.bin", kHeader + Rec(100, "Here", "", 0, 0) + kEnd);
+    const struct {
+        const char* what;
+        QByteArray treeFile;  // empty: none
+        QByteArray infoBin;   // empty: none
+        QStringList shape;
+    } cases[] = {
+        { "tree file", kHeader + Rec(100, "Here", "", 0, 0) + kEnd, {}, { "Here/0" } },
+        { "older record", {}, [] {
+             InfoRecord r {};
+             r.NodeCount = 1;
+             r.NodeTypes[0] = 100;
+             std::memcpy(r.Names, "Old\x01", 4);
+             return QByteArray(reinterpret_cast<const char*>(&r), sizeof r);
+         }(), { "Old/0" } },
+        { "nothing", {}, {}, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (!c.treeFile.isEmpty())
+            WriteFile(dir + "/InfoTree.bin", c.treeFile);
+        if (!c.infoBin.isEmpty())
+            WriteFile(dir + "/Info.bin", c.infoBin);
+        QTreeWidget t;
+        TDevTreeFiles f;
+        f.LoadAtStart(&t, dir, false, registryRecord, legacy);
+        EXPECT_EQ(Shape(t.invisibleRootItem()), c.shape);
+        EXPECT_EQ(f.TreePath(), QDir(dir).absoluteFilePath("InfoTree.bin"));
+        AddTopLevelNode(&t, Node(100, "Added"), 0);
+        ASSERT_TRUE(f.SaveAtClose(&t));
+        DevTreeNodes expected = TreeNodes(&t);
+        EXPECT_EQ(ReadFile(dir + "/InfoTree.bin"), EncodeInfoTree(expected));
+        EXPECT_EQ(expected.back().Info.Name, QByteArray("Added"));
+    }
+}
+
+// Whatever kept the tree from being read (the start stopped before it), the close writes
+// nothing over the operator's file.
+TEST_F(TreeFiles, ATreeNeverReadIsNeverWritten)
+{
+    const QByteArray operators = kHeader + Rec(100, "Operator's", "", 0, 0) + kEnd;
+    WriteFile(dir + "/InfoTree.bin", operators);
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir));
+    EXPECT_FALSE(files.SaveAtClose(&tree));
+    QDir::setCurrent(cwd);
+    EXPECT_TRUE(files.TreePath().isEmpty());
+    EXPECT_EQ(ReadFile(dir + "/InfoTree.bin"), operators);
+}
+
+// An unreadable file that cannot be moved aside (every kept name taken) stays where it is
+// and is not overwritten; the operator is told so.
+TEST_F(TreeFiles, AnUnreadableFileThatCannotBeKeptAsideIsLeftAlone)
+{
+    const QByteArray damaged = kHeader + Rec(100, "FP", "", 0, 2);
+    WriteFile(dir + "/InfoTree.bin", damaged);
+    WriteFile(dir + "/InfoTree.bin.unreadable", "older");
+    for (int i = 1; i < 100; ++i)
+        WriteFile(dir + "/InfoTree.bin.unreadable." + QString::number(i), "older");
     files.LoadAtStart(&tree, dir, false, registryRecord, legacy);
-    AddTopLevelNode(&tree, Node(100, "Added"), 0);
-    ASSERT_TRUE(files.SaveAtClose(&tree, programDir));
-    EXPECT_EQ(ReadFile(dir + "/InfoTree.bin"), kHeader + Rec(100, "Here", "", 0, 0) + kEnd);
-    EXPECT_EQ(ReadFile(programDir + "/InfoTree.bin"),
-              kHeader + Rec(100, "Here", "", 0, 0) + Rec(100, "Added", "", 0, 0) + kEnd);
+    EXPECT_EQ(files.StartRead(), TreeFileRead::Truncated);
+    EXPECT_TRUE(files.KeptAsidePath().isEmpty());
+    EXPECT_TRUE(files.StartReport().contains("could not be kept aside")) << files.StartReport().toStdString();
+    EXPECT_FALSE(files.SaveAtClose(&tree));
+    EXPECT_EQ(ReadFile(dir + "/InfoTree.bin"), damaged);
+    EXPECT_EQ(ReadFile(dir + "/InfoTree.bin.unreadable"), "older");
+    for (const QString& f : QDir(dir).entryList({ "InfoTree.bin.unreadable*" }))
+        QFile::remove(dir + "/" + f);
+}
+
+// Names are bytes: one that is not UTF-8 (an older installation's 8-bit text) is shown
+// through Latin-1 and written back unchanged.
+TEST_F(TreeFiles, NamesThatAreNotUtf8AreShownThroughLatin1AndKept)
+{
+    const QByteArray bytes = kHeader + Rec(100, "Caf\xE9", "", 0, 1) + Rec(2, "\xC3\xA9t\xE9", "1.2.3.4", 2007, 0)
+        + Rec(100, "\xE4\xB8\xAD", "", 0, 0) + kEnd;
+    WriteFile(dir + "/InfoTree.bin", bytes);
+    files.LoadAtStart(&tree, dir, false, registryRecord, legacy);
+    EXPECT_EQ(Shape(tree.invisibleRootItem()),
+              (QStringList { QString::fromUtf8("Caf\u00E9/0"), QString::fromUtf8(" \u00C3\u00A9t\u00E9/48"),
+                             QString::fromUtf8("\u4E2D/0") }));
+    ASSERT_TRUE(files.SaveAtClose(&tree));
+    EXPECT_EQ(ReadFile(dir + "/InfoTree.bin").toHex(), bytes.toHex());
 }

@@ -152,11 +152,8 @@ protected:
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("kvetra"), QStringLiteral("zmt"));
         store.clear();
         store.sync();
-        for (const char* f : { "InfoTree.bin", "Info.bin", "Info1.bin" })
-            QFile::remove(QDir::current().filePath(QLatin1String(f)));
-        programDir = QDir::current().filePath(QStringLiteral("program"));
-        QDir(programDir).removeRecursively();
-        QDir().mkpath(programDir);
+        for (const QString& f : QDir::current().entryList({ "InfoTree.bin*", "Info.bin", "Info1.bin" }, QDir::Files))
+            QFile::remove(QDir::current().filePath(f));
         AlarmSoundOn = true;
     }
 
@@ -167,7 +164,6 @@ protected:
     {
         signIn = std::make_unique<TForm7>();
         form = std::make_unique<TForm1>(signIn.get());
-        form->ProgramDir = programDir;
         form->Pause = [this](int ms) { pauses.push_back(ms); };
     }
     void Close()
@@ -226,7 +222,6 @@ protected:
     DialogSeams seams;
     std::unique_ptr<TForm7> signIn;
     std::unique_ptr<TForm1> form;
-    QString programDir;
     std::vector<int> pauses;
     std::vector<std::pair<std::string, int>> listedOnline;
 };

@@ -48,6 +48,7 @@ TEST_F(MainWindow, EachDeviceCommandSendsExactlyItsDatagram)
 {
     FakeDevice dev("127.0.0.1");
     dev.OnPrefix(Hex("47 0A"), Hex("47 0A"));
+    dev.OnPrefix(Hex("47 09"), Hex("47 09 00"));
     dev.OnPrefix(Hex("47 15"), Hex("47 15"));
     Start();
     TDevTreeItem* fp = AddFreqPointNode();
@@ -66,7 +67,67 @@ TEST_F(MainWindow, EachDeviceCommandSendsExactlyItsDatagram)
         EXPECT_EQ(pauses, c.pauses);
         EXPECT_EQ(Journal(), c.pageCalls);
         EXPECT_TRUE(form->SpeedButton4->isEnabled());
+        // An acknowledged command shows nothing beyond its question.
+        for (const QString& m : seams.messages)
+            EXPECT_EQ(m, "Are you sure?");
     }
+}
+
+// A command that changes the device and is not acknowledged (silence, or a reply that
+// does not echo it) is a failure, shown once; what would follow it does not happen.
+TEST_F(MainWindow, AnUnacknowledgedCommandShowsTheFailureOnce)
+{
+    FakeDevice silent("127.0.0.1");
+    FakeDevice foreign("127.0.0.1");
+    foreign.SetFallback([](const devsim::Datagram&) { return std::vector<devsim::Reply> { { Hex("47 0F 00") } }; });
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode();
+    TDevTreeItem* quiet = AddDevice(fp, kTypeA, silent.Ip(), silent.Port());
+    TDevTreeItem* wrong = AddDevice(fp, kTypeA, foreign.Ip(), foreign.Port());
+    const struct {
+        const char* name;
+        TDevTreeItem* node;
+        FakeDevice* dev;
+        std::function<void(TForm1&)> run;
+        const char* datagram;
+        QStringList messages;
+    } cases[] = {
+        // The device of the complaint: Remote Save to a device that does not answer.
+        { "Remote Save, silence", quiet, &silent, [](TForm1& f) { f.SpeedButton4->click(); }, "47 09",
+          { "Operation failed" } },
+        { "Remote Save, foreign reply", wrong, &foreign, [](TForm1& f) { f.N3->trigger(); }, "47 09",
+          { "Operation failed" } },
+        { "Remote Load, foreign reply", wrong, &foreign, [](TForm1& f) { f.SpeedButton3->click(); }, "47 0A",
+          { "Operation failed" } },
+        { "Restart, foreign reply", wrong, &foreign, [](TForm1& f) { f.SpeedButton7->click(); }, "47 15",
+          { "Are you sure?", "Operation failed" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(c.node);
+        c.dev->ClearReceived();
+        seams.messages.clear();
+        pauses.clear();
+        c.run(*form);
+        ASSERT_TRUE(c.dev->WaitForCount(1, 500));
+        EXPECT_EQ(c.dev->Received()[0].bytes, Hex(c.datagram));
+        EXPECT_EQ(seams.messages, c.messages);
+        EXPECT_TRUE(pauses.empty()) << "no pause for a command the device did not take";
+        EXPECT_TRUE(form->SpeedButton4->isEnabled());
+    }
+}
+
+// The factory command is not answered (the device restarts); one that cannot even be sent
+// is a failure, and neither the pause nor the page's own reset follows.
+TEST_F(MainWindow, AFactoryCommandThatCannotBeSentIsAFailure)
+{
+    Start();
+    Click(AddDevice(AddFreqPointNode(), kTypeA, "10.0.0", 2007));
+    Journal().clear();
+    form->SpeedButton8->click();
+    EXPECT_EQ(seams.messages, (QStringList { "Are you sure?", "Operation failed" }));
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_TRUE(Journal().empty());
 }
 
 TEST_F(MainWindow, NoDeviceCommandReachesAFrequencyPointOrAnUnselectedTree)
@@ -128,6 +189,8 @@ TEST_F(MainWindow, OnlyTheFactoryCommandIsTraced)
 {
     FakeDevice dev("127.0.0.1");
     dev.OnPrefix(Hex("47 0A"), Hex("47 0A"));
+    dev.OnPrefix(Hex("47 09"), Hex("47 09"));
+    dev.OnPrefix(Hex("47 15"), Hex("47 15"));
     Start();
     Click(AddDevice(AddFreqPointNode(), kTypeA, dev.Ip(), dev.Port()));
     TraceCapture trace;
@@ -252,7 +315,7 @@ TEST_F(MainWindow, ExitClosesTheWindowAndAboutShowsTheAboutBox)
     EXPECT_EQ(shown, static_cast<QDialog*>(form->frmModifIp));
     form->SpeedButton5->click();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(QFile::exists(programDir + "/InfoTree.bin"));
+    EXPECT_TRUE(QFile::exists("InfoTree.bin"));
 }
 
 TEST_F(MainWindow, SystemSettingRetitlesTheWindowAndLoadsTheLogo)

@@ -1,9 +1,11 @@
 // Creation, first showing and close of the main window: where the tree comes from, the
-// caption, the logo, the pages on their sheets, the status thread hook, and the tree file
-// written back into the program's folder.
+// caption, the logo, the pages on their sheets, the program's dialogs, the status thread
+// hook, and the tree file written back into the file it was read from.
 #include "JpegWriter.h"
 #include "MainWindowFixture.h"
 
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "Progress/Progress.h"
 #include "log/TReportList.h"
 #include "mainwindow/StatusBar.h"
 #include "platform/core/Registry.h"
@@ -66,7 +68,8 @@ TEST_F(MainWindow, WithoutTreeOrRecordTheTreeIsEmptyAndTheCaptionIsTheProductNam
     EXPECT_EQ(form->Image1->pixmap().size(), QSize(200, 60));
 
     form->close();
-    EXPECT_EQ(ReadFile(programDir + "/InfoTree.bin"), TreeFile(QByteArray()));
+    // Nothing existed: the tree file starts in the current folder.
+    EXPECT_EQ(ReadFile("InfoTree.bin"), TreeFile(QByteArray()));
 }
 
 TEST_F(MainWindow, EveryRegisteredPageGetsAHiddenSheetOfItsOwn)
@@ -168,6 +171,8 @@ TEST_F(MainWindow, OwnPagesSitOnSheetsNamedAfterTheirEnabledCode)
 
 TEST_F(MainWindow, TheTreeFileBeatsTheOlderRecordAndIsWrittenBackUnchanged)
 {
+    const QString programsOwn = QCoreApplication::applicationDirPath() + "/InfoTree.bin";
+    const QByteArray programsOwnBefore = ReadFile(programsOwn);
     const QByteArray tree = TreeFile(TreeRecord(100, "Hall", "", 0, 2) + TreeRecord(0x3A, "Enc", "10.1.1.5", 2007, 1)
                                      + TreeRecord(0x3B, "Child", "10.1.1.6", 2008, 0)
                                      + TreeRecord(2, "Mux", "10.1.1.7", 2007, 0));
@@ -180,9 +185,22 @@ TEST_F(MainWindow, TheTreeFileBeatsTheOlderRecordAndIsWrittenBackUnchanged)
     EXPECT_TRUE(form->TreeView1->isExpanded(form->TreeView1->model()->index(0, 0)));
 
     form->close();
-    // Written into the program's folder; the file it was read from stays as it was.
-    EXPECT_EQ(ReadFile(programDir + "/InfoTree.bin"), tree);
     EXPECT_EQ(ReadFile("InfoTree.bin"), tree);
+    EXPECT_EQ(ReadFile(programsOwn), programsOwnBefore) << "the program's folder is not where this tree lives";
+}
+
+// Started in one folder, the console keeps its tree there: what the operator adds is
+// written into the file the tree came from, and the next start shows it.
+TEST_F(MainWindow, TheTreeGoesBackIntoTheFileItWasReadFrom)
+{
+    WriteFile("InfoTree.bin", TreeFile(TreeRecord(100, "Hall", "", 0, 0)));
+    Start();
+    AddFreqPointNode("Added");
+    Close();
+    const QByteArray expected = TreeFile(TreeRecord(100, "Hall", "", 0, 0) + TreeRecord(100, "Added", "", 0, 0));
+    EXPECT_EQ(ReadFile("InfoTree.bin"), expected);
+    Start();
+    EXPECT_EQ(Shape(form->TreeView1->invisibleRootItem()), (QStringList { "Hall/0/:0", "Added/0/:0" }));
 }
 
 TEST_F(MainWindow, WithoutTreeFileTheOlderRecordGivesTreeAndCaption)
@@ -216,7 +234,66 @@ TEST_F(MainWindow, WithoutTreeFileTheOlderRecordGivesTreeAndCaption)
         EXPECT_EQ(form->Software.SoftTitle, c.caption);
         EXPECT_EQ(Shape(form->TreeView1->invisibleRootItem()), (QStringList { "F1/0/:0", " Mux/48/10.0.0.2:2007" }));
         Close();
+        // From now on the tree lives in the tree file beside the record.
+        EXPECT_EQ(ReadFile("InfoTree.bin"),
+                  TreeFile(TreeRecord(100, "F1", "", 0, 1) + TreeRecord(2, "Mux", "10.0.0.2", 2007, 0)));
     }
+}
+
+// A damaged setting takes its default and says so in the log; the start goes on and the
+// operator's tree is read, kept and written back as it was.
+TEST_F(MainWindow, ADamagedSettingTakesItsDefaultAndTheTreeIsStillRead)
+{
+    const QByteArray tree = TreeFile(TreeRecord(100, "Hall", "", 0, 1) + TreeRecord(kTypeA, "Enc", "10.1.1.5", 2007, 0));
+    WriteFile("InfoTree.bin", tree);
+    {
+        Registry reg;
+        reg.WriteString("g_2outmux_timeout", "abc");
+        reg.WriteInteger("g_4outmux_timeout", 12000);
+        reg.Flush();
+    }
+    Start();
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(Shape(form->TreeView1->invisibleRootItem()), (QStringList { "Hall/0/:0", " Enc/48/10.1.1.5:2007" }));
+    EXPECT_NE(Page(kTypeA), nullptr) << "the pages are made as on any start";
+    EXPECT_EQ(DeviceTimeoutMs(DeviceTimeout::Out2Mux), 10000);
+    EXPECT_EQ(DeviceTimeoutMs(DeviceTimeout::Out4Mux), 12000);
+    ASSERT_EQ(form->ListView2->topLevelItemCount(), 1);
+    EXPECT_TRUE(form->ListView2->topLevelItem(0)->text(3).contains("\"g_2outmux_timeout\""));
+    EXPECT_EQ(Registry().ReadString("g_2outmux_timeout"), "abc") << "the stored value is left for the operator";
+    form->close();
+    EXPECT_EQ(ReadFile("InfoTree.bin"), tree);
+}
+
+// A tree file that cannot be read is moved aside at start, the operator is told once, and
+// the tree of this run takes its place at close.
+TEST_F(MainWindow, AnUnreadableTreeFileIsKeptAsideAndReportedOnce)
+{
+    const QByteArray damaged = QByteArray("BBAF5C7F_F958_4B02_94A9_EE20D568F50X\0", 37) + Le32(1);
+    WriteFile("InfoTree.bin", damaged);
+    Start();
+    ASSERT_EQ(seams.messages.size(), 1);
+    EXPECT_TRUE(seams.messages[0].endsWith("kept aside as InfoTree.bin.unreadable")) << seams.messages[0].toStdString();
+    EXPECT_EQ(ReadFile("InfoTree.bin.unreadable"), damaged);
+    EXPECT_FALSE(QFile::exists("InfoTree.bin"));
+    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+    form->show();
+    AddFreqPointNode("New");
+    form->close();
+    EXPECT_EQ(seams.messages.size(), 1);
+    EXPECT_EQ(ReadFile("InfoTree.bin"), TreeFile(TreeRecord(100, "New", "", 0, 0)));
+    EXPECT_EQ(ReadFile("InfoTree.bin.unreadable"), damaged);
+}
+
+TEST_F(MainWindow, TheProgressDialogIsMadeWithTheMainWindow)
+{
+    Start();
+    ASSERT_NE(frmProgress, nullptr);
+    EXPECT_EQ(frmProgress->parent(), form.get());
+    EXPECT_EQ(frmProgress->objectName(), "frmProgress");
+    EXPECT_FALSE(frmProgress->isVisible());
+    Close();
+    EXPECT_EQ(frmProgress, nullptr) << "no page may reach a dialog that went with its window";
 }
 
 TEST_F(MainWindow, TheLogoComesFromTheNamedBitmapOrJpegFile)

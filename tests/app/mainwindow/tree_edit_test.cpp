@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace mwtest {
@@ -135,9 +136,8 @@ TEST_F(MainWindow, TreeEditsSurviveARestart)
     const QByteArray expected = TreeFile(TreeRecord(100, "Hall B", "", 0, 1)
                                          + TreeRecord(kTypeA, "Encoder One", "192.168.1.10", 4000, 1)
                                          + TreeRecord(2, "Sub", "192.168.1.11", 3000, 0));
-    ASSERT_EQ(ReadFile(programDir + "/InfoTree.bin"), expected);
+    ASSERT_EQ(ReadFile("InfoTree.bin"), expected);
 
-    WriteFile("InfoTree.bin", expected);
     Start();
     EXPECT_EQ(Shape(form->TreeView1->invisibleRootItem()),
               (QStringList { "Hall B/100/:0", " Encoder One/58/192.168.1.10:4000", "  Sub/2/192.168.1.11:3000" }));
@@ -297,6 +297,98 @@ TEST_F(MainWindow, ChangingADevicesKindShowsThePageOfTheNewKind)
     EXPECT_EQ(dev->Info.Type, kTypeB);
     EXPECT_EQ(VisibleSheets(), QStringList { "TabDev3B" });
     EXPECT_EQ(Journal(), (std::vector<std::string> { "3B SetAddress 10.0.0.1:2007", "3B SetActive 1", "3A SetActive 0" }));
+}
+
+// Names are bytes: an older file's name in another 8-bit encoding is shown through
+// Latin-1 and goes back exactly as it came when the operator leaves it alone.
+TEST_F(MainWindow, AnUnchangedNameGoesBackByteForByte)
+{
+    const QByteArray hall = "Salle \xE9t\xE9";  // Latin-1, not UTF-8
+    const QByteArray enc = "Codeur \xB2";
+    WriteFile("InfoTree.bin", TreeFile(TreeRecord(100, hall, "", 0, 1) + TreeRecord(kTypeA, enc, "10.0.0.1", 2007, 0)));
+    Start();
+    QTreeWidgetItem* fp = form->TreeView1->topLevelItem(0);
+    auto* dev = static_cast<TDevTreeItem*>(fp->child(0));
+    EXPECT_EQ(fp->text(0), QString::fromUtf8("Salle \u00E9t\u00E9"));
+    EXPECT_EQ(dev->text(0), QString::fromUtf8("Codeur \u00B2"));
+
+    // Only the port changes; the frequency point is confirmed as it is.
+    Click(dev);
+    seams.modal = Operator::Device(kTypeA, {}, {}, "3000");
+    form->SpeedButton11->click();
+    Click(fp);
+    seams.modal = [](QDialog* d) {
+        auto* box = qobject_cast<TAboutBox*>(d);
+        box->BitBtn1->click();
+        return box->result();
+    };
+    form->SpeedButton11->click();
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    Close();
+    EXPECT_EQ(ReadFile("InfoTree.bin"),
+              TreeFile(TreeRecord(100, hall, "", 0, 1) + TreeRecord(kTypeA, enc, "10.0.0.1", 3000, 0)));
+}
+
+// A typed name that its 256-byte field cannot hold is refused with a message; the tree
+// stays as it was. (The dialogs tell acceptance by disabling their name edit.)
+TEST_F(MainWindow, ANameTheTreeFileCannotHoldIsRefused)
+{
+    const QString loneSurrogate = QStringLiteral("FP ") + QChar(0xD800);
+    const QString tooLong = QString(86, QChar(0x4E2D));  // 258 bytes of UTF-8
+    const QString longest = QString(85, QChar(0x4E2D));  // 255 bytes: fits
+    const auto acceptName = [](const QString& name) {
+        return [name](QDialog* d) {
+            if (auto* fp = qobject_cast<TAboutBox*>(d)) {
+                fp->edtFreqPoint->setText(name);
+                return int(QDialog::Accepted);
+            }
+            auto* e = qobject_cast<TEquipmentDialog*>(d);
+            e->ComboBox1->setCurrentIndex(IndexOfObject(e->ComboBox1, kTypeA));
+            e->edtPort->setText("2007");
+            e->Edit1->setMaxLength(32767);
+            e->Edit1->setText(name);
+            e->Edit2->setText("10.0.0.9");
+            e->Edit1->setEnabled(false);
+            return int(QDialog::Accepted);
+        };
+    };
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode("Hall");
+    TDevTreeItem* dev = AddDevice(fp, kTypeA, "10.0.0.1", 2007, "Enc");
+    const struct {
+        const char* what;
+        QTreeWidgetItem* selected;
+        std::function<void()> command;
+        QString name;
+        const char* message;
+    } cases[] = {
+        { "Add Freq Point", nullptr, [&] { form->SpeedButton1->click(); }, loneSurrogate, "cannot be stored" },
+        { "Modify Property of a frequency point", fp, [&] { form->SpeedButton11->click(); }, loneSurrogate,
+          "cannot be stored" },
+        { "Add Equipment", fp, [&] { form->SpeedButton6->click(); }, tooLong, "at most 255 bytes" },
+        { "Modify Property of a device", dev, [&] { form->SpeedButton11->click(); }, tooLong, "at most 255 bytes" },
+    };
+    const QStringList before = Shape(form->TreeView1->invisibleRootItem());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.selected)
+            Click(c.selected);
+        seams.messages.clear();
+        seams.modal = acceptName(c.name);
+        c.command();
+        ASSERT_EQ(seams.messages.size(), 1);
+        EXPECT_TRUE(seams.messages[0].contains(c.message)) << seams.messages[0].toStdString();
+        EXPECT_EQ(Shape(form->TreeView1->invisibleRootItem()), before);
+        EXPECT_EQ(NodeName(dev->Info), "Enc");
+    }
+    // The longest name that fits is taken whole.
+    Click(dev);
+    seams.messages.clear();
+    seams.modal = acceptName(longest);
+    form->SpeedButton11->click();
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(dev->text(0), longest);
+    EXPECT_EQ(QByteArray(dev->Info.Name), longest.toUtf8());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/core/Registry.h"
 #include "UsersFixture.h"
+#include "ctrls/TestKeys.h"
 #include "support/DialogSeams.h"
 #include "users/TForm7.h"
 #include "z/uitext.h"
@@ -10,7 +11,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -104,10 +108,6 @@ TEST_F(SignIn, AWrongPasswordKeepsTheFormOpenWithAnEmptyEdit)
     EXPECT_EQ(form.ComboBox1->currentText(), "op1");
     EXPECT_EQ(ReadFile(UserFile()), before);
 
-    // A name typed into the list is not a chosen user, even with that user's password.
-    form.ComboBox1->setEditText("op2");
-    EXPECT_NE(Show(form, seams, { "two" }), QDialog::Accepted);
-    EXPECT_EQ(seams.messages.size(), 3);
 }
 
 TEST_F(SignIn, TheChosenUserAndAutomaticSignInAreKeptForTheNextStart)
@@ -153,4 +153,84 @@ TEST_F(SignIn, AFileWithoutUsersCountsAsMissing)
     TForm7 form;
     EXPECT_EQ(form.SignedIn, 0);
     EXPECT_EQ(form.ComboBox1->currentText(), "admin");
+}
+
+// Names and passwords are bytes: one stored as UTF-8 and one left by the older program in
+// Latin-1 are shown readably and signed in with what the operator sees; the file keeps
+// their bytes.
+TEST_F(SignIn, StoredTextsAreMatchedByteForByte)
+{
+    struct Case {
+        const char* what;
+        QByteArray name, password;
+        QString shown;
+        QStringList typed;  // the last one signs in
+        int refused;
+    } cases[] = {
+        { "Latin-1", kOldName, kOldPassword, QString::fromUtf8("J\u00f6rg"),
+          { QString::fromUtf8("p\ufffdss"), QString::fromUtf8("P\u00e4ss"), QString::fromUtf8("p\u00e4ss") }, 2 },
+        { "UTF-8", "J\xC3\xB6rg", "p\xC3\xA4ss", QString::fromUtf8("J\u00f6rg"),
+          { QString::fromUtf8("pass"), QString::fromUtf8("p\u00e4ss") }, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserInfoRecord r = ThreeUsers(1);
+        PutSlot(r.Names[1], c.name);
+        PutSlot(r.Passwords[1], c.password);
+        ASSERT_TRUE(WriteUserFile(UserFile(), r));
+        const QByteArray before = ReadFile(UserFile());
+
+        DialogSeams seams;
+        TForm7 form;
+        EXPECT_EQ(form.ComboBox1->currentText(), c.shown);
+        EXPECT_EQ(form.UserName, c.shown);
+        EXPECT_EQ(Show(form, seams, c.typed), QDialog::Accepted);
+        EXPECT_EQ(seams.messages.size(), c.refused);
+        EXPECT_EQ(ReadFile(UserFile()).toHex(), before.toHex()) << "the signed-in user's bytes are kept";
+    }
+}
+
+// A name typed into the list is never matched against the user names: it chooses no one,
+// however the typing ends, and no password signs in until a user is chosen from the list.
+TEST_F(SignIn, ANameTypedIntoTheListChoosesNoOne)
+{
+    const struct {
+        const char* how;
+        std::function<void(TForm7&)> finish;
+    } endings[] = {
+        { "Enter", [](TForm7& form) { testkeys::Enter(form.ComboBox1->lineEdit()); } },
+        { "Tab to the password",
+          [](TForm7& form) {
+              form.Edit1->setFocus(Qt::TabFocusReason);
+              EXPECT_TRUE(form.Edit1->hasFocus());
+          } },
+    };
+    for (const auto& end : endings) {
+        SCOPED_TRACE(end.how);
+        WriteThreeUsers();
+        DialogSeams seams;
+        TForm7 form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.ComboBox1->setFocus(Qt::MouseFocusReason);
+        QLineEdit* typing = form.ComboBox1->lineEdit();
+        typing->selectAll();
+        testkeys::Type(typing, "op2");
+        end.finish(form);
+        EXPECT_EQ(form.ComboBox1->currentText(), "op2");
+        EXPECT_EQ(form.Users.Selected, 1);
+        EXPECT_EQ(form.UserName, "op1");
+
+        EXPECT_NE(Show(form, seams, { "two", "one" }), QDialog::Accepted);
+        EXPECT_EQ(seams.messages, QStringList({ "UserName/PassWord Error", "UserName/PassWord Error" }));
+
+        // Choosing from the list, as the operator does with the mouse.
+        form.ComboBox1->showPopup();
+        const QModelIndex op2 = form.ComboBox1->model()->index(2, 0);
+        form.ComboBox1->view()->setCurrentIndex(op2);
+        testkeys::Enter(form.ComboBox1->view());
+        EXPECT_EQ(form.UserName, "op2");
+        EXPECT_EQ(Show(form, seams, { "two" }), QDialog::Accepted);
+        EXPECT_EQ(form.Users.Selected, 2);
+    }
 }

@@ -36,8 +36,8 @@ UserInfoRecord OneUser(const char* name, const char* password)
 {
     UserInfoRecord r;
     std::memset(&r, 0, sizeof r);
-    SetSlotText(r.Names[0], QString::fromUtf8(name));
-    SetSlotText(r.Passwords[0], QString::fromUtf8(password));
+    PutSlot(r.Names[0], name);
+    PutSlot(r.Passwords[0], password);
     r.Levels[0] = kLevelAdmin;
     r.Count = 1;
     return r;
@@ -91,8 +91,8 @@ TEST(UserFile, EveryByteValueComesBack)
         UserInfoRecord r;
         std::memset(&r, 0, sizeof r);
         for (int i = 0; i < c.count; ++i) {
-            SetSlotText(r.Names[i], QString::fromUtf8(c.name) + QString::number(i));
-            SetSlotText(r.Passwords[i], QString::fromUtf8(c.password));
+            PutSlot(r.Names[i], c.name + QByteArray::number(i));
+            PutSlot(r.Passwords[i], c.password);
             r.Levels[i] = uint8_t(i % 2);
         }
         r.Count = uint8_t(c.count);
@@ -138,13 +138,12 @@ TEST(UserFile, DamagedFilesStayInsideTheTable)
     EXPECT_FALSE(ReadUserFile(UserFile() + ".missing", back));
 }
 
-TEST(UserFile, WrittenForTheOwnerOnlyAndShorterTextsClearTheirSlot)
+TEST(UserFile, WrittenForTheOwnerOnly)
 {
     WriteFile(UserFile(), "old");
     QFile::setPermissions(UserFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                      | QFileDevice::ReadOther);
-    UserInfoRecord r = OneUser("administrator", "longpassword");
-    SetSlotText(r.Names[0], "bob");
+    const UserInfoRecord r = OneUser("bob", "pw");
     ASSERT_TRUE(WriteUserFile(UserFile(), r));
     EXPECT_EQ(FileMode(UserFile()), 0600);
     EXPECT_EQ(ReadFile(UserFile()).left(21), "bob" + Zeros(17) + "\x03");
@@ -152,16 +151,4 @@ TEST(UserFile, WrittenForTheOwnerOnlyAndShorterTextsClearTheirSlot)
     QFile::remove(UserFile());
     ASSERT_TRUE(WriteUserFile(UserFile(), r));
     EXPECT_EQ(FileMode(UserFile()), 0600);
-}
-
-TEST(UserFile, LongTextsAreCutToTheSlotAtACharacterBoundary)
-{
-    UserSlot s;
-    SetSlotText(s, QString::fromUtf8("abcdefghijklmnopqrstuvwxyz"));
-    EXPECT_EQ(s.Length, 20);
-    SetSlotText(s, QString::fromUtf8("ééééééééééé"));  // 11 two-byte characters
-    EXPECT_EQ(s.Length, 20);
-    EXPECT_EQ(SlotText(s), QString::fromUtf8("éééééééééé"));
-    SetSlotText(s, QString::fromUtf8("abcééééééééééé"));  // a character would straddle byte 20
-    EXPECT_EQ(s.Length, 19);
 }

@@ -31,7 +31,13 @@ protected:
         UserInfoRecord r = ThreeUsers(current);
         if (currentIsAdmin)
             r.Levels[current] = kLevelAdmin;
+        OpenWith(r);
+    }
+    // Signed in as the record's selected user; `before` is the file as it was written.
+    void OpenWith(const UserInfoRecord& r)
+    {
         ASSERT_TRUE(WriteUserFile(UserFile(), r));
+        before = FileBytes();
         form = std::make_unique<TForm7>();
         dialog = std::make_unique<TAboutBox12>(form.get());
         dialog->SetStatusPanel = [this](int panel, const QString& text) { panels[panel] = text; };
@@ -61,7 +67,14 @@ protected:
         return r;
     }
 
+    static QByteArray FileBytes()
+    {
+        QFile f(UserFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     DialogSeams seams;
+    QByteArray before;
     std::unique_ptr<TForm7> form;
     std::unique_ptr<TAboutBox12> dialog;
     std::map<int, QString> panels;
@@ -240,4 +253,114 @@ TEST_F(UserSetting, ConfirmWithoutEditInformationWritesTheTableAsItWas)
     dialog->CheckBox2->setChecked(true);
     EXPECT_EQ(form->Users.AutoSignIn, 0);
     EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+// Confirm takes the working copy, but a user the operator did not change goes back into
+// the file byte for byte: Latin-1 texts, bytes left behind a text in its slot, a level
+// other than 0 and 1, and the stale slots beyond the last user.
+TEST_F(UserSetting, ConfirmWritesUntouchedUsersBackByteForByte)
+{
+    UserInfoRecord r = ThreeUsers(0);
+    PutSlot(r.Names[0], "admin", "XY");
+    PutSlot(r.Passwords[0], "root", QByteArray("\x01\x02", 2));
+    PutSlot(r.Names[1], kOldName, "\xAA");
+    PutSlot(r.Passwords[1], kOldPassword);
+    r.Levels[1] = 7;
+    PutSlot(r.Names[3], "ghost");
+    OpenWith(r);
+    Unlock("root");
+    dialog->BitBtn1->click();
+    EXPECT_EQ(FileBytes().toHex(), before.toHex());
+
+    // Renaming one user changes that user's name slot and nothing else.
+    dialog->UserSetting();
+    Unlock("root");
+    Choose(2);
+    Enter("op3", "", "");
+    dialog->BitBtn4->click();
+    dialog->BitBtn1->click();
+    QByteArray expected = before;
+    expected.replace(2 * 21, 21, "op3" + QByteArray(17, '\0') + "\x03");
+    EXPECT_EQ(FileBytes().toHex(), expected.toHex());
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
+// A typed text goes into its slot whole or not at all: an entry of the older program
+// keeps its Latin-1 bytes, a new entry is UTF-8, and a text that needs more than 20 bytes
+// or a character the entry's code lacks is refused with a message and changes nothing.
+TEST_F(UserSetting, TypedTextsAreStoredWholeOrRefused)
+{
+    const QString tooLong = QString(11, QChar(0xE4));  // 22 bytes in UTF-8
+    const QString longest = QString(10, QChar(0xE4));
+    const QString nameRefused = "The user name holds characters that this user's entry in the user file cannot keep";
+    const QString passwordRefused = "The password holds characters that this user's entry in the user file cannot keep";
+    const QString nameTooLong = "The user name is too long: the user file keeps at most 20 bytes";
+    const QString passwordTooLong = "The password is too long: the user file keeps at most 20 bytes";
+    struct Case {
+        const char* what;
+        int entry;  // -1: Add
+        QString name, password, message;
+        QByteArray storedName, storedPassword;
+    } cases[] = {
+        { "old entry renamed", 1, QString::fromUtf8("J\u00fcrgen"), "", "", "J\xFCrgen", kOldPassword },
+        { "old entry, new password", 1, QString::fromUtf8("J\u00f6rg"), QString::fromUtf8("q\u00fcx"), "", kOldName,
+          "q\xFCx" },
+        { "old entry, name beyond Latin-1", 1, QString::fromUtf8("J\u20acrg"), "", nameRefused, {}, {} },
+        { "old entry, password beyond Latin-1", 1, QString::fromUtf8("J\u00f6rg"), QString::fromUtf8("\u20ac"),
+          passwordRefused, {}, {} },
+        { "new entry", -1, QString::fromUtf8("\u00dcnal"), QString::fromUtf8("p\u00e4"), "", "\xC3\x9Cnal",
+          "p\xC3\xA4" },
+        { "new entry of 20 bytes", -1, longest, "x", "", longest.toUtf8(), "x" },
+        { "new name of 22 bytes", -1, tooLong, "x", nameTooLong, {}, {} },
+        { "new password of 22 bytes", -1, "x", tooLong, passwordTooLong, {}, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserInfoRecord r = ThreeUsers(0);
+        PutSlot(r.Names[1], kOldName);
+        PutSlot(r.Passwords[1], kOldPassword);
+        OpenWith(r);
+        seams.messages.clear();
+        Unlock("root");
+        int slot = 3;
+        if (c.entry >= 0) {
+            Choose(c.entry);
+            EXPECT_EQ(dialog->Edit1->text(), QString::fromUtf8("J\u00f6rg"));
+            slot = c.entry;
+        }
+        Enter(c.name, c.password, c.password);
+        (c.entry >= 0 ? dialog->BitBtn4 : dialog->BitBtn3)->click();
+        EXPECT_EQ(seams.messages, c.message.isEmpty() ? QStringList() : QStringList({ c.message }));
+        EXPECT_EQ(dialog->ComboBox1->count(), c.entry < 0 && c.message.isEmpty() ? 4 : 3);
+        dialog->BitBtn1->click();
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(FileBytes().toHex(), before.toHex());
+            continue;
+        }
+        const UserInfoRecord stored = Stored();
+        EXPECT_EQ(SlotRaw(stored.Names[slot]).toHex(),
+                  SlotRaw([&] { UserSlot s; PutSlot(s, c.storedName); return s; }()).toHex());
+        EXPECT_EQ(SlotRaw(stored.Passwords[slot]).toHex(),
+                  SlotRaw([&] { UserSlot s; PutSlot(s, c.storedPassword); return s; }()).toHex());
+    }
+}
+
+// A user of the older program, signed in, unlocks the dialog with the password as shown
+// and keeps their own entry untouched when they confirm without a change.
+TEST_F(UserSetting, AnOldUserUnlocksWithTheirOwnPassword)
+{
+    UserInfoRecord r = ThreeUsers(1);
+    PutSlot(r.Names[1], kOldName);
+    PutSlot(r.Passwords[1], kOldPassword);
+    OpenWith(r);
+    EXPECT_EQ(dialog->Edit5->text(), QString::fromUtf8("J\u00f6rg"));
+    Unlock(QString::fromUtf8("p\u00e4ss"));
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_TRUE(dialog->Edit1->isEnabled());
+    EXPECT_EQ(dialog->Edit1->text(), QString::fromUtf8("J\u00f6rg"));
+    dialog->BitBtn4->click();  // the name as shown, the password kept
+    EXPECT_EQ(form->UserName, QString::fromUtf8("J\u00f6rg"));
+    dialog->BitBtn1->click();
+    EXPECT_EQ(panels[0], QString::fromUtf8(" User Name  J\u00f6rg"));
+    EXPECT_EQ(FileBytes().toHex(), before.toHex());
 }

@@ -1,8 +1,10 @@
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/DevRegistry.h"
+#include "platform/gui/DeviceCall.h"
 
 #include "devsim/FakeDevice.h"
+#include "devsim/Gate.h"
 #include "support/DialogSeams.h"
 #include "z/devtypes.h"
 
@@ -16,14 +18,20 @@
 #include <QValidator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
+
+// RegisterAll.cpp: the types of the lines enabled there, in their order.
+std::vector<int> EnabledDeviceFrameTypes();
 
 namespace {
 
 using devsim::Bytes;
 using devsim::FakeDevice;
+using devsim::Gate;
 using devsim::Hex;
 
 // A page that writes down every call the framework makes on it.
@@ -194,8 +202,9 @@ TEST_F(FrameHost, PlainFrameTabCreationDoesNotFileThePage)
     EXPECT_EQ(static_cast<TfmTestPage*>(page)->calls.back(), "SetImages");
 }
 
-// The self-registering pages join in one fixed order; whichever of them are built must
-// appear in that order, once each, under their names.
+// The self-registering pages join in one fixed order. Every line enabled in
+// RegisterAllDeviceFrames registers exactly its page, in that order, under its name, and
+// the registered factory builds a page that serves that type.
 TEST(RegisterAll, PagesRegisterInTheFixedOrder)
 {
     const struct {
@@ -209,22 +218,42 @@ TEST(RegisterAll, PagesRegisterInTheFixedOrder)
         { 0x77, nullptr }, { 0x79, nullptr }, { 0x85, "Dev English Name" }, { 0x86, "IPQAM" },
         { 0x83, "ISDB" }, { 0x78, "高清H264解码器" }, { 0x87, nullptr }, { 0x88, "4IN1 QAM Modulator" },
     };
+    const std::vector<int> enabled = EnabledDeviceFrameTypes();
+    ASSERT_FALSE(enabled.empty());
+    // The enabled lines keep the fixed order.
+    size_t next = 0;
+    for (int type : enabled) {
+        while (next < std::size(order) && order[next].type != type)
+            ++next;
+        ASSERT_LT(next, std::size(order)) << "type " << type << " out of order or unknown";
+        ++next;
+    }
+
     FreeDevTypeNames();
     const int before = GetDevInfos().GetCount();
     RegisterAllDeviceFrames();
     EXPECT_EQ(DevTypeName(0x74), "Unname");  // the names are loaded first
 
-    size_t next = 0;
-    for (int i = before; i < GetDevInfos().GetCount(); ++i) {
-        const DevInfoEntry* e = GetDevInfos().GetItem(i);
-        while (next < std::size(order) && order[next].type != e->Type)
-            ++next;
-        ASSERT_LT(next, std::size(order)) << "type " << e->Type << " out of order or unknown";
-        if (order[next].name) {
-            EXPECT_EQ(e->Name, QString::fromUtf8(order[next].name)) << e->Type;
-        }
-        EXPECT_NE(e->Factory, nullptr);
-        ++next;
+    // One entry per enabled line, nothing more, nothing less.
+    ASSERT_EQ(GetDevInfos().GetCount() - before, int(enabled.size()));
+    for (size_t i = 0; i < enabled.size(); ++i) {
+        const DevInfoEntry* e = GetDevInfos().GetItem(before + int(i));
+        ASSERT_NE(e, nullptr);
+        SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << enabled[i]);
+        EXPECT_EQ(e->Type, enabled[i]);
+        const auto* row = std::find_if(std::begin(order), std::end(order), [&](const auto& r) { return r.type == e->Type; });
+        ASSERT_NE(row, std::end(order));
+        if (row->name)
+            EXPECT_EQ(e->Name, QString::fromUtf8(row->name));
+        else
+            EXPECT_FALSE(e->Name.isEmpty());
+        EXPECT_EQ(e->Created, 0);
+        ASSERT_NE(e->Factory, nullptr);
+        QWidget sheet;
+        TfmDev* page = e->Factory(&sheet);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetDevType(), enabled[i]);
+        EXPECT_EQ(page->parentWidget(), &sheet);
     }
 }
 
@@ -302,6 +331,47 @@ TEST_F(Page, OnlineFromAnotherThreadIsAppliedOnThePagesThread)
     EXPECT_FALSE(m_page.IsOnline());
     Pump(20);
     EXPECT_TRUE(m_page.IsOnline());
+}
+
+TEST_F(Page, TicksWhileAnExchangeOfThePageWaitsAreSkipped)
+{
+    m_page.SetAddress("10.0.0.7", 5000);
+    GetDevMange().Add("10.0.0.7", 0x3A);
+    m_page.Timer1->setInterval(1);
+    m_page.SetActive(true);
+
+    // A handler of the page waits for its device (as Get does) through five ticks.
+    Gate gate;
+    int ticksWhileWaiting = 0;
+    int pollsWhileWaiting = -1;
+    QMetaObject::Connection watch = QObject::connect(m_page.Timer1, &QTimer::timeout, [&] {
+        if (!DeviceCallInFlight(&m_page))
+            return;
+        if (++ticksWhileWaiting == 5)
+            gate.open = true;
+        pollsWhileWaiting = m_page.ticks;
+    });
+    m_page.ticks = 0;
+    DeviceCall(&m_page, [&gate] { gate.Wait(); });
+    QObject::disconnect(watch);
+    EXPECT_GE(ticksWhileWaiting, 5);
+    EXPECT_EQ(pollsWhileWaiting, 0) << "a poll started on top of the page's own exchange";
+
+    // Once the exchange is over the ticks poll again.
+    while (m_page.ticks == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    // Another page's exchange does not hold this page's poll.
+    m_page.SetActive(false);
+    QObject other;
+    Gate otherGate;
+    m_page.ticks = 0;
+    QTimer::singleShot(0, [&] {
+        m_page.Timer1Timer();
+        otherGate.open = true;
+    });
+    DeviceCall(&other, [&otherGate] { otherGate.Wait(); });
+    EXPECT_EQ(m_page.ticks, 1);
 }
 
 TEST_F(Page, NumberOnlyEditsTakeDigitsOnly)

@@ -1,6 +1,7 @@
 // The output monitor frame: its chart rolls on by one whole-Mbit/s point per sample and
 // every frame of the program shows the same maximum.
 #include "Monitor1Out/OutputMonitorFrame.h"
+#include "support/FindByLabel.h"
 #include "z/uitext.h"
 
 #include <QChart>
@@ -34,6 +35,16 @@ TEST(MonitorFrame, InitSetsTheTitleAndEmptiesTheEdits)
     EXPECT_TRUE(frame.edtCurStream->text().isEmpty());
     EXPECT_TRUE(frame.edtMaxStream->text().isEmpty());
     EXPECT_EQ(frame.findChild<QLineEdit*>("edtMaxStream"), frame.edtMaxStream);
+}
+
+TEST(MonitorFrame, EditsAreNamedForTheOperator)
+{
+    TfmMonitor1Out frame;
+    MonitorInit(&frame);
+    // The edits have no labels: a screen reader needs their names.
+    EXPECT_EQ(UnnamedControls(&frame), QStringList());
+    EXPECT_EQ(FindByLabel(&frame, "Max Bitrate"), frame.edtMaxStream);
+    EXPECT_EQ(FindByLabel(&frame, "Current Program Count"), frame.edtCurPrgCount);
 }
 
 TEST(MonitorFrame, TwentyFivePointsRollOnWithWholeMbps)

@@ -2,6 +2,7 @@
 // What the NIT editor suites share: English captions, a fake device selected in the tree,
 // the answered dialogs, and typing into an edit.
 #include "devsim/FakeDevice.h"
+#include "message_icons.h"
 #include "support/DialogSeams.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
@@ -39,6 +40,14 @@ inline void TypeKeys(QWidget* w, const QString& text)
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &press);
     }
+}
+
+// The operator presses the space bar on a button; the keys arrive through the event queue
+// as real ones do.
+inline void PostSpaceBar(QWidget* button)
+{
+    QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+    QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
 }
 
 // Gives the widget the keyboard focus of its window.

@@ -8,9 +8,11 @@
 #include "NITFrame/NITFrame.h"
 #include "NitEntryDialog/NitEditingForm.h"
 #include "z/nit.h"
+#include "z/nit_tree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,8 +175,136 @@ TEST_F(NitFrameTest, PrivateDescriptorIsCompletedInTheEdit)
     for (int i = 0; i < 53; ++i)
         frame.btnQam_AddClick();
     seams.messages.clear();
+    MessageIcons icons;
     EXPECT_EQ(frame.BuildNitSection(out), -1);
     EXPECT_EQ(seams.messages, QStringList({ "Operation failed" }));
+    EXPECT_EQ(icons.icons, std::vector<MsgIcon>({ MsgIcon::Information }));
+}
+
+TEST_F(NitFrameTest, PrivateDescriptorUnderADeliveryTagNeedsItsElevenBytes)
+{
+    // A file saved with such a descriptor still loads; only its build is refused.
+    WriteFile("short43.bin", Hex("41 00 00 00 43 00 00 00 00 00"));
+    seams.files = { "short43.bin" };
+    frame.btnReadClick();
+    EXPECT_EQ(frame.edtDescriptor_tag->text(), "43");
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    dev.OnPrefix(Hex("47 47 02"), Hex("47 47 02"));
+    frame.btnSendClick();
+    EXPECT_EQ(seams.messages, QStringList({ "Tag 0x43 is a delivery system descriptor: it needs 11 bytes "
+                                            "(22 hexadecimal digits), not 0. Type them all, or choose another tag." }));
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+
+    // Typed in full, it is sent, and the console's own NIT reader takes what was sent.
+    frame.edtDescriptor_Content->setText("0117475000002102750000");
+    frame.btnSendClick();
+    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(seams.messages.size(), 1);
+    const Bytes section = SectionOfPacket(dev.Received()[0].bytes.data() + 9);
+    NitSectionValue read;
+    ASSERT_TRUE(DecodeNitTreeSection(section.data(), int(section.size()), &read));
+    ASSERT_EQ(read.descriptors.size(), 2u);
+    EXPECT_EQ(read.descriptors[1].tag, 0x43);
+    EXPECT_DOUBLE_EQ(read.descriptors[1].frequency, 11.7475);
+    EXPECT_EQ(read.descriptors[1].polarization, 1);
+    EXPECT_DOUBLE_EQ(read.descriptors[1].symbolRate, 27.5);
+
+    // The cable editor builds by the same rule.
+    TfmQamNIT cable;
+    seams.files = { "short43.bin" };
+    cable.btnReadClick();
+    cable.edtDescriptor_tag->setText("44");
+    cable.edtDescriptor_Content->setText("0474");
+    uint8_t out[kMaxSectionBytes];
+    EXPECT_EQ(cable.BuildCableNitSection(out), -1);
+    EXPECT_EQ(seams.messages.last(), "Tag 0x44 is a delivery system descriptor: it needs 11 bytes "
+                                     "(22 hexadecimal digits), not 2. Type them all, or choose another tag.");
+}
+
+TEST_F(NitFrameTest, TextsTheNitCannotHoldAreRefused)
+{
+    dev.OnPrefix(Hex("47 47 02"), Hex("47 47 02"));
+    const QString latin1Only = QStringLiteral("cannot be written into the NIT. Its texts hold one byte per "
+                                              "character: Latin-1 characters only.");
+    struct Case {
+        QLineEdit* edit;
+        QString text;
+        QString message;
+    } cases[] = {
+        { frame.edtNetworkName, QString::fromUtf8("Ωmega"), QString::fromUtf8("Network Name: \"Ω\" ") + latin1Only },
+        { frame.edtNetworkName, QString::fromUtf8("CCTV 网络"), QString::fromUtf8("Network Name: \"网\" ") + latin1Only },
+        { frame.edtNetworkName, QString::fromUtf8("TV 😀"), QString::fromUtf8("Network Name: \"😀\" ") + latin1Only },
+        { frame.edtNetworkName, QString(256, QLatin1Char('n')),
+          QStringLiteral("Network Name: the NIT holds at most 255 characters here, not 256.") },
+        { frame.edtDescriptor_Content, QString::fromUtf8("AB€0"),
+          QString::fromUtf8("Private Description: \"€\" ") + latin1Only },
+    };
+    frame.edtDescriptor_tag->setText("5F");
+    int made = 0;
+    for (const Case& c : cases) {
+        const QString kept = c.edit->text();
+        c.edit->setText(c.text);
+        seams.messages.clear();
+        frame.btnSendClick();
+        const QString path = QStringLiteral("refused%1.bin").arg(made++);
+        seams.files = { path };
+        frame.btnNitSaveClick();
+        EXPECT_EQ(seams.messages, QStringList({ c.message, c.message })) << c.text.toStdString();
+        EXPECT_FALSE(QFile::exists(path)) << c.text.toStdString();
+        c.edit->setText(kept);
+    }
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+
+    // The same texts in Latin-1 go out as their bytes.
+    frame.edtNetworkName->setText(QString::fromUtf8("Télé ±"));
+    seams.messages.clear();
+    frame.btnSendClick();
+    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_TRUE(seams.messages.isEmpty());
+    const Bytes section = SectionOfPacket(dev.Received()[0].bytes.data() + 9);
+    EXPECT_EQ(ToHex(Bytes(section.begin() + 10, section.begin() + 18)), ToHex(Hex("40 06 54 E9 6C E9 20 B1")));
+}
+
+TEST_F(NitFrameTest, TextsReadGoBackByteForByte)
+{
+    // Every byte value a name can hold (none of them is UTF-8), and a private text that is
+    // not hexadecimal.
+    Bytes file = Hex("41 34 12 FF");
+    for (int b = 1; b <= 255; ++b)
+        file.push_back(uint8_t(b));
+    const Bytes tail = Hex("83 04 C8 0D 0A FF 00 00 00 00 00 00 00 00");
+    file.insert(file.end(), tail.begin(), tail.end());
+    WriteFile("bytes.bin", file);
+    seams.files = { "bytes.bin", "again.bin" };
+    frame.btnReadClick();
+    frame.btnNitSaveClick();
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(ToHex(ReadFile("again.bin")), ToHex(file));
+
+    // And the section carries the name's bytes as they came.
+    frame.edtDescriptor_tag->setText("");
+    dev.OnPrefix(Hex("47 47 02"), Hex("47 47 02"));
+    frame.btnSendClick();
+    ASSERT_TRUE(dev.WaitForCount(1));
+    const Bytes datagram = dev.Received()[0].bytes;
+    // The section spans two packets: name bytes 1..171 in the first, the rest in the second.
+    const Bytes first(datagram.begin() + 9 + 5 + 12, datagram.begin() + 9 + 188);
+    const Bytes second(datagram.begin() + 9 + 188 + 4, datagram.begin() + 9 + 188 + 4 + (255 - 171));
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(first[i], uint8_t(1 + i)) << i;
+    for (size_t i = 0; i < second.size(); ++i)
+        ASSERT_EQ(second[i], uint8_t(172 + i)) << i;
+}
+
+TEST_F(NitFrameTest, SendFailsWhenTheDeviceDoesNotAnswerWithTheCommand)
+{
+    dev.OnPrefix(Hex("47 47 02"), Hex("47 47 0F 00"));
+    MessageIcons icons;
+    frame.btnSendClick();
+    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(seams.messages, QStringList({ "Operation failed" }));
+    EXPECT_EQ(icons.icons, std::vector<MsgIcon>({ MsgIcon::Information }));
 }
 
 TEST_F(NitFrameTest, ModifyDeleteAndClearActOnTheFocusedList)

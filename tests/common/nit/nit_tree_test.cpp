@@ -3,13 +3,16 @@
 #include "nit_common.h"
 
 #include "NitTreeFrame/NitTreeFrame.h"
+#include "platform/gui/DeviceCall.h"
 #include "z/nit.h"
 #include "z/nit_tree.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include <atomic>
@@ -286,6 +289,53 @@ TEST_F(NitTreeTest, GetFailsWhenALastReplyCarriesNoData)
     EXPECT_EQ(Child(Root(), { 0, 0 })->GetText(), "network_id: 0x3344");
 }
 
+TEST_F(NitTreeTest, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+{
+    frame.show();
+    const Bytes packets = PacketsOf({ DeviceSection() });
+    Bytes reply = Hex("47 44 09 00 00 01");
+    reply.insert(reply.end(), packets.begin(), packets.end());
+    dev.OnPrefix(Hex("47 44 09"), [reply](const devsim::Datagram&) {
+        return std::vector<devsim::Reply> { devsim::Reply(reply, {}, false, 300) };
+    });
+    // A timer of another window ticks on while Get waits; on its first tick during the
+    // wait the operator presses Set.
+    QObject otherWindow;
+    QTimer ticker(&otherWindow);
+    ticker.setInterval(10);
+    int ticksWhileWaiting = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (DeviceCallInFlight(&frame) && ticksWhileWaiting++ == 0)
+            PostSpaceBar(frame.btnSet);
+    });
+    ticker.start();
+    frame.btnGetClick();
+    ticker.stop();
+
+    EXPECT_GE(ticksWhileWaiting, 1);
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(Child(Root(), { 0, 0 })->GetText(), "network_id: 0x3344");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dev.WaitForCount(2, 100)) << "the key pressed during the wait sent a Set";
+    EXPECT_EQ(ToHex(dev.Received().at(0).bytes), "47 44 09");
+
+    // The same key after the wait is a Set.
+    PostSpaceBar(frame.btnSet);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dev.WaitForCount(2));
+    const Bytes set = dev.Received()[1].bytes;
+    EXPECT_EQ(ToHex(Bytes(set.begin(), set.begin() + 6)), "47 44 08 00 00 01");
+}
+
+TEST_F(NitTreeTest, SetThatCannotLeaveFails)
+{
+    MessageIcons icons;
+    frame.SetDevIp("no address");
+    frame.btnSetClick();
+    EXPECT_EQ(seams.messages, QStringList({ "Operation failed" }));
+    EXPECT_EQ(icons.icons, std::vector<MsgIcon>({ MsgIcon::Information }));
+}
+
 TEST_F(NitTreeTest, ParseReadsRawSectionsUntilAShortReply)
 {
     NitSectionValue second;
@@ -365,9 +415,12 @@ TEST_F(NitTreeTest, TypedValues)
     Apply(Child(section, { 0 }), "0x1234");
     EXPECT_EQ(Child(section, { 0 })->GetText(), "network_id: 0x1234");
 
-    // A name is cut to 255 characters.
+    // A name longer than its length byte counts is refused, not cut; 255 characters fit.
     TTagTreeNode* name = Child(loop, { 1, 0 });
     Apply(name, QString(300, QLatin1Char('n')));
+    EXPECT_EQ(seams.messages.last(), "network_name: the NIT holds at most 255 characters here, not 300.");
+    EXPECT_EQ(name->GetText(), "network_name: \"\"");
+    Apply(name, QString(255, QLatin1Char('n')));
     Select(loop);
     Select(name);
     EXPECT_EQ(frame.edtValue->text().size(), 255);
@@ -384,6 +437,85 @@ TEST_F(NitTreeTest, TypedValues)
     frame.edtValue->setText("77");
     frame.edtValueKeyUp(Qt::Key_Return);
     EXPECT_EQ(Child(section, { 0 })->GetText(), "network_id: 0x0077");
+}
+
+TEST_F(NitTreeTest, WhatTheTreeSetsItsGetReadsBack)
+{
+    TTagTreeNode* section = Child(Root(), { 0 });
+    TTagTreeNode* loop = Child(section, { 1 });
+    Select(loop);
+    frame.pmiNetwork_name_descriptorClick();
+    frame.pmiOtherDescriptorClick();
+    TTagTreeNode* name = Child(loop, { 0, 0 });
+    TTagTreeNode* other = Child(loop, { 1 });
+
+    // Under a delivery system tag the data must hold the descriptor's 11 bytes of values.
+    Select(other);
+    frame.edtDescriptor_tag->setText("43");
+    Apply(other, "01 02");
+    EXPECT_EQ(seams.messages, QStringList({ "Tag 0x43 is a delivery system descriptor: it needs 11 bytes "
+                                            "(22 hexadecimal digits), not 2. Type them all, or choose another tag." }));
+    EXPECT_EQ(other->GetText(), "other descriptor(descriptor_tag:0x00)");
+    Apply(other, "01 17 47 50 00 00 21 02 75 00 00");
+    EXPECT_EQ(other->GetText(), "other descriptor(descriptor_tag:0x43)");
+
+    // A name the NIT cannot hold is refused, never written as '?'.
+    Apply(name, QString::fromUtf8("Kvetra Ω"));
+    EXPECT_EQ(seams.messages.last(),
+              QString::fromUtf8("network_name: \"Ω\" cannot be written into the NIT. Its texts hold one byte per "
+                                "character: Latin-1 characters only."));
+    EXPECT_EQ(name->GetText(), "network_name: \"\"");
+    Apply(name, QString::fromUtf8("Kvetra é"));
+    EXPECT_EQ(seams.messages.size(), 2);
+
+    frame.btnSetClick();
+    ASSERT_TRUE(dev.WaitForCount(1));
+    const Bytes sent = SetPackets(1);
+    ServePages({ sent }, 1);
+    dev.ClearReceived();
+    frame.btnGetClick();
+    EXPECT_EQ(seams.messages.size(), 2);
+    ASSERT_NE(Child(Root(), { 0, 1, 1 }), nullptr);
+    EXPECT_EQ(Child(Root(), { 0, 1, 0, 0 })->GetText(), QString::fromUtf8("network_name: \"Kvetra é\""));
+    TTagTreeNode* sat = Child(Root(), { 0, 1, 1 });
+    EXPECT_EQ(sat->GetText(), "satellite_delivery_system_descriptor(descriptor_tag:0x43)");
+    EXPECT_EQ(Child(sat, { 0 })->GetText(), "frequency: 11.7475 ghz");
+}
+
+TEST_F(NitTreeTest, NamesReadGoBackByteForByte)
+{
+    // A name of bytes that are no UTF-8; applied unchanged, it is set as it came.
+    NitSectionValue s = DeviceSection();
+    s.descriptors[0].name = std::string("Caf\xE9 \x80\x01\xFF", 8);
+    ServePages({ PacketsOf({ s }) }, 1);
+    frame.btnGetClick();
+    TTagTreeNode* name = Child(Root(), { 0, 1, 0, 0 });
+    Select(name);
+    frame.btnPostClick();
+    EXPECT_TRUE(seams.messages.isEmpty());
+    ASSERT_TRUE(dev.WaitForCount(1));
+    dev.ClearReceived();
+    frame.btnSetClick();
+    const Bytes sent = SetPackets(1);
+    std::vector<std::vector<uint8_t>> sections;
+    ASSERT_TRUE(CollectNitSections(sent.data(), int(sent.size()), &sections));
+    NitSectionValue back;
+    ASSERT_TRUE(DecodeNitTreeSection(sections.at(0).data(), int(sections[0].size()), &back));
+    EXPECT_EQ(back.descriptors.at(0).name, s.descriptors[0].name);
+}
+
+TEST_F(NitTreeTest, SetOfMoreThanTheDeviceTakesFails)
+{
+    // Twenty-two sections of 25 streams are more packets than one Set carries.
+    TTagTreeNode* root = Root();
+    for (int i = 0; i < 22; ++i)
+        frame.NitTree->AddSectionContent(frame.NitTree->AddNitNode(root, "section", NitNodeTag::Section),
+                                         DeviceSection());
+    MessageIcons icons;
+    frame.btnSetClick();
+    EXPECT_EQ(seams.messages, QStringList({ "Operation failed" }));
+    EXPECT_EQ(icons.icons, std::vector<MsgIcon>({ MsgIcon::Information }));
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
 }
 
 TEST_F(NitTreeTest, MenuOffersWhatFitsTheSelectedNode)

@@ -3,6 +3,7 @@
 #include "ModifyCa/ModifyCaList.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
 #include "z/uitext.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ protected:
 
     int Modify(int channel)
     {
-        return ModifyCaList(0x47, 0x85, 0x08, m_device.Ip().c_str(), m_device.Port(), channel, &m_list, m_ca);
+        return ModifyCaList(0x47, 0x85, 0x08, Peer { m_device.Ip(), m_device.Port() }, channel, &m_list, m_ca);
     }
 
     devsim::FakeDevice m_device;
@@ -154,4 +155,13 @@ TEST_F(ModifyCa, DialogEditsTheSelectedRow)
     dialog.btnOk->click();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(Rows(dialog.lvCa), QStringList({ "0100/0B00", "0300/0605" }));
+}
+
+TEST_F(ModifyCa, EveryControlIsNamedByWhatTheOperatorReads)
+{
+    TfrmMoodifyCA dialog;
+    EXPECT_EQ(UnnamedControls(&dialog), QStringList());
+    EXPECT_EQ(FindByLabel(&dialog, "EMM PID"), dialog.edtEmmPid);
+    EXPECT_EQ(FindByLabel(&dialog, "CA SYSTEM ID"), dialog.edtCaSystemId);
+    EXPECT_EQ(FindByLabel(&dialog, "CA List"), dialog.lvCa);
 }

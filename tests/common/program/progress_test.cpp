@@ -1,20 +1,24 @@
-// Long operations under the progress dialog: the operation runs on the user-interface
-// thread while the dialog is up, and the dialog goes away when the operation ends, whether
-// it returned or raised; without an operation the dialog's own time-out closes it.
+// Long operations under the progress dialog: the operation runs while the dialog is up, and
+// the dialog goes away when the operation ends, whether it returned or raised; without an
+// operation the dialog's own time-out closes it. The dialog's clock is the test's, so
+// nothing here depends on how fast the machine is.
 #include "Progress/ExecuteThread.h"
 #include "Progress/Progress.h"
-#include "platform/core/Clock.h"
+#include "devsim/Gate.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QProgressBar>
 #include <QThread>
 #include <QTimer>
 
 #include <stdexcept>
+#include <thread>
 
 namespace {
+
+using devsim::Gate;
 
 struct LongRun {
     TfrmProgress* dialog = nullptr;
@@ -37,28 +41,50 @@ void Operation(void* data)
         run->dialog->close();
 }
 
+// Counts the showings of a dialog; may take the dialog down as soon as it comes up, so a
+// showing that should not have happened ends the test instead of hanging it.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QDialog* dialog) : m_dialog(dialog) { dialog->installEventFilter(this); }
+    int shows = 0;
+    bool closeAtOnce = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Show) {
+            ++shows;
+            if (closeAtOnce)
+                QTimer::singleShot(0, m_dialog, &QDialog::close);
+        }
+        return false;
+    }
+
+private:
+    QDialog* m_dialog;
+};
+
 class Progress : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_dialog.Timeout = 5000;
-        // A hung test must not hang the suite.
-        m_guard.setSingleShot(true);
-        m_guard.setInterval(8000);
-        QObject::connect(&m_guard, &QTimer::timeout, &m_dialog, &QDialog::close);
-        m_guard.start();
+        // A clock that stands still: only an operation can close the dialog.
+        m_dialog.SetClock([this] { return m_now; });
+        QObject::connect(m_dialog.Timer1, &QTimer::timeout, [this] { ++m_ticks; });
     }
 
-    // Milliseconds the modal dialog stayed up.
-    int64_t TimedShow()
+    // Every look at the clock finds it one second later, as the bar's one-second ticks
+    // would.
+    void ClockStepsASecondPerLook()
     {
-        const int64_t start = ClockMs();
-        m_dialog.ShowModal();
-        return ClockMs() - start;
+        m_dialog.SetClock([this] { return m_now += 1000; });
+        m_dialog.Timer1->setInterval(1);
     }
 
     TfrmProgress m_dialog;
-    QTimer m_guard;
+    int64_t m_now = 1'000'000;
+    int m_ticks = 0;
 };
 
 } // namespace
@@ -69,7 +95,7 @@ TEST_F(Progress, BarCyclesThroughItsMaximum)
     EXPECT_EQ(m_dialog.Timer1->interval(), 1000);
     m_dialog.ProgressBar1->setMaximum(13);
     m_dialog.ProgressBar1->setValue(0);
-    m_dialog.StartTick = ClockMs();
+    m_dialog.StartTick = m_now;
     QList<int> seen;
     for (int tick = 0; tick < 15; ++tick) {
         m_dialog.Timer1Timer();
@@ -80,12 +106,15 @@ TEST_F(Progress, BarCyclesThroughItsMaximum)
 
 TEST_F(Progress, ClosesByItsTimeOutAndRestartsItOnEveryShowing)
 {
-    m_dialog.Timer1->setInterval(20);
-    m_dialog.Timeout = 150;
+    ClockStepsASecondPerLook();
+    m_dialog.Timeout = 11000;
     for (int showing = 0; showing < 2; ++showing) {
-        const int64_t ms = TimedShow();
-        EXPECT_GE(ms, 150) << showing;
-        EXPECT_LT(ms, 2000) << showing;
+        SCOPED_TRACE(showing);
+        m_ticks = 0;
+        m_dialog.ShowModal();
+        // 12 s after the showing is the first look past 11 s; a time-out that was not
+        // restarted would close the second showing at its first tick.
+        EXPECT_EQ(m_ticks, 12);
         EXPECT_FALSE(m_dialog.isVisible());
         EXPECT_FALSE(m_dialog.Timer1->isActive());
     }
@@ -105,8 +134,8 @@ TEST_F(Progress, OperationRunsOnTheUiThreadWhileTheDialogIsUp)
         run.closeItself = c.closeItself;
         run.raise = c.raise;
         TExecuteThread thread(Operation, &run, &m_dialog);
-        const int64_t ms = TimedShow();
-        EXPECT_LT(ms, 2000) << c.name; // well before the 5 s time-out
+        // The clock stands still: the dialog's return means the operation closed it.
+        m_dialog.ShowModal();
         EXPECT_EQ(run.calls, 1) << c.name;
         EXPECT_TRUE(run.onUiThread) << c.name;
         EXPECT_TRUE(run.dialogShown) << c.name;
@@ -123,21 +152,26 @@ TEST_F(Progress, OperationRunsOnTheUiThreadWhileTheDialogIsUp)
 
 TEST_F(Progress, OperationThatEndedBeforeTheDialogCameUpDoesNotHoldIt)
 {
+    ShowCounter counter(&m_dialog);
+    counter.closeAtOnce = true;
     LongRun run;
     run.dialog = &m_dialog;
     TExecuteThread thread(Operation, &run, &m_dialog);
     // Something ran the event loop between starting the operation and showing the dialog.
-    const int64_t start = ClockMs();
-    while (!thread.Finished() && ClockMs() - start < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!thread.Finished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ASSERT_EQ(run.calls, 1);
-    EXPECT_LT(TimedShow(), 500);
+    m_dialog.ShowModal();
+    EXPECT_EQ(counter.shows, 0) << "the dialog came up for an operation already over";
 
     // The next operation gets its dialog as usual.
+    counter.closeAtOnce = false;
     LongRun next;
     next.dialog = &m_dialog;
     TExecuteThread second(Operation, &next, &m_dialog);
-    EXPECT_LT(TimedShow(), 2000);
+    m_dialog.ShowModal();
+    EXPECT_EQ(counter.shows, 1);
+    EXPECT_EQ(next.calls, 1);
     EXPECT_TRUE(next.dialogShown);
 }
 
@@ -151,4 +185,103 @@ TEST_F(Progress, OperationCalledOffWhenItsDialogNeverRan)
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(run.calls, 0);
+}
+
+// --- a device operation on a worker under the dialog ---------------------------------------
+
+class RunUnderProgressTest : public Progress {
+protected:
+    void SetUp() override
+    {
+        Progress::SetUp();
+        m_oldDialog = frmProgress;
+        frmProgress = &m_dialog;
+        m_dialog.Timer1->setInterval(1);
+    }
+    void TearDown() override { frmProgress = m_oldDialog; }
+
+    QObject m_page;
+    TfrmProgress* m_oldDialog = nullptr;
+};
+
+TEST_F(RunUnderProgressTest, WorkRunsOnAWorkerWhileTheModalDialogIsUp)
+{
+    Gate gate;
+    bool modalWhileWaiting = false;
+    bool inFlightWhileWaiting = false;
+    // The dialog's bar keeps stepping while the work waits; after a few steps the work
+    // may end.
+    QObject::connect(m_dialog.Timer1, &QTimer::timeout, [&] {
+        if (m_ticks == 3) {
+            modalWhileWaiting = QApplication::activeModalWidget() == &m_dialog && m_dialog.isVisible();
+            inFlightWhileWaiting = DeviceCallInFlight(&m_page);
+            gate.open = true;
+        }
+    });
+    std::thread::id ranOn;
+    const int result = RunUnderProgress(&m_page, [&gate, &ranOn] {
+        ranOn = std::this_thread::get_id();
+        gate.Wait();
+        return 42;
+    });
+    EXPECT_EQ(result, 42);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(modalWhileWaiting);
+    EXPECT_TRUE(inFlightWhileWaiting);
+    // The work ended it, not the standing clock.
+    EXPECT_FALSE(m_dialog.isVisible());
+    EXPECT_FALSE(m_dialog.Timer1->isActive());
+    EXPECT_FALSE(DeviceCallInFlight(&m_page));
+}
+
+TEST_F(RunUnderProgressTest, WorkThatRaisesTakesTheDialogDownAndTheErrorReachesTheCaller)
+{
+    bool shownWhileWorking = false;
+    QTimer::singleShot(0, [&] { shownWhileWorking = m_dialog.isVisible(); });
+    Gate gate;
+    QObject::connect(m_dialog.Timer1, &QTimer::timeout, [&] { gate.open = true; });
+    EXPECT_THROW(RunUnderProgress(&m_page,
+                                  [&gate]() -> int {
+                                      gate.Wait();
+                                      throw std::runtime_error("device went away");
+                                  }),
+                 std::runtime_error);
+    EXPECT_TRUE(shownWhileWorking);
+    EXPECT_FALSE(m_dialog.isVisible());
+    EXPECT_FALSE(m_dialog.Timer1->isActive());
+}
+
+TEST_F(RunUnderProgressTest, TheDialogsTimeOutClosesItWhileTheWorkGoesOn)
+{
+    ClockStepsASecondPerLook();
+    m_dialog.Timeout = 3000;
+    Gate gate;
+    // The work ends only once the dialog has gone by itself.
+    QTimer watcher;
+    watcher.setInterval(1);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (m_ticks > 0 && !m_dialog.isVisible())
+            gate.open = true;
+    });
+    watcher.start();
+    const int result = RunUnderProgress(&m_page, [&gate] {
+        gate.Wait();
+        return 7;
+    });
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(m_ticks, 4);  // the first look past 3 s
+    EXPECT_FALSE(m_dialog.isVisible());
+}
+
+TEST_F(RunUnderProgressTest, WithoutTheConsolesDialogTheWorkStillRunsOnAWorker)
+{
+    frmProgress = nullptr;
+    std::thread::id ranOn;
+    const int result = RunUnderProgress(&m_page, [&ranOn] {
+        ranOn = std::this_thread::get_id();
+        return 5;
+    });
+    EXPECT_EQ(result, 5);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(m_ticks, 0);
 }

@@ -3,6 +3,7 @@
 // with their selection bytes, so selecting a program shows in both trees.
 #include "MulHelper/MulHelper.h"
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
+#include "common/nit/message_icons.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
 #include "z/ctrls/ProgramTree.h"
@@ -47,6 +48,8 @@ public:
         });
         dev.OnPrefix(Hex("47 57 02 02 00"), [this](const devsim::Datagram& d) {
             std::lock_guard<std::mutex> lock(m_mutex);
+            if (silentWrites)
+                return std::vector<devsim::Reply> {};
             std::copy(d.bytes.begin() + 9, d.bytes.end(), m_selection.begin());
             return std::vector<devsim::Reply> { devsim::Reply(Bytes(d.bytes.begin(), d.bytes.begin() + 9)) };
         });
@@ -78,6 +81,7 @@ public:
 
     devsim::FakeDevice dev;
     std::atomic<bool> silentSelection { false };
+    std::atomic<bool> silentWrites { false };
     std::atomic<bool> silentLists { false };
     std::atomic<size_t> selectionLength { kTable };
 
@@ -155,8 +159,7 @@ public:
     {
         Bytes request = Hex("47 57 02 02 00 01 00 A0 00");
         request.insert(request.end(), buffer, buffer + length);
-        Exchange(request, nullptr, 0);
-        return true;
+        return Exchange(request, nullptr, 0) >= 0;
     }
     void ModifyProgram(const PrgInfo& record) override { modified.push_back(record); }
     QTreeWidgetItem* AddProgramNode(QTreeWidgetItem* parent, int image, const PrgInfo& record, const QString& text,
@@ -174,11 +177,13 @@ private:
     int Exchange(const Bytes& request, uint8_t* reply, int capacity)
     {
         Bytes scratch(2048);
-        const int n = UdpTransactTo(m_ip.c_str(), m_port, request.data(), int(request.size()), scratch.data(),
-                                    int(scratch.size()), 200);
-        if (n > 0 && reply)
-            std::memcpy(reply, scratch.data(), size_t(std::min(n, capacity)));
-        return n > 0 ? std::min(n, capacity) : -1;
+        const ExchangeResult r = UdpTransact(Peer { m_ip, m_port }, request, scratch, 200);
+        if (!r || r.length == 0)
+            return -1;
+        const int n = std::min(r.length, capacity);
+        if (reply)
+            std::memcpy(reply, scratch.data(), size_t(n));
+        return n;
     }
     std::string m_ip;
     int m_port;
@@ -262,6 +267,7 @@ TEST_F(MulHelperTest, NothingIsWrittenWithoutATrustedSelectionTable)
     MulHelperRefreshInput(&host.helper, InputChannel(2));
     QTreeWidgetItem* program = InputChannel(2)->child(1);
 
+    MessageIcons icons;
     device.silentSelection = true;
     MulHelperSelectProgram(&host.helper, program, kPerChannel, 1);
     // A table 20 bytes long has no byte for channel 2.
@@ -275,6 +281,26 @@ TEST_F(MulHelperTest, NothingIsWrittenWithoutATrustedSelectionTable)
     EXPECT_TRUE(device.Sent(Hex("47 57 08 02 01")).empty());
     EXPECT_EQ(GetNodeImage(program), 6);
     EXPECT_EQ(seams.messages, QStringList({ "Operation failed", "Operation failed" }));
+    EXPECT_EQ(icons.icons, std::vector<MsgIcon>({ MsgIcon::Information, MsgIcon::Information }));
+}
+
+TEST_F(MulHelperTest, ATableTheDeviceDidNotTakeChangesNothing)
+{
+    device.SetPrograms(2, 3);
+    MulHelperRefreshInput(&host.helper, InputChannel(2));
+    QTreeWidgetItem* program = InputChannel(2)->child(1);
+    host.input.setCurrentItem(program);
+
+    MessageIcons icons;
+    device.silentWrites = true;
+    MulHelperSelectProgram(&host.helper, program, kPerChannel, 1);
+    EXPECT_EQ(device.Sent(Hex("47 57 02")).size(), 1u) << "the write went out";
+    EXPECT_EQ(device.Selection(2, 1), 0);
+    EXPECT_EQ(GetNodeImage(program), 6) << "the icon does not claim a selection the device lacks";
+    EXPECT_EQ(host.input.currentItem(), program);
+    EXPECT_TRUE(device.Sent(Hex("47 57 08 02 01")).empty()) << "nothing applied";
+    EXPECT_EQ(seams.messages, QStringList({ "Operation failed" }));
+    EXPECT_EQ(icons.icons, std::vector<MsgIcon>({ MsgIcon::Information }));
 }
 
 TEST_F(MulHelperTest, ChannelKeepsItsProgramsWhenTheDeviceIsSilent)

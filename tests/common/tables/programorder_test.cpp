@@ -4,6 +4,7 @@
 #include "ProgramOrderFrame/program_order_frame.h"
 #include "ctrls/TestKeys.h"
 #include "devsim/FakeDevice.h"
+#include "platform/gui/DeviceCall.h"
 #include "support/DialogSeams.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -128,6 +130,33 @@ TEST_F(ProgramOrder, TextThatIsNoNumberSendsNothing)
     frame.lvProgram->topLevelItem(0)->setText(2, "G1");
     EXPECT_EQ(SetAndCount(), 0u);
     EXPECT_EQ(seams.messages.size(), 2);
+}
+
+TEST_F(ProgramOrder, ASlowDeviceLeavesTheWindowRunning)
+{
+    dev.OnPrefix(Hex("47 44 0A 00"), [](const devsim::Datagram&) {
+        return std::vector<devsim::Reply> { devsim::Reply(Hex(kOrderReply), {}, false, 300) };
+    });
+    QObject otherWindow;
+    QTimer ticker(&otherWindow);
+    ticker.setInterval(10);
+    int ticksWhileWaiting = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ticksWhileWaiting += DeviceCallInFlight(&frame) ? 1 : 0; });
+    ticker.start();
+    frame.btnGet->click();
+    ticker.stop();
+    EXPECT_GE(ticksWhileWaiting, 1);
+    EXPECT_EQ(frame.lvProgram->topLevelItemCount(), 3);
+}
+
+TEST_F(ProgramOrder, SetThatCannotLeaveFails)
+{
+    dev.OnPrefix(Hex("47 44 0A 00"), Hex(kOrderReply));
+    frame.btnGet->click();
+    ASSERT_EQ(frame.lvProgram->topLevelItemCount(), 3);
+    frame.SetIp("no address");
+    frame.btnSet->click();
+    EXPECT_EQ(seams.messages, QStringList({ "Operation failed" }));
 }
 
 TEST_F(ProgramOrder, TypingWithoutSelectedRowChangesNothing)

@@ -3,13 +3,18 @@
 #include "Partial/D70/D70Record.h"
 
 #include "devsim/FakeDevice.h"
+#include "z/devnode.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,9 +25,8 @@ using devsim::Hex;
 
 Bytes Encoded(const D70Config& config)
 {
-    Bytes out(kD70ConfigSize);
-    EncodeD70Config(config, out.data());
-    return out;
+    const D70ConfigBytes out = EncodeD70Config(config);
+    return Bytes(out.begin(), out.end());
 }
 
 Bytes Slice(const Bytes& b, size_t from, size_t n)
@@ -68,17 +72,66 @@ TEST(D70Config, FieldsLieWhereTheDeviceExpectsThemLittleEndian)
     EXPECT_EQ(Slice(b, 3424, 8), Hex("50 C3 00 00 0A 00 00 00"));
 
     D70Config back;
-    ASSERT_TRUE(DecodeD70Config(b.data(), int(b.size()), &back));
+    ASSERT_TRUE(DecodeD70Config(b, &back));
     EXPECT_EQ(Encoded(back), b);
 }
 
-TEST(D70Config, AShortRecordLeavesTheCopyAlone)
+// Every record of the page, given one byte fewer than its size, is refused and the record
+// it would have filled stays as it was; given its size (or more) it is read.
+TEST(D70Records, OneByteShortIsRefusedAndLeavesTheRecordAlone)
 {
-    D70Config c;
-    c.OutputRate = 1234;
-    const Bytes b(kD70ConfigSize - 1, 0xFF);
-    EXPECT_FALSE(DecodeD70Config(b.data(), int(b.size()), &c));
-    EXPECT_EQ(c.OutputRate, 1234u);
+    const struct {
+        const char* what;
+        int size;
+        // Decodes `in` into a record marked beforehand; true when it decoded, and
+        // *untouched tells whether the mark survived.
+        std::function<bool(std::span<const uint8_t> in, bool* untouched)> decode;
+    } records[] = {
+        { "configuration", kD70ConfigSize,
+          [](std::span<const uint8_t> in, bool* untouched) {
+              D70Config c;
+              c.CryptoPeriod = 0xC0FFEE;
+              const bool ok = DecodeD70Config(in, &c);
+              *untouched = c.CryptoPeriod == 0xC0FFEE;
+              return ok;
+          } },
+        { "ECM IDs of a channel", kD70EcmIdChannelSize,
+          [](std::span<const uint8_t> in, bool* untouched) {
+              D70EcmIdTable t;
+              t.Id[1][0] = 0xBEEF;
+              const bool ok = DecodeD70EcmIds(in, 1, &t);
+              *untouched = t.Id[1][0] == 0xBEEF;
+              return ok;
+          } },
+        { "program record", kD70ProgramRecordSize,
+          [](std::span<const uint8_t> in, bool* untouched) {
+              D70ProgramRecord p;
+              p.Name = "kept";
+              const bool ok = DecodeD70ProgramRecord(in, &p);
+              *untouched = p.Name == "kept";
+              return ok;
+          } },
+        { "status reply", kD70StatusReplySize,
+          [](std::span<const uint8_t> in, bool* untouched) {
+              D70Status s;
+              s.Faults = 0x99;
+              const bool ok = DecodeD70Status(in, &s);
+              *untouched = s.Faults == 0x99;
+              return ok;
+          } },
+    };
+    for (const auto& r : records) {
+        // 0x41 everywhere: every field of every record reads as something other than its mark.
+        const Bytes bytes(size_t(r.size) + 1, 0x41);
+        bool untouched = false;
+        EXPECT_FALSE(r.decode(std::span<const uint8_t>(bytes).first(size_t(r.size) - 1), &untouched)) << r.what;
+        EXPECT_TRUE(untouched) << r.what;
+        EXPECT_FALSE(r.decode({}, &untouched)) << r.what;
+        EXPECT_TRUE(untouched) << r.what;
+        EXPECT_TRUE(r.decode(std::span<const uint8_t>(bytes).first(size_t(r.size)), &untouched)) << r.what;
+        EXPECT_FALSE(untouched) << r.what;
+        EXPECT_TRUE(r.decode(bytes, &untouched)) << r.what;
+    }
 }
 
 TEST(D70EcmIds, OneChannelIs256LittleEndianWords)
@@ -86,14 +139,18 @@ TEST(D70EcmIds, OneChannelIs256LittleEndianWords)
     D70EcmIdTable t;
     t.Id[2][0] = 0x1234;
     t.Id[2][255] = 0xABCD;
-    Bytes b(kD70EcmIdChannelSize);
-    EncodeD70EcmIds(t, 2, b.data());
+    const D70EcmIdBytes encoded = EncodeD70EcmIds(t, 2);
+    const Bytes b(encoded.begin(), encoded.end());
     EXPECT_EQ(Slice(b, 0, 2), Hex("34 12"));
     EXPECT_EQ(Slice(b, 510, 2), Hex("CD AB"));
     D70EcmIdTable back;
-    DecodeD70EcmIds(b.data(), 1, &back);
+    ASSERT_TRUE(DecodeD70EcmIds(b, 1, &back));
     EXPECT_EQ(back.Id[1][255], 0xABCD);
     EXPECT_EQ(back.Id[2][255], 0);
+    // No fifth channel: nothing is read or written for it.
+    EXPECT_FALSE(DecodeD70EcmIds(b, 4, &back));
+    EXPECT_FALSE(DecodeD70EcmIds(b, -1, &back));
+    EXPECT_EQ(EncodeD70EcmIds(t, 4), D70EcmIdBytes {});
 }
 
 Bytes ProgramRecord(uint16_t number, const Bytes& types, const Bytes& pids, const std::string& name)
@@ -118,7 +175,7 @@ TEST(D70ProgramList, RecordsStreamsAndNamesAreReadWithinTheirFields)
                       "ABCDEFGHIJKLMNO"),
         Bytes(45, 0x01),   // a remainder shorter than a record
     });
-    const std::vector<D70ProgramRecord> p = ParseD70ProgramList(list.data(), int(list.size()));
+    const std::vector<D70ProgramRecord> p = ParseD70ProgramList(list);
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[0].ProgramNumber, 0x0102);
     EXPECT_EQ(p[0].PmtPid, 0x0100);
@@ -134,8 +191,8 @@ TEST(D70ProgramList, RecordsStreamsAndNamesAreReadWithinTheirFields)
 TEST(D70ProgramList, TheTablesHold256ProgramsSoALongerListIsCut)
 {
     const Bytes list(300 * kD70ProgramRecordSize, 0);
-    EXPECT_EQ(ParseD70ProgramList(list.data(), int(list.size())).size(), size_t(kD70Programs));
-    EXPECT_TRUE(ParseD70ProgramList(list.data(), kD70ProgramRecordSize - 1).empty());
+    EXPECT_EQ(ParseD70ProgramList(list).size(), size_t(kD70Programs));
+    EXPECT_TRUE(ParseD70ProgramList(std::span<const uint8_t>(list).first(kD70ProgramRecordSize - 1)).empty());
 }
 
 TEST(D70Status, RateWordToMbps)
@@ -154,9 +211,9 @@ TEST(D70Status, ReplyNeedsAllSixBytesAndFaultBitsPerChannel)
 {
     D70Status s;
     const Bytes r = Hex("47 70 07 03 E8 04");
-    ASSERT_TRUE(DecodeD70Status(r.data(), 6, &s));
+    ASSERT_TRUE(DecodeD70Status(r, &s));
     EXPECT_EQ(s.RateWord, 1000);
-    EXPECT_FALSE(DecodeD70Status(r.data(), 5, &s));
+    EXPECT_EQ(s.Faults, 0x04);
 
     const struct {
         int channel;
@@ -184,54 +241,101 @@ AcBlockEntry Entry(uint8_t number, const std::string& index, const Bytes& data)
 TEST(AcTableBlock, OneEntryIsPackedBehindItsLengthsAndEndsWithAZero)
 {
     std::vector<uint8_t> area(kAcTableAreaSize, 0x11);
-    const int used = BuildAcTableBlock({ Entry(0, "1111", Hex("0A 0B")) }, area.data(), kAcTableAreaSize);
+    const int used = BuildAcTableBlock({ Entry(0, "1111", Hex("0A 0B")) }, area);
     EXPECT_EQ(used, 9);
     EXPECT_EQ(Bytes(area.begin(), area.begin() + 10), Hex("00 04 31 31 31 31 02 0A 0B 00"));
     EXPECT_EQ(area[10], 0xFF);
     EXPECT_EQ(area.back(), 0xFF);
 
-    EXPECT_EQ(BuildAcTableBlock({}, area.data(), kAcTableAreaSize), 0);
+    EXPECT_EQ(BuildAcTableBlock({}, area), 0);
     EXPECT_EQ(area[0], 0xFF);
 }
 
 TEST(AcTableBlock, WhatDoesNotFitALengthByteOrTheAreaIsRefused)
 {
     std::vector<uint8_t> area(kAcTableAreaSize);
-    EXPECT_EQ(BuildAcTableBlock({ Entry(0, "x", Bytes(256, 1)) }, area.data(), kAcTableAreaSize), -1);
-    EXPECT_EQ(BuildAcTableBlock({ Entry(0, std::string(256, 'i'), {}) }, area.data(), kAcTableAreaSize), -1);
+    EXPECT_EQ(BuildAcTableBlock({ Entry(0, "x", Bytes(256, 1)) }, area), -1);
+    EXPECT_EQ(BuildAcTableBlock({ Entry(0, std::string(256, 'i'), {}) }, area), -1);
     // 31 entries of 3 + 1 + 255 bytes: 8029 bytes and the end mark fit, a 32nd does not.
     std::vector<AcBlockEntry> many(31, Entry(0, "i", Bytes(255, 2)));
-    EXPECT_EQ(BuildAcTableBlock(many, area.data(), kAcTableAreaSize), 31 * 259);
+    EXPECT_EQ(BuildAcTableBlock(many, area), 31 * 259);
     many.push_back(Entry(0, "i", Bytes(255, 2)));
-    EXPECT_EQ(BuildAcTableBlock(many, area.data(), kAcTableAreaSize), -1);
+    EXPECT_EQ(BuildAcTableBlock(many, area), -1);
+    // The end mark needs its byte too: an entry that fills a small area exactly is refused.
+    std::vector<uint8_t> small(7);
+    EXPECT_EQ(BuildAcTableBlock({ Entry(0, "ab", Hex("01 02")) }, small), -1);
+    small.resize(8);
+    EXPECT_EQ(BuildAcTableBlock({ Entry(0, "ab", Hex("01 02")) }, small), 7);
+    EXPECT_EQ(small, Hex("00 02 61 62 02 01 02 00"));
 }
 
-TEST(AcTableBlock, ReadingStopsWhereTheNumberingOrTheDataBreaks)
+TEST(AcTableBlock, ReadingStopsWhereTheNumberingBreaksAndFailsWhereTheDataIsCut)
 {
     const struct {
         const char* what;
         Bytes data;
+        bool ok;
         std::vector<uint8_t> numbers;
     } cases[] = {
-        { "numbers 3 4 6 keep the first two", Hex("03 01 41 00 04 01 42 01 FF 06 01 43 00"), { 3, 4 } },
-        { "an index length of 0 ends the list", Hex("00 01 41 00 01 00 00"), { 0 } },
-        { "an entry running past the data is not read", Hex("00 01 41 00 01 05 41 42"), { 0 } },
-        { "a data length past the end", Hex("00 01 41 09 0A"), {} },
-        { "the end after the index", Hex("00 02 41 42"), {} },
-        { "one byte", Hex("00"), {} },
-        { "after 255 nothing follows", Hex("FF 01 41 00 00 01 42 00"), { 0xFF } },
+        { "numbers 3 4 6 keep the first two", Hex("03 01 41 00 04 01 42 01 FF 06 01 43 00"), true, { 3, 4 } },
+        { "an index length of 0 ends the list", Hex("00 01 41 00 01 00 00"), true, { 0 } },
+        { "the end mark and the unused area", Hex("00 01 41 00 00 FF FF FF"), true, { 0 } },
+        { "after 255 nothing follows", Hex("FF 01 41 00 00 01 42 00"), true, { 0xFF } },
+        { "254, then the unused area", Hex("FE 01 41 00 FF FF"), true, { 0xFE } },
+        { "only the unused area", Bytes(1000, 0xFF), true, {} },
+        { "nothing", {}, true, {} },
+        { "an index length past the data", devsim::Concat({ Hex("00 C8"), Bytes(10, 0x41) }), false, {} },
+        { "the next entry running past the data", Hex("00 01 41 00 01 05 41 42"), false, {} },
+        { "a data length past the end", Hex("00 01 41 09 0A"), false, {} },
+        { "the end after the index", Hex("00 02 41 42"), false, {} },
+        { "a number without its index length", Hex("00 01 41 00 01"), false, {} },
+        { "one byte", Hex("00"), false, {} },
     };
     for (const auto& c : cases) {
+        std::vector<AcBlockEntry> entries { Entry(9, "stale", {}) };
+        EXPECT_EQ(ParseAcTableBlock(c.data, &entries), c.ok) << c.what;
         std::vector<uint8_t> numbers;
-        for (const AcBlockEntry& e : ParseAcTableBlock(c.data.data(), int(c.data.size())))
+        for (const AcBlockEntry& e : entries)
             numbers.push_back(e.Number);
         EXPECT_EQ(numbers, c.numbers) << c.what;
     }
     const Bytes one = Hex("05 04 31 31 31 31 02 0A 0B");
-    const std::vector<AcBlockEntry> e = ParseAcTableBlock(one.data(), int(one.size()));
+    std::vector<AcBlockEntry> e;
+    ASSERT_TRUE(ParseAcTableBlock(one, &e));
     ASSERT_EQ(e.size(), 1u);
     const AcTableEntry row = AcRowFromBlockEntry(e[0]);
     EXPECT_EQ(row, (AcTableEntry { "5", "1111", "0A0B" }));
+}
+
+TEST(AcTableBlock, WhatTheConsoleWritesItsReaderGivesBack)
+{
+    const std::vector<std::vector<AcBlockEntry>> tables = {
+        {},
+        { Entry(0, "1111", Hex("0A 0B")), Entry(1, "B", {}) },
+        { Entry(0xFE, "x", Hex("01")), Entry(0xFF, std::string(254, 'y'), Bytes(255, 0xFF)) },
+    };
+    for (const std::vector<AcBlockEntry>& table : tables) {
+        std::vector<uint8_t> area(kAcTableAreaSize);
+        const int used = BuildAcTableBlock(table, area);
+        ASSERT_GE(used, 0);
+        // What the device is sent: whole fragments.
+        Bytes sent(size_t(AcTableFragmentCount(used)) * kAcTableFragmentSize);
+        for (int j = 0; j < AcTableFragmentCount(used); ++j)
+            CopyAcTableFragment(area, j,
+                                std::span<uint8_t, kAcTableFragmentSize>(sent.data() + j * kAcTableFragmentSize,
+                                                                         kAcTableFragmentSize));
+        std::vector<AcBlockEntry> back;
+        ASSERT_TRUE(ParseAcTableBlock(sent, &back)) << table.size();
+        ASSERT_EQ(back.size(), table.size());
+        for (size_t i = 0; i < table.size(); ++i) {
+            EXPECT_EQ(back[i].Number, table[i].Number);
+            EXPECT_EQ(back[i].Index, table[i].Index);
+            EXPECT_EQ(back[i].Data, table[i].Data);
+        }
+    }
+    // Number 255 with an index of 255 characters would read back as the unused area.
+    std::vector<uint8_t> area(kAcTableAreaSize);
+    EXPECT_EQ(BuildAcTableBlock({ Entry(0xFF, std::string(255, 'i'), {}) }, area), -1);
 }
 
 TEST(AcTableBlock, FragmentsCoverTheUsedBytesAndPadWith0xFF)
@@ -244,15 +348,172 @@ TEST(AcTableBlock, FragmentsCoverTheUsedBytesAndPadWith0xFF)
     std::vector<uint8_t> area(kAcTableAreaSize);
     for (size_t i = 0; i < area.size(); ++i)
         area[i] = uint8_t(i / 1000);
-    Bytes out(kAcTableFragmentSize);
-    CopyAcTableFragment(area.data(), kAcTableAreaSize, 2, out.data());
+    std::array<uint8_t, kAcTableFragmentSize> out;
+    CopyAcTableFragment(area, 2, out);
     EXPECT_EQ(out.front(), 2);
     EXPECT_EQ(out.back(), 2);
     // The ninth fragment carries the area's last 48 bytes, then 0xFF.
-    CopyAcTableFragment(area.data(), kAcTableAreaSize, 8, out.data());
+    CopyAcTableFragment(area, 8, out);
     EXPECT_EQ(out[47], 8);
     EXPECT_EQ(out[48], 0xFF);
     EXPECT_EQ(out.back(), 0xFF);
+    // Past the area, and before it: all 0xFF.
+    for (int index : { 9, -1 }) {
+        out.fill(0);
+        CopyAcTableFragment(area, index, out);
+        EXPECT_EQ(std::count(out.begin(), out.end(), 0xFF), kAcTableFragmentSize) << index;
+    }
+}
+
+// The device selected in the tree, for the commands that go to its port.
+class Selected {
+public:
+    explicit Selected(const devsim::FakeDevice& dev)
+        : m_device(0x70, dev.Ip(), dev.Port()), m_old(SetSelectedDeviceProvider(&m_device)) {}
+    ~Selected() { SetSelectedDeviceProvider(m_old); }
+
+private:
+    FixedSelectedDevice m_device;
+    ISelectedDevice* m_old;
+};
+
+TEST(AcTableBlock, TheWriteSendsEveryFragmentBehindItsHeaderOrNothing)
+{
+    devsim::FakeDevice dev;
+    const Selected selected(dev);
+    const SelectedPeer peer(dev.Ip());
+    ASSERT_TRUE(WriteD70AcTable(peer, { Entry(0, "1111", Hex("0A 0B")) }));
+    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(dev.Received()[0].bytes,
+              devsim::Concat({ Hex("47 70 06 00 00 01 00 04 31 31 31 31 02 0A 0B 00"), Bytes(990, 0xFF) }));
+
+    // 31 entries of 259 bytes: 8029 bytes in nine fragments, the last one padded.
+    dev.ClearReceived();
+    const std::vector<AcBlockEntry> full(31, Entry(0, "i", Bytes(255, 2)));
+    ASSERT_TRUE(WriteD70AcTable(peer, full));
+    ASSERT_TRUE(dev.WaitForCount(9));
+    const std::vector<devsim::Datagram> sent = dev.Received();
+    for (size_t j = 0; j < sent.size(); ++j) {
+        ASSERT_EQ(sent[j].bytes.size(), 1006u);
+        EXPECT_EQ(Slice(sent[j].bytes, 0, 6), (Bytes { 0x47, 0x70, 0x06, 0x00, uint8_t(j), 9 }));
+    }
+    EXPECT_EQ(sent[8].bytes[6 + 29], 0x00);   // area byte 8029: the end mark
+    EXPECT_EQ(sent[8].bytes[6 + 48], 0xFF);   // past the area's 8048 bytes
+
+    dev.ClearReceived();
+    std::vector<AcBlockEntry> tooMany = full;
+    tooMany.push_back(Entry(0, "i", Bytes(255, 2)));
+    EXPECT_EQ(WriteD70AcTable(peer, tooMany).status, ExchangeStatus::NotSent);
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+}
+
+// --- exchanges -------------------------------------------------------------------------
+
+TEST(D70Exchanges, AWriteTheDeviceAcknowledgesMustRepeatItsCommand)
+{
+    devsim::FakeDevice dev;
+    const Selected selected(dev);
+    const D70Versions versions { 2, 3, 2, 3 };
+    D70EcmIdTable ids;
+    ids.Id[1][0] = 0x1234;
+    const struct {
+        const char* what;
+        Bytes reply;
+        ExchangeStatus status;
+    } cases[] = {
+        { "the command", Hex("47 70 0B 01"), ExchangeStatus::Sent },
+        { "the whole request", Hex("47 70 0B 01 02 03 02 03"), ExchangeStatus::Sent },
+        { "another sub-command", Hex("47 70 0B 00"), ExchangeStatus::WrongEcho },
+        { "only the group", Hex("47 70"), ExchangeStatus::WrongEcho },
+    };
+    for (const auto& c : cases) {
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 70 0B 01"), c.reply);
+        Bytes ecmReply = c.reply;
+        if (ecmReply.size() > 2)
+            ecmReply[2] = 0x0C;   // the same answer to the ECM ID write
+        dev.OnPrefix(Hex("47 70 0C 01"), ecmReply);
+        dev.ClearReceived();
+        EXPECT_EQ(WriteD70Versions(SelectedPeer(dev.Ip()), versions).status, c.status) << c.what;
+        EXPECT_EQ(WriteD70EcmIdChannel(Peer { dev.Ip(), dev.Port() }, 1, ids).status, c.status) << c.what;
+        ASSERT_TRUE(dev.WaitForCount(2));
+        EXPECT_EQ(dev.Received()[0].bytes, Hex("47 70 0B 01 02 03 02 03")) << c.what;
+        const Bytes ecm = dev.Received()[1].bytes;
+        ASSERT_EQ(ecm.size(), 517u) << c.what;
+        EXPECT_EQ(Slice(ecm, 0, 7), Hex("47 70 0C 01 01 34 12")) << c.what;
+    }
+    // No fifth channel: nothing goes out.
+    dev.ClearReceived();
+    EXPECT_EQ(WriteD70EcmIdChannel(Peer { dev.Ip(), dev.Port() }, 4, ids).status, ExchangeStatus::NotSent);
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+}
+
+TEST(D70Exchanges, VersionsShowWhatTheReplyCarriesAndCountOnlyWhenWhole)
+{
+    devsim::FakeDevice dev;
+    const struct {
+        Bytes reply;
+        D70Versions versions;
+        bool whole;
+    } cases[] = {
+        { Hex("47 70 0B 00 02 03 02 03"), { 2, 3, 2, 3 }, true },
+        { Hex("47 70 0B 00 03"), { 3, 0, 0, 0 }, false },
+        { Hex("47 70"), { 0, 0, 0, 0 }, false },
+    };
+    for (const auto& c : cases) {
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 70 0B 00"), c.reply);
+        D70Versions versions { 9, 9, 9, 9 };
+        EXPECT_EQ(bool(ReadD70Versions(Peer { dev.Ip(), dev.Port() }, &versions)), c.whole) << devsim::ToHex(c.reply);
+        EXPECT_EQ(versions, c.versions) << devsim::ToHex(c.reply);
+    }
+}
+
+TEST(D70Exchanges, TheConfigurationTravelsInFourSegmentsAndComesBackWhole)
+{
+    devsim::FakeDevice dev;
+    const Selected selected(dev);
+    D70Config config;
+    config.OutputRate = 50000;
+    config.Channel[3].Kept790[1] = 0x5A;
+    const D70ConfigBytes bytes = EncodeD70Config(config);
+    const Bytes record(bytes.begin(), bytes.end());
+    ASSERT_TRUE(WriteD70ConfigRecord(SelectedPeer(dev.Ip()), config));
+    ASSERT_TRUE(dev.WaitForCount(4));
+    Bytes written;
+    for (size_t s = 0; s < 4; ++s) {
+        const Bytes d = dev.Received()[s].bytes;
+        EXPECT_EQ(Slice(d, 0, 6), (Bytes { 0x47, 0x70, 0x04, 0x01, uint8_t(s + 1), 0x04 }));
+        written.insert(written.end(), d.begin() + 6, d.end());
+    }
+    EXPECT_EQ(written, record);
+
+    // The device's reply: segments behind 47 70 03.
+    dev.OnPrefix(Hex("47 70 03"), [&record](const devsim::Datagram&) {
+        return devsim::SegmentedReplies(Hex("47 70 03"), record, 1000);
+    });
+    D70Config back;
+    ASSERT_TRUE(ReadD70ConfigRecord(Peer { dev.Ip(), dev.Port() }, &back));
+    EXPECT_EQ(back.OutputRate, 50000u);
+    EXPECT_EQ(back.Channel[3].Kept790[1], 0x5A);
+
+    // A reply one byte short of the record leaves the copy alone.
+    const Bytes shortRecord(record.begin(), record.end() - 1);
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 70 03"), [&shortRecord](const devsim::Datagram&) {
+        return devsim::SegmentedReplies(Hex("47 70 03"), shortRecord, 1000);
+    });
+    back.OutputRate = 7;
+    EXPECT_EQ(ReadD70ConfigRecord(Peer { dev.Ip(), dev.Port() }, &back).status, ExchangeStatus::ShortReply);
+    EXPECT_EQ(back.OutputRate, 7u);
+
+    // Nothing selected in the tree: nothing goes out.
+    dev.ClearReceived();
+    FixedSelectedDevice none;
+    ISelectedDevice* old = SetSelectedDeviceProvider(&none);
+    EXPECT_EQ(WriteD70ConfigRecord(SelectedPeer(dev.Ip()), config).status, ExchangeStatus::NotSent);
+    SetSelectedDeviceProvider(old);
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
 }
 
 TEST(AcTableRows, NumbersAreDecimalAndDataHexPairs)
@@ -268,6 +529,11 @@ TEST(AcTableRows, NumbersAreDecimalAndDataHexPairs)
     EXPECT_TRUE(e.empty());
     bad.clear();
     EXPECT_FALSE(AcRowsToBlockEntries({ { "1", "a", QString(512, '0') } }, &e, &bad));
+    EXPECT_TRUE(bad.isEmpty());
+    // An index is one byte a character: Latin-1 goes as it is, anything else is refused.
+    ASSERT_TRUE(AcRowsToBlockEntries({ { "1", QStringLiteral("\u00E9"), "00" } }, &e, &bad));
+    EXPECT_EQ(e[0].Index, "\xE9");
+    EXPECT_FALSE(AcRowsToBlockEntries({ { "1", QStringLiteral("\u4E2D"), "00" } }, &e, &bad));
     EXPECT_TRUE(bad.isEmpty());
 }
 
@@ -329,6 +595,40 @@ TEST(AcTableFile, CountsAndLengthsAreBoundedByTheBytesThatAreThere)
     rows.clear();
     EXPECT_EQ(DecodeAcTableFile(good.left(kAcTableSignatureSize + 2), &rows, nullptr), AcFileResult::Ok);
     EXPECT_TRUE(rows.empty());
+}
+
+TEST(AcTableFile, RowsTheFileWouldChangeAreFound)
+{
+    // An index read from a device may hold a line break; the file would split it.
+    const Bytes block = Hex("00 03 61 0A 62 01 AB");
+    std::vector<AcBlockEntry> e;
+    ASSERT_TRUE(ParseAcTableBlock(block, &e));
+    ASSERT_EQ(e.size(), 1u);
+    const AcTableEntry fromDevice = AcRowFromBlockEntry(e[0]);
+    EXPECT_EQ(fromDevice, (AcTableEntry { "0", "a\nb", "AB" }));
+    AcTableRows back;
+    ASSERT_EQ(DecodeAcTableFile(EncodeAcTableFile({ fromDevice }), &back, nullptr), AcFileResult::Ok);
+    EXPECT_NE(back, AcTableRows { fromDevice });
+
+    const struct {
+        AcTableEntry row;
+        AcRowFileProblem problem;
+    } cases[] = {
+        { fromDevice, AcRowFileProblem::IndexLineBreak },
+        { { "0", "a\rb", "AB" }, AcRowFileProblem::IndexLineBreak },
+        { { "0", "ab", "A\r\nB" }, AcRowFileProblem::DataLineBreak },
+        { { "0", QStringLiteral("\u4E2D"), "AB" }, AcRowFileProblem::NotOneByte },
+        { { "0", QStringLiteral("\u00E9\xFF"), "AB" }, AcRowFileProblem::None },
+        { { "12", "1111", "0A0B" }, AcRowFileProblem::None },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckAcRowForFile(c.row), c.problem) << c.row.AcIndex.toStdString();
+        if (c.problem == AcRowFileProblem::None) {
+            AcTableRows rows;
+            ASSERT_EQ(DecodeAcTableFile(EncodeAcTableFile({ c.row }), &rows, nullptr), AcFileResult::Ok);
+            EXPECT_EQ(rows, AcTableRows { c.row });
+        }
+    }
 }
 
 QByteArray LegacyImage(int32_t type, const QByteArray& entries)

@@ -161,6 +161,48 @@ TEST(NitSection, RefusesMoreThanTheTableHolds)
     EXPECT_EQ(s[11], 4);
 }
 
+TEST(NitSection, EverySectionBuiltIsReadBackByTheTreeReader)
+{
+    // The private descriptor takes any tag the operator types. Under the delivery system
+    // tags its bytes are read as the descriptor's values, so fewer than those 11 bytes are
+    // never built; what is built, the tree reader takes.
+    struct Case {
+        uint8_t tag;
+        size_t bytes;
+        bool built;
+    } cases[] = {
+        { 0x43, 0, false },  { 0x43, 10, false }, { 0x43, 11, true }, { 0x43, 12, true },
+        { 0x44, 0, false },  { 0x44, 1, false },  { 0x44, 11, true }, { 0x40, 0, true },
+        { 0x40, 3, true },   { 0x5F, 0, true },   { 0x83, 64, true },
+    };
+    for (const Case& k : cases) {
+        NitContent c;
+        c.networkName = "DTV";
+        c.privateTag = k.tag;
+        c.privateText = std::string(2 * k.bytes, '1');
+        const Bytes s = Section(c, 1);
+        EXPECT_EQ(!s.empty(), k.built) << int(k.tag) << "/" << k.bytes;
+        EXPECT_EQ(NitDescriptorTooShort(k.tag, k.bytes), !k.built) << int(k.tag) << "/" << k.bytes;
+        if (s.empty())
+            continue;
+        NitSectionValue read;
+        ASSERT_TRUE(DecodeNitTreeSection(s.data(), int(s.size()), &read)) << int(k.tag) << "/" << k.bytes;
+        ASSERT_EQ(read.descriptors.size(), 2u);
+        EXPECT_EQ(read.descriptors[1].tag, k.tag);
+    }
+
+    // Eleven bytes under 0x44 are read as the cable values they spell.
+    NitContent c;
+    c.privateTag = 0x44;
+    c.privateText = "04740000FFF00300687500";
+    const Bytes s = Section(c, 1);
+    NitSectionValue read;
+    ASSERT_TRUE(DecodeNitTreeSection(s.data(), int(s.size()), &read));
+    EXPECT_DOUBLE_EQ(read.descriptors.at(1).frequency, 474);
+    EXPECT_EQ(read.descriptors.at(1).modulation, 3);
+    EXPECT_DOUBLE_EQ(read.descriptors.at(1).symbolRate, 6.875);
+}
+
 TEST(NitSection, PacketsAreReadByAnIndependentDecoder)
 {
     NitContent c = OneOfEach();
@@ -264,6 +306,22 @@ TEST(NitFile, WrittenReadAndWrittenAgainByteForByte)
     padded[12 + 4 + 18] = 0xEE;  // offset 18
     ASSERT_EQ(DecodeNitFile(padded.data(), padded.size(), true, &back), NitFileStatus::Ok);
     EXPECT_EQ(devsim::ToHex(EncodeNitFile(back, true)), devsim::ToHex(kOneOfEachFile));
+}
+
+TEST(NitFile, AFileWhosePrivateTagNeedsMoreBytesStillLoads)
+{
+    // Saved before such descriptors were refused: it loads, and only its build is refused.
+    const Bytes file = Hex("41 00 00 00 43 00 00 00 00 00");
+    for (bool withSatellite : { true, false }) {
+        NitContent c;
+        ASSERT_EQ(DecodeNitFile(file.data(), file.size(), withSatellite, &c), NitFileStatus::Ok);
+        EXPECT_EQ(c.privateTag, 0x43);
+        EXPECT_TRUE(c.privateText.empty());
+        EXPECT_TRUE(c.cable.empty());
+        EXPECT_EQ(devsim::ToHex(EncodeNitFile(c, false)), devsim::ToHex(file));
+        Bytes out(kMaxSectionBytes);
+        EXPECT_EQ(BuildNitSectionBytes(c, 1, out.data(), int(out.size())), -1);
+    }
 }
 
 TEST(NitFile, CableEditorFilesAndNitEditorFilesReadEachOther)
@@ -550,15 +608,30 @@ TEST(NitTree, HostileSectionsAreRefusedWithoutReadingPastThem)
 
 // --- the exchanges -------------------------------------------------------------------------
 
-TEST(NitSend, ParameterWriteCarriesThePackets)
+TEST(NitSend, ParameterWriteCarriesThePacketsAndWantsTheCommandBack)
 {
     devsim::FakeDevice dev;
-    dev.OnPrefix(Hex("47 47 02"), Hex("47 47 02"));
+    const Peer peer { dev.Ip(), dev.Port() };
     const Bytes packets = Packets(kOneOfEachSection);
-    EXPECT_GT(SendNitPackets(dev.Ip().c_str(), dev.Port(), false, packets.data(), int(packets.size())), 0);
-    ASSERT_TRUE(dev.WaitForCount(1));
-    EXPECT_EQ(devsim::ToHex(dev.Received()[0].bytes),
+    dev.OnPrefix(Hex("47 47 02 08"), Hex("47 47 02"));
+    dev.OnPrefix(Hex("47 47 02 07"), Hex("47 47 03 07 00"));
+    EXPECT_EQ(SendNitPackets(peer, false, packets), (ExchangeResult { ExchangeStatus::Sent, 3 }));
+    EXPECT_EQ(SendNitPackets(peer, true, packets), (ExchangeResult { ExchangeStatus::WrongEcho, 5 }));
+    ASSERT_TRUE(dev.WaitForCount(2));
+    const auto got = dev.Received();
+    EXPECT_EQ(devsim::ToHex(got[0].bytes),
               devsim::ToHex(devsim::Concat({ Hex("47 47 02 08 00 01 00 BC 00"), packets })));
+    EXPECT_EQ(devsim::ToHex(Bytes(got[1].bytes.begin(), got[1].bytes.begin() + 9)),
+              devsim::ToHex(Hex("47 47 02 07 00 01 00 BC 00")));
+
+    // More than the packets of one section is not sent.
+    const Bytes tooMany(kNitMaxPacketBytes + 188, 0x47);
+    EXPECT_EQ(SendNitPackets(peer, true, tooMany).status, ExchangeStatus::NotSent);
+
+    dev.ClearRules();
+    EXPECT_EQ(SendNitPackets(peer, true, packets).status, ExchangeStatus::NoReply);
+    EXPECT_TRUE(dev.WaitForCount(3));
+    EXPECT_EQ(dev.ReceivedCount(), 3u);
 }
 
 TEST(NitSend, SetInNumberedDatagrams)
@@ -567,8 +640,9 @@ TEST(NitSend, SetInNumberedDatagrams)
     Bytes packets(1128);
     for (size_t i = 0; i < packets.size(); ++i)
         packets[i] = uint8_t(i);
-    ASSERT_TRUE(SendNitTreePackets(dev.Ip().c_str(), dev.Port(), packets.data(), int(packets.size())));
-    ASSERT_TRUE(SendNitTreePackets(dev.Ip().c_str(), dev.Port(), packets.data(), 0));
+    const Peer peer { dev.Ip(), dev.Port() };
+    ASSERT_EQ(SendNitTreePackets(peer, packets), (ExchangeResult { ExchangeStatus::Sent, 1128 }));
+    ASSERT_TRUE(SendNitTreePackets(peer, {}));
     ASSERT_TRUE(dev.WaitForCount(3));
     const auto got = dev.Received();
     EXPECT_EQ(devsim::ToHex(got[0].bytes),
@@ -576,7 +650,10 @@ TEST(NitSend, SetInNumberedDatagrams)
     EXPECT_EQ(devsim::ToHex(got[1].bytes),
               devsim::ToHex(devsim::Concat({ Hex("47 44 08 00 01 02"), Bytes(packets.begin() + 1000, packets.end()) })));
     EXPECT_EQ(devsim::ToHex(got[2].bytes), devsim::ToHex(Hex("47 44 08 00 00 01")));
-    EXPECT_FALSE(SendNitTreePackets(dev.Ip().c_str(), dev.Port(), packets.data(), kNitTreeMaxSetBytes + 1));
+    const Bytes tooMany(kNitTreeMaxSetBytes + 1, 0x47);
+    EXPECT_EQ(SendNitTreePackets(peer, tooMany).status, ExchangeStatus::NotSent);
+    EXPECT_EQ(SendNitTreePackets(Peer { "no address", dev.Port() }, packets).status, ExchangeStatus::NotSent);
+    EXPECT_FALSE(dev.WaitForCount(4, 100));
 }
 
 } // namespace

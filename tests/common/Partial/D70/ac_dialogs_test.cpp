@@ -108,12 +108,14 @@ TEST_F(AcDialogs, TheEntryDialogRefusesEmptyAndOddEntries)
         { "1111", "ABC", "The Length Of Data Can Not Be Odd" },
         { "", "AB", "Please Input Value" },
         { "1111", "", "Please Input Value" },
+        { "\xE4\xB8\xAD", "AB", "The AC Index holds characters that cannot be stored" },
+        { "\xC3\xA9", "AB", nullptr },   // Latin-1 is one byte a character
         { "1111", "ABCD", nullptr },
     };
     for (const auto& c : cases) {
         seams.messages.clear();
         e->BitBtn1->setEnabled(true);
-        e->Edit2->setText(c.index);
+        e->Edit2->setText(QString::fromUtf8(c.index));
         e->Edit3->setText(c.data);
         e->BitBtn1Click();
         EXPECT_EQ(seams.messages, c.message ? QStringList { c.message } : QStringList()) << c.data;
@@ -199,6 +201,41 @@ TEST_F(AcDialogs, SaveAndOpenGoThroughTheTableFile)
     seams.files = { QDir::current().filePath("missing.bin") };
     AboutBox10->btnOpenClick();
     EXPECT_EQ(seams.messages, QStringList { "Open File Error" });
+}
+
+TEST_F(AcDialogs, ARowTheFileWouldChangeIsNotSaved)
+{
+    const QString path = QDir::current().filePath("kept.bin");
+    AboutBox10->AddRow({ "0", "1111", "0A0B" });
+    seams.files = { path };
+    AboutBox10->btnSaveClick();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+
+    // An index read from a device may hold a line break: saved, it would open as two lines.
+    const struct {
+        AcTableEntry row;
+        const char* message;
+    } cases[] = {
+        { { "1", "a\nb", "AB" }, "Row 1 cannot be saved: its AC Index holds a line break. Nothing was saved." },
+        { { "2", "a", "A\rB" }, "Row 2 cannot be saved: its AC Data holds a line break. Nothing was saved." },
+    };
+    for (const auto& c : cases) {
+        AboutBox10->ClearRows();
+        AboutBox10->AddRow({ "0", "X", "00" });
+        AboutBox10->AddRow(c.row);
+        seams.messages.clear();
+        seams.fileRequests.clear();
+        seams.files = { path };
+        AboutBox10->btnSaveClick();
+        EXPECT_EQ(seams.messages, QStringList { c.message });
+        EXPECT_TRUE(seams.fileRequests.empty());   // no file is asked for
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), before);
+        saved.close();
+    }
 }
 
 } // namespace

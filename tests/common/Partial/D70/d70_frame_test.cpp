@@ -9,6 +9,8 @@
 #include "ctrls/TestKeys.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "platform/gui/DeviceCall.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/devnode.h"
@@ -24,14 +26,18 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 void RegisterD70Frame();
 
@@ -117,9 +123,8 @@ D70Config DeviceConfig()
 
 Bytes ConfigBytes(const D70Config& c)
 {
-    Bytes b(kD70ConfigSize);
-    EncodeD70Config(c, b.data());
-    return b;
+    const D70ConfigBytes b = EncodeD70Config(c);
+    return Bytes(b.begin(), b.end());
 }
 
 // The scrambler behind the fake device; every answer can be replaced by a test.
@@ -131,7 +136,13 @@ struct D70Sim {
     Bytes versions = Hex("02 03 02 03");
     std::vector<Bytes> programs = Packets(0x02, Split(ThreePrograms(), 100));
     std::vector<Bytes> acTable = { Hex("47 70 05 00 00 00") };
+    std::vector<Bytes> acWritten;   // fragments of the AC table write in progress
     Bytes status = Hex("47 70 07 03 E8 04");
+    // The answers to the writes of Confirm; empty: silence.
+    Bytes versionsAck = Hex("47 70 0B 01");
+    Bytes ecmIdAck = Hex("47 70 0C 01");
+    // Sees every read request before it is answered (on the device's thread, locked).
+    std::function<void(const Datagram&)> observe;
 
     D70Sim()
     {
@@ -155,6 +166,8 @@ struct D70Sim {
         auto locked = [this](auto f) {
             return [this, f](const Datagram& d) {
                 std::lock_guard<std::mutex> lock(mutex);
+                if (observe)
+                    observe(d);
                 return f(d);
             };
         };
@@ -168,12 +181,32 @@ struct D70Sim {
         dev.OnPrefix(Hex("47 70 0B 00"), locked([this](const Datagram&) {
             return std::vector<Reply> { Reply { Prefixed(Hex("47 70 0B 00"), versions) } };
         }));
-        // Writes that are answered, so the page does not wait for its time-out.
-        for (const char* echo : { "47 70 0B 01", "47 70 0C 01" })
-            dev.OnPrefix(Hex(echo), [echo](const Datagram&) { return std::vector<Reply> { Reply { Hex(echo) } }; });
+        // Writes that are acknowledged by repeating the command.
+        auto ack = [](const Bytes& reply) {
+            return reply.empty() ? std::vector<Reply>() : std::vector<Reply> { Reply { reply } };
+        };
+        dev.OnPrefix(Hex("47 70 0B 01"), [this, ack](const Datagram&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            return ack(versionsAck);
+        });
+        dev.OnPrefix(Hex("47 70 0C 01"), [this, ack](const Datagram&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            return ack(ecmIdAck);
+        });
         dev.OnPrefix(Hex("47 70 02"), locked([this](const Datagram&) { return Each(programs); }));
         dev.OnPrefix(Hex("47 70 01"), locked([this](const Datagram&) { return Each(programs); }));
         dev.OnPrefix(Hex("47 70 05"), locked([this](const Datagram&) { return Each(acTable); }));
+        // The device keeps the table it is sent and gives it back, fragment by fragment.
+        dev.OnPrefix(Hex("47 70 06"), locked([this](const Datagram& d) {
+            if (d.bytes.size() > 6) {
+                if (d.bytes[4] == 0)
+                    acWritten.clear();
+                acWritten.emplace_back(d.bytes.begin() + 6, d.bytes.end());
+                if (d.bytes[4] + 1 == d.bytes[5])
+                    acTable = Packets(0x05, acWritten);
+            }
+            return std::vector<Reply>();
+        }));
         dev.OnPrefix(Hex("47 70 07"), locked([this](const Datagram&) {
             return status.empty() ? std::vector<Reply>() : std::vector<Reply> { Reply { status } };
         }));
@@ -198,6 +231,11 @@ protected:
         sim.Install(dev);
         sel.Select(0x70, dev.Ip(), dev.Port());
         m_oldSelection = SetSelectedDeviceProvider(&sel);
+        // The console makes its progress dialog at start-up; here a stand-in takes its place.
+        if (!frmProgress) {
+            m_progressStandIn = std::make_unique<TfrmProgress>();
+            frmProgress = m_progressStandIn.get();
+        }
         page = std::make_unique<TfmD70>();
         page->SetAddress(dev.Ip().c_str(), dev.Port());
         page->InitFrame();
@@ -209,6 +247,8 @@ protected:
     {
         GetDevMange().Remove(dev.Ip().c_str(), 0x70);
         SetSelectedDeviceProvider(m_oldSelection);
+        if (m_progressStandIn && frmProgress == m_progressStandIn.get())
+            frmProgress = nullptr;
     }
 
     // The page shown for an online device: it reads everything.
@@ -240,6 +280,15 @@ protected:
         page->btnConfirmClick();
         WaitSent({ Hex("47 70 04"), Hex("47 70 0B 01"), Hex("47 70 0C 01") }, expected, expected == 9 ? 300 : 150);
     }
+    // Lets the window run until the device has been asked for its status n times.
+    size_t WaitPolled(size_t n) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (Sent(dev, Hex("47 70 07")).size() < n && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return Sent(dev, Hex("47 70 07")).size();
+    }
     Bytes WrittenConfig() const
     {
         Bytes all;
@@ -265,6 +314,7 @@ protected:
 
 private:
     ISelectedDevice* m_oldSelection = nullptr;
+    std::unique_ptr<TfrmProgress> m_progressStandIn;
 };
 
 TEST_F(D70Page, RegistersAsScramblerV2)
@@ -327,7 +377,7 @@ TEST_F(D70Page, ConfirmTakesTheEditedFields)
     Confirm();
     D70Config written;
     const Bytes bytes = WrittenConfig();
-    ASSERT_TRUE(DecodeD70Config(bytes.data(), int(bytes.size()), &written));
+    ASSERT_TRUE(DecodeD70Config(bytes, &written));
     EXPECT_EQ(written.Channel[0].EmmgMode, 1);
     EXPECT_EQ(written.Channel[0].EmmgPort, 7001);
     EXPECT_EQ(written.OutputRate, 50500u);
@@ -337,7 +387,7 @@ TEST_F(D70Page, ConfirmTakesTheEditedFields)
     page->edtScramblerOutputStream->setText("50.000");
     Confirm();
     const Bytes again = WrittenConfig();
-    ASSERT_TRUE(DecodeD70Config(again.data(), int(again.size()), &written));
+    ASSERT_TRUE(DecodeD70Config(again, &written));
     EXPECT_EQ(written.OutputRate, 50000u);
 
     // A field that is no number stops Confirm before anything is sent.
@@ -428,26 +478,31 @@ TEST_F(D70Page, ProgramListBuildsTheTreeOrNothing)
     EXPECT_EQ(page->Edit45->text(), "News");
 
     const Bytes two = Concat({ ProgramRecord(1, Hex("02"), Hex("11 00"), "A"), ProgramRecord(2, {}, {}, "B") });
+    // Silence and an empty list say nothing; a reply out of its bounds is a failed read.
+    const QStringList failed { "Operation failed" };
     const struct {
         const char* what;
         std::vector<Bytes> datagrams;
         int programs;
+        QStringList messages;
     } cases[] = {
-        { "46 + 20 and 26 bytes", Packets(0x02, { Bytes(two.begin(), two.begin() + 66), Bytes(two.begin() + 66, two.end()) }), 2 },
-        { "the second datagram missing", Packets(0x02, { Bytes(two.begin(), two.begin() + 66) }, 2), 0 },
-        { "a count of 0", Packets(0x02, { two }, 0), 0 },
-        { "a count beyond what the list may hold", Packets(0x02, { two }, 200), 0 },
-        { "more data than the list may hold", Packets(0x02, std::vector<Bytes>(66, Bytes(1000, 0))), 0 },
-        { "a first datagram without its count", { Hex("47 70 02 00") }, 0 },
+        { "46 + 20 and 26 bytes", Packets(0x02, { Bytes(two.begin(), two.begin() + 66), Bytes(two.begin() + 66, two.end()) }), 2, {} },
+        { "the second datagram missing", Packets(0x02, { Bytes(two.begin(), two.begin() + 66) }, 2), 0, {} },
+        { "a count of 0", Packets(0x02, { two }, 0), 0, {} },
+        { "a count beyond what the list may hold", Packets(0x02, { two }, 200), 0, failed },
+        { "more data than the list may hold", Packets(0x02, std::vector<Bytes>(66, Bytes(1000, 0))), 0, failed },
+        { "a first datagram without its count", { Hex("47 70 02 00") }, 0, failed },
     };
     for (const auto& c : cases) {
         {
             std::lock_guard<std::mutex> lock(sim.mutex);
             sim.programs = c.datagrams;
         }
+        seams.messages.clear();
         page->ReadD70ProgramList();
         EXPECT_EQ(page->ProgramCount(), c.programs) << c.what;
         EXPECT_EQ(page->RootNode()->childCount(), c.programs) << c.what;
+        EXPECT_EQ(seams.messages, c.messages) << c.what;
     }
 }
 
@@ -487,7 +542,7 @@ TEST_F(D70Page, TreeClicksChecksAndSpaceSetTheMaskBits)
     Confirm();
     D70Config written;
     const Bytes bytes = WrittenConfig();
-    ASSERT_TRUE(DecodeD70Config(bytes.data(), int(bytes.size()), &written));
+    ASSERT_TRUE(DecodeD70Config(bytes, &written));
     EXPECT_EQ(written.ScrambleMask[0], 0x80);
     EXPECT_EQ(written.ScrambleMask[1], 0x07);
     EXPECT_EQ(written.ScrambleMask[2], 0x00);
@@ -560,18 +615,114 @@ TEST_F(D70Page, AcTableReadFillsTheListsUpToTheBreakInNumbering)
     EXPECT_EQ(AboutBox10->Rows(), (AcTableRows { { "3", "A", "0A0B" }, { "4", "BC", "" } }));
     EXPECT_EQ(page->cbScramblerCh3AcIndex->count(), 2);
     EXPECT_EQ(page->cbScramblerCh3AcIndex->itemText(1), "BC");
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
 
-    // Hostile counts read nothing.
-    for (const std::vector<Bytes>& reply : { Packets(0x05, { Hex("00 01 41 00") }, 0),
-                                            Packets(0x05, { Hex("00 01 41 00") }, 10) }) {
+TEST_F(D70Page, AnAcTableThatDoesNotHoldTogetherIsAFailedReadAndIsNotWrittenOver)
+{
+    Activate();
+    const struct {
+        const char* what;
+        std::vector<Bytes> reply;
+    } cases[] = {
+        { "an index length past the data", { Concat({ Hex("47 70 05 00 00 01 00 C8"), Bytes(10, 0x41) }) } },
+        { "the second entry cut", Packets(0x05, { Hex("00 01 41 00  01 01 42 05 0A") }) },
+        { "a count of 0 in front of data", Packets(0x05, { Hex("00 01 41 00") }, 0) },
+        { "a count beyond what the table may hold", Packets(0x05, { Hex("00 01 41 00") }, 10) },
+    };
+    for (const auto& c : cases) {
         {
             std::lock_guard<std::mutex> lock(sim.mutex);
-            sim.acTable = reply;
+            sim.acTable = c.reply;
         }
         AboutBox10->ClearRows();
+        seams.messages.clear();
         page->DataCA();
-        EXPECT_EQ(AboutBox10->RowCount(), 0);
+        EXPECT_EQ(AboutBox10->RowCount(), 0) << c.what;
+        EXPECT_EQ(page->cbScramblerCh1AcIndex->count(), 0) << c.what;
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what;
+
+        // The rows the operator adds do not replace a table that could not be read.
+        AboutBox10->AddRow({ "0", "A", "00" });
+        dev.ClearReceived();
+        page->DataAC();
+        WaitSent({ Hex("47 70 06") }, 1, 100);
+        EXPECT_TRUE(Sent(dev, Hex("47 70 06")).empty()) << c.what;
+        EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Operation failed" })) << c.what;
     }
+}
+
+TEST_F(D70Page, TheAcTableReadsBackAsItWasWritten)
+{
+    Activate();   // the device's table is empty
+    const AcTableRows tables[] = {
+        {},
+        { { "0", "1111", "0A0B" }, { "1", "B", "FF" } },
+        {},
+    };
+    for (const AcTableRows& rows : tables) {
+        AboutBox10->ClearRows();
+        for (const AcTableEntry& row : rows)
+            AboutBox10->AddRow(row);
+        dev.ClearReceived();
+        page->DataAC();
+        ASSERT_GE(WaitSent({ Hex("47 70 06") }, 1, 300), 1u);
+        AboutBox10->ClearRows();
+        page->DataCA();
+        EXPECT_EQ(AboutBox10->Rows(), rows) << rows.size();
+    }
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(D70Page, TheAcIndexListsShowOnlyTheIndexOfTheClickedProgram)
+{
+    sim.acTable = Packets(0x05, { Hex("00 03 41 43 31 01 0A  01 03 41 43 32 00  00 FF") });
+    Activate();
+    const std::array<QComboBox*, 4> lists { page->cbScramblerCh1AcIndex, page->cbScramblerCh2AcIndex,
+                                            page->cbScramblerCh3AcIndex, page->cbScramblerCh4AcIndex };
+    auto shown = [&] {
+        std::vector<int> index;
+        for (QComboBox* list : lists)
+            index.push_back(list->currentIndex());
+        return index;
+    };
+    for (QComboBox* list : lists)
+        ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(shown(), std::vector<int>(4, -1));   // no program clicked yet
+    Click(page->ProgramNode(1));                    // index 1 on every channel
+    EXPECT_EQ(shown(), std::vector<int>(4, 1));
+    Click(page->ProgramNode(0));                    // no index
+    EXPECT_EQ(shown(), std::vector<int>(4, -1));
+    EXPECT_EQ(page->cbScramblerCh1AcIndex->currentText(), "");
+
+    // Writing the table fills the lists anew; they show no item of their own accord.
+    page->DataAC();
+    for (QComboBox* list : lists)
+        EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(shown(), std::vector<int>(4, -1));
+    EXPECT_EQ(page->Config().Channel[0].AcIndex[0], kD70NoAcIndex);
+}
+
+TEST_F(D70Page, AnEmmgModeTheListDoesNotHoldIsWrittenBackAsRead)
+{
+    D70Config config = DeviceConfig();
+    config.Channel[2].EmmgMode = 2;
+    sim.config = ConfigBytes(config);
+    Activate();
+    EXPECT_EQ(page->cbScramblerCh3EmmgCommType->currentIndex(), -1);
+    EXPECT_EQ(page->edtScramblerCh3EmmgUdpPort->text(), "6003");
+    Confirm();
+    EXPECT_EQ(WrittenConfig(), sim.config);
+
+    // The operator's choice of an item changes it.
+    page->cbScramblerCh3EmmgCommType->setCurrentIndex(0);
+    page->edtScramblerCh3EmmgTcpPort->setText("6100");
+    Confirm();
+    D70Config written;
+    const Bytes bytes = WrittenConfig();
+    ASSERT_TRUE(DecodeD70Config(bytes, &written));
+    EXPECT_EQ(written.Channel[2].EmmgMode, 0);
+    EXPECT_EQ(written.Channel[2].EmmgPort, 6100);
 }
 
 TEST_F(D70Page, AcTableWriteSendsThePackedRowsInFragments)
@@ -654,22 +805,94 @@ TEST_F(D70Page, TheAcTableButtonWritesOnlyAConfirmedTable)
     EXPECT_TRUE(Sent(dev, Hex("47 70 06")).empty());
 }
 
-TEST_F(D70Page, RefreshRunsUnderTheProgressDialog)
+// Tells, on any thread, whether the watched dialog is up (shown application-modal).
+class DialogUpWatch : public QObject {
+public:
+    std::atomic<bool> up { false };
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            up = static_cast<QWidget*>(watched)->windowModality() == Qt::ApplicationModal;
+        else if (event->type() == QEvent::Hide)
+            up = false;
+        return false;
+    }
+};
+
+TEST_F(D70Page, RefreshAndParseAskTheDeviceWhileTheProgressDialogIsUp)
 {
-    TfrmProgress progress;
-    TfrmProgress* old = frmProgress;
-    frmProgress = &progress;
     GetDevMange().Add(dev.Ip().c_str(), 0x70);
-    page->btnRefreshClick();
-    frmProgress = old;
-    EXPECT_FALSE(progress.isVisible());
-    EXPECT_EQ(progress.ProgressBar1->maximum(), 13);
-    EXPECT_EQ(progress.Timeout, 21000);
-    EXPECT_EQ(page->ProgramCount(), 3);
-    EXPECT_EQ(page->edtScramblerCh1Super_CAS_ID->text(), "ABC");
-    EXPECT_EQ(page->RootNode()->text(0), "ASI IN (1.433 Mbps)");
+    DialogUpWatch watch;
+    frmProgress->installEventFilter(&watch);
+    // Each request the device is asked, with whether the dialog was up then (the device
+    // sees the request before it answers, and the work waits for the answer).
+    std::vector<std::pair<Bytes, bool>> asked;
+    {
+        std::lock_guard<std::mutex> lock(sim.mutex);
+        sim.observe = [&](const Datagram& d) {
+            asked.emplace_back(Bytes(d.bytes.begin(), d.bytes.begin() + long(std::min<size_t>(d.bytes.size(), 4))),
+                               watch.up.load());
+        };
+    }
+    page->edtScramblerParseTimeout->setText("3");
+    page->edtScramblerParseTimeoutChange();
+    const Bytes ecmIds = Hex("47 70 0C 00");
+    const Bytes versions = Hex("47 70 0B 00");
+    const struct {
+        const char* what;
+        void (TfmD70::*click)();
+        std::vector<std::pair<Bytes, bool>> asked;
+    } clicks[] = {
+        { "Refresh", &TfmD70::btnRefreshClick,
+          { { Hex("47 70 02"), true }, { Hex("47 70 03"), true }, { ecmIds, true }, { ecmIds, true }, { ecmIds, true },
+            { ecmIds, true }, { Hex("47 70 07"), true }, { Hex("47 70 05"), true },
+            { versions, false } } },   // after the dialog has gone
+        { "Parse Prg", &TfmD70::btnParsePrgClick,
+          { { Hex("47 70 01"), true }, { Hex("47 70 03"), true }, { ecmIds, true }, { ecmIds, true }, { ecmIds, true },
+            { ecmIds, true }, { Hex("47 70 07"), true }, { versions, true } } },
+    };
+    for (const auto& c : clicks) {
+        {
+            std::lock_guard<std::mutex> lock(sim.mutex);
+            asked.clear();
+        }
+        (page.get()->*c.click)();
+        {
+            std::lock_guard<std::mutex> lock(sim.mutex);
+            EXPECT_EQ(asked, c.asked) << c.what;
+        }
+        EXPECT_FALSE(frmProgress->isVisible()) << c.what;   // gone with the work
+        EXPECT_EQ(frmProgress->ProgressBar1->maximum(), 13) << c.what;
+        EXPECT_EQ(frmProgress->Timeout, 4000) << c.what;
+        EXPECT_EQ(page->ProgramCount(), 3) << c.what;
+        EXPECT_EQ(page->edtScramblerCh1Super_CAS_ID->text(), "ABC") << c.what;
+        EXPECT_EQ(page->RootNode()->text(0), "ASI IN (1.433 Mbps)") << c.what;
+        EXPECT_EQ(page->cbScramblerCh2ProtocolVersion->currentText(), "3") << c.what;
+    }
+    {
+        std::lock_guard<std::mutex> lock(sim.mutex);
+        sim.observe = nullptr;
+    }
+    frmProgress->removeEventFilter(&watch);
     Confirm();
     EXPECT_EQ(WrittenConfig(), sim.config);
+
+    // Without the console's dialog the work still runs, on a worker, and shows its result.
+    {
+        std::lock_guard<std::mutex> lock(sim.mutex);
+        sim.status = Hex("47 70 07 01 F4 03");
+    }
+    TfrmProgress* console = frmProgress;
+    frmProgress = nullptr;
+    page->btnRefreshClick();
+    frmProgress = console;
+    EXPECT_EQ(page->RootNode()->text(0), "ASI IN (0.716 Mbps)");
+    EXPECT_EQ(page->RootNode()->childCount(), 3);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    page->edtScramblerParseTimeout->setText("20");
+    page->edtScramblerParseTimeoutChange();
 }
 
 TEST_F(D70Page, ParseAsksTheDeviceThenReadsTheConfiguration)
@@ -757,20 +980,157 @@ TEST_F(D70Page, KeyFiltersOfTheEdits)
 
 TEST_F(D70Page, AtLeastOneChannelStaysActive)
 {
-    page->cbScramblerCh1Enable->setChecked(false);
-    page->cbScramblerCh2Enable->setChecked(false);
-    page->cbScramblerCh4Enable->setChecked(false);
-    page->cbScramblerCh3Enable->setChecked(true);
-    page->cbScramblerCh3Enable->click();
-    EXPECT_TRUE(page->cbScramblerCh3Enable->isChecked());
-    EXPECT_EQ(seams.messages, QStringList { "not less than one channel!" });
-    EXPECT_TRUE(page->cbScramblerCh3AcIndex->isEnabled());
+    const std::array<QCheckBox*, 4> boxes { page->cbScramblerCh1Enable, page->cbScramblerCh2Enable,
+                                            page->cbScramblerCh3Enable, page->cbScramblerCh4Enable };
+    for (int ch : { 3, 4 }) {
+        QCheckBox* box = boxes[size_t(ch - 1)];
+        auto* acIndex = page->findChild<QComboBox*>(QStringLiteral("cbScramblerCh%1AcIndex").arg(ch));
+        auto* ecmPid = page->findChild<QLineEdit*>(QStringLiteral("edtScramblerCh%1EcmPid").arg(ch));
+        auto* ecmId = page->findChild<QLineEdit*>(QStringLiteral("edtScramblerCh%1EcmId").arg(ch));
+        for (QCheckBox* b : boxes)
+            b->setChecked(b == box);
+        seams.messages.clear();
+        box->click();
+        EXPECT_TRUE(box->isChecked()) << ch;
+        EXPECT_EQ(seams.messages, QStringList { "not less than one channel!" }) << ch;
+        EXPECT_TRUE(acIndex->isEnabled()) << ch;
+        EXPECT_TRUE(ecmPid->isEnabled()) << ch;
+        EXPECT_FALSE(ecmId->isEnabled()) << ch;   // unchecking leaves it off either way
 
-    page->cbScramblerCh1Enable->setChecked(true);
-    page->cbScramblerCh3Enable->click();
-    EXPECT_FALSE(page->cbScramblerCh3Enable->isChecked());
-    EXPECT_FALSE(page->edtScramblerCh3EcmId->isEnabled());
-    EXPECT_EQ(seams.messages.size(), 1);
+        page->cbScramblerCh1Enable->setChecked(true);
+        box->click();
+        EXPECT_FALSE(box->isChecked()) << ch;
+        EXPECT_FALSE(acIndex->isEnabled()) << ch;
+        EXPECT_FALSE(ecmPid->isEnabled()) << ch;
+        EXPECT_FALSE(ecmId->isEnabled()) << ch;
+        EXPECT_EQ(seams.messages.size(), 1) << ch;
+        box->click();   // checked by the operator: all three on
+        EXPECT_TRUE(acIndex->isEnabled() && ecmPid->isEnabled() && ecmId->isEnabled()) << ch;
+    }
+}
+
+// --- writes that are not acknowledged ----------------------------------------------------
+
+TEST_F(D70Page, AWriteThatIsNotAcknowledgedIsOneFailureAndEndsConfirm)
+{
+    Activate();
+    const struct {
+        const char* what;
+        Bytes versionsAck;
+        Bytes ecmIdAck;
+        bool selected;
+        size_t config, versions, ecmIds;   // datagrams sent
+    } cases[] = {
+        { "the versions write answered with another command", Hex("47 70 0B 00"), Hex("47 70 0C 01"), true, 4, 1, 0 },
+        { "an ECM ID write answered with another command", Hex("47 70 0B 01"), Hex("47 70 0C 00"), true, 4, 1, 1 },
+        { "an ECM ID write answered short", Hex("47 70 0B 01"), Hex("47 70"), true, 4, 1, 1 },
+        { "the versions write unanswered", Bytes(), Hex("47 70 0C 01"), true, 4, 1, 0 },
+        { "no device selected: the configuration cannot go out", Hex("47 70 0B 01"), Hex("47 70 0C 01"), false, 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        {
+            std::lock_guard<std::mutex> lock(sim.mutex);
+            sim.versionsAck = c.versionsAck;
+            sim.ecmIdAck = c.ecmIdAck;
+        }
+        if (!c.selected)
+            sel.Clear();
+        seams.messages.clear();
+        Confirm(c.config + c.versions + c.ecmIds);
+        dev.WaitForCount(dev.ReceivedCount() + 1, 50);   // nothing more comes
+        EXPECT_EQ(Sent(dev, Hex("47 70 04")).size(), c.config) << c.what;
+        EXPECT_EQ(Sent(dev, Hex("47 70 0B 01")).size(), c.versions) << c.what;
+        EXPECT_EQ(Sent(dev, Hex("47 70 0C 01")).size(), c.ecmIds) << c.what;
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what;
+        sel.Select(0x70, dev.Ip(), dev.Port());
+    }
+
+    // The AC table write that cannot go out says so too.
+    sel.Clear();
+    seams.messages.clear();
+    page->DataAC();
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    sel.Select(0x70, dev.Ip(), dev.Port());
+}
+
+// --- the window while the page waits ----------------------------------------------------
+
+TEST_F(D70Page, TheWindowKeepsTickingWhileAReadWaitsAndNoPollStartsMeanwhile)
+{
+    // The device takes 800 ms to answer the configuration read.
+    {
+        std::lock_guard<std::mutex> lock(sim.mutex);
+        sim.configReply = [this] {
+            std::vector<Reply> replies = devsim::SegmentedReplies(Hex("47 70 03"), sim.config, 1000);
+            replies.front().delayMs = 800;
+            return replies;
+        };
+    }
+    std::vector<Bytes> asked;
+    {
+        std::lock_guard<std::mutex> lock(sim.mutex);
+        sim.observe = [&asked](const Datagram& d) { asked.push_back(Bytes(d.bytes.begin(), d.bytes.begin() + 3)); };
+    }
+    // Another object's timer, and the page's own, while a read of the page is in flight.
+    int otherTicksInFlight = 0;
+    int pageTicksInFlight = 0;
+    QTimer other;
+    other.setInterval(10);
+    QObject::connect(&other, &QTimer::timeout, [&] {
+        if (DeviceCallInFlight(page.get()))
+            ++otherTicksInFlight;
+    });
+    QObject::connect(page->Timer1, &QTimer::timeout, [&] {
+        if (DeviceCallInFlight(page.get()))
+            ++pageTicksInFlight;
+    });
+    other.start();
+    page->Timer1->setInterval(10);
+
+    Activate();   // the page's Get: it reads while its timer runs
+    EXPECT_GT(otherTicksInFlight, 0);
+    EXPECT_GT(pageTicksInFlight, 0);
+    EXPECT_EQ(page->edtScramblerCh1Super_CAS_ID->text(), "ABC");
+    {
+        std::lock_guard<std::mutex> lock(sim.mutex);
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), Hex("47 70 07")), 0);   // no poll meanwhile
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), Hex("47 70 03")), 1);
+    }
+    // Once the reads are done, the timer polls.
+    EXPECT_GE(WaitPolled(1), 1u);
+    {
+        std::lock_guard<std::mutex> lock(sim.mutex);
+        sim.observe = nullptr;
+    }
+}
+
+// --- controls reached by their labels ---------------------------------------------------
+
+TEST_F(D70Page, EveryControlIsReachedByTheTextOfItsLabel)
+{
+    EXPECT_EQ(UnnamedControls(page.get()), QStringList());
+    // The sheets that are not shown are looked at one by one.
+    for (QWidget* sheet : { page->tabCH1Property, page->tabCH2Property, page->tabCH3Property, page->tabCH4Property })
+        EXPECT_EQ(UnnamedControls(sheet), QStringList()) << sheet->objectName().toStdString();
+    EXPECT_EQ(UnnamedControls(AboutBox10), QStringList());
+    EXPECT_EQ(UnnamedControls(AboutBox11), QStringList());
+
+    const struct {
+        QWidget* root;
+        const char* label;
+        QWidget* control;
+    } cases[] = {
+        { page.get(), "Crypto Period", page->edtCryptoPeriod },
+        { page.get(), "Timeout(Second)", page->edtScramblerParseTimeout },
+        { page.get(), "CH3 ECM ID", page->edtScramblerCh3EcmId },
+        { page.get(), "Programs", page->TreeView4 },
+        { page->tabCH2Property, "EMMG Port(UDP)", page->edtScramblerCh2EmmgUdpPort },
+        { page->tabCH4Property, "Protocol Version", page->cbScramblerCh4ProtocolVersion },
+        { AboutBox11, "AC Data(0x)", AboutBox11->Edit3 },
+        { AboutBox10, "AC Table", AboutBox10->ListView1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindByLabel(c.root, QLatin1String(c.label)), c.control) << c.label;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "Partial/D76/D76Frame.h"
 
 #include "DEVFRAME/DevRegistry.h"
+#include "ctrls/TestKeys.h"
 #include "devsim/FakeDevice.h"
+#include "platform/gui/DeviceCall.h"
 #include "support/DialogSeams.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/SpinButton.h"
@@ -15,7 +17,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -344,13 +348,23 @@ TEST_F(D76Page, OperatorsModeChoiceSwitchesTheRateLists)
     EXPECT_FALSE(m_page.cbModuCodeSel->isEnabled());
 }
 
+// How a device fails an exchange: no answer at all, or a wrong one.
+struct BadReply {
+    const char* name;
+    bool silent;
+    Bytes reply;
+};
+
+void AnswerBadly(FakeDevice& dev, const Bytes& request, const BadReply& c)
+{
+    dev.ClearRules();
+    if (!c.silent)
+        dev.OnPrefix(request, c.reply);
+}
+
 TEST_F(D76Page, FailedGetShowsOneMessageAndChangesNothing)
 {
-    struct Case {
-        const char* name;
-        bool silent;
-        Bytes reply;
-    } const cases[] = {
+    const BadReply cases[] = {
         { "no reply", true, {} },
         { "echo of another command", false, devsim::Concat({ Hex("47 76 04"), kRecord }) },
         { "another device type", false, devsim::Concat({ Hex("47 75 03"), kRecord }) },
@@ -361,11 +375,9 @@ TEST_F(D76Page, FailedGetShowsOneMessageAndChangesNothing)
     m_page.edtRF->setText("1000");
     Choose(m_page.cbRollOff, "0.35");
     const Bytes edited = Patched(Patched(kRecord, 3, Hex("00")), 12, Hex("00 CA 9A 3B"));
-    for (const Case& c : cases) {
+    for (const BadReply& c : cases) {
         SCOPED_TRACE(c.name);
-        m_pageDev.ClearRules();
-        if (!c.silent)
-            m_pageDev.OnPrefix(kGet, c.reply);
+        AnswerBadly(m_pageDev, kGet, c);
         m_seams.messages.clear();
         m_page.btnGetClick();
         EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
@@ -396,6 +408,25 @@ TEST_F(D76Page, TextThatIsNoNumberStopsSetBeforeAnythingIsSent)
     EXPECT_TRUE(Silent(m_pageDev));
 }
 
+TEST_F(D76Page, ATypoInTheFrequencyGoesBackAndNeverRetunesTheModulator)
+{
+    GetRecord(kRecord);  // 2150 MHz
+    m_page.edtRF->selectAll();
+    testkeys::Type(m_page.edtRF, "1,3");
+    LeaveEdit(m_page.edtRF);
+    // Not the lowest frequency (950.1): the value the edit showed before.
+    EXPECT_EQ(m_page.edtRF->text(), "2150");
+    EXPECT_EQ(m_seams.messages, QStringList { "'1,3' is not a valid floating point value" });
+    EXPECT_TRUE(Silent(m_selectedDev));
+    EXPECT_TRUE(Silent(m_pageDev));
+
+    // Set then writes the frequency the modulator already has.
+    m_seams.messages.clear();
+    m_page.btnSetClick();
+    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(kRecord) });
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
 TEST_F(D76Page, ExitChecksHoldTheEditsToTheDeviceLimits)
 {
     struct Case {
@@ -408,7 +439,6 @@ TEST_F(D76Page, ExitChecksHoldTheEditsToTheDeviceLimits)
         { "DVB_S2 QPSK", "edtSymbolRate", "50", "45" },
         { "DVB_S", "edtSymbolRate", "0.5", "1" },
         { "DVB_S", "edtSymbolRate", "27.5004", "27.5" },
-        { "DVB_S", "edtSymbolRate", "fast", "1" },
         { "DVB_S", "edtRF", "900", "950.1" },
         { "DVB_S", "edtRF", "2200", "2150" },
         { "DVB_S", "edtRF", "1234.567", "1234.56" },
@@ -453,6 +483,79 @@ TEST_F(D76Page, AttenuationButtonsWriteTheEndThenReadBack)
         EXPECT_EQ(m_page.edtRF_ATT->text(), "15");
     }
     EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(D76Page, SetThatTheDeviceDoesNotTakeShowsTheFailureOnce)
+{
+    const BadReply cases[] = {
+        { "no reply", true, {} },
+        { "echo of another command", false, Hex("47 76 03") },
+    };
+    GetRecord(kRecord);
+    for (const BadReply& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerBadly(m_selectedDev, kSetHeader, c);
+        m_selectedDev.ClearReceived();
+        m_seams.messages.clear();
+        m_page.btnSetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+        EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(kRecord) });
+    }
+
+    // An attenuation button whose write failed does not read back: one message.
+    m_selectedDev.ClearReceived();
+    m_seams.messages.clear();
+    m_page.sbtnRF_ATT->UpButton()->click();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(Seen(m_selectedDev).size(), 1u);
+    EXPECT_TRUE(Silent(m_pageDev));
+}
+
+// The operator clicks Set; the click arrives through the event queue as a real one does.
+void PostClick(QPushButton* button)
+{
+    const QPointF centre = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(centre);
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
+TEST_F(D76Page, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+{
+    m_owner.show();
+    m_pageDev.ClearRules();
+    m_pageDev.OnPrefix(kGet, [](const devsim::Datagram&) {
+        return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ kGet, kRecord }), {}, false, 800) };
+    });
+    // A timer of another window ticks on while Get waits; on its first tick during the
+    // wait the operator clicks Set.
+    QObject otherWindow;
+    QTimer ticker(&otherWindow);
+    ticker.setInterval(10);
+    int ticksWhileWaiting = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!DeviceCallInFlight(&m_page))
+            return;
+        if (ticksWhileWaiting++ == 0)
+            PostClick(m_page.btnSet);
+    });
+    ticker.start();
+    m_page.btnGetClick();
+    ticker.stop();
+
+    EXPECT_GE(ticksWhileWaiting, 1);
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(m_page.edtRF->text(), "2150");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Silent(m_selectedDev)) << "the click during the wait sent a Set";
+    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(kGet) });
+
+    // The same click after the wait is a Set: the test would see one.
+    PostClick(m_page.btnSet);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(kRecord) });
 }
 
 TEST_F(D76Page, ActivationReadsNothingFactorySettingReadsTheRecord)

@@ -1,4 +1,4 @@
-#include "dialogs/TfrmPrgEditing.h"
+#include "PrgEditing/TfrmPrgEditing.h"
 
 #include "z/ctrls/Named.h"
 #include "z/uitext.h"

@@ -1,0 +1,20 @@
+#pragma once
+// Work on a worker (a device exchange standing in for a slow device) held until the test
+// lets it go, so a test decides when the exchange ends and nothing depends on how fast the
+// machine is.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace devsim {
+
+struct Gate {
+    std::atomic<bool> open { false };
+    void Wait() const
+    {
+        while (!open.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+
+} // namespace devsim
