@@ -5,7 +5,7 @@
 #include "NitEntryDialog/NitEditingForm.h"
 #include "NitOperateDialog/NitOperateDialog.h"
 #include "NitTreeFrame/NitTreeFrame.h"
-#include "labelled_controls.h"
+#include "support/LabelledControls.h"
 #include "z/uitext.h"
 
 #include <QComboBox>
