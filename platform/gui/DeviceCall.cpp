@@ -64,8 +64,13 @@ bool OnUiThread()
 
 bool DeviceCallInFlight(const QObject* owner)
 {
-    auto it = g_inFlight.find(owner);
-    return it != g_inFlight.end() && it->second > 0;
+    // An editor embedded in a page makes its calls in its own name; the page is busy too.
+    for (const auto& [caller, count] : g_inFlight) {
+        for (const QObject* o = caller; o && count > 0; o = o->parent())
+            if (o == owner)
+                return true;
+    }
+    return false;
 }
 
 bool AnyDeviceCallInFlight() { return g_depth > 0; }

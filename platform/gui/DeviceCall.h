@@ -26,7 +26,8 @@ class QObject;
 // the work is thrown again here.
 void RunDeviceCall(const QObject* owner, const std::function<void()>& work);
 
-// True while a call made for this owner has not returned.
+// True while a call made for this owner, or for one of its children (an editor embedded
+// in a page), has not returned. User-interface thread only, as the calls themselves.
 bool DeviceCallInFlight(const QObject* owner);
 // True while any call is waiting.
 bool AnyDeviceCallInFlight();

@@ -89,6 +89,27 @@ TEST(DeviceCall, AClickDuringTheWaitIsDroppedNotReplayed)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(DeviceCall, AnEmbeddedEditorsCallKeepsItsPageBusy)
+{
+    QObject page;
+    QObject* editor = new QObject(&page);
+    QObject* list = new QObject(editor);
+    QObject sibling;
+    bool pageBusy = false;
+    bool siblingBusy = true;
+    Gate gate;
+    // Asked on the window's thread while the call waits, as a page's timer asks.
+    QTimer::singleShot(0, [&] {
+        pageBusy = DeviceCallInFlight(&page);
+        siblingBusy = DeviceCallInFlight(&sibling);
+        gate.open = true;
+    });
+    DeviceCall(list, [&gate] { gate.Wait(); });
+    EXPECT_TRUE(pageBusy);
+    EXPECT_FALSE(siblingBusy);
+    EXPECT_FALSE(DeviceCallInFlight(&page));
+}
+
 TEST(DeviceCall, AnExceptionOfTheWorkReachesTheCaller)
 {
     QObject page;

@@ -3,7 +3,7 @@
 #include "CA_SectionForm/CA_SectionForm.h"
 #include "EditDescForm/EditDescForm.h"
 #include "PmtSecForm/PmtSecForm.h"
-#include "common/nit/labelled_controls.h"
+#include "support/LabelledControls.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -7,7 +7,7 @@
 #include "SparePrograms/SparePrgFrame.h"
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
-#include "common/nit/labelled_controls.h"
+#include "support/LabelledControls.h"
 #include "z/uitext.h"
 
 #include <QComboBox>
