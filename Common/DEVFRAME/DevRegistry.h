@@ -6,7 +6,7 @@
 //   class TfmDNN : public TfmDev { ... DevType = 0xNN in the constructor ... };
 //   TfmDev* CreateDNNFrame(QWidget* owner) { return new TfmDNN(owner); }
 //   void RegisterDNNFrame() { RegisterDevFrame(0xNN, "Display Name", CreateDNNFrame); }
-// and enable its line in RegisterAllDeviceFrames (RegisterAll.cpp). The core never names
+// and enable its row of kPageRegistrations (RegisterAll.cpp). The core never names
 // a page class: the factory is the only link.
 #include "DEVFRAME/DevFrame.h"
 
@@ -52,6 +52,8 @@ DevInfoEntry* FindDevInfo(int type);
 // Loads the device-type names, then calls every page's registration routine in the fixed
 // order of the pages. Once, at start, after the interface language is set.
 void RegisterAllDeviceFrames();
+// The type codes of the enabled rows, in the order they register.
+std::vector<int> EnabledDeviceFrameTypes();
 
 constexpr int kFrameTableCapacity = 128;
 

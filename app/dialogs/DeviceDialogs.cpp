@@ -1,10 +1,13 @@
 #include "dialogs/DeviceDialogs.h"
 
+#include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
+#include "z/bytes.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/Validators.h"
 #include "z/devtypes.h"
 #include "z/requests.h"
@@ -19,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <array>
+#include <span>
 #include <vector>
 
 namespace {
@@ -54,7 +59,10 @@ QString DottedText(uint32_t hostOrder)
         .arg(hostOrder & 0xFF);
 }
 
-const QString kModifIpDone = QStringLiteral("Modify Ip Success");
+// 47 16, then the new address least significant byte first.
+constexpr uint8_t kChangeAddress[] = { 0x47, 0x16 };
+constexpr std::size_t kModifIpReplyRoom = 32768;
+constexpr int kModifIpTimeoutMs = 1000;
 }
 
 // --- Add Equipment / Edit Equipment ------------------------------------------------
@@ -360,22 +368,24 @@ void TfrmModifIp::btnModifyClick()
     int port = 0;
     if (!StrToIntOrShow(this, edtPort->text(), &port))
         return;
+    const Peer device { DottedText(edtOldIp->GetIP()).toStdString(), port };
     const uint32_t newIp = edtNewIp->GetIP();
-    const QByteArray destination = DottedText(edtOldIp->GetIP()).toLatin1();
+    std::array<uint8_t, 6> request {};
+    ByteWriter w(request);
+    w.Bytes(kChangeAddress);
+    w.Le32(newIp);
 
-    std::vector<uint8_t> buffer(32768);
-    buffer[0] = 0x47;
-    buffer[1] = 0x16;
-    for (int i = 0; i < 4; ++i)
-        buffer[size_t(2 + i)] = uint8_t(newIp >> (8 * i));
-    const int replied = UdpTransact(destination.constData(), port, buffer.data(), int(buffer.size()), 6, 1000);
-
-    // The device acknowledges with a short answer led by 47 16. A silent device, or any
-    // other answer, has not confirmed that it took the address.
-    if (replied >= 2 && replied < 6 && buffer[0] == 0x47 && buffer[1] == 0x16) {
-        edtOldIp->SetIP(newIp);
-        ShowMessage(this, kModifIpDone);
-    } else {
-        ShowMessage(this, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Warning);
+    const bool acknowledged = DeviceCall(this, [device, request] {
+        std::vector<uint8_t> reply(kModifIpReplyRoom);
+        const ExchangeResult r = UdpTransact(device, request, reply, kModifIpTimeoutMs);
+        // The device acknowledges with a short answer led by 47 16; a longer one has not
+        // confirmed that it took the address.
+        return r && r.length < int(request.size())
+            && StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), kChangeAddress);
+    });
+    if (!acknowledged) {
+        ShowOperationFailed(this);
+        return;
     }
+    edtOldIp->SetIP(newIp);
 }

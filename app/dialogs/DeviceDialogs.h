@@ -115,7 +115,7 @@ public:
 
     void FormCreate();
     // Sends 47 16 and the new address (least significant byte first) to the old address;
-    // an acknowledgement moves the new address into the old-address edit. The operator is
-    // told either way.
+    // an acknowledgement moves the new address into the old-address edit. No answer, or
+    // one that does not acknowledge, is the one failure message.
     void btnModifyClick();
 };

@@ -10,7 +10,7 @@
 // Latin-1, byte for byte (StoredText), so every stored text can be shown and matched. A
 // typed text that does not fit its field is refused, never cut or patched with
 // replacement characters.
-#include "users/StoredText.h"
+#include "z/storedtext.h"
 
 #include <QByteArray>
 #include <QString>

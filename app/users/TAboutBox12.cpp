@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVariant>
 #include <QVBoxLayout>
-#include <cstring>
 
 namespace {
 QLineEdit* NewEdit(QWidget* parent, const char* name, bool masked)
@@ -48,16 +48,13 @@ int LevelIndex(const QString& levelText)
 // not change goes back into the file byte for byte, bytes behind the text included.
 QVariant SlotData(const UserSlot& slot)
 {
-    return QByteArray(reinterpret_cast<const char*>(&slot), sizeof slot);
+    return QVariant::fromValue(slot);
 }
 
 UserSlot EntrySlot(const QComboBox* list, int index)
 {
-    UserSlot slot {};
-    const QByteArray raw = list->itemData(index).toByteArray();
-    if (raw.size() == int(sizeof slot))
-        std::memcpy(&slot, raw.constData(), sizeof slot);
-    return slot;
+    const QVariant data = list->itemData(index);
+    return data.canConvert<UserSlot>() ? data.value<UserSlot>() : UserSlot {};
 }
 }
 

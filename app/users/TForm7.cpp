@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <cstring>
 
 const char kSkyBlueEditStyle[] = "QLineEdit:disabled, QComboBox:disabled { background-color: #A6CAF0; }"
                                  "QLineEdit:enabled, QComboBox:enabled { background-color: white; }";
@@ -123,7 +122,7 @@ void TForm7::FormCreate()
     ReadUserFile(UserFilePath, Users);
     if (Users.Count == 0) {
         // No file, or one without users, is a missing file: nothing of it is used.
-        std::memset(&Users, 0, sizeof Users);
+        Users = UserInfoRecord {};
         SetSlotBytes(Users.Names[0], kBuiltInUser);
         // A password setting longer than the slot keeps what fits, as the file will hold it.
         SetSlotBytes(Users.Passwords[0], Utf8Prefix(ReadBuiltInPassword(), kUserTextMax));

@@ -1,9 +1,11 @@
 #include "users/UserInfo.h"
 
 #include "platform/core/ReplaceFile.h"
+#include "z/bytes.h"
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 QByteArray SlotBytes(const UserSlot& slot)
@@ -44,41 +46,93 @@ QString LevelText(uint8_t level)
     return level == kLevelAdmin ? QStringLiteral("Admin") : QStringLiteral("Operator");
 }
 
+namespace {
+
+using RecordBytes = std::array<uint8_t, kUserRecordSize>;
+
+void PutSlots(ByteWriter& w, const UserSlot (&slots)[kMaxUsers])
+{
+    for (const UserSlot& slot : slots) {
+        w.Bytes(slot.Text);
+        w.U8(slot.Length);
+    }
+}
+
+void TakeSlots(ByteReader& r, UserSlot (&slots)[kMaxUsers])
+{
+    for (UserSlot& slot : slots) {
+        r.Bytes(slot.Text);
+        slot.Length = r.U8();
+    }
+}
+
+bool PutRecord(const UserInfoRecord& record, RecordBytes& bytes)
+{
+    ByteWriter w(bytes);
+    PutSlots(w, record.Names);
+    PutSlots(w, record.Passwords);
+    w.Bytes(record.Levels);
+    w.U8(record.AutoSignIn);
+    w.U8(record.Count);
+    w.U8(record.Selected);
+    return w.AtEnd();
+}
+
+bool TakeRecord(const RecordBytes& bytes, UserInfoRecord& out)
+{
+    ByteReader r(bytes);
+    TakeSlots(r, out.Names);
+    TakeSlots(r, out.Passwords);
+    r.Bytes(out.Levels);
+    out.AutoSignIn = r.U8();
+    out.Count = r.U8();
+    out.Selected = r.U8();
+    return r.AtEnd();
+}
+
+} // namespace
+
 QByteArray EncodeUserFile(const UserInfoRecord& record)
 {
-    const auto* p = reinterpret_cast<const char*>(&record);
+    RecordBytes bytes {};
+    if (!PutRecord(record, bytes))
+        return QByteArray();
     QByteArray out;
-    out.reserve(int(sizeof record) * 2);
-    for (size_t i = 0; i < sizeof record; ++i) {
-        if (p[i] == '\n')
+    out.reserve(kUserRecordSize * 2);
+    for (uint8_t b : bytes) {
+        if (b == '\n')
             out += '\r';
-        out += p[i];
+        out += char(b);
     }
     return out;
 }
 
 int DecodeUserFile(const QByteArray& fileBytes, UserInfoRecord& out)
 {
-    std::memset(&out, 0, sizeof out);
-    auto* p = reinterpret_cast<char*>(&out);
+    // What the file lacks stays zero: a short file fills only the record's beginning.
+    RecordBytes bytes {};
     int n = 0;
-    for (qsizetype i = 0; i < fileBytes.size() && n < int(sizeof out); ++i) {
+    for (qsizetype i = 0; i < fileBytes.size() && n < kUserRecordSize; ++i) {
         if (fileBytes[i] == '\r' && i + 1 < fileBytes.size() && fileBytes[i + 1] == '\n')
             ++i;
-        p[n++] = fileBytes[i];
+        bytes[size_t(n++)] = uint8_t(fileBytes[i]);
+    }
+    if (!TakeRecord(bytes, out)) {
+        out = UserInfoRecord {};
+        return 0;
     }
     return n;
 }
 
 bool ReadUserFile(const QString& path, UserInfoRecord& out)
 {
-    std::memset(&out, 0, sizeof out);
+    out = UserInfoRecord {};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     // Each record byte takes at most two file bytes; one more shows whether the last
     // 0x0D belongs to a pair.
-    DecodeUserFile(f.read(qint64(sizeof out) * 2 + 1), out);
+    DecodeUserFile(f.read(qint64(kUserRecordSize) * 2 + 1), out);
     out.Count = std::min<uint8_t>(out.Count, kMaxUsers);
     if (out.Selected >= out.Count)
         out.Selected = 0;
@@ -87,5 +141,6 @@ bool ReadUserFile(const QString& path, UserInfoRecord& out)
 
 bool WriteUserFile(const QString& path, const UserInfoRecord& record)
 {
-    return WriteFileReplacing(path, EncodeUserFile(record), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray file = EncodeUserFile(record);
+    return !file.isEmpty() && WriteFileReplacing(path, file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -6,8 +6,8 @@
 // byte 0x0A of the record is stored as 0x0D 0x0A, and on reading every pair 0x0D 0x0A
 // is one byte 0x0A; all other bytes (a lone 0x0D, 0x1A) are stored and read as they are.
 // Without 0x0A bytes the file is exactly 2153 bytes. Names and passwords are bytes, shown
-// and matched as StoredText.h says.
-#include "users/StoredText.h"
+// and matched as z/storedtext.h says.
+#include "z/storedtext.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,8 +15,11 @@
 
 constexpr int kMaxUsers = 50;
 constexpr int kUserTextMax = 20;
+// The record in the file: 50 name slots and 50 password slots of 21 bytes (20 text bytes,
+// then the length), 50 levels, the automatic sign-in flag, the count, the selected user.
+constexpr int kUserRecordSize = 2153;
 
-#pragma pack(push, 1)
+// The table in memory; the file's bytes are read and written field by field.
 struct UserSlot {
     char Text[kUserTextMax];  // 8-bit text, no terminator
     uint8_t Length;           // 0 to 20
@@ -29,8 +32,6 @@ struct UserInfoRecord {
     uint8_t Count;              // users 0 .. Count-1 are valid
     uint8_t Selected;           // the current user
 };
-#pragma pack(pop)
-static_assert(sizeof(UserInfoRecord) == 2153, "UserInfoRecord is 2153 bytes");
 
 constexpr uint8_t kLevelAdmin = 1;
 constexpr uint8_t kLevelOperator = 0;
@@ -55,7 +56,8 @@ SlotStore StoreSlotText(UserSlot& slot, const QString& text, TextCodec codec);
 QString LevelText(uint8_t level);  // "Admin" or "Operator"
 
 // Text form of a record, and back. Decoding takes at most one record's worth of bytes
-// and returns how many record bytes the file gave (the rest of `out` is zero).
+// and returns how many record bytes the file gave; a shorter file fills the record's
+// beginning and the rest of `out` is zero, as the older program read it.
 QByteArray EncodeUserFile(const UserInfoRecord& record);
 int DecodeUserFile(const QByteArray& fileBytes, UserInfoRecord& out);
 

@@ -35,14 +35,6 @@ public:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
             return true;
-        case QEvent::Close:
-            // The window system's close (the title bar's button) waits for the exchange;
-            // the program's own closes go through.
-            if (event->spontaneous()) {
-                event->ignore();
-                return true;
-            }
-            return false;
         default:
             return QObject::eventFilter(watched, event);
         }

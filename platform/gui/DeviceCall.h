@@ -1,7 +1,9 @@
 #pragma once
 // A device exchange started from the user-interface thread runs on a worker while the
 // window keeps painting and its timers keep ticking. Until it is done the operator's input
-// (mouse, keys, wheel, closing a window) is refused, not queued, and the wait cursor shows.
+// (mouse, keys, wheel) is refused, not queued, and the wait cursor shows. A window that
+// closes meanwhile (the program ending) only ends the wait early: the work is still
+// waited for, so the caller always gets its whole result.
 // The caller goes on with the result on the user-interface thread, so a handler stays one
 // linear sequence of steps:
 //

@@ -2,6 +2,8 @@
 // input during the wait is dropped, and the caller gets the result back in order.
 #include "platform/gui/DeviceCall.h"
 
+#include "devsim/Gate.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -16,16 +18,7 @@
 
 namespace {
 
-// Work that holds the worker until the test lets it go, so nothing depends on how fast
-// the machine is.
-struct Gate {
-    std::atomic<bool> open { false };
-    void Wait() const
-    {
-        while (!open.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-};
+using devsim::Gate;
 
 TEST(DeviceCall, TimersTickAndTheResultComesBackAfterTheWork)
 {

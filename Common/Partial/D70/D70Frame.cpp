@@ -7,7 +7,6 @@
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/gui/WaitCursor.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -16,7 +15,6 @@
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/ctrls/Validators.h"
-#include "z/devnode.h"
 #include "z/program.h"
 #include "z/trace.h"
 #include "z/udp.h"
@@ -443,7 +441,6 @@ void TfmD70::SetActive(bool active)
     QTreeWidgetItem* root = RootNode();
     root->setData(0, Qt::CheckStateRole, QVariant());
     root->setText(0, kRootIdle);
-    WaitCursor wait;
     btnParsePrg->setEnabled(false);
     TYPE8();
     btnParsePrg->setEnabled(true);

@@ -224,8 +224,8 @@ void TfmD76::FactorySetting() { btnGetClick(); }
 
 void TfmD76::btnGetClick()
 {
-    const bool read = GetRecord(this, m_params, [ip = std::string(DevIp), port = DevPort](D76Params* params) {
-        return D76ReadParams(ip.c_str(), port, params);
+    const bool read = GetRecord(this, m_params, [peer = Peer { DevIp, DevPort }](D76Params* params) {
+        return D76ReadParams(peer, params);
     });
     if (read)
         RecordToControls();
@@ -235,12 +235,10 @@ bool TfmD76::SendRecord()
 {
     if (!ControlsToRecord())
         return false;
-    // The selected device's port belongs to the tree, so it is read here, before the
+    // The selected device's port belongs to the tree: the peer is made here, before the
     // worker starts.
-    return SetRecord(this, m_params, [ip = std::string(DevIp), port = GetSelectedDevPort()](const D76Params& params) {
-        const uint8_t header[] = { 0x47, uint8_t(kD76Type), kD76CmdSetParams };
-        return WriteWithEcho(ip.c_str(), port, header, int(sizeof header), EncodeD76Params(params).data(),
-                             kD76ParamsSize);
+    return SetRecord(this, m_params, [peer = SelectedPeer(DevIp)](const D76Params& params) {
+        return D76WriteParams(peer, params);
     });
 }
 

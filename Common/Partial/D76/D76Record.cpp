@@ -89,18 +89,18 @@ bool D76SymbolRateMax(int modeCode, double* maxMsym)
     }
 }
 
-bool D76ReadParams(const char* ip, int port, D76Params* params)
+ExchangeResult D76ReadParams(const Peer& peer, D76Params* params)
 {
     const uint8_t request[] = { 0x47, uint8_t(kD76Type), kD76CmdGetParams };
     D76Bytes record;
-    if (!ReadAfterEcho(ip, port, request, int(sizeof request), record.data(), kD76ParamsSize, kD76GetTimeoutMs))
-        return false;
-    return DecodeD76Params(record, params);
+    const ExchangeResult result = ReadAfterEcho(peer, request, record, kD76GetTimeoutMs);
+    if (result)
+        DecodeD76Params(record, params);
+    return result;
 }
 
-bool D76WriteParams(const char* ip, const D76Params& params)
+ExchangeResult D76WriteParams(const SelectedPeer& peer, const D76Params& params)
 {
     const uint8_t header[] = { 0x47, uint8_t(kD76Type), kD76CmdSetParams };
-    const D76Bytes record = EncodeD76Params(params);
-    return WriteWithEchoSelPort(ip, header, int(sizeof header), record.data(), kD76ParamsSize);
+    return WriteWithEcho(peer, header, EncodeD76Params(params));
 }

@@ -6,6 +6,7 @@
 //   Get  47 76 03            -> 47 76 03 + record (44 bytes)   page's own port, 1000 ms
 //   Set  47 76 04 + record   -> a datagram beginning 47 76 04  selected device's port, 3000 ms
 #include "z/namevalue.h"
+#include "z/requests.h"
 
 #include <array>
 #include <cstddef>
@@ -97,9 +98,9 @@ bool D76SymbolRateMax(int modeCode, double* maxMsym);
 
 // --- exchanges --------------------------------------------------------------------------
 
-// Get: 47 76 03 to ip:port, 1000 ms; the reply must echo the request and carry the whole
-// record. False, and *params untouched, otherwise.
-bool D76ReadParams(const char* ip, int port, D76Params* params);
-// Set: 47 76 04 + the record to ip at the selected device's port, 3000 ms; true when the
-// reply echoes the header.
-bool D76WriteParams(const char* ip, const D76Params& params);
+// Get: 47 76 03 to the page's own address and port, 1000 ms; the reply must echo the
+// request and carry the whole record. *params is untouched unless it did.
+ExchangeResult D76ReadParams(const Peer& peer, D76Params* params);
+// Set: 47 76 04 + the record to the selected device's port, 3000 ms; the reply must echo
+// the header.
+ExchangeResult D76WriteParams(const SelectedPeer& peer, const D76Params& params);

@@ -10,6 +10,25 @@
 namespace {
 uint8_t RangeLow(TFieldRange r) { return uint8_t(r & 0xFF); }
 uint8_t RangeHigh(TFieldRange r) { return uint8_t(r >> 8); }
+
+// A label's text as it is read out: without the '&' of its mnemonic ("&&" is one '&')
+// and without the blanks and colons that line it up with its edit.
+QString SpokenLabelText(const QString& text)
+{
+    QString spoken;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
+                spoken += text[++i];
+            continue;
+        }
+        spoken += text[i];
+    }
+    while (!spoken.isEmpty()
+           && (spoken.back().isSpace() || spoken.back() == QLatin1Char(':') || spoken.back() == QChar(0xFF1A)))
+        spoken.chop(1);
+    return spoken.trimmed();
+}
 }
 
 TIPEdit::TIPEdit(QWidget* owner)
@@ -194,6 +213,40 @@ void TIPEdit::CommitField(int index)
         OnFieldChange(this, uint8_t(index), uint8_t(value));
 }
 
+QString TIPEdit::NameForFields() const
+{
+    if (!accessibleName().isEmpty())
+        return accessibleName();
+    for (const QLabel* label : window()->findChildren<QLabel*>())
+        if (label->buddy() == this)
+            return SpokenLabelText(label->text());
+    return QString();
+}
+
+void TIPEdit::NameFields()
+{
+    const QString name = NameForFields();
+    for (int i = 0; i < 4; ++i) {
+        const QString fieldName = name.isEmpty() ? QString() : QStringLiteral("%1 %2").arg(name).arg(i + 1);
+        if (m_edits[size_t(i)]->accessibleName() != fieldName)
+            m_edits[size_t(i)]->setAccessibleName(fieldName);
+    }
+}
+
+bool TIPEdit::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::Show:
+    case QEvent::ParentChange:
+        NameFields();
+        break;
+    default:
+        break;
+    }
+    return QFrame::event(event);
+}
+
 bool TIPEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -223,6 +276,8 @@ void TIPEdit::FocusChanged(QWidget* old, QWidget* now)
 {
     const bool wasIn = Owns(old);
     const bool isIn = Owns(now);
+    if (!wasIn && isIn)
+        NameFields();
     if (!wasIn && isIn && OnEnter)
         OnEnter(this);
     else if (wasIn && !isIn && OnExit)

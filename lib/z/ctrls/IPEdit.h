@@ -60,9 +60,14 @@ public:
     TFieldChangeEvent OnFieldChange;
 
     // The field editors, for tests and layout ("Field0" .. "Field3").
+    // A screen reader reaches each field under the control's own name and the field's
+    // number ("Old Ip 1" .. "Old Ip 4"): the control's accessible name, else the text of
+    // the label whose buddy it is. The names are taken again whenever the control is
+    // polished or shown, moves to another parent, or the keyboard focus comes into it.
     QLineEdit* FieldEdit(int index) const;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -71,6 +76,8 @@ private:
     void Advance(int index);
     void FocusChanged(QWidget* old, QWidget* now);
     bool Owns(const QWidget* w) const;
+    QString NameForFields() const;
+    void NameFields();
     void NotifyChange();
 
     std::array<uint8_t, 4> m_fields {};

@@ -138,6 +138,21 @@ TEST(UserFile, DamagedFilesStayInsideTheTable)
     EXPECT_FALSE(ReadUserFile(UserFile() + ".missing", back));
 }
 
+// A file that lost its last byte still gives every user; only the selected user, whose
+// byte is missing, falls back to the first.
+TEST(UserFile, AFileOneByteShortKeepsAllButItsLastField)
+{
+    UserInfoRecord r = ThreeUsers(2);
+    r.AutoSignIn = 1;
+    WriteFile(UserFile(), EncodeUserFile(r).chopped(1));
+    UserInfoRecord back;
+    EXPECT_EQ(DecodeUserFile(ReadFile(UserFile()), back), 2152);
+    ASSERT_TRUE(ReadUserFile(UserFile(), back));
+    r.Selected = 0;
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&back), sizeof back).toHex(),
+              QByteArray(reinterpret_cast<const char*>(&r), sizeof r).toHex());
+}
+
 TEST(UserFile, WrittenForTheOwnerOnly)
 {
     WriteFile(UserFile(), "old");

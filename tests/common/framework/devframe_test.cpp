@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -25,7 +24,6 @@
 #include <vector>
 
 // RegisterAll.cpp: the types of the lines enabled there, in their order.
-std::vector<int> EnabledDeviceFrameTypes();
 
 namespace {
 
@@ -74,14 +72,6 @@ public:
 
 TfmDev* CreateTestPage(QWidget* owner) { return new TfmTestPage(owner); }
 TfmDev* CreateNoPage(QWidget*) { return nullptr; }
-
-void Pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // The parts of the main window that page creation uses.
 class FrameHost : public ::testing::Test {
@@ -317,7 +307,15 @@ TEST_F(Page, TimerPollsOnlyWhenActiveAndListedOnline)
             GetDevMange().Remove("10.0.0.7", 0x3A);
         m_page.SetActive(c.active);
         m_page.ticks = 0;
-        Pump(60);
+        EXPECT_EQ(m_page.Timer1->isActive(), c.active);
+        if (m_page.Timer1->isActive()) {
+            // One tick of the page's own timer, however long it takes to come.
+            int fired = 0;
+            const auto counter = QObject::connect(m_page.Timer1, &QTimer::timeout, [&fired] { ++fired; });
+            while (fired == 0)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QObject::disconnect(counter);
+        }
         EXPECT_EQ(m_page.ticks > 0, c.polled);
         EXPECT_EQ(m_page.IsDeviceOnline(), c.listed);
         m_page.SetActive(false);
@@ -329,7 +327,8 @@ TEST_F(Page, OnlineFromAnotherThreadIsAppliedOnThePagesThread)
     std::thread status([this] { m_page.SetOnline(true); });
     status.join();
     EXPECT_FALSE(m_page.IsOnline());
-    Pump(20);
+    // The change was queued before the thread ended.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(m_page.IsOnline());
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// Texts kept in the program's files and records are bytes. Bytes that form valid UTF-8
-// are shown as UTF-8; any other bytes are shown through Latin-1, since files written by
-// the older desktop program hold 8-bit code-page text. Every stored text thus has exactly
-// one shown form, and that form turns back into the same bytes, so a text the operator
-// did not touch goes back into the file as it was.
+// Texts kept in the program's files and records (tree names, user names and passwords,
+// device names in records) are bytes. Bytes that form valid UTF-8 are shown as UTF-8; any
+// other bytes are shown through Latin-1, since files written by the older desktop program
+// hold 8-bit code-page text. Every stored text thus has exactly one shown form, and that
+// form turns back into the same bytes, so a text the operator did not touch goes back into
+// its file or record as it was, and an old user's name still matches byte for byte.
 #include <QByteArray>
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "users/StoredText.h"
+#include "z/storedtext.h"
 
 TextCodec CodecOf(const QByteArray& bytes)
 {

@@ -1,10 +1,8 @@
-// Texts of the user file as bytes: how stored bytes are shown, that the shown text goes
-// back to the same bytes, and that a typed text is stored whole or refused.
-#include "UsersFixture.h"
-#include "users/StoredText.h"
+// Texts kept as bytes: how stored bytes are shown, that the shown text goes back to the
+// same bytes, and that a typed text without bytes in its codec is refused.
+#include "z/storedtext.h"
 
 #include <gtest/gtest.h>
-
 TEST(StoredText, ShownAsUtf8OnlyWhenTheBytesAreValidUtf8)
 {
     struct Case {
@@ -52,33 +50,4 @@ TEST(StoredText, CharactersWithoutBytesInTheCodecAreRefused)
     EXPECT_EQ(bytes, "unchanged");
     EXPECT_TRUE(EncodeText(QString::fromUtf8("\u20ac"), TextCodec::Utf8, &bytes));
     EXPECT_EQ(bytes, "\xE2\x82\xAC");
-}
-
-TEST(UserSlots, ATypedTextIsStoredWholeOrNotAtAll)
-{
-    UserSlot slot;
-    PutSlot(slot, "administrator", "junk");
-    const QByteArray kept = SlotRaw(slot);
-    struct Case {
-        const char* what;
-        QString text;
-        TextCodec codec;
-        SlotStore result;
-    } refused[] = {
-        { "21 bytes", QString(21, QChar('a')), TextCodec::Utf8, SlotStore::TooLong },
-        { "11 two-byte characters", QString(11, QChar(0xE9)), TextCodec::Utf8, SlotStore::TooLong },
-        { "a character Latin-1 lacks", QString::fromUtf8("\u20ac"), TextCodec::Latin1, SlotStore::NotInCodec },
-    };
-    for (const Case& c : refused) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(StoreSlotText(slot, c.text, c.codec), c.result);
-        EXPECT_EQ(SlotRaw(slot), kept);
-    }
-
-    // A shorter text clears the rest of its slot.
-    EXPECT_EQ(StoreSlotText(slot, QString(10, QChar(0xE9)), TextCodec::Utf8), SlotStore::Stored);
-    EXPECT_EQ(SlotRaw(slot), QString(10, QChar(0xE9)).toUtf8() + "\x14");
-    EXPECT_EQ(StoreSlotText(slot, QString::fromUtf8("b\u00f6b"), TextCodec::Latin1), SlotStore::Stored);
-    EXPECT_EQ(SlotRaw(slot), QByteArray("b\xF6" "b") + QByteArray(17, '\0') + "\x03");
-    EXPECT_TRUE(SlotMatches(slot, QString::fromUtf8("b\u00f6b")));
 }
