@@ -27,8 +27,7 @@
 #include <vector>
 
 namespace {
-// Room in the device tree's node record (NUL excluded).
-constexpr int kNodeNameBytes = 255;
+// Room for the address text in the device tree's node record (NUL excluded).
 constexpr int kNodeIpBytes = 18;
 
 QPushButton* PlainButton(const QString& text, const char* name, QWidget* parent)
@@ -38,16 +37,6 @@ QPushButton* PlainButton(const QString& text, const char* name, QWidget* parent)
     b->setAutoDefault(false);
     b->setDefault(false);
     return b;
-}
-
-// Cut at whole characters so that the UTF-8 form fits `bytes`.
-QString FitUtf8(QString text, int bytes)
-{
-    while (text.toUtf8().size() > bytes) {
-        const bool pair = text.size() >= 2 && text.back().isLowSurrogate();
-        text.chop(pair ? 2 : 1);
-    }
-    return text;
 }
 
 QString DottedText(uint32_t hostOrder)
@@ -163,7 +152,7 @@ void TEquipmentDialog::btnOkClick()
     }
     if (!AddressAccepted())
         return;
-    FitTextsToRecord();
+    FitAddressToRecord();
     Edit1->setEnabled(false);
     accept();
 }
@@ -224,9 +213,8 @@ bool TEquipmentDialog::AddressAccepted()
     return true;
 }
 
-void TEquipmentDialog::FitTextsToRecord()
+void TEquipmentDialog::FitAddressToRecord()
 {
-    Edit1->setText(FitUtf8(Edit1->text(), kNodeNameBytes));
     // A dotted address is at most 15 characters by now; an SMC number written with many
     // leading zeros or blanks is stored as its plain value.
     if (Edit2->text().toUtf8().size() > kNodeIpBytes) {

@@ -51,8 +51,10 @@ protected:
 
 private:
     bool AddressAccepted();
-    // The texts handed to the tree fit its record (255 bytes of name, 18 of address).
-    void FitTextsToRecord();
+    // The address handed to the tree fits its record (18 bytes). The name is left as it
+    // was typed: the tree command refuses one that its record cannot hold, and keeps an
+    // unchanged name of an older file byte for byte.
+    void FitAddressToRecord();
 
     const bool m_editing;
 };

@@ -23,6 +23,7 @@ TReportList::TReportList(QWidget* parent, TLogFile* log)
     ListView2->setRootIsDecorated(false);
     ListView2->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListView2->setAccessibleName(UiTextTable[UT_AlarmBox]);
 
     PopupMenu2 = new QMenu(ListView2);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));

@@ -8,6 +8,12 @@
 //
 // A tab puts its sheets on TForm1::PageControl1 itself and is handed to
 // TForm1::AddBuiltInTab for each tree type it shows (one tab may serve several types).
+//
+// The window calls every hook on the user-interface thread, after its own exchange of the
+// command has ended. A hook that talks to the device runs that exchange through DeviceCall
+// (platform/gui/DeviceCall.h) in the name of its sheet, with the address copied into the
+// work; the window's own exchanges for the tab's device are made in the name of the sheet
+// shown, so a tab's poll timer skips its turn while DeviceCallInFlight(sheet) holds.
 #include <QList>
 #include <QString>
 

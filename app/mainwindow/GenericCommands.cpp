@@ -1,7 +1,7 @@
 #include "mainwindow/GenericCommands.h"
 
 #include "z/bytes.h"
-#include "z/requests.h"
+#include "z/udp.h"
 
 VersionTexts FormatVersionReply(const uint8_t (&reply)[kVersionReplySize])
 {
@@ -15,11 +15,39 @@ VersionTexts FormatVersionReply(const uint8_t (&reply)[kVersionReplySize])
     return t;
 }
 
-bool GenericCommandEchoed(const std::string& ip, int port, const uint8_t (&command)[2], int timeoutMs)
+bool GenericCommandEchoed(const Peer& peer, const uint8_t (&command)[2], int timeoutMs)
 {
     // Room for any acknowledgement a device may send; only its start is looked at.
-    uint8_t reply[2048];
-    const int n = UdpTransactUntraced(ip.c_str(), port, command, int(sizeof command), reply, int(sizeof reply),
-                                      timeoutMs);
-    return StartsWith(reply, n, command, int(sizeof command));
+    std::array<uint8_t, 2048> reply {};
+    const ExchangeResult r = UdpTransactUntraced(peer, command, reply, timeoutMs);
+    return r && StartsWith(std::span<const uint8_t>(reply.data(), std::size_t(r.length)), command);
+}
+
+bool RemoteSaveAndWait(const Peer& peer, const std::function<void(int ms)>& pause)
+{
+    if (!GenericCommandEchoed(peer, RemoteSaveCmd, kRemoteSaveTimeoutMs))
+        return false;
+    pause(kRemoteSavePauseMs);
+    return true;
+}
+
+bool SendFactoryResetAndWait(const Peer& peer, const std::function<void(int ms)>& pause)
+{
+    // The request routines all wait for a reply; this command gets none, so it goes out
+    // through the transport itself, which writes it to the datagram trace.
+    CUdpSocket socket;
+    const bool sent = socket.Open(peer.ip.c_str(), peer.port) >= 0
+        && socket.Send(FactorySettingCmd, sizeof FactorySettingCmd) == int(sizeof FactorySettingCmd);
+    socket.Close();
+    if (sent)
+        pause(kFactoryResetPauseMs);
+    return sent;
+}
+
+VersionReplyBytes QueryVersionReply(const Peer& peer)
+{
+    VersionReplyBytes reply;
+    const ExchangeResult r = UdpTransactUntraced(peer, VersionQueryCmd, reply.Bytes, kVersionTimeoutMs);
+    reply.Length = r ? r.length : 0;
+    return reply;
 }

@@ -2,9 +2,12 @@
 // The generic device commands of the main window's toolbar (load, save, factory reset,
 // restart, version) as the datagrams the devices expect, and the version reply as the
 // window shows it.
+#include "z/requests.h"
+
 #include <QString>
+#include <array>
 #include <cstdint>
-#include <string>
+#include <functional>
 
 inline constexpr uint8_t RemoteLoadCmd[2] = { 0x47, 0x0A };
 inline constexpr uint8_t RemoteSaveCmd[2] = { 0x47, 0x09 };
@@ -23,13 +26,30 @@ constexpr int kVersionReplySize = 9;
 constexpr int kFactoryResetPauseMs = 5000;
 constexpr int kRemoteSavePauseMs = 1000;
 
-// The commands travel outside the datagram trace, through UdpTransactUntraced
-// (z/requests.h).
+// The exchanges below touch no widget and no tree: they run on the worker of a
+// DeviceCall with a peer made on the user-interface thread. The commands but the factory
+// reset travel outside the datagram trace (UdpTransactUntraced).
 
-// Sends a two-byte command outside the trace and waits for its acknowledgement: true when
-// a reply came within the time-out and begins with the command. A command that only
-// changes the device is never taken as done without that echo.
-bool GenericCommandEchoed(const std::string& ip, int port, const uint8_t (&command)[2], int timeoutMs);
+// Sends a two-byte command and waits for its acknowledgement: true when a reply came
+// within the time-out and begins with the command. A command that only changes the device
+// is never taken as done without that echo.
+bool GenericCommandEchoed(const Peer& peer, const uint8_t (&command)[2], int timeoutMs);
+
+// Remote Save: the command, then, once the device took it, the pause in which it stores
+// its parameters. True when the device took it.
+bool RemoteSaveAndWait(const Peer& peer, const std::function<void(int ms)>& pause);
+
+// 47 0B through the traced transport; the device restarts without answering, so only the
+// sending can fail. When it was sent, the pause in which the device restarts follows.
+bool SendFactoryResetAndWait(const Peer& peer, const std::function<void(int ms)>& pause);
+
+// 47 97: the reply as it came (up to the 9 bytes of the layout). Nothing came, or an empty
+// datagram: an empty reply.
+struct VersionReplyBytes {
+    std::array<uint8_t, kVersionReplySize> Bytes {};
+    int Length = 0;
+};
+VersionReplyBytes QueryVersionReply(const Peer& peer);
 
 // The texts of a version reply (47 97, hardware, software major, software minor, date as
 // signed 32 bits little-endian): "1.2" for hardware 0x12, "1.23" for 0x01 0x23, and

@@ -7,6 +7,7 @@
 #include <memory>
 
 class TForm1;
+struct TSeverThreadOptions;
 
 class IStatusThread {
 public:
@@ -29,5 +30,7 @@ StatusThreadFactory SetStatusThreadFactory(StatusThreadFactory factory);
 // The thread for a window, or null when no factory is installed.
 std::unique_ptr<IStatusThread> MakeStatusThread(TForm1& window);
 
-// Installs the factory of the program's status thread (TSeverThread over TForm1).
+// Installs the factory of the program's status thread (TSeverThread over TForm1), with
+// the thread's standard pauses and time-outs or the ones given.
 void InstallStatusThread();
+void InstallStatusThread(const TSeverThreadOptions& options);

@@ -88,7 +88,11 @@ private:
 
 class TForm1StatusThread : public IStatusThread {
 public:
-    explicit TForm1StatusThread(TForm1& window) : m_host(window), m_thread(m_host) {}
+    TForm1StatusThread(TForm1& window, const TSeverThreadOptions& options)
+        : m_host(window)
+        , m_thread(m_host, options)
+    {
+    }
     void Start() override { m_thread.Start(); }
     void StopAndJoin() override { m_thread.StopAndJoin(); }
     bool IsBusy() const override { return m_thread.IsBusy(); }
@@ -103,5 +107,11 @@ private:
 
 void InstallStatusThread()
 {
-    SetStatusThreadFactory([](TForm1& window) { return std::make_unique<TForm1StatusThread>(window); });
+    InstallStatusThread(TSeverThreadOptions {});
+}
+
+void InstallStatusThread(const TSeverThreadOptions& options)
+{
+    SetStatusThreadFactory(
+        [options](TForm1& window) { return std::make_unique<TForm1StatusThread>(window, options); });
 }

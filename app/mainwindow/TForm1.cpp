@@ -139,10 +139,14 @@ void TForm1::BuildControls()
     TreeView1->setHeaderHidden(true);
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The lists carry no caption of their own: an assistive tool names them by the texts
+    // their hints show.
+    TreeView1->setAccessibleName(UiTextTable[UT_EquipmentTree]);
     ListView3 = Named(new QTreeWidget(LeftPanel), "ListView3");
     ListView3->setColumnCount(2);
     ListView3->setRootIsDecorated(false);
     ListView3->setHeaderLabels({ UiTextTable[UT_Name], UiTextTable[UT_Info] });
+    ListView3->setAccessibleName(UiTextTable[UT_InfoBox]);
     for (int id : { UT_EquipmentType, UT_IpAddress, UT_Version, UT_HardWareVersion, UT_SoftWareVersion })
         new QTreeWidgetItem(ListView3, { UiTextTable[id] });
     LeftPanel->setStretchFactor(0, 3);

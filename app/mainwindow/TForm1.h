@@ -94,8 +94,9 @@ public:
     void N34Click();  // About
     void N31Click();  // User Setting
     void SystemSetting1Click();
-    // 47 0B to the device, then the pause in which it restarts. False (and no pause) when
-    // the command could not be sent.
+    // 47 0B to the device at ip (selected port), then the pause in which it restarts, on a
+    // worker while the window goes on. False (and no pause) when the command could not be
+    // sent.
     bool SendFactoryReset(const std::string& ip);
     // Click at a point of the status bar: the sound icon switches the alarm sounds.
     void StatusBar1Click(const QPoint& pos);
@@ -224,7 +225,8 @@ public:
     uint8_t VersionReply[kVersionReplySize] = {};
 
     // The pauses of the device commands (factory reset 5 s, remote save 1 s); tests
-    // replace it.
+    // replace it. It runs on the worker of the command's exchange, never on the window's
+    // thread, so the window keeps painting through it.
     std::function<void(int ms)> Pause;
     // Quit the program right after the first showing (start-up measurements).
     bool QuitAfterShow = false;
@@ -241,6 +243,10 @@ private:
     void LocalConfig(bool save);
     // The frame-table page of the selected node's type, if any.
     TfmDev* SelectedFramePage();
+    // The object in whose name an exchange with the selected device is made: the page or
+    // tab sheet that shows the device (its timers skip their polls meanwhile), else the
+    // window.
+    const QObject* SelectedDeviceCaller() const;
     void BuildMenus();
     void BuildToolbar();
     void ConnectCommands();

@@ -7,11 +7,9 @@
 #include "log/TReportList.h"
 #include "mainwindow/BuiltInTab.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/gui/WaitCursor.h"
+#include "platform/gui/DeviceCall.h"
 #include "users/TAboutBox12.h"
 #include "z/ctrls/OperationFailed.h"
-#include "z/requests.h"
-#include "z/udp.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -118,6 +116,23 @@ void TForm1::AddLogEntry(int imageIndex, const QString& ip, int devType, const Q
 }
 
 // --- generic device commands ------------------------------------------------------------
+//
+// Every exchange runs on a worker (DeviceCall): the window keeps painting and refuses the
+// operator's input meanwhile; the peer is taken from the tree before, and what the reply
+// means is applied here afterwards, in the command's order. The pauses in which a device
+// stores or restarts run on the worker too.
+
+const QObject* TForm1::SelectedDeviceCaller() const
+{
+    // Made in the name of the page that shows the device, so that page's polls skip their
+    // turn meanwhile (a page lives on a sheet of this window, so the window is busy too).
+    QWidget* sheet = PageControl1->currentWidget();
+    if (!sheet || sheet == tabFreqPoint || !PageControl1->isTabVisible(PageControl1->currentIndex()))
+        return this;
+    if (auto* page = sheet->findChild<TfmDev*>(QString(), Qt::FindDirectChildrenOnly))
+        return page;
+    return sheet;
+}
 
 void TForm1::SpeedButton3Click()
 {
@@ -131,7 +146,10 @@ void TForm1::SpeedButton3Click()
     TBuiltInTab* tab = BuiltInTab(type);
     if (tab)
         tab->BeforeRemoteLoad();
-    if (!GenericCommandEchoed(GetSelectedDevIp(), GetSelectedDevPort(), RemoteLoadCmd, kRemoteLoadTimeoutMs)) {
+    const bool loaded = DeviceCall(SelectedDeviceCaller(), [peer = SelectedPeer(GetSelectedDevIp())] {
+        return GenericCommandEchoed(peer, RemoteLoadCmd, kRemoteLoadTimeoutMs);
+    });
+    if (!loaded) {
         ShowOperationFailed(this);
         return;
     }
@@ -155,13 +173,9 @@ void TForm1::SpeedButton4Click()
         break;
     }
     SpeedButton4->setEnabled(false);
-    bool saved = false;
-    {
-        WaitCursor wait;
-        saved = GenericCommandEchoed(GetSelectedDevIp(), GetSelectedDevPort(), RemoteSaveCmd, kRemoteSaveTimeoutMs);
-        if (saved)
-            Pause(kRemoteSavePauseMs);
-    }
+    const bool saved = DeviceCall(SelectedDeviceCaller(), [peer = SelectedPeer(GetSelectedDevIp()), pause = Pause] {
+        return RemoteSaveAndWait(peer, pause);
+    });
     SpeedButton4->setEnabled(true);
     if (!saved)
         ShowOperationFailed(this);
@@ -169,14 +183,9 @@ void TForm1::SpeedButton4Click()
 
 bool TForm1::SendFactoryReset(const std::string& ip)
 {
-    CUdpSocket socket;
-    const bool sent = socket.Open(ip.c_str(), GetSelectedDevPort()) >= 0
-        && socket.Send(FactorySettingCmd, sizeof FactorySettingCmd) == int(sizeof FactorySettingCmd);
-    socket.Close();
-    if (!sent)
-        return false;
-    Pause(kFactoryResetPauseMs);
-    return true;
+    return DeviceCall(SelectedDeviceCaller(), [peer = SelectedPeer(ip), pause = Pause] {
+        return SendFactoryResetAndWait(peer, pause);
+    });
 }
 
 void TForm1::SpeedButton8Click()
@@ -228,10 +237,13 @@ void TForm1::SpeedButton7Click()
 {
     if (!Confirmed(this, QStringLiteral("Restart")))
         return;
-    const std::string ip = GetSelectedDevIp();
-    if (ip.empty())
+    const SelectedPeer peer(GetSelectedDevIp());
+    if (peer.ip.empty())
         return;  // a frequency point, or nothing selected: no device to restart
-    if (!GenericCommandEchoed(ip, GetSelectedDevPort(), RestartCmd, kRestartTimeoutMs))
+    const bool restarted = DeviceCall(SelectedDeviceCaller(), [peer] {
+        return GenericCommandEchoed(peer, RestartCmd, kRestartTimeoutMs);
+    });
+    if (!restarted)
         ShowOperationFailed(this);
 }
 

@@ -1,12 +1,12 @@
 // Device selection: a click on a tree node shows the page of the node's device kind and
 // hands it the device's address.
 #include "mainwindow/TForm1.h"
-#include "z/requests.h"
 
 #include "DEVFRAME/DevFrame.h"
 #include "dialogs/TAboutBox8.h"
 #include "mainwindow/BuiltInTab.h"
 #include "mainwindow/StatusBar.h"
+#include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "tree/DevTree.h"
 #include "z/devinfo.h"
@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 constexpr int kTallTreeHeight = 485;
@@ -121,11 +123,14 @@ void TForm1::PageControl1Change(int index)
 
 void TForm1::QueryDevVersion()
 {
-    const std::string ip = GetSelectedDevIp();
-    const int n = UdpTransactUntraced(ip.c_str(), GetSelectedDevPort(), VersionQueryCmd, sizeof VersionQueryCmd, VersionReply,
-                                sizeof VersionReply, kVersionTimeoutMs);
-    if (n <= 0)
+    const SelectedPeer peer(GetSelectedDevIp());
+    if (peer.ip.empty())
+        return;  // a frequency point: no device to ask
+    const VersionReplyBytes reply = DeviceCall(SelectedDeviceCaller(), [peer] { return QueryVersionReply(peer); });
+    if (reply.Length <= 0)
         return;
+    // A shorter reply keeps the rest of the previous one.
+    std::copy_n(reply.Bytes.begin(), reply.Length, VersionReply);
     const VersionTexts texts = FormatVersionReply(VersionReply);
     SetInfo(RowHardWareVersion, texts.Hardware);
     SetInfo(RowSoftWareVersion, texts.Software);
@@ -161,7 +166,12 @@ void TForm1::TreeView1Click()
     try {
         const std::string ip = NodeIpText(*info).toStdString();
         const int port = info->Port;
-        const int t1 = ProbeDevVariant(ip.c_str(), port, info->Type);
+        // The probes run on a worker with the node's address copied; the node itself is
+        // read here only.
+        const auto probe = [this, &ip, port](int storedType) {
+            return DeviceCall(this, [ip, port, storedType] { return ProbeDevVariant(ip.c_str(), port, storedType); });
+        };
+        const int t1 = probe(info->Type);
         if (QString::fromStdString(ip) == LastSelectedIp && t1 == LastSelectedType)
             return;
         if (LastSelectedType == 16 && QpskToTransMuxPage)
@@ -178,7 +188,7 @@ void TForm1::TreeView1Click()
         BitBtn2->setVisible(false);
         HideAllTabs();
 
-        const int t = ProbeDevVariant(ip.c_str(), port, t1);
+        const int t = probe(t1);
         SpeedButton3->setEnabled(true);
         const bool keepsFiles = t != kCommunicationsMachine && t != kFreqPointType;
         btnSaveDevCfg->setEnabled(keepsFiles);

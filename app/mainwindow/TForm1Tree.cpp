@@ -137,18 +137,22 @@ void TForm1::SpeedButton2Click()
         != MsgResult::Ok)
         return;
     WaitForStatusThread();
-    std::lock_guard<std::mutex> lock(DevTreeLock);
-    QTreeWidgetItem* node = SelectedNode();
-    if (!node)
-        return;
-    QTreeWidgetItem* parent = node->parent() ? node->parent() : TreeView1->invisibleRootItem();
-    const int index = parent->indexOfChild(node);
-    QTreeWidgetItem* next = parent->child(index + 1);
-    if (!next)
-        next = index > 0 ? parent->child(index - 1) : nullptr;
-    delete node;
-    TreeView1->clearSelection();
-    TreeView1->setCurrentItem(next);
+    {
+        std::lock_guard<std::mutex> lock(DevTreeLock);
+        QTreeWidgetItem* node = SelectedNode();
+        if (!node)
+            return;
+        QTreeWidgetItem* parent = node->parent() ? node->parent() : TreeView1->invisibleRootItem();
+        const int index = parent->indexOfChild(node);
+        QTreeWidgetItem* next = parent->child(index + 1);
+        if (!next)
+            next = index > 0 ? parent->child(index - 1) : nullptr;
+        delete node;
+        TreeView1->clearSelection();
+        TreeView1->setCurrentItem(next);
+    }
+    // The selection asks the device on a worker while the window goes on; the status
+    // thread may pass the lock meanwhile.
     TreeView1Click();
 }
 

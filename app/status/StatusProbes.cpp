@@ -1,12 +1,8 @@
 #include "status/StatusProbes.h"
 
 #include "z/bytes.h"
-#include "z/devinfo.h"
-#include "z/requests.h"
-#include "z/udp.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
+#include <array>
 
 namespace {
 struct TDirectProbeRow {
@@ -31,6 +27,15 @@ constexpr TDirectProbeRow kDirectProbes[] = {
 
 constexpr uint8_t AlarmQueryCmd[2] = { 0x47, 0x95 };
 constexpr uint8_t kE1ProbeCmd[3] = { 0x47, 0x50, 0x04 };
+constexpr std::size_t kDirectReplyMax = 512;
+
+// The reply of an exchange into `room`, empty when nothing came.
+std::vector<uint8_t> ReplyBytes(const ExchangeResult& r, std::span<const uint8_t> room)
+{
+    if (!r)
+        return {};
+    return std::vector<uint8_t>(room.begin(), room.begin() + r.length);
+}
 }
 
 const StatusProbe* DirectProbeOf(int type)
@@ -41,38 +46,33 @@ const StatusProbe* DirectProbeOf(int type)
     return nullptr;
 }
 
-bool DirectReplyMeansOnline(int type, const uint8_t* reply, int length)
+bool DirectReplyMeansOnline(int type, std::span<const uint8_t> reply)
 {
-    if (length <= 0)
+    if (reply.empty())
         return false;
-    if (length >= 2 && reply[0] == 0xFF && reply[1] == 0xFF)
+    if (reply.size() >= 2 && reply[0] == 0xFF && reply[1] == 0xFF)
         return false;
-    return type != 12 || length >= 6;
+    return type != 12 || reply.size() >= 6;
 }
 
-int SendAndReceive(int fd, const sockaddr_in& peer, const uint8_t* request, int length, uint8_t* reply,
-                   int capacity, int timeoutMs)
+std::vector<uint8_t> SendDirectProbe(const Peer& peer, const StatusProbe& probe, int timeoutMs)
 {
-    if (sendto(fd, request, size_t(length), 0, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) < 0)
-        return -1;
-    return RecvFromPeer(fd, peer.sin_addr, reply, capacity, timeoutMs);
+    std::array<uint8_t, kDirectReplyMax> room {};
+    const auto request = std::span<const uint8_t>(probe.Bytes, std::size_t(probe.Length));
+    return ReplyBytes(UdpTransactUntraced(peer, request, room, timeoutMs), room);
 }
 
-bool ProbeE1Adapter(const char* ip, int port, int timeoutMs)
+bool ProbeE1Adapter(const Peer& peer, int timeoutMs)
 {
-    uint8_t buffer[1024] = { kE1ProbeCmd[0], kE1ProbeCmd[1], kE1ProbeCmd[2] };
-    const int n = UdpTransact(ip, port, buffer, sizeof buffer, 3, timeoutMs);
-    return n >= 4 && StartsWith(buffer, n, kE1ProbeCmd, 3);
+    std::array<uint8_t, 1024> reply {};
+    const ExchangeResult r = UdpTransact(peer, kE1ProbeCmd, reply, timeoutMs);
+    return r && r.length >= 4 && StartsWith(std::span<const uint8_t>(reply.data(), std::size_t(r.length)), kE1ProbeCmd);
 }
 
-std::vector<uint8_t> QueryDeviceAlarms(const char* ip, int port, int timeoutMs)
+std::vector<uint8_t> QueryDeviceAlarms(const Peer& peer, int timeoutMs)
 {
-    uint8_t reply[kAlarmReplyMax];
-    const int n = UdpTransactUntraced(ip, port, AlarmQueryCmd, sizeof AlarmQueryCmd, reply, sizeof reply,
-                                      timeoutMs);
-    if (n <= 0)
-        return {};
-    return std::vector<uint8_t>(reply, reply + n);
+    std::array<uint8_t, kAlarmReplyMax> room {};
+    return ReplyBytes(UdpTransactUntraced(peer, AlarmQueryCmd, room, timeoutMs), room);
 }
 
 AlarmReply DecodeAlarmReply(const uint8_t* reply, int length)

@@ -2,8 +2,10 @@
 // The status thread's exchanges: the older device types' own status commands, the E1
 // adapter's probe and the alarm poll, with what their replies mean. Each exchange uses a
 // socket of its own and takes a reply only from the device asked.
+#include "z/requests.h"
+
 #include <cstdint>
-#include <netinet/in.h>
+#include <span>
 #include <vector>
 
 // The status command of an older device type ("direct" probe); null for the types that
@@ -14,22 +16,21 @@ struct StatusProbe {
 };
 const StatusProbe* DirectProbeOf(int type);
 
-// Online for a direct probe's reply: something came, it does not begin FF FF, and a
-// teletext multiplexer (type 12) sent at least 6 bytes.
-bool DirectReplyMeansOnline(int type, const uint8_t* reply, int length);
+// Online for a direct probe's reply (empty: nothing came): something came, it does not
+// begin FF FF, and a teletext multiplexer (type 12) sent at least 6 bytes.
+bool DirectReplyMeansOnline(int type, std::span<const uint8_t> reply);
 
-// Sends `request` to `peer` on `fd` and waits up to timeoutMs for one datagram of at most
-// `capacity` bytes from the peer's address. Reply length, or -1.
-int SendAndReceive(int fd, const sockaddr_in& peer, const uint8_t* request, int length, uint8_t* reply,
-                   int capacity, int timeoutMs);
+// The direct probe outside the trace, at most 512 bytes back (a larger datagram counts as
+// none). The reply, empty when nothing came.
+std::vector<uint8_t> SendDirectProbe(const Peer& peer, const StatusProbe& probe, int timeoutMs);
 
-// 47 50 04 through the request routine; true when at least 4 bytes came back and they
-// begin 47 50 04. Sent to the probed adapter's own port.
-bool ProbeE1Adapter(const char* ip, int port, int timeoutMs = 3000);
+// 47 50 04 through the traced request routine; true when at least 4 bytes came back and
+// they begin 47 50 04. Sent to the probed adapter's own port.
+bool ProbeE1Adapter(const Peer& peer, int timeoutMs = 3000);
 
 // The alarm list of a device: 47 95, at most 20 bytes back. Empty when nothing came.
 constexpr int kAlarmReplyMax = 20;
-std::vector<uint8_t> QueryDeviceAlarms(const char* ip, int port, int timeoutMs);
+std::vector<uint8_t> QueryDeviceAlarms(const Peer& peer, int timeoutMs);
 
 // An alarm reply: the reporting kind and its codes, read up to the count it gives, up to
 // a code 0 and up to the bytes that came.

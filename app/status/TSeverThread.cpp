@@ -13,7 +13,6 @@
 #include "z/uitext.h"
 
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 constexpr int kTypeFreqPoint = 100;
@@ -30,7 +29,6 @@ constexpr int kCodeSavingData = 14;  // while it saves, neither may be pressed
 constexpr int kKind4in1Group = 9;
 constexpr int kKind4in1Encoder = 70;
 constexpr int kKindEncoderMux = 72;
-constexpr int kDirectReplyMax = 512;
 
 void PaintEncoderLamps(IStatusHost& host, TLampColor color)
 {
@@ -100,13 +98,13 @@ void TSeverThread::Execute()
                 return;
             if (visit == Visit::PastEnd)
                 break;
-            if (!m_stop.Sleep(m_options.NodePauseMs))
+            if (!Pause(TSeverPause::AfterNode, m_options.NodePauseMs))
                 return;
             // A Delete that holds the lock is waited for before the next node is taken up.
             std::lock_guard<std::mutex> pass(m_host.DevTreeLock());
         }
         ++m_passes;
-        if (!m_stop.Sleep(m_options.PassPauseMs))
+        if (!Pause(TSeverPause::AfterPass, m_options.PassPauseMs))
             return;
     }
 }
@@ -174,25 +172,36 @@ TSeverThread::Visit TSeverThread::VisitNode(int index)
     return WaitUi() ? Visit::Next : Visit::Stop;
 }
 
+bool TSeverThread::Pause(TSeverPause pause, int ms)
+{
+    if (m_options.BeforePause)
+        m_options.BeforePause(pause);
+    return m_stop.Sleep(ms);
+}
+
+Peer TSeverThread::NodePeer() const
+{
+    return Peer { m_ipText, m_port };
+}
+
 bool TSeverThread::ProbeDevice(int type, int* listType)
 {
-    const char* ip = m_ipText;
-    const int port = m_port;
+    const Peer peer = NodePeer();
     if (const StatusProbe* probe = DirectProbeOf(type))
         return DirectProbe(*probe, type);
     if (type == kTypeQpskToTransMux) {
         *listType = kQpskToTransMuxDevType;
         return GenericProbe(*listType, [&] {
             DevInfoAnswer answer;
-            QueryDevInfo(ip, port, &answer);
+            QueryDevInfo(peer.ip.c_str(), peer.port, &answer);
             return answer.Type() == kQpskToTransMuxDevType;
         });
     }
     if (type == kTypeE1Adapter)
-        return GenericProbe(type, [&] { return ProbeE1Adapter(ip, port, m_options.E1TimeoutMs); });
+        return GenericProbe(type, [&] { return ProbeE1Adapter(peer, m_options.E1TimeoutMs); });
     return GenericProbe(type, [&] {
         uint16_t word = 0;
-        if (!QueryDevTypeOf(ip, port, &word))
+        if (!QueryDevTypeOf(peer.ip.c_str(), peer.port, &word))
             return false;
         if (type == kTypeSwappedWord)
             word = uint16_t(word << 8 | word >> 8);
@@ -211,21 +220,14 @@ bool TSeverThread::GenericProbe(int listType, const std::function<bool()>& probe
 
 bool TSeverThread::DirectProbe(const StatusProbe& probe, int type)
 {
-    in_addr address {};
-    if (!ParseIpv4(m_ipText, &address))
-        return false;
-    sockaddr_in peer {};
-    const int fd = MakeUdpSocket(address, m_port, &peer);
-    if (fd < 0)
-        return false;
-    uint8_t reply[kDirectReplyMax];
-    int n = SendAndReceive(fd, peer, probe.Bytes, probe.Length, reply, sizeof reply, m_options.DirectTimeoutMs);
+    const Peer peer = NodePeer();
+    std::vector<uint8_t> reply = SendDirectProbe(peer, probe, m_options.DirectTimeoutMs);
     // A device that was online gets a second chance after a long pause: the older devices
     // miss single polls while they are busy.
-    if (n <= 0 && GetDevMange().IsOnline(m_ipText, type) && m_stop.Sleep(m_options.SecondProbePauseMs))
-        n = SendAndReceive(fd, peer, probe.Bytes, probe.Length, reply, sizeof reply, m_options.DirectTimeoutMs);
-    close(fd);
-    return DirectReplyMeansOnline(type, reply, n);
+    if (reply.empty() && GetDevMange().IsOnline(m_ipText, type)
+        && Pause(TSeverPause::BeforeSecondProbe, m_options.SecondProbePauseMs))
+        reply = SendDirectProbe(peer, probe, m_options.DirectTimeoutMs);
+    return DirectReplyMeansOnline(type, reply);
 }
 
 void TSeverThread::StartPingFor(const char* ip)
@@ -245,7 +247,7 @@ void TSeverThread::ReportAlarm(int imageIndex, const QString& ip, int devType, c
 
 void TSeverThread::PollDeviceAlarms(const TStatusNode& node)
 {
-    std::vector<uint8_t> reply = QueryDeviceAlarms(m_ipText, m_port, m_options.AlarmTimeoutMs);
+    std::vector<uint8_t> reply = QueryDeviceAlarms(NodePeer(), m_options.AlarmTimeoutMs);
     if (!reply.empty())
         PostUi([this, node, reply = std::move(reply)] { ApplyDeviceAlarms(node, reply); });
 }

@@ -12,6 +12,7 @@
 // had queued is dropped.
 #include "status/StatusHost.h"
 #include "status/StopSignal.h"
+#include "z/requests.h"
 
 #include <QString>
 #include <atomic>
@@ -25,6 +26,13 @@
 class TUiQueue;
 struct StatusProbe;
 
+// The pauses of the thread.
+enum class TSeverPause {
+    AfterNode,          // NodePauseMs
+    AfterPass,          // PassPauseMs
+    BeforeSecondProbe,  // SecondProbePauseMs
+};
+
 struct TSeverThreadOptions {
     int DirectTimeoutMs = 1000;     // the older types' own status command
     int SecondProbePauseMs = 9000;  // before an older device that was online is asked again
@@ -37,6 +45,10 @@ struct TSeverThreadOptions {
     std::function<bool(in_addr)> StartPing;
     // The two warning sounds before a report (message beep, then 1000 Hz for 200 ms).
     std::function<void()> WarningSound;
+    // Told on the status thread of every pause just before it is taken. Tests follow the
+    // thread with it, and may hold it there (a hook that holds must let go when the thread
+    // is stopped).
+    std::function<void(TSeverPause pause)> BeforePause;
 };
 
 class TSeverThread {
@@ -70,6 +82,10 @@ private:
     bool DirectProbe(const StatusProbe& probe, int type);
     bool GenericProbe(int listType, const std::function<bool()>& probe);
     void StartPingFor(const char* ip);
+    // One pause; false when the stop came before or during it.
+    bool Pause(TSeverPause pause, int ms);
+    // The device of the node being probed.
+    Peer NodePeer() const;
     // Asks the node's device (at the port it was probed on) for its alarm list and hands
     // the reply to the user-interface thread.
     void PollDeviceAlarms(const TStatusNode& node);

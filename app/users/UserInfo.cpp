@@ -50,17 +50,17 @@ namespace {
 
 using RecordBytes = std::array<uint8_t, kUserRecordSize>;
 
-void PutSlots(ByteWriter& w, const UserSlot (&slots)[kMaxUsers])
+void PutSlots(ByteWriter& w, const UserSlot (&table)[kMaxUsers])
 {
-    for (const UserSlot& slot : slots) {
+    for (const UserSlot& slot : table) {
         w.Bytes(slot.Text);
         w.U8(slot.Length);
     }
 }
 
-void TakeSlots(ByteReader& r, UserSlot (&slots)[kMaxUsers])
+void TakeSlots(ByteReader& r, UserSlot (&table)[kMaxUsers])
 {
-    for (UserSlot& slot : slots) {
+    for (UserSlot& slot : table) {
         r.Bytes(slot.Text);
         slot.Length = r.U8();
     }

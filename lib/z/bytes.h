@@ -204,3 +204,32 @@ private:
     std::size_t m_pos = 0;
     bool m_ok = true;
 };
+
+// --- one field list for both directions ----------------------------------------------
+//
+// A record's codec names its fields once, in wire order, in a template over the cursor:
+//
+//     template <typename Cursor, typename Record>
+//     void Fields(Cursor& c, Record& r) { FieldU8(c, r.Mode); FieldLe32(c, r.Rate); ... }
+//
+// Called with a ByteWriter and a const record it encodes, with a ByteReader and a record it
+// decodes, so encoder and decoder cannot disagree on the order or the width of a field.
+
+inline void FieldU8(ByteWriter& w, uint8_t field) { w.U8(field); }
+inline void FieldU8(ByteReader& r, uint8_t& field) { field = r.U8(); }
+inline void FieldBe16(ByteWriter& w, uint16_t field) { w.Be16(field); }
+inline void FieldBe16(ByteReader& r, uint16_t& field) { field = r.Be16(); }
+inline void FieldLe16(ByteWriter& w, uint16_t field) { w.Le16(field); }
+inline void FieldLe16(ByteReader& r, uint16_t& field) { field = r.Le16(); }
+inline void FieldBe32(ByteWriter& w, uint32_t field) { w.Be32(field); }
+inline void FieldBe32(ByteReader& r, uint32_t& field) { field = r.Be32(); }
+inline void FieldLe32(ByteWriter& w, uint32_t field) { w.Le32(field); }
+inline void FieldLe32(ByteReader& r, uint32_t& field) { field = r.Le32(); }
+template <std::size_t N>
+void FieldBytes(ByteWriter& w, const uint8_t (&field)[N]) { w.Bytes(field); }
+template <std::size_t N>
+void FieldBytes(ByteReader& r, uint8_t (&field)[N]) { r.Bytes(field); }
+template <std::size_t N>
+void FieldBytes(ByteWriter& w, const char (&field)[N]) { w.Bytes(field); }
+template <std::size_t N>
+void FieldBytes(ByteReader& r, char (&field)[N]) { r.Bytes(field); }

@@ -16,3 +16,10 @@ uint32_t ScaleToUnits(double value, double scale)
         return 0;
     return uint32_t(uint64_t(int64_t(whole)));
 }
+
+double UnitsToShown(uint32_t units, TUnitScale scale)
+{
+    // A quotient, not units x 0.001: one correctly rounded division gives the double
+    // nearest the exact decimal (27.5, 4294.967295), so its text is that decimal.
+    return double(units) / scale.unitsPerShown;
+}

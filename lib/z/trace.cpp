@@ -134,7 +134,7 @@ uint8_t* HexToBytesSep(uint8_t* out, const char* text, int textLength)
     return out;
 }
 
-std::string HexText(uint32_t value, int minDigits)
+std::string NumberToHex(uint32_t value, int minDigits)
 {
     std::string text;
     do {

@@ -37,5 +37,5 @@ uint8_t* HexToBytesSep(uint8_t* out, const char* text, int textLength);
 int HexDigitValue(char c);
 
 // A number as upper-case hexadecimal digits without a prefix, padded with leading zeros
-// to at least minDigits: HexText(0xABC) is "ABC", HexText(0x1F, 4) is "001F".
-std::string HexText(uint32_t value, int minDigits = 1);
+// to at least minDigits: NumberToHex(0xABC) is "ABC", NumberToHex(0x1F, 4) is "001F".
+std::string NumberToHex(uint32_t value, int minDigits = 1);

@@ -104,23 +104,62 @@ TEST_F(ConvertOrShow, UnitsAreTheScaledFieldOfTheText)
 {
     struct Case {
         const char* text;
-        double scale;
+        double unitsPerShown;
         uint32_t field;
     } const cases[] = {
         { "27.5", 1000, 27500 },
         { "1.001", 1000, 1001 },
         { "2150", 1000000, 2150000000u },
         { "31.5", 10, 315 },
+        { " 0.5 ", 10, 5 },
     };
     for (const Case& c : cases) {
         uint32_t field = 7;
-        EXPECT_TRUE(StrToUnitsOrShow(&m_page, QString::fromLatin1(c.text), c.scale, &field)) << c.text;
+        EXPECT_TRUE(ReadUnitsOrShow(&m_page, QString::fromLatin1(c.text), { c.unitsPerShown }, &field)) << c.text;
         EXPECT_EQ(field, c.field) << c.text;
     }
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+
+    // A typo never becomes a value: the field keeps what it had and the operator is told.
     uint32_t field = 7;
-    EXPECT_FALSE(StrToUnitsOrShow(&m_page, "fast", 1000, &field));
+    EXPECT_FALSE(ReadUnitsOrShow(&m_page, "fast", { 1000 }, &field));
     EXPECT_EQ(field, 7u);
     EXPECT_EQ(m_seams.messages, QStringList { "'fast' is not a valid floating point value" });
+}
+
+TEST(ShowUnits, ShowsTheFieldInTheOperatorsUnits)
+{
+    struct Case {
+        uint32_t field;
+        double unitsPerShown;
+        const char* shown;
+    } const cases[] = {
+        { 27500, 1000, "27.5" },
+        { 1001, 1000, "1.001" },
+        { 45000, 1000, "45" },
+        { 2150000000u, 1000000, "2150" }, // above the signed range
+        { 950100000, 1000000, "950.1" },
+        { 315, 10, "31.5" },
+        { 0, 10, "0" },
+        { 0xFFFFFFFFu, 1000000, "4294.967295" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShowUnits(c.field, { c.unitsPerShown }), c.shown) << c.field;
+}
+
+// Whatever a device sends, the operator's Set sends back unless the operator changed it.
+TEST_F(ConvertOrShow, AFieldShownAndReadBackIsTheSameField)
+{
+    for (const double unitsPerShown : { 10.0, 1000.0, 1000000.0 }) {
+        for (uint64_t units = 0; units <= 0xFFFFFFFFu; units += 65521) {
+            // From both ends of the field's range.
+            for (const uint32_t sent : { uint32_t(units), uint32_t(0xFFFFFFFFu - units) }) {
+                uint32_t field = 0;
+                ASSERT_TRUE(ReadUnitsOrShow(&m_page, ShowUnits(sent, { unitsPerShown }), { unitsPerShown }, &field));
+                ASSERT_EQ(field, sent) << sent << " per " << unitsPerShown;
+            }
+        }
+    }
 }
 
 TEST_F(ConvertOrShow, IntOrShowStaysDecimal)

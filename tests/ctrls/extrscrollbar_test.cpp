@@ -8,6 +8,9 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 namespace {
 
 class ExtrScrollBar : public ::testing::Test {
@@ -110,6 +113,70 @@ TEST_F(ExtrScrollBar, ScrollHandlerSeesTheCodeAndMayChangeThePosition)
     EXPECT_EQ(codes, (std::vector<TScrollCode> { scLineDown, scPageUp, scBottom }));
     EXPECT_EQ(slider->GetPosition(), 200);
     EXPECT_EQ(slider->Edit->text(), "200");
+}
+
+// A record's unsigned field on a slider, as the device pages show and read it.
+TEST_F(ExtrScrollBar, FieldsBeyondTheRangeShowAtTheNearerEnd)
+{
+    struct Case {
+        uint32_t field;
+        int shown;
+    } const cases[] = {
+        { 0, 0 },
+        { 17, 17 },
+        { 255, 255 },
+        { 256, 255 },
+        { uint32_t(INT_MAX), 255 },
+        { 0x80000000u, 255 }, // as an int this is below the minimum: the wrong end
+        { 0xFFFFFFFFu, 255 }, // as an int this is -1
+    };
+    for (const Case& c : cases) {
+        slider->SetPosition(100);
+        ShowPosition(slider, c.field);
+        EXPECT_EQ(slider->GetPosition(), c.shown) << c.field;
+        EXPECT_EQ(slider->Edit->text(), QString::number(c.shown)) << c.field;
+        EXPECT_EQ(PositionOf(slider), uint32_t(c.shown)) << c.field;
+    }
+
+    // A slider that reaches INT_MAX shows every field above it there.
+    slider->SetMax(INT_MAX);
+    ShowPosition(slider, 0xFFFFFFFFu);
+    EXPECT_EQ(slider->GetPosition(), INT_MAX);
+    EXPECT_EQ(PositionOf(slider), uint32_t(INT_MAX));
+}
+
+TEST_F(ExtrScrollBar, APositionBelowZeroReadsAsZero)
+{
+    slider->SetMin(-127);
+    slider->SetMax(128);
+    const std::pair<int, uint32_t> cases[] = { { -127, 0 }, { -1, 0 }, { 0, 0 }, { 1, 1 }, { 128, 128 } };
+    for (const auto& [position, field] : cases) {
+        slider->SetPosition(position);
+        EXPECT_EQ(PositionOf(slider), field) << position;
+    }
+}
+
+TEST(SliderInAPanel, IsNamedPlacedRangedAndReachedByItsLabel)
+{
+    QWidget page;
+    QWidget* panel = SliderPanel(&page, "pnlBrightness");
+    EXPECT_EQ(panel->objectName(), "pnlBrightness");
+    EXPECT_EQ(panel->parentWidget(), &page);
+    panel->resize(panel->minimumSize());
+    QLabel label(QStringLiteral("Brightness"), &page);
+
+    TExtrScrollBar* slider = MakeSlider(panel, "scbBrightness", -10, 300, &label);
+    EXPECT_EQ(slider->objectName(), "scbBrightness");
+    EXPECT_EQ(slider->parent(), panel);
+    EXPECT_EQ(slider->size(), panel->size());
+    EXPECT_EQ(slider->GetMin(), -10);
+    EXPECT_EQ(slider->GetMax(), 300);
+    EXPECT_EQ(slider->lblMax->text(), "300");
+    EXPECT_EQ(slider->GetPosition(), 0);
+    EXPECT_EQ(label.buddy(), slider->Edit);
+    // At the panel's smallest the limits, a usable bar and the edit still fit.
+    EXPECT_GT(slider->ScrollBar->width(), 100);
+    EXPECT_EQ(slider->Edit->geometry().right() + 1, panel->width());
 }
 
 } // namespace

@@ -1,8 +1,12 @@
-// The IPv4 address edit: value layout, per-field ranges, and the notifications an
-// operator's typing produces.
+// The IPv4 address edit: value layout, per-field ranges, the notifications an
+// operator's typing produces, and the names under which a screen reader reaches it.
 #include "ctrls/TestKeys.h"
+#include "support/FindByLabel.h"
 #include "z/ctrls/IPEdit.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -167,6 +171,71 @@ TEST(IPEdit, EnterAndExitFollowTheFocusOfTheWholeControl)
     QApplication::processEvents();
     EXPECT_EQ(enters, 1);
     EXPECT_EQ(exits, 1);
+}
+
+// What a screen reader says for each field of the control.
+QStringList SpokenFieldNames(const TIPEdit& ip)
+{
+    QStringList names;
+    for (int i = 0; i < 4; ++i) {
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(ip.FieldEdit(i));
+        names << (field ? field->text(QAccessible::Name) : QStringLiteral("(none)"));
+    }
+    return names;
+}
+
+QStringList Numbered(const QString& name)
+{
+    return { name + " 1", name + " 2", name + " 3", name + " 4" };
+}
+
+// The fields are reached under the control's own name, or its label's, and a number.
+TEST(IPEdit, FieldsAreNamedAfterTheControlOrItsLabel)
+{
+    QWidget form;
+    auto* layout = new QFormLayout(&form);
+    auto* gateway = new TIPEdit;
+    layout->addRow(QStringLiteral("&Gateway:  "), gateway);  // the row's label is its buddy
+    auto* panel = new QWidget;
+    auto* onPanel = new TIPEdit(panel);  // away from its label, named by the page
+    onPanel->setAccessibleName(QStringLiteral("Old Ip"));
+    layout->addRow(QStringLiteral("Old Ip"), panel);
+    auto* nameless = new TIPEdit;
+    layout->addRow(nameless);
+    form.show();
+
+    EXPECT_EQ(SpokenFieldNames(*gateway), Numbered("Gateway"));
+    EXPECT_EQ(SpokenFieldNames(*onPanel), Numbered("Old Ip"));
+    EXPECT_EQ(UnnamedControls(&form), QStringList({ "Field0", "Field1", "Field2", "Field3" }))
+        << "only the control that nothing names leaves its fields unnamed";
+
+    // Named later, the fields follow once the control is shown again.
+    nameless->setAccessibleName(QStringLiteral("Mask"));
+    nameless->hide();
+    nameless->show();
+    EXPECT_EQ(SpokenFieldNames(*nameless), Numbered("Mask"));
+    EXPECT_TRUE(UnnamedControls(&form).isEmpty());
+}
+
+TEST(IPEdit, FieldsFollowARenameWhenTheFocusComesIn)
+{
+    QWidget form;
+    auto* ip = new TIPEdit(&form);
+    ip->setAccessibleName(QStringLiteral("Old Ip"));
+    auto* other = new QLineEdit(&form);
+    other->move(0, 40);
+    form.show();
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    other->setFocus();
+    QApplication::processEvents();
+    if (!other->hasFocus())
+        GTEST_SKIP() << "this platform gives no keyboard focus to the test window";
+
+    ip->setAccessibleName(QStringLiteral("New Ip"));
+    ip->SetFieldFocus(1);
+    QApplication::processEvents();
+    EXPECT_EQ(SpokenFieldNames(*ip), Numbered("New Ip"));
 }
 
 } // namespace

@@ -37,4 +37,23 @@ TEST(ScaleToUnits, TruncatesWhatTheOperatorTyped)
         EXPECT_EQ(ScaleToUnits(c.value, c.scale), c.field) << c.value << " x " << c.scale;
 }
 
+TEST(UnitsToShown, IsTheDecimalTheOperatorReads)
+{
+    struct Case {
+        uint32_t units;
+        double unitsPerShown;
+        double shown;
+    } const cases[] = {
+        { 27500, 1000, 27.5 },
+        { 1001, 1000, 1.001 },         // 1001 x 0.001 would be 1.0010000000000001
+        { 950100000, 1000000, 950.1 },
+        { 315, 10, 31.5 },
+        { 3, 10, 0.3 },                // 3 x 0.1 would be 0.30000000000000004
+        { 0xFFFFFFFFu, 1000000, 4294.967295 },
+        { 0, 1000, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UnitsToShown(c.units, { c.unitsPerShown }), c.shown) << c.units << " / " << c.unitsPerShown;
+}
+
 } // namespace

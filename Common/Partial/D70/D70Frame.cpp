@@ -1,6 +1,7 @@
 #include "Partial/D70/D70Frame.h"
 
 #include "DEVFRAME/DevMange.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/D70/AcTableRecord.h"
 #include "Partial/D70/AcTableDialogs.h"
 #include "Progress/Progress.h"
@@ -66,7 +67,7 @@ const QString kRootIdle = QStringLiteral("ASI IN (0 Mbps)");
 // A number as upper-case hexadecimal text, at least `digits` digits.
 QString HexDigits(uint32_t value, int digits)
 {
-    return QString::fromStdString(HexText(value, digits));
+    return QString::fromStdString(NumberToHex(value, digits));
 }
 
 // Runs an edit handler; a text that is not a number is shown as the conversion error.
@@ -631,14 +632,14 @@ void TfmD70::btnConfirmClick()
     BuildD70ScrambleMasks();
     std::copy(std::begin(m_masks), std::end(m_masks), std::begin(config.ScrambleMask));
     m_config = config;
-    // The writes go in the order of the steps; the first that fails ends Confirm, and the
+    // Each write shows its own failure, and the first that fails ends Confirm, so the
     // operator hears of it once.
-    const bool written = bool(DeviceCall(this, [peer = SelectedDevice(), config] {
-                             return WriteD70ConfigRecord(peer, config);
-                         }))
-        && WriteD70ProtocolVersions(versions) && WriteD70EcmIds();
-    if (!written)
-        ShowOperationFailed(this);
+    const bool written = SetRecord(this, m_config, [peer = SelectedDevice()](const D70Config& record) {
+        return WriteD70ConfigRecord(peer, record);
+    });
+    if (!written || !WriteD70ProtocolVersions(versions))
+        return;
+    WriteD70EcmIds();
 }
 
 bool TfmD70::WriteD70ProtocolVersions(const D70Versions& versions)
@@ -646,12 +647,15 @@ bool TfmD70::WriteD70ProtocolVersions(const D70Versions& versions)
     // Versions that could not be read are not written back from what the lists show.
     if (!m_versionsRead)
         return true;
-    return bool(DeviceCall(this, [peer = SelectedDevice(), versions] { return WriteD70Versions(peer, versions); }));
+    return SetRecord(this, versions, [peer = SelectedDevice()](const D70Versions& record) {
+        return WriteD70Versions(peer, record);
+    });
 }
 
 bool TfmD70::WriteD70EcmIds()
 {
-    return DeviceCall(this, [peer = FramePeer(), ids = m_ecmIds, read = m_ecmIdsRead] {
+    return SetRecord(this, m_ecmIds, [peer = FramePeer(), read = m_ecmIdsRead](const D70EcmIdTable& ids) {
+        // A channel whose IDs could not be read is not written from zeros.
         for (int ch = 0; ch < kD70Channels; ++ch)
             if (read[std::size_t(ch)] && !WriteD70EcmIdChannel(peer, ch, ids))
                 return false;
@@ -1293,10 +1297,11 @@ void TfmD70::DataAC()
             ShowConvertError(this, EConvertError(badNumber.toStdString()));
         return;
     }
-    if (!DeviceCall(this, [peer = SelectedDevice(), entries] { return WriteD70AcTable(peer, entries); })) {
-        ShowOperationFailed(this);
+    const bool written = SetRecord(this, entries, [peer = SelectedDevice()](const std::vector<AcBlockEntry>& block) {
+        return WriteD70AcTable(peer, block);
+    });
+    if (!written)
         return;
-    }
     QStringList indexes;
     for (const AcTableEntry& row : rows)
         indexes << row.AcIndex;

@@ -142,7 +142,7 @@ public:
     // --- configuration (records, commands, controls) ------------------------------------
     void ReadD70Config();
     void ReadD70ProtocolVersions();
-    // The writes of Confirm; false when one failed (nothing is shown here).
+    // Writes of Confirm; false, and the failure shown, when one was not acknowledged.
     bool WriteD70ProtocolVersions(const D70Versions& versions);
     bool WriteD70EcmIds();
     void TYPE8();

@@ -28,35 +28,22 @@ constexpr std::size_t kPacketHeadSize = 5;     // in front of the count byte
 constexpr std::size_t kEchoedCommandSize = 4;  // 47 70 cmd sub
 constexpr std::size_t kReplyRoom = 1024;
 
-// One field list serves both directions: a ByteWriter takes the fields of a const record,
-// a ByteReader fills a record's fields.
-void U8(ByteWriter& w, uint8_t field) { w.U8(field); }
-void U8(ByteReader& r, uint8_t& field) { field = r.U8(); }
-void Le16(ByteWriter& w, uint16_t field) { w.Le16(field); }
-void Le16(ByteReader& r, uint16_t& field) { field = r.Le16(); }
-void Le32(ByteWriter& w, uint32_t field) { w.Le32(field); }
-void Le32(ByteReader& r, uint32_t& field) { field = r.Le32(); }
-template <std::size_t N>
-void Raw(ByteWriter& w, const uint8_t (&field)[N]) { w.Bytes(field); }
-template <std::size_t N>
-void Raw(ByteReader& r, uint8_t (&field)[N]) { r.Bytes(field); }
-
 template <class Cursor, class Channel>
 void ChannelFields(Cursor& c, Channel& ch)
 {
-    Raw(c, ch.EcmgIp);
-    Le32(c, ch.SuperCasId);
-    Le16(c, ch.EcmgPort);
-    Le16(c, ch.EcmChId);
-    Le16(c, ch.EmmPid);
-    Le16(c, ch.EmmgPort);
-    Raw(c, ch.Kept16);
-    U8(c, ch.EmmgMode);
-    U8(c, ch.Enabled);
+    FieldBytes(c, ch.EcmgIp);
+    FieldLe32(c, ch.SuperCasId);
+    FieldLe16(c, ch.EcmgPort);
+    FieldLe16(c, ch.EcmChId);
+    FieldLe16(c, ch.EmmPid);
+    FieldLe16(c, ch.EmmgPort);
+    FieldBytes(c, ch.Kept16);
+    FieldU8(c, ch.EmmgMode);
+    FieldU8(c, ch.Enabled);
     for (auto& pid : ch.EcmPid)
-        Le16(c, pid);
-    Raw(c, ch.AcIndex);
-    Raw(c, ch.Kept790);
+        FieldLe16(c, pid);
+    FieldBytes(c, ch.AcIndex);
+    FieldBytes(c, ch.Kept790);
 }
 
 template <class Cursor, class Config>
@@ -64,16 +51,16 @@ void ConfigFields(Cursor& c, Config& config)
 {
     for (auto& channel : config.Channel)
         ChannelFields(c, channel);
-    Raw(c, config.ScrambleMask);
-    Le32(c, config.OutputRate);
-    Le32(c, config.CryptoPeriod);
+    FieldBytes(c, config.ScrambleMask);
+    FieldLe32(c, config.OutputRate);
+    FieldLe32(c, config.CryptoPeriod);
 }
 
 template <class Cursor, class Ids>
 void EcmIdFields(Cursor& c, Ids& ids)
 {
     for (auto& id : ids)
-        Le16(c, id);
+        FieldLe16(c, id);
 }
 
 bool ValidChannel(int channel)

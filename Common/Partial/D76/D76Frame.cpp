@@ -19,39 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <climits>
-#include <string>
-
-namespace {
-
-// A 32-bit field above the slider's int range still lands at the slider's upper end.
-void ShowPosition(TExtrScrollBar* slider, uint32_t field)
-{
-    slider->SetPosition(int(std::min<uint32_t>(field, INT_MAX)));
-}
-
-uint32_t PositionOf(const TExtrScrollBar* slider) { return uint32_t(std::max(0, slider->GetPosition())); }
-
-TExtrScrollBar* MakeSlider(QWidget* panel, const char* name, int min, int max)
-{
-    auto* slider = Named(new TExtrScrollBar(panel), name);
-    slider->SetParent(panel);
-    slider->SetMin(min);
-    slider->SetMax(max);
-    return slider;
-}
-
-QWidget* SliderPanel(QWidget* parent, const char* name)
-{
-    auto* panel = Named(new QWidget(parent), name);
-    panel->setMinimumSize(320, 22);
-    return panel;
-}
-
-} // namespace
+#include <utility>
 
 TfmD76::TfmD76(QWidget* owner)
     : TfmDev(owner)
@@ -105,6 +76,16 @@ TfmD76::TfmD76(QWidget* owner)
     pnlQ_DACOffset = SliderPanel(gbInner, "pnlQ_DACOffset");
     // Factory tuning: the values travel with every Set, the operator never sees them.
     gbInner->hide();
+
+    // Each edit and list is reached by the text of the label beside it; the sliders' value
+    // edits are named by their labels when InitFrame makes them.
+    const std::pair<QLabel*, QWidget*> buddies[] = {
+        { lblModulateState, cbModulateState }, { lblRefenceClock, cbRefenceClock },
+        { lblInputSelect, cbInputSelect }, { lblRollOff, cbRollOff }, { lblConvRate, cbConvRate },
+        { lblModuCodeSel, cbModuCodeSel }, { lblModulateOn, cbModulateOn }, { lblSymbolRate, edtSymbolRate },
+        { lblRF, edtRF }, { lblRF_ATT, edtRF_ATT }, { lblI_SelAB, cbI_SelAB }, { lblQ_SelAB, cbQ_SelAB } };
+    for (const auto& [label, control] : buddies)
+        label->setBuddy(control);
 
     btnGet = Named(new QPushButton(this), "btnGet");
     btnSet = Named(new QPushButton(this), "btnSet");
@@ -197,6 +178,10 @@ void TfmD76::InitFrame()
     chkSpecInvert->setText(UiTextTable[UT_FreqReverse]);
     btnGet->setText(UiTextTable[UT_Get]);
     btnSet->setText(UiTextTable[UT_Set]);
+    // The arrows carry no text; a screen reader says where each one sends the attenuation.
+    const QString endName = QStringLiteral("%1 %2 dB").arg(lblRF_ATT->text());
+    sbtnRF_ATT->UpButton()->setAccessibleName(endName.arg(FloatText(kD76AttMax)));
+    sbtnRF_ATT->DownButton()->setAccessibleName(endName.arg(FloatText(kD76AttMin)));
 
     FillAndChooseFirst(cbModulateState, kD76ModulateStates);
     FillAndChooseFirst(cbRefenceClock, kD76RefenceClocks);
@@ -208,12 +193,12 @@ void TfmD76::InitFrame()
     FillAndChooseFirst(cbModulateOn, kD76ModulateOn);
     // The MODCOD list is filled by the first mode the page shows.
 
-    scbI_FineAdj = MakeSlider(pnlI_FineAdj, "scbI_FineAdj", 0, 255);
-    scbQ_FineAdj = MakeSlider(pnlQ_FineAdj, "scbQ_FineAdj", 0, 255);
-    scbI_CoarseAdj = MakeSlider(pnlI_CoarseAdj, "scbI_CoarseAdj", 0, 15);
-    scbQ_CoarseAdj = MakeSlider(pnlQ_CoarseAdj, "scbQ_CoarseAdj", 0, 15);
-    scbI_DACOffset = MakeSlider(pnlI_DACOffset, "scbI_DACOffset", 0, 1023);
-    scbQ_DACOffset = MakeSlider(pnlQ_DACOffset, "scbQ_DACOffset", 0, 1023);
+    scbI_FineAdj = MakeSlider(pnlI_FineAdj, "scbI_FineAdj", 0, 255, lblI_FineAdj);
+    scbQ_FineAdj = MakeSlider(pnlQ_FineAdj, "scbQ_FineAdj", 0, 255, lblQ_FineAdj);
+    scbI_CoarseAdj = MakeSlider(pnlI_CoarseAdj, "scbI_CoarseAdj", 0, 15, lblI_CoarseAdj);
+    scbQ_CoarseAdj = MakeSlider(pnlQ_CoarseAdj, "scbQ_CoarseAdj", 0, 15, lblQ_CoarseAdj);
+    scbI_DACOffset = MakeSlider(pnlI_DACOffset, "scbI_DACOffset", 0, 1023, lblI_DACOffset);
+    scbQ_DACOffset = MakeSlider(pnlQ_DACOffset, "scbQ_DACOffset", 0, 1023, lblQ_DACOffset);
 
     BindExit(edtSymbolRate, [this](QObject*) { edtSymbolRateExit(); });
     BindExit(edtRF, [this](QObject*) { edtRFExit(); });
@@ -275,9 +260,9 @@ void TfmD76::RecordToControls()
     SelectObject(cbQ_SelAB, p.Q_SelAB);
     SelectObject(cbRefenceClock, p.RefenceClock);
     SelectObject(cbRollOff, p.RollOff);
-    edtRF->setText(FloatText(p.RF * 0.000001));
-    edtRF_ATT->setText(FloatText(p.RF_ATT * 0.1));
-    edtSymbolRate->setText(FloatText(p.SymbolRate * 0.001));
+    edtRF->setText(ShowUnits(p.RF, kD76RfScale));
+    edtRF_ATT->setText(ShowUnits(p.RF_ATT, kD76AttScale));
+    edtSymbolRate->setText(ShowUnits(p.SymbolRate, kD76SymbolRateScale));
     ShowPosition(scbI_FineAdj, p.I_FineAdj);
     ShowPosition(scbQ_FineAdj, p.Q_FineAdj);
     ShowPosition(scbI_CoarseAdj, p.I_CoarseAdj);
@@ -304,17 +289,10 @@ bool TfmD76::ControlsToRecord()
     p.RollOff = uint8_t(SelectedObject(cbRollOff));
 
     // Read in this order; a text that is no number stops here, the fields before it set.
-    // The record is packed: its fields take the value through a local, never by address.
-    uint32_t field = 0;
-    if (!StrToUnitsOrShow(this, edtRF->text(), 1000000, &field))
+    if (!ReadUnitsOrShow(this, edtRF->text(), kD76RfScale, &p.RF)
+        || !ReadUnitsOrShow(this, edtRF_ATT->text(), kD76AttScale, &p.RF_ATT)
+        || !ReadUnitsOrShow(this, edtSymbolRate->text(), kD76SymbolRateScale, &p.SymbolRate))
         return false;
-    p.RF = field;
-    if (!StrToUnitsOrShow(this, edtRF_ATT->text(), 10, &field))
-        return false;
-    p.RF_ATT = field;
-    if (!StrToUnitsOrShow(this, edtSymbolRate->text(), 1000, &field))
-        return false;
-    p.SymbolRate = field;
 
     p.I_FineAdj = PositionOf(scbI_FineAdj);
     p.Q_FineAdj = PositionOf(scbQ_FineAdj);
@@ -338,14 +316,14 @@ void TfmD76::edtRF_ATTExit() { ClampFloatEdit(edtRF_ATT, kD76AttMin, kD76AttMax,
 
 void TfmD76::sbtnRF_ATTDownClick()
 {
-    edtRF_ATT->setText(QStringLiteral("0"));
+    edtRF_ATT->setText(FloatText(kD76AttMin));
     if (SendRecord())
         btnGetClick();
 }
 
 void TfmD76::sbtnRF_ATTUpClick()
 {
-    edtRF_ATT->setText(QStringLiteral("31.5"));
+    edtRF_ATT->setText(FloatText(kD76AttMax));
     if (SendRecord())
         btnGetClick();
 }

@@ -4,49 +4,36 @@
 #include "z/requests.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace {
 
-// One field list for both directions, so the two can never disagree on the order.
+// The record in wire order, for both directions (see FieldU8 in z/bytes.h).
 template <typename Cursor, typename Params>
 void D76Fields(Cursor& c, Params& p)
 {
-    auto u8 = [&c](auto& field) {
-        if constexpr (std::is_const_v<std::remove_reference_t<decltype(field)>>)
-            c.U8(field);
-        else
-            field = c.U8();
-    };
-    auto le32 = [&c](auto& field) {
-        if constexpr (std::is_const_v<std::remove_reference_t<decltype(field)>>)
-            c.Le32(field);
-        else
-            field = c.Le32();
-    };
-    u8(p.ModulateState);
-    u8(p.RefenceClock);
-    u8(p.InputSelect);
-    u8(p.RollOff);
-    u8(p.ConvRate);
-    u8(p.PilotInsert);
-    u8(p.ModuCodeSel);
-    u8(p.Reserved7);
-    le32(p.SymbolRate);
-    le32(p.RF);
-    le32(p.RF_ATT);
-    le32(p.I_FineAdj);
-    le32(p.Q_FineAdj);
-    u8(p.I_CoarseAdj);
-    u8(p.Q_CoarseAdj);
-    u8(p.I_SelAB);
-    u8(p.Q_SelAB);
-    le32(p.I_DACOffset);
-    le32(p.Q_DACOffset);
-    u8(p.ModulateOn);
-    u8(p.SpecInvert);
-    u8(p.Reserved42[0]);
-    u8(p.Reserved42[1]);
+    FieldU8(c, p.ModulateState);
+    FieldU8(c, p.RefenceClock);
+    FieldU8(c, p.InputSelect);
+    FieldU8(c, p.RollOff);
+    FieldU8(c, p.ConvRate);
+    FieldU8(c, p.PilotInsert);
+    FieldU8(c, p.ModuCodeSel);
+    FieldU8(c, p.Reserved7);
+    FieldLe32(c, p.SymbolRate);
+    FieldLe32(c, p.RF);
+    FieldLe32(c, p.RF_ATT);
+    FieldLe32(c, p.I_FineAdj);
+    FieldLe32(c, p.Q_FineAdj);
+    FieldU8(c, p.I_CoarseAdj);
+    FieldU8(c, p.Q_CoarseAdj);
+    FieldU8(c, p.I_SelAB);
+    FieldU8(c, p.Q_SelAB);
+    FieldLe32(c, p.I_DACOffset);
+    FieldLe32(c, p.Q_DACOffset);
+    FieldU8(c, p.ModulateOn);
+    FieldU8(c, p.SpecInvert);
+    FieldU8(c, p.Reserved42[0]);
+    FieldU8(c, p.Reserved42[1]);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 //   Set  47 76 04 + record   -> a datagram beginning 47 76 04  selected device's port, 3000 ms
 #include "z/namevalue.h"
 #include "z/requests.h"
+#include "z/scale.h"
 
 #include <array>
 #include <cstddef>
@@ -82,7 +83,13 @@ constexpr int kD76ModeDvbS28Psk = 2;
 // define.
 D76Options D76ModCodOptions(int modeCode);
 
-// --- limits -----------------------------------------------------------------------------
+// --- units: the record counts finer than the operator reads ----------------------------
+
+constexpr TUnitScale kD76SymbolRateScale { 1000 };  // ksym/s in the record, Msym/s in the edit
+constexpr TUnitScale kD76RfScale { 1000000 };       // Hz in the record, MHz in the edit
+constexpr TUnitScale kD76AttScale { 10 };           // 0.1 dB in the record, dB in the edit
+
+// --- limits, in the units the operator reads --------------------------------------------
 
 constexpr double kD76SymbolRateMin = 1;       // Msym/s
 constexpr double kD76SymbolRateStep = 0.001;

@@ -1,8 +1,8 @@
 #include "z/ctrls/Convert.h"
 
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Validators.h"
 #include "z/program.h"
-#include "z/scale.h"
 #include "z/trace.h"
 
 #include <cmath>
@@ -86,11 +86,16 @@ bool StrToFloatOrShow(QWidget* parent, const QString& text, double* value)
     return false;
 }
 
-bool StrToUnitsOrShow(QWidget* parent, const QString& text, double scale, uint32_t* field)
+QString ShowUnits(uint32_t units, TUnitScale scale)
+{
+    return FloatText(UnitsToShown(units, scale));
+}
+
+bool ReadUnitsOrShow(QWidget* parent, const QString& text, TUnitScale scale, uint32_t* field)
 {
     double value = 0;
     if (!StrToFloatOrShow(parent, text, &value))
         return false;
-    *field = ScaleToUnits(value, scale);
+    *field = ScaleToUnits(value, scale.unitsPerShown);
     return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Number entry in controls: a text that is not the number the field needs is shown to the
-// operator as a conversion error (the EConvertError text) and nothing further happens
+// Numbers in controls. What the operator types: a text that is not the number the field
+// needs is shown to the operator as a conversion error (the EConvertError text) and nothing further happens
 // with it. The converters raise EConvertError (a std::invalid_argument) with the text the
 // operator is shown; the ...OrShow forms show it themselves.
+#include "z/scale.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -31,7 +33,11 @@ double StrToFloat(const QString& text);
 bool TryStrToFloat(const QString& text, double* value);
 // StrToFloat; on failure shows the conversion error and returns false, *value unchanged.
 bool StrToFloatOrShow(QWidget* parent, const QString& text, double* value);
-// An operator's decimal text as a device's whole-number field: StrToFloat, then
-// ScaleToUnits (z/scale.h) with `scale` ("27.5" Msym/s x 1000 gives 27500 ksym/s). On
-// failure shows the conversion error and returns false, *field unchanged.
-bool StrToUnitsOrShow(QWidget* parent, const QString& text, double scale, uint32_t* field);
+// A device's whole-number field as the operator reads it: UnitsToShown (z/scale.h) in the
+// validators' decimal text (27500 ksym/s at 1000 per Msym/s shows "27.5"; 2150000000 Hz at
+// 1000000 per MHz shows "2150").
+QString ShowUnits(uint32_t units, TUnitScale scale);
+// What the operator typed, as the field: StrToFloat, then ScaleToUnits (z/scale.h) with the
+// same scale ("27.5" gives 27500 ksym/s). On failure shows the conversion error and returns
+// false, *field unchanged: a text that is no number never reaches the device.
+bool ReadUnitsOrShow(QWidget* parent, const QString& text, TUnitScale scale, uint32_t* field);

@@ -1,6 +1,7 @@
 #include "z/ctrls/ExtrScrollBar.h"
 
 #include "z/ctrls/Convert.h"
+#include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
 
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 TScrollCode ScrollCodeOf(int action)
@@ -148,3 +150,30 @@ void TExtrScrollBar::ScrollBarScroll(int action)
     if (position != before)
         ScrollBar->setSliderPosition(position);
 }
+
+// --- a device's field on a slider ---------------------------------------------------------
+
+QWidget* SliderPanel(QWidget* parent, const char* name)
+{
+    auto* panel = Named(new QWidget(parent), name);
+    panel->setMinimumSize(320, 22);
+    return panel;
+}
+
+TExtrScrollBar* MakeSlider(QWidget* panel, const char* name, int min, int max, QLabel* label)
+{
+    auto* slider = Named(new TExtrScrollBar(panel), name);
+    slider->SetParent(panel);
+    slider->SetMin(min);
+    slider->SetMax(max);
+    if (label)
+        label->setBuddy(slider->Edit);
+    return slider;
+}
+
+void ShowPosition(TExtrScrollBar* slider, uint32_t field)
+{
+    slider->SetPosition(int(std::min<uint32_t>(field, INT_MAX)));
+}
+
+uint32_t PositionOf(const TExtrScrollBar* slider) { return uint32_t(std::max(0, slider->GetPosition())); }

@@ -4,6 +4,7 @@
 // the slider fills it.
 #include <QFrame>
 
+#include <cstdint>
 #include <functional>
 
 class QLabel;
@@ -54,3 +55,23 @@ private:
     void ScrolBarChange();
     void ScrollBarScroll(int action);
 };
+
+// --- a device's field on a slider ---------------------------------------------------------
+// A page that shows a record field on a slider builds it like this:
+//     pnlI_FineAdj = SliderPanel(gbInner, "pnlI_FineAdj");               // constructor
+//     scbI_FineAdj = MakeSlider(pnlI_FineAdj, "scbI_FineAdj", 0, 255, lblI_FineAdj); // InitFrame
+//     ShowPosition(scbI_FineAdj, p.I_FineAdj);                           // RecordToControls
+//     p.I_FineAdj = PositionOf(scbI_FineAdj);                            // ControlsToRecord
+
+// The panel a slider fills, named, wide enough for limits, bar and value edit.
+QWidget* SliderPanel(QWidget* parent, const char* name);
+// A slider in its own panel: the panel owns it and is its parent (its parts carry fixed
+// names, so two sliders never share an owner), then the minimum, then the maximum. The
+// label, when given, names the slider's value edit: an operator who reads the label, or a
+// screen reader, reaches the value there.
+TExtrScrollBar* MakeSlider(QWidget* panel, const char* name, int min, int max, QLabel* label = nullptr);
+// Shows an unsigned field. A value beyond the slider's range shows at the nearer end, also
+// one above INT_MAX, which is held there before it becomes the slider's int.
+void ShowPosition(TExtrScrollBar* slider, uint32_t field);
+// The position as an unsigned field; a position below 0 reads as 0.
+uint32_t PositionOf(const TExtrScrollBar* slider);

@@ -94,7 +94,7 @@ enum KeySet : unsigned {
 // True when the key (a character as KeyCharOf gives it) belongs to the set.
 bool KeyInSet(char key, unsigned keys);
 // Makes the set the edit's key filter. With a typing limit the operator types at most
-// that many characters (a key that replaces a selection still counts the selection as
-// gone). Unlike the edit's maximum length, the limit does not cut a longer text that the
-// program writes there itself, such as a five-digit value read from a device.
+// that many characters (typing over a selection replaces it, so the selected characters
+// do not count). Unlike the edit's maximum length, the limit does not cut a longer text
+// that the program writes there itself, such as a five-digit value read from a device.
 void BindKeySet(QLineEdit* edit, unsigned keys, int typingLimit = 0);

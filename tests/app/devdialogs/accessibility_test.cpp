@@ -5,6 +5,7 @@
 #include "dialogs/TAboutBox5.h"
 #include "dialogs/TAboutBox8.h"
 #include "dialogs/TfrmOptions.h"
+#include "support/FindByLabel.h"
 #include "users/TAboutBox12.h"
 #include "users/TForm7.h"
 #include "z/ctrls/IPEdit.h"
@@ -129,4 +130,17 @@ TEST(Accessibility, TheAddressEditFollowsItsLabel)
     add.ComboBox1->setCurrentIndex(at);
     emit add.ComboBox1->activated(at);
     EXPECT_EQ(ControlsByName(&add)["SMC ADDRESS"], QStringList({ "Edit2" }));
+}
+
+// Each field of the Modif Ip address edits is reached under its edit's name and number.
+TEST(Accessibility, TheAddressFieldsCarryTheirEditsName)
+{
+    TfrmModifIp dialog;
+    dialog.show();
+    for (int field = 0; field < 4; ++field) {
+        const QString number = QString::number(field + 1);
+        EXPECT_EQ(FindByLabel(&dialog, "Old Ip " + number), dialog.edtOldIp->FieldEdit(field));
+        EXPECT_EQ(FindByLabel(&dialog, "New Ip " + number), dialog.edtNewIp->FieldEdit(field));
+    }
+    EXPECT_TRUE(UnnamedControls(&dialog).isEmpty()) << UnnamedControls(&dialog).join(' ').toStdString();
 }

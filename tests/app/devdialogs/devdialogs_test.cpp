@@ -3,6 +3,7 @@
 #include "ctrls/TestKeys.h"
 #include "devsim/FakeDevice.h"
 #include "dialogs/DeviceDialogs.h"
+#include "platform/gui/DeviceCall.h"
 #include "support/DialogSeams.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ListHelpers.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -189,17 +191,16 @@ TEST_F(DeviceDialogs, AnalogModulatorTakesAnSmcNumber)
     }
 }
 
-TEST_F(DeviceDialogs, AcceptedTextsFitTheTreeRecord)
+// The name goes to the tree command as typed, never cut: the command refuses a name that
+// the tree's record cannot hold, and keeps an older file's unchanged name byte for byte.
+// An SMC number with many leading zeros is handed on as its plain value.
+TEST_F(DeviceDialogs, TheNameIsHandedOnAsTypedTheAddressFitsTheTreeRecord)
 {
-    // 300 characters of three UTF-8 bytes each; an SMC number with many leading zeros
-    const auto edit = Submit(true, 10, QString(300, QChar(0x4E2D)), QString(20, '0') + "12");
+    const QString longName(300, QChar(0x4E2D));  // 900 bytes of UTF-8
+    const auto edit = Submit(true, 10, longName, QString(20, '0') + "12");
     ASSERT_FALSE(edit->Edit1->isEnabled());
-    EXPECT_EQ(edit->Edit1->text(), QString(85, QChar(0x4E2D)));
+    EXPECT_EQ(edit->Edit1->text(), longName);
     EXPECT_EQ(edit->Edit2->text(), "12");
-
-    const auto plain = Submit(true, 2, QString(255, 'n'), "10.1.2.3");
-    ASSERT_FALSE(plain->Edit1->isEnabled());
-    EXPECT_EQ(plain->Edit1->text(), QString(255, 'n'));
 }
 
 TEST_F(DeviceDialogs, AddressEditTakesDigitsAndDotsOnly)
@@ -314,7 +315,28 @@ TEST_F(ModifIp, AcknowledgedChangeMovesTheNewAddressIntoTheOldEdit)
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(devsim::ToHex(got[0].bytes), devsim::ToHex(Hex("47 16 14 00 A8 C0")));
     EXPECT_EQ(dlg.edtOldIp->GetIP(), 0xC0A80014u);
-    EXPECT_EQ(seams.messages, QStringList { "Modify Ip Success" });
+    EXPECT_TRUE(seams.messages.isEmpty()) << "the dialog shows no success text";
+}
+
+TEST_F(ModifIp, ASlowDeviceLeavesTheOtherWindowsRunning)
+{
+    device.OnPrefix(Hex("47 16"), [](const devsim::Datagram&) {
+        return std::vector<devsim::Reply> { devsim::Reply(Hex("47 16 00"), {}, false, 200) };
+    });
+    // A timer of another window ticks on while the dialog waits for the device.
+    QObject otherWindow;
+    QTimer ticker(&otherWindow);
+    ticker.setInterval(10);
+    int ticksWhileWaiting = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ticksWhileWaiting += DeviceCallInFlight(&dlg) ? 1 : 0; });
+    ticker.start();
+    dlg.btnModify->click();
+    ticker.stop();
+
+    EXPECT_GE(ticksWhileWaiting, 1);
+    EXPECT_FALSE(DeviceCallInFlight(&dlg));
+    EXPECT_EQ(dlg.edtOldIp->GetIP(), 0xC0A80014u);
+    EXPECT_TRUE(seams.messages.isEmpty());
 }
 
 TEST_F(ModifIp, SilentDeviceIsAFailureAndChangesNothing)
