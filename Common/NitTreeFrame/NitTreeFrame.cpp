@@ -38,6 +38,15 @@ bool IsOtherDescriptor(int32_t tag)
     return IsDescriptorTag(tag) && tag != 0x40 && tag != 0x43 && tag != 0x44;
 }
 
+// A descriptor of another tag, or a delivery descriptor whose values could not give its
+// bytes back, is shown and edited as its bytes.
+bool ShownAsBytes(const TTagTreeNode* node)
+{
+    const auto* n = dynamic_cast<const TNitTreeNode*>(node);
+    return n && IsDescriptorTag(n->Tag)
+        && (IsOtherDescriptor(n->Tag) || std::holds_alternative<std::vector<uint8_t>>(n->Value));
+}
+
 TNitTreeNode* AsNitNode(TTagTreeNode* node)
 {
     return dynamic_cast<TNitTreeNode*>(node);
@@ -127,6 +136,10 @@ QString TNitTreeView::NodeText(const TNitTreeNode* node)
     const TTagTreeNode* parent = node->GetParent();
     const int32_t parentTag = parent ? parent->Tag : -1;
     const int index = parent ? parent->indexOfChild(const_cast<TNitTreeNode*>(node)) : 0;
+    if (ShownAsBytes(node)) {
+        const auto* raw = std::get_if<std::vector<uint8_t>>(&node->Value);
+        return QString::asprintf("other descriptor(descriptor_tag:0x%2.2X)", raw && !raw->empty() ? (*raw)[0] : 0u);
+    }
     switch (node->Tag) {
     case NitNodeTag::Section:
         return QStringLiteral("section");
@@ -160,12 +173,8 @@ QString TNitTreeView::NodeText(const TNitTreeNode* node)
     default:
         break;
     }
-    if (IsOtherDescriptor(node->Tag)) {
-        const auto* raw = std::get_if<std::vector<uint8_t>>(&node->Value);
-        return QString::asprintf("other descriptor(descriptor_tag:0x%2.2X)", raw && !raw->empty() ? (*raw)[0] : 0u);
-    }
     // The data line of an other descriptor.
-    if (parent && IsOtherDescriptor(parentTag)) {
+    if (ShownAsBytes(parent)) {
         const auto* raw = std::get_if<std::vector<uint8_t>>(&static_cast<const TNitTreeNode*>(parent)->Value);
         return QStringLiteral("descriptor_data(hex): ") + SpacedHex(raw ? DataOf(*raw) : std::vector<uint8_t>());
     }
@@ -174,13 +183,15 @@ QString TNitTreeView::NodeText(const TNitTreeNode* node)
 
 TNitTreeNode* TNitTreeView::AddDescriptor(TTagTreeNode* loop, const NitDescriptorValue& d)
 {
-    const bool other = IsOtherDescriptor(d.tag);
+    const bool other = NitWrittenAsBytes(d);
     TNitTreeNode* node = AddNitNode(loop, QString(), d.tag, other ? decltype(TNitTreeNode::Value)(d.raw) : std::monostate());
     auto add = [&](int32_t tag, decltype(TNitTreeNode::Value) value) {
         TNitTreeNode* c = AddNitNode(node, QString(), tag, std::move(value));
         c->SetText(NodeText(c));
     };
-    if (d.tag == 0x40) {
+    if (other) {
+        add(-1, std::monostate());
+    } else if (d.tag == 0x40) {
         add(NitNodeTag::TextValue, d.name);
     } else if (d.tag == 0x43) {
         add(NitNodeTag::RealValue, d.frequency);
@@ -196,8 +207,6 @@ TNitTreeNode* TNitTreeView::AddDescriptor(TTagTreeNode* loop, const NitDescripto
         add(NitNodeTag::IntValue, d.modulation);
         add(NitNodeTag::RealValue, d.symbolRate);
         add(NitNodeTag::IntValue, d.fecInner);
-    } else {
-        add(-1, std::monostate());
     }
     node->SetText(NodeText(node));
     return node;
@@ -225,7 +234,9 @@ NitSectionValue TNitTreeView::SectionOf(const TTagTreeNode* sectionNode) const
                 continue;
             NitDescriptorValue d;
             d.tag = n->Tag;
-            if (n->Tag == 0x40) {
+            if (const auto* raw = std::get_if<std::vector<uint8_t>>(&n->Value)) {
+                d.raw = *raw;
+            } else if (n->Tag == 0x40) {
                 const TNitTreeNode* c = ChildAt(n, 0);
                 const std::string* name = c ? std::get_if<std::string>(&c->Value) : nullptr;
                 d.name = name ? *name : std::string();
@@ -243,8 +254,6 @@ NitSectionValue TNitTreeView::SectionOf(const TTagTreeNode* sectionNode) const
                 d.modulation = IntChild(n, 2);
                 d.symbolRate = RealChild(n, 3);
                 d.fecInner = IntChild(n, 4);
-            } else if (const auto* raw = std::get_if<std::vector<uint8_t>>(&n->Value)) {
-                d.raw = *raw;
             }
             out->push_back(std::move(d));
         }
@@ -530,7 +539,7 @@ void TfmNitTree::NitTreeNodeChanged(TTagTreeNode* base)
     default:
         break;
     }
-    if (IsOtherDescriptor(node->Tag)) {
+    if (ShownAsBytes(node)) {
         const auto* raw = std::get_if<std::vector<uint8_t>>(&node->Value);
         const std::vector<uint8_t> bytes = raw ? *raw : std::vector<uint8_t>();
         edtDescriptor_tag->setText(QString::number(bytes.empty() ? 0 : bytes[0], 16).toUpper());
@@ -565,7 +574,7 @@ void TfmNitTree::btnPostClick()
             node->Value = StrToFloat(edtValue->text());
             break;
         default: {
-            if (!IsOtherDescriptor(node->Tag))
+            if (!ShownAsBytes(node))
                 return;
             QByteArray text = edtValue->text().trimmed().toLatin1();
             // A last byte typed with one digit is completed with 0.

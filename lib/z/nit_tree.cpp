@@ -9,7 +9,70 @@
 #include <algorithm>
 #include <cstring>
 
+bool NitWrittenAsBytes(const NitDescriptorValue& v)
+{
+    return !v.raw.empty() || (v.tag != 0x40 && v.tag != 0x43 && v.tag != 0x44);
+}
+
 namespace {
+// Bytes the descriptor takes in a section, -1 when it cannot be written.
+int DescriptorBytes(const NitDescriptorValue& v)
+{
+    if (NitWrittenAsBytes(v)) {
+        if (v.raw.size() < 2 || v.raw.size() > 257 || v.raw[1] != v.raw.size() - 2)
+            return -1;
+        return int(v.raw.size());
+    }
+    if (v.tag == 0x40)
+        return v.name.size() <= 255 ? 2 + int(v.name.size()) : -1;
+    return kNitDeliveryDescriptorBytes;
+}
+
+// Size of a loop's descriptors, -1 when one cannot be written.
+int LoopBytes(const std::vector<NitDescriptorValue>& loop)
+{
+    int total = 0;
+    for (const NitDescriptorValue& v : loop) {
+        const int n = DescriptorBytes(v);
+        if (n < 0 || total + n > kMaxSectionBytes)
+            return -1;
+        total += n;
+    }
+    return total;
+}
+
+void PutDescriptor(uint8_t* out, const NitDescriptorValue& v)
+{
+    if (NitWrittenAsBytes(v)) {
+        std::memcpy(out, v.raw.data(), v.raw.size());
+        return;
+    }
+    switch (v.tag) {
+    case 0x40:
+        out[0] = 0x40;
+        out[1] = uint8_t(v.name.size());
+        std::memcpy(out + 2, v.name.data(), v.name.size());
+        break;
+    case 0x43:
+        PutSatelliteDeliveryDescriptor(out, v.frequency, v.orbitalPosition, v.westEastFlag, v.polarization,
+                                       v.modulation, v.symbolRate, v.fecInner);
+        break;
+    default:
+        PutCableDeliveryDescriptor(out, v.frequency, v.fecOuter, v.modulation, v.symbolRate, v.fecInner);
+        break;
+    }
+}
+
+int PutLoop(uint8_t* out, const std::vector<NitDescriptorValue>& loop)
+{
+    int pos = 0;
+    for (const NitDescriptorValue& v : loop) {
+        PutDescriptor(out + pos, v);
+        pos += DescriptorBytes(v);
+    }
+    return pos;
+}
+
 // The descriptors of one loop [pos, end); false when one runs past the loop's end.
 bool DecodeDescriptors(const uint8_t* d, int pos, int end, std::vector<NitDescriptorValue>* out)
 {
@@ -41,6 +104,17 @@ bool DecodeDescriptors(const uint8_t* d, int pos, int end, std::vector<NitDescri
                 v.fecOuter = p[7] & 0x0F;
                 v.modulation = p[8];
             }
+            // A Set of the untouched tree must give the device what it carried. Digits
+            // that are no decimal digits, reserved bits that are not set or bytes beyond
+            // the values spell numbers that write other bytes: such a descriptor stays
+            // its bytes, shown and edited as a descriptor of another tag is.
+            uint8_t again[kNitDeliveryDescriptorBytes];
+            PutDescriptor(again, v);
+            if (length != kNitDeliveryDescriptorBytes - 2 || std::memcmp(again, p, sizeof again) != 0) {
+                v = NitDescriptorValue();
+                v.tag = tag;
+                v.raw.assign(p, p + 2 + length);
+            }
         } else {
             v.raw.assign(p, p + 2 + length);
         }
@@ -48,66 +122,6 @@ bool DecodeDescriptors(const uint8_t* d, int pos, int end, std::vector<NitDescri
         pos += 2 + length;
     }
     return true;
-}
-
-// Bytes the descriptor takes in a section, -1 when it cannot be written.
-int DescriptorBytes(const NitDescriptorValue& v)
-{
-    switch (v.tag) {
-    case 0x40:
-        return v.name.size() <= 255 ? 2 + int(v.name.size()) : -1;
-    case 0x43:
-    case 0x44:
-        return kNitDeliveryDescriptorBytes;
-    default:
-        if (v.raw.size() < 2 || v.raw.size() > 257 || v.raw[1] != v.raw.size() - 2)
-            return -1;
-        return int(v.raw.size());
-    }
-}
-
-// Size of a loop's descriptors, -1 when one cannot be written.
-int LoopBytes(const std::vector<NitDescriptorValue>& loop)
-{
-    int total = 0;
-    for (const NitDescriptorValue& v : loop) {
-        const int n = DescriptorBytes(v);
-        if (n < 0 || total + n > kMaxSectionBytes)
-            return -1;
-        total += n;
-    }
-    return total;
-}
-
-void PutDescriptor(uint8_t* out, const NitDescriptorValue& v)
-{
-    switch (v.tag) {
-    case 0x40:
-        out[0] = 0x40;
-        out[1] = uint8_t(v.name.size());
-        std::memcpy(out + 2, v.name.data(), v.name.size());
-        break;
-    case 0x43:
-        PutSatelliteDeliveryDescriptor(out, v.frequency, v.orbitalPosition, v.westEastFlag, v.polarization,
-                                       v.modulation, v.symbolRate, v.fecInner);
-        break;
-    case 0x44:
-        PutCableDeliveryDescriptor(out, v.frequency, v.fecOuter, v.modulation, v.symbolRate, v.fecInner);
-        break;
-    default:
-        std::memcpy(out, v.raw.data(), v.raw.size());
-        break;
-    }
-}
-
-int PutLoop(uint8_t* out, const std::vector<NitDescriptorValue>& loop)
-{
-    int pos = 0;
-    for (const NitDescriptorValue& v : loop) {
-        PutDescriptor(out + pos, v);
-        pos += DescriptorBytes(v);
-    }
-    return pos;
 }
 }
 

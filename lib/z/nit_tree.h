@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-// One descriptor. 0x40, 0x43 and 0x44 keep their values; any other tag keeps its bytes.
+// One descriptor. 0x40, 0x43 and 0x44 keep their values; any other tag keeps its bytes,
+// and so does a delivery descriptor (0x43, 0x44) read from a device whose values would
+// not write its bytes back.
 struct NitDescriptorValue {
     int32_t tag = 0;
     std::string name;              // 0x40: at most 255 characters
@@ -21,8 +23,11 @@ struct NitDescriptorValue {
     int32_t fecOuter = 0;          // 0x44
     double symbolRate = 0;         // Msymbol/s
     int32_t fecInner = 0;
-    std::vector<uint8_t> raw;      // other tags: tag, length, data (at most 255 data bytes)
+    std::vector<uint8_t> raw;      // kept bytes: tag, length, data (at most 255 data bytes)
 };
+
+// True when the descriptor is written as its kept bytes rather than from its values.
+bool NitWrittenAsBytes(const NitDescriptorValue& descriptor);
 
 struct NitStreamValue {
     int32_t transportStreamId = 0;

@@ -57,11 +57,11 @@ private:
 };
 
 // --- a device's field on a slider ---------------------------------------------------------
-// A page that shows a record field on a slider builds it like this:
-//     pnlI_FineAdj = SliderPanel(gbInner, "pnlI_FineAdj");               // constructor
-//     scbI_FineAdj = MakeSlider(pnlI_FineAdj, "scbI_FineAdj", 0, 255, lblI_FineAdj); // InitFrame
-//     ShowPosition(scbI_FineAdj, p.I_FineAdj);                           // RecordToControls
-//     p.I_FineAdj = PositionOf(scbI_FineAdj);                            // ControlsToRecord
+// A page that shows a record field on a slider:
+//     constructor:       pnlI_FineAdj = SliderPanel(gbInner, "pnlI_FineAdj");
+//     InitFrame:         scbI_FineAdj = MakeSlider(pnlI_FineAdj, "scbI_FineAdj", 0, 255, lblI_FineAdj);
+//     RecordToControls:  ShowPosition(scbI_FineAdj, p.I_FineAdj);
+//     ControlsToRecord:  p.I_FineAdj = PositionOf(scbI_FineAdj);
 
 // The panel a slider fills, named, wide enough for limits, bar and value edit.
 QWidget* SliderPanel(QWidget* parent, const char* name);

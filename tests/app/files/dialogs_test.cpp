@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPropertyAnimation>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,10 +110,15 @@ TEST(SmallDialogs, AboutShowsTitleAndVersion)
     EXPECT_EQ(about.Label2->text(), "Head-end Console");
     EXPECT_EQ(about.lbVersion->text(), "Version:4.01");
     about.btnOK->click();
-    QElapsedTimer t;
-    t.start();
-    while (about.isVisible() && t.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // OK fades the box out first; it closes with its result when the fade has run. The
+    // fade is run to its end here rather than waited for.
+    EXPECT_TRUE(about.isVisible());
+    QPropertyAnimation* fade = nullptr;
+    for (auto* a : about.findChildren<QPropertyAnimation*>())
+        if (a->propertyName() == "windowOpacity")
+            fade = a;
+    ASSERT_NE(fade, nullptr);
+    fade->setCurrentTime(fade->totalDuration());
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Accepted);
 }

@@ -9,6 +9,7 @@
 #include "users/TAboutBox12.h"
 #include "log/TReportList.h"
 #include "mainwindow/StatusBar.h"
+#include "platform/gui/DeviceCall.h"
 #include "support/TraceCapture.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <mutex>
@@ -115,6 +117,76 @@ TEST_F(MainWindow, AnUnacknowledgedCommandShowsTheFailureOnce)
         EXPECT_TRUE(pauses.empty()) << "no pause for a command the device did not take";
         EXPECT_TRUE(form->SpeedButton4->isEnabled());
     }
+}
+
+// The operator clicks a toolbar button; the click arrives through the event queue as a
+// real one does.
+void PostClick(QWidget* button)
+{
+    const QPointF centre = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(centre);
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
+// A device that answers Remote Load only after 800 ms, beyond the command's time-out: the
+// window waits the whole time-out without freezing, refuses the operator's input meanwhile
+// and then reports the failure.
+TEST_F(MainWindow, ACommandToASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+{
+    FakeDevice dev("127.0.0.1");
+    dev.OnPrefix(Hex("47 0A"), [](const devsim::Datagram&) {
+        return std::vector<devsim::Reply> { devsim::Reply(Hex("47 0A"), {}, false, 800) };
+    });
+    dev.OnPrefix(Hex("47 09"), Hex("47 09"));
+    Start();
+    form->show();
+    Click(AddDevice(AddFreqPointNode(), kTypeA, dev.Ip(), dev.Port()));
+    TfmJournalPage* page = Page(kTypeA);
+    dev.ClearReceived();
+
+    // A timer of another object ticks on while Remote Load waits; on its first tick during
+    // the wait the operator clicks Remote Save.
+    QObject otherWindow;
+    QTimer ticker(&otherWindow);
+    ticker.setInterval(1);
+    int ticksWhileWaiting = 0;
+    bool pageBusy = false;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!DeviceCallInFlight(form.get()))
+            return;
+        // The page showing the device skips its own polls meanwhile.
+        pageBusy = DeviceCallInFlight(page);
+        if (ticksWhileWaiting++ == 0)
+            PostClick(form->SpeedButton4);
+    });
+    ticker.start();
+    form->SpeedButton3->click();
+    ticker.stop();
+
+    EXPECT_GE(ticksWhileWaiting, 1);
+    EXPECT_TRUE(pageBusy);
+    EXPECT_FALSE(DeviceCallInFlight(form.get()));
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    QCoreApplication::processEvents();
+    // The device takes datagrams in the order they came, once its late answer is out: a
+    // marker sent now comes right after anything the window sent during the wait.
+    FakeDevice marker("127.0.0.1");
+    marker.SendTo(dev.Ip(), dev.Port(), Hex("5A"));
+    ASSERT_TRUE(dev.WaitForCount(2));
+    EXPECT_EQ(dev.Received()[0].bytes, Hex("47 0A"));
+    EXPECT_EQ(dev.Received()[1].bytes, Hex("5A")) << "the click during the wait sent a Remote Save";
+    EXPECT_TRUE(pauses.empty());
+
+    // The same click after the wait is a Remote Save: the test would see one.
+    PostClick(form->SpeedButton4);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dev.WaitForCount(3));
+    EXPECT_EQ(dev.Received()[2].bytes, Hex("47 09"));
+    EXPECT_EQ(pauses, std::vector<int> { 1000 });
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
 // The factory command is not answered (the device restarts); one that cannot even be sent

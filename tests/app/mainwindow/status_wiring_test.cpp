@@ -1,12 +1,14 @@
 // The real status thread running under the real main window: a device that answers its
-// probe is marked online and reported once; the window closes promptly with the thread
-// running.
+// probe is marked online and reported once; the window closes at once with the thread in
+// its pause between passes.
 #include "MainWindowFixture.h"
 
 #include "devsim/FakeDevice.h"
 #include "mainwindow/StatusThreadHook.h"
+#include "status/TSeverThread.h"
 
-#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
 
 namespace mwtest {
 
@@ -17,24 +19,31 @@ TEST_F(MainWindow, StatusThreadMarksAnAnsweringDeviceOnlineAndReportsItOnce)
     device.OnPrefix(devsim::Hex("47 0F"),
                     devsim::Hex("47 0F 00 00 00 00 76 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"));
     const StatusThreadFactory old = SetStatusThreadFactory({});
-    InstallStatusThread();
+    // A pause between passes that only the stop at close can cut short: a close that
+    // waited it out would hold the test for an hour.
+    std::atomic<bool> inPassPause { false };
+    TSeverThreadOptions options;
+    options.PassPauseMs = 3600 * 1000;
+    options.BeforePause = [&](TSeverPause pause) {
+        if (pause == TSeverPause::AfterPass)
+            inPassPause = true;
+    };
+    InstallStatusThread(options);
     Start();
     AddFreqPointNode();
     TDevTreeItem* dev = AddDevice(form->TreeView1->topLevelItem(0), 0x76, device.Ip(), device.Port());
     form->FormShow();
 
-    QElapsedTimer clock;
-    clock.start();
-    while (dev->ImageIndex() != kImageOnline && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Everything the first pass caused on the window is done before the thread pauses.
+    while (!inPassPause) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
     EXPECT_EQ(dev->ImageIndex(), kImageOnline);
     EXPECT_TRUE(GetDevMange().IsOnline(device.Ip().c_str(), 0x76));
-    QCoreApplication::processEvents();
     EXPECT_EQ(form->ListView2->topLevelItemCount(), 1);
 
-    clock.restart();
     Close();
-    EXPECT_LT(clock.elapsed(), 2000) << "closing waits out a pause of the status thread";
     GetDevMange().Remove(device.Ip().c_str(), 0x76);
     SetStatusThreadFactory(old);
 }

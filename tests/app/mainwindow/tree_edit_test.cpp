@@ -234,26 +234,38 @@ TEST_F(MainWindow, DeletionWaitsForTheStatusThreadAndItsLock)
     TDevTreeItem* fp = AddFreqPointNode();
     Click(AddDevice(fp, kTypeA, "10.0.0.1", 2007));
 
-    QTimer::singleShot(80, [&] { thread->busy = false; });
-    QElapsedTimer clock;
-    clock.start();
+    // The thread lets go of its node on the third tick of the window's events; the node
+    // must still be there then.
+    int ticks = 0;
+    int childrenWhenFree = -1;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (++ticks == 3) {
+            childrenWhenFree = fp->childCount();
+            thread->busy = false;
+        }
+    });
+    ticker.start();
     form->SpeedButton2->click();
-    EXPECT_GE(clock.elapsed(), 80);
+    ticker.stop();
+    EXPECT_EQ(childrenWhenFree, 1);
     EXPECT_EQ(fp->childCount(), 0);
     EXPECT_TRUE(form->TreeView1->isEnabled());
 
     // The thread between two nodes holds the lock: Delete All waits for it.
     std::atomic<bool> held { false };
+    std::atomic<bool> released { false };
     std::thread holder([&] {
         std::lock_guard<std::mutex> lock(form->DevTreeLock);
         held = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        released = true;
     });
     while (!held)
         std::this_thread::yield();
-    clock.restart();
     form->N14->trigger();
-    EXPECT_GE(clock.elapsed(), 100);
+    EXPECT_TRUE(released) << "Delete All went on while the lock was held";
     holder.join();
     EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
     EXPECT_EQ(CurrentSheet(), form->tabFreqPoint);

@@ -4,7 +4,9 @@
 #include "StatusTestHost.h"
 #include "devsim/FakeDevice.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -34,13 +36,86 @@ inline Bytes DevInfoReply(uint8_t lo, uint8_t hi)
     return reply;
 }
 
+// The thread's pauses as a test sees them. Every pause is noted; the thread is held at the
+// end of each pass until the test lets it run more passes, so a test knows exactly how many
+// passes ran; on request it is also held before each second probe until the test lets it
+// go. Nothing here depends on how fast the machine is.
+class PauseControl {
+public:
+    // --- the status thread ---------------------------------------------------------
+    void BeforePause(TSeverPause pause)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_seen.push_back(pause);
+        if (pause == TSeverPause::AfterPass) {
+            ++m_passes;
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] { return m_released || m_free || m_allowed > m_passes; });
+        } else if (pause == TSeverPause::BeforeSecondProbe) {
+            const int mine = ++m_secondProbes;
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] { return m_released || !m_holdSecondProbes || m_secondProbesLetGo >= mine; });
+        }
+    }
+
+    // --- the test ------------------------------------------------------------------
+    int Passes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_passes;
+    }
+    // Lets the thread run until n passes more than those over now are over; the target.
+    int AllowPasses(int n)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_allowed = std::max(m_allowed, m_passes + n);
+        m_changed.notify_all();
+        return m_passes + n;
+    }
+    // No more holds at the end of a pass.
+    void RunFreely() { Change([&] { m_free = true; }); }
+    void HoldSecondProbes() { Change([&] { m_holdSecondProbes = true; }); }
+    void LetSecondProbeGo() { Change([&] { ++m_secondProbesLetGo; }); }
+    int SecondProbes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_secondProbes;
+    }
+    bool Seen(TSeverPause pause)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::find(m_seen.begin(), m_seen.end(), pause) != m_seen.end();
+    }
+    // Every hold ends (before the thread is stopped).
+    void Release() { Change([&] { m_released = true; }); }
+
+private:
+    template <class F>
+    void Change(F f)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        f();
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<TSeverPause> m_seen;
+    int m_passes = 0;
+    int m_allowed = 0;
+    bool m_free = false;
+    bool m_holdSecondProbes = false;
+    int m_secondProbes = 0;
+    int m_secondProbesLetGo = 0;
+    bool m_released = false;
+};
+
 class StatusFixture : public ::testing::Test {
 protected:
     void SetUp() override { ClearDevWarnings(); }
     void TearDown() override
     {
-        if (thread)
-            thread->StopAndJoin();
+        StopThread();
         thread.reset();
         for (const HostNode& n : host.Nodes)
             for (int type : { int(n.Info.Type), 0x52, 12 })
@@ -48,6 +123,8 @@ protected:
         ClearDevWarnings();
     }
 
+    // Pauses short enough for tests; time-outs that a device of the test answers well
+    // within (silence is the test's own choice).
     TSeverThreadOptions Fast()
     {
         TSeverThreadOptions o;
@@ -69,16 +146,27 @@ protected:
 
     void Start(TSeverThreadOptions options)
     {
+        pauses = std::make_unique<PauseControl>();
+        options.BeforePause = [control = pauses.get()](TSeverPause pause) { control->BeforePause(pause); };
         thread = std::make_unique<TSeverThread>(host, std::move(options));
         thread->Start();
     }
     void Start() { Start(Fast()); }
-
-    // Runs the window's events until `n` more passes are over.
-    bool RunPasses(int n, int timeoutMs = 5000)
+    // Lets go of every hold and stops the thread.
+    void StopThread()
     {
-        const int target = thread->PassCount() + n;
-        return PumpUntil([&] { return thread->PassCount() >= target; }, timeoutMs);
+        if (pauses)
+            pauses->Release();
+        if (thread)
+            thread->StopAndJoin();
+    }
+
+    // Runs the window's events until `n` more passes are over; the thread is then held
+    // at the end of the last of them.
+    bool RunPasses(int n)
+    {
+        const int target = pauses->AllowPasses(n);
+        return PumpUntil([&] { return pauses->Passes() >= target; });
     }
 
     // A fake device that lives as long as the test's status thread.
@@ -116,6 +204,7 @@ protected:
 
     std::vector<std::unique_ptr<FakeDevice>> devices;
     TestHost host;
+    std::unique_ptr<PauseControl> pauses;
     std::unique_ptr<TSeverThread> thread;
     std::atomic<int> sounds { 0 };
     std::mutex pingMutex;

@@ -43,24 +43,23 @@ inline bool OnUiThread()
     return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-// Runs the user-interface thread's events until `done` holds or the time is over.
+// Only a thread that never gets where a test waits for it reaches this, however loaded
+// the machine: it turns a hang into a failure with a line number, nothing more.
+constexpr int kHangGuardMs = 60000;
+
+// Runs the user-interface thread's events until `done` holds (false: it never did).
 template <class Pred>
-bool PumpUntil(Pred done, int timeoutMs = 3000)
+bool PumpUntil(Pred done)
 {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > timeoutMs)
+        if (clock.elapsed() > kHangGuardMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
-}
-
-inline void PumpFor(int ms)
-{
-    PumpUntil([] { return false; }, ms);
 }
 
 struct HostNode {

@@ -138,7 +138,7 @@ TEST_F(Alarms, LampsAndButtonsFollowEveryListedCode)
         host.Selected = c.selected ? id : 0;
         Start();
         ASSERT_TRUE(RunPasses(1));
-        thread->StopAndJoin();
+        StopThread();
         EXPECT_EQ(host.Effects, c.effects);
         EXPECT_EQ(Messages(), c.reports);
         EXPECT_EQ(host.Images.back(), c.image);

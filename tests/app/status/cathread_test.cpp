@@ -2,8 +2,8 @@
 // during the pause ends it at once without another call.
 #include "status/CAThread.h"
 
-#include <QElapsedTimer>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -22,45 +22,47 @@ void Count(void* data, CAThread* thread)
     ++calls->count;
 }
 
-bool WaitFor(const std::atomic<int>& value, int atLeast, int ms)
+void WaitFor(const std::atomic<int>& value, int atLeast)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (value < atLeast && clock.elapsed() < ms)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return value >= atLeast;
+    while (value < atLeast)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
+
+// A period no test waits out: a stop that did not end the pause would hold the test that
+// long.
+constexpr int kHourMs = 3600 * 1000;
 }
 
 TEST(CAThread, CallsItsRoutineOncePerPeriodOnTheWorkerUntilStopped)
 {
     Calls calls;
-    CAThread worker(true, Count, &calls, 40);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    CAThread worker(true, Count, &calls, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(calls.count, 0);  // suspended until resumed
     worker.Resume();
-    ASSERT_TRUE(WaitFor(calls.count, 3, 2000));
+    WaitFor(calls.count, 3);
     EXPECT_TRUE(calls.onWorker);
-
-    // A stop in the pause ends the worker at once, with no further call.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const int before = calls.count;
-    QElapsedTimer clock;
-    clock.start();
     worker.Terminate();
     worker.WaitFor();
-    EXPECT_LT(clock.elapsed(), 30);
-    EXPECT_EQ(calls.count, before);
+    EXPECT_TRUE(worker.Terminated());
 }
 
-TEST(CAThread, WithoutARoutineItOnlySleepsAndStopsWithinThePeriod)
+TEST(CAThread, AStopInThePauseEndsItAtOnceWithoutAnotherCall)
 {
-    QElapsedTimer clock;
+    Calls calls;
+    CAThread worker(false, Count, &calls, kHourMs);
+    // The first call comes at once; the worker then pauses for the period.
+    WaitFor(calls.count, 1);
+    worker.Terminate();
+    worker.WaitFor();
+    EXPECT_EQ(calls.count, 1);
+    EXPECT_TRUE(calls.onWorker);
+}
+
+TEST(CAThread, WithoutARoutineItOnlySleepsAndDestroyingItStopsIt)
+{
     {
-        CAThread worker(false, nullptr, nullptr);  // one second, as the tab polls
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        CAThread worker(false, nullptr, nullptr, kHourMs);
         EXPECT_FALSE(worker.Terminated());
-        clock.start();
     }  // destroying it stops it and waits for it
-    EXPECT_LT(clock.elapsed(), 200);
 }

@@ -3,9 +3,7 @@
 // stopping at close.
 #include "StatusFixture.h"
 
-#include "platform/core/Clock.h"
-
-#include <QElapsedTimer>
+#include "devsim/Gate.h"
 
 using namespace statustest;
 
@@ -33,30 +31,24 @@ std::vector<std::string> Probes(const FakeDevice& dev)
     return out;
 }
 
-// A device whose status command is answered until `answering` is cleared; the moments of
-// the unanswered requests are kept.
+// A device whose status command is answered until `answering` is cleared; the requests
+// left unanswered are counted.
 struct SwitchableDevice {
     struct State {
         std::atomic<bool> answering { true };
-        std::mutex mutex;
-        std::vector<int64_t> silent;
+        std::atomic<int> silent { 0 };
     };
     SwitchableDevice(FakeDevice& dev, const Bytes& request, const Bytes& reply)
     {
         dev.OnPrefix(request, [state = state, reply](const devsim::Datagram&) {
             if (state->answering)
                 return std::vector<devsim::Reply> { devsim::Reply(reply) };
-            std::lock_guard<std::mutex> lock(state->mutex);
-            state->silent.push_back(ClockMs());
+            ++state->silent;
             return std::vector<devsim::Reply> {};
         });
     }
     void StopAnswering() { state->answering = false; }
-    std::vector<int64_t> Silent()
-    {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        return state->silent;
-    }
+    int Silent() const { return state->silent; }
     std::shared_ptr<State> state = std::make_shared<State>();
 };
 
@@ -221,29 +213,31 @@ TEST_F(StatusThread, OlderDeviceThatStopsAnsweringGoesOfflineOnlyAfterTheSecondP
     SwitchableDevice probe(dev, Hex("47 44 03"), Hex("47 44 03 00"));
     AddNode(kFreqPointType, "", 0);
     const uint64_t id = AddDevice(3, dev);
-    TSeverThreadOptions options = Fast();
-    options.SecondProbePauseMs = 600;
-    Start(options);
+    Start();
+    pauses->HoldSecondProbes();
     ASSERT_TRUE(RunPasses(1));
     ASSERT_EQ(host.ImageOf(id), 47);
 
+    // Silent once: the thread pauses before it asks again, and meanwhile the device is
+    // still online.
     probe.StopAnswering();
-    ASSERT_TRUE(PumpUntil([&] { return probe.Silent().size() >= 1; }));
-    // Silent once: still online while the thread waits to ask again.
-    PumpFor(350);
-    EXPECT_EQ(probe.Silent().size(), 1u);
+    pauses->AllowPasses(1);
+    ASSERT_TRUE(PumpUntil([&] { return pauses->SecondProbes() == 1 && probe.Silent() == 1; }));
     EXPECT_EQ(host.ImageOf(id), 47);
     EXPECT_TRUE(GetDevMange().IsOnline(dev.Ip().c_str(), 3));
+    EXPECT_EQ(host.RowCount(), 1);
 
-    ASSERT_TRUE(PumpUntil([&] { return host.ImageOf(id) == 48; }));
-    const std::vector<int64_t> silent = probe.Silent();
-    ASSERT_EQ(silent.size(), 2u);
-    EXPECT_GE(silent[1] - silent[0], 600 + 150 - 20);  // time-out, then the pause
+    // Silent after the pause as well: offline, reported once.
+    pauses->LetSecondProbeGo();
+    ASSERT_TRUE(PumpUntil([&] { return pauses->Passes() == 2 && probe.Silent() == 2; }));
+    EXPECT_EQ(host.ImageOf(id), 48);
     EXPECT_FALSE(GetDevMange().IsOnline(dev.Ip().c_str(), 3));
 
-    // Once offline it is asked once per pass and reported no more.
+    // Once offline it is asked once per pass, with no second probe, and reported no more.
     ASSERT_TRUE(RunPasses(3));
-    EXPECT_LE(probe.Silent().size() - silent.size(), 4u);
+    ASSERT_TRUE(PumpUntil([&] { return probe.Silent() >= 5; }));
+    EXPECT_EQ(probe.Silent(), 5);
+    EXPECT_EQ(pauses->SecondProbes(), 1);
     ASSERT_EQ(host.RowCount(), 2);
     EXPECT_EQ(host.RowText(0, 3), "Online");
     EXPECT_EQ(host.RowText(1, 3), "Offline");
@@ -260,13 +254,15 @@ TEST_F(StatusThread, RegisteredDeviceThatStopsAnsweringIsAskedTwiceAtOnce)
     ASSERT_EQ(host.ImageOf(id), 47);
 
     probe.StopAnswering();
-    ASSERT_TRUE(PumpUntil([&] { return host.ImageOf(id) == 48; }));
-    const std::vector<int64_t> silent = probe.Silent();
-    ASSERT_EQ(silent.size(), 2u);
-    EXPECT_LT(silent[1] - silent[0], 300 + 200);  // one time-out, no pause
+    ASSERT_TRUE(RunPasses(1));
+    EXPECT_EQ(host.ImageOf(id), 48);
+    ASSERT_TRUE(PumpUntil([&] { return probe.Silent() >= 2; }));
+    EXPECT_EQ(probe.Silent(), 2);
+    EXPECT_FALSE(pauses->Seen(TSeverPause::BeforeSecondProbe)) << "asked again only after a pause";
     // Not listed any more: one probe per pass.
     ASSERT_TRUE(RunPasses(3));
-    EXPECT_LE(probe.Silent().size() - silent.size(), 4u);
+    ASSERT_TRUE(PumpUntil([&] { return probe.Silent() >= 5; }));
+    EXPECT_EQ(probe.Silent(), 5);
     ASSERT_EQ(host.RowCount(), 2);
     EXPECT_EQ(host.RowText(1, 3), "Offline");
 }
@@ -306,12 +302,19 @@ TEST_F(StatusThread, PingIsStartedOnlyForADottedQuad)
 
 TEST_F(StatusThread, DeletingNodesWhileTheThreadRunsNeverHitsADeletedNode)
 {
-    // The first device answers late, so the Delete below finds the thread busy with it.
+    // The first device answers only when the test lets it, so the Delete below finds the
+    // thread busy with it.
     FakeDevice& slow = Device();
     FakeDevice& b = Device();
     FakeDevice& c = Device();
-    slow.OnPrefix(Hex("47 44 03"), [](const devsim::Datagram&) {
-        return std::vector<devsim::Reply> { devsim::Reply(Hex("47 44 03 00"), {}, false, 120) };
+    auto gate = std::make_shared<devsim::Gate>();
+    struct OpenAtEnd {
+        std::shared_ptr<devsim::Gate> gate;
+        ~OpenAtEnd() { gate->open = true; }
+    } openAtEnd { gate };
+    slow.OnPrefix(Hex("47 44 03"), [gate](const devsim::Datagram&) {
+        gate->Wait();
+        return std::vector<devsim::Reply> { devsim::Reply(Hex("47 44 03 00")) };
     });
     for (FakeDevice* d : { &b, &c })
         d->OnPrefix(Hex("47 44 03"), Hex("47 44 03 00"));
@@ -319,37 +322,48 @@ TEST_F(StatusThread, DeletingNodesWhileTheThreadRunsNeverHitsADeletedNode)
     const uint64_t slowId = AddDevice(3, slow);
     const uint64_t bId = AddDevice(3, b);
     const uint64_t cId = AddDevice(3, c);
-    Start();
+    TSeverThreadOptions options = Fast();
+    // Every device of this test answers; the one held must not time out meanwhile.
+    options.DirectTimeoutMs = kHangGuardMs;
+    Start(options);
     ASSERT_TRUE(PumpUntil([&] { return slow.ReceivedCount() >= 1; }));
     ASSERT_TRUE(thread->IsBusy());
+    gate->open = true;
     // The Delete waits for the node the thread holds, whose marks are all done by then.
-    PumpUntil([&] { return !thread->IsBusy(); });
+    // The thread is held at the end of the pass, so it cannot come back to the node first.
+    ASSERT_TRUE(PumpUntil([&] { return !thread->IsBusy(); }));
     EXPECT_EQ(host.ImageOf(slowId), 47);
     DeleteNode(slowId);
 
-    // Nodes come and go while the passes go on.
-    QElapsedTimer clock;
-    clock.start();
-    int round = 0;
-    while (clock.elapsed() < 400) {
-        const uint64_t id = AddNode(3, NextIp(), 9);
-        PumpFor(15 + round++ % 20);
+    // Nodes come and go while the passes go on: each is deleted after the thread took up
+    // one to three nodes, wherever it is in the tree by then.
+    pauses->RunFreely();
+    for (int round = 0; round < 20; ++round) {
+        const uint64_t id = AddNode(3, b.Ip(), b.Port());
+        const int takes = host.Takes;
+        ASSERT_TRUE(PumpUntil([&] { return host.Takes > takes + round % 3; }));
         DeleteNode(id);
     }
     ASSERT_TRUE(RunPasses(2));
     EXPECT_EQ(host.StaleEffects, 0);
     EXPECT_EQ(host.ImageOf(bId), 47);
     EXPECT_EQ(host.ImageOf(cId), 47);
-    EXPECT_EQ(slow.ReceivedCount(), 2u);  // its probe and its alarm poll, once
+    // Its probe and its alarm poll, once.
+    ASSERT_TRUE(PumpUntil([&] { return slow.ReceivedCount() >= 2; }));
+    EXPECT_EQ(slow.ReceivedCount(), 2u);
 }
 
-TEST_F(StatusThread, StopAndJoinIsPromptInEveryPause)
+TEST_F(StatusThread, StopAndJoinEndsEveryPauseAtOnce)
 {
+    // Pauses of an hour: a stop that did not end them would hold the test that long.
+    constexpr int kHourMs = 3600 * 1000;
     struct Case {
         const char* name;
         bool deviceWasOnline;
+        TSeverPause pause;
     };
-    for (const Case& c : { Case { "pause after a pass", false }, Case { "pause before the second probe", true } }) {
+    for (const Case& c : { Case { "pause after a pass", false, TSeverPause::AfterPass },
+                           Case { "pause before the second probe", true, TSeverPause::BeforeSecondProbe } }) {
         SCOPED_TRACE(c.name);
         host.Nodes.clear();
         FakeDevice& dev = Device();
@@ -359,19 +373,13 @@ TEST_F(StatusThread, StopAndJoinIsPromptInEveryPause)
         if (c.deviceWasOnline)
             GetDevMange().Add(dev.Ip().c_str(), 3);
         TSeverThreadOptions options = Fast();
-        options.SecondProbePauseMs = 9000;
-        options.PassPauseMs = 5000;
+        options.SecondProbePauseMs = kHourMs;
+        options.PassPauseMs = kHourMs;
         Start(options);
-        if (c.deviceWasOnline)
-            ASSERT_TRUE(PumpUntil([&] { return dev.ReceivedCount() >= 1; }));
-        else
-            ASSERT_TRUE(RunPasses(1));
-        PumpFor(250);  // well inside the pause
-        QElapsedTimer clock;
-        clock.start();
+        pauses->RunFreely();  // the thread takes its own pauses
+        ASSERT_TRUE(PumpUntil([&] { return pauses->Seen(c.pause); }));
         thread->StopAndJoin();
-        EXPECT_LT(clock.elapsed(), 200);
-        PumpFor(30);
+        QCoreApplication::processEvents();
         // A device whose second probe never came keeps its mark and its place in the list.
         if (c.deviceWasOnline) {
             EXPECT_EQ(host.ImageOf(id), 47);
@@ -388,12 +396,11 @@ TEST_F(StatusThread, NothingQueuedReachesTheWindowAfterTheStop)
     AddNode(kFreqPointType, "", 0);
     AddNode(3, NextIp(), 9);
     Start();
-    // The thread waits for the window to hand out the first node; the window closes instead.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    QElapsedTimer clock;
-    clock.start();
+    // The thread takes up its first node and waits for the window to hand it out; the
+    // window closes instead (its events are not run meanwhile).
+    while (!thread->IsBusy())
+        std::this_thread::yield();
     thread->StopAndJoin();
-    EXPECT_LT(clock.elapsed(), 100);
-    PumpFor(30);
+    QCoreApplication::processEvents();
     EXPECT_EQ(host.Takes, 0);
 }

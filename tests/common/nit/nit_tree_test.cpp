@@ -504,6 +504,53 @@ TEST_F(NitTreeTest, NamesReadGoBackByteForByte)
     EXPECT_EQ(back.descriptors.at(0).name, s.descriptors[0].name);
 }
 
+TEST_F(NitTreeTest, DeliveryDescriptorsTheirValuesCannotSpellGoBackAsTheyCame)
+{
+    // A satellite frequency whose top digit is no decimal digit: shown as its bytes, and
+    // a Set of the untouched tree gives them back.
+    const Bytes carried = Hex("40 F0 1F 00 01 C1 00 00 F0 00 F0 13 00 02 00 03 F0 0D"
+                              " 43 0B A0 00 00 00 01 92 C1 02 75 00 03 00 00 00 00");
+    const Bytes descriptor(carried.begin() + 18, carried.end() - 4);
+    dev.OnPrefix(Hex("47 44 07 00"), carried);
+    dev.OnPrefix(Hex("47 44 07 01"), Hex("47"));
+    frame.btnParseClick();
+    ASSERT_TRUE(dev.WaitForCount(2));
+    TTagTreeNode* kept = Child(Root(), { 0, 2, 0, 1, 0 });
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetText(), "other descriptor(descriptor_tag:0x43)");
+    EXPECT_EQ(Child(kept, { 0 })->GetText(), "descriptor_data(hex): A0 00 00 00 01 92 C1 02 75 00 03 ");
+    Select(kept);
+    EXPECT_EQ(frame.edtDescriptor_tag->text(), "43");
+    EXPECT_TRUE(frame.btnPost->isEnabled());
+
+    auto setDescriptor = [this] {
+        dev.ClearReceived();
+        frame.btnSetClick();
+        const Bytes sent = SetPackets(1);
+        std::vector<std::vector<uint8_t>> sections;
+        EXPECT_TRUE(CollectNitSections(sent.data(), int(sent.size()), &sections));
+        return sections.empty() || sections[0].size() < 31 ? Bytes()
+                                                           : Bytes(sections[0].begin() + 18, sections[0].begin() + 31);
+    };
+    EXPECT_EQ(ToHex(setDescriptor()), ToHex(descriptor));
+
+    // Only the operator's own bytes change it; decimal digits read back as the values.
+    Apply(kept, "01 17 47 50 01 92 C1 02 75 00 03");
+    EXPECT_TRUE(seams.messages.isEmpty());
+    const Bytes typed = setDescriptor();
+    EXPECT_EQ(ToHex(typed), ToHex(Hex("43 0B 01 17 47 50 01 92 C1 02 75 00 03")));
+    Bytes again = carried;
+    std::copy(typed.begin(), typed.end(), again.begin() + 18);
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 44 07 00"), again);
+    dev.OnPrefix(Hex("47 44 07 01"), Hex("47"));
+    frame.btnParseClick();
+    TTagTreeNode* sat = Child(Root(), { 0, 2, 0, 1, 0 });
+    ASSERT_NE(sat, nullptr);
+    EXPECT_EQ(sat->GetText(), "satellite_delivery_system_descriptor(descriptor_tag:0x43)");
+    EXPECT_EQ(Child(sat, { 0 })->GetText(), "frequency: 11.7475 ghz");
+}
+
 TEST_F(NitTreeTest, SetOfMoreThanTheDeviceTakesFails)
 {
     // Twenty-two sections of 25 streams are more packets than one Set carries.

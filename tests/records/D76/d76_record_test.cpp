@@ -105,11 +105,11 @@ TEST(D76Record, EveryValueTheLimitsAllowTravelsAsTyped)
     // exit checks leave them in the edit.
     for (uint32_t k = 1000; k <= 45000; ++k) {
         const double typed = QString::number(k / 1000.0, 'g', 15).toDouble();
-        ASSERT_EQ(ScaleToUnits(typed, 1000), k) << typed;
+        ASSERT_EQ(ScaleToUnits(typed, kD76SymbolRateScale.unitsPerShown), k) << typed;
     }
     for (uint32_t c = 95010; c <= 215000; ++c) {
         const double typed = QString::number(c / 100.0, 'g', 15).toDouble();
-        ASSERT_EQ(ScaleToUnits(typed, 1000000), c * 10000u) << typed;
+        ASSERT_EQ(ScaleToUnits(typed, kD76RfScale.unitsPerShown), c * 10000u) << typed;
     }
 }
 

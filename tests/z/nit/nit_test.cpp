@@ -483,6 +483,58 @@ TEST(NitTree, ReadsEveryValueAndWritesItBack)
     EXPECT_EQ(u.streams.at(0).descriptors.at(0).fecOuter, 2);
 }
 
+TEST(NitTree, DeliveryDescriptorsTheirValuesCannotSpellAreKeptAsBytes)
+{
+    // Read from a device and written back untouched, a delivery descriptor gives the bytes
+    // it came with. Where its values would write other bytes (digits that are no decimal
+    // digits, reserved bits that are not set, bytes beyond the eleven values) it is kept
+    // as its bytes, as a descriptor of another tag is.
+    // The section as the device carried it; its section_length is not looked at, and the
+    // tree writes its own.
+    const Bytes head = Hex("40 F0 1F 00 01 C1 00 00 F0 00 F0 13 00 02 00 03 F0 0D");
+    struct Case {
+        const char* what;
+        const char* descriptor;
+        bool kept;
+    } cases[] = {
+        { "satellite frequency above 9 at the top", "43 0B A0 00 00 00 01 92 C1 02 75 00 03", true },
+        { "satellite frequency above 9 below the top", "43 0B 01 1F 47 50 01 92 C1 02 75 00 03", true },
+        { "orbital position", "43 0B 01 17 47 50 01 9C C1 02 75 00 03", true },
+        { "satellite symbol rate", "43 0B 01 17 47 50 01 92 C1 02 7F 00 03", true },
+        { "cable frequency", "44 0B 04 74 00 0E FF F2 05 00 69 52 0F", true },
+        { "cable symbol rate", "44 0B 04 74 00 00 FF F2 05 B0 69 52 0F", true },
+        { "cable reserved bits", "44 0B 04 74 00 00 00 02 05 00 69 52 0F", true },
+        { "satellite, decimal", "43 0B 01 17 47 50 01 92 C1 02 75 00 03", false },
+        { "cable, decimal", "44 0B 04 74 00 00 FF F2 05 00 69 52 0F", false },
+        { "satellite with a byte more", "43 0C 01 17 47 50 01 92 C1 02 75 00 03 99", true },
+    };
+    for (const Case& k : cases) {
+        const Bytes descriptor = Hex(k.descriptor);
+        Bytes section = head;
+        section.insert(section.end(), descriptor.begin(), descriptor.end());
+        section.insert(section.end(), 4, 0x00);   // the CRC is not looked at
+        const int delta = int(descriptor.size()) - 13;
+        section[2] = uint8_t(section[2] + delta);
+        section[11] = uint8_t(section[11] + delta);
+        section[17] = uint8_t(section[17] + delta);
+
+        NitSectionValue s;
+        ASSERT_TRUE(DecodeNitTreeSection(section.data(), int(section.size()), &s)) << k.what;
+        const NitDescriptorValue& d = s.streams.at(0).descriptors.at(0);
+        EXPECT_EQ(d.tag, descriptor[0]) << k.what;
+        EXPECT_EQ(d.raw, (k.kept ? descriptor : Bytes())) << k.what;
+
+        uint8_t out[kMaxSectionBytes];
+        const int n = EncodeNitTreeSection(s, 0, 0, out, int(sizeof out));
+        ASSERT_EQ(n, int(section.size())) << k.what;
+        EXPECT_EQ(devsim::ToHex(Bytes(out + 3, out + n - 4)), devsim::ToHex(Bytes(section.begin() + 3, section.end() - 4)))
+            << k.what;
+        NitSectionValue again;
+        ASSERT_TRUE(DecodeNitTreeSection(out, n, &again)) << k.what;
+        EXPECT_EQ(again.streams.at(0).descriptors.at(0).raw, d.raw) << k.what;
+    }
+}
+
 TEST(NitTree, SectionsAreNumberedAndTheCounterRunsOn)
 {
     // Two sections of one table, the first long enough for three packets.

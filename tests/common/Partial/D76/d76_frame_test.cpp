@@ -5,6 +5,7 @@
 #include "devsim/FakeDevice.h"
 #include "platform/gui/DeviceCall.h"
 #include "support/DialogSeams.h"
+#include "support/LabelledControls.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/SpinButton.h"
 #include "z/devnode.h"
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -241,6 +243,40 @@ TEST_F(D76Page, SetWritesTheWholeRecordToTheSelectedPortWithOnlyTheEditsChanged)
     EXPECT_TRUE(m_seams.messages.isEmpty());
     // Set does not read back.
     EXPECT_TRUE(Silent(m_pageDev));
+}
+
+Bytes Le32(uint32_t v) { return { uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24) }; }
+
+TEST_F(D76Page, DecimalFieldsShowInTheOperatorsUnitsAndGoBackAsTheyCame)
+{
+    struct Case {
+        uint32_t symbolRate; // ksym/s
+        uint32_t rf;         // Hz
+        uint32_t att;        // 0.1 dB
+        const char* symbolRateShown;
+        const char* rfShown;
+        const char* attShown;
+    } const cases[] = {
+        { 27500, 2150000000u, 315, "27.5", "2150", "31.5" },
+        { 1001, 950100000, 5, "1.001", "950.1", "0.5" },
+        { 45000, 1234560000, 3, "45", "1234.56", "0.3" },
+        { 0, 0, 0, "0", "0", "0" },
+        { 1, 1, 1, "0.001", "1e-06", "0.1" },
+        { 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, "4294967.295", "4294.967295", "429496729.5" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rfShown);
+        const Bytes record =
+            Patched(Patched(Patched(kRecord, 8, Le32(c.symbolRate)), 12, Le32(c.rf)), 16, Le32(c.att));
+        GetRecord(record);
+        EXPECT_EQ(m_page.edtSymbolRate->text(), c.symbolRateShown);
+        EXPECT_EQ(m_page.edtRF->text(), c.rfShown);
+        EXPECT_EQ(m_page.edtRF_ATT->text(), c.attShown);
+        m_selectedDev.ClearReceived();
+        m_page.btnSetClick();
+        EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(record) });
+    }
+    EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
 TEST_F(D76Page, ModeDecidesWhichRateListCountsAndWhatGoesBack)
@@ -570,6 +606,45 @@ TEST_F(D76Page, ActivationReadsNothingFactorySettingReadsTheRecord)
     EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(kGet) });
     EXPECT_EQ(m_page.edtRF->text(), "2150");
     m_page.SetActive(false);
+}
+
+// An operator with a screen reader reaches every edit, list and button by the text beside
+// it, in either interface language.
+TEST(D76Labels, EveryControlIsReachedByTheTextBesideIt)
+{
+    std::vector<LabelledEditor> pages;
+    for (const int language : { kLangEnglish, kLangChinese }) {
+        SetLanguage(language);
+        auto* page = new TfmD76;
+        page->InitFrame();
+        // The factory tuning is never shown, but it is named all the same.
+        EXPECT_EQ(UnnamedControls(page->gbInner), QStringList()) << language;
+        pages.push_back({ language == kLangEnglish ? "English" : "Chinese", std::unique_ptr<QWidget>(page), {} });
+    }
+    SetLanguage(kLangEnglish);
+
+    auto* english = static_cast<TfmD76*>(pages[0].widget.get());
+    pages[0].reach = { { "Modulation mode", english->cbModulateState },
+                       { "Roll off factor", english->cbRollOff },
+                       { "FEC", english->cbModuCodeSel },
+                       { "Symbol Rate", english->edtSymbolRate },
+                       { "RF", english->edtRF },
+                       { "RF ATT", english->edtRF_ATT },
+                       { "RF ATT 31.5 dB", english->sbtnRF_ATT->UpButton() },
+                       { "RF ATT 0 dB", english->sbtnRF_ATT->DownButton() },
+                       { "Freq Reverse", english->chkSpecInvert },
+                       { "Get", english->btnGet },
+                       { "Q路偏置选择", english->cbQ_SelAB },
+                       { "I路精调值", english->scbI_FineAdj->Edit } };
+    auto* chinese = static_cast<TfmD76*>(pages[1].widget.get());
+    pages[1].reach = { { "滚降系数", chinese->cbRollOff },
+                       { "符号率", chinese->edtSymbolRate },
+                       { "频谱翻转", chinese->chkSpecInvert },
+                       { "获取", chinese->btnGet },
+                       { "设置", chinese->btnSet },
+                       { "Input Select", chinese->cbInputSelect },
+                       { "Q路偏置值", chinese->scbQ_DACOffset->Edit } };
+    ExpectEveryControlNamed(pages);
 }
 
 TEST(D76Registration, TheRegistryBuildsThePageForType0x76)
