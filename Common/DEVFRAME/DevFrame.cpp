@@ -3,6 +3,7 @@
 #include "DEVFRAME/DevMange.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/devdata.h"
 #include "z/devinfo.h"
 #include "z/requests.h"
@@ -11,24 +12,33 @@
 #include <QRegularExpressionValidator>
 #include <QThread>
 #include <QTimer>
+#include <array>
 #include <cstring>
 
 namespace {
 
-constexpr int kGenericBufferSize = 1024;
+constexpr std::size_t kGenericReplyRoom = 1024;
 constexpr int kGenericTimeoutMs = 3000;
 constexpr uint8_t kCmdFactoryReset = 0x0B;
 constexpr uint8_t kCmdRestart = 0x15;
 constexpr uint8_t kCmdRemoteSave = 0x09;
 constexpr uint8_t kCmdVersion = 0x97;
 
-// Local Load and Local Save report no transfer failure; a file that cannot be read or
-// written is shown, as the operator chose it.
-void ShowFileError(QWidget* page, const QString& fileError)
+// A file that cannot be read or written is the operator's to see, as they chose it; a
+// transfer that did not complete is the device's failure.
+void ShowTransferOutcome(QWidget* page, bool transferred, const QString& fileError)
 {
     if (!fileError.isEmpty())
         ShowMessage(page, fileError, QString(), MsgIcon::Error);
+    else if (!transferred)
+        ShowOperationFailed(page);
 }
+
+// What a transfer gave back to the user-interface thread.
+struct Transfer {
+    bool Done = false;
+    QString FileError;
+};
 
 } // namespace
 
@@ -76,60 +86,87 @@ void TfmDev::SetActive(bool active)
 
 void TfmDev::ImportConfig(const QString& fileName)
 {
-    QString fileError;
-    UploadFileToDevice(fileName, DevIp, DevPort, &fileError);
-    ShowFileError(this, fileError);
+    const Transfer t = DeviceCall(this, [peer = DevicePeer(), fileName] {
+        Transfer r;
+        r.Done = UploadFileToDevice(fileName, peer, &r.FileError);
+        return r;
+    });
+    ShowTransferOutcome(this, t.Done, t.FileError);
 }
 
 void TfmDev::ExportConfig(const QString& fileName)
 {
-    QString fileError;
-    SaveDeviceDataToFile(fileName, DevIp, DevPort, &fileError);
-    ShowFileError(this, fileError);
+    const Transfer t = DeviceCall(this, [peer = DevicePeer(), fileName] {
+        Transfer r;
+        r.Done = SaveDeviceDataToFile(fileName, peer, &r.FileError) > 0;
+        return r;
+    });
+    ShowTransferOutcome(this, t.Done, t.FileError);
 }
 
 void TfmDev::InitFrame() {}
 
-int TfmDev::GenericCommand(uint8_t command, uint8_t* buffer, int capacity)
+int TfmDev::EchoedCommand(uint8_t command)
 {
-    std::memset(buffer, 0, size_t(capacity));
-    buffer[0] = 0x47;
-    buffer[1] = command;
-    return UdpTransact(DevIp, DevPort, buffer, capacity, 2, kGenericTimeoutMs);
+    const ExchangeResult r = DeviceCall(this, [peer = DevicePeer(), command] {
+        const uint8_t request[2] = { 0x47, command };
+        std::array<uint8_t, kGenericReplyRoom> reply;
+        return UdpTransactEcho(peer, request, reply, kGenericTimeoutMs);
+    });
+    if (!r) {
+        ShowOperationFailed(this);
+        return -1;
+    }
+    return r.length;
 }
 
 void TfmDev::FactorySetting()
 {
-    uint8_t buffer[kGenericBufferSize];
-    GenericCommand(kCmdFactoryReset, buffer, kGenericBufferSize);
+    const ExchangeResult sent = DeviceCall(this, [peer = DevicePeer()] {
+        const uint8_t request[2] = { 0x47, kCmdFactoryReset };
+        return SendOnly(peer, request);
+    });
+    if (!sent)
+        ShowOperationFailed(this);
 }
 
 int TfmDev::Restart()
 {
-    uint8_t buffer[kGenericBufferSize];
-    return GenericCommand(kCmdRestart, buffer, kGenericBufferSize);
+    return EchoedCommand(kCmdRestart);
 }
 
 int TfmDev::RemoteSave()
 {
-    uint8_t buffer[kGenericBufferSize];
-    return GenericCommand(kCmdRemoteSave, buffer, kGenericBufferSize);
+    return EchoedCommand(kCmdRemoteSave);
 }
 
 int TfmDev::GetVersion(int& hardware, int& software)
 {
     hardware = 0;
     software = 0;
-    uint8_t buffer[kGenericBufferSize];
-    const int n = GenericCommand(kCmdVersion, buffer, kGenericBufferSize);
-    if (n > 2)
-        hardware = buffer[2];
-    if (n > 3)
-        software = buffer[3];
-    return n;
+    struct Version {
+        ExchangeResult Result;
+        std::array<uint8_t, kGenericReplyRoom> Reply {};
+    };
+    const Version v = DeviceCall(this, [peer = DevicePeer()] {
+        const uint8_t request[2] = { 0x47, kCmdVersion };
+        Version r;
+        r.Result = UdpTransact(peer, request, r.Reply, kGenericTimeoutMs);
+        return r;
+    });
+    if (!v.Result)
+        return -1;
+    if (v.Result.length > 2)
+        hardware = v.Reply[2];
+    if (v.Result.length > 3)
+        software = v.Reply[3];
+    return v.Result.length;
 }
 
-bool TfmDev::ProbeDevice(const char* ip, int port) { return QueryDevType(ip, port) == DevType; }
+bool TfmDev::ProbeDevice(const char* ip, int port)
+{
+    return DeviceCall(this, [peer = Peer { ip ? ip : "", port }, type = DevType] { return QueryDevType(peer) == type; });
+}
 
 void TfmDev::MonitorTick() {}
 void TfmDev::SetImages(const TImageList*) {}

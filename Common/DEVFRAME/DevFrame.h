@@ -10,6 +10,8 @@
 // Timer1 runs exactly while the page is active; each tick polls the device (MonitorTick)
 // only while the status thread lists it online (TDevMange) and no exchange of the page is
 // waiting for its device.
+#include "z/requests.h"
+
 #include <QFrame>
 #include <QIcon>
 #include <QList>
@@ -62,19 +64,24 @@ public:
     // thread.
     virtual void SetOnline(bool online);
     virtual void SetActive(bool active);
-    // Local Load / Local Save: the device's configuration block to / from a file.
+    // The operations below that talk to the device run on a worker (DeviceCall, in this
+    // page's name) with the page's address copied, so the window keeps painting.
+    // Local Load / Local Save: the device's configuration block to / from a file. A file
+    // that cannot be read or written is shown; a transfer that fails shows the failure
+    // message once.
     virtual void ImportConfig(const QString& fileName);
     virtual void ExportConfig(const QString& fileName);
     // Once, right after creation: captions, lists, run-time controls.
     virtual void InitFrame();
-    // 47 0B, reply not examined.
+    // 47 0B. The device takes it without answering and restarts, so only a datagram that
+    // could not leave is a failure (shown once).
     virtual void FactorySetting();
-    // 47 15; reply length or -1.
+    // 47 15; the reply must echo the command. Its length, or -1 after the failure message.
     virtual int Restart();
-    // 47 09 (the device stores its parameters); reply length or -1.
+    // 47 09 (the device stores its parameters); as Restart.
     virtual int RemoteSave();
-    // 47 97; hardware and software version from reply bytes 2 and 3 (0 when missing).
-    // Positive when a reply came.
+    // 47 97, any reply; hardware and software version from reply bytes 2 and 3 (0 when
+    // missing). The reply's length, or -1 when nothing came (nothing is shown).
     virtual int GetVersion(int& hardware, int& software);
     // True when the device at that address answers 47 0F with this page's type.
     virtual bool ProbeDevice(const char* ip, int port);
@@ -114,9 +121,13 @@ protected:
     TMainInterface* MainInterface = nullptr;  // not owned
     bool Online = false;
 
+    // The page's own device (its IP text and port), for a closure that runs on a worker.
+    Peer DevicePeer() const { return Peer { DevIp, DevPort }; }
+
 private:
-    // One generic command (47 command) into the buffer, 3000 ms; reply length or -1.
-    int GenericCommand(uint8_t command, uint8_t* buffer, int capacity);
+    // A generic command whose reply must echo it (Restart, RemoteSave): the reply's length,
+    // or -1 after the failure message.
+    int EchoedCommand(uint8_t command);
 };
 
 // Digits-only entry for a numeric edit; pages call it from InitFrame.

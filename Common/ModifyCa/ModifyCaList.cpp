@@ -3,6 +3,7 @@
 #include "ModifyCa/ModifyCaForm.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/pidpass.h"
 
 #include <QTreeWidget>
@@ -44,8 +45,10 @@ int ModifyCaList(uint8_t b0, uint8_t b1, uint8_t b2, const Peer& peer, int chann
         return 0;
 
     const int rows = dialog.lvCa->topLevelItemCount();
-    if (rows > kMaxCaListTlvEntries)
+    if (rows > kMaxCaListTlvEntries) {
+        ShowOperationFailed(listView);
         return -1;
+    }
     // Every row is read before the list changes, so a text that is no number leaves it whole.
     CaEmmList edited = ca;
     edited.Count = uint8_t(rows);
@@ -54,11 +57,16 @@ int ModifyCaList(uint8_t b0, uint8_t b1, uint8_t b2, const Peer& peer, int chann
         edited.EmmPid[i] = uint16_t(HexStrToInt(row->text(0)));
         edited.CaSystemId[i] = uint16_t(HexStrToInt(row->text(1)));
     }
-    ca = edited;
-    // The device's answer is not looked at.
-    DeviceCall(listView, [peer, b0, b1, b2, channel, list = ca] {
-        SendCaList(b0, b1, b2, peer.ip.c_str(), peer.port, uint8_t(channel), list);
+    // The page keeps showing what its device holds: a list the device did not take
+    // changes nothing.
+    const ExchangeResult sent = DeviceCall(listView, [peer, b0, b1, b2, channel, edited] {
+        return SendCaList(peer, b0, b1, b2, uint8_t(channel), edited);
     });
+    if (!sent) {
+        ShowOperationFailed(listView);
+        return -1;
+    }
+    ca = edited;
     CopyRows(dialog.lvCa, listView);
     return 1;
 }

@@ -36,7 +36,8 @@ constexpr int32_t DescriptorList = 100004;
 
 // A node and the value it owns (freed with the node, also when the tree is cleared):
 // an integer (IntValue; the transport_stream_id of a TsEntry), a double (RealValue), the
-// network name (TextValue, at most 255 characters) or an other descriptor's bytes.
+// network name (TextValue, at most 255 characters) or the bytes of a descriptor shown as
+// bytes (another tag, or a delivery descriptor whose values could not give them back).
 class TNitTreeNode : public TTagTreeNode {
 public:
     std::variant<std::monostate, int32_t, double, std::string, std::vector<uint8_t>> Value;

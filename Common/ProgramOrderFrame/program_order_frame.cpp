@@ -7,7 +7,6 @@
 #include "z/ctrls/OperationFailed.h"
 #include "z/program.h"
 #include "z/requests.h"
-#include "z/udp.h"
 #include "z/uitext.h"
 
 #include <QGridLayout>
@@ -130,11 +129,7 @@ void TfmProgram_order::btnSetClick()
     const SelectedPeer peer(m_ip);
     const std::vector<uint8_t> bytes(datagram, datagram + length);
     // The device does not answer the set; only a datagram that could not leave is a failure.
-    const bool sent = DeviceCall(this, [peer, bytes] {
-        CUdpSocket socket;
-        socket.Open(peer.ip.c_str(), peer.port);
-        return socket.Send(bytes.data(), int(bytes.size())) == int(bytes.size());
-    });
+    const ExchangeResult sent = DeviceCall(this, [peer, bytes] { return SendOnly(peer, bytes); });
     if (!sent)
         ShowOperationFailed(this);
 }

@@ -168,8 +168,8 @@ void TForm1::TreeView1Click()
         const int port = info->Port;
         // The probes run on a worker with the node's address copied; the node itself is
         // read here only.
-        const auto probe = [this, &ip, port](int storedType) {
-            return DeviceCall(this, [ip, port, storedType] { return ProbeDevVariant(ip.c_str(), port, storedType); });
+        const auto probe = [this, peer = Peer { ip, port }](int storedType) {
+            return DeviceCall(this, [&peer, storedType] { return ProbeDevVariant(peer, storedType); });
         };
         const int t1 = probe(info->Type);
         if (QString::fromStdString(ip) == LastSelectedIp && t1 == LastSelectedType)

@@ -132,7 +132,7 @@ TSeverThread::Visit TSeverThread::VisitNode(int index)
     m_port = uint16_t(node.Port);
     const char* ip = m_ipText;
 
-    const int type = ProbeDevVariant(ip, m_port, node.Type);
+    const int type = ProbeDevVariant(NodePeer(), node.Type);
     if (type != node.Type)
         PostUi([this, node, type] { m_host.ReplaceNodeType(node, node.Type, type); });
     if (m_stop.Stopped())
@@ -193,7 +193,7 @@ bool TSeverThread::ProbeDevice(int type, int* listType)
         *listType = kQpskToTransMuxDevType;
         return GenericProbe(*listType, [&] {
             DevInfoAnswer answer;
-            QueryDevInfo(peer.ip.c_str(), peer.port, &answer);
+            QueryDevInfo(peer, answer);
             return answer.Type() == kQpskToTransMuxDevType;
         });
     }
@@ -201,7 +201,7 @@ bool TSeverThread::ProbeDevice(int type, int* listType)
         return GenericProbe(type, [&] { return ProbeE1Adapter(peer, m_options.E1TimeoutMs); });
     return GenericProbe(type, [&] {
         uint16_t word = 0;
-        if (!QueryDevTypeOf(peer.ip.c_str(), peer.port, &word))
+        if (!QueryDevTypeOf(peer, word))
             return false;
         if (type == kTypeSwappedWord)
             word = uint16_t(word << 8 | word >> 8);

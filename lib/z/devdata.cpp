@@ -77,11 +77,11 @@ bool SendAll(CUdpSocket& socket, const uint8_t* bytes, int length)
 }
 
 // The whole download; block holds exactly the announced bytes when it returns true.
-bool DownloadBlock(const char* ip, int port, std::vector<uint8_t>& block, int timeoutMs)
+bool DownloadBlock(const Peer& peer, std::vector<uint8_t>& block, int timeoutMs)
 {
     block.clear();
     CUdpSocket socket;
-    socket.Open(ip, port);
+    socket.Open(peer.ip.c_str(), peer.port);
     const uint8_t start[] = { 0x47, 0xB0, 0x00, 0x00 };
     if (!SendAll(socket, start, int(sizeof start)))
         return false;
@@ -230,12 +230,14 @@ bool TDeviceDataUpload::Acknowledge(const uint8_t* reply, int length)
     return true;
 }
 
-bool UploadDeviceData(const char* ip, int port, const uint8_t* data, int length, int timeoutMs)
+bool UploadDeviceData(const Peer& peer, std::span<const uint8_t> data, int timeoutMs)
 {
-    if (length < 0 || (length > 0 && !data))
+    // The total travels as 32 bits; a block is never near that.
+    if (data.size() > std::size_t(INT32_MAX))
         return false;
+    const int length = int(data.size());
     CUdpSocket socket;
-    socket.Open(ip, port);
+    socket.Open(peer.ip.c_str(), peer.port);
     uint8_t message[1 + kTokenSize + kDeviceDataChunk];
     uint8_t* p = message;
     PutU8(p, 0x47);
@@ -257,7 +259,7 @@ bool UploadDeviceData(const char* ip, int port, const uint8_t* data, int length,
         p = message;
         PutU8(p, kUploadData);
         PutU32Raw(p, upload.Token());
-        PutBytes(p, data + offset, count);
+        PutBytes(p, data.subspan(std::size_t(offset), std::size_t(count)).data(), count);
         if (!SendAll(socket, message, int(p - message)))
             break;
         upload.ChunkSent();
@@ -272,10 +274,10 @@ bool UploadDeviceData(const char* ip, int port, const uint8_t* data, int length,
     return upload.Complete();
 }
 
-int DownloadDeviceData(const char* ip, int port, TData& out, int timeoutMs)
+int DownloadDeviceData(const Peer& peer, TData& out, int timeoutMs)
 {
     std::vector<uint8_t> block;
-    if (!DownloadBlock(ip, port, block, timeoutMs)) {
+    if (!DownloadBlock(peer, block, timeoutMs)) {
         out.SetSize(0);
         return 0;
     }
@@ -285,33 +287,29 @@ int DownloadDeviceData(const char* ip, int port, TData& out, int timeoutMs)
     return int(block.size());
 }
 
-bool UploadFileToDeviceChecked(const QString& fileName, const char* ip, int port, QString* fileError)
+bool UploadFileToDevice(const QString& fileName, const Peer& peer, QString* fileError)
 {
     TData data;
     if (!ReadWholeFile(fileName, data, fileError))
         return false;
-    return UploadDeviceData(ip, port, data.GetData(), data.GetSize(), kDeviceDataFileTimeoutMs);
+    return UploadDeviceData(peer, std::span<const uint8_t>(data.GetData(), std::size_t(data.GetSize())),
+                            kDeviceDataFileTimeoutMs);
 }
 
-void UploadFileToDevice(const QString& fileName, const char* ip, int port, QString* fileError)
-{
-    UploadFileToDeviceChecked(fileName, ip, port, fileError);
-}
-
-void DownloadDeviceToFile(const QString& fileName, const char* ip, int port, QString* fileError)
+void DownloadDeviceToFile(const QString& fileName, const Peer& peer, QString* fileError)
 {
     TReplacingFile file(fileName);
     if (!OpenTarget(file, fileName, fileError))
         return;
     std::vector<uint8_t> block;
-    if (DownloadBlock(ip, port, block, kDeviceDataFileTimeoutMs))
+    if (DownloadBlock(peer, block, kDeviceDataFileTimeoutMs))
         CommitTarget(file, fileName, block, fileError);
 }
 
-int SaveDeviceDataToFile(const QString& fileName, const char* ip, int port, QString* fileError)
+int SaveDeviceDataToFile(const QString& fileName, const Peer& peer, QString* fileError)
 {
     std::vector<uint8_t> block;
-    if (!DownloadBlock(ip, port, block, kDeviceDataFileTimeoutMs) || block.empty())
+    if (!DownloadBlock(peer, block, kDeviceDataFileTimeoutMs) || block.empty())
         return 0;
     TReplacingFile file(fileName);
     CommitTarget(file, fileName, block, fileError);

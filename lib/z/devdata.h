@@ -3,8 +3,11 @@
 // opaque block, moved in 600-byte chunks, stop-and-wait, the datagrams after the first
 // tied together by a 4-byte transfer token that the device hands out. The file wrappers
 // serve Local Save / Local Load of the page framework and the undo snapshots.
+#include "z/requests.h"
+
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 constexpr int kDeviceDataChunk = 600;
@@ -93,25 +96,24 @@ private:
     uint8_t m_token[4] {};
 };
 
-// One upload of `length` bytes. True exactly when every chunk of the block was sent in
-// order: a device that asks for a segment twice gets it again but the upload fails, and
-// one that skips a segment, names one beyond the block or changes the token ends it.
-bool UploadDeviceData(const char* ip, int port, const uint8_t* data, int length, int timeoutMs);
+// One upload of the block. True exactly when every chunk of the block was sent in order:
+// a device that asks for a segment twice gets it again but the upload fails, and one that
+// skips a segment, names one beyond the block or changes the token ends it.
+bool UploadDeviceData(const Peer& peer, std::span<const uint8_t> data, int timeoutMs);
 // One download into out. The total length when the device ended the transfer with nothing
 // missing (out then holds exactly the announced bytes), else 0 and out is emptied.
-int DownloadDeviceData(const char* ip, int port, TData& out, int timeoutMs);
+int DownloadDeviceData(const Peer& peer, TData& out, int timeoutMs);
 
 // File wrappers, 6000 ms per reply. A file that cannot be read or written sets fileError
 // (when given) to the reason; the transfer is then not made or its block not written.
 // Targets are written through a temporary file beside them and renamed over the old one,
 // so a failed transfer or write leaves an existing file as it was.
 
-// Reads the whole file (others may keep it open) and uploads it; the result is dropped.
-void UploadFileToDevice(const QString& fileName, const char* ip, int port, QString* fileError = nullptr);
-// As UploadFileToDevice, returning whether every byte was sent.
-bool UploadFileToDeviceChecked(const QString& fileName, const char* ip, int port, QString* fileError = nullptr);
+// Reads the whole file (others may keep it open) and uploads it; whether every byte was
+// sent (callers that do not report the transfer drop it).
+bool UploadFileToDevice(const QString& fileName, const Peer& peer, QString* fileError = nullptr);
 // Opens the target first (so an unwritable target fails before the transfer), downloads,
 // and writes the block when the transfer completed (an empty block gives an empty file).
-void DownloadDeviceToFile(const QString& fileName, const char* ip, int port, QString* fileError = nullptr);
+void DownloadDeviceToFile(const QString& fileName, const Peer& peer, QString* fileError = nullptr);
 // Downloads; only when data came is the file written. The download's result.
-int SaveDeviceDataToFile(const QString& fileName, const char* ip, int port, QString* fileError = nullptr);
+int SaveDeviceDataToFile(const QString& fileName, const Peer& peer, QString* fileError = nullptr);

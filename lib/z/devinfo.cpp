@@ -1,90 +1,92 @@
 #include "z/devinfo.h"
 
-#include "z/requests.h"
-#include "z/udp.h"
-
-#include <arpa/inet.h>
-#include <cstring>
-#include <sys/socket.h>
+#include <algorithm>
+#include <array>
 
 namespace {
 constexpr uint8_t kDevInfoCmd[2] = { 0x47, 0x0F };
-constexpr int kDevInfoReplyBuffer = 2048;
-constexpr int kEchoedAnswer = 2 + kDevInfoAnswerSize;
+constexpr std::size_t kDevInfoReplyBuffer = 2048;
+constexpr std::size_t kEchoedAnswer = sizeof kDevInfoCmd + kDevInfoAnswerSize;
 // Bytes 4-5 of the answer: the reply must reach them before the type is read.
-constexpr int kEchoedType = 2 + 6;
+constexpr std::size_t kEchoedType = sizeof kDevInfoCmd + 6;
+constexpr int kDevInfoTimeoutMs = 200;
+constexpr int kDevTypeTimeoutMs = 300;
+constexpr int kVariantTimeoutMs = 200;
 
-bool IsDevInfoReply(const uint8_t* reply, int length, int needed)
+bool IsDevInfoReply(std::span<const uint8_t> reply, std::size_t needed)
 {
-    return length >= needed && StartsWith(reply, length, kDevInfoCmd, 2);
+    return reply.size() >= needed && StartsWith(reply, kDevInfoCmd);
+}
+
+// The reply of an exchange into `room`, or nothing when none came.
+std::span<const uint8_t> Came(const ExchangeResult& r, std::span<const uint8_t> room)
+{
+    return r ? room.first(std::size_t(r.length)) : std::span<const uint8_t>();
+}
+
+// Sent stays only for a reply that begins with 47 0F and holds `needed` bytes.
+ExchangeResult DevInfoRule(ExchangeResult r, std::span<const uint8_t> reply, std::size_t needed)
+{
+    if (!r)
+        return r;
+    if (!StartsWith(reply, kDevInfoCmd))
+        r.status = ExchangeStatus::WrongEcho;
+    else if (reply.size() < needed)
+        r.status = ExchangeStatus::ShortReply;
+    return r;
 }
 }
 
-bool DecodeDevInfoReply(const uint8_t* reply, int length, DevInfoAnswer* out)
+bool DecodeDevInfoReply(std::span<const uint8_t> reply, DevInfoAnswer& out)
 {
-    if (!reply || !IsDevInfoReply(reply, length, kEchoedAnswer))
+    if (!IsDevInfoReply(reply, kEchoedAnswer))
         return false;
-    std::memcpy(out->raw, reply + 2, kDevInfoAnswerSize);
+    std::copy_n(reply.begin() + sizeof kDevInfoCmd, kDevInfoAnswerSize, out.raw);
     return true;
 }
 
-bool DecodeDevTypeReply(const uint8_t* reply, int length, uint16_t* type)
+bool DecodeDevTypeReply(std::span<const uint8_t> reply, uint16_t& type)
 {
-    if (!reply || !IsDevInfoReply(reply, length, kEchoedType))
+    if (!IsDevInfoReply(reply, kEchoedType))
         return false;
     DevInfoAnswer answer;
-    std::memcpy(answer.raw, reply + 2, size_t(kEchoedType - 2));
-    *type = answer.Type();
+    std::copy(reply.begin() + sizeof kDevInfoCmd, reply.begin() + kEchoedType, answer.raw);
+    type = answer.Type();
     return true;
 }
 
-int QueryDevInfo(const char* ip, int port, DevInfoAnswer* out)
+ExchangeResult QueryDevInfo(const Peer& peer, DevInfoAnswer& out)
 {
-    *out = DevInfoAnswer {};
-    uint8_t buffer[kDevInfoReplyBuffer] = { kDevInfoCmd[0], kDevInfoCmd[1] };
-    const int n = UdpTransact(ip, port, buffer, sizeof buffer, 2, 200);
-    if (n < 0)
-        return -1;
-    DecodeDevInfoReply(buffer, n, out);
-    return n;
+    out = DevInfoAnswer {};
+    std::array<uint8_t, kDevInfoReplyBuffer> room {};
+    const ExchangeResult r = UdpTransact(peer, kDevInfoCmd, room, kDevInfoTimeoutMs);
+    const std::span<const uint8_t> reply = Came(r, room);
+    DecodeDevInfoReply(reply, out);
+    return DevInfoRule(r, reply, kEchoedAnswer);
 }
 
-int QueryDevType(const char* ip, int port)
+int QueryDevType(const Peer& peer)
 {
     DevInfoAnswer answer;
-    QueryDevInfo(ip, port, &answer);
+    QueryDevInfo(peer, answer);
     return answer.Type();
 }
 
-int QueryDevInfoWord3(const char* ip, int port)
+int QueryDevInfoWord3(const Peer& peer)
 {
     DevInfoAnswer answer;
-    QueryDevInfo(ip, port, &answer);
+    QueryDevInfo(peer, answer);
     return answer.SubType();
 }
 
-int MakeUdpSocket(in_addr address, int port, sockaddr_in* addressOut)
+ExchangeResult QueryDevTypeOf(const Peer& peer, uint16_t& type)
 {
-    std::memset(addressOut, 0, sizeof *addressOut);
-    addressOut->sin_family = AF_INET;
-    addressOut->sin_port = htons(uint16_t(port));
-    addressOut->sin_addr = address;
-    return socket(AF_INET, SOCK_DGRAM, 0);
-}
-
-bool QueryDevTypeOf(const char* ip, int port, uint16_t* type)
-{
-    *type = 0xFFFF;
-    uint8_t reply[kDevInfoReplyBuffer];
-    const int n = UdpTransactUntraced(ip, port, kDevInfoCmd, sizeof kDevInfoCmd, reply, sizeof reply, 300);
-    return DecodeDevTypeReply(reply, n, type);
-}
-
-bool QueryDevTypeRaw(in_addr address, int port, uint16_t* type)
-{
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address, text, sizeof text);
-    return QueryDevTypeOf(text, port, type);
+    type = 0xFFFF;
+    std::array<uint8_t, kDevInfoReplyBuffer> room {};
+    const ExchangeResult r = UdpTransactUntraced(peer, kDevInfoCmd, room, kDevTypeTimeoutMs);
+    const std::span<const uint8_t> reply = Came(r, room);
+    DecodeDevTypeReply(reply, type);
+    return DevInfoRule(r, reply, kEchoedType);
 }
 
 namespace {
@@ -93,31 +95,51 @@ constexpr uint8_t kDvbtParamCmd[3] = { 0x47, 0x53, 0x03 };
 
 bool TeletextKind(int storedType) { return storedType == 2 || storedType == 12; }
 bool DvbtKind(int storedType) { return storedType == 18 || storedType == 81 || storedType == 83; }
+
+std::span<const uint8_t> VariantProbeOf(int storedType)
+{
+    return TeletextKind(storedType) ? std::span<const uint8_t>(kTeleTextSettingsCmd) : kDvbtParamCmd;
+}
 }
 
-int DevVariantOfReply(int storedType, const uint8_t* reply, int length)
+int DevVariantOfReply(int storedType, std::optional<std::span<const uint8_t>> reply)
 {
     if (!TeletextKind(storedType) && !DvbtKind(storedType))
         return storedType;
-    const uint8_t* cmd = TeletextKind(storedType) ? kTeleTextSettingsCmd : kDvbtParamCmd;
-    // Only the bytes that came are compared: a reply cut short does not echo the command.
-    const bool echoed = reply && StartsWith(reply, length, cmd, 3);
-    if (TeletextKind(storedType))
-        return length >= 1 ? (echoed ? 12 : 2) : storedType;
-    if (length < 0)
+    if (!reply)
         return storedType;
+    // Only the bytes that came are compared: a reply cut short does not echo the command.
+    const bool echoed = StartsWith(*reply, VariantProbeOf(storedType));
+    if (TeletextKind(storedType))
+        return reply->empty() ? storedType : (echoed ? 12 : 2);
     if (!echoed)
         return 81;
     return storedType == 18 ? 18 : 83;
 }
 
-int ProbeDevVariant(const char* ip, int port, int storedType)
+int ProbeDevVariant(const Peer& peer, int storedType)
 {
     if (!TeletextKind(storedType) && !DvbtKind(storedType))
         return storedType;
-    const uint8_t* cmd = TeletextKind(storedType) ? kTeleTextSettingsCmd : kDvbtParamCmd;
-    uint8_t buffer[1024];
-    std::memcpy(buffer, cmd, 3);
-    const int n = UdpTransact(ip, port, buffer, sizeof buffer, 3, 200);
-    return DevVariantOfReply(storedType, buffer, n);
+    std::array<uint8_t, 1024> room {};
+    const ExchangeResult r = UdpTransact(peer, VariantProbeOf(storedType), room, kVariantTimeoutMs);
+    if (!r)
+        return DevVariantOfReply(storedType, std::nullopt);
+    return DevVariantOfReply(storedType, Came(r, room));
+}
+
+int QueryDevInfo(const char* ip, int port, DevInfoAnswer* out)
+{
+    const ExchangeResult r = QueryDevInfo(Peer { ip ? ip : "", port }, *out);
+    return r.status == ExchangeStatus::NoReply || r.status == ExchangeStatus::NotSent ? -1 : r.length;
+}
+
+bool QueryDevTypeOf(const char* ip, int port, uint16_t* type)
+{
+    return bool(QueryDevTypeOf(Peer { ip ? ip : "", port }, *type));
+}
+
+int ProbeDevVariant(const char* ip, int port, int storedType)
+{
+    return ProbeDevVariant(Peer { ip ? ip : "", port }, storedType);
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Device-information query (47 0F) and the type probes.
+// Device-information query (47 0F) and the type probes. Every exchange goes to the peer
+// it is given; none reads the tree, so each may run on a worker or the status thread.
 #include "z/bytes.h"
+#include "z/requests.h"
 
 #include <cstdint>
-#include <netinet/in.h>
+#include <optional>
+#include <span>
 
 constexpr int kDevInfoAnswerSize = 24;
 
@@ -18,26 +21,34 @@ struct DevInfoAnswer {
 // Decoders of the replies, apart from the exchanges below.
 // The answer of a reply that begins with 47 0F and holds the whole answer; false (out left
 // as it is) otherwise.
-bool DecodeDevInfoReply(const uint8_t* reply, int length, DevInfoAnswer* out);
+bool DecodeDevInfoReply(std::span<const uint8_t> reply, DevInfoAnswer& out);
 // The type field of a reply that echoes 47 0F and reaches it; false (type left as it is)
 // otherwise.
-bool DecodeDevTypeReply(const uint8_t* reply, int length, uint16_t* type);
-// The variant of a device of storedType that the reply (length < 0: nothing came) to the
-// probe of ProbeDevVariant names.
-int DevVariantOfReply(int storedType, const uint8_t* reply, int length);
+bool DecodeDevTypeReply(std::span<const uint8_t> reply, uint16_t& type);
+// The variant of a device of storedType that the reply to the probe of ProbeDevVariant
+// names (nullopt: nothing came).
+int DevVariantOfReply(int storedType, std::optional<std::span<const uint8_t>> reply);
 
-// 200 ms. out zeroed first. -1 when nothing came, else the reply length; out is filled
-// only when the reply begins with 47 0F and holds the whole answer.
+// 47 0F, 200 ms; out is zeroed first. Sent (the reply's length) when the reply begins with
+// 47 0F and holds the whole answer, which goes to out; WrongEcho or ShortReply (out stays
+// zero) when it does not; NoReply.
+ExchangeResult QueryDevInfo(const Peer& peer, DevInfoAnswer& out);
+// The type and the board word of the answer; 0 when no whole answer came.
+int QueryDevType(const Peer& peer);
+int QueryDevInfoWord3(const Peer& peer);
+// 47 0F outside the datagram trace (the status thread's probe), 300 ms. type = 0xFFFF
+// first; Sent when the reply echoes 47 0F and reaches the type field, which goes to type.
+ExchangeResult QueryDevTypeOf(const Peer& peer, uint16_t& type);
+
+// Refines the stored type of the device kinds that share a tree code (2/12, 18/81/83);
+// any other type is returned as it is and nothing is sent.
+int ProbeDevVariant(const Peer& peer, int storedType);
+
+// --- the address in pieces ------------------------------------------------------------
+// Forms kept for the status thread and the tree click, which still pass the IP text and
+// the port apart; each forwards to the peer form of the same name.
+
+// -1 when nothing came, else the reply length (out as QueryDevInfo above).
 int QueryDevInfo(const char* ip, int port, DevInfoAnswer* out);
-int QueryDevType(const char* ip, int port);
-int QueryDevInfoWord3(const char* ip, int port);
-// A plain datagram socket (-1 on failure) and the peer's address for sendto.
-int MakeUdpSocket(in_addr address, int port, sockaddr_in* addressOut);
-// One exchange outside the trace (UdpTransactUntraced), 300 ms, replies only from the
-// device asked. type = 0xFFFF first; true when the reply echoes 47 0F and reaches the
-// type field.
-bool QueryDevTypeRaw(in_addr address, int port, uint16_t* type);
 bool QueryDevTypeOf(const char* ip, int port, uint16_t* type);
-
-// Refines the stored type of the device kinds that share a tree code (2/12, 18/81/83).
 int ProbeDevVariant(const char* ip, int port, int storedType);

@@ -3,6 +3,9 @@
 #include "z/bytes.h"
 #include "z/requests.h"
 
+#include <array>
+#include <span>
+
 namespace {
 
 bool ParseEntries(const uint8_t* data, int length, PidPassTable& table, bool withMask)
@@ -82,22 +85,20 @@ int BuildCaListTlv(const CaEmmList& ca, uint8_t*& pos, const uint8_t* end)
     return blockLength;
 }
 
-bool SendCaList(uint8_t b0, uint8_t b1, uint8_t b2, const char* ip, int port, uint8_t b3, const CaEmmList& ca)
+ExchangeResult SendCaList(const Peer& peer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, const CaEmmList& ca)
 {
-    constexpr int kBuffer = 1024;
-    constexpr int kHeader = 8;
-    uint8_t buffer[kBuffer] = {};
-    uint8_t* pos = buffer + kHeader;
-    const int blockLength = BuildCaListTlv(ca, pos, buffer + kBuffer);
+    constexpr std::size_t kBuffer = 1024;
+    constexpr std::size_t kCommand = 4;
+    constexpr std::size_t kLengthField = 4;
+    std::array<uint8_t, kBuffer> tail {};
+    uint8_t* pos = tail.data() + kLengthField;
+    const int blockLength = BuildCaListTlv(ca, pos, tail.data() + kBuffer - kCommand);
     if (blockLength < 0)
-        return false;
-    buffer[0] = b0;
-    buffer[1] = b1;
-    buffer[2] = b2;
-    buffer[3] = b3;
-    PutBe16(buffer + 4, uint16_t(blockLength));
-    UdpTransact(ip, port, buffer, kBuffer, kHeader + blockLength, 1000);
-    return true;
+        return { ExchangeStatus::NotSent, 0 };
+    PutBe16(tail.data(), uint16_t(blockLength));
+    const uint8_t command[kCommand] = { b0, b1, b2, b3 };
+    return WriteWithEcho(peer, command, std::span<const uint8_t>(tail).first(kLengthField + std::size_t(blockLength)),
+                         1000);
 }
 
 int ValueOfName(const QString& name, const NameValue* table, int count)

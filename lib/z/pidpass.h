@@ -2,6 +2,7 @@
 // PID pass-through tables of the multiplexing pages, the CA list block and its command, and
 // the name/value lookups of the editors.
 #include "z/program.h"
+#include "z/requests.h"
 
 #include <cstdint>
 
@@ -40,9 +41,11 @@ int BuildPidPassListCh(uint8_t* out, int capacity, const PidPassTable& table);
 // can say (63) or the block does not fit before end.
 int BuildCaListTlv(const CaEmmList& ca, uint8_t*& pos, const uint8_t* end);
 
-// b0 b1 b2 b3, the block's length (16 bits, big-endian), 2 zero bytes, the CA list block;
-// 1000 ms, the reply is not examined. False when the list does not fit (nothing sent).
-bool SendCaList(uint8_t b0, uint8_t b1, uint8_t b2, const char* ip, int port, uint8_t b3, const CaEmmList& ca);
+// b0 b1 b2 b3 (47, the device type, the command, the channel), the block's length (16
+// bits, big-endian), 2 zero bytes, the CA list block; 1000 ms. The device takes the list
+// by repeating those four command bytes: Sent only then, WrongEcho or NoReply otherwise,
+// NotSent when the list does not fit the block.
+ExchangeResult SendCaList(const Peer& peer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, const CaEmmList& ca);
 
 // A row of the editors' lookup tables (delivery systems, modulations, polarizations...).
 struct NameValue {

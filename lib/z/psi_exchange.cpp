@@ -1,49 +1,53 @@
 #include "z/psi_exchange.h"
 
-#include "z/devnode.h"
 #include "z/psi.h"
-#include "z/requests.h"
 #include "z/trace.h"
-#include "z/udp.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 uint8_t PsiReplyHeader[kPsiHeaderBytes] = {};
 
 namespace {
-constexpr int kReplyCapacity = 2048;
+constexpr std::size_t kReplyCapacity = 2048;
 constexpr int kReadTimeoutMs = 500;
 constexpr int kTraceBytes = 50;
 constexpr uint8_t kReadCommand = 0x08;
 constexpr uint8_t kWriteCommand = 0x09;
+constexpr ExchangeResult kNotSent { ExchangeStatus::NotSent, 0 };
 
 // Whether PsiReplyHeader belongs to a read that succeeded and was not followed by a
 // failed one: a write never goes out on the header of an older exchange.
 bool g_headerValid = false;
 
-// One read exchange. Reply length with the header stored, or a failure (< 1) with the
-// stored header invalidated. `parse` gets the section (the bytes after the header).
+// One read exchange, the header stored on success and invalidated otherwise. `parse`
+// gets the section (the bytes after the header).
 template <typename Parse>
-int ReadSection(uint16_t pid, const char* ip, uint8_t* reply, Parse parse, bool tracePmt)
+ExchangeResult ReadSection(uint16_t pid, const SelectedPeer& peer, Parse parse, bool tracePmt)
 {
     g_headerValid = false;
     const uint8_t request[5] = { 0x47, 0x40, kReadCommand, uint8_t(pid >> 8), uint8_t(pid) };
-    std::memset(reply, 0, kReplyCapacity);
-    const int n = UdpTransactTo(ip, GetSelectedDevPort(), request, sizeof request, reply, kReplyCapacity,
-                                kReadTimeoutMs);
+    std::array<uint8_t, kReplyCapacity> reply {};
+    ExchangeResult r = UdpTransact(peer, request, reply, kReadTimeoutMs);
     if (tracePmt)
-        TraceHex(reply, kTraceBytes);
-    if (n <= 0)
-        return n;
+        TraceHex(reply.data(), kTraceBytes);
+    if (!r)
+        return r;
+    const std::span<const uint8_t> came(reply.data(), std::size_t(r.length));
     // Only the answer to this request (it begins with the request) carries the header a
     // write may send back: it names the PID that write addresses.
-    if (!StartsWith(reply, n, request, sizeof request))
-        return kPsiNotAnAnswer;
-    if (n < kPsiHeaderBytes || !parse(reply + kPsiHeaderBytes, n - kPsiHeaderBytes))
-        return kPsiMalformed;
-    std::memcpy(PsiReplyHeader, reply, kPsiHeaderBytes);
+    if (!StartsWith(came, request)) {
+        r.status = ExchangeStatus::WrongEcho;
+        return r;
+    }
+    if (r.length < kPsiHeaderBytes || !parse(reply.data() + kPsiHeaderBytes, r.length - kPsiHeaderBytes)) {
+        r.status = ExchangeStatus::ShortReply;
+        return r;
+    }
+    std::copy_n(reply.begin(), kPsiHeaderBytes, PsiReplyHeader);
     g_headerValid = true;
-    return n;
+    return r;
 }
 
 bool HeaderIsFor(uint16_t pid)
@@ -53,56 +57,47 @@ bool HeaderIsFor(uint16_t pid)
 
 // Puts the read's header in front of the built section (already at byte 10 of the
 // 0xFF-filled buffer), turns it into the write command and sends the fixed 193 bytes.
-int SendSectionWrite(uint8_t* buffer, const char* ip)
+ExchangeResult SendSectionWrite(uint8_t* buffer, const SelectedPeer& peer)
 {
     std::memcpy(buffer, PsiReplyHeader, kPsiHeaderBytes);
     buffer[2] = kWriteCommand;
-    CUdpSocket socket;
-    if (socket.Open(ip, GetSelectedDevPort()) < 0)
-        return -1;
-    const int sent = socket.Send(buffer, kPsiWriteBytes);
+    const ExchangeResult r = SendOnly(peer, std::span<const uint8_t>(buffer, kPsiWriteBytes));
     TraceHex(buffer, kTraceBytes);
-    return sent == kPsiWriteBytes ? 0 : -1;
+    return r;
 }
 }
 
-int ReadCatSection(TCA_section& cat, const char* ip)
+ExchangeResult ReadCatSection(TCA_section& cat, const SelectedPeer& peer)
 {
     cat.descriptors.Clear();
-    uint8_t reply[kReplyCapacity];
-    return ReadSection(kCatPid, ip, reply,
-                       [&cat](const uint8_t* s, int length) { return cat.Read(s, length); }, false);
+    return ReadSection(kCatPid, peer, [&cat](const uint8_t* s, int length) { return cat.Read(s, length); }, false);
 }
 
-int WriteCatSection(TCA_section& cat, const char* ip)
+ExchangeResult WriteCatSection(TCA_section& cat, const SelectedPeer& peer)
 {
     if (!HeaderIsFor(kCatPid))
-        return kPsiNoMatchingRead;
+        return kNotSent;
     uint8_t buffer[kReplyCapacity];
     std::memset(buffer, 0xFF, sizeof buffer);
-    const int length = cat.Write(buffer + kPsiHeaderBytes, kPsiWriteBytes - kPsiHeaderBytes);
-    if (length < 0)
-        return kPsiTooLong;
-    return SendSectionWrite(buffer, ip);
+    if (cat.Write(buffer + kPsiHeaderBytes, kPsiWriteBytes - kPsiHeaderBytes) < 0)
+        return kNotSent;
+    return SendSectionWrite(buffer, peer);
 }
 
-int ReadPmtSection(CPmt& pmt, uint16_t pmtPid, const char* ip)
+ExchangeResult ReadPmtSection(CPmt& pmt, uint16_t pmtPid, const SelectedPeer& peer)
 {
-    uint8_t reply[kReplyCapacity];
-    return ReadSection(pmtPid, ip, reply,
-                       [&pmt](const uint8_t* s, int length) { return pmt.Read(s, length); }, true);
+    return ReadSection(pmtPid, peer, [&pmt](const uint8_t* s, int length) { return pmt.Read(s, length); }, true);
 }
 
-int WritePmtSection(CPmt& pmt, uint16_t pmtPid, const char* ip)
+ExchangeResult WritePmtSection(CPmt& pmt, uint16_t pmtPid, const SelectedPeer& peer)
 {
     if (!HeaderIsFor(pmtPid))
-        return kPsiNoMatchingRead;
+        return kNotSent;
     uint8_t buffer[kReplyCapacity];
     std::memset(buffer, 0xFF, sizeof buffer);
     std::memcpy(buffer, PsiReplyHeader, kPsiHeaderBytes);
-    const int length = pmt.Write(buffer + kPsiHeaderBytes, kPsiWriteBytes - kPsiHeaderBytes);
-    if (length < 0)
-        return kPsiTooLong;
+    if (pmt.Write(buffer + kPsiHeaderBytes, kPsiWriteBytes - kPsiHeaderBytes) < 0)
+        return kNotSent;
     TraceHex(buffer, pmt.section_length + 14);
-    return SendSectionWrite(buffer, ip);
+    return SendSectionWrite(buffer, peer);
 }

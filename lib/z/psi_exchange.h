@@ -10,9 +10,11 @@
 // same PID (0x0001 for the CAT, the edited PMT's PID). A reply that does not begin with
 // the request is not taken as the read's answer.
 //
-// Every exchange goes to the given IP text and the selected device's port
-// (GetSelectedDevPort), on a socket of its own with the 500 ms receive time-out.
+// Every exchange goes to the selected device (a SelectedPeer: the IP text the caller gives,
+// the port of the device selected in the tree), on a socket of its own with the 500 ms
+// receive time-out.
 #include "z/psi_sections.h"
+#include "z/requests.h"
 
 #include <cstdint>
 
@@ -20,22 +22,21 @@ constexpr int kPsiHeaderBytes = 10;
 constexpr int kPsiWriteBytes = 193;
 constexpr uint16_t kCatPid = 0x0001;
 
-// Results below 1 are failures; 0 and -1 come from the receive (silence, socket failure).
-constexpr int kPsiNotAnAnswer = -100;     // the reply does not begin with the request
-constexpr int kPsiMalformed = -101;       // a length in the section breaks a bound
-constexpr int kPsiTooLong = -102;         // the section and its CRC do not fit the 183 bytes of the datagram
-constexpr int kPsiNoMatchingRead = -103;  // the last read failed or was for another PID
-
 // Header of the last successful read (zero at start).
 extern uint8_t PsiReplyHeader[kPsiHeaderBytes];
 
+// Reads: Sent with the reply's length once the section was parsed whole; NoReply;
+// WrongEcho when the reply does not begin with the request (nothing parsed); ShortReply
+// when the header is cut short or a length in the section breaks a bound. A failed read
+// also leaves no header for a write to send back.
 // The CAT's descriptors are cleared first, also when the read then fails; its other
-// fields change only with a section parsed whole. Received length, or a failure (< 1).
-int ReadCatSection(TCA_section& cat, const char* ip);
-// 0 when the datagram was sent; a negative code when nothing was sent.
-int WriteCatSection(TCA_section& cat, const char* ip);
+// fields change only with a section parsed whole.
+ExchangeResult ReadCatSection(TCA_section& cat, const SelectedPeer& peer);
+// The model is left untouched when no section was parsed.
+ExchangeResult ReadPmtSection(CPmt& pmt, uint16_t pmtPid, const SelectedPeer& peer);
 
-// The model is left untouched when no section was parsed. Received length, or < 1.
-int ReadPmtSection(CPmt& pmt, uint16_t pmtPid, const char* ip);
-// 0 when the datagram was sent; a negative code when nothing was sent.
-int WritePmtSection(CPmt& pmt, uint16_t pmtPid, const char* ip);
+// Writes: no reply is awaited. Sent when the datagram left; NotSent when the last read
+// failed or was for another PID, when the section and its CRC do not fit the 183 bytes of
+// the datagram, or when the datagram could not leave.
+ExchangeResult WriteCatSection(TCA_section& cat, const SelectedPeer& peer);
+ExchangeResult WritePmtSection(CPmt& pmt, uint16_t pmtPid, const SelectedPeer& peer);

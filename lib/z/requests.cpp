@@ -6,8 +6,6 @@
 #include "z/udp.h"
 
 #include <algorithm>
-#include <cstring>
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -31,18 +29,24 @@ constexpr ExchangeResult kNoReply { ExchangeStatus::NoReply, 0 };
 
 enum class Trace { Off, Datagrams, DatagramsAndWait };
 
+// Opens the socket (500 ms) and sends the request; false when it did not leave whole.
+bool SendRequest(CUdpSocket& s, const Peer& peer, Bytes request, Trace trace)
+{
+    if (request.size() > kDatagramRoom)
+        return false;
+    s.Open(peer.ip.c_str(), peer.port);
+    const int length = int(request.size());
+    const int sent = trace == Trace::Off ? s.SendRaw(request.data(), length) : s.Send(request.data(), length);
+    return sent == length;
+}
+
 // One exchange as every routine performs it: open (500 ms), send, the command's own
 // time-out, one receive, close. The reply lands in `room`. Sent with the reply's length,
 // NotSent or NoReply. The untraced exchange with no time-out only sends.
 ExchangeResult Exchange(const Peer& peer, Bytes request, std::vector<uint8_t>& room, int timeoutMs, Trace trace)
 {
-    if (request.size() > kDatagramRoom)
-        return kNotSent;
     CUdpSocket s;
-    s.Open(peer.ip.c_str(), peer.port);
-    const int length = int(request.size());
-    const int sent = trace == Trace::Off ? s.SendRaw(request.data(), length) : s.Send(request.data(), length);
-    if (sent != length)
+    if (!SendRequest(s, peer, request, trace))
         return kNotSent;
     if (trace == Trace::Off && timeoutMs <= 0)
         return { ExchangeStatus::Sent, 0 };
@@ -141,39 +145,6 @@ ExchangeResult TailAt(const Peer& peer, Bytes request, std::size_t offset, std::
     return r;
 }
 
-// --- pointer-and-length forms ---
-
-bool AnyNegative(std::initializer_list<int> lengths)
-{
-    return std::any_of(lengths.begin(), lengths.end(), [](int n) { return n < 0; });
-}
-
-Bytes In(const uint8_t* data, int length)
-{
-    return Bytes(data, std::size_t(length));
-}
-
-std::span<uint8_t> Out(uint8_t* data, int length)
-{
-    return std::span<uint8_t>(data, std::size_t(length));
-}
-
-Peer PeerOf(const char* ip, int port)
-{
-    return Peer { ip ? ip : "", port };
-}
-
-SelectedPeer SelectedOf(const char* ip)
-{
-    return SelectedPeer(ip ? ip : "");
-}
-
-// Reply length, or -1 when nothing (acceptable) came.
-int LengthOrNone(const ExchangeResult& r)
-{
-    return r ? r.length : -1;
-}
-
 } // namespace
 
 SelectedPeer::SelectedPeer(std::string ip) : Peer { std::move(ip), GetSelectedDevPort() } {}
@@ -197,6 +168,14 @@ ExchangeResult UdpTransactUntraced(const Peer& peer, std::span<const uint8_t> re
     return TransactInto(peer, request, reply, timeoutMs, Trace::Off, false);
 }
 
+ExchangeResult SendOnly(const Peer& peer, std::span<const uint8_t> datagram)
+{
+    CUdpSocket s;
+    if (!SendRequest(s, peer, datagram, Trace::Datagrams))
+        return kNotSent;
+    return { ExchangeStatus::Sent, int(datagram.size()) };
+}
+
 ExchangeResult UdpTransactEcho(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
                                int timeoutMs)
 {
@@ -212,9 +191,10 @@ ExchangeResult ReadAfterEcho(const Peer& peer, std::span<const uint8_t> request,
     return Deliver(r, room, request.size(), out.size(), out);
 }
 
-ExchangeResult WriteWithEcho(const Peer& peer, std::span<const uint8_t> header, std::span<const uint8_t> payload)
+ExchangeResult WriteWithEcho(const Peer& peer, std::span<const uint8_t> header, std::span<const uint8_t> payload,
+                             int timeoutMs)
 {
-    return WriteEchoed(peer, header, payload, kAnySize, kSlowMs);
+    return WriteEchoed(peer, header, payload, kAnySize, timeoutMs);
 }
 
 ExchangeResult ReadReplyTail(const Peer& peer, std::span<const uint8_t> request, std::size_t offset,
@@ -360,253 +340,4 @@ ExchangeResult SetTransparentTable(const SelectedPeer& peer, uint8_t type, uint8
         return kNotSent;
     const uint8_t header[5] = { 0x47, type, 0x12, channel, uint8_t(data.size() / 4) };
     return WriteWithEcho(peer, header, data);
-}
-
-// --- pointer-and-length forms ---
-
-int PackCommand5(uint8_t* buffer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4)
-{
-    buffer[0] = b0;
-    buffer[1] = b1;
-    buffer[2] = b2;
-    buffer[3] = b3;
-    buffer[4] = b4;
-    return 5;
-}
-
-bool StartsWith(const uint8_t* data, int length, const uint8_t* prefix, int n)
-{
-    if (AnyNegative({ length, n }))
-        return false;
-    return StartsWith(In(data, length), In(prefix, n));
-}
-
-int Concat(uint8_t* buffer, const uint8_t* a, int aLength, const uint8_t* b, int bLength)
-{
-    if (aLength > 0)
-        std::memcpy(buffer, a, size_t(aLength));
-    if (bLength > 0)
-        std::memcpy(buffer + aLength, b, size_t(bLength));
-    return aLength + bLength;
-}
-
-const uint8_t* ReplyAfter(const uint8_t* reply, int replyLength, const uint8_t* request, int requestLength)
-{
-    return replyLength > requestLength ? reply + requestLength : nullptr;
-}
-
-int UdpTransactUntraced(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* reply,
-                        int capacity, int timeoutMs)
-{
-    if (AnyNegative({ requestLength, capacity }))
-        return -1;
-    return LengthOrNone(UdpTransactUntraced(PeerOf(ip, port), In(request, requestLength), Out(reply, capacity),
-                                            timeoutMs));
-}
-
-int UdpTransact(const char* ip, int port, uint8_t* buffer, int capacity, int requestLength, int timeoutMs)
-{
-    if (AnyNegative({ requestLength, capacity }) || requestLength > capacity)
-        return -1;
-    return LengthOrNone(UdpTransact(PeerOf(ip, port), In(buffer, requestLength), Out(buffer, capacity), timeoutMs));
-}
-
-int UdpTransactTo(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* reply,
-                  int capacity, int timeoutMs)
-{
-    if (AnyNegative({ requestLength, capacity }))
-        return -1;
-    return LengthOrNone(UdpTransact(PeerOf(ip, port), In(request, requestLength), Out(reply, capacity), timeoutMs));
-}
-
-bool UdpTransactEcho(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* reply,
-                     int capacity, int timeoutMs)
-{
-    if (AnyNegative({ requestLength, capacity }))
-        return false;
-    return bool(UdpTransactEcho(PeerOf(ip, port), In(request, requestLength), Out(reply, capacity), timeoutMs));
-}
-
-bool ReadAfterEcho(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* out,
-                   int outLength, int timeoutMs)
-{
-    if (AnyNegative({ requestLength, outLength }))
-        return false;
-    return bool(ReadAfterEcho(PeerOf(ip, port), In(request, requestLength), Out(out, outLength), timeoutMs));
-}
-
-int ReadAfterEchoBig(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* out,
-                     int n, int timeoutMs)
-{
-    if (AnyNegative({ requestLength, n }))
-        return 0;
-    const ExchangeResult r = ReadAfterEcho(PeerOf(ip, port), In(request, requestLength), Out(out, n), timeoutMs);
-    return r ? r.length : 0;
-}
-
-bool WriteWithEcho(const char* ip, int port, const uint8_t* header, int headerLength, const uint8_t* payload,
-                   int payloadLength)
-{
-    if (AnyNegative({ headerLength, payloadLength }))
-        return false;
-    return bool(WriteWithEcho(PeerOf(ip, port), In(header, headerLength), In(payload, payloadLength)));
-}
-
-bool WriteWithEchoSelPort(const char* ip, const uint8_t* header, int headerLength, const uint8_t* payload,
-                          int payloadLength)
-{
-    if (AnyNegative({ headerLength, payloadLength }))
-        return false;
-    return bool(WriteWithEcho(SelectedOf(ip), In(header, headerLength), In(payload, payloadLength)));
-}
-
-int ReadReplyTail(const char* ip, int port, const uint8_t* request, int requestLength, int offset, int n,
-                  uint8_t* out)
-{
-    if (AnyNegative({ requestLength, offset, n }))
-        return 0;
-    const ExchangeResult r = TailAt(PeerOf(ip, port), In(request, requestLength), std::size_t(offset), Out(out, n), 100);
-    return r ? r.length - requestLength : 0;
-}
-
-int ReadWordAfter(const char* ip, int port, const uint8_t* request, int requestLength)
-{
-    uint16_t value = 0;
-    if (AnyNegative({ requestLength }) || !ReadWordAfter(PeerOf(ip, port), In(request, requestLength), value))
-        return 0;
-    return value;
-}
-
-int SendWithWord(const char* ip, int port, const uint8_t* request, int requestLength, uint16_t value)
-{
-    if (AnyNegative({ requestLength }))
-        return -1;
-    return LengthOrNone(SendWithWord(PeerOf(ip, port), In(request, requestLength), value));
-}
-
-int SendHdrPayload(const char* ip, int port, const uint8_t* header, int headerLength, const uint8_t* payload,
-                   int payloadLength, int timeoutMs)
-{
-    if (AnyNegative({ headerLength, payloadLength }))
-        return -1;
-    return LengthOrNone(SendHdrPayload(PeerOf(ip, port), In(header, headerLength), In(payload, payloadLength),
-                                       timeoutMs));
-}
-
-bool Read3After(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* out)
-{
-    std::memset(out, 0, 3);
-    return Read3AfterRaw(ip, port, request, requestLength, out);
-}
-
-bool Read3AfterRaw(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* out)
-{
-    if (AnyNegative({ requestLength }))
-        return false;
-    return bool(Read3After(PeerOf(ip, port), In(request, requestLength), std::span<uint8_t, 3>(out, 3)));
-}
-
-bool Send3Echo(const char* ip, int port, const uint8_t* header, int headerLength, const uint8_t* value3)
-{
-    if (AnyNegative({ headerLength }))
-        return false;
-    return bool(Send3Echo(PeerOf(ip, port), In(header, headerLength), std::span<const uint8_t, 3>(value3, 3)));
-}
-
-bool Send3EchoEntry(const char* ip, int port, const uint8_t* header, int headerLength, const uint8_t* value3)
-{
-    return Send3Echo(ip, port, header, headerLength, value3);
-}
-
-int ReadByteParam(const char* ip, int port, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t* out)
-{
-    *out = 0;
-    const ExchangeResult r = ReadByteParam(PeerOf(ip, port), b0, b1, b2, *out);
-    return r || r.status == ExchangeStatus::ShortReply ? r.length : -1;
-}
-
-int WriteByteParam(const char* ip, int port, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t value)
-{
-    return LengthOrNone(WriteByteParam(PeerOf(ip, port), b0, b1, b2, value));
-}
-
-bool ReadBlock(const char* ip, uint8_t type, uint8_t command, uint16_t id, uint8_t* out, int length)
-{
-    if (AnyNegative({ length }))
-        return false;
-    return bool(ReadBlock(SelectedOf(ip), type, command, id, Out(out, length)));
-}
-
-bool WriteBlock(const char* ip, uint8_t type, uint8_t command, uint16_t id, uint16_t format, const uint8_t* data,
-                int length)
-{
-    if (AnyNegative({ length }))
-        return false;
-    return bool(WriteBlock(SelectedOf(ip), type, command, id, format, In(data, length)));
-}
-
-void SendPrgModify(const char* ip, uint8_t type, uint8_t channel, int programIndex, uint8_t command,
-                   const uint8_t* programText, int length)
-{
-    if (AnyNegative({ length }))
-        return;
-    SendPrgModify(SelectedOf(ip), type, channel, programIndex, command, In(programText, length));
-}
-
-bool ReadPrgOrderReply(const char* ip, const uint8_t* request, int requestLength, uint8_t* out, int timeoutMs)
-{
-    if (AnyNegative({ requestLength }))
-        return false;
-    return bool(ReadAfterEcho(SelectedOf(ip), In(request, requestLength), Out(out, kProgramOrderBlockSize),
-                              timeoutMs));
-}
-
-bool ParsePrgOrder(const char* ip, uint8_t type, uint8_t* out, int timeoutMs)
-{
-    return bool(GetPrgOrder(SelectedOf(ip), type, std::span<uint8_t, kProgramOrderBlockSize>(out, kProgramOrderBlockSize),
-                            timeoutMs));
-}
-
-bool GetPrgOrder(const char* ip, uint8_t type, uint8_t* out, int timeoutMs)
-{
-    ParsePrgOrder(ip, type, out, timeoutMs);
-    return true;
-}
-
-bool WritePrgOrder(const char* ip, const uint8_t* header, int headerLength, const uint8_t* block)
-{
-    return WriteWithEchoSelPort(ip, header, headerLength, block, kProgramOrderBlockSize);
-}
-
-bool SetPrgOrder(const char* ip, uint8_t type, const uint8_t* block)
-{
-    SetPrgOrder(SelectedOf(ip), type, std::span<const uint8_t, kProgramOrderBlockSize>(block, kProgramOrderBlockSize));
-    return true;
-}
-
-bool ReadMuxRate(const char* ip, uint8_t type, int* status, int* rate)
-{
-    *status = 0;
-    *rate = 0;
-    return bool(ReadMuxRate(SelectedOf(ip), type, *status, *rate));
-}
-
-bool GetTransparentTable(const char* ip, uint8_t type, uint8_t channel, uint8_t* out, int length)
-{
-    if (AnyNegative({ length }))
-        return false;
-    // This form promises the whole length or nothing.
-    std::vector<uint8_t> table(static_cast<std::size_t>(length));
-    const ExchangeResult r = GetTransparentTable(SelectedOf(ip), type, channel, table);
-    if (!r || r.length < length)
-        return false;
-    std::copy_n(table.begin(), length, out);
-    return true;
-}
-
-bool SetTransparentTable(const char* ip, uint8_t type, uint8_t channel, const uint8_t* data, int length)
-{
-    if (AnyNegative({ length }))
-        return false;
-    return bool(SetTransparentTable(SelectedOf(ip), type, channel, In(data, length)));
 }

@@ -1,7 +1,5 @@
 #include "z/segmented.h"
 
-#include "z/devnode.h"
-
 #include <algorithm>
 #include <cstring>
 #include <sys/socket.h>
@@ -11,7 +9,7 @@ constexpr int kSendBuffer = 65568;
 constexpr int kMaxSegments = 255;
 // Segment numbers and counts travel in one byte; devices never send more than this.
 constexpr int kMaxReplySegments = 127;
-constexpr int kMaxSegmentedRequest = 104;
+constexpr std::size_t kMaxSegmentedRequest = 104;
 constexpr int kReadHeaderSize = 8;
 }
 
@@ -157,6 +155,7 @@ TSegmentAssembler::Step TSegmentAssembler::Add(const uint8_t* datagram, int leng
 int TRecvPkts::Receive(const uint8_t* prefix, int prefixLength, int headerSize)
 {
     Free();
+    m_result = { ExchangeStatus::NoReply, 0 };
     if (!m_socket || prefixLength < 0 || headerSize < 0 || m_segmentSize <= 0
         || m_segmentSize > kMaxSegmentedDatagram)
         return 0;
@@ -169,8 +168,14 @@ int TRecvPkts::Receive(const uint8_t* prefix, int prefixLength, int headerSize)
         case TSegmentAssembler::Step::Complete:
             m_buffer.swap(assembler.Data());
             m_length = int(m_buffer.size());
+            m_result = { ExchangeStatus::Sent, m_length };
             return m_length;
         case TSegmentAssembler::Step::Failed:
+            if (n >= 0) {
+                const std::span<const uint8_t> came(datagram.data(), std::size_t(n));
+                const bool prefixed = StartsWith(came, std::span<const uint8_t>(prefix, std::size_t(prefixLength)));
+                m_result = { prefixed ? ExchangeStatus::ShortReply : ExchangeStatus::WrongEcho, n };
+            }
             return 0;
         case TSegmentAssembler::Step::More:
             break;
@@ -179,34 +184,38 @@ int TRecvPkts::Receive(const uint8_t* prefix, int prefixLength, int headerSize)
     }
 }
 
-int ReadSegmented(const char* ip, int port, const uint8_t* request, int requestLength, uint8_t* out,
-                  int outSize, int timeoutMs)
+ExchangeResult ReadSegmented(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> out,
+                             int timeoutMs)
 {
-    if (requestLength < 1 || requestLength > kMaxSegmentedRequest)
-        return 0;
+    constexpr ExchangeResult kNotSent { ExchangeStatus::NotSent, 0 };
+    if (request.empty() || request.size() > kMaxSegmentedRequest)
+        return kNotSent;
+    const int length = int(request.size());
     CUdpSocket s;
-    s.Open(ip, port);
-    s.Send(request, requestLength);
+    s.Open(peer.ip.c_str(), peer.port);
+    if (s.Send(request.data(), length) != length)
+        return kNotSent;
     s.SetRecvTimeout(timeoutMs);
     TRecvPkts pkts;
     pkts.Attach(s, kSegmentSize);
-    const int length = pkts.Receive(request, requestLength - 1, kReadHeaderSize);
-    if (length <= 0 || length > outSize)
-        return 0;
-    std::memcpy(out, pkts.Data(), size_t(length));
-    return length;
+    if (pkts.Receive(request.data(), length - 1, kReadHeaderSize) <= 0)
+        return pkts.Result();
+    if (std::size_t(pkts.Length()) > out.size())
+        return { ExchangeStatus::NoReply, 0 };
+    std::copy_n(pkts.Data(), pkts.Length(), out.begin());
+    return pkts.Result();
 }
 
-int ReadSegmentedCmd(const char* ip, uint8_t type, uint8_t command, uint8_t channel, uint8_t* out, int outSize,
-                     int timeoutMs)
+ExchangeResult ReadSegmentedCmd(const SelectedPeer& peer, uint8_t type, uint8_t command, uint8_t channel,
+                                std::span<uint8_t> out, int timeoutMs)
 {
     const uint8_t request[5] = { 0x47, type, command, channel, 0x00 };
-    return ReadSegmented(ip, GetSelectedDevPort(), request, 5, out, outSize, timeoutMs);
+    return ReadSegmented(peer, request, out, timeoutMs);
 }
 
-int ReadSegmentedCh(const char* ip, uint8_t type, uint8_t command, uint8_t flag, uint8_t channel, uint8_t* out,
-                    int outSize, int timeoutMs)
+ExchangeResult ReadSegmentedCh(const SelectedPeer& peer, uint8_t type, uint8_t command, uint8_t flag,
+                               uint8_t channel, std::span<uint8_t> out, int timeoutMs)
 {
     const uint8_t request[5] = { 0x47, type, command, channel, flag };
-    return ReadSegmented(ip, GetSelectedDevPort(), request, 5, out, outSize, timeoutMs);
+    return ReadSegmented(peer, request, out, timeoutMs);
 }

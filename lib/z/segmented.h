@@ -1,9 +1,11 @@
 #pragma once
 // Segmented transfers: long requests cut into numbered segments of at most 1000 data
 // bytes, and segmented replies reassembled into one buffer that reads like one reply.
+#include "z/requests.h"
 #include "z/udp.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 constexpr int kSegmentSize = 1000;
@@ -70,22 +72,31 @@ public:
 
     const uint8_t* Data() const { return m_buffer.empty() ? nullptr : m_buffer.data(); }
     int Length() const { return m_length; }
+    // How the last Receive ended: Sent with the assembled length; NoReply when the first
+    // datagram or a later segment did not come; WrongEcho when a datagram did not begin
+    // with the prefix; ShortReply when one broke the segment bounds (a count or number out
+    // of range, a short segment before the last, a device repeating itself). The two last
+    // carry the length of the datagram that ended the receive.
+    const ExchangeResult& Result() const { return m_result; }
 
 private:
     std::vector<uint8_t> m_buffer;
     int m_segmentSize = kSegmentSize;
     int m_length = 0;
+    ExchangeResult m_result;
     CUdpSocket* m_socket = nullptr;
 };
 
-// Sends request (at most 104 bytes), receives a segmented reply (prefix: the request
-// without its last byte, header size 8), copies it to out. Length, or 0 on failure or
-// when the reply would not fit outSize.
-int ReadSegmented(const char* ip, int port, const uint8_t* request, int requestLength,
-                  uint8_t* out, int outSize, int timeoutMs);
-// 47 type command channel 00 to the selected port.
-int ReadSegmentedCmd(const char* ip, uint8_t type, uint8_t command, uint8_t channel,
-                     uint8_t* out, int outSize, int timeoutMs);
-// 47 type command channel flag to the selected port.
-int ReadSegmentedCh(const char* ip, uint8_t type, uint8_t command, uint8_t flag, uint8_t channel,
-                    uint8_t* out, int outSize, int timeoutMs);
+// Sends request (1 to 104 bytes), receives a segmented reply (every datagram begins with
+// the request without its last byte, header size 8) and puts it into out. Sent with the
+// assembled length (out.first(length) is the reply: the first datagram's header, then the
+// data in segment order); NotSent; or, with out untouched, how the receive failed
+// (TRecvPkts::Result). A reply larger than out counts as none (NoReply).
+ExchangeResult ReadSegmented(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> out,
+                             int timeoutMs);
+// 47 type command channel 00.
+ExchangeResult ReadSegmentedCmd(const SelectedPeer& peer, uint8_t type, uint8_t command, uint8_t channel,
+                                std::span<uint8_t> out, int timeoutMs);
+// 47 type command channel flag.
+ExchangeResult ReadSegmentedCh(const SelectedPeer& peer, uint8_t type, uint8_t command, uint8_t flag,
+                               uint8_t channel, std::span<uint8_t> out, int timeoutMs);

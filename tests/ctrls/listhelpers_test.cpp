@@ -135,6 +135,67 @@ TEST(ListHelpers, CodesAreShownAndReadBackInEveryKindOfList)
     EXPECT_EQ(handled, 0) << "the program's own choices are not the operator's";
 }
 
+// A code read from a device is shown by the first entry carrying it, or by no entry at all;
+// the list then stands for the operator's choice, or for the code as it was read.
+TEST(ListHelpers, ACodeNoEntryCarriesShowsNoEntryAndIsKept)
+{
+    const TNameValue table[] = { { "internal", 0 }, { "external", 1 }, { "auto", 2 }, { "again external", 1 } };
+    constexpr int kKept = 99;   // what the page read, when it is none of the codes below
+    const struct {
+        const char* name;
+        int code;
+        int shown;      // the entry chosen, -1 for none
+        int chosen;     // ChosenCode(list, kKept)
+    } cases[] = {
+        { "the first entry's code", 0, 0, 0 },
+        { "a later entry's code", 2, 2, 2 },
+        { "two entries carry it: the first", 1, 1, 1 },
+        { "no entry carries it", 7, -1, kKept },
+        { "negative", -1, -1, kKept },
+        { "beyond a byte", 0x1FF, -1, kKept },
+    };
+    QComboBox combo;
+    QListWidget list;
+    TRadioGroup group;
+    int handled = 0;
+    QObject::connect(&combo, &QComboBox::activated, [&] { ++handled; });
+    QObject::connect(&list, &QListWidget::itemClicked, [&] { ++handled; });
+    group.OnClick = [&](QObject*) { ++handled; };
+    for (TStringsRef ref : { TStringsRef(&combo), TStringsRef(&list), TStringsRef(&group) }) {
+        FillAndChooseFirst(ref, table);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            ref.SetItemIndex(3);   // whatever was shown before goes
+            ShowCode(ref, c.code);
+            EXPECT_EQ(ref.ItemIndex(), c.shown);
+            EXPECT_EQ(ChosenCode(ref, kKept), c.chosen);
+            // Unchanged, the list gives back the code as it was read.
+            EXPECT_EQ(ChosenCode(ref, c.code), c.code);
+        }
+        // The operator's choice of an entry replaces the kept code.
+        ShowCode(ref, 7);
+        ref.SetItemIndex(2);
+        EXPECT_EQ(ChosenCode(ref, 7), 2);
+
+        FillAndChooseFirst(ref, {});   // an empty list shows nothing and keeps any code
+        ShowCode(ref, 0);
+        EXPECT_EQ(ref.ItemIndex(), -1);
+        EXPECT_EQ(ChosenCode(ref, 5), 5);
+    }
+    EXPECT_EQ(handled, 0) << "showing a code is not the operator's choice";
+
+    // What the operator sees of "no entry" in each kind of list.
+    for (TStringsRef ref : { TStringsRef(&combo), TStringsRef(&list), TStringsRef(&group) }) {
+        FillAndChooseFirst(ref, table);
+        ShowCode(ref, 7);
+    }
+    EXPECT_EQ(combo.currentText(), "");
+    EXPECT_TRUE(list.selectedItems().isEmpty());
+    EXPECT_EQ(list.currentItem(), nullptr);
+    for (int i = 0; i < group.Count(); ++i)
+        EXPECT_FALSE(group.Button(i)->isChecked()) << i;
+}
+
 TEST(ListHelpers, FirstSelectedRowFollowsListOrder)
 {
     QTreeWidget tree;

@@ -9,13 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t storedType = r.U8();
     const bool silent = r.U8() & 1;
     const Bytes reply = Rest(r);
-    const int length = int(reply.size());
 
     DevInfoAnswer answer;
     answer.raw[4] = 0x77;
-    const bool whole = DecodeDevInfoReply(reply.data(), length, &answer);
+    const bool whole = DecodeDevInfoReply(reply, answer);
     uint16_t type = 0xFFFF;
-    const bool typed = DecodeDevTypeReply(reply.data(), length, &type);
+    const bool typed = DecodeDevTypeReply(reply, type);
     if (whole) {
         FUZZ_REQUIRE(typed && type == answer.Type());
         FUZZ_REQUIRE(std::equal(answer.raw, answer.raw + kDevInfoAnswerSize, reply.begin() + 2));
@@ -25,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!typed)
         FUZZ_REQUIRE(type == 0xFFFF);
 
-    const int variant = DevVariantOfReply(storedType, reply.data(), silent ? -1 : length);
+    const int variant = DevVariantOfReply(storedType, silent ? std::nullopt
+                                                           : std::optional<std::span<const uint8_t>>(reply));
     switch (storedType) {
     case 2:
     case 12: FUZZ_REQUIRE(variant == 2 || variant == 12); break;

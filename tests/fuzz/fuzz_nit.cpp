@@ -35,38 +35,32 @@ void NitFile(const Bytes& file, bool withSatellite)
     FUZZ_REQUIRE(SameEntries(second.satellite, first.satellite));
 }
 
-// Delivery descriptors whose digits are not decimal (a nibble above 9 at the top of a
-// field) read as values that their digits cannot be written back as. Until the decoder
-// deals with them, such a section is held to being read alike from its second writing on:
-// `digits` false compares everything but the delivery numbers.
-bool SameDescriptor(const NitDescriptorValue& a, const NitDescriptorValue& b, bool digits)
+bool SameDescriptor(const NitDescriptorValue& a, const NitDescriptorValue& b)
 {
-    return a.tag == b.tag && a.name == b.name && a.westEastFlag == b.westEastFlag && a.polarization == b.polarization
-        && a.modulation == b.modulation && a.fecOuter == b.fecOuter && a.fecInner == b.fecInner && a.raw == b.raw
-        && (!digits
-            || (a.frequency == b.frequency && a.orbitalPosition == b.orbitalPosition && a.symbolRate == b.symbolRate));
+    return a.tag == b.tag && a.name == b.name && a.frequency == b.frequency && a.orbitalPosition == b.orbitalPosition
+        && a.westEastFlag == b.westEastFlag && a.polarization == b.polarization && a.modulation == b.modulation
+        && a.fecOuter == b.fecOuter && a.symbolRate == b.symbolRate && a.fecInner == b.fecInner && a.raw == b.raw;
 }
 
-bool SameLoop(const std::vector<NitDescriptorValue>& a, const std::vector<NitDescriptorValue>& b, bool digits)
+bool SameLoop(const std::vector<NitDescriptorValue>& a, const std::vector<NitDescriptorValue>& b)
 {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (!SameDescriptor(a[i], b[i], digits))
+        if (!SameDescriptor(a[i], b[i]))
             return false;
     return true;
 }
 
-bool SameSection(const NitSectionValue& a, const NitSectionValue& b, bool digits = true)
+bool SameSection(const NitSectionValue& a, const NitSectionValue& b)
 {
-    if (a.networkId != b.networkId || !SameLoop(a.descriptors, b.descriptors, digits)
-        || a.streams.size() != b.streams.size())
+    if (a.networkId != b.networkId || !SameLoop(a.descriptors, b.descriptors) || a.streams.size() != b.streams.size())
         return false;
     for (size_t i = 0; i < a.streams.size(); ++i) {
         const NitStreamValue& x = a.streams[i];
         const NitStreamValue& y = b.streams[i];
         if (x.transportStreamId != y.transportStreamId || x.originalNetworkId != y.originalNetworkId
-            || !SameLoop(x.descriptors, y.descriptors, digits))
+            || !SameLoop(x.descriptors, y.descriptors))
             return false;
     }
     return true;
@@ -83,14 +77,6 @@ NitSectionValue WrittenAndRead(const NitSectionValue& section)
     return again;
 }
 
-void RequireReadAlike(const NitSectionValue& first, const NitSectionValue& second)
-{
-    if (SameSection(first, second))
-        return;
-    FUZZ_REQUIRE(SameSection(first, second, false));
-    FUZZ_REQUIRE(SameSection(second, WrittenAndRead(second)));
-}
-
 void TreeSection(const Bytes& section)
 {
     NitSectionValue first;
@@ -99,7 +85,7 @@ void TreeSection(const Bytes& section)
     uint8_t bytes[kMaxSectionBytes];
     if (EncodeNitTreeSection(first, 0, 0, bytes, sizeof bytes) < 0)
         return; // more than one section holds: the editor refuses to write it
-    RequireReadAlike(first, WrittenAndRead(first));
+    FUZZ_REQUIRE(SameSection(first, WrittenAndRead(first)));
 }
 
 void TreePackets(const Bytes& packets)
@@ -126,7 +112,7 @@ void TreePackets(const Bytes& packets)
     for (size_t i = 0; i < first.size(); ++i) {
         NitSectionValue v;
         FUZZ_REQUIRE(DecodeNitTreeSection(collected[i].data(), int(collected[i].size()), &v));
-        RequireReadAlike(first[i], v);
+        FUZZ_REQUIRE(SameSection(first[i], v));
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <optional>
 
 using namespace devsim;
@@ -16,13 +15,6 @@ const Bytes kAnswer = Hex("01 02 03 04 70 00 66 00 05 00 00 00 AA AA AA AA AA AA
 Bytes Answered(const Bytes& answer)
 {
     return Concat({ Hex("47 0F"), answer });
-}
-
-in_addr Loopback()
-{
-    in_addr a {};
-    inet_pton(AF_INET, "127.0.0.1", &a);
-    return a;
 }
 
 } // namespace
@@ -39,39 +31,50 @@ TEST(DevInfoAnswer, FieldsAreLittleEndian)
 
 TEST(DevInfoQuery, Replies)
 {
+    using S = ExchangeStatus;
     struct Case {
         const char* name;
         Bytes reply;
-        int infoResult;      // QueryDevInfo's result
-        Bytes answer;        // what QueryDevInfo leaves in out
-        uint16_t rawType;    // QueryDevTypeOf's type out
-        bool rawOk;
+        ExchangeResult info;  // QueryDevInfo's result
+        Bytes answer;         // what QueryDevInfo leaves in out
+        bool typed;           // QueryDevTypeOf's result
+        uint16_t type;        // and its type out
     };
     const Bytes zero(24, 0);
     const Case cases[] = {
-        { "full answer", Answered(kAnswer), 26, kAnswer, 0x70, true },
-        { "longer reply", Concat({ Answered(kAnswer), Hex("FF FF") }), 28, kAnswer, 0x70, true },
-        { "other command echoed", Concat({ Hex("47 0E"), kAnswer }), 26, zero, 0xFFFF, false },
+        { "full answer", Answered(kAnswer), { S::Sent, 26 }, kAnswer, true, 0x70 },
+        { "longer reply", Concat({ Answered(kAnswer), Hex("FF FF") }), { S::Sent, 28 }, kAnswer, true, 0x70 },
+        { "other command echoed", Concat({ Hex("47 0E"), kAnswer }), { S::WrongEcho, 26 }, zero, false, 0xFFFF },
         // The answer is taken whole or not at all; the type alone needs only its own bytes.
-        { "answer cut short", Answered(Bytes(kAnswer.begin(), kAnswer.begin() + 23)), 25, zero, 0x70, true },
-        { "cut before the type", Answered(Bytes(kAnswer.begin(), kAnswer.begin() + 5)), 7, zero, 0xFFFF, false },
-        { "echo only", Hex("47 0F"), 2, zero, 0xFFFF, false },
+        { "answer cut short", Answered(Bytes(kAnswer.begin(), kAnswer.begin() + 23)), { S::ShortReply, 25 }, zero,
+          true, 0x70 },
+        { "cut before the type", Answered(Bytes(kAnswer.begin(), kAnswer.begin() + 5)), { S::ShortReply, 7 }, zero,
+          false, 0xFFFF },
+        { "echo only", Hex("47 0F"), { S::ShortReply, 2 }, zero, false, 0xFFFF },
     };
     FakeDevice dev;
+    const Peer device { dev.Ip(), dev.Port() };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dev.ClearRules();
         dev.OnPrefix(Hex("47 0F"), c.reply);
         DevInfoAnswer a;
         std::fill(std::begin(a.raw), std::end(a.raw), 0xEE);
-        EXPECT_EQ(QueryDevInfo(dev.Ip().c_str(), dev.Port(), &a), c.infoResult);
+        EXPECT_EQ(QueryDevInfo(device, a), c.info);
         EXPECT_EQ(Bytes(std::begin(a.raw), std::end(a.raw)), c.answer);
         const bool whole = c.answer != zero;
-        EXPECT_EQ(QueryDevType(dev.Ip().c_str(), dev.Port()), whole ? 0x70 : 0);
-        EXPECT_EQ(QueryDevInfoWord3(dev.Ip().c_str(), dev.Port()), whole ? 0x66 : 0);
+        EXPECT_EQ(QueryDevType(device), whole ? 0x70 : 0);
+        EXPECT_EQ(QueryDevInfoWord3(device), whole ? 0x66 : 0);
         uint16_t type = 0;
-        EXPECT_EQ(QueryDevTypeOf(dev.Ip().c_str(), dev.Port(), &type), c.rawOk);
-        EXPECT_EQ(type, c.rawType);
+        EXPECT_EQ(bool(QueryDevTypeOf(device, type)), c.typed);
+        EXPECT_EQ(type, c.type);
+        // The forms that take the address in pieces give the same readings.
+        std::fill(std::begin(a.raw), std::end(a.raw), 0xEE);
+        EXPECT_EQ(QueryDevInfo(dev.Ip().c_str(), dev.Port(), &a), c.info.length);
+        EXPECT_EQ(Bytes(std::begin(a.raw), std::end(a.raw)), c.answer);
+        type = 0;
+        EXPECT_EQ(QueryDevTypeOf(dev.Ip().c_str(), dev.Port(), &type), c.typed);
+        EXPECT_EQ(type, c.type);
     }
 }
 
@@ -80,20 +83,21 @@ TEST(DevInfoQuery, SilenceAndBadAddress)
     FakeDevice dev;
     DevInfoAnswer a;
     std::fill(std::begin(a.raw), std::end(a.raw), 0xEE);
-    EXPECT_EQ(QueryDevInfo(dev.Ip().c_str(), dev.Port(), &a), -1);
+    EXPECT_EQ(QueryDevInfo(Peer { dev.Ip(), dev.Port() }, a), (ExchangeResult { ExchangeStatus::NoReply, 0 }));
     EXPECT_EQ(Bytes(std::begin(a.raw), std::end(a.raw)), Bytes(24, 0));
     ASSERT_TRUE(dev.WaitForCount(1));
     EXPECT_EQ(ToHex(dev.Received()[0].bytes), "47 0F");
+    EXPECT_EQ(QueryDevInfo(dev.Ip().c_str(), dev.Port(), &a), -1);
 
     uint16_t type = 0;
-    EXPECT_FALSE(QueryDevTypeOf(dev.Ip().c_str(), dev.Port(), &type));
+    EXPECT_FALSE(QueryDevTypeOf(Peer { dev.Ip(), dev.Port() }, type));
     EXPECT_EQ(type, 0xFFFF);
     type = 0;
-    EXPECT_FALSE(QueryDevTypeOf("10.0.0", dev.Port(), &type));
+    EXPECT_EQ(QueryDevTypeOf(Peer { "10.0.0", dev.Port() }, type), (ExchangeResult { ExchangeStatus::NotSent, 0 }));
     EXPECT_EQ(type, 0xFFFF);
 }
 
-TEST(DevInfoQuery, RawQueryTakesOnlyTheAskedAddress)
+TEST(DevInfoQuery, TypeQueryTakesOnlyTheAskedAddress)
 {
     FakeDevice dev;
     dev.SetFallback([](const Datagram&) {
@@ -101,15 +105,16 @@ TEST(DevInfoQuery, RawQueryTakesOnlyTheAskedAddress)
         foreign[6] = 0x99;
         return std::vector<Reply> { Reply { foreign, "127.0.0.2" }, Reply { Answered(kAnswer), "", true } };
     });
+    const Peer device { dev.Ip(), dev.Port() };
     uint16_t type = 0;
-    EXPECT_TRUE(QueryDevTypeRaw(Loopback(), dev.Port(), &type));
+    EXPECT_TRUE(QueryDevTypeOf(device, type));
     EXPECT_EQ(type, 0x70);
     ASSERT_TRUE(dev.WaitForCount(1));
     EXPECT_EQ(ToHex(dev.Received()[0].bytes), "47 0F");
 
     // Only another host answers: the query times out.
     dev.SetFallback([](const Datagram&) { return std::vector<Reply> { Reply { Answered(kAnswer), "127.0.0.2" } }; });
-    EXPECT_FALSE(QueryDevTypeRaw(Loopback(), dev.Port(), &type));
+    EXPECT_EQ(QueryDevTypeOf(device, type), (ExchangeResult { ExchangeStatus::NoReply, 0 }));
     EXPECT_EQ(type, 0xFFFF);
 }
 
@@ -147,7 +152,7 @@ TEST(DevInfoProbe, VariantTable)
         dev.SetFallback([reply](const Datagram&) {
             return reply ? std::vector<Reply> { Reply { *reply, {} } } : std::vector<Reply> {};
         });
-        EXPECT_EQ(ProbeDevVariant(dev.Ip().c_str(), dev.Port(), c.stored), c.expected);
+        EXPECT_EQ(ProbeDevVariant(Peer { dev.Ip(), dev.Port() }, c.stored), c.expected);
         const bool probes = teletext || c.stored == 18 || c.stored == 81 || c.stored == 83;
         if (probes) {
             ASSERT_TRUE(dev.WaitForCount(1));

@@ -70,13 +70,16 @@ QString HexDigits(uint32_t value, int digits)
     return QString::fromStdString(NumberToHex(value, digits));
 }
 
-// Runs an edit handler; a text that is not a number is shown as the conversion error.
-void Guarded(QWidget* parent, const std::function<void()>& handler)
+// Runs a handler; a text that is not a number is shown as the conversion error, and the
+// result is false.
+bool Guarded(QWidget* parent, const std::function<void()>& handler)
 {
     try {
         handler();
+        return true;
     } catch (const std::invalid_argument& error) {
         ShowConvertError(parent, error);
+        return false;
     }
 }
 
@@ -221,7 +224,7 @@ void TfmD70::BuildControls()
             this->*e.member[ch - 1] = edit;
         }
         auto* mode = Named(new QComboBox(sheet), field("cbScrambler", "EmmgCommType"));
-        mode->addItems({ QStringLiteral("TCP"), QStringLiteral("UDP") });
+        FillComboBox2(mode, 0, "TCP", 1, "UDP");
         this->*kEmmgCommTypeM[ch - 1] = mode;
         auto* version = Named(new QComboBox(sheet), field("cbScrambler", "ProtocolVersion"));
         version->setEditable(true);
@@ -535,8 +538,7 @@ void TfmD70::ShowD70Config(const D70ConfigRead& read)
         Edit(kEcmChId, ch)->setText(QString::number(c.EcmChId));
         Edit(kEmmPid, ch)->setText(HexDigits(c.EmmPid, 1));
         // A mode the list does not hold shows no item (and is written back as it came).
-        QComboBox* mode = Ctl<QComboBox>(kEmmgCommType, ch);
-        mode->setCurrentIndex(c.EmmgMode < mode->count() ? c.EmmgMode : -1);
+        ShowCode(Ctl<QComboBox>(kEmmgCommType, ch), c.EmmgMode);
         Edit(c.EmmgMode == 0 ? kEmmgTcpPort : kEmmgUdpPort, ch)->setText(QString::number(c.EmmgPort));
         Edit(kSuperCasId, ch)->setText(HexDigits(c.SuperCasId, 1));
         SetCheckedSilently(Ctl<QCheckBox>(kEnable, ch), c.Enabled != 0);
@@ -557,7 +559,7 @@ void TfmD70::ShowD70Config(const D70ConfigRead& read)
     }
     std::copy(std::begin(m_config.ScrambleMask), std::end(m_config.ScrambleMask), std::begin(m_masks));
 
-    edtScramblerOutputStream->setText(FloatText(m_config.OutputRate * 0.001));
+    edtScramblerOutputStream->setText(ShowUnits(m_config.OutputRate, kD70OutputRateScale));
     edtCryptoPeriod->setText(QString::number(m_config.CryptoPeriod));
 }
 
@@ -582,27 +584,30 @@ void TfmD70::ShowD70Versions(const D70Versions& versions, bool complete)
         Version(ch)->setCurrentText(QString::number(versions[std::size_t(ch - 1)]));
 }
 
-D70Config TfmD70::ConfigFromControls() const
+bool TfmD70::ConfigFromControls(D70Config* out)
 {
     D70Config config = m_config;
-    for (int ch = 1; ch <= kD70Channels; ++ch) {
-        D70ChannelRecord& c = config.Channel[ch - 1];
-        SetD70EcmgIp(&c, Edit(kEcmgIp, ch)->text().toLatin1().constData());
-        c.EcmgPort = uint16_t(StrToInt(Edit(kEcmgPort, ch)->text()));
-        c.EcmChId = uint16_t(StrToInt(Edit(kEcmChId, ch)->text()));
-        c.EmmPid = uint16_t(HexStrToInt(Edit(kEmmPid, ch)->text()));
-        // Only the operator's choice of an item changes the mode byte.
-        const int mode = Ctl<QComboBox>(kEmmgCommType, ch)->currentIndex();
-        if (mode >= 0)
-            c.EmmgMode = uint8_t(mode);
-        c.EmmgPort = uint16_t(StrToInt(Edit(c.EmmgMode != 0 ? kEmmgUdpPort : kEmmgTcpPort, ch)->text()));
-        c.SuperCasId = uint32_t(HexStrToInt(Edit(kSuperCasId, ch)->text()));
-        c.Enabled = Ctl<QCheckBox>(kEnable, ch)->isChecked() ? 1 : 0;
-    }
-    // Whole kbit/s, not below what the text says (50.123 Mbps is 50123).
-    config.OutputRate = ScaleToUnits(StrToFloat(edtScramblerOutputStream->text()), 1000.0);
-    config.CryptoPeriod = uint32_t(StrToInt(edtCryptoPeriod->text()));
-    return config;
+    const auto readChannels = [this, &config] {
+        for (int ch = 1; ch <= kD70Channels; ++ch) {
+            D70ChannelRecord& c = config.Channel[ch - 1];
+            SetD70EcmgIp(&c, Edit(kEcmgIp, ch)->text().toLatin1().constData());
+            c.EcmgPort = uint16_t(StrToInt(Edit(kEcmgPort, ch)->text()));
+            c.EcmChId = uint16_t(StrToInt(Edit(kEcmChId, ch)->text()));
+            c.EmmPid = uint16_t(HexStrToInt(Edit(kEmmPid, ch)->text()));
+            // Only the operator's choice of an item changes the mode byte.
+            c.EmmgMode = uint8_t(ChosenCode(Ctl<QComboBox>(kEmmgCommType, ch), c.EmmgMode));
+            c.EmmgPort = uint16_t(StrToInt(Edit(c.EmmgMode != 0 ? kEmmgUdpPort : kEmmgTcpPort, ch)->text()));
+            c.SuperCasId = uint32_t(HexStrToInt(Edit(kSuperCasId, ch)->text()));
+            c.Enabled = Ctl<QCheckBox>(kEnable, ch)->isChecked() ? 1 : 0;
+        }
+    };
+    // In this order; the first text that is no number is shown and ends the reading.
+    const bool read = Guarded(this, readChannels)
+        && ReadUnitsOrShow(this, edtScramblerOutputStream->text(), kD70OutputRateScale, &config.OutputRate)
+        && Guarded(this, [&] { config.CryptoPeriod = uint32_t(StrToInt(edtCryptoPeriod->text())); });
+    if (read)
+        *out = config;
+    return read;
 }
 
 D70Versions TfmD70::VersionsFromControls() const
@@ -622,13 +627,8 @@ void TfmD70::btnConfirmClick()
     // Every text is read before anything is sent: a text that is no number sends nothing.
     D70Config config;
     D70Versions versions {};
-    try {
-        config = ConfigFromControls();
-        versions = VersionsFromControls();
-    } catch (const std::invalid_argument& error) {
-        ShowConvertError(this, error);
+    if (!ConfigFromControls(&config) || !Guarded(this, [&] { versions = VersionsFromControls(); }))
         return;
-    }
     BuildD70ScrambleMasks();
     std::copy(std::begin(m_masks), std::end(m_masks), std::begin(config.ScrambleMask));
     m_config = config;
@@ -1028,8 +1028,9 @@ void TfmD70::TreeView4Click()
             m_currentProgram = p;
             for (int ch = 1; ch <= kD70Channels; ++ch) {
                 const D70ChannelRecord& c = m_config.Channel[ch - 1];
-                QComboBox* ac = Ctl<QComboBox>(kAcIndex, ch);
-                ac->setCurrentIndex(c.AcIndex[p] < ac->count() ? c.AcIndex[p] : -1);
+                // The index is a position in the AC table; 255, or one the list does not
+                // reach, shows no item.
+                TStringsRef(Ctl<QComboBox>(kAcIndex, ch)).SetItemIndex(c.AcIndex[p]);
                 Edit(kEcmPid, ch)->setText(HexDigits(c.EcmPid[p], 4));
                 Edit(kEcmId, ch)->setText(HexDigits(m_ecmIds.Id[ch - 1][p], 4));
             }

@@ -236,9 +236,9 @@ private:
     void FillAcIndexLists(const QStringList& texts, bool replace);
     // Places the progress dialog at Label49 with its bar and time-out for Refresh and Parse.
     void PrepareProgress();
-    // Controls to a configuration; raises the conversion error (std::invalid_argument)
-    // for a text that is not a number.
-    D70Config ConfigFromControls() const;
+    // Controls to a configuration (*config unchanged on failure); false after the
+    // conversion error of a text that is not a number was shown.
+    bool ConfigFromControls(D70Config* config);
     D70Versions VersionsFromControls() const;
     void StoreEcmPid(int channel, QLineEdit* edit);
 

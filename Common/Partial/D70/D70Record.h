@@ -15,6 +15,7 @@
 // says where a command goes; make the peers on the user-interface thread.
 #include "Partial/D70/AcTableRecord.h"
 #include "z/requests.h"
+#include "z/scale.h"
 
 #include <array>
 #include <cstdint>
@@ -39,6 +40,9 @@ constexpr int kD70AcReadCapacity = 8008;
 constexpr int kD70PacketDatagramSize = 1006;
 constexpr int kD70PacketHeaderSize = 6;
 constexpr int kD70ConfigSegmentSize = 1000;
+// kbit/s in the record, Mbit/s in the edit: whole kbit/s, not below what the text says
+// (50.123 Mbps is 50123).
+constexpr TUnitScale kD70OutputRateScale { 1000 };
 
 constexpr uint8_t kD70CmdParse = 0x01;
 constexpr uint8_t kD70CmdProgramList = 0x02;

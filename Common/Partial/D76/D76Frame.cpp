@@ -247,19 +247,20 @@ void TfmD76::ApplyModulateState(int modeCode)
 
 void TfmD76::RecordToControls()
 {
+    // A code no item carries shows no item; ControlsToRecord then sends it back as read.
     const D76Params& p = m_params;
-    SelectObject(cbModulateState, p.ModulateState);
+    ShowCode(cbModulateState, p.ModulateState);
     ApplyModulateState(p.ModulateState);
     chkPilotInsert->setChecked(p.PilotInsert != 0);
     chkSpecInvert->setChecked(p.SpecInvert != 0);
-    SelectObject(cbConvRate, p.ConvRate);
-    SelectObject(cbI_SelAB, p.I_SelAB);
-    SelectObject(cbInputSelect, p.InputSelect);
-    SelectObject(cbModuCodeSel, p.ModuCodeSel);
-    SelectObject(cbModulateOn, p.ModulateOn);
-    SelectObject(cbQ_SelAB, p.Q_SelAB);
-    SelectObject(cbRefenceClock, p.RefenceClock);
-    SelectObject(cbRollOff, p.RollOff);
+    ShowCode(cbConvRate, p.ConvRate);
+    ShowCode(cbI_SelAB, p.I_SelAB);
+    ShowCode(cbInputSelect, p.InputSelect);
+    ShowCode(cbModuCodeSel, p.ModuCodeSel);
+    ShowCode(cbModulateOn, p.ModulateOn);
+    ShowCode(cbQ_SelAB, p.Q_SelAB);
+    ShowCode(cbRefenceClock, p.RefenceClock);
+    ShowCode(cbRollOff, p.RollOff);
     edtRF->setText(ShowUnits(p.RF, kD76RfScale));
     edtRF_ATT->setText(ShowUnits(p.RF_ATT, kD76AttScale));
     edtSymbolRate->setText(ShowUnits(p.SymbolRate, kD76SymbolRateScale));
@@ -273,20 +274,22 @@ void TfmD76::RecordToControls()
 
 bool TfmD76::ControlsToRecord()
 {
+    // A list showing no item keeps the code the record holds: only the operator's choice
+    // of an item changes it.
     D76Params& p = m_params;
     p.PilotInsert = chkPilotInsert->isChecked() ? 1 : 0;
     p.SpecInvert = chkSpecInvert->isChecked() ? 1 : 0;
-    p.ConvRate = uint8_t(SelectedObject(cbConvRate));
-    p.I_SelAB = uint8_t(SelectedObject(cbI_SelAB));
-    p.InputSelect = uint8_t(SelectedObject(cbInputSelect));
-    p.ModulateState = uint8_t(SelectedObject(cbModulateState));
+    p.ConvRate = uint8_t(ChosenCode(cbConvRate, p.ConvRate));
+    p.I_SelAB = uint8_t(ChosenCode(cbI_SelAB, p.I_SelAB));
+    p.InputSelect = uint8_t(ChosenCode(cbInputSelect, p.InputSelect));
+    p.ModulateState = uint8_t(ChosenCode(cbModulateState, p.ModulateState));
     // In DVB-S mode the MODCOD list means nothing: the device's value stays.
     if (p.ModulateState != kD76ModeDvbS)
-        p.ModuCodeSel = uint8_t(SelectedObject(cbModuCodeSel));
-    p.ModulateOn = uint8_t(SelectedObject(cbModulateOn));
-    p.Q_SelAB = uint8_t(SelectedObject(cbQ_SelAB));
-    p.RefenceClock = uint8_t(SelectedObject(cbRefenceClock));
-    p.RollOff = uint8_t(SelectedObject(cbRollOff));
+        p.ModuCodeSel = uint8_t(ChosenCode(cbModuCodeSel, p.ModuCodeSel));
+    p.ModulateOn = uint8_t(ChosenCode(cbModulateOn, p.ModulateOn));
+    p.Q_SelAB = uint8_t(ChosenCode(cbQ_SelAB, p.Q_SelAB));
+    p.RefenceClock = uint8_t(ChosenCode(cbRefenceClock, p.RefenceClock));
+    p.RollOff = uint8_t(ChosenCode(cbRollOff, p.RollOff));
 
     // Read in this order; a text that is no number stops here, the fields before it set.
     if (!ReadUnitsOrShow(this, edtRF->text(), kD76RfScale, &p.RF)
@@ -305,8 +308,10 @@ bool TfmD76::ControlsToRecord()
 
 void TfmD76::edtSymbolRateExit()
 {
+    // The mode the list stands for: a mode the device reported and the list does not know
+    // has no known limit.
     double max = 0;
-    if (D76SymbolRateMax(SelectedObject(cbModulateState), &max))
+    if (D76SymbolRateMax(ChosenCode(cbModulateState, m_params.ModulateState), &max))
         ClampFloatEdit(edtSymbolRate, kD76SymbolRateMin, max, kD76SymbolRateStep);
 }
 

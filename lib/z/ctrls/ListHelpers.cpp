@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -89,13 +90,23 @@ void FillAndChooseFirst(TStringsRef list, std::span<const TNameValue> table)
     list.SetItemIndex(0);
 }
 
-int IndexOfObject(TStringsRef list, int value)
+namespace {
+
+// The first entry carrying `value`, -1 when none does.
+int FindObject(TStringsRef list, int value)
 {
     const int n = list.Count();
     for (int i = 0; i < n; ++i)
         if (list.Object(i) == value)
             return i;
-    return 0;
+    return -1;
+}
+
+} // namespace
+
+int IndexOfObject(TStringsRef list, int value)
+{
+    return std::max(FindObject(list, value), 0);
 }
 
 void SelectObject(TStringsRef list, int value)
@@ -106,6 +117,17 @@ void SelectObject(TStringsRef list, int value)
 int SelectedObject(TStringsRef list)
 {
     return list.Object(list.ItemIndex());
+}
+
+void ShowCode(TStringsRef list, int code)
+{
+    list.SetItemIndex(FindObject(list, code));
+}
+
+int ChosenCode(TStringsRef list, int kept)
+{
+    const int index = list.ItemIndex();
+    return index >= 0 && index < list.Count() ? list.Object(index) : kept;
 }
 
 void AddStringItem(TStringsRef list, const QString& text, int value)

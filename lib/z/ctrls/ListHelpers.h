@@ -57,6 +57,15 @@ int IndexOfObject(TStringsRef list, int value);
 void SelectObject(TStringsRef list, int value);
 // The code of the chosen entry; 0 when none is chosen.
 int SelectedObject(TStringsRef list);
+// Shows a code read from a device: chooses the first entry carrying it, and no entry at
+// all when none does (a combo box shows nothing, a radio group no checked button, a list
+// no selection), so that a code the list does not know is never shown as another one.
+// The handlers of the operator's choice do not run.
+void ShowCode(TStringsRef list, int code);
+// The code the list stands for: the code of the chosen entry, or `kept` (the code as it
+// was read, shown by ShowCode) while no entry is chosen. So only the operator's choice of
+// an entry changes a code, and one the list does not know goes back as it came.
+int ChosenCode(TStringsRef list, int kept);
 void AddStringItem(TStringsRef list, const QString& text, int value);
 // Sets the box without running the handlers bound to its state.
 void SetCheckedSilently(QCheckBox* box, bool checked);

@@ -5,6 +5,7 @@
 #include "dialogs/DeviceDialogs.h"
 #include "platform/gui/DeviceCall.h"
 #include "support/DialogSeams.h"
+#include "support/PostInput.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/devtypes.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -324,16 +324,11 @@ TEST_F(ModifIp, ASlowDeviceLeavesTheOtherWindowsRunning)
         return std::vector<devsim::Reply> { devsim::Reply(Hex("47 16 00"), {}, false, 200) };
     });
     // A timer of another window ticks on while the dialog waits for the device.
-    QObject otherWindow;
-    QTimer ticker(&otherWindow);
-    ticker.setInterval(10);
-    int ticksWhileWaiting = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ticksWhileWaiting += DeviceCallInFlight(&dlg) ? 1 : 0; });
-    ticker.start();
+    OtherWindowTicker ticker(&dlg);
     dlg.btnModify->click();
-    ticker.stop();
+    ticker.Stop();
 
-    EXPECT_GE(ticksWhileWaiting, 1);
+    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
     EXPECT_FALSE(DeviceCallInFlight(&dlg));
     EXPECT_EQ(dlg.edtOldIp->GetIP(), 0xC0A80014u);
     EXPECT_TRUE(seams.messages.isEmpty());

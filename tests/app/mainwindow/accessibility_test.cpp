@@ -6,6 +6,7 @@
 #include "support/FindByLabel.h"
 
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace mwtest {
@@ -20,20 +21,28 @@ TEST_F(MainWindow, EveryControlOfTheWindowIsReachableByAText)
     ASSERT_TRUE(form->BitBtn1->isVisible());
     EXPECT_EQ(UnnamedControls(form.get()), QStringList {});
 
+    // The dialogs the window owns have buttons of the same captions; the window's own
+    // controls are found among its own.
+    QWidget* toolbar = form->findChild<QToolBar*>("ToolBar1");
+    QWidget* body = form->centralWidget();
+    ASSERT_NE(toolbar, nullptr);
     const struct {
+        QWidget* root;
         const char* text;
         QWidget* control;
     } named[] = {
-        { "Equipment Tree", form->TreeView1 },   { "Info Box", form->ListView3 },
-        { "Alarm Box", form->ListView2 },        { "Remote  Load", form->SpeedButton3 },
-        { "Remote Save", form->SpeedButton4 },   { "Factory Setting", form->SpeedButton8 },
-        { "Restart", form->SpeedButton7 },       { "Local Save", form->btnSaveDevCfg },
-        { "Local Load", form->btnLoadDevCfg },   { "Undo", form->btnUndo },
-        { "Redo", form->btnRedo },               { "Refresh", form->BitBtn1 },
-        { "Confirm", form->BitBtn2 },            { "Exit", form->SpeedButton5 },
+        { body, "Equipment Tree", form->TreeView1 },  { body, "Info Box", form->ListView3 },
+        { body, "Alarm Box", form->ListView2 },       { body, "Refresh", form->BitBtn1 },
+        { body, "Confirm", form->BitBtn2 },           { toolbar, "AddFreqPoint", form->SpeedButton1 },
+        { toolbar, "Add Equipment", form->SpeedButton6 }, { toolbar, "Modify Property", form->SpeedButton11 },
+        { toolbar, "Delete", form->SpeedButton2 },    { toolbar, "Remote  Load", form->SpeedButton3 },
+        { toolbar, "Remote Save", form->SpeedButton4 }, { toolbar, "Factory Setting", form->SpeedButton8 },
+        { toolbar, "Restart", form->SpeedButton7 },   { toolbar, "Local Save", form->btnSaveDevCfg },
+        { toolbar, "Local Load", form->btnLoadDevCfg }, { toolbar, "Undo", form->btnUndo },
+        { toolbar, "Redo", form->btnRedo },           { toolbar, "Exit", form->SpeedButton5 },
     };
     for (const auto& n : named)
-        EXPECT_EQ(FindByLabel(form.get(), n.text), n.control) << n.text;
+        EXPECT_EQ(FindByLabel(n.root, n.text), n.control) << n.text;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "log/TReportList.h"
 #include "mainwindow/StatusBar.h"
 #include "platform/gui/DeviceCall.h"
+#include "support/PostInput.h"
 #include "support/TraceCapture.h"
 
 #include <QAction>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <mutex>
@@ -119,18 +119,6 @@ TEST_F(MainWindow, AnUnacknowledgedCommandShowsTheFailureOnce)
     }
 }
 
-// The operator clicks a toolbar button; the click arrives through the event queue as a
-// real one does.
-void PostClick(QWidget* button)
-{
-    const QPointF centre = QRectF(button->rect()).center();
-    const QPointF global = button->mapToGlobal(centre);
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
-                                                        Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
-                                                        Qt::NoButton, Qt::NoModifier));
-}
-
 // A device that answers Remote Load only after 800 ms, beyond the command's time-out: the
 // window waits the whole time-out without freezing, refuses the operator's input meanwhile
 // and then reports the failure.
@@ -147,26 +135,18 @@ TEST_F(MainWindow, ACommandToASlowDeviceKeepsTheWindowRunningAndRefusesInput)
     TfmJournalPage* page = Page(kTypeA);
     dev.ClearReceived();
 
-    // A timer of another object ticks on while Remote Load waits; on its first tick during
+    // A timer of another window ticks on while Remote Load waits; on its first tick during
     // the wait the operator clicks Remote Save.
-    QObject otherWindow;
-    QTimer ticker(&otherWindow);
-    ticker.setInterval(1);
-    int ticksWhileWaiting = 0;
     bool pageBusy = false;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (!DeviceCallInFlight(form.get()))
-            return;
+    OtherWindowTicker ticker(form.get(), [&] {
         // The page showing the device skips its own polls meanwhile.
         pageBusy = DeviceCallInFlight(page);
-        if (ticksWhileWaiting++ == 0)
-            PostClick(form->SpeedButton4);
+        PostClick(form->SpeedButton4);
     });
-    ticker.start();
     form->SpeedButton3->click();
-    ticker.stop();
+    ticker.Stop();
 
-    EXPECT_GE(ticksWhileWaiting, 1);
+    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
     EXPECT_TRUE(pageBusy);
     EXPECT_FALSE(DeviceCallInFlight(form.get()));
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });

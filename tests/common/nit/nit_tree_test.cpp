@@ -3,7 +3,7 @@
 #include "nit_common.h"
 
 #include "NitTreeFrame/NitTreeFrame.h"
-#include "platform/gui/DeviceCall.h"
+#include "support/PostInput.h"
 #include "z/nit.h"
 #include "z/nit_tree.h"
 
@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTimer>
 #include <QToolButton>
 
 #include <atomic>
@@ -300,19 +299,11 @@ TEST_F(NitTreeTest, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
     });
     // A timer of another window ticks on while Get waits; on its first tick during the
     // wait the operator presses Set.
-    QObject otherWindow;
-    QTimer ticker(&otherWindow);
-    ticker.setInterval(10);
-    int ticksWhileWaiting = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (DeviceCallInFlight(&frame) && ticksWhileWaiting++ == 0)
-            PostSpaceBar(frame.btnSet);
-    });
-    ticker.start();
+    OtherWindowTicker ticker(&frame, [this] { PostKey(frame.btnSet, Qt::Key_Space, " "); });
     frame.btnGetClick();
-    ticker.stop();
+    ticker.Stop();
 
-    EXPECT_GE(ticksWhileWaiting, 1);
+    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
     EXPECT_TRUE(seams.messages.isEmpty());
     EXPECT_EQ(Child(Root(), { 0, 0 })->GetText(), "network_id: 0x3344");
     QCoreApplication::processEvents();
@@ -320,7 +311,7 @@ TEST_F(NitTreeTest, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
     EXPECT_EQ(ToHex(dev.Received().at(0).bytes), "47 44 09");
 
     // The same key after the wait is a Set.
-    PostSpaceBar(frame.btnSet);
+    PostKey(frame.btnSet, Qt::Key_Space, " ");
     QCoreApplication::processEvents();
     ASSERT_TRUE(dev.WaitForCount(2));
     const Bytes set = dev.Received()[1].bytes;

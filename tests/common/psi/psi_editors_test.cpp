@@ -127,23 +127,25 @@ protected:
     }
     void TearDown() override { SetSelectedDeviceProvider(m_old); }
 
-    // What the scrambler tab does: read, show the editor, write after OK.
+    // What the scrambler tab does: read, show the editor, write after OK. -1 the read
+    // failed, 1 cancelled, 0 written, -2 the write did not go.
     int EditCat(TfrmCA_SectionForm& form)
     {
-        if (ReadCatSection(form.Cat, dev.Ip().c_str()) < 1)
+        if (!ReadCatSection(form.Cat, Selected()))
             return -1;
         if (ExecModal(&form) != QDialog::Accepted)
             return 1;
-        return WriteCatSection(form.Cat, dev.Ip().c_str());
+        return WriteCatSection(form.Cat, Selected()) ? 0 : -2;
     }
     int EditPmt(TfrmPmtSec& form, uint16_t pid)
     {
-        if (ReadPmtSection(form.Pmt, pid, dev.Ip().c_str()) < 1)
+        if (!ReadPmtSection(form.Pmt, pid, Selected()))
             return -1;
         if (ExecModal(&form) != QDialog::Accepted)
             return 1;
-        return WritePmtSection(form.Pmt, pid, dev.Ip().c_str());
+        return WritePmtSection(form.Pmt, pid, Selected()) ? 0 : -2;
     }
+    SelectedPeer Selected() const { return SelectedPeer(dev.Ip()); }
     std::vector<Bytes> Writes() const
     {
         std::vector<Bytes> out;
@@ -362,8 +364,8 @@ TEST_F(PsiEditors, StrayReplyDoesNotRedirectTheWrite)
     ASSERT_TRUE(dev.WaitForCount(2));
 
     EXPECT_EQ(EditPmt(form, 0x0100), -1) << "the editor is not opened";
-    EXPECT_EQ(WritePmtSection(form.Pmt, 0x0100, dev.Ip().c_str()), kPsiNoMatchingRead);
-    EXPECT_EQ(WritePmtSection(form.Pmt, 0x0200, dev.Ip().c_str()), kPsiNoMatchingRead)
+    EXPECT_EQ(WritePmtSection(form.Pmt, 0x0100, Selected()).status, ExchangeStatus::NotSent);
+    EXPECT_EQ(WritePmtSection(form.Pmt, 0x0200, Selected()).status, ExchangeStatus::NotSent)
         << "the read before it failed";
     dev.WaitForCount(4, 200);
     ASSERT_EQ(Writes().size(), 1u) << "only the first, confirmed write";

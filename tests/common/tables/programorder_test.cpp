@@ -4,15 +4,14 @@
 #include "ProgramOrderFrame/program_order_frame.h"
 #include "ctrls/TestKeys.h"
 #include "devsim/FakeDevice.h"
-#include "platform/gui/DeviceCall.h"
 #include "support/DialogSeams.h"
+#include "support/PostInput.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
-#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -137,15 +136,10 @@ TEST_F(ProgramOrder, ASlowDeviceLeavesTheWindowRunning)
     dev.OnPrefix(Hex("47 44 0A 00"), [](const devsim::Datagram&) {
         return std::vector<devsim::Reply> { devsim::Reply(Hex(kOrderReply), {}, false, 300) };
     });
-    QObject otherWindow;
-    QTimer ticker(&otherWindow);
-    ticker.setInterval(10);
-    int ticksWhileWaiting = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ticksWhileWaiting += DeviceCallInFlight(&frame) ? 1 : 0; });
-    ticker.start();
+    OtherWindowTicker ticker(&frame);
     frame.btnGet->click();
-    ticker.stop();
-    EXPECT_GE(ticksWhileWaiting, 1);
+    ticker.Stop();
+    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
     EXPECT_EQ(frame.lvProgram->topLevelItemCount(), 3);
 }
 

@@ -132,19 +132,36 @@ TEST(CaListTlv, BuildsTheBlockAndRefusesWhatItsLengthCannotSay)
     EXPECT_EQ(BuildCaListTlv(ca, pos, buffer + 9), -1);
 }
 
-TEST(CaListTlv, SendCaListSendsTheRequest)
+TEST(CaListTlv, SendCaListSendsTheRequestAndWantsTheCommandBack)
 {
+    using S = ExchangeStatus;
+    const struct {
+        const char* name;
+        Bytes reply;
+        ExchangeResult result;
+    } cases[] = {
+        { "command echoed", Hex("47 52 08 02 00"), { S::Sent, 5 } },
+        { "another channel echoed", Hex("47 52 08 03"), { S::WrongEcho, 4 } },
+        { "command cut short", Hex("47 52 08"), { S::WrongEcho, 3 } },
+    };
     devsim::FakeDevice device;
-    device.OnPrefix(Hex("47 52 08"), Hex("47 52 08 02"));
-    ASSERT_TRUE(SendCaList(0x47, 0x52, 0x08, device.Ip().c_str(), device.Port(), 2, TwoSystems()));
-    ASSERT_TRUE(device.WaitForCount(1));
-    EXPECT_EQ(devsim::ToHex(device.Received()[0].bytes),
-              devsim::ToHex(Hex("47 52 08 02 00 0A 00 00 A4 08 0B 00 01 00 06 04 02 00")));
+    const Peer peer { device.Ip(), device.Port() };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.ClearRules();
+        device.ClearReceived();
+        device.OnPrefix(Hex("47 52 08"), c.reply);
+        EXPECT_EQ(SendCaList(peer, 0x47, 0x52, 0x08, 2, TwoSystems()), c.result);
+        ASSERT_TRUE(device.WaitForCount(1));
+        EXPECT_EQ(devsim::ToHex(device.Received()[0].bytes),
+                  devsim::ToHex(Hex("47 52 08 02 00 0A 00 00 A4 08 0B 00 01 00 06 04 02 00")));
+    }
 
+    device.ClearReceived();
     CaEmmList tooMany = TwoSystems();
     tooMany.Count = 64;
-    EXPECT_FALSE(SendCaList(0x47, 0x52, 0x08, device.Ip().c_str(), device.Port(), 2, tooMany));
-    EXPECT_EQ(device.ReceivedCount(), 1u);
+    EXPECT_EQ(SendCaList(peer, 0x47, 0x52, 0x08, 2, tooMany), (ExchangeResult { S::NotSent, 0 }));
+    EXPECT_FALSE(device.WaitForCount(1, 30));
 }
 
 TEST(NameValue, LooksUpExactNamesAndValues)

@@ -613,7 +613,9 @@ TEST_F(PrgListFromDevice, SegmentedReplyOutOfOrderDecodes)
     });
 
     std::vector<uint8_t> reply(8 + 2 * 1000);
-    const int n = ReadSegmentedCmd(m_device.Ip().c_str(), 0x43, 0x23, 1, reply.data(), int(reply.size()), 300);
+    const ExchangeResult r = ReadSegmentedCmd(SelectedPeer(m_device.Ip()), 0x43, 0x23, 1, reply, 300);
+    ASSERT_TRUE(r);
+    const int n = r.length;
     ASSERT_EQ(n, int(8 + data.size()));
     ASSERT_TRUE(m_device.WaitForCount(1));
     EXPECT_EQ(m_device.Received()[0].bytes, Hex("47 43 23 01 00"));
@@ -637,7 +639,9 @@ TEST_F(PrgListFromDevice, ReplyClaimingMoreProgramsThanItCarriesFails)
         return devsim::SegmentedReplies(Hex("47 43 23 02 00 1C 00 64"), data, 1000);
     });
     std::vector<uint8_t> reply(8 + 1000);
-    const int n = ReadSegmentedCmd(m_device.Ip().c_str(), 0x43, 0x23, 2, reply.data(), int(reply.size()), 300);
+    const ExchangeResult r = ReadSegmentedCmd(SelectedPeer(m_device.Ip()), 0x43, 0x23, 2, reply, 300);
+    ASSERT_TRUE(r);
+    const int n = r.length;
     ASSERT_EQ(n, int(8 + data.size()));
     auto table = NewTable();
     CaEmmList ca = NewCa();

@@ -473,6 +473,10 @@ protected:
         return d;
     }
 
+    // The selected device's address, with the port the tree selects.
+    SelectedPeer Selected() const { return SelectedPeer(dev.Ip()); }
+    static constexpr ExchangeResult kNotSent { ExchangeStatus::NotSent, 0 };
+
     FakeDevice dev;
 
 private:
@@ -486,13 +490,13 @@ TEST_F(PsiExchange, CatReadThenWriteSendsTheHeaderBack)
 {
     dev.OnPrefix(Request(1), Answer(1, kCatOneDesc));
     TCA_section cat;
-    ASSERT_EQ(ReadCatSection(cat, dev.Ip().c_str()), 10 + int(kCatOneDesc.size()));
+    ASSERT_EQ(ReadCatSection(cat, Selected()), (ExchangeResult { ExchangeStatus::Sent, 10 + int(kCatOneDesc.size()) }));
     EXPECT_EQ(Bytes(PsiReplyHeader, PsiReplyHeader + 10), Hex("47 40 08 00 01 11 22 33 44 55"));
     ASSERT_EQ(cat.descriptors.Count(), 1);
 
     cat.descriptors.Clear();
     TraceCapture trace;
-    ASSERT_EQ(WriteCatSection(cat, dev.Ip().c_str()), 0);
+    ASSERT_EQ(WriteCatSection(cat, Selected()), (ExchangeResult { ExchangeStatus::Sent, kPsiWriteBytes }));
     ASSERT_TRUE(dev.WaitForCount(2));
     // Syntax, version and section numbers as read; section_length for no descriptors.
     EXPECT_EQ(dev.Received()[1].bytes, Written(1, Hex("01 B0 09 FF FF C3 02 03 78 6D 43 9A")));
@@ -505,12 +509,12 @@ TEST_F(PsiExchange, PmtReadThenWrite)
 {
     dev.OnPrefix(Request(0x0100), Answer(0x0100, kPmtFull));
     CPmt pmt;
-    ASSERT_GT(ReadPmtSection(pmt, 0x0100, dev.Ip().c_str()), 0);
+    ASSERT_TRUE(ReadPmtSection(pmt, 0x0100, Selected()));
     EXPECT_EQ(pmt.descriptors.Count(), 2);
     pmt.descriptors.Remove(pmt.descriptors.Item(0));
 
-    EXPECT_EQ(WritePmtSection(pmt, 0x0200, dev.Ip().c_str()), kPsiNoMatchingRead) << "another PID";
-    ASSERT_EQ(WritePmtSection(pmt, 0x0100, dev.Ip().c_str()), 0);
+    EXPECT_EQ(WritePmtSection(pmt, 0x0200, Selected()), kNotSent) << "another PID";
+    ASSERT_TRUE(WritePmtSection(pmt, 0x0100, Selected()));
     ASSERT_TRUE(dev.WaitForCount(2));
     const Bytes section = Hex("02 B0 1C 00 64 CB 00 00 E1 00 F0 05 0E 03 C0 12 34"
                               "02 E1 01 F0 00 04 E1 02 F0 00 6F 8C BB 00");
@@ -527,21 +531,22 @@ TEST_F(PsiExchange, FailedReadsAreReportedAndWriteNothing)
     dev.OnPrefix(Request(0x0103), Concat({ Request(0x0103), Hex("00 00 00 00 00"), Hex("02 B0 22 00 64") }));
     dev.OnPrefix(Request(0x0104), Hex("47 40 08 01 04 00 00")); // header cut short
     dev.OnPrefix(Request(0x0105), Bytes(2100, 0x47));          // larger than the 2048-byte buffer
-    struct Case { uint16_t pid; int result; } cases[] = {
-        { 0x0101, kPsiNotAnAnswer }, { 0x0102, kPsiNotAnAnswer }, { 0x0103, kPsiMalformed },
-        { 0x0104, kPsiMalformed }, { 0x0105, -1 },
+    using S = ExchangeStatus;
+    struct Case { uint16_t pid; ExchangeResult result; } cases[] = {
+        { 0x0101, { S::WrongEcho, 10 + int(kPmtFull.size()) } }, { 0x0102, { S::WrongEcho, 10 } },
+        { 0x0103, { S::ShortReply, 15 } }, { 0x0104, { S::ShortReply, 7 } }, { 0x0105, { S::NoReply, 0 } },
     };
     for (const Case& c : cases) {
         TCA_section cat;
-        ASSERT_GT(ReadCatSection(cat, dev.Ip().c_str()), 0);
+        ASSERT_TRUE(ReadCatSection(cat, Selected()));
         CPmt pmt;
         pmt.program_number = 0x99;
-        EXPECT_EQ(ReadPmtSection(pmt, c.pid, dev.Ip().c_str()), c.result) << c.pid;
+        EXPECT_EQ(ReadPmtSection(pmt, c.pid, Selected()), c.result) << c.pid;
         EXPECT_EQ(pmt.program_number, 0x99) << "model untouched";
         const size_t before = dev.ReceivedCount();
-        EXPECT_EQ(WritePmtSection(pmt, c.pid, dev.Ip().c_str()), kPsiNoMatchingRead) << c.pid;
-        EXPECT_EQ(WritePmtSection(pmt, 0x0100, dev.Ip().c_str()), kPsiNoMatchingRead) << c.pid;
-        EXPECT_EQ(WriteCatSection(cat, dev.Ip().c_str()), kPsiNoMatchingRead) << "stale CAT header";
+        EXPECT_EQ(WritePmtSection(pmt, c.pid, Selected()), kNotSent) << c.pid;
+        EXPECT_EQ(WritePmtSection(pmt, 0x0100, Selected()), kNotSent) << c.pid;
+        EXPECT_EQ(WriteCatSection(cat, Selected()), kNotSent) << "stale CAT header";
         EXPECT_EQ(dev.ReceivedCount(), before) << c.pid;
     }
 }
@@ -550,21 +555,22 @@ TEST_F(PsiExchange, SilenceAndTooLongSections)
 {
     TCA_section cat;
     cat.descriptors.Add(CaDesc(9, 1, 2, {}));
-    EXPECT_EQ(ReadCatSection(cat, dev.Ip().c_str()), -1) << "no answer within 500 ms";
+    EXPECT_EQ(ReadCatSection(cat, Selected()), (ExchangeResult { ExchangeStatus::NoReply, 0 }))
+        << "no answer within 500 ms";
     EXPECT_EQ(cat.descriptors.Count(), 0) << "the CAT loses its descriptors first";
 
     dev.OnPrefix(Request(1), Answer(1, kCatEmpty));
-    ASSERT_GT(ReadCatSection(cat, dev.Ip().c_str()), 0);
+    ASSERT_TRUE(ReadCatSection(cat, Selected()));
     // 183 bytes from byte 10 to 192: 12 + 6 * 28 = 180 fit, 12 + 6 * 29 = 186 do not.
     for (int i = 0; i < 29; ++i)
         cat.descriptors.Add(CaDesc(9, 1, uint16_t(i), {}));
     const size_t before = dev.ReceivedCount();
-    EXPECT_EQ(WriteCatSection(cat, dev.Ip().c_str()), kPsiTooLong);
+    EXPECT_EQ(WriteCatSection(cat, Selected()), kNotSent);
     EXPECT_EQ(dev.ReceivedCount(), before);
     cat.descriptors.Clear();
     for (int i = 0; i < 28; ++i)
         cat.descriptors.Add(CaDesc(9, 1, uint16_t(i), {}));
-    ASSERT_EQ(WriteCatSection(cat, dev.Ip().c_str()), 0);
+    ASSERT_TRUE(WriteCatSection(cat, Selected()));
     ASSERT_TRUE(dev.WaitForCount(before + 1));
     const Bytes sent = dev.Received().back().bytes;
     ASSERT_EQ(sent.size(), size_t(kPsiWriteBytes));

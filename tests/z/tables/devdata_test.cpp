@@ -59,8 +59,7 @@ public:
         });
     }
     FakeDevice& Dev() { return m_dev; }
-    const char* Ip() const { return m_dev.Ip().c_str(); }
-    int Port() const { return m_dev.Port(); }
+    Peer At() const { return Peer { m_dev.Ip(), m_dev.Port() }; }
     std::vector<Bytes> Received(size_t expected)
     {
         m_dev.WaitForCount(expected, 1000);
@@ -120,7 +119,7 @@ TEST(DeviceDataUpload, ChunksFollowTheSegmentsTheDeviceAsksFor)
         SCOPED_TRACE(c.what);
         const Bytes data = Block(c.length);
         ScriptedDevice device(c.replies);
-        EXPECT_EQ(UploadDeviceData(device.Ip(), device.Port(), data.data(), c.length, kShortTimeoutMs), c.result);
+        EXPECT_EQ(UploadDeviceData(device.At(), data, kShortTimeoutMs), c.result);
 
         std::vector<Bytes> expected;
         expected.push_back(devsim::Concat({ Hex("47 B1 02 58"),
@@ -180,7 +179,7 @@ TEST(DeviceDataDownload, BlockIsKeptOnlyWhenTheDeviceEndsItWhole)
         ScriptedDevice device(c.replies);
         TData out;
         out.SetSize(7);  // whatever the buffer held before does not survive a failure
-        EXPECT_EQ(DownloadDeviceData(device.Ip(), device.Port(), out, kShortTimeoutMs), c.result);
+        EXPECT_EQ(DownloadDeviceData(device.At(), out, kShortTimeoutMs), c.result);
         EXPECT_EQ(Bytes(out.GetData(), out.GetData() + out.GetSize()), c.out);
 
         std::vector<Bytes> expected { Hex("47 B0 00 00") };
@@ -251,14 +250,14 @@ TEST_F(DeviceDataFiles, SaveWritesTheBlockAndAFailureLeavesTheOldFile)
     {
         ScriptedDevice device(Whole());
         QString error;
-        EXPECT_EQ(SaveDeviceDataToFile(target, device.Ip(), device.Port(), &error), 1300);
+        EXPECT_EQ(SaveDeviceDataToFile(target, device.At(), &error), 1300);
         EXPECT_TRUE(error.isEmpty());
         EXPECT_EQ(ReadFile(target), m_data);
     }
     WriteFile(target, m_old);
     {
         ScriptedDevice device(Failing());
-        EXPECT_EQ(SaveDeviceDataToFile(target, device.Ip(), device.Port()), 0);
+        EXPECT_EQ(SaveDeviceDataToFile(target, device.At()), 0);
     }
     EXPECT_EQ(ReadFile(target), m_old);
     EXPECT_EQ(Files(), QStringList { "device.bin" });
@@ -267,7 +266,7 @@ TEST_F(DeviceDataFiles, SaveWritesTheBlockAndAFailureLeavesTheOldFile)
 TEST_F(DeviceDataFiles, SaveCreatesNoFileWhenNothingCame)
 {
     ScriptedDevice device(Failing());
-    EXPECT_EQ(SaveDeviceDataToFile(Path("new.bin"), device.Ip(), device.Port()), 0);
+    EXPECT_EQ(SaveDeviceDataToFile(Path("new.bin"), device.At()), 0);
     EXPECT_TRUE(Files().isEmpty());
 }
 
@@ -277,17 +276,17 @@ TEST_F(DeviceDataFiles, DownloadToFileReplacesTheFileOnlyWithAWholeBlock)
     WriteFile(target, m_old);
     {
         ScriptedDevice device(Failing());
-        DownloadDeviceToFile(target, device.Ip(), device.Port());
+        DownloadDeviceToFile(target, device.At());
     }
     EXPECT_EQ(ReadFile(target), m_old);
     {
         ScriptedDevice device(Whole());
-        DownloadDeviceToFile(target, device.Ip(), device.Port());
+        DownloadDeviceToFile(target, device.At());
     }
     EXPECT_EQ(ReadFile(target), m_data);
     {
         ScriptedDevice device({ Announce(0), kEnd });
-        DownloadDeviceToFile(target, device.Ip(), device.Port());
+        DownloadDeviceToFile(target, device.At());
     }
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_EQ(ReadFile(target), Bytes {});
@@ -298,7 +297,7 @@ TEST_F(DeviceDataFiles, DownloadToAnUnwritableTargetAsksNothing)
 {
     ScriptedDevice device(Whole());
     QString error;
-    DownloadDeviceToFile(Path("missing-folder/device.bin"), device.Ip(), device.Port(), &error);
+    DownloadDeviceToFile(Path("missing-folder/device.bin"), device.At(), &error);
     EXPECT_TRUE(error.contains("missing-folder")) << error.toStdString();
     EXPECT_FALSE(device.Dev().WaitForCount(1, 100));
 }
@@ -310,7 +309,7 @@ TEST_F(DeviceDataFiles, UploadSendsTheFileAsItIs)
     WriteFile(source, bytes);
     ScriptedDevice device({ SegmentRequest(0), SegmentRequest(1), SegmentRequest(2) });
     QString error;
-    EXPECT_TRUE(UploadFileToDeviceChecked(source, device.Ip(), device.Port(), &error));
+    EXPECT_TRUE(UploadFileToDevice(source, device.At(), &error));
     EXPECT_TRUE(error.isEmpty());
     const std::vector<Bytes> expected {
         Hex("47 B1 02 58 00 00 02 BC"),
@@ -325,7 +324,7 @@ TEST_F(DeviceDataFiles, UploadOfAMissingFileSendsNothing)
 {
     ScriptedDevice device({ SegmentRequest(0) });
     QString error;
-    EXPECT_FALSE(UploadFileToDeviceChecked(Path("absent.bin"), device.Ip(), device.Port(), &error));
+    EXPECT_FALSE(UploadFileToDevice(Path("absent.bin"), device.At(), &error));
     EXPECT_TRUE(error.contains("absent.bin")) << error.toStdString();
     EXPECT_FALSE(device.Dev().WaitForCount(1, 100));
 }

@@ -10,6 +10,7 @@
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
+#include "support/PostInput.h"
 #include "platform/gui/DeviceCall.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/StatusLamp.h"
@@ -1072,23 +1073,17 @@ TEST_F(D70Page, TheWindowKeepsTickingWhileAReadWaitsAndNoPollStartsMeanwhile)
         sim.observe = [&asked](const Datagram& d) { asked.push_back(Bytes(d.bytes.begin(), d.bytes.begin() + 3)); };
     }
     // Another object's timer, and the page's own, while a read of the page is in flight.
-    int otherTicksInFlight = 0;
     int pageTicksInFlight = 0;
-    QTimer other;
-    other.setInterval(10);
-    QObject::connect(&other, &QTimer::timeout, [&] {
-        if (DeviceCallInFlight(page.get()))
-            ++otherTicksInFlight;
-    });
     QObject::connect(page->Timer1, &QTimer::timeout, [&] {
         if (DeviceCallInFlight(page.get()))
             ++pageTicksInFlight;
     });
-    other.start();
     page->Timer1->setInterval(10);
+    OtherWindowTicker other(page.get());
 
     Activate();   // the page's Get: it reads while its timer runs
-    EXPECT_GT(otherTicksInFlight, 0);
+    other.Stop();
+    EXPECT_GT(other.TicksWhileWaiting(), 0);
     EXPECT_GT(pageTicksInFlight, 0);
     EXPECT_EQ(page->edtScramblerCh1Super_CAS_ID->text(), "ABC");
     {

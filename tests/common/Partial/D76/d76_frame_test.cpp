@@ -3,9 +3,9 @@
 #include "DEVFRAME/DevRegistry.h"
 #include "ctrls/TestKeys.h"
 #include "devsim/FakeDevice.h"
-#include "platform/gui/DeviceCall.h"
 #include "support/DialogSeams.h"
 #include "support/LabelledControls.h"
+#include "support/PostInput.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/SpinButton.h"
 #include "z/devnode.h"
@@ -18,9 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -284,33 +282,69 @@ TEST_F(D76Page, ModeDecidesWhichRateListCountsAndWhatGoesBack)
     struct Case {
         const char* name;
         Bytes modeAndModcod;          // bytes 0 and 6
-        const char* modeShown;
+        const char* modeShown;        // "": no item
         int modcodItems;
-        const char* modcodShown;
+        const char* modcodShown;      // "": no item
         bool modcodEnabled;
-        Bytes sentModeAndModcod;
     } const cases[] = {
-        { "QPSK 5/6", Hex("01 09"), "DVB_S2 QPSK", 11, "5/6", true, Hex("01 09") },
-        { "8PSK, QPSK code", Hex("02 04"), "DVB_S2 8PSK", 6, "3/5", true, Hex("02 0C") },
-        { "DVB-S keeps MODCOD", Hex("00 09"), "DVB_S", 6, "3/5", false, Hex("00 09") },
-        // An unknown mode shows DVB_S but leaves the MODCOD list as it was, enabled.
-        { "unknown mode", Hex("07 14"), "DVB_S", 6, "3/5", true, Hex("00 14") },
+        { "QPSK 5/6", Hex("01 09"), "DVB_S2 QPSK", 11, "5/6", true },
+        // A QPSK code in 8PSK mode matches no row: none is shown, the code is kept.
+        { "8PSK, QPSK code", Hex("02 04"), "DVB_S2 8PSK", 6, "", true },
+        { "8PSK 9/10", Hex("02 11"), "DVB_S2 8PSK", 6, "9/10", true },
+        { "DVB-S keeps MODCOD", Hex("00 09"), "DVB_S", 6, "", false },
+        // An unknown mode shows no mode and leaves the MODCOD list as it was, enabled;
+        // a MODCOD the list still holds is shown, any other is kept.
+        { "unknown mode", Hex("07 14"), "", 6, "", true },
+        { "unknown mode, 8PSK code", Hex("07 0F"), "", 6, "5/6", true },
     };
     // Start from 8PSK so that "left as it was" is six rows, not an empty list.
     GetRecord(Patched(Patched(kRecord, 0, Hex("02")), 6, Hex("0C")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GetRecord(Patched(Patched(kRecord, 0, { c.modeAndModcod[0] }), 6, { c.modeAndModcod[1] }));
+        const Bytes record = Patched(Patched(kRecord, 0, { c.modeAndModcod[0] }), 6, { c.modeAndModcod[1] });
+        GetRecord(record);
         EXPECT_EQ(m_page.cbModulateState->currentText(), c.modeShown);
+        EXPECT_EQ(m_page.cbModulateState->currentIndex() < 0, *c.modeShown == 0);
         EXPECT_EQ(m_page.cbModuCodeSel->count(), c.modcodItems);
         EXPECT_EQ(m_page.cbModuCodeSel->currentText(), c.modcodShown);
+        EXPECT_EQ(m_page.cbModuCodeSel->currentIndex() < 0, *c.modcodShown == 0);
         EXPECT_EQ(m_page.cbModuCodeSel->isEnabled(), c.modcodEnabled);
         EXPECT_EQ(m_page.cbConvRate->isEnabled(), !c.modcodEnabled);
+        // Unchanged, the record goes back as it was read, byte for byte.
+        m_selectedDev.ClearReceived();
+        m_page.btnSetClick();
+        EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(record) });
+    }
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+// Only the operator's choice of an item changes a code the lists did not know.
+TEST_F(D76Page, TheOperatorsChoiceReplacesAKeptCode)
+{
+    struct Case {
+        const char* name;
+        Bytes modeAndModcod;
+        const char* list;
+        const char* chosen;
+        Bytes sentModeAndModcod;
+    } const cases[] = {
+        { "MODCOD chosen", Hex("02 04"), "cbModuCodeSel", "9/10", Hex("02 11") },
+        // Choosing a DVB-S2 mode refills the MODCOD list with its first row chosen.
+        { "mode chosen", Hex("07 14"), "cbModulateState", "DVB_S2 QPSK", Hex("01 01") },
+        { "DVB-S chosen keeps MODCOD", Hex("07 14"), "cbModulateState", "DVB_S", Hex("00 14") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetRecord(Patched(Patched(kRecord, 0, { c.modeAndModcod[0] }), 6, { c.modeAndModcod[1] }));
+        auto* list = m_page.findChild<QComboBox*>(c.list);
+        ASSERT_NE(list, nullptr);
+        Choose(list, c.chosen);
         m_selectedDev.ClearReceived();
         m_page.btnSetClick();
         const Bytes sent = Patched(Patched(kRecord, 0, { c.sentModeAndModcod[0] }), 6, { c.sentModeAndModcod[1] });
         EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(sent) });
     }
+    EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
 TEST_F(D76Page, SetBeforeAnyGetSendsZerosWhereNoControlWrites)
@@ -326,20 +360,20 @@ TEST_F(D76Page, SetBeforeAnyGetSendsZerosWhereNoControlWrites)
                                                    "00 00 00 00")) });
 }
 
-TEST_F(D76Page, OutOfRangeCodesShowTheFirstItemAndSlidersTheirEnds)
+TEST_F(D76Page, OutOfRangeCodesAreKeptAndSlidersShowTheirEnds)
 {
     // clock 9, input 200, roll-off 3, code rate 5, offsets 2/7, output 3, no pilot;
     // fine 0x80000000 / 256, coarse 16 / 255, DAC FFFFFFFF / 1024.
     const Bytes odd = Hex("00 09 C8 03 05 00 00 00 6C 6B 00 00 80 65 26 80 3B 01 00 00"
                           "00 00 00 80 00 01 00 00 10 FF 02 07 FF FF FF FF 00 04 00 00 03 00 00 00");
     GetRecord(odd);
-    EXPECT_EQ(m_page.cbRefenceClock->currentText(), "internal");
-    EXPECT_EQ(m_page.cbInputSelect->currentText(), "ASI1");
-    EXPECT_EQ(m_page.cbRollOff->currentText(), "0.35");
-    EXPECT_EQ(m_page.cbConvRate->currentText(), "1/2");
-    EXPECT_EQ(m_page.cbI_SelAB->currentText(), "A");
-    EXPECT_EQ(m_page.cbQ_SelAB->currentText(), "A");
-    EXPECT_EQ(m_page.cbModulateOn->currentText(), "single tone");
+    // No list shows an item for a code it does not hold.
+    for (QComboBox* list : { m_page.cbRefenceClock, m_page.cbInputSelect, m_page.cbRollOff, m_page.cbConvRate,
+                             m_page.cbI_SelAB, m_page.cbQ_SelAB, m_page.cbModulateOn }) {
+        EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
+        EXPECT_EQ(list->currentText(), "") << list->objectName().toStdString();
+    }
+    EXPECT_EQ(m_page.cbModulateState->currentText(), "DVB_S");
     EXPECT_EQ(m_page.scbI_FineAdj->GetPosition(), 255);
     EXPECT_EQ(m_page.scbQ_FineAdj->GetPosition(), 255);
     EXPECT_EQ(m_page.scbI_CoarseAdj->GetPosition(), 15);
@@ -347,12 +381,19 @@ TEST_F(D76Page, OutOfRangeCodesShowTheFirstItemAndSlidersTheirEnds)
     EXPECT_EQ(m_page.scbI_DACOffset->GetPosition(), 1023);
     EXPECT_EQ(m_page.scbQ_DACOffset->GetPosition(), 1023);
 
-    // What the controls show is what goes back.
+    // The codes go back as they were read; the sliders' fields as the sliders show them.
+    const Bytes shown = Hex("00 09 C8 03 05 00 00 00 6C 6B 00 00 80 65 26 80 3B 01 00 00"
+                            "FF 00 00 00 FF 00 00 00 0F 0F 02 07 FF 03 00 00 FF 03 00 00 03 00 00 00");
     m_page.btnSetClick();
-    EXPECT_EQ(Seen(m_selectedDev),
-              std::vector<std::string> { SetOf(Hex("00 00 00 00 00 00 00 00 6C 6B 00 00 80 65 26 80 3B 01 00 00"
-                                                   "FF 00 00 00 FF 00 00 00 0F 0F 00 00 FF 03 00 00 FF 03 00 00"
-                                                   "00 00 00 00")) });
+    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(shown) });
+
+    // The operator's choice replaces a kept code; the others stay as they came.
+    m_selectedDev.ClearReceived();
+    Choose(m_page.cbRefenceClock, "external");
+    Choose(m_page.cbQ_SelAB, "B");
+    m_page.btnSetClick();
+    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(Patched(Patched(shown, 1, Hex("01")), 31, Hex("01"))) });
+    EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
 TEST_F(D76Page, OperatorsModeChoiceSwitchesTheRateLists)
@@ -490,6 +531,12 @@ TEST_F(D76Page, ExitChecksHoldTheEditsToTheDeviceLimits)
         LeaveEdit(edit);
         EXPECT_EQ(edit->text(), c.shown);
     }
+
+    // A mode the device reported and the list does not know has no known limit.
+    GetRecord(Patched(kRecord, 0, Hex("07")));
+    m_page.edtSymbolRate->setText("50");
+    LeaveEdit(m_page.edtSymbolRate);
+    EXPECT_EQ(m_page.edtSymbolRate->text(), "50");
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
@@ -547,17 +594,6 @@ TEST_F(D76Page, SetThatTheDeviceDoesNotTakeShowsTheFailureOnce)
     EXPECT_TRUE(Silent(m_pageDev));
 }
 
-// The operator clicks Set; the click arrives through the event queue as a real one does.
-void PostClick(QPushButton* button)
-{
-    const QPointF centre = QRectF(button->rect()).center();
-    const QPointF global = button->mapToGlobal(centre);
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
-                                                        Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
-                                                        Qt::NoButton, Qt::NoModifier));
-}
-
 TEST_F(D76Page, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
 {
     m_owner.show();
@@ -567,21 +603,11 @@ TEST_F(D76Page, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
     });
     // A timer of another window ticks on while Get waits; on its first tick during the
     // wait the operator clicks Set.
-    QObject otherWindow;
-    QTimer ticker(&otherWindow);
-    ticker.setInterval(10);
-    int ticksWhileWaiting = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (!DeviceCallInFlight(&m_page))
-            return;
-        if (ticksWhileWaiting++ == 0)
-            PostClick(m_page.btnSet);
-    });
-    ticker.start();
+    OtherWindowTicker ticker(&m_page, [this] { PostClick(m_page.btnSet); });
     m_page.btnGetClick();
-    ticker.stop();
+    ticker.Stop();
 
-    EXPECT_GE(ticksWhileWaiting, 1);
+    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
     EXPECT_TRUE(m_seams.messages.isEmpty());
     EXPECT_EQ(m_page.edtRF->text(), "2150");
     QCoreApplication::processEvents();
