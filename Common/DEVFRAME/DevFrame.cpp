@@ -18,7 +18,6 @@
 namespace {
 
 constexpr std::size_t kGenericReplyRoom = 1024;
-constexpr int kGenericTimeoutMs = 3000;
 constexpr uint8_t kCmdFactoryReset = 0x0B;
 constexpr uint8_t kCmdRestart = 0x15;
 constexpr uint8_t kCmdRemoteSave = 0x09;
@@ -108,10 +107,10 @@ void TfmDev::InitFrame() {}
 
 int TfmDev::EchoedCommand(uint8_t command)
 {
-    const ExchangeResult r = DeviceCall(this, [peer = DevicePeer(), command] {
+    const ExchangeResult r = DeviceCall(this, [peer = DevicePeer(), command, timeoutMs = GenericTimeoutMs] {
         const uint8_t request[2] = { 0x47, command };
         std::array<uint8_t, kGenericReplyRoom> reply;
-        return UdpTransactEcho(peer, request, reply, kGenericTimeoutMs);
+        return UdpTransactEcho(peer, request, reply, timeoutMs);
     });
     if (!r) {
         ShowOperationFailed(this);
@@ -148,10 +147,10 @@ int TfmDev::GetVersion(int& hardware, int& software)
         ExchangeResult Result;
         std::array<uint8_t, kGenericReplyRoom> Reply {};
     };
-    const Version v = DeviceCall(this, [peer = DevicePeer()] {
+    const Version v = DeviceCall(this, [peer = DevicePeer(), timeoutMs = GenericTimeoutMs] {
         const uint8_t request[2] = { 0x47, kCmdVersion };
         Version r;
-        r.Result = UdpTransact(peer, request, r.Reply, kGenericTimeoutMs);
+        r.Result = UdpTransact(peer, request, r.Reply, timeoutMs);
         return r;
     });
     if (!v.Result)

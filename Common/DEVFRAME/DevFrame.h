@@ -120,6 +120,8 @@ protected:
     bool Active = false;
     TMainInterface* MainInterface = nullptr;  // not owned
     bool Online = false;
+    // How long the generic commands (47 15, 47 09, 47 97) wait for their reply.
+    int GenericTimeoutMs = 3000;
 
     // The page's own device (its IP text and port), for a closure that runs on a worker.
     Peer DevicePeer() const { return Peer { DevIp, DevPort }; }

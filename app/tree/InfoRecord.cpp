@@ -76,6 +76,16 @@ DevTreeNodes BuildTreeFromInfoRecord(const InfoRecord& record)
             freqPoint = int(roots.size()) - 1;
         } else {
             node.Image = kImageOffline;
+            // A top-level record of type 0 ends the tree file: such a device would take
+            // every node after it with it at the next start. It goes under a frequency
+            // point without a name instead, which the operator can rename or remove.
+            if (freqPoint < 0 && info.Type == 0) {
+                DevTreeNode holder;
+                holder.Info.Type = kFreqPointType;
+                holder.Image = kImageFreqPoint;
+                roots.push_back(std::move(holder));
+                freqPoint = int(roots.size()) - 1;
+            }
             if (freqPoint < 0)
                 roots.push_back(std::move(node));
             else

@@ -33,7 +33,8 @@ InfoRecord ReadInfoBin(const QString& path);
 
 // The tree an InfoRecord describes: each frequency point (type 100) opens a top-level
 // node, each device joins the last frequency point before it (or the top level when
-// there is none yet) with image 48. Names and IP texts are cut to what DevNodeInfo holds.
+// there is none yet; a device of type 0 there gets a frequency point without a name, since
+// a top-level type 0 ends the tree file) with image 48. Names and IP texts are cut to what DevNodeInfo holds.
 DevTreeNodes BuildTreeFromInfoRecord(const InfoRecord& record);
 
 // The record's title and logo file name as texts (each ends at its field's end at most).

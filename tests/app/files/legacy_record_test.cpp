@@ -1,9 +1,12 @@
 #include "tree/DevTree.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 QByteArray Le32(int32_t v)
@@ -97,6 +100,28 @@ TEST_F(LegacyRecord, FullRecordBuildsFrequencyPointsWithTheirDevices)
     EXPECT_EQ(InfoRecordLogoFile(legacy), "logo.jpg");
 }
 
+TEST_F(LegacyRecord, ADeviceOfTypeZeroBeforeAnyFrequencyPointSurvivesTheTreeFile)
+{
+    // Written as a top-level record, type 0 would read as the end of the tree file and the
+    // next start would show an empty tree.
+    WriteInfoBin(InfoBin({ 0, 1 }, "10.0.0.1\x01" "10.0.0.2\x01", "A\x01" "B\x01", "", { 2007, 2007 }));
+    const std::vector<Seen> expected = {
+        { "", "", 100, 0, 0, 0 }, { "A", "10.0.0.1", 0, 2007, 48, 1 }, { "B", "10.0.0.2", 1, 2007, 48, 1 },
+    };
+    EXPECT_EQ(Load(), expected);
+
+    DevTreeNodes roots = TreeNodes(&tree);
+    QByteArray file = EncodeInfoTree(roots);
+    QBuffer in(&file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    DevTreeNodes back;
+    EXPECT_EQ(DecodeInfoTree(in, back), TreeFileRead::Complete);
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_EQ(back[0].Children.size(), 2u);
+    EXPECT_EQ(NodeName(back[0].Children[0].Info), "A");
+    EXPECT_EQ(NodeName(back[0].Children[1].Info), "B");
+}
+
 TEST_F(LegacyRecord, OlderFormWithoutPortsGivesEncodersPort1000)
 {
     const QByteArray bytes = InfoBin({ 1, 2, 9 }, "1.1.1.1\x01" "2.2.2.2\x01" "3.3.3.3\x01", "E\x01M\x01Q\x01", "", {}, false);
@@ -134,8 +159,10 @@ TEST_F(LegacyRecord, NodeCountIsBoundedByTheRecord)
         bytes.replace(0, 4, Le32(count));
         WriteInfoBin(bytes);
         tree.clear();
-        const size_t n = Load().size();
-        EXPECT_EQ(n, count < 0 ? 0u : 100u);
+        // Every node is a device of type 0: they gather under one frequency point.
+        const std::vector<Seen> seen = Load();
+        const auto devices = std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.type == 0; });
+        EXPECT_EQ(devices, count < 0 ? 0 : 100);
     }
 }
 

@@ -123,14 +123,15 @@ protected:
         ClearDevWarnings();
     }
 
-    // Pauses short enough for tests; time-outs that a device of the test answers well
-    // within (silence is the test's own choice).
+    // Pauses short enough for tests. The time-outs are ones a test's device answers within
+    // however loaded the machine; only a test about a silent device waits one out, so the
+    // devices of the other tests answer every request the thread makes.
     TSeverThreadOptions Fast()
     {
         TSeverThreadOptions o;
-        o.DirectTimeoutMs = 150;
+        o.DirectTimeoutMs = 1000;
         o.SecondProbePauseMs = 300;
-        o.AlarmTimeoutMs = 60;
+        o.AlarmTimeoutMs = 1000;
         o.NodePauseMs = 1;
         o.PassPauseMs = 20;
         o.StartPing = [this](in_addr a) {

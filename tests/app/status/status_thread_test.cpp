@@ -62,6 +62,7 @@ TEST_F(StatusThread, AnsweringDeviceGoesOnlineWithOneReportRowAndOneLogLine)
     FakeDevice& dev = Device();
     first.OnPrefix(Hex("47 44 03"), Hex("47 44 03 00 00 00"));
     dev.OnPrefix(Hex("47 44 03"), Hex("47 44 03 00 00 00"));
+    dev.OnPrefix(Hex("47 95"), Hex("47 95 00 00"));
     const uint64_t firstId = AddDevice(3, first);  // the tree's first node is never visited
     const uint64_t id = AddDevice(3, dev);
     Start();
@@ -211,6 +212,7 @@ TEST_F(StatusThread, OlderDeviceThatStopsAnsweringGoesOfflineOnlyAfterTheSecondP
 {
     FakeDevice& dev = Device();
     SwitchableDevice probe(dev, Hex("47 44 03"), Hex("47 44 03 00"));
+    dev.OnPrefix(Hex("47 95"), Hex("47 95 00 00"));
     AddNode(kFreqPointType, "", 0);
     const uint64_t id = AddDevice(3, dev);
     Start();
@@ -234,9 +236,9 @@ TEST_F(StatusThread, OlderDeviceThatStopsAnsweringGoesOfflineOnlyAfterTheSecondP
     EXPECT_FALSE(GetDevMange().IsOnline(dev.Ip().c_str(), 3));
 
     // Once offline it is asked once per pass, with no second probe, and reported no more.
-    ASSERT_TRUE(RunPasses(3));
-    ASSERT_TRUE(PumpUntil([&] { return probe.Silent() >= 5; }));
-    EXPECT_EQ(probe.Silent(), 5);
+    ASSERT_TRUE(RunPasses(2));
+    ASSERT_TRUE(PumpUntil([&] { return probe.Silent() >= 4; }));
+    EXPECT_EQ(probe.Silent(), 4);
     EXPECT_EQ(pauses->SecondProbes(), 1);
     ASSERT_EQ(host.RowCount(), 2);
     EXPECT_EQ(host.RowText(0, 3), "Online");
@@ -247,6 +249,7 @@ TEST_F(StatusThread, RegisteredDeviceThatStopsAnsweringIsAskedTwiceAtOnce)
 {
     FakeDevice& dev = Device();
     SwitchableDevice probe(dev, Hex("47 0F"), DevInfoReply(0x70, 0));
+    dev.OnPrefix(Hex("47 95"), Hex("47 95 00 00"));
     AddNode(kFreqPointType, "", 0);
     const uint64_t id = AddDevice(0x70, dev);
     Start();
@@ -260,9 +263,9 @@ TEST_F(StatusThread, RegisteredDeviceThatStopsAnsweringIsAskedTwiceAtOnce)
     EXPECT_EQ(probe.Silent(), 2);
     EXPECT_FALSE(pauses->Seen(TSeverPause::BeforeSecondProbe)) << "asked again only after a pause";
     // Not listed any more: one probe per pass.
-    ASSERT_TRUE(RunPasses(3));
-    ASSERT_TRUE(PumpUntil([&] { return probe.Silent() >= 5; }));
-    EXPECT_EQ(probe.Silent(), 5);
+    ASSERT_TRUE(RunPasses(2));
+    ASSERT_TRUE(PumpUntil([&] { return probe.Silent() >= 4; }));
+    EXPECT_EQ(probe.Silent(), 4);
     ASSERT_EQ(host.RowCount(), 2);
     EXPECT_EQ(host.RowText(1, 3), "Offline");
 }
@@ -272,6 +275,7 @@ TEST_F(StatusThread, TeletextMultiplexerIsLeftAloneWhileItsTabReadsLists)
     FakeDevice& dev = Device();
     dev.OnPrefix(Hex("47 43 01"), Hex("47 43 01 00"));
     dev.OnPrefix(Hex("47 43 10"), Hex("47 43 10 00 00 00"));
+    dev.OnPrefix(Hex("47 95"), Hex("47 95 00 00"));
     AddNode(kFreqPointType, "", 0);
     const uint64_t id = AddDevice(12, dev);
     host.TeleText = false;
@@ -318,6 +322,8 @@ TEST_F(StatusThread, DeletingNodesWhileTheThreadRunsNeverHitsADeletedNode)
     });
     for (FakeDevice* d : { &b, &c })
         d->OnPrefix(Hex("47 44 03"), Hex("47 44 03 00"));
+    for (FakeDevice* d : { &slow, &b, &c })
+        d->OnPrefix(Hex("47 95"), Hex("47 95 00 00"));
     AddNode(kFreqPointType, "", 0);
     const uint64_t slowId = AddDevice(3, slow);
     const uint64_t bId = AddDevice(3, b);

@@ -6,7 +6,9 @@
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
 #include "support/DialogSeams.h"
+#include "support/PostInput.h"
 #include "z/devtypes.h"
+#include "z/uitext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +21,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +73,9 @@ public:
         images = list;
     }
     void MonitorTick() override { ++ticks; }
+    // A silent device costs next to nothing; a slow one is waited for.
+    void ShortenGenericTimeout() { GenericTimeoutMs = 50; }
+    void SetLongGenericTimeout() { GenericTimeoutMs = 3000; }
 };
 
 TfmDev* CreateTestPage(QWidget* owner) { return new TfmTestPage(owner); }
@@ -433,15 +441,29 @@ TEST(DevMange, StatusThreadChangesWhilePagesLookUp)
 
 class PageOnDevice : public ::testing::Test {
 protected:
-    void SetUp() override { m_page.SetAddress(m_dev.Ip().c_str(), m_dev.Port()); }
+    void SetUp() override
+    {
+        m_page.SetAddress(m_dev.Ip().c_str(), m_dev.Port());
+        m_page.ShortenGenericTimeout();
+    }
+    QStringList Failures() const
+    {
+        QStringList failed;
+        for (const QString& m : m_seams.messages)
+            if (m == UiTextTable[UT_OperationFailed])
+                failed << m;
+        return failed;
+    }
+
     FakeDevice m_dev;
+    DialogSeams m_seams;
     QWidget m_owner;
     TfmTestPage m_page { &m_owner };
 };
 
 TEST_F(PageOnDevice, GenericCommandsSendTheirTwoBytes)
 {
-    m_dev.OnPrefix(Hex("47 0B"), Hex("47 0B"));
+    // The factory reset is not answered: the device restarts.
     m_dev.OnPrefix(Hex("47 15"), Hex("47 15 00"));
     m_dev.OnPrefix(Hex("47 09"), Hex("47 09 00 00"));
     m_page.FactorySetting();
@@ -452,6 +474,43 @@ TEST_F(PageOnDevice, GenericCommandsSendTheirTwoBytes)
     EXPECT_EQ(received[0].bytes, Hex("47 0B"));
     EXPECT_EQ(received[1].bytes, Hex("47 15"));
     EXPECT_EQ(received[2].bytes, Hex("47 09"));
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(PageOnDevice, AWriteTheDeviceDoesNotTakeShowsTheFailureOnce)
+{
+    const struct {
+        const char* name;
+        std::optional<Bytes> reply;  // nullopt: the device stays silent
+    } cases[] = {
+        { "silence", std::nullopt },
+        { "another command echoed", Hex("47 16") },
+        { "echo cut short", Hex("47") },
+    };
+    for (const auto& c : cases) {
+        for (const bool restart : { true, false }) {
+            SCOPED_TRACE(testing::Message() << c.name << (restart ? " restart" : " remote save"));
+            m_dev.ClearRules();
+            m_dev.ClearReceived();
+            m_seams.messages.clear();
+            if (c.reply)
+                m_dev.SetFallback([reply = *c.reply](const devsim::Datagram&) {
+                    return std::vector<devsim::Reply> { devsim::Reply(reply) };
+                });
+            EXPECT_EQ(restart ? m_page.Restart() : m_page.RemoteSave(), -1);
+            EXPECT_EQ(m_seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+            ASSERT_TRUE(m_dev.WaitForCount(1));
+            EXPECT_EQ(m_dev.Received()[0].bytes, restart ? Hex("47 15") : Hex("47 09"));
+        }
+    }
+}
+
+TEST_F(PageOnDevice, AFactoryResetThatCannotLeaveShowsTheFailureOnce)
+{
+    m_page.SetAddress(m_dev.Ip().c_str(), 0);  // no port: nothing can be sent
+    m_page.FactorySetting();
+    EXPECT_EQ(m_seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    EXPECT_FALSE(m_dev.WaitForCount(1, 30));
 }
 
 TEST_F(PageOnDevice, VersionComesFromReplyBytesTwoAndThree)
@@ -474,6 +533,14 @@ TEST_F(PageOnDevice, VersionComesFromReplyBytesTwoAndThree)
         EXPECT_EQ(hardware, c.hardware) << c.reply;
         EXPECT_EQ(software, c.software) << c.reply;
     }
+    // Nothing came: both stay 0, and the caller decides what to say.
+    m_dev.ClearRules();
+    int hardware = -1;
+    int software = -1;
+    EXPECT_EQ(m_page.GetVersion(hardware, software), -1);
+    EXPECT_EQ(hardware, 0);
+    EXPECT_EQ(software, 0);
+    EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
 TEST_F(PageOnDevice, ProbeComparesTheReportedTypeWithThePages)
@@ -486,13 +553,15 @@ TEST_F(PageOnDevice, ProbeComparesTheReportedTypeWithThePages)
     EXPECT_FALSE(other.ProbeDevice(m_dev.Ip().c_str(), m_dev.Port()));
 }
 
-TEST_F(PageOnDevice, LocalSaveAndLoadMoveTheConfigurationBlock)
+// The device side of one configuration transfer of `block` under `token`: the download
+// (47 B0) hands the block out in one data reply, the upload (47 B1) asks for segment 0,
+// then segment `next` (1 completes a one-chunk block; 2 skips one and ends the upload).
+devsim::Handler ConfigDevice(const Bytes& token, const Bytes& block, uint8_t next = 1)
 {
-    const Bytes token = Hex("00 00 00 2A");
-    const Bytes block = Hex("10 20 30 40 50");
-    m_dev.SetFallback([&](const devsim::Datagram& d) -> std::vector<devsim::Reply> {
+    return [=](const devsim::Datagram& d) -> std::vector<devsim::Reply> {
+        const uint8_t size[4] = { 0, 0, uint8_t(block.size() >> 8), uint8_t(block.size()) };
         if (d.bytes == Hex("47 B0 00 00"))
-            return { { devsim::Concat({ Hex("01"), token, Hex("00 00 00 05") }) } };
+            return { { devsim::Concat({ Hex("01"), token, Bytes(size, size + 4) }) } };
         if (d.bytes == devsim::Concat({ Hex("00 00"), token }))
             return { { devsim::Concat({ Hex("01"), token, block }) } };
         if (d.bytes == devsim::Concat({ Hex("00 01"), token }))
@@ -500,9 +569,16 @@ TEST_F(PageOnDevice, LocalSaveAndLoadMoveTheConfigurationBlock)
         if (d.bytes.size() > 2 && d.bytes[0] == 0x47 && d.bytes[1] == 0xB1)
             return { { devsim::Concat({ Hex("00 00"), token }) } };
         if (!d.bytes.empty() && d.bytes[0] == 0x01)
-            return { { devsim::Concat({ Hex("00 01"), token }) } };
+            return { { devsim::Concat({ Hex("00"), { next }, token }) } };
         return {};
-    });
+    };
+}
+
+TEST_F(PageOnDevice, LocalSaveAndLoadMoveTheConfigurationBlock)
+{
+    const Bytes token = Hex("00 00 00 2A");
+    const Bytes block = Hex("10 20 30 40 50");
+    m_dev.SetFallback(ConfigDevice(token, block));
     const QString file = QDir::currentPath() + "/page-config.bin";
     m_page.ExportConfig(file);
     QFile f(file);
@@ -517,15 +593,108 @@ TEST_F(PageOnDevice, LocalSaveAndLoadMoveTheConfigurationBlock)
     EXPECT_EQ(received[0].bytes, Hex("47 B1 02 58 00 00 00 05"));
     EXPECT_EQ(received[1].bytes, devsim::Concat({ Hex("01"), token, block }));
     EXPECT_EQ(received[2].bytes, devsim::Concat({ Hex("02"), token }));
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(PageOnDevice, ATransferThatFailsShowsTheFailureOnceAndWritesNoFile)
+{
+    const Bytes token = Hex("00 00 00 2A");
+    // The download's data reply carries another token; the upload's device skips a segment.
+    m_dev.SetFallback([token, device = ConfigDevice(token, Hex("10 20 30"), 2)](const devsim::Datagram& d) {
+        if (d.bytes == devsim::Concat({ Hex("00 00"), token }))
+            return std::vector<devsim::Reply> { { devsim::Concat({ Hex("01 00 00 00 2B"), Hex("10 20 30") }) } };
+        return device(d);
+    });
+    const QString saved = QDir::currentPath() + "/failed-save.bin";
+    m_page.ExportConfig(saved);
+    EXPECT_EQ(m_seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    EXPECT_FALSE(QFile::exists(saved));
+
+    m_seams.messages.clear();
+    const QString source = QDir::currentPath() + "/config-to-load.bin";
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(700, 0x11));  // two chunks: the device asks for the third segment next
+    f.close();
+    m_page.ImportConfig(source);
+    EXPECT_EQ(m_seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
 }
 
 TEST_F(PageOnDevice, LocalLoadOfAMissingFileShowsTheFileError)
 {
-    DialogSeams seams;
     m_page.ImportConfig(QDir::currentPath() + "/no-such-config.bin");
-    ASSERT_EQ(seams.messages.size(), 1);
-    EXPECT_TRUE(seams.messages[0].contains("no-such-config.bin"));
+    ASSERT_EQ(m_seams.messages.size(), 1);
+    EXPECT_TRUE(m_seams.messages[0].contains("no-such-config.bin"));
     EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+}
+
+// Every operation of the base waits for its device on a worker, in the page's name: a slow
+// device answers only once a timer of another object has ticked during the wait, and then
+// late, and the operation still gets its whole result.
+TEST_F(PageOnDevice, ASlowDeviceKeepsTheWindowRunning)
+{
+    const Bytes token = Hex("00 00 00 2A");
+    Bytes answer(24, 0);
+    answer[4] = 0x3A;
+    std::atomic<bool> ticked { false };
+    // The first datagram of each operation is the slow one.
+    const auto slowFirst = [&ticked](devsim::Handler device) {
+        return [&ticked, device](const devsim::Datagram& d) {
+            std::vector<devsim::Reply> replies = device(d);
+            if (d.bytes.size() >= 2 && d.bytes[0] == 0x47) {
+                // Bounded, so that a window that stopped running fails the test instead of
+                // hanging it.
+                for (int i = 0; i < 2000 && !ticked; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                for (devsim::Reply& r : replies)
+                    r.delayMs = 100;
+            }
+            return replies;
+        };
+    };
+    const auto echo = [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; };
+    const QString file = QDir::currentPath() + "/slow-config.bin";
+    int hardware = 0;
+    int software = 0;
+    const struct {
+        const char* name;
+        devsim::Handler device;
+        std::function<bool()> operation;
+    } cases[] = {
+        { "restart", echo, [&] { return m_page.Restart() == 2; } },
+        { "remote save", echo, [&] { return m_page.RemoteSave() == 2; } },
+        { "version",
+          [](const devsim::Datagram&) { return std::vector<devsim::Reply> { devsim::Reply(Hex("47 97 21 05")) }; },
+          [&] { return m_page.GetVersion(hardware, software) == 4 && hardware == 0x21 && software == 5; } },
+        { "probe",
+          [&](const devsim::Datagram&) {
+              return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ Hex("47 0F"), answer })) };
+          },
+          [&] { return m_page.ProbeDevice(m_dev.Ip().c_str(), m_dev.Port()); } },
+        { "local save", ConfigDevice(token, Hex("01 02 03")),
+          [&] {
+              m_page.ExportConfig(file);
+              return QFile::exists(file);
+          } },
+        { "local load", ConfigDevice(token, Hex("01 02 03")),
+          [&] {
+              m_page.ImportConfig(file);
+              return m_dev.WaitForCount(3);
+          } },
+    };
+    m_page.SetLongGenericTimeout();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ticked = false;
+        m_dev.ClearReceived();
+        m_dev.SetFallback(slowFirst(c.device));
+        OtherWindowTicker ticker(&m_page, [&ticked] { ticked = true; });
+        EXPECT_TRUE(c.operation());
+        ticker.Stop();
+        EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+        EXPECT_TRUE(m_seams.messages.isEmpty());
+    }
+    m_dev.ClearRules();
 }
 
 } // namespace

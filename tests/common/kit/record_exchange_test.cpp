@@ -26,16 +26,16 @@ struct Page {
 
     bool Get(Record& record)
     {
-        return GetRecord(&widget, record, [ip = device.Ip(), port = int(device.Port())](Record* out) {
+        return GetRecord(&widget, record, [peer = Peer { device.Ip(), device.Port() }](Record* out) {
             const uint8_t request[] = { 0x47, 0x99, 0x03 };
-            return ReadAfterEcho(ip.c_str(), port, request, 3, out->data(), int(out->size()), 200);
+            return ReadAfterEcho(peer, request, *out, 200);
         });
     }
     bool Set(const Record& record)
     {
-        return SetRecord(&widget, record, [ip = device.Ip(), port = int(device.Port())](const Record& r) {
+        return SetRecord(&widget, record, [peer = Peer { device.Ip(), device.Port() }](const Record& r) {
             const uint8_t header[] = { 0x47, 0x99, 0x04 };
-            return WriteWithEcho(ip.c_str(), port, header, 3, r.data(), int(r.size()));
+            return WriteWithEcho(peer, header, r, 200);
         });
     }
 };

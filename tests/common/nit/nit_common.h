@@ -42,14 +42,6 @@ inline void TypeKeys(QWidget* w, const QString& text)
     }
 }
 
-// The operator presses the space bar on a button; the keys arrive through the event queue
-// as real ones do.
-inline void PostSpaceBar(QWidget* button)
-{
-    QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
-    QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
-}
-
 // Gives the widget the keyboard focus of its window.
 inline void FocusOn(QWidget* w)
 {

@@ -93,6 +93,41 @@ TEST_F(ModifyCa, AThirdRowIsSentAndShownInThePage)
     EXPECT_EQ(+m_ca.EmmPid[2], 0x1F2);
     EXPECT_EQ(+m_ca.CaSystemId[2], 0x1802);
     EXPECT_EQ(Rows(&m_list), QStringList({ "0100/0B00", "01F0/0604", "0x1f2/ 1802 " }));
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(ModifyCa, AListTheDeviceDidNotTakeChangesNothingAndIsReported)
+{
+    const struct {
+        const char* name;
+        int rows;            // rows the operator leaves in the dialog
+        bool reachesDevice;  // the list goes out at all
+    } cases[] = {
+        { "the device echoes another channel", 3, true },
+        { "more rows than a CA list block holds", 64, false },
+    };
+    m_device.ClearRules();
+    m_device.OnPrefix(Hex("47 85 08"), Hex("47 85 08 02"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_device.ClearReceived();
+        m_seams.messages.clear();
+        m_seams.modal = [rows = c.rows](QDialog* d) {
+            auto* dialog = qobject_cast<TfrmMoodifyCA*>(d);
+            while (dialog->lvCa->topLevelItemCount() < rows)
+                dialog->lvCa->addTopLevelItem(new QTreeWidgetItem(QStringList { "0200", "0B01" }));
+            return int(QDialog::Accepted);
+        };
+        EXPECT_EQ(Modify(1), -1);
+        EXPECT_EQ(m_seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+        EXPECT_EQ(+m_ca.Count, 2);
+        EXPECT_EQ(Rows(&m_list), QStringList({ "0100/0B00", "01F0/0604" }));
+        if (c.reachesDevice) {
+            ASSERT_TRUE(m_device.WaitForCount(1));
+        } else {
+            EXPECT_FALSE(m_device.WaitForCount(1, 30));
+        }
+    }
 }
 
 TEST_F(ModifyCa, NothingHappensWithoutOkOrChannel)

@@ -277,6 +277,12 @@ TEST_F(D76Page, DecimalFieldsShowInTheOperatorsUnitsAndGoBackAsTheyCame)
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
+// The test record with another mode (byte 0) and MODCOD (byte 6), given as two bytes.
+Bytes WithModeAndModcod(const Bytes& modeAndModcod)
+{
+    return Patched(Patched(kRecord, 0, { modeAndModcod[0] }), 6, { modeAndModcod[1] });
+}
+
 TEST_F(D76Page, ModeDecidesWhichRateListCountsAndWhatGoesBack)
 {
     struct Case {
@@ -298,10 +304,10 @@ TEST_F(D76Page, ModeDecidesWhichRateListCountsAndWhatGoesBack)
         { "unknown mode, 8PSK code", Hex("07 0F"), "", 6, "5/6", true },
     };
     // Start from 8PSK so that "left as it was" is six rows, not an empty list.
-    GetRecord(Patched(Patched(kRecord, 0, Hex("02")), 6, Hex("0C")));
+    GetRecord(WithModeAndModcod(Hex("02 0C")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes record = Patched(Patched(kRecord, 0, { c.modeAndModcod[0] }), 6, { c.modeAndModcod[1] });
+        const Bytes record = WithModeAndModcod(c.modeAndModcod);
         GetRecord(record);
         EXPECT_EQ(m_page.cbModulateState->currentText(), c.modeShown);
         EXPECT_EQ(m_page.cbModulateState->currentIndex() < 0, *c.modeShown == 0);
@@ -335,14 +341,13 @@ TEST_F(D76Page, TheOperatorsChoiceReplacesAKeptCode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GetRecord(Patched(Patched(kRecord, 0, { c.modeAndModcod[0] }), 6, { c.modeAndModcod[1] }));
+        GetRecord(WithModeAndModcod(c.modeAndModcod));
         auto* list = m_page.findChild<QComboBox*>(c.list);
         ASSERT_NE(list, nullptr);
         Choose(list, c.chosen);
         m_selectedDev.ClearReceived();
         m_page.btnSetClick();
-        const Bytes sent = Patched(Patched(kRecord, 0, { c.sentModeAndModcod[0] }), 6, { c.sentModeAndModcod[1] });
-        EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(sent) });
+        EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(WithModeAndModcod(c.sentModeAndModcod)) });
     }
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
