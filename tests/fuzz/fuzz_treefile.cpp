@@ -69,14 +69,14 @@ void RequireRecordTree(const InfoRecord& record)
         for (const DevTreeNode& c : n.Children)
             FUZZ_REQUIRE(c.Children.empty());
     }
-    FUZZ_REQUIRE(nodes <= size_t(kInfoRecordMaxNodes));
+    // At most one frequency point more than the record holds: the one that takes devices
+    // of type 0 found before any frequency point.
+    FUZZ_REQUIRE(nodes <= size_t(kInfoRecordMaxNodes) + 1);
     InfoRecordTitle(record);
     InfoRecordLogoFile(record);
-    // A top-level node of type 0 is written as a record that reads as the tree's end
-    // marker; until the tree writer deals with it, those trees are not written here.
+    // A top-level record of type 0 would read as the end of the tree file.
     for (const DevTreeNode& n : roots)
-        if (n.Info.Type == 0)
-            return;
+        FUZZ_REQUIRE(n.Info.Type != 0);
     RequireWrittenAlike(roots, false);
 }
 
