@@ -1,7 +1,6 @@
 #include "mainwindow/GenericCommands.h"
 
 #include "z/bytes.h"
-#include "z/udp.h"
 
 VersionTexts FormatVersionReply(const uint8_t (&reply)[kVersionReplySize])
 {
@@ -33,15 +32,10 @@ bool RemoteSaveAndWait(const Peer& peer, const std::function<void(int ms)>& paus
 
 bool SendFactoryResetAndWait(const Peer& peer, const std::function<void(int ms)>& pause)
 {
-    // The request routines all wait for a reply; this command gets none, so it goes out
-    // through the transport itself, which writes it to the datagram trace.
-    CUdpSocket socket;
-    const bool sent = socket.Open(peer.ip.c_str(), peer.port) >= 0
-        && socket.Send(FactorySettingCmd, sizeof FactorySettingCmd) == int(sizeof FactorySettingCmd);
-    socket.Close();
-    if (sent)
-        pause(kFactoryResetPauseMs);
-    return sent;
+    if (!SendOnly(peer, FactorySettingCmd))
+        return false;
+    pause(kFactoryResetPauseMs);
+    return true;
 }
 
 VersionReplyBytes QueryVersionReply(const Peer& peer)

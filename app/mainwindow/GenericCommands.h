@@ -27,8 +27,8 @@ constexpr int kFactoryResetPauseMs = 5000;
 constexpr int kRemoteSavePauseMs = 1000;
 
 // The exchanges below touch no widget and no tree: they run on the worker of a
-// DeviceCall with a peer made on the user-interface thread. The commands but the factory
-// reset travel outside the datagram trace (UdpTransactUntraced).
+// DeviceCall with a peer made on the user-interface thread. All but the factory reset
+// travel outside the datagram trace (UdpTransactUntraced).
 
 // Sends a two-byte command and waits for its acknowledgement: true when a reply came
 // within the time-out and begins with the command. A command that only changes the device
@@ -39,12 +39,12 @@ bool GenericCommandEchoed(const Peer& peer, const uint8_t (&command)[2], int tim
 // its parameters. True when the device took it.
 bool RemoteSaveAndWait(const Peer& peer, const std::function<void(int ms)>& pause);
 
-// 47 0B through the traced transport; the device restarts without answering, so only the
-// sending can fail. When it was sent, the pause in which the device restarts follows.
+// 47 0B, written to the datagram trace; the device restarts without answering, so only
+// the sending can fail. When it was sent, the pause in which the device restarts follows.
 bool SendFactoryResetAndWait(const Peer& peer, const std::function<void(int ms)>& pause);
 
-// 47 97: the reply as it came (up to the 9 bytes of the layout). Nothing came, or an empty
-// datagram: an empty reply.
+// 47 97: the reply as it came, within the 9 bytes of the layout. Nothing came, an empty
+// datagram or a longer one: Length 0.
 struct VersionReplyBytes {
     std::array<uint8_t, kVersionReplySize> Bytes {};
     int Length = 0;
