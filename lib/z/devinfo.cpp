@@ -127,19 +127,3 @@ int ProbeDevVariant(const Peer& peer, int storedType)
         return DevVariantOfReply(storedType, std::nullopt);
     return DevVariantOfReply(storedType, Came(r, room));
 }
-
-int QueryDevInfo(const char* ip, int port, DevInfoAnswer* out)
-{
-    const ExchangeResult r = QueryDevInfo(Peer { ip ? ip : "", port }, *out);
-    return r.status == ExchangeStatus::NoReply || r.status == ExchangeStatus::NotSent ? -1 : r.length;
-}
-
-bool QueryDevTypeOf(const char* ip, int port, uint16_t* type)
-{
-    return bool(QueryDevTypeOf(Peer { ip ? ip : "", port }, *type));
-}
-
-int ProbeDevVariant(const char* ip, int port, int storedType)
-{
-    return ProbeDevVariant(Peer { ip ? ip : "", port }, storedType);
-}

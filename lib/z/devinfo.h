@@ -43,12 +43,3 @@ ExchangeResult QueryDevTypeOf(const Peer& peer, uint16_t& type);
 // Refines the stored type of the device kinds that share a tree code (2/12, 18/81/83);
 // any other type is returned as it is and nothing is sent.
 int ProbeDevVariant(const Peer& peer, int storedType);
-
-// --- the address in pieces ------------------------------------------------------------
-// Forms kept for the status thread and the tree click, which still pass the IP text and
-// the port apart; each forwards to the peer form of the same name.
-
-// -1 when nothing came, else the reply length (out as QueryDevInfo above).
-int QueryDevInfo(const char* ip, int port, DevInfoAnswer* out);
-bool QueryDevTypeOf(const char* ip, int port, uint16_t* type);
-int ProbeDevVariant(const char* ip, int port, int storedType);

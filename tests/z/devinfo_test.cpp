@@ -68,13 +68,6 @@ TEST(DevInfoQuery, Replies)
         uint16_t type = 0;
         EXPECT_EQ(bool(QueryDevTypeOf(device, type)), c.typed);
         EXPECT_EQ(type, c.type);
-        // The forms that take the address in pieces give the same readings.
-        std::fill(std::begin(a.raw), std::end(a.raw), 0xEE);
-        EXPECT_EQ(QueryDevInfo(dev.Ip().c_str(), dev.Port(), &a), c.info.length);
-        EXPECT_EQ(Bytes(std::begin(a.raw), std::end(a.raw)), c.answer);
-        type = 0;
-        EXPECT_EQ(QueryDevTypeOf(dev.Ip().c_str(), dev.Port(), &type), c.typed);
-        EXPECT_EQ(type, c.type);
     }
 }
 
@@ -87,7 +80,6 @@ TEST(DevInfoQuery, SilenceAndBadAddress)
     EXPECT_EQ(Bytes(std::begin(a.raw), std::end(a.raw)), Bytes(24, 0));
     ASSERT_TRUE(dev.WaitForCount(1));
     EXPECT_EQ(ToHex(dev.Received()[0].bytes), "47 0F");
-    EXPECT_EQ(QueryDevInfo(dev.Ip().c_str(), dev.Port(), &a), -1);
 
     uint16_t type = 0;
     EXPECT_FALSE(QueryDevTypeOf(Peer { dev.Ip(), dev.Port() }, type));
