@@ -503,11 +503,6 @@ void TfmD70::TYPE8()
     ReadD70ProtocolVersions();
 }
 
-Peer TfmD70::FramePeer() const
-{
-    return Peer { DevIp, DevPort };
-}
-
 SelectedPeer TfmD70::SelectedDevice() const
 {
     return SelectedPeer(DevIp);
@@ -515,7 +510,7 @@ SelectedPeer TfmD70::SelectedDevice() const
 
 void TfmD70::ReadD70Config()
 {
-    ShowD70Config(DeviceCall(this, [peer = FramePeer()] { return ReadD70ConfigAndEcmIds(peer); }));
+    ShowD70Config(DeviceCall(this, [peer = DevicePeer()] { return ReadD70ConfigAndEcmIds(peer); }));
 }
 
 void TfmD70::ShowD70Config(const D70ConfigRead& read)
@@ -569,7 +564,7 @@ void TfmD70::ReadD70ProtocolVersions()
         D70Versions versions;
         bool complete;
     };
-    const Read read = DeviceCall(this, [peer = FramePeer()] {
+    const Read read = DeviceCall(this, [peer = DevicePeer()] {
         Read r {};
         r.complete = bool(ReadD70Versions(peer, &r.versions));
         return r;
@@ -654,7 +649,7 @@ bool TfmD70::WriteD70ProtocolVersions(const D70Versions& versions)
 
 bool TfmD70::WriteD70EcmIds()
 {
-    return SetRecord(this, m_ecmIds, [peer = FramePeer(), read = m_ecmIdsRead](const D70EcmIdTable& ids) {
+    return SetRecord(this, m_ecmIds, [peer = DevicePeer(), read = m_ecmIdsRead](const D70EcmIdTable& ids) {
         // A channel whose IDs could not be read is not written from zeros.
         for (int ch = 0; ch < kD70Channels; ++ch)
             if (read[std::size_t(ch)] && !WriteD70EcmIdChannel(peer, ch, ids))
@@ -1172,7 +1167,7 @@ void TfmD70::RefreshD70Worker()
         std::optional<D70Status> status;
         D70PacketRead acTable;
     };
-    const Reads reads = RunUnderProgress(this, [selected = SelectedDevice(), device = FramePeer()] {
+    const Reads reads = RunUnderProgress(this, [selected = SelectedDevice(), device = DevicePeer()] {
         Reads r;
         r.programs = ReadD70Packets(selected, kD70CmdProgramList, D70ProgramListRule());
         r.config = ReadD70ConfigAndEcmIds(device);
@@ -1200,7 +1195,7 @@ void TfmD70::ParseD70Worker()
         D70Versions versions {};
         bool versionsComplete = false;
     };
-    const Reads reads = RunUnderProgress(this, [selected = SelectedDevice(), device = FramePeer(),
+    const Reads reads = RunUnderProgress(this, [selected = SelectedDevice(), device = DevicePeer(),
                                                 timeoutMs = D70ParseTimeoutMs] {
         Reads r;
         r.programs = ReadD70Packets(selected, kD70CmdParse, D70ProgramListRule(timeoutMs));

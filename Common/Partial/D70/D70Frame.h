@@ -221,8 +221,7 @@ private:
     QLineEdit* Edit(ControlGroup group, int channel) const;
     QComboBox* Version(int channel) const;
 
-    // The device at the page's own port, and at the selected device's port.
-    Peer FramePeer() const;
+    // The device at the selected device's port (the page's own port: DevicePeer).
     SelectedPeer SelectedDevice() const;
 
     void BuildControls();

@@ -80,12 +80,8 @@ constexpr ExchangeResult NotSent() { return { ExchangeStatus::NotSent, 0 }; }
 // first four bytes of the request).
 ExchangeResult WriteAcknowledged(const Peer& peer, std::span<const uint8_t> request)
 {
-    std::array<uint8_t, kReplyRoom> reply;
-    ExchangeResult result = UdpTransact(peer, request, reply, kConfigTimeoutMs);
-    if (result && !StartsWith(std::span<const uint8_t>(reply).first(std::size_t(result.length)),
-                              request.first(kEchoedCommandSize)))
-        result.status = ExchangeStatus::WrongEcho;
-    return result;
+    return WriteWithEcho(peer, request.first(kEchoedCommandSize), request.subspan(kEchoedCommandSize),
+                         kConfigTimeoutMs);
 }
 
 } // namespace

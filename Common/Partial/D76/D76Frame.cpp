@@ -209,7 +209,7 @@ void TfmD76::FactorySetting() { btnGetClick(); }
 
 void TfmD76::btnGetClick()
 {
-    const bool read = GetRecord(this, m_params, [peer = Peer { DevIp, DevPort }](D76Params* params) {
+    const bool read = GetRecord(this, m_params, [peer = DevicePeer()](D76Params* params) {
         return D76ReadParams(peer, params);
     });
     if (read)
