@@ -2,6 +2,7 @@
 // Byte-order readers and writers for device records and files. Big-endian is the wire's
 // order unless a record says otherwise.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -233,3 +234,34 @@ template <std::size_t N>
 void FieldBytes(ByteWriter& w, const char (&field)[N]) { w.Bytes(field); }
 template <std::size_t N>
 void FieldBytes(ByteReader& r, char (&field)[N]) { r.Bytes(field); }
+
+// A cursor over the first `size` bytes of in (all of it when fewer are there), so that a
+// record's decoder ends exactly at its size or fails.
+inline ByteReader RecordReader(std::span<const uint8_t> in, std::size_t size)
+{
+    return ByteReader(in.first(std::min(in.size(), size)));
+}
+
+// A record of N bytes through its field list (a generic callable fields(cursor, record)).
+template <std::size_t N, typename Record, typename Fields>
+std::array<uint8_t, N> EncodeRecord(const Record& record, Fields fields)
+{
+    std::array<uint8_t, N> out {};
+    ByteWriter w(out);
+    fields(w, record);
+    return out;
+}
+
+// The record from the first `size` bytes of in; false, and *record untouched, when fewer
+// are there.
+template <typename Record, typename Fields>
+bool DecodeRecord(std::span<const uint8_t> in, std::size_t size, Record* record, Fields fields)
+{
+    ByteReader r = RecordReader(in, size);
+    Record decoded {};
+    fields(r, decoded);
+    if (!r.AtEnd())
+        return false;
+    *record = decoded;
+    return true;
+}

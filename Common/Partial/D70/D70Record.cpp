@@ -68,12 +68,6 @@ bool ValidChannel(int channel)
     return channel >= 0 && channel < kD70Channels;
 }
 
-// A cursor over the first `size` bytes of in, or over all of it when fewer are there.
-ByteReader RecordReader(std::span<const uint8_t> in, std::size_t size)
-{
-    return ByteReader(in.first(std::min(in.size(), size)));
-}
-
 constexpr ExchangeResult NotSent() { return { ExchangeStatus::NotSent, 0 }; }
 
 // One exchange of a write that the device acknowledges by repeating its command (the
@@ -88,21 +82,12 @@ ExchangeResult WriteAcknowledged(const Peer& peer, std::span<const uint8_t> requ
 
 D70ConfigBytes EncodeD70Config(const D70Config& config)
 {
-    D70ConfigBytes out {};
-    ByteWriter w(out);
-    ConfigFields(w, config);
-    return out;
+    return EncodeRecord<kD70ConfigSize>(config, [](auto& c, auto& r) { ConfigFields(c, r); });
 }
 
 bool DecodeD70Config(std::span<const uint8_t> in, D70Config* config)
 {
-    ByteReader r = RecordReader(in, kD70ConfigSize);
-    D70Config c;
-    ConfigFields(r, c);
-    if (!r.AtEnd())
-        return false;
-    *config = c;
-    return true;
+    return DecodeRecord(in, kD70ConfigSize, config, [](auto& c, auto& r) { ConfigFields(c, r); });
 }
 
 D70EcmIdBytes EncodeD70EcmIds(const D70EcmIdTable& table, int channel)

@@ -3,14 +3,10 @@
 #include "z/bytes.h"
 #include "z/requests.h"
 
-#include <algorithm>
-
 namespace {
 
 // The record in wire order, for both directions (see FieldU8 in z/bytes.h).
-template <typename Cursor, typename Params>
-void D76Fields(Cursor& c, Params& p)
-{
+constexpr auto D76Fields = [](auto& c, auto& p) {
     FieldU8(c, p.ModulateState);
     FieldU8(c, p.RefenceClock);
     FieldU8(c, p.InputSelect);
@@ -34,27 +30,18 @@ void D76Fields(Cursor& c, Params& p)
     FieldU8(c, p.SpecInvert);
     FieldU8(c, p.Reserved42[0]);
     FieldU8(c, p.Reserved42[1]);
-}
+};
 
 } // namespace
 
 D76Bytes EncodeD76Params(const D76Params& params)
 {
-    D76Bytes out {};
-    ByteWriter w(out);
-    D76Fields(w, params);
-    return out;
+    return EncodeRecord<kD76ParamsSize>(params, D76Fields);
 }
 
 bool DecodeD76Params(std::span<const uint8_t> in, D76Params* params)
 {
-    ByteReader r(in.first(std::min(in.size(), std::size_t(kD76ParamsSize))));
-    D76Params p;
-    D76Fields(r, p);
-    if (!r.AtEnd())
-        return false;
-    *params = p;
-    return true;
+    return DecodeRecord(in, kD76ParamsSize, params, D76Fields);
 }
 
 D76Options D76ModCodOptions(int modeCode)
