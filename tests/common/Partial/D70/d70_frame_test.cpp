@@ -297,6 +297,14 @@ protected:
             all.insert(all.end(), d.begin() + 6, d.end());
         return all;
     }
+    // Confirm, then the configuration the device received.
+    D70Config ConfirmedConfig()
+    {
+        Confirm();
+        D70Config written;
+        EXPECT_TRUE(DecodeD70Config(WrittenConfig(), &written)) << "no whole configuration was written";
+        return written;
+    }
     QTreeWidgetItem* Component(int program, int stream) const
     {
         return page->ProgramNode(program)->child(3 + stream);
@@ -375,10 +383,7 @@ TEST_F(D70Page, ConfirmTakesTheEditedFields)
     page->edtScramblerOutputStream->setText("50.5");
     page->edtScramblerCh4Super_CAS_ID->setText("0x1F");
     page->edtScramblerCh1EcmgIp->setText("not an address");
-    Confirm();
-    D70Config written;
-    const Bytes bytes = WrittenConfig();
-    ASSERT_TRUE(DecodeD70Config(bytes, &written));
+    const D70Config written = ConfirmedConfig();
     EXPECT_EQ(written.Channel[0].EmmgMode, 1);
     EXPECT_EQ(written.Channel[0].EmmgPort, 7001);
     EXPECT_EQ(written.OutputRate, 50500u);
@@ -386,10 +391,7 @@ TEST_F(D70Page, ConfirmTakesTheEditedFields)
     EXPECT_EQ(Bytes(written.Channel[0].EcmgIp, written.Channel[0].EcmgIp + 4), Hex("FF FF FF FF"));
 
     page->edtScramblerOutputStream->setText("50.000");
-    Confirm();
-    const Bytes again = WrittenConfig();
-    ASSERT_TRUE(DecodeD70Config(again, &written));
-    EXPECT_EQ(written.OutputRate, 50000u);
+    EXPECT_EQ(ConfirmedConfig().OutputRate, 50000u);
 
     // A field that is no number stops Confirm before anything is sent.
     page->edtCryptoPeriod->setText("12a");
@@ -540,10 +542,7 @@ TEST_F(D70Page, TreeClicksChecksAndSpaceSetTheMaskBits)
     page->ProgramNode(0)->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(page->ScrambleMasks()[0], 0x80);   // the bit without a stream stays
 
-    Confirm();
-    D70Config written;
-    const Bytes bytes = WrittenConfig();
-    ASSERT_TRUE(DecodeD70Config(bytes, &written));
+    const D70Config written = ConfirmedConfig();
     EXPECT_EQ(written.ScrambleMask[0], 0x80);
     EXPECT_EQ(written.ScrambleMask[1], 0x07);
     EXPECT_EQ(written.ScrambleMask[2], 0x00);
@@ -718,10 +717,7 @@ TEST_F(D70Page, AnEmmgModeTheListDoesNotHoldIsWrittenBackAsRead)
     // The operator's choice of an item changes it.
     page->cbScramblerCh3EmmgCommType->setCurrentIndex(0);
     page->edtScramblerCh3EmmgTcpPort->setText("6100");
-    Confirm();
-    D70Config written;
-    const Bytes bytes = WrittenConfig();
-    ASSERT_TRUE(DecodeD70Config(bytes, &written));
+    const D70Config written = ConfirmedConfig();
     EXPECT_EQ(written.Channel[2].EmmgMode, 0);
     EXPECT_EQ(written.Channel[2].EmmgPort, 6100);
 }
