@@ -4,6 +4,7 @@
 // --quit-after-show: the program quits as soon as the main window has been shown (and
 // closes it as usual, so the tree is written back). Used to measure start-up.
 #include "DEVFRAME/DevRegistry.h"
+#include "mainwindow/BuiltInTabs.h"
 #include "mainwindow/InlinePages.h"
 #include "mainwindow/StatusThreadHook.h"
 #include "mainwindow/TForm1.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
         RegisterAllDeviceFrames();
         InitDevTypes();
         InstallInlinePages();
+        InstallBuiltInTabs();
         InstallStatusThread();
 
         auto signIn = std::make_unique<TForm7>();

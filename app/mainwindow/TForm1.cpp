@@ -9,6 +9,7 @@
 #include "log/TReportList.h"
 #include "logo/LogoPicture.h"
 #include "mainwindow/BuiltInTab.h"
+#include "mainwindow/BuiltInTabs.h"
 #include "mainwindow/ImageLists.h"
 #include "mainwindow/InlinePages.h"
 #include "mainwindow/StatusBar.h"
@@ -364,6 +365,7 @@ void TForm1::FormCreate()
     }
 
     CreateDevicePages();
+    CreateBuiltInTabs();
     HideAllTabs();
     ShowSheet(tabFreqPoint, true);
 }
@@ -443,6 +445,18 @@ void TForm1::CreateDevicePages()
     }
 }
 
+void TForm1::CreateBuiltInTabs()
+{
+    const TBuiltInTabFactories& f = BuiltInTabFactories();
+    const TBuiltInTabFactory factories[] = {
+        f.Encoder, f.Multiplexer, f.Qam, f.Qpsk, f.Ds3Adaptor, f.QpskToQam,
+        f.Scrambler, f.TwoOutputMux, f.TeletextMux, f.EncoderMux,
+    };
+    for (TBuiltInTabFactory factory : factories)
+        if (factory)
+            factory(*this);
+}
+
 void TForm1::AddBuiltInTab(int treeType, TBuiltInTab* tab)
 {
     if (!tab)
@@ -452,6 +466,15 @@ void TForm1::AddBuiltInTab(int treeType, TBuiltInTab* tab)
         m_builtInTabList.append(tab);
     for (QWidget* sheet : tab->Sheets())
         PageControl1->setTabVisible(PageControl1->indexOf(sheet), false);
+}
+
+void TForm1::AdoptBuiltInTab(std::unique_ptr<TBuiltInTab> tab, std::initializer_list<int> treeTypes)
+{
+    if (!tab)
+        return;
+    for (int type : treeTypes)
+        AddBuiltInTab(type, tab.get());
+    m_ownedTabs.push_back(std::move(tab));
 }
 
 TBuiltInTab* TForm1::BuiltInTab(int treeType) const

@@ -28,6 +28,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <initializer_list>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -125,6 +127,8 @@ public:
 
     // A built-in device tab for a tree type (see BuiltInTab.h); its sheets start hidden.
     void AddBuiltInTab(int treeType, TBuiltInTab* tab);
+    // The same for a tab the window owns from now on (the factories of BuiltInTabs.h).
+    void AdoptBuiltInTab(std::unique_ptr<TBuiltInTab> tab, std::initializer_list<int> treeTypes);
     TBuiltInTab* BuiltInTab(int treeType) const;
 
     // The device information list's rows.
@@ -255,6 +259,7 @@ private:
     void SetInfo(int row, const QString& text);
     void SetInfoCaption(int row, const QString& text);
     void SetTreeHeight(int height);
+    void CreateBuiltInTabs();
     void HideAllTabs();
     void ShowSheet(QWidget* sheet, bool makeActive);
     bool ShowBuiltInTab(int treeType);
@@ -267,6 +272,8 @@ private:
     TForm7* m_signIn;
     ISelectedDevice* m_previousProvider = nullptr;
     std::map<int, TBuiltInTab*> m_builtInTabs;
+    // Members go before the window's child widgets, so no tab outlives its sheets.
+    std::vector<std::unique_ptr<TBuiltInTab>> m_ownedTabs;
     QList<TBuiltInTab*> m_builtInTabList;
     QPointer<QWidget> m_activeSheet;
     QPoint m_soundIconPos { -1, -1 };

@@ -6,6 +6,7 @@
 #include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/DevRegistry.h"
 #include "devsim/FakeDevice.h"
+#include "mainwindow/BuiltInTabs.h"
 #include "mainwindow/InlinePages.h"
 #include "mainwindow/TForm1.h"
 #include "support/DialogSeams.h"
@@ -148,6 +149,7 @@ protected:
     {
         InitDevTypes();
         InlinePageFactories() = TInlinePageFactories {};
+        BuiltInTabFactories() = TBuiltInTabFactories {};
         Journal().clear();
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("kvetra"), QStringLiteral("zmt"));
         store.clear();
