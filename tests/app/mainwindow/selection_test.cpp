@@ -300,5 +300,34 @@ TEST_F(MainWindow, ABuiltInTabGetsItsPartOfEachCommand)
     Close();
 }
 
+// A tab made by an installed factory serves every tree type it was adopted for and goes
+// with the window.
+bool g_adoptedTabDestroyed = false;
+class AdoptedTab : public RecordingTab {
+public:
+    using RecordingTab::RecordingTab;
+    ~AdoptedTab() override { g_adoptedTabDestroyed = true; }
+};
+
+void MakeAdoptedTab(TForm1& form)
+{
+    form.AdoptBuiltInTab(std::make_unique<AdoptedTab>(form.PageControl1), { 11, 15 });
+}
+
+TEST_F(MainWindow, AnInstalledTabFactoryServesItsTreeTypesUntilTheWindowCloses)
+{
+    g_adoptedTabDestroyed = false;
+    BuiltInTabFactories().TwoOutputMux = MakeAdoptedTab;
+    Start();
+    TBuiltInTab* tab = form->BuiltInTab(11);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(form->BuiltInTab(15), tab);
+    EXPECT_EQ(form->BuiltInTab(2), nullptr);
+    // Its sheet starts hidden, like every device page.
+    EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(tab->Sheets().front())));
+    Close();
+    EXPECT_TRUE(g_adoptedTabDestroyed);
+}
+
 } // namespace
 } // namespace mwtest
