@@ -15,9 +15,12 @@
 // work; the window's own exchanges for the tab's device are made in the name of the sheet
 // shown, so a tab's poll timer skips its turn while DeviceCallInFlight(sheet) holds.
 #include <QList>
+#include <cstdint>
 #include <QString>
 
 class QWidget;
+class DTV_DEV_GUI;
+enum class TLampColor;
 
 class TBuiltInTab {
 public:
@@ -64,4 +67,12 @@ public:
     // Background polling of the tab (the scrambler's status poll) is asked to stop: on
     // every selection of another kind of device and at close.
     virtual void StopPolling() {}
+
+    // The tab's part of the status thread's findings, on the user-interface thread: the
+    // page told when its device comes or goes (QPSK modulator, encoder-multiplexer), the
+    // 4-in-1 encoder's channel lamps 0..3, the encoder-multiplexer's alarm lamps from a
+    // whole alarm reply.
+    virtual DTV_DEV_GUI* DevGui() { return nullptr; }
+    virtual void SetEncoderLamp(int lamp, TLampColor color) {}
+    virtual void ShowAlarmLamps(const uint8_t* reply, int length) {}
 };

@@ -1,6 +1,7 @@
 // The main window as the status thread sees it, and the thread the window starts when
 // it is first shown.
 #include "mainwindow/StatusThreadHook.h"
+#include "mainwindow/BuiltInTab.h"
 #include "mainwindow/TForm1.h"
 #include "status/StatusHost.h"
 #include "status/TSeverThread.h"
@@ -68,9 +69,23 @@ public:
     {
         return treeType == 16 ? m_window.QpskToTransMuxPage : treeType == 17 ? m_window.E1Page : nullptr;
     }
-    // DevGuiOfType (4, 13), SetEncoder4in1Lamp and ShowEnMulAlarmLamps keep their
-    // do-nothing defaults until the QPSK modulator, 4-in-1 encoder and
-    // encoder-multiplexer tabs exist.
+    // The window's own tabs answer for their tree types: QPSK modulator (4), 4-in-1
+    // encoder (9), encoder-multiplexer (13).
+    DTV_DEV_GUI* DevGuiOfType(int treeType) override
+    {
+        TBuiltInTab* tab = m_window.BuiltInTab(treeType);
+        return tab ? tab->DevGui() : nullptr;
+    }
+    void SetEncoder4in1Lamp(int lamp, TLampColor color) override
+    {
+        if (TBuiltInTab* tab = m_window.BuiltInTab(9))
+            tab->SetEncoderLamp(lamp, color);
+    }
+    void ShowEnMulAlarmLamps(const uint8_t* reply, int length) override
+    {
+        if (TBuiltInTab* tab = m_window.BuiltInTab(13))
+            tab->ShowAlarmLamps(reply, length);
+    }
 
 private:
     // The node the thread took up, found by identity: nodes added meanwhile may have
