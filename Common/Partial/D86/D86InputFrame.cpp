@@ -1,0 +1,253 @@
+#include "Partial/D86/D86InputFrame.h"
+
+#include "Partial/D86/D86ViewKit.h"
+
+#include "platform/gui/DeviceCall.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/LedColor.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/StatusLamp.h"
+#include "z/ctrls/Validators.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Columns of the rows, under their titles.
+enum Column {
+    kColRow, kColIp, kColPort, kColMulticast, kColMode, kColIpLocked, kColTsLocked, kColOverflow,
+    kColBuffer, kColTotal, kColValid,
+};
+
+QString RowName(int row) { return QStringLiteral("IN%1").arg(row, 2, 10, QLatin1Char('0')); }
+QString RowSuffix(int row) { return QStringLiteral("%1").arg(row, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+TfmD86Channel_cfg::TfmD86Channel_cfg(QWidget* owner)
+    : QFrame(owner)
+{
+    setObjectName(QStringLiteral("fmD86Channel_cfg"));
+    m_grid = new QGridLayout;
+
+    Label1 = Named(new QLabel(QStringLiteral("IP address"), this), "Label1");
+    Label2 = Named(new QLabel(QStringLiteral("Port"), this), "Label2");
+    lblMulticast_enas = Named(new QLabel(QStringLiteral("Multicast"), this), "lblMulticast_enas");
+    lblMode = Named(new QLabel(QStringLiteral("Mode"), this), "lblMode");
+    lblIp_locked = Named(new QLabel(QStringLiteral("Ip_locked"), this), "lblIp_locked");
+    lblTs_locked = Named(new QLabel(QStringLiteral("Ts_locked"), this), "lblTs_locked");
+    lblOverflow = Named(new QLabel(QStringLiteral("Overflow"), this), "lblOverflow");
+    lblBuffur_status = Named(new QLabel(QStringLiteral("Buffer_status"), this), "lblBuffur_status");
+    lblAll_stream_rate = Named(new QLabel(QStringLiteral("Total bit rate"), this), "lblAll_stream_rate");
+    lblValid_stream_rate = Named(new QLabel(QStringLiteral("Effective bit rate"), this), "lblValid_stream_rate");
+    const std::pair<QLabel*, int> titles[] = {
+        { Label1, kColIp }, { Label2, kColPort }, { lblMulticast_enas, kColMulticast }, { lblMode, kColMode },
+        { lblIp_locked, kColIpLocked }, { lblTs_locked, kColTsLocked }, { lblOverflow, kColOverflow },
+        { lblBuffur_status, kColBuffer }, { lblAll_stream_rate, kColTotal }, { lblValid_stream_rate, kColValid } };
+    for (const auto& [title, column] : titles)
+        m_grid->addWidget(title, 0, column);
+
+    for (int row = 1; row <= kFormRows; ++row) {
+        const size_t i = size_t(row - 1);
+        const QString suffix = RowSuffix(row);
+        lblIp[i] = Named(new QLabel(this), QStringLiteral("lblIp") + suffix);
+        pnlIp[i] = Named(new QFrame(this), QStringLiteral("pnlIp") + suffix);
+        edtPort[i] = Named(new QLineEdit(this), QStringLiteral("edtPort") + suffix);
+        edtPort[i]->setAccessibleName(RowName(row) + QStringLiteral(" Port"));
+        chk_multicast_ena[i] = Named(new QCheckBox(this), QStringLiteral("chk_multicast_ena") + suffix);
+        chk_multicast_ena[i]->hide();
+        m_grid->addWidget(lblIp[i], row, kColRow);
+        m_grid->addWidget(pnlIp[i], row, kColIp);
+        m_grid->addWidget(edtPort[i], row, kColPort);
+        if (row > kD86InputsPerCard) {
+            lblIp[i]->hide();
+            pnlIp[i]->hide();
+            edtPort[i]->hide();
+        }
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(m_grid);
+    layout->addLayout(D86GetSetButtons(this));
+    layout->addStretch();
+}
+
+void TfmD86Channel_cfg::InitFrame()
+{
+    for (int row = 1; row <= kD86InputsPerCard; ++row) {
+        const size_t i = size_t(row - 1);
+        const QString suffix = RowSuffix(row);
+        lblIp[i]->setText(RowName(row));
+        BindExit(edtPort[i], PortEditExit);
+        if (ipEdits[i])
+            continue;
+
+        // The address edit fills its panel; named before it moves in, so that its four
+        // fields take the row's name.
+        pnlIp[i]->setFrameShape(QFrame::NoFrame);
+        auto* ip = Named(new TIPEdit, QStringLiteral("ipIn") + suffix);
+        ip->setAccessibleName(RowName(row) + QStringLiteral(" IP address"));
+        auto* fill = new QHBoxLayout(pnlIp[i]);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(ip);
+        ip->SetFieldRange(0, FieldRange(kD86MulticastFirstOctetMin, kD86MulticastFirstOctetMax));
+        ip->setEnabled(false);
+        ipEdits[i] = ip;
+
+        const int lampSide = std::max(pnlIp[i]->sizeHint().height() - 3, 8);
+        for (auto [lamps, column, name] : { std::tuple(&shpIpLocked, kColIpLocked, "shpIpLocked"),
+                                            std::tuple(&shpTsLocked, kColTsLocked, "shpTsLocked"),
+                                            std::tuple(&shpOverflow, kColOverflow, "shpOverflow") }) {
+            auto* lamp = Named(new TYesNoShape(this), QLatin1String(name) + suffix);
+            lamp->setFixedSize(lampSide, lampSide);
+            m_grid->addWidget(lamp, row, column, Qt::AlignCenter);
+            (*lamps)[i] = lamp;
+        }
+
+        ggeBuffer[i] = Named(new QProgressBar(this), QStringLiteral("ggeBuffer") + suffix);
+        ggeBuffer[i]->setRange(0, int(kD86BufferFull));
+        ggeBuffer[i]->setValue(0);
+        m_grid->addWidget(ggeBuffer[i], row, kColBuffer);
+
+        cbMode[i] = Named(new QComboBox(this), QStringLiteral("cbMode") + suffix);
+        cbMode[i]->setAccessibleName(RowName(row) + QStringLiteral(" Mode"));
+        FillAndChooseFirst(cbMode[i], kD86InputModes);
+        m_grid->addWidget(cbMode[i], row, kColMode);
+
+        chkMulticast[i] = Named(new QCheckBox(this), QStringLiteral("chkMulticast") + suffix);
+        chkMulticast[i]->setAccessibleName(RowName(row) + QStringLiteral(" Multicast"));
+        // Also when Get ticks or clears the box: the address edit follows the box.
+        connect(chkMulticast[i], &QCheckBox::toggled, this, [this, box = chkMulticast[i]] {
+            chk_multicast_enasClick(box);
+        });
+        m_grid->addWidget(chkMulticast[i], row, kColMulticast);
+
+        lblTotalRate[i] = Named(new QLabel(D86RateText(0), this), QStringLiteral("lblTotalRate") + suffix);
+        lblValidRate[i] = Named(new QLabel(D86RateText(0), this), QStringLiteral("lblValidRate") + suffix);
+        m_grid->addWidget(lblTotalRate[i], row, kColTotal);
+        m_grid->addWidget(lblValidRate[i], row, kColValid);
+    }
+}
+
+void TfmD86Channel_cfg::chk_multicast_enasClick(QObject* sender)
+{
+    for (size_t i = 0; i < chkMulticast.size(); ++i)
+        if (chkMulticast[i] && chkMulticast[i] == sender)
+            ipEdits[i]->setEnabled(chkMulticast[i]->isChecked());
+}
+
+void TfmD86Channel_cfg::RecordToControls(int row, const D86InputParams& params)
+{
+    if (row < 1 || row > kD86InputsPerCard || !ipEdits[size_t(row - 1)])
+        return;
+    const size_t i = size_t(row - 1);
+    m_params[i] = params;
+    edtPort[i]->setText(QString::number(params.Port));
+    ipEdits[i]->SetIP(params.Address);
+    chkMulticast[i]->setChecked(params.Multicast == 1);
+    // A mode no item carries shows no item and goes back as it came.
+    ShowCode(cbMode[i], int(params.Mode));
+}
+
+bool TfmD86Channel_cfg::ControlsToRecord(int row, D86InputParams* params)
+{
+    if (row < 1 || row > kD86InputsPerCard || !ipEdits[size_t(row - 1)])
+        return false;
+    const size_t i = size_t(row - 1);
+    D86InputParams p = m_params[i];
+    int port = 0;
+    if (!StrToIntOrShow(this, edtPort[i]->text(), &port))
+        return false;
+    p.Port = uint32_t(port);
+    p.Address = ipEdits[i]->GetIP();
+    p.Multicast = D86FlagFromBox(chkMulticast[i], p.Multicast);
+    p.Mode = uint32_t(ChosenCode(cbMode[i], int(p.Mode)));
+    *params = p;
+    return true;
+}
+
+void TfmD86Channel_cfg::btnGetClick()
+{
+    const std::vector<D86InputParams> read =
+        DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, timeoutMs = ReplyTimeoutMs] {
+            std::vector<D86InputParams> inputs;
+            for (int input = 1; input <= kD86InputsPerCard; ++input) {
+                D86InputParams params;
+                if (!D86ReadInput(peer, card, input, &params, timeoutMs))
+                    break;
+                inputs.push_back(params);
+            }
+            return inputs;
+        });
+    for (size_t i = 0; i < read.size(); ++i)
+        RecordToControls(int(i) + 1, read[i]);
+    m_allRead = read.size() == size_t(kD86InputsPerCard);
+    if (!m_allRead)
+        ShowOperationFailed(this);
+}
+
+void TfmD86Channel_cfg::btnSetClick()
+{
+    std::array<D86InputParams, kD86InputsPerCard> records {};
+    for (int row = 1; row <= kD86InputsPerCard; ++row)
+        if (!ControlsToRecord(row, &records[size_t(row - 1)]))
+            return;
+    if (!m_allRead) {
+        ShowOperationFailed(this);
+        return;
+    }
+    const auto taken = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, records,
+                                         timeoutMs = ReplyTimeoutMs] {
+        std::array<bool, kD86InputsPerCard> ok {};
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int input = 1; input <= kD86InputsPerCard; ++input) {
+                if (!D86WriteInput(peer, card, input, records[size_t(input - 1)], timeoutMs))
+                    break;
+                ok[size_t(input - 1)] = true;
+            }
+        }
+        return ok;
+    });
+    if (std::find(taken.begin(), taken.end(), false) != taken.end())
+        ShowOperationFailed(this);
+}
+
+void TfmD86Channel_cfg::RefreshStatus()
+{
+    if (DeviceCallInFlight(this))
+        return;
+    const auto status = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, timeoutMs = ReplyTimeoutMs] {
+        D86InputStatus s;
+        return D86ReadInputStatus(peer, card, &s, timeoutMs) ? std::optional(s) : std::nullopt;
+    });
+    if (!status)
+        return;
+    for (int i = 0; i < status->Count; ++i) {
+        if (!ipEdits[size_t(i)])
+            break;
+        const D86InputStatusEntry& e = status->Entry[size_t(i)];
+        SetLedColor(shpIpLocked[size_t(i)], e.IpLocked != 0, kLedGreen, kLedSilver);
+        SetLedColor(shpTsLocked[size_t(i)], e.TsLocked != 0, kLedGreen, kLedSilver);
+        SetLedColor(shpOverflow[size_t(i)], e.Overflow != 0, kLedRed, kLedSilver);
+        // A fill beyond the gauge's end shows it full.
+        ggeBuffer[size_t(i)]->setValue(int(std::min(e.BufferFill, kD86BufferFull)));
+        lblValidRate[size_t(i)]->setText(D86RateText(e.EffectiveRate));
+        lblTotalRate[size_t(i)]->setText(D86RateText(e.TotalRate));
+    }
+}

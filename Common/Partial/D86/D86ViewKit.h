@@ -1,0 +1,37 @@
+#pragma once
+// Pieces the card views of the IP QAM modulator share.
+#include "Partial/D86/D86Record.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/Named.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QString>
+
+// A rate of a status table (kbit/s) as the views show it: "38.5Mbps".
+inline QString D86RateText(uint32_t kbits) { return ShowUnits(kbits, kD86RateScale) + QStringLiteral("Mbps"); }
+
+// A flag field shown as a check box, ticked exactly for 1 (an output switch, multicast).
+// The box gives 1 or 0 only when the operator turned it; left as shown, the field goes back
+// as it was read (a 2 stays a 2).
+inline uint32_t D86FlagFromBox(const QCheckBox* box, uint32_t kept)
+{
+    return box->isChecked() == (kept == 1) ? kept : (box->isChecked() ? 1u : 0u);
+}
+
+// The view's Get and Set buttons, at the right of the row they return, wired to its
+// btnGetClick and btnSetClick.
+template <typename View>
+QHBoxLayout* D86GetSetButtons(View* view)
+{
+    view->btnGet = Named(new QPushButton(QStringLiteral("Get"), view), "btnGet");
+    view->btnSet = Named(new QPushButton(QStringLiteral("Set"), view), "btnSet");
+    QObject::connect(view->btnGet, &QPushButton::clicked, view, &View::btnGetClick);
+    QObject::connect(view->btnSet, &QPushButton::clicked, view, &View::btnSetClick);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(view->btnGet);
+    buttons->addWidget(view->btnSet);
+    return buttons;
+}
