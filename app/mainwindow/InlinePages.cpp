@@ -1,5 +1,8 @@
 #include "mainwindow/InlinePages.h"
 
+#include "Partial/IpDecoder/IpDecoderFrame.h"
+#include "Partial/QpskToTransMux/QpskToTransMuxFrame.h"
+
 TInlinePageFactories& InlinePageFactories()
 {
     static TInlinePageFactories factories;
@@ -8,7 +11,8 @@ TInlinePageFactories& InlinePageFactories()
 
 void InstallInlinePages()
 {
-    // A page joins by naming its factory here once its unit exists, e.g.
-    //   f.E1Adapter = CreateE1AdapterFrame;
-    [[maybe_unused]] TInlinePageFactories& f = InlinePageFactories();
+    // A page joins by naming its factory here once its unit exists.
+    TInlinePageFactories& f = InlinePageFactories();
+    f.IpDecoder = CreateIpDecoderFrame;
+    f.QpskToTransMux = CreateQpskToTransMuxFrame;
 }

@@ -1,0 +1,589 @@
+#include "Partial/IpDecoder/IpDecoderFrame.h"
+
+#include "Partial/IpGateway/GatewayModel.h"
+#include "Partial/IpGateway/GatewayRateChart.h"
+#include "Partial/IpGateway/GatewaySettings.h"
+#include "platform/gui/DeviceCall.h"
+#include "z/ctrls/ExtrScrollBar.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/ctrls/RadioGroup.h"
+#include "z/ctrls/Validators.h"
+#include "z/uitext.h"
+
+#include <QComboBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+namespace {
+
+// How far the mouse moves with the button down before a program is dragged.
+constexpr int kDragDistance = 5;
+const char* const kDragMime = "application/x-zmt-gateway-program";
+
+// Channel 1's controls carry their own names; the copies of channels 2 to 12 the name and
+// their channel number.
+QString ChannelName(const char* base, int channel)
+{
+    return channel == 1 ? QString::fromLatin1(base) : QString::fromLatin1(base) + QString::number(channel);
+}
+
+QString ChannelCaption(int channel) { return UiTextTable[UT_Ch] + QString::number(channel); }
+
+} // namespace
+
+TfmIpDecoder::TfmIpDecoder(QWidget* owner)
+    : TfmDev(owner)
+{
+    DevType = kIpDecoderTypeCode;
+    setObjectName(QStringLiteral("fmIpDecoder"));
+
+    pgcIpDecoder = Named(new QTabWidget(this), "pgcIpDecoder");
+    tabMul = Named(new QWidget, "tabMul");
+    tvInputProgram = Named(new QTreeWidget(tabMul), "tvInputProgram");
+    tvOut1Program = Named(new QTreeWidget(tabMul), "tvOut1Program");
+    for (QTreeWidget* tree : { tvInputProgram, tvOut1Program }) {
+        tree->setHeaderHidden(true);
+        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+    tvInputProgram->setAccessibleName(QStringLiteral("Input Program"));
+    tvOut1Program->setAccessibleName(QStringLiteral("Output Program"));
+    tvInputProgram->viewport()->installEventFilter(this);
+    tvOut1Program->viewport()->installEventFilter(this);
+    tvOut1Program->viewport()->setAcceptDrops(true);
+    btnRefreshInput = Named(new QPushButton(tabMul), "btnRefreshInput");
+    btnRefreshOut = Named(new QPushButton(tabMul), "btnRefreshOut");
+    btnSelectPrg = Named(new QPushButton(tabMul), "btnSelectPrg");
+    btnUnSelect = Named(new QPushButton(tabMul), "btnUnSelect");
+    lblInputRefreshTimeOut = Named(new QLabel(tabMul), "lblInputRefreshTimeOut");
+    edtTransMux_Timeout = Named(new QLineEdit(tabMul), "edtTransMux_Timeout");
+    lblInputRefreshTimeOut->setBuddy(edtTransMux_Timeout);
+    {
+        auto* buttons = new QVBoxLayout;
+        buttons->addStretch();
+        for (QPushButton* b : { btnRefreshInput, btnSelectPrg, btnUnSelect, btnRefreshOut })
+            buttons->addWidget(b);
+        buttons->addStretch();
+        auto* timeout = new QHBoxLayout;
+        timeout->addWidget(lblInputRefreshTimeOut);
+        timeout->addWidget(edtTransMux_Timeout);
+        timeout->addStretch();
+        auto* trees = new QHBoxLayout;
+        trees->addWidget(tvInputProgram, 1);
+        trees->addLayout(buttons);
+        trees->addWidget(tvOut1Program, 1);
+        auto* layout = new QVBoxLayout(tabMul);
+        layout->addLayout(trees, 1);
+        layout->addLayout(timeout);
+    }
+    connect(btnRefreshInput, &QPushButton::clicked, this, &TfmIpDecoder::btnRefreshInputClick);
+    connect(btnRefreshOut, &QPushButton::clicked, this, &TfmIpDecoder::btnRefreshOutClick);
+    connect(btnSelectPrg, &QPushButton::clicked, this, &TfmIpDecoder::btnSelectPrgClick);
+    connect(btnUnSelect, &QPushButton::clicked, this, &TfmIpDecoder::btnUnSelectClick);
+    BindExit(edtTransMux_Timeout, [this](QObject*) { edtTransMux_TimeoutExit(); });
+
+    tabIpSetting = new TGatewayIpTab(kIpDecoderGateway, this);
+
+    // Channel 1's sheet as the form has it; its sliders come with InitFrame.
+    tabCh1 = Named(new QWidget, "tabCh1");
+    gbVideo = Named(new QGroupBox(tabCh1), "gbVideo");
+    lblVideoBrightness = Named(new QLabel(gbVideo), "lblVideoBrightness");
+    lblVideoContrast = Named(new QLabel(gbVideo), "lblVideoContrast");
+    lblVideoSaturation = Named(new QLabel(gbVideo), "lblVideoSaturation");
+    pnlVideoBrightness = SliderPanel(gbVideo, "pnlVideoBrightness");
+    pnlVideoContrast = SliderPanel(gbVideo, "pnlVideoContrast");
+    pnlVideoSaturation = SliderPanel(gbVideo, "pnlVideoSaturation");
+    gbAudio = Named(new QGroupBox(tabCh1), "gbAudio");
+    lblAudioVolume = Named(new QLabel(gbAudio), "lblAudioVolume");
+    pnlAudioVolume = SliderPanel(gbAudio, "pnlAudioVolume");
+    rgAudioChannel = Named(new TRadioGroup(gbAudio), "rgAudioChannel");
+    rgAudioChannel->SetColumns(4);
+    gbAudioSelect = Named(new QGroupBox(gbAudio), "gbAudioSelect");
+    cbAudioSelect = Named(new QComboBox(gbAudioSelect), "cbAudioSelect");
+
+    tabMonitor = Named(new QWidget, "tabMonitor");
+    Chart1 = new TGatewayRateChart(tabMonitor);
+    (new QVBoxLayout(tabMonitor))->addWidget(Chart1);
+
+    pgcIpDecoder->addTab(tabMul, QString());
+    pgcIpDecoder->addTab(tabIpSetting, QString());
+    pgcIpDecoder->addTab(tabCh1, QString());
+    pgcIpDecoder->addTab(tabMonitor, QString());
+    connect(pgcIpDecoder, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* sheet = pgcIpDecoder->widget(index);
+        for (int ch = 1; ch <= kDecoderChannels; ++ch)
+            if (sheet && sheet == m_channels[std::size_t(ch - 1)].Tab)
+                ShowChannelTab(ch);
+    });
+
+    Panel1 = Named(new QWidget(this), "Panel1");
+    btnGet = Named(new QPushButton(Panel1), "btnGet");
+    btnSet = Named(new QPushButton(Panel1), "btnSet");
+    connect(btnGet, &QPushButton::clicked, this, &TfmIpDecoder::btnGetClick);
+    connect(btnSet, &QPushButton::clicked, this, &TfmIpDecoder::btnSetClick);
+    auto* panel = new QHBoxLayout(Panel1);
+    panel->addStretch();
+    panel->addWidget(btnGet);
+    panel->addWidget(btnSet);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pgcIpDecoder, 1);
+    layout->addWidget(Panel1);
+}
+
+TfmIpDecoder::~TfmIpDecoder() = default;
+
+// --- creation --------------------------------------------------------------------------------
+
+void TfmIpDecoder::InitFrame()
+{
+    btnRefreshInput->setText(UiTextTable[UT_RefreshInput]);
+    btnRefreshOut->setText(UiTextTable[UT_RefreshOutput]);
+    btnSelectPrg->setText(UiTextTable[UT_SelectProgram]);
+    btnUnSelect->setText(UiTextTable[UT_CancelProgram]);
+    lblInputRefreshTimeOut->setText(UiTextTable[UT_InputRefreshTimeout]);
+    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabMul), UiTextTable[UT_Mux]);
+    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabIpSetting), QStringLiteral("IP Setting"));
+    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabMonitor), UiTextTable[UT_RealtimeMonitor]);
+    btnGet->setText(UiTextTable[UT_Get]);
+    btnSet->setText(UiTextTable[UT_Set]);
+
+    BuildTrees();
+    tabIpSetting->InitTab();
+    BuildChannelTabs();
+    pgcIpDecoder->setCurrentWidget(tabMul);
+    Chart1->InitChart();
+    SetChannelHandlers(true);
+    ShowDecoderListTimeout(edtTransMux_Timeout);
+
+    m_model = std::make_unique<TIpDecoderMul>(this, tvInputProgram, tvOut1Program);
+    m_model->SetAddress(DevIp, DevPort);
+}
+
+void TfmIpDecoder::BuildTrees()
+{
+    BuildGatewayTree(tvInputProgram, UiTextTable[UT_InputProgramInformation], kDecoderChannels);
+    BuildGatewayTree(tvOut1Program, UiTextTable[UT_OutputProgramInformation], kDecoderChannels);
+}
+
+TDecoderChannelControls TfmIpDecoder::BuildChannelTab(int channel)
+{
+    TDecoderChannelControls c;
+    QGroupBox* video = gbVideo;
+    QGroupBox* audio = gbAudio;
+    QLabel* brightness = lblVideoBrightness;
+    QLabel* contrast = lblVideoContrast;
+    QLabel* saturation = lblVideoSaturation;
+    QLabel* volume = lblAudioVolume;
+    QWidget* pnlBrightness = pnlVideoBrightness;
+    QWidget* pnlContrast = pnlVideoContrast;
+    QWidget* pnlSaturation = pnlVideoSaturation;
+    QWidget* pnlVolume = pnlAudioVolume;
+    if (channel == 1) {
+        c.Tab = tabCh1;
+        c.AudioChannel = rgAudioChannel;
+        c.AudioSelect = cbAudioSelect;
+    } else {
+        c.Tab = Named(new QWidget, ChannelName("tabCh", channel));
+        video = Named(new QGroupBox(c.Tab), ChannelName("gbVideo", channel));
+        brightness = Named(new QLabel(video), ChannelName("lblVideoBrightness", channel));
+        contrast = Named(new QLabel(video), ChannelName("lblVideoContrast", channel));
+        saturation = Named(new QLabel(video), ChannelName("lblVideoSaturation", channel));
+        pnlBrightness = Named(SliderPanel(video, "pnl"), ChannelName("pnlVideoBrightness", channel));
+        pnlContrast = Named(SliderPanel(video, "pnl"), ChannelName("pnlVideoContrast", channel));
+        pnlSaturation = Named(SliderPanel(video, "pnl"), ChannelName("pnlVideoSaturation", channel));
+        audio = Named(new QGroupBox(c.Tab), ChannelName("gbAudio", channel));
+        volume = Named(new QLabel(audio), ChannelName("lblAudioVolume", channel));
+        pnlVolume = Named(SliderPanel(audio, "pnl"), ChannelName("pnlAudioVolume", channel));
+        c.AudioChannel = Named(new TRadioGroup(audio), ChannelName("rgAudioChannel", channel));
+        c.AudioChannel->SetColumns(4);
+        auto* select = Named(new QGroupBox(audio), ChannelName("gbAudioSelect", channel));
+        select->setTitle(UiTextTable[UT_AudioSelect]);
+        c.AudioSelect = Named(new QComboBox(select), ChannelName("cbAudioSelect", channel));
+        c.AudioSelect->setSizeAdjustPolicy(cbAudioSelect->sizeAdjustPolicy());
+        c.AudioSelect->setEditable(cbAudioSelect->isEditable());
+        pgcIpDecoder->insertTab(pgcIpDecoder->indexOf(m_channels[std::size_t(channel - 2)].Tab) + 1, c.Tab,
+                                ChannelCaption(channel));
+    }
+    video->setTitle(UiTextTable[UT_Video]);
+    audio->setTitle(UiTextTable[UT_Audio]);
+    brightness->setText(UiTextTable[UT_Brightness]);
+    contrast->setText(UiTextTable[UT_Contrast]);
+    saturation->setText(UiTextTable[UT_Saturation]);
+    volume->setText(UiTextTable[UT_Volume]);
+    c.AudioChannel->setTitle(UiTextTable[UT_ChannelSp]);
+    FillStringsFromTable(c.AudioChannel, kDecoderAudioChannels, int(std::size(kDecoderAudioChannels)));
+    c.AudioChannel->SetItemIndex(0);
+    c.AudioSelect->setAccessibleName(UiTextTable[UT_AudioSelect] + " " + ChannelCaption(channel));
+    c.Brightness = MakeSlider(pnlBrightness, "scbVideoBrightness", kDecoderLevelMin, kDecoderLevelMax, brightness);
+    c.Contrast = MakeSlider(pnlContrast, "scbVideoContrast", kDecoderLevelMin, kDecoderLevelMax, contrast);
+    c.Saturation = MakeSlider(pnlSaturation, "scbVideoSaturation", kDecoderLevelMin, kDecoderLevelMax, saturation);
+    c.Volume = MakeSlider(pnlVolume, "scbAudioVolume", kDecoderLevelMin, kDecoderLevelMax, volume);
+
+    if (channel != 1) {
+        // The copies stand where channel 1's controls stand.
+        auto* videoLayout = new QGridLayout(video);
+        videoLayout->addWidget(brightness, 0, 0);
+        videoLayout->addWidget(pnlBrightness, 0, 1);
+        videoLayout->addWidget(contrast, 1, 0);
+        videoLayout->addWidget(pnlContrast, 1, 1);
+        videoLayout->addWidget(saturation, 2, 0);
+        videoLayout->addWidget(pnlSaturation, 2, 1);
+        auto* selectLayout = new QVBoxLayout(c.AudioSelect->parentWidget());
+        selectLayout->addWidget(c.AudioSelect);
+        auto* audioLayout = new QGridLayout(audio);
+        audioLayout->addWidget(volume, 0, 0);
+        audioLayout->addWidget(pnlVolume, 0, 1);
+        audioLayout->addWidget(c.AudioChannel, 1, 0, 1, 2);
+        audioLayout->addWidget(c.AudioSelect->parentWidget(), 2, 0, 1, 2);
+        auto* sheet = new QVBoxLayout(c.Tab);
+        sheet->addWidget(video);
+        sheet->addWidget(audio);
+        sheet->addStretch();
+    }
+    return c;
+}
+
+void TfmIpDecoder::BuildChannelTabs()
+{
+    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabCh1), ChannelCaption(1));
+    gbAudioSelect->setTitle(UiTextTable[UT_AudioSelect]);
+    for (int ch = 1; ch <= kDecoderChannels; ++ch) {
+        m_channels[std::size_t(ch - 1)] = BuildChannelTab(ch);
+        if (ch == 1) {
+            auto* videoLayout = new QGridLayout(gbVideo);
+            videoLayout->addWidget(lblVideoBrightness, 0, 0);
+            videoLayout->addWidget(pnlVideoBrightness, 0, 1);
+            videoLayout->addWidget(lblVideoContrast, 1, 0);
+            videoLayout->addWidget(pnlVideoContrast, 1, 1);
+            videoLayout->addWidget(lblVideoSaturation, 2, 0);
+            videoLayout->addWidget(pnlVideoSaturation, 2, 1);
+            (new QVBoxLayout(gbAudioSelect))->addWidget(cbAudioSelect);
+            auto* audioLayout = new QGridLayout(gbAudio);
+            audioLayout->addWidget(lblAudioVolume, 0, 0);
+            audioLayout->addWidget(pnlAudioVolume, 0, 1);
+            audioLayout->addWidget(rgAudioChannel, 1, 0, 1, 2);
+            audioLayout->addWidget(gbAudioSelect, 2, 0, 1, 2);
+            auto* sheet = new QVBoxLayout(tabCh1);
+            sheet->addWidget(gbVideo);
+            sheet->addWidget(gbAudio);
+            sheet->addStretch();
+        }
+    }
+    for (int ch = 1; ch <= kDecoderChannels; ++ch) {
+        const TDecoderChannelControls& c = m_channels[std::size_t(ch - 1)];
+        c.AudioChannel->OnClick = [this, ch](QObject*) {
+            if (m_handlersAttached)
+                AudioChannelClick(ch);
+        };
+        connect(c.AudioSelect, &QComboBox::activated, this, [this, ch] { AudioSelectChange(ch); });
+    }
+}
+
+// --- TfmDev ----------------------------------------------------------------------------------
+
+void TfmIpDecoder::AddressChanged(int reason)
+{
+    TfmDev::AddressChanged(reason);
+    // What the page holds came from the device shown before.
+    m_chParamsRead = false;
+    tabIpSetting->ForgetDevice();
+    if (m_model)
+        m_model->SetAddress(DevIp, DevPort);
+}
+
+void TfmIpDecoder::SetImages(const TImageList* images)
+{
+    if (!images)
+        return;
+    SetTreeImages(tvInputProgram, *images);
+    SetTreeImages(tvOut1Program, *images);
+}
+
+bool TfmIpDecoder::ReadAtActivation()
+{
+    const bool chParams = ReadChParams();
+    bool ok = tabIpSetting->btnGetIpsClick(false) && chParams;
+    ShowChParams();
+    ok = tabIpSetting->btnGetIpsClick(false) && ok;
+    ok = tabIpSetting->btnUnicastSettingGetClick(false) && ok;
+    return ok;
+}
+
+void TfmIpDecoder::SetActive(bool active)
+{
+    TfmDev::SetActive(active);
+    BuildTrees();
+    if (!Active || !IsDeviceOnline())
+        return;
+    const bool read = ReadAtActivation();
+    btnRefreshOutClick();
+    if (!read)
+        ShowOperationFailed(this);
+}
+
+void TfmIpDecoder::FactorySetting() { btnGetClick(); }
+
+void TfmIpDecoder::MonitorTick()
+{
+    if (pgcIpDecoder->currentWidget() != tabMonitor)
+        return;
+    GatewayRates rates {};
+    const bool read = DeviceCall(this, [peer = DevicePeer(), &rates] {
+        return bool(GatewayReadRates(peer, kIpDecoderType, &rates));
+    });
+    if (read)
+        Chart1->AddRates(rates);
+}
+
+// --- buttons ---------------------------------------------------------------------------------
+
+void TfmIpDecoder::btnGetClick()
+{
+    const bool chParams = ReadChParams();
+    const bool inputs = tabIpSetting->btnGetIpsClick(false);
+    ShowChParams();
+    if (!chParams || !inputs)
+        ShowOperationFailed(this);
+}
+
+void TfmIpDecoder::btnRefreshInputClick() { m_model->RefreshInput(true); }
+void TfmIpDecoder::btnRefreshOutClick() { m_model->RefreshOutputs(); }
+void TfmIpDecoder::btnSelectPrgClick() { m_model->SelectProgram(); }
+void TfmIpDecoder::btnUnSelectClick() { m_model->UnselectProgram(); }
+void TfmIpDecoder::edtTransMux_TimeoutExit() { DecoderListTimeoutExit(edtTransMux_Timeout); }
+
+// --- drag and drop ---------------------------------------------------------------------------
+
+void TfmIpDecoder::tvInputProgramMouseDown(Qt::MouseButton button, const QPoint& position)
+{
+    if (button != Qt::LeftButton || !IsPrgNode(tvInputProgram->itemAt(position)))
+        return;
+    m_dragArmed = true;
+    m_dragStart = position;
+}
+
+bool TfmIpDecoder::tvInputProgramMouseMove(const QPoint& position, bool leftButtonDown)
+{
+    if (!m_dragArmed || !leftButtonDown)
+        return false;
+    if (std::abs(position.x() - m_dragStart.x()) <= kDragDistance
+        && std::abs(position.y() - m_dragStart.y()) <= kDragDistance)
+        return false;
+    m_dragArmed = false;
+    return true;
+}
+
+bool TfmIpDecoder::tvOut1ProgramDragOver(const QObject* source, const QPoint& position) const
+{
+    return source == tvInputProgram && IsChNode(tvOut1Program->itemAt(position));
+}
+
+void TfmIpDecoder::tvOut1ProgramDragDrop(const QObject* source, const QPoint& position)
+{
+    if (!tvOut1ProgramDragOver(source, position))
+        return;
+    tvOut1Program->setCurrentItem(tvOut1Program->itemAt(position));
+    btnSelectPrg->click();
+}
+
+bool TfmIpDecoder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tvInputProgram->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            tvInputProgramMouseDown(mouse->button(), mouse->position().toPoint());
+        } else if (event->type() == QEvent::MouseMove) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool leftDown = QGuiApplication::mouseButtons() & Qt::LeftButton;
+            if (tvInputProgramMouseMove(mouse->position().toPoint(), leftDown)) {
+                // The program under the press is the input tree's selection: the drop
+                // routes that one.
+                auto* drag = new QDrag(tvInputProgram);
+                auto* mime = new QMimeData;
+                mime->setData(QLatin1String(kDragMime), QByteArray());
+                drag->setMimeData(mime);
+                drag->exec(Qt::MoveAction);
+                return true;
+            }
+        }
+    } else if (watched == tvOut1Program->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (tvOut1ProgramDragOver(drag->source(), drag->position().toPoint()))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QPoint position = drop->position().toPoint();
+            if (tvOut1ProgramDragOver(drop->source(), position)) {
+                drop->acceptProposedAction();
+                tvOut1ProgramDragDrop(drop->source(), position);
+            } else {
+                drop->ignore();
+            }
+            return true;
+        }
+    }
+    return TfmDev::eventFilter(watched, event);
+}
+
+// --- channel settings ------------------------------------------------------------------------
+
+bool TfmIpDecoder::ReadChParams()
+{
+    DecoderChTable table = ch_params;
+    const bool read = DeviceCall(this, [peer = DevicePeer(), &table] {
+        return bool(IpDecoderReadChParams(peer, &table));
+    });
+    if (read) {
+        ch_params = table;
+        m_chParamsRead = true;
+    }
+    return read;
+}
+
+void TfmIpDecoder::ShowChParams()
+{
+    SetChannelHandlers(false);
+    for (int ch = 1; ch <= kDecoderChannels; ++ch) {
+        const TDecoderChannelControls& c = m_channels[std::size_t(ch - 1)];
+        const DecoderChParams& p = ch_params[std::size_t(ch - 1)];
+        ShowPosition(c.Brightness, p.Brightness);
+        ShowPosition(c.Contrast, p.Contrast);
+        ShowPosition(c.Saturation, p.Saturation);
+        ShowPosition(c.Volume, p.Volume);
+        SelectObject(c.AudioChannel, p.AudioChannel);
+    }
+    SetChannelHandlers(true);
+}
+
+void TfmIpDecoder::SetChannelHandlers(bool attach)
+{
+    m_handlersAttached = attach;
+    for (int ch = 1; ch <= kDecoderChannels; ++ch) {
+        const TDecoderChannelControls& c = m_channels[std::size_t(ch - 1)];
+        const struct {
+            TExtrScrollBar* slider;
+            uint8_t DecoderChParams::*field;
+        } sliders[] = {
+            { c.Brightness, &DecoderChParams::Brightness },
+            { c.Contrast, &DecoderChParams::Contrast },
+            { c.Saturation, &DecoderChParams::Saturation },
+            { c.Volume, &DecoderChParams::Volume },
+        };
+        for (const auto& s : sliders) {
+            if (!s.slider)
+                continue;
+            if (attach) {
+                TExtrScrollBar* slider = s.slider;
+                s.slider->OnChange = [this, ch, field = s.field, slider](QObject*) {
+                    ChannelLevelChanged(ch, field, slider->GetPosition());
+                };
+            } else {
+                s.slider->OnChange = nullptr;
+            }
+        }
+    }
+}
+
+void TfmIpDecoder::ChannelLevelChanged(int channel, uint8_t DecoderChParams::*field, int position)
+{
+    ch_params[std::size_t(channel - 1)].*field = uint8_t(position);
+    SendChannelParams(channel);
+}
+
+void TfmIpDecoder::AudioChannelClick(int channel)
+{
+    const TDecoderChannelControls& c = m_channels[std::size_t(channel - 1)];
+    ch_params[std::size_t(channel - 1)].AudioChannel = uint8_t(SelectedObject(c.AudioChannel));
+    SendChannelParams(channel);
+}
+
+void TfmIpDecoder::SendChannelParams(int channel)
+{
+    // The other four bytes would be another device's, or zeros.
+    if (!m_chParamsRead) {
+        ShowOperationFailed(this);
+        return;
+    }
+    m_pendingWrite[std::size_t(channel - 1)] = true;
+    if (m_sending)
+        return;
+    m_sending = true;
+    bool failed = false;
+    for (int ch = 1; ch <= kDecoderChannels;) {
+        if (!m_pendingWrite[std::size_t(ch - 1)]) {
+            ++ch;
+            continue;
+        }
+        m_pendingWrite[std::size_t(ch - 1)] = false;
+        const bool written = DeviceCall(this, [peer = DevicePeer(), ch, params = ch_params[std::size_t(ch - 1)]] {
+            return bool(IpDecoderWriteChParams(peer, ch, params));
+        });
+        failed = failed || !written;
+        ch = 1; // a change made meanwhile goes out next, whichever channel it was
+    }
+    m_sending = false;
+    if (failed)
+        ShowOperationFailed(this);
+}
+
+void TfmIpDecoder::AudioSelectChange(int channel)
+{
+    const TDecoderChannelControls& c = m_channels[std::size_t(channel - 1)];
+    const int position = SelectedObject(c.AudioSelect);
+    if (position <= 0)
+        return;
+    AudioSelectTable table = audio_select;
+    const bool done = DeviceCall(this, [peer = DevicePeer(), channel, position, &table] {
+        return bool(IpDecoderSelectAudio(peer, channel, position, &table));
+    });
+    if (!done) {
+        ShowOperationFailed(this);
+        return;
+    }
+    audio_select = table;
+}
+
+void TfmIpDecoder::ShowChannelTab(int channel)
+{
+    AudioSelectTable table = audio_select;
+    AudioPidList pids;
+    const bool selectRead = DeviceCall(this, [peer = DevicePeer(), channel, &table, &pids] {
+        const bool select = bool(IpDecoderReadAudioSelect(peer, &table));
+        IpDecoderReadAudioPids(peer, channel, &pids);
+        return select;
+    });
+    if (selectRead)
+        audio_select = table;
+    audio_pids[std::size_t(channel - 1)] = pids;
+
+    QComboBox* combo = m_channels[std::size_t(channel - 1)].AudioSelect;
+    combo->clear();
+    for (int i = 0; i < pids.Count; ++i)
+        combo->addItem(QString::asprintf("%04X", unsigned(pids.Pids[std::size_t(i)])), i + 1);
+    if (pids.Count > 0)
+        SelectObject(combo, audio_select[std::size_t(channel - 1)]);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The IP-input tab of the gateway pages (types 0x59, 0x67, 0x69): twelve input rows
+// (address, UDP port, unicast or multicast, and for 0x67 the IGMP version) and the
+// device's own service address and subnet mask. The tab is the page's "tabIpSetting";
+// its controls carry the page's control names.
+//
+// The rows hold bytes no control owns (byte 7 of an entry on 0x59 and 0x69): they go back
+// as this device's last read brought them. So the rows are not written before a read of
+// this device succeeded; a text that is no port number sends nothing at all.
+#include "Partial/IpGateway/IpGatewayRecord.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TIPEdit;
+class TfmDev;
+
+class TGatewayIpTab : public QWidget {
+    Q_OBJECT
+
+public:
+    // page: the page whose device the tab reads and writes (its address and port), in
+    // whose name it talks.
+    TGatewayIpTab(const TGatewayKind& kind, TfmDev* page, QWidget* parent = nullptr);
+
+    // Captions, the address edits in their panels, the port edits' exit check (0..65535).
+    void InitTab();
+    // The page shows another device (or the same again): its rows must be read before
+    // they are written.
+    void ForgetDevice() { m_inputsRead = false; }
+
+    // 47 g 01: the rows show the entries. False when it failed; with showFailure the
+    // failure message is shown then.
+    bool btnGetIpsClick(bool showFailure = true);
+    // 47 g 02 n for rows 1 to 12 in order. Every port text is checked first: a text that
+    // is no number is shown and nothing is sent.
+    void btnSetIpsClick();
+    void rbUnicastClick(int row);
+    void rbMulticastClick(int row);
+    bool btnUnicastSettingGetClick(bool showFailure = true);
+    void btnUnicastSettingSetClick();
+
+    const IpInputTable& IpInputs() const { return ip_inputs; }
+
+    std::array<QLabel*, kGatewayIpInputs> lblIp {};
+    std::array<QWidget*, kGatewayIpInputs> pnlIp {};
+    std::array<TIPEdit*, kGatewayIpInputs> IpEdit {};
+    std::array<QLabel*, kGatewayIpInputs> lblPort {};
+    std::array<QLineEdit*, kGatewayIpInputs> edtPort {};
+    std::array<QWidget*, kGatewayIpInputs> pnlCast {};
+    std::array<QRadioButton*, kGatewayIpInputs> rbUnicast {};
+    std::array<QRadioButton*, kGatewayIpInputs> rbMulticast {};
+    std::array<QComboBox*, kGatewayIpInputs> cbIgmp {};   // 0x67 only
+    QLabel* lblIgmp = nullptr;                             // 0x67 only ("Label1")
+    QPushButton* btnGetIps = nullptr;
+    QPushButton* btnSetIps = nullptr;
+    QGroupBox* gbUnicastSetting = nullptr;
+    QLabel* lblUnicastIp = nullptr;
+    QWidget* pnlUnicastIp = nullptr;
+    TIPEdit* UnicastIpEdit = nullptr;
+    QLabel* lblUnicastMask = nullptr;
+    QWidget* pnlUnicastMark = nullptr;
+    TIPEdit* UnicastMaskEdit = nullptr;
+    QPushButton* btnUnicastSettingGet = nullptr;
+    QPushButton* btnUnicastSettingSet = nullptr;
+
+private:
+    Peer DevicePeer() const;
+    void ShowInputs();
+
+    const TGatewayKind& m_kind;
+    TfmDev* m_page;
+    IpInputTable ip_inputs {};
+    bool m_inputsRead = false;
+};

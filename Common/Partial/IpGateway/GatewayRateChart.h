@@ -1,0 +1,49 @@
+#pragma once
+// The live rate chart of the gateway pages ("Chart1"): thirteen line series, the total
+// first ("TOTAL", red) and then channels 1 to 12, each always holding 25 points. Every
+// rate reply moves all of them on by one point, labelled with a running count that wraps
+// after 1000; the bottom axis shows the labels of the newest points.
+#include "Partial/IpGateway/IpGatewayRecord.h"
+
+#include <QChartView>
+#include <QStringList>
+
+#include <array>
+#include <deque>
+
+class QCategoryAxis;
+class QLineSeries;
+class QValueAxis;
+
+constexpr int kGatewayChartSeries = 13;
+constexpr int kGatewayChartPoints = 25;
+constexpr int kGatewayChartLabelWrap = 1000;
+// Below the visible range: the chart starts empty.
+constexpr double kGatewayChartBlank = -100;
+
+class TGatewayRateChart : public QChartView {
+    Q_OBJECT
+
+public:
+    explicit TGatewayRateChart(QWidget* parent = nullptr);
+
+    // Title, colours and series titles, and 25 blank points per series labelled 1 to 25.
+    void InitChart();
+    // One rate reply: each series drops its oldest point and takes the new rate in Mbit/s.
+    void AddRates(const GatewayRates& rates);
+
+    // Series 0 is the total, series ch channel ch.
+    QLineSeries* Series(int index) const { return m_series[std::size_t(index)]; }
+    QStringList PointLabels(int index) const;
+    int PointCounter() const { return m_counter; }
+
+private:
+    void AddPoint(int index, double value);
+    void ShowLabels();
+
+    std::array<QLineSeries*, kGatewayChartSeries> m_series {};
+    std::array<std::deque<QString>, kGatewayChartSeries> m_labels;
+    QCategoryAxis* m_axisX = nullptr;
+    QValueAxis* m_axisY = nullptr;
+    int m_counter = 0;
+};

@@ -1,0 +1,451 @@
+#include "Partial/QpskToTransMux/RemuxPrograms.h"
+
+#include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "ModifyCa/ModifyCaList.h"
+#include "ProgramOrderFrame/ProgramInfoDialog.h"
+#include "ProgramOrderFrame/program_order_frame.h"
+#include "TransparentTransmit/TransparentTransmitDialogs.h"
+#include "TransparentTransmit/TransparentTransmitFrame.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/uitext.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+bool EditProgramInfo(PrgInfo& record)
+{
+    return EditProgramInfoRows(record, false) != 0;
+}
+
+namespace {
+
+// A list read on the worker: the page's tables change only on the user-interface thread.
+struct ListRead {
+    ExchangeResult result;
+    std::unique_ptr<PrgTable> table = std::make_unique<PrgTable>();
+    CaEmmList ca {};
+};
+
+void BuildTree(QTreeWidget* tree, const QString& rootText, const QStringList& channels)
+{
+    if (!tree)
+        return;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        FreeNodeData(tree->topLevelItem(i));
+    tree->clear();
+    QTreeWidgetItem* root = AddChildNode(rootText, tree, nullptr, 0, QVariant());
+    for (const QString& channel : channels)
+        AddChildNode(channel, nullptr, root, 0, QVariant());
+    root->setExpanded(true);
+}
+
+} // namespace
+
+TRemuxPrograms::TRemuxPrograms(TfmDev* page, const RemuxKind& kind, RemuxProgramsControls controls,
+                               RemuxProgramsLabels labels)
+    : m_page(page), m_model(kind), m_controls(controls), m_labels(std::move(labels))
+{
+}
+
+TRemuxPrograms::~TRemuxPrograms()
+{
+    delete m_entryDialog;
+}
+
+SelectedPeer TRemuxPrograms::Device() const
+{
+    return SelectedPeer(m_page->GetIp());
+}
+
+void TRemuxPrograms::ResetTrees()
+{
+    BuildTree(m_controls.InputTree, UiTextTable[UT_InputProgramInformation], m_labels.InputChannels);
+    BuildTree(m_controls.OutputTree, UiTextTable[UT_OutputProgramInformation], m_labels.OutputChannels);
+    if (m_controls.InputCa)
+        m_controls.InputCa->clear();
+    if (m_controls.OutputCa)
+        m_controls.OutputCa->clear();
+    if (m_controls.PidPass)
+        m_controls.PidPass->btnClearClick();
+}
+
+void TRemuxPrograms::ShowCa(QTreeWidgetItem* node, bool output)
+{
+    const int ch = GetChNoOf(node);
+    if (ch < 1 || ch > m_model.Kind.Tables)
+        return;
+    if (output)
+        ShowCaEmmList(m_model.OutCa[size_t(ch - 1)], m_controls.OutputCa);
+    else
+        ShowCaEmmList(m_model.InCa[size_t(ch - 1)], m_controls.InputCa);
+}
+
+void TRemuxPrograms::RefreshInput()
+{
+    QTreeWidgetItem* node = m_controls.InputTree ? m_controls.InputTree->currentItem() : nullptr;
+    if (!IsChNode(node))
+        return;
+    const int ch = GetChNo(node);
+    if (ch < 1 || ch > m_model.Kind.Tables)
+        return;
+    const RemuxKind& kind = m_model.Kind;
+    ListRead read;
+    *read.table = m_model.InPrograms[size_t(ch - 1)];
+    read.ca = m_model.InCa[size_t(ch - 1)];
+    const int timeoutMs = DeviceTimeoutMs(DeviceTimeout::TransMux);
+    read = DeviceCall(m_page, [peer = Device(), &kind, ch, timeoutMs, read = std::move(read)]() mutable {
+        read.result = RemuxReadProgramList(peer, kind, kRemuxCmdInputList, ch, timeoutMs, *read.table, read.ca);
+        return std::move(read);
+    });
+    // A list that did not come leaves the channel's programs as the last read showed them.
+    if (!read.result) {
+        ShowOperationFailed(m_page);
+        return;
+    }
+    m_model.InPrograms[size_t(ch - 1)] = *read.table;
+    m_model.InCa[size_t(ch - 1)] = read.ca;
+    ClearChildNodes(node);
+    FillChannelProgramNodes(m_model.InPrograms[size_t(ch - 1)], node, kAllPrograms);
+    node->setExpanded(true);
+    ShowCaEmmList(m_model.InCa[size_t(ch - 1)], m_controls.InputCa);
+}
+
+void TRemuxPrograms::RefreshOutput()
+{
+    if (!m_controls.OutputTree)
+        return;
+    const RemuxKind& kind = m_model.Kind;
+    std::vector<ListRead> reads(size_t(kind.InCount));
+    for (int ch = 1; ch <= kind.InCount; ++ch) {
+        *reads[size_t(ch - 1)].table = m_model.OutPrograms[size_t(ch - 1)];
+        reads[size_t(ch - 1)].ca = m_model.OutCa[size_t(ch - 1)];
+    }
+    const int timeoutMs = DeviceTimeoutMs(DeviceTimeout::TransMux);
+    reads = DeviceCall(m_page, [peer = Device(), &kind, timeoutMs, reads = std::move(reads)]() mutable {
+        for (size_t i = 0; i < reads.size(); ++i)
+            reads[i].result = RemuxReadProgramList(peer, kind, kRemuxCmdOutputList, int(i) + 1, timeoutMs,
+                                                   *reads[i].table, reads[i].ca);
+        return std::move(reads);
+    });
+    bool failed = false;
+    for (int ch = 1; ch <= kind.InCount; ++ch) {
+        ListRead& read = reads[size_t(ch - 1)];
+        if (read.result) {
+            m_model.OutPrograms[size_t(ch - 1)] = *read.table;
+            m_model.OutCa[size_t(ch - 1)] = read.ca;
+        } else {
+            failed = true;
+        }
+        QTreeWidgetItem* node = FindChNode(m_controls.OutputTree, ch);
+        if (!node)
+            continue;
+        ClearChildNodes(node);
+        FillChannelProgramNodes(m_model.OutPrograms[size_t(ch - 1)], node, kRemuxMultiplexed);
+        node->setExpanded(true);
+    }
+    if (QTreeWidgetItem* root = m_controls.OutputTree->topLevelItem(0))
+        root->setExpanded(true);
+    if (failed)
+        ShowOperationFailed(m_page);
+}
+
+bool TRemuxPrograms::ChangeSelection(int ch, int index, uint8_t value)
+{
+    const RemuxKind& kind = m_model.Kind;
+    struct Outcome {
+        ExchangeResult set;
+        ExchangeResult applied;
+        std::vector<uint8_t> table;
+    };
+    Outcome outcome { {}, {}, m_model.PrgOnOff };
+    const int applyMs = ApplyTimeoutMs;
+    outcome = DeviceCall(m_page, [peer = Device(), &kind, ch, index, value, applyMs,
+                                  outcome = std::move(outcome)]() mutable {
+        outcome.set = RemuxSetPrgOnOff(peer, kind, ch, index, value, outcome.table);
+        if (outcome.set)
+            outcome.applied = RemuxApplySelection(peer, kind, ch, applyMs);
+        return std::move(outcome);
+    });
+    if (!outcome.set) {
+        ShowOperationFailed(m_page);
+        return false;
+    }
+    m_model.PrgOnOff = std::move(outcome.table);
+    // The table is the device's now; an apply that did not answer is told, and the output
+    // read that follows shows what the device does.
+    if (!outcome.applied)
+        ShowOperationFailed(m_page);
+    return true;
+}
+
+QTreeWidgetItem* TRemuxPrograms::FindProgram(QTreeWidget* tree, int ch, int index) const
+{
+    QTreeWidgetItem* channel = FindChNode(tree, ch);
+    if (!channel)
+        return nullptr;
+    for (int i = 0; i < channel->childCount(); ++i)
+        if (GetPrgIndex(channel->child(i)) == index)
+            return channel->child(i);
+    return nullptr;
+}
+
+void TRemuxPrograms::SelectProgram()
+{
+    QTreeWidgetItem* node = m_controls.InputTree ? m_controls.InputTree->currentItem() : nullptr;
+    if (!IsPrgNode(node))
+        return;
+    const int ch = GetChNo(node->parent());
+    const int index = GetPrgIndex(node);
+    if (!ChangeSelection(ch, index, kRemuxMultiplexed))
+        return;
+    SetNodeImage(node, kRemuxImageMultiplexed);
+    RefreshOutput();
+    QTreeWidgetItem* channel = node->parent();
+    if (QTreeWidgetItem* next = channel->child(channel->indexOfChild(node) + 1))
+        m_controls.InputTree->setCurrentItem(next);
+}
+
+void TRemuxPrograms::UnSelect()
+{
+    QTreeWidgetItem* node = m_controls.OutputTree ? m_controls.OutputTree->currentItem() : nullptr;
+    if (!IsPrgNode(node))
+        return;
+    QTreeWidgetItem* channel = node->parent();
+    const int ch = GetChNo(channel);
+    const int index = GetPrgIndex(node);
+    if (!ChangeSelection(ch, index, kRemuxNotMultiplexed))
+        return;
+    if (QTreeWidgetItem* input = FindProgram(m_controls.InputTree, ch, index))
+        SetNodeImage(input, kRemuxImageNotMultiplexed);
+
+    // The output tree is rebuilt below: the neighbour is kept by its data, not by pointer.
+    const int position = channel->indexOfChild(node);
+    QTreeWidgetItem* neighbour = channel->child(position + 1);
+    if (!neighbour && position > 0)
+        neighbour = channel->child(position - 1);
+    const int neighbourIndex = neighbour ? GetPrgIndex(neighbour) : -1;
+    RefreshOutput();
+    if (neighbourIndex >= 0)
+        if (QTreeWidgetItem* again = FindProgram(m_controls.OutputTree, ch, neighbourIndex))
+            m_controls.OutputTree->setCurrentItem(again);
+}
+
+void TRemuxPrograms::ModifyProgram()
+{
+    QTreeWidgetItem* node = m_controls.OutputTree ? m_controls.OutputTree->currentItem() : nullptr;
+    if (!IsPrgNode(node)) {
+        ShowMessage(m_page, UiTextTable[UT_PleaseSelectProgramNumber], QString(), MsgIcon::Warning, MsgButtons::Ok);
+        return;
+    }
+    const int ch = GetChNo(node->parent());
+    const int index = GetPrgIndex(node);
+    if (ch < 1 || ch > m_model.Kind.Tables)
+        return;
+    const PrgTable& table = m_model.OutPrograms[size_t(ch - 1)];
+    if (index < 0 || index >= std::clamp<int>(table.Count, 0, kMaxPrograms))
+        return;
+    // The dialog edits a copy: the page's table changes only by the refresh that follows.
+    auto copy = std::make_unique<PrgInfo>(table.Items[index]);
+    if (!EditProgramInfo(*copy))
+        return;
+    const RemuxKind& kind = m_model.Kind;
+    const ExchangeResult sent = DeviceCall(m_page, [peer = Device(), &kind, record = *copy] {
+        return RemuxModifyProgram(peer, kind, record);
+    });
+    if (!sent) {
+        ShowOperationFailed(m_page);
+        return;
+    }
+    RefreshOutput();
+}
+
+void TRemuxPrograms::InputTreeClick()
+{
+    if (m_controls.InputTree)
+        ShowCa(m_controls.InputTree->currentItem(), false);
+}
+
+void TRemuxPrograms::OutputTreeClick()
+{
+    if (m_controls.OutputTree)
+        ShowCa(m_controls.OutputTree->currentItem(), true);
+}
+
+void TRemuxPrograms::ModifyCa()
+{
+    if (!m_controls.OutputTree)
+        return;
+    const int ch = GetChNoOf(m_controls.OutputTree->currentItem());
+    if (ch < 1 || ch > m_model.Kind.Tables)
+        return;
+    ModifyCaList(0x47, m_model.Kind.Type, kRemuxCmdModify, Device(), ch, m_controls.OutputCa,
+                 m_model.OutCa[size_t(ch - 1)]);
+}
+
+void TRemuxPrograms::ReadPidPass()
+{
+    TfmTransparentTransmit* list = m_controls.PidPass;
+    if (!list)
+        return;
+    list->btnClearClick();
+    const RemuxKind& kind = m_model.Kind;
+    struct ChannelRead {
+        ExchangeResult result;
+        PidPassTable table;
+    };
+    std::vector<ChannelRead> reads(size_t(kind.Tables));
+    for (int ch = 1; ch <= kind.Tables; ++ch)
+        reads[size_t(ch - 1)].table = m_model.PidPass[size_t(ch - 1)];
+    reads = DeviceCall(m_page, [peer = Device(), &kind, reads = std::move(reads)]() mutable {
+        for (size_t i = 0; i < reads.size(); ++i)
+            reads[i].result = RemuxReadPidPass(peer, kind, int(i) + 1, reads[i].table);
+        return std::move(reads);
+    });
+    // Channels beyond the page's inputs are asked too and may stay silent; a silent input
+    // of the page is a failed read.
+    bool failed = false;
+    for (int ch = 1; ch <= kind.Tables; ++ch) {
+        const ChannelRead& read = reads[size_t(ch - 1)];
+        if (!read.result) {
+            failed = failed || ch <= kind.InCount;
+            continue;
+        }
+        PidPassTable& table = m_model.PidPass[size_t(ch - 1)];
+        table = read.table;
+        for (int i = 0; i < std::clamp<int>(table.Count, 0, kMaxPidPassEntries); ++i) {
+            TransparentTransmitEntry entry;
+            entry.InputChannel = uint8_t(ch);
+            entry.OutputChannel = table.Entries[i].OutputMask;
+            entry.OldPid = table.Entries[i].OldPid;
+            entry.NewPid = table.Entries[i].NewPid;
+            list->AddEntryRow(entry);
+        }
+    }
+    if (failed)
+        ShowOperationFailed(m_page);
+}
+
+void TRemuxPrograms::WritePidPass()
+{
+    TfmTransparentTransmit* list = m_controls.PidPass;
+    if (!list)
+        return;
+    const RemuxKind& kind = m_model.Kind;
+    std::vector<PidPassTable> tables(size_t(kind.InCount));
+    for (PidPassTable& table : tables)
+        table.Count = 0;
+    QTreeWidget* rows = list->lvTransparentTransmit;
+    for (int r = 0; r < rows->topLevelItemCount(); ++r) {
+        const TransparentTransmitEntry* entry = TransparentEntryOf(rows->topLevelItem(r));
+        // Rows of channels the device reports beyond the page's inputs are not written back.
+        if (!entry || entry->InputChannel < 1 || entry->InputChannel > kind.InCount)
+            continue;
+        PidPassTable& table = tables[size_t(entry->InputChannel - 1)];
+        if (table.Count >= kMaxPidPassEntries) {
+            // A table holds 64 entries; rows beyond them would be lost without a word.
+            ShowMessage(m_page, LangText("每个输入通道最多 64 个 PID", "At most 64 PIDs per input channel"),
+                        QString(), MsgIcon::Warning, MsgButtons::Ok);
+            return;
+        }
+        PidPassEntry& e = table.Entries[table.Count++];
+        e = PidPassEntry {};
+        e.OutputMask = uint8_t(entry->OutputChannel);
+        e.OldPid = entry->OldPid;
+        e.NewPid = entry->NewPid;
+    }
+    const auto results = DeviceCall(m_page, [peer = Device(), &kind, tables] {
+        std::vector<ExchangeResult> out;
+        for (size_t i = 0; i < tables.size(); ++i)
+            out.push_back(RemuxWritePidPass(peer, kind, int(i) + 1, tables[i]));
+        return out;
+    });
+    for (size_t i = 0; i < tables.size(); ++i)
+        m_model.PidPass[i] = tables[i];
+    if (std::any_of(results.begin(), results.end(), [](const ExchangeResult& r) { return !r; }))
+        ShowOperationFailed(m_page);
+}
+
+bool TRemuxPrograms::EditPidPassEntry(TransparentTransmitEntry& entry)
+{
+    if (!m_entryDialog) {
+        m_entryDialog = new TfrmTransparentTransmitTpl(m_page);
+        LocaliseTransparentTransmitTpl(m_entryDialog);
+    }
+    m_entryDialog->lblOutput_chunnel->setEnabled(false);
+    m_entryDialog->edtOutChId->setEnabled(false);
+    m_entryDialog->lblInChIdRange->setText(m_labels.PidPassRange);
+    TransparentTransmitEntry edited = entry;
+    if (!EditTransparentTransmitEntry(m_entryDialog, edited))
+        return false;
+    if (edited.InputChannel < 1 || edited.InputChannel > m_model.Kind.InCount) {
+        // A row of a channel the page does not write would vanish at the next write.
+        ShowMessage(m_page,
+                    LangText("输入通道超出范围 ", "Input channel out of range ") + m_labels.PidPassRange,
+                    QString(), MsgIcon::Warning, MsgButtons::Ok);
+        return false;
+    }
+    entry = edited;
+    return true;
+}
+
+void TRemuxPrograms::InstallPidPassEditor()
+{
+    if (m_controls.PidPass)
+        m_controls.PidPass->EditEntry = [this](TransparentTransmitEntry& entry) { return EditPidPassEntry(entry); };
+}
+
+void TRemuxPrograms::OrderGet()
+{
+    if (!m_controls.ProgramOrder)
+        return;
+    const RemuxKind& kind = m_model.Kind;
+    struct OrderRead {
+        ExchangeResult result;
+        std::array<uint8_t, kProgramOrderBlockSize> block {};
+    };
+    const OrderRead read = DeviceCall(m_page, [peer = Device(), &kind] {
+        OrderRead r;
+        r.result = GetPrgOrder(peer, kind.Type, r.block, kOrderTimeoutMs);
+        return r;
+    });
+    if (!read.result) {
+        ShowOperationFailed(m_page);
+        return;
+    }
+    m_order = read.block;
+    m_orderRead = true;
+    ProgramOrderFromBuffer(m_controls.ProgramOrder, m_order.data(), int(m_order.size()));
+}
+
+void TRemuxPrograms::OrderSet()
+{
+    if (!m_controls.ProgramOrder)
+        return;
+    // The block carries the device's old indexes and numbers: without a read there is
+    // nothing true to send.
+    if (!m_orderRead) {
+        ShowOperationFailed(m_page);
+        return;
+    }
+    std::array<uint8_t, kProgramOrderBlockSize> block = m_order;
+    if (ProgramOrderToBuffer(m_controls.ProgramOrder, block.data(), int(block.size())) < 0)
+        return;
+    const RemuxKind& kind = m_model.Kind;
+    const ExchangeResult sent = DeviceCall(m_page, [peer = Device(), &kind, block] {
+        return SetPrgOrder(peer, kind.Type, block);
+    });
+    if (!sent) {
+        ShowOperationFailed(m_page);
+        return;
+    }
+    m_order = block;
+}

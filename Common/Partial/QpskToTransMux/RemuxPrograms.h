@@ -1,0 +1,113 @@
+#pragma once
+// The program multiplex of the QAM remultiplexer pages, the same on each: the input tree
+// (the programs each input channel carries, read one channel at a time), the output tree
+// (per channel, the programs the device puts into its output), selecting a program into
+// or out of the output through the device's selection table, editing an output program
+// and its CA list, the PID pass list and the program order. A page builds its controls,
+// hands them over with its kind and channel labels, and forwards its handlers here.
+//
+// Every exchange runs on a worker in the page's name (DeviceCall) and goes to the page's
+// address at the port of the device selected in the tree. A read that fails, and a write
+// the device does not take, show the failure message once.
+#include "Partial/QpskToTransMux/RemuxRecord.h"
+#include "z/transparent.h"
+
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class TfmDev;
+class TfmProgram_order;
+class TfmTransparentTransmit;
+class TfrmTransparentTransmitTpl;
+
+// What differs between the pages besides their kind.
+struct RemuxProgramsLabels {
+    QStringList InputChannels;   // one per channel, channel 1 first
+    QStringList OutputChannels;
+    QString PidPassRange;        // the entry dialog's range label, e.g. "1..3"
+};
+
+// The controls the handlers work on; they belong to the page.
+struct RemuxProgramsControls {
+    QTreeWidget* InputTree = nullptr;
+    QTreeWidget* OutputTree = nullptr;
+    QTreeWidget* InputCa = nullptr;
+    QTreeWidget* OutputCa = nullptr;
+    TfmTransparentTransmit* PidPass = nullptr;
+    TfmProgram_order* ProgramOrder = nullptr;
+};
+
+// Node images of the trees.
+constexpr int kRemuxImageMultiplexed = 4;
+constexpr int kRemuxImageNotMultiplexed = 6;
+
+// The program information dialog on one record; true when the operator confirmed (the
+// record then holds the edited values).
+bool EditProgramInfo(PrgInfo& record);
+
+class TRemuxPrograms {
+public:
+    TRemuxPrograms(TfmDev* page, const RemuxKind& kind, RemuxProgramsControls controls, RemuxProgramsLabels labels);
+    ~TRemuxPrograms();
+    TRemuxPrograms(const TRemuxPrograms&) = delete;
+    TRemuxPrograms& operator=(const TRemuxPrograms&) = delete;
+
+    RemuxModel& Model() { return m_model; }
+
+    // Both trees as a root and one empty node per channel; the CA lists and the PID pass
+    // list emptied (every activation and deactivation of the page).
+    void ResetTrees();
+
+    // The selected input channel node's programs read again (list time-out of the
+    // settings); its CA list shown. Any other node: nothing.
+    void RefreshInput();
+    // Every channel's output programs read again and shown.
+    void RefreshOutput();
+    // The selected input program into the output: selection table, apply, output read
+    // again; the next program of the channel is selected afterwards.
+    void SelectProgram();
+    // The selected output program out of the output; its neighbour is selected afterwards.
+    void UnSelect();
+    // The selected output program's information edited and sent; "Please Select Program
+    // Number" when no program is selected.
+    void ModifyProgram();
+    void InputTreeClick();
+    void OutputTreeClick();
+    // The CA list of the output channel of the selected output node.
+    void ModifyCa();
+
+    // PID pass list: channels 1 to Kind.Tables read, channels 1 to Kind.InCount written.
+    void ReadPidPass();
+    void WritePidPass();
+    // Installs the entry editor (output channel disabled, the range label, input channels
+    // outside 1 to InCount refused).
+    void InstallPidPassEditor();
+    bool EditPidPassEntry(TransparentTransmitEntry& entry);
+
+    // Program order 47 t 0A 02 (10000 ms); Set writes into the block last read.
+    void OrderGet();
+    void OrderSet();
+
+    // How long the apply of a selection waits per datagram.
+    int ApplyTimeoutMs = kRemuxApplyTimeoutMs;
+    static constexpr int kOrderTimeoutMs = 10000;
+
+private:
+    SelectedPeer Device() const;
+    void ShowCa(QTreeWidgetItem* node, bool output);
+    // Program node of the tree with that channel and data, nullptr when none.
+    QTreeWidgetItem* FindProgram(QTreeWidget* tree, int ch, int index) const;
+    bool ChangeSelection(int ch, int index, uint8_t value);
+
+    TfmDev* m_page;
+    RemuxModel m_model;
+    RemuxProgramsControls m_controls;
+    RemuxProgramsLabels m_labels;
+    TfrmTransparentTransmitTpl* m_entryDialog = nullptr;
+    std::array<uint8_t, kProgramOrderBlockSize> m_order {};
+    bool m_orderRead = false;
+};

@@ -1,0 +1,800 @@
+// The IP decoder page (type 0x59) against a fake device: program selection by buttons and
+// by drag and drop, the IP inputs and service address, the channel settings, the rate
+// chart, and the 13-channel model of the 0x69 gateway on the same design.
+#include "Partial/IpDecoder/IpDecoderFrame.h"
+#include "Partial/IpGateway/GatewayModel.h"
+#include "Partial/IpGateway/GatewayRateChart.h"
+#include "Partial/IpGateway/GatewaySettings.h"
+
+#include "DEVFRAME/DevMange.h"
+#include "ctrls/TestKeys.h"
+#include "devsim/FakeDevice.h"
+#include "platform/core/Registry.h"
+#include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "support/PostInput.h"
+#include "z/ctrls/ExtrScrollBar.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/ctrls/RadioGroup.h"
+#include "z/uitext.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Concat;
+using devsim::Datagram;
+using devsim::FakeDevice;
+using devsim::Hex;
+using devsim::Reply;
+
+struct Program {
+    std::string name;
+    uint8_t selected = 0;
+};
+
+// A segmented program list as the gateways send it: the request's first four bytes, the
+// length, a spare byte and the count, then one program text per program.
+std::vector<Reply> ListReply(const Bytes& request, const std::vector<Program>& programs)
+{
+    Bytes data;
+    for (size_t i = 0; i < programs.size(); ++i) {
+        PrgInfo p {};
+        std::strncpy(p.Name, programs[i].name.c_str(), kMaxNameChars);
+        p.Selected = programs[i].selected;
+        p.ProgramNumber = uint32_t(i + 1);
+        p.PmtPid = uint16_t(0x100 + i);
+        Bytes text(kMaxPrgTlvSize);
+        text.resize(size_t(BuildPrgTlvService(p, text.data(), int(text.size()))));
+        data = Concat({ data, text });
+    }
+    const Bytes header { request[0], request[1], request[2], request[3], 0, 0, 0, uint8_t(programs.size()) };
+    return devsim::SegmentedReplies(header, data, 1000);
+}
+
+std::vector<Reply> One(const Bytes& b) { return { Reply { b } }; }
+
+// The decoder behind the fake device; the tests change what it holds or answers.
+struct DecoderSim {
+    std::mutex mutex;
+    std::map<int, std::vector<Program>> inputs;   // input channel -> programs
+    std::map<int, std::vector<Program>> outputs;  // output channel -> programs
+    Bytes ipInputs = Bytes(kIpInputTableSize, 0);
+    Bytes chParams = Bytes(kDecoderChTableSize, 0);
+    Bytes selection = Bytes(kGatewaySelectionSize, 0);
+    Bytes selectionReply;                         // replaces the selection reply when set
+    Bytes service = Hex("0A 00 A8 C0 00 FF FF FF");
+    Bytes serviceReply;                           // replaces the whole 0A reply when set
+    Bytes audioSelect = Bytes(kDecoderChannels, 1);
+    std::map<int, Bytes> audioPids;               // channel -> count and PIDs
+    Bytes rates = Bytes(kGatewayRatesSize, 0);
+    // While false the device holds back its answers to 07 and 08 (for at most 5 s), so a
+    // test can act while the page waits for them.
+    std::atomic<bool> answerSettings { true };
+
+    DecoderSim()
+    {
+        inputs[2] = { { " News ", 0 }, { "Sport", 3 }, { "Film", 0 } };
+        for (int ch = 1; ch <= 12; ++ch)
+            outputs[ch] = {};
+        outputs[3] = { { "Sport", 0 } };
+        for (int n = 0; n < kGatewayIpInputs; ++n) {
+            uint8_t* e = ipInputs.data() + n * kIpInputEntrySize;
+            e[0] = uint8_t(n + 1); e[1] = 0; e[2] = 168; e[3] = 192; // 192.168.0.n+1
+            e[4] = 0x88; e[5] = 0x13;                                // 5000
+            e[6] = n == 0 ? 0 : 1;
+            e[7] = uint8_t(0xA0 + n);                                // the device's byte
+        }
+        for (int ch = 0; ch < kDecoderChannels; ++ch)
+            for (int b = 0; b < kDecoderChParamsSize; ++b)
+                chParams[size_t(ch * kDecoderChParamsSize + b)] = uint8_t(ch * 5 + b);
+        chParams[0] = 2; // channel 1: Right
+    }
+
+    void HoldSettings()
+    {
+        for (int i = 0; i < 500 && !answerSettings; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    void Install(FakeDevice& dev)
+    {
+        auto on = [&](const char* prefix, std::function<std::vector<Reply>(const Bytes&)> f) {
+            dev.OnPrefix(Hex(prefix), [this, f](const Datagram& d) {
+                std::lock_guard<std::mutex> lock(mutex);
+                return f(d.bytes);
+            });
+        };
+        on("47 59 01", [this](const Bytes& r) { return One(Concat({ r, ipInputs })); });
+        on("47 59 02", [this](const Bytes& r) {
+            if (r.size() == 12)
+                std::copy(r.begin() + 4, r.end(), ipInputs.begin() + (r[3] - 1) * kIpInputEntrySize);
+            return One(Bytes(r.begin(), r.begin() + 4));
+        });
+        on("47 59 03", [this](const Bytes& r) { return ListReply(r, inputs[r[3]]); });
+        on("47 59 04", [this](const Bytes& r) { return ListReply(r, inputs[r[3]]); });
+        on("47 59 05", [this](const Bytes& r) {
+            return One(selectionReply.empty() ? Concat({ r, selection }) : selectionReply);
+        });
+        on("47 59 06", [](const Bytes& r) { return One(Bytes(r.begin(), r.begin() + 3)); });
+        on("47 59 07", [this](const Bytes& r) {
+            HoldSettings();
+            return One(Concat({ r, chParams }));
+        });
+        on("47 59 08", [this](const Bytes& r) {
+            HoldSettings();
+            return One(Bytes(r.begin(), r.begin() + 4));
+        });
+        on("47 59 09", [this](const Bytes& r) { return ListReply(r, outputs[r[3]]); });
+        on("47 59 0A", [this](const Bytes& r) {
+            return One(serviceReply.empty() ? Concat({ r, service }) : serviceReply);
+        });
+        on("47 59 0B", [](const Bytes& r) { return One(Bytes(r.begin(), r.begin() + 3)); });
+        on("47 59 10", [this](const Bytes& r) { return One(Concat({ r, rates })); });
+        on("47 59 11", [this](const Bytes& r) { return One(Concat({ r, audioSelect })); });
+        on("47 59 12", [this](const Bytes& r) { return One(Concat({ r, audioSelect })); });
+        on("47 59 13", [this](const Bytes& r) {
+            const auto it = audioPids.find(r[3]);
+            return One(Concat({ r, it == audioPids.end() ? Hex("00") : it->second }));
+        });
+    }
+};
+
+std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix = {})
+{
+    std::vector<Bytes> out;
+    for (const Datagram& d : dev.Received())
+        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
+            out.push_back(d.bytes);
+    return out;
+}
+
+// The 3-byte commands of the datagrams, as "47 59 07" texts, for order checks.
+std::vector<std::string> Commands(const FakeDevice& dev)
+{
+    std::vector<std::string> out;
+    for (const Datagram& d : dev.Received())
+        out.push_back(devsim::ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + std::min<size_t>(d.bytes.size(), 4))));
+    return out;
+}
+
+class IpDecoderPage : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
+
+    void SetUp() override
+    {
+        sim.Install(dev);
+        page = std::make_unique<TfmIpDecoder>();
+        page->SetAddress("127.0.0.1", 0);
+        page->InitFrame();
+        page->SetActive(false);
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+    }
+    void TearDown() override { GetDevMange().Remove(dev.Ip().c_str(), kIpDecoderTypeCode); }
+
+    QTreeWidgetItem* InputProgram(int channel, int index) { return FindPrgNode(page->tvInputProgram, channel, index); }
+    QTreeWidgetItem* OutputChannel(int channel) { return FindChNode(page->tvOut1Program, channel); }
+    // Reads input channel 2 into the input tree.
+    void ReadInputChannel2()
+    {
+        page->tvInputProgram->setCurrentItem(FindChNode(page->tvInputProgram, 2));
+        page->btnRefreshInputClick();
+        ASSERT_NE(InputProgram(2, 2), nullptr);
+    }
+    void Get()
+    {
+        page->btnGetClick();
+        ASSERT_TRUE(seams.messages.isEmpty());
+        dev.ClearReceived();
+    }
+
+    DialogSeams seams;
+    DecoderSim sim;
+    FakeDevice dev;
+    std::unique_ptr<TfmIpDecoder> page;
+};
+
+// --- trees and program selection ----------------------------------------------------------
+
+TEST_F(IpDecoderPage, InputChannelShowsWhereEachProgramGoes)
+{
+    ReadInputChannel2();
+    EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 59 03 02") });
+    QTreeWidgetItem* channel = FindChNode(page->tvInputProgram, 2);
+    EXPECT_EQ(channel->text(0), "CH2 Program Count3");
+    ASSERT_EQ(channel->childCount(), 3);
+    EXPECT_TRUE(channel->child(0)->text(0).endsWith("News")) << channel->child(0)->text(0).toStdString();
+    EXPECT_EQ(GetNodeImage(channel->child(0)), 6);
+    EXPECT_TRUE(channel->child(1)->text(0).endsWith("Sport --> 3")) << channel->child(1)->text(0).toStdString();
+    EXPECT_EQ(GetNodeImage(channel->child(1)), 4);
+    EXPECT_TRUE(channel->isExpanded());
+}
+
+TEST_F(IpDecoderPage, SelectWritesTheOutputsEntryAndReadsTheTreesAgain)
+{
+    ReadInputChannel2();
+    dev.ClearReceived();
+    page->tvInputProgram->setCurrentItem(InputProgram(2, 2)); // "Film", position 3
+    page->tvOut1Program->setCurrentItem(OutputChannel(5));
+    page->btnSelectPrgClick();
+
+    const std::vector<std::string> commands = Commands(dev);
+    ASSERT_GE(commands.size(), 3u);
+    EXPECT_EQ(commands[0], "47 59 05");
+    EXPECT_EQ(Sent(dev, Hex("47 59 06")), std::vector<Bytes> { Hex("47 59 06 02 03 05") });
+    // Then every output list and the input channel again.
+    EXPECT_EQ(Sent(dev, Hex("47 59 09")).size(), 12u);
+    EXPECT_EQ(Sent(dev, Hex("47 59 04")), std::vector<Bytes> { Hex("47 59 04 02") });
+    EXPECT_EQ(commands.back(), "47 59 04 02");
+    EXPECT_EQ(page->Model()->Selection()[4], (GatewaySelectionEntry { 2, 3, 5 }));
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(IpDecoderPage, UnselectWritesTheEntryAsReadWithNoOutput)
+{
+    sim.selection[6] = 4; sim.selection[7] = 6; sim.selection[8] = 3; // output 3: input 4, program 6
+    page->btnRefreshOutClick();
+    QTreeWidgetItem* channel3 = OutputChannel(3);
+    ASSERT_EQ(channel3->childCount(), 1);
+    EXPECT_TRUE(page->tvOut1Program->topLevelItem(0)->isExpanded());
+    dev.ClearReceived();
+
+    page->tvOut1Program->setCurrentItem(channel3->child(0));
+    page->btnUnSelectClick();
+    EXPECT_EQ(Sent(dev, Hex("47 59 06")), std::vector<Bytes> { Hex("47 59 06 04 06 00") });
+}
+
+TEST_F(IpDecoderPage, NothingIsWrittenWithoutBothSelectionsOrFromAnUnreadTable)
+{
+    ReadInputChannel2();
+    // A channel node on the input side, a program node on the output side.
+    page->btnRefreshOutClick();
+    dev.ClearReceived();
+    page->tvInputProgram->setCurrentItem(FindChNode(page->tvInputProgram, 2));
+    page->tvOut1Program->setCurrentItem(OutputChannel(5));
+    page->btnSelectPrgClick();
+    page->tvInputProgram->setCurrentItem(InputProgram(2, 0));
+    page->tvOut1Program->setCurrentItem(OutputChannel(3)->child(0));
+    page->btnSelectPrgClick();
+    page->tvOut1Program->setCurrentItem(OutputChannel(3));
+    page->btnUnSelectClick();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+
+    // A table that does not come whole: one failure, nothing written, nothing read again.
+    sim.selectionReply = Hex("47 59 05 01 02");
+    page->tvOut1Program->setCurrentItem(OutputChannel(5));
+    page->btnSelectPrgClick();
+    page->tvOut1Program->setCurrentItem(OutputChannel(3)->child(0));
+    page->btnUnSelectClick();
+    EXPECT_EQ(Commands(dev), (std::vector<std::string> { "47 59 05", "47 59 05" }));
+    EXPECT_EQ(seams.messages, (QStringList { UiTextTable[UT_OperationFailed], UiTextTable[UT_OperationFailed] }));
+}
+
+TEST_F(IpDecoderPage, AnOutputListThatDoesNotComeEndsTheWalk)
+{
+    sim.outputs[2] = { { "Two", 0 } };
+    sim.outputs[4] = { { "Four", 0 } };
+    page->btnRefreshOutClick();
+    ASSERT_EQ(OutputChannel(4)->childCount(), 1);
+    dev.ClearReceived();
+    sim.outputs[2] = { { "Two again", 0 }, { "Second", 0 } };
+    sim.outputs[4] = {};
+    // Output 3 answers with another channel's list.
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 59 09 03"), [](const Datagram&) { return ListReply(Hex("47 59 09 07"), {}); });
+    sim.Install(dev);
+    page->btnRefreshOutClick();
+    EXPECT_EQ(Sent(dev, Hex("47 59 09")), (std::vector<Bytes> { Hex("47 59 09 01"), Hex("47 59 09 02"), Hex("47 59 09 03") }));
+    EXPECT_EQ(OutputChannel(2)->childCount(), 2);  // read before the break
+    EXPECT_EQ(OutputChannel(4)->childCount(), 1);  // keeps what it showed
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+// --- drag and drop ---------------------------------------------------------------------------
+
+TEST_F(IpDecoderPage, ADropOnAnOutputChannelSelectsForItOnly)
+{
+    ReadInputChannel2();
+    page->btnRefreshOutClick();
+    page->tvInputProgram->expandAll();
+    page->tvOut1Program->expandAll();
+    page->resize(1000, 800);
+    page->show();
+    QTreeWidgetItem* film = InputProgram(2, 2);
+    page->tvInputProgram->setCurrentItem(film);
+    const QPoint start = page->tvInputProgram->visualItemRect(film).center();
+
+    // The press arms, a move of 5 pixels is not yet a drag, one of 6 is.
+    page->tvInputProgramMouseDown(Qt::RightButton, start);
+    EXPECT_FALSE(page->tvInputProgramMouseMove(start + QPoint(20, 0), true));
+    page->tvInputProgramMouseDown(Qt::LeftButton, start);
+    EXPECT_FALSE(page->tvInputProgramMouseMove(start + QPoint(5, 5), true));
+    EXPECT_FALSE(page->tvInputProgramMouseMove(start + QPoint(6, 0), false));
+    EXPECT_TRUE(page->tvInputProgramMouseMove(start + QPoint(0, -6), true));
+    EXPECT_FALSE(page->tvInputProgramMouseMove(start + QPoint(0, -12), true)); // disarmed
+    // A press on a channel node arms nothing.
+    page->tvInputProgramMouseDown(Qt::LeftButton,
+                                  page->tvInputProgram->visualItemRect(FindChNode(page->tvInputProgram, 2)).center());
+    EXPECT_FALSE(page->tvInputProgramMouseMove(start + QPoint(40, 40), true));
+
+    QTreeWidget* out = page->tvOut1Program;
+    const QPoint root = out->visualItemRect(out->topLevelItem(0)).center();
+    const QPoint program = out->visualItemRect(OutputChannel(3)->child(0)).center();
+    const QPoint channel5 = out->visualItemRect(OutputChannel(5)).center();
+    EXPECT_FALSE(page->tvOut1ProgramDragOver(page->tvInputProgram, root));
+    EXPECT_FALSE(page->tvOut1ProgramDragOver(page->tvInputProgram, program));
+    EXPECT_FALSE(page->tvOut1ProgramDragOver(out, channel5));
+    EXPECT_TRUE(page->tvOut1ProgramDragOver(page->tvInputProgram, channel5));
+
+    dev.ClearReceived();
+    page->tvOut1ProgramDragDrop(page->tvInputProgram, root);
+    page->tvOut1ProgramDragDrop(page->tvInputProgram, program);
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    page->tvOut1ProgramDragDrop(page->tvInputProgram, channel5);
+    EXPECT_EQ(Sent(dev, Hex("47 59 06")), std::vector<Bytes> { Hex("47 59 06 02 03 05") });
+    EXPECT_EQ(out->currentItem(), OutputChannel(5));
+}
+
+// --- activation ------------------------------------------------------------------------------
+
+TEST_F(IpDecoderPage, ActivationReadsOnlyAnOnlineDevice)
+{
+    page->SetActive(true);
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(page->tvInputProgram->topLevelItem(0)->childCount(), 12);
+
+    page->SetActive(false);
+    GetDevMange().Add(dev.Ip().c_str(), kIpDecoderTypeCode);
+    page->SetActive(true);
+    std::vector<std::string> expected { "47 59 07", "47 59 01", "47 59 01", "47 59 0A" };
+    for (int ch = 1; ch <= 12; ++ch)
+        expected.push_back(devsim::ToHex(Bytes { 0x47, 0x59, 0x09, uint8_t(ch) }));
+    EXPECT_EQ(Commands(dev), expected);
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(page->tabIpSetting->UnicastIpEdit->GetIP(), 0xC0A8000Au);
+}
+
+// --- IP inputs and service address -----------------------------------------------------------
+
+TEST_F(IpDecoderPage, IpInputsShowAndGoBackWithTheDevicesByte)
+{
+    TGatewayIpTab* tab = page->tabIpSetting;
+    ASSERT_TRUE(tab->btnGetIpsClick());
+    EXPECT_EQ(tab->IpEdit[0]->GetIP(), 0xC0A80001u);
+    EXPECT_EQ(tab->edtPort[0]->text(), "5000");
+    EXPECT_TRUE(tab->rbUnicast[0]->isChecked());
+    EXPECT_FALSE(tab->IpEdit[0]->isEnabled());
+    EXPECT_TRUE(tab->rbMulticast[1]->isChecked());
+    EXPECT_TRUE(tab->IpEdit[1]->isEnabled());
+    dev.ClearReceived();
+
+    tab->IpEdit[1]->SetIP(0xE0010203u); // 224.1.2.3
+    tab->edtPort[1]->setText("1234");
+    tab->rbMulticast[0]->click();
+    EXPECT_TRUE(tab->IpEdit[0]->isEnabled());
+    tab->rbUnicast[0]->click();
+    EXPECT_FALSE(tab->IpEdit[0]->isEnabled());
+    tab->btnSetIps->click();
+    const std::vector<Bytes> writes = Sent(dev, Hex("47 59 02"));
+    ASSERT_EQ(writes.size(), 12u);
+    EXPECT_EQ(writes[0], Hex("47 59 02 01 01 00 A8 C0 88 13 00 A0")); // greyed, still sent
+    EXPECT_EQ(writes[1], Hex("47 59 02 02 03 02 01 E0 D2 04 01 A1"));
+    EXPECT_EQ(writes[11], Hex("47 59 02 0C 0C 00 A8 C0 88 13 01 AB"));
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(IpDecoderPage, IpInputsAreNotWrittenUnreadOrWithATextThatIsNoPort)
+{
+    TGatewayIpTab* tab = page->tabIpSetting;
+    tab->btnSetIps->click();
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    ASSERT_TRUE(tab->btnGetIpsClick());
+    dev.ClearReceived();
+    seams.messages.clear();
+    tab->edtPort[6]->setText("12a");
+    tab->btnSetIps->click();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(seams.messages.size(), 1);
+    EXPECT_TRUE(seams.messages[0].contains("12a")) << seams.messages[0].toStdString();
+
+    // Another device's rows are not this one's.
+    tab->edtPort[6]->setText("12");
+    page->SetAddress(dev.Ip().c_str(), dev.Port());
+    seams.messages.clear();
+    tab->btnSetIps->click();
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+}
+
+TEST_F(IpDecoderPage, PortEditsAreHeldToTheirRangeWhenLeft)
+{
+    QLineEdit* port = page->tabIpSetting->edtPort[3];
+    const struct {
+        const char* typed;
+        const char* shown;
+        bool message;
+    } cases[] = { { "70000", "65535", false }, { "80", "80", false }, { "-3", "0", false }, { "x", "80", true } };
+    for (const auto& c : cases) {
+        seams.messages.clear();
+        port->setText("80");
+        port->selectAll();
+        testkeys::Type(port, QLatin1String(c.typed));
+        testkeys::FocusOut(port);
+        EXPECT_EQ(port->text(), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(seams.messages.size(), c.message ? 1 : 0) << c.typed;
+    }
+}
+
+TEST_F(IpDecoderPage, ServiceAddressNeedsTheWholeReply)
+{
+    TGatewayIpTab* tab = page->tabIpSetting;
+    ASSERT_TRUE(tab->btnUnicastSettingGetClick());
+    EXPECT_EQ(tab->UnicastIpEdit->GetIP(), 0xC0A8000Au);
+    EXPECT_EQ(tab->UnicastMaskEdit->GetIP(), 0xFFFFFF00u);
+
+    sim.serviceReply = Hex("47 59 0A 01 02 03 04");
+    tab->btnUnicastSettingGet->click();
+    EXPECT_EQ(tab->UnicastIpEdit->GetIP(), 0xC0A8000Au);
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+
+    dev.ClearReceived();
+    tab->UnicastIpEdit->SetIP(0xE0010203u);
+    tab->btnUnicastSettingSet->click();
+    EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 59 0B 03 02 01 E0 00 FF FF FF") });
+}
+
+// --- channel settings ------------------------------------------------------------------------
+
+TEST_F(IpDecoderPage, GetFillsTheChannelsAndSendsNothingBack)
+{
+    page->btnGetClick();
+    EXPECT_EQ(Commands(dev), (std::vector<std::string> { "47 59 07", "47 59 01" }));
+    const TDecoderChannelControls& ch4 = page->Channel(4);
+    // Channel 4: audio channel 15 (no item), volume 16, brightness 17, saturation 18, contrast 19.
+    EXPECT_EQ(ch4.Volume->GetPosition(), 16);
+    EXPECT_EQ(ch4.Brightness->GetPosition(), 17);
+    EXPECT_EQ(ch4.Saturation->GetPosition(), 18);
+    EXPECT_EQ(ch4.Contrast->GetPosition(), 19);
+    EXPECT_EQ(page->Channel(1).AudioChannel->ItemIndex(), 2); // Right
+    EXPECT_EQ(page->Channel(4).AudioChannel->ItemIndex(), 0);
+    EXPECT_FALSE(dev.WaitForCount(3, 100));
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(IpDecoderPage, AChangeSendsItsChannelsFiveBytes)
+{
+    Get();
+    page->Channel(4).Saturation->SetPosition(70);
+    EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 59 08 04 0F 10 11 46 13") });
+    EXPECT_EQ(page->ChParams()[3].Saturation, 70);
+
+    dev.ClearReceived();
+    page->Channel(12).AudioChannel->Button(3)->click(); // Stereo
+    EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 59 08 0C 03 38 39 3A 3B") });
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(IpDecoderPage, NoChannelIsWrittenBeforeThisDevicesSettingsWereRead)
+{
+    page->Channel(2).Brightness->SetPosition(30);
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+
+    seams.messages.clear();
+    Get();
+    page->SetAddress(dev.Ip().c_str(), dev.Port()); // shown again: read again first
+    seams.messages.clear();
+    page->Channel(2).Brightness->SetPosition(31);
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+}
+
+TEST_F(IpDecoderPage, SliderStepsDuringAWriteGoOutOnceWithTheLastPosition)
+{
+    Get();
+    sim.answerSettings = false;
+    TExtrScrollBar* volume = page->Channel(1).Volume;
+    // While the first write waits, the slider moves on twice (its own repeat timer).
+    OtherWindowTicker other(page.get(), [this, volume] {
+        volume->SetPosition(20);
+        volume->SetPosition(30);
+        sim.answerSettings = true;
+    });
+    volume->SetPosition(10);
+    other.Stop();
+    const std::vector<Bytes> writes = Sent(dev, Hex("47 59 08"));
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0][5], 10);
+    EXPECT_EQ(writes[1][5], 30);
+    EXPECT_EQ(page->ChParams()[0].Volume, 30);
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(IpDecoderPage, AudioTabListsThePidsAndSendsTheChoice)
+{
+    sim.audioPids[3] = Hex("03 01 01 01 02 1F FF");
+    sim.audioSelect[2] = 2;
+    sim.audioSelect[4] = 7; // not in channel 5's list
+    sim.audioPids[5] = Hex("01 00 44");
+    page->pgcIpDecoder->setCurrentWidget(page->Channel(3).Tab);
+    EXPECT_EQ(Commands(dev), (std::vector<std::string> { "47 59 11", "47 59 13 03" }));
+    QComboBox* combo = page->Channel(3).AudioSelect;
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(2), "1FFF");
+    EXPECT_EQ(combo->currentIndex(), 1);
+    page->ShowChannelTab(5);
+    EXPECT_EQ(page->Channel(5).AudioSelect->currentIndex(), 0);
+    page->ShowChannelTab(6);
+    EXPECT_EQ(page->Channel(6).AudioSelect->count(), 0);
+    EXPECT_EQ(page->Channel(6).AudioSelect->currentIndex(), -1);
+
+    dev.ClearReceived();
+    combo->setCurrentIndex(2);
+    emit combo->activated(2);
+    const std::vector<Bytes> chosen = Sent(dev, Hex("47 59 12"));
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_EQ(chosen.back(), Hex("47 59 12 03 03"));
+}
+
+// --- list time-out and chart -----------------------------------------------------------------
+
+TEST_F(IpDecoderPage, MissingListTimeoutIsCreatedAndShownInSeconds)
+{
+    {
+        Registry key;
+        key.DeleteValue("DecoderFrame59");
+    }
+    ShowDecoderListTimeout(page->edtTransMux_Timeout);
+    EXPECT_EQ(page->edtTransMux_Timeout->text(), "10");
+    EXPECT_EQ(Registry().ReadInteger("DecoderFrame59"), 10000);
+
+    page->edtTransMux_Timeout->setText("4");
+    testkeys::FocusOut(page->edtTransMux_Timeout);
+    EXPECT_EQ(ReadIntSetting("DecoderFrame59"), 4000);
+    page->edtTransMux_Timeout->setText("four");
+    testkeys::FocusOut(page->edtTransMux_Timeout);
+    EXPECT_EQ(ReadIntSetting("DecoderFrame59"), 4000);
+    EXPECT_EQ(page->edtTransMux_Timeout->text(), "4");
+    EXPECT_EQ(seams.messages.size(), 1);
+    WriteIntSetting("DecoderFrame59", 10000);
+}
+
+TEST_F(IpDecoderPage, ChartMovesOnOnlyWithRatesFromTheDevice)
+{
+    TGatewayRateChart* chart = page->Chart1;
+    ASSERT_EQ(chart->Series(0)->count(), 25);
+    EXPECT_EQ(chart->PointLabels(0).front(), "1");
+    EXPECT_EQ(chart->PointLabels(12).back(), "25");
+    EXPECT_EQ(chart->Series(0)->name(), "TOTAL");
+    EXPECT_EQ(chart->Series(12)->name(), "CH12");
+    EXPECT_EQ(chart->Series(0)->color(), QColor(255, 0, 0));
+    EXPECT_EQ(chart->Series(13 - 1)->color(), QColor(192, 192, 192));
+
+    // Not on the monitor tab: nothing asked.
+    page->MonitorTick();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+
+    for (int i = 0; i < kGatewayRateCount; ++i)
+        sim.rates[size_t(i * 4 + 1)] = uint8_t(i + 1); // (i + 1) * 256 kbit/s
+    page->pgcIpDecoder->setCurrentWidget(page->tabMonitor);
+    page->MonitorTick();
+    ASSERT_EQ(chart->Series(0)->count(), 25);
+    EXPECT_DOUBLE_EQ(chart->Series(0)->at(24).y(), 13 * 256 * 0.001);
+    EXPECT_DOUBLE_EQ(chart->Series(0)->at(24).x(), 25);
+    EXPECT_DOUBLE_EQ(chart->Series(1)->at(24).y(), 256 * 0.001);
+    EXPECT_EQ(chart->PointLabels(1).back(), "26");
+
+    // A read that fails adds nothing.
+    dev.ClearRules();
+    sim.rates.resize(10);
+    sim.Install(dev);
+    page->MonitorTick();
+    EXPECT_EQ(chart->PointLabels(0).back(), "26");
+    EXPECT_DOUBLE_EQ(chart->Series(0)->at(24).x(), 25);
+}
+
+TEST(GatewayRateChart, LabelsWrapAfterAThousand)
+{
+    TGatewayRateChart chart;
+    chart.InitChart();
+    const GatewayRates rates {};
+    for (int tick = 1; tick <= 975; ++tick)
+        chart.AddRates(rates);
+    EXPECT_EQ(chart.PointLabels(0).back(), "1000");
+    chart.AddRates(rates);
+    EXPECT_EQ(chart.PointLabels(0).back(), "1");
+    EXPECT_EQ(chart.PointLabels(5).back(), "1");
+    EXPECT_EQ(chart.Series(3)->count(), 25);
+}
+
+TEST_F(IpDecoderPage, TheWindowKeepsRunningWhileTheDeviceIsSlowAndRefusesClicks)
+{
+    sim.answerSettings = false;
+    OtherWindowTicker other(page.get(), [this] {
+        PostClick(page->btnGet);
+        // The click waits in the queue; the device answers after the page took it.
+        QTimer::singleShot(50, [this] { sim.answerSettings = true; });
+    });
+    page->btnGetClick();
+    other.Stop();
+    EXPECT_GT(other.TicksWhileWaiting(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Sent(dev, Hex("47 59 07")).size(), 1u);
+    EXPECT_EQ(page->Channel(4).Contrast->GetPosition(), 19);
+}
+
+TEST_F(IpDecoderPage, TheFactoryMakesThePageOfTypeCode89)
+{
+    std::unique_ptr<TfmDev> made(CreateIpDecoderFrame(nullptr));
+    ASSERT_NE(dynamic_cast<TfmIpDecoder*>(made.get()), nullptr);
+    EXPECT_EQ(made->GetDevType(), 89);
+}
+
+TEST_F(IpDecoderPage, EveryControlIsReachedByTheTextOfItsLabel)
+{
+    EXPECT_EQ(UnnamedControls(page.get()), QStringList());
+}
+
+TEST_F(IpDecoderPage, ChannelTabsLieBetweenTheIpTabAndTheMonitor)
+{
+    QTabWidget* tabs = page->pgcIpDecoder;
+    ASSERT_EQ(tabs->count(), 15);
+    EXPECT_EQ(tabs->widget(1), page->tabIpSetting);
+    EXPECT_EQ(tabs->widget(2), page->tabCh1);
+    EXPECT_EQ(tabs->tabText(13), "CH12");
+    EXPECT_EQ(tabs->widget(14), page->tabMonitor);
+    EXPECT_EQ(page->Channel(7).Tab, tabs->widget(8));
+    EXPECT_EQ(page->Channel(7).AudioChannel->Count(), 4);
+    EXPECT_EQ(page->Channel(7).Volume->GetMax(), 100);
+}
+
+// The same tab on the 0x67 gateway: byte 7 of each input is its IGMP version.
+TEST(GatewayIpTab, IgmpVersionOfTheReceiverGatewayTravelsInByteSeven)
+{
+    DialogSeams seams;
+    FakeDevice dev;
+    TfmDev host;
+    host.SetAddress(dev.Ip().c_str(), dev.Port());
+    TGatewayIpTab tab(kD67Gateway, &host, &host);
+    tab.InitTab();
+    ASSERT_NE(tab.cbIgmp[0], nullptr);
+    Bytes inputs(kIpInputTableSize, 0);
+    for (int n = 0; n < kGatewayIpInputs; ++n)
+        inputs[size_t(n * kIpInputEntrySize + 7)] = n == 0 ? 3 : n == 1 ? 9 : 2;
+    dev.OnPrefix(Hex("47 67 01"), Concat({ Hex("47 67 01"), inputs }));
+    dev.OnPrefix(Hex("47 67 02"), [](const Datagram& d) { return One(Bytes(d.bytes.begin(), d.bytes.begin() + 4)); });
+    ASSERT_TRUE(tab.btnGetIpsClick());
+    EXPECT_EQ(tab.cbIgmp[0]->currentText(), "Ver3");
+    EXPECT_EQ(tab.cbIgmp[1]->currentIndex(), -1); // a version the list does not know
+    tab.cbIgmp[0]->setCurrentIndex(0);
+    dev.ClearReceived();
+    tab.btnSetIpsClick();
+    const std::vector<Bytes> writes = Sent(dev, Hex("47 67 02"));
+    ASSERT_EQ(writes.size(), 12u);
+    EXPECT_EQ(writes[0].back(), 2);
+    EXPECT_EQ(writes[1].back(), 9);
+    EXPECT_EQ(writes[2].back(), 2);
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+// --- the 13-channel model (type 0x69) ---------------------------------------------------------
+
+class D69Model : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
+    void SetUp() override
+    {
+        host.SetAddress(dev.Ip().c_str(), dev.Port());
+        BuildGatewayTree(&in, "in", 13);
+        BuildGatewayTree(&out, "out", 13);
+        model.SetAddress(host.GetIp(), host.GetPort());
+        dev.OnPrefix(Hex("47 69 03 02"), [](const Datagram& d) {
+            return ListReply(d.bytes, { { "A", 0 }, { "B", 0 }, { "C", 0 } });
+        });
+        dev.OnPrefix(Hex("47 69 04 02"), [](const Datagram& d) { return ListReply(d.bytes, { { "A", 0 } }); });
+        dev.OnPrefix(Hex("47 69 06"), [](const Datagram& d) {
+            return ListReply(d.bytes, d.bytes[3] == 1 ? std::vector<Program> { { "X", 0 }, { "Y", 1 } }
+                                                      : std::vector<Program> {});
+        });
+        dev.OnPrefix(Hex("47 69 14"), [](const Datagram& d) { return One(Bytes(d.bytes.begin(), d.bytes.begin() + 3)); });
+        model.RefreshInput(true, 2);
+        ASSERT_EQ(FindChNode(&in, 2)->childCount(), 3);
+        dev.ClearReceived();
+    }
+
+    DialogSeams seams;
+    FakeDevice dev;
+    TfmDev host;
+    QTreeWidget in { &host };
+    QTreeWidget out { &host };
+    TD69Mul model { &host, &in, &out };
+};
+
+TEST_F(D69Model, SelectSetsTheProgramsFlagAmongThoseRead)
+{
+    dev.OnPrefix(Hex("47 69 13 02"), Hex("47 69 13 02 05 00 00 00 00 00"));
+    in.setCurrentItem(FindPrgNode(&in, 2, 2));
+    model.SelectProgram();
+    const std::vector<Bytes> sent = Sent(dev);
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[0], Hex("47 69 13 02"));
+    EXPECT_EQ(sent[1], Hex("47 69 14 02 05 00 00 01 00 00"));
+    EXPECT_EQ(sent[2], Hex("47 69 06 02 01"));
+    EXPECT_EQ(sent[3], Hex("47 69 06 01 00"));
+    EXPECT_EQ(sent.back(), Hex("47 69 04 02"));
+    // Output 1 shows only the program it carries.
+    EXPECT_EQ(FindChNode(&out, 1)->childCount(), 1);
+    EXPECT_EQ(FindChNode(&out, 1)->text(0), "CH1 Program Count1");
+    EXPECT_EQ(FindChNode(&out, 2)->text(0), "CH2 Program Count0");
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(D69Model, FlagsThatDidNotComeOrLackTheProgramAreNotWritten)
+{
+    in.setCurrentItem(FindPrgNode(&in, 2, 2));
+    dev.OnPrefix(Hex("47 69 13 02"), Hex("47 69 13 02 02 00 00")); // two flags, the program is the third
+    model.SelectProgram();
+    EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 69 13 02") });
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+}
+
+TEST_F(D69Model, UnselectClearsTheFlagOfTheSourceTheDeviceNames)
+{
+    model.RefreshOutputs();
+    out.setCurrentItem(FindChNode(&out, 1)->child(0));
+    dev.ClearReceived();
+    // Y is the second program of output 1's list.
+    dev.OnPrefix(Hex("47 69 15 01 02"), Hex("47 69 15 01 02 02 03"));
+    dev.OnPrefix(Hex("47 69 13 02"), Hex("47 69 13 02 03 01 01 01"));
+    model.UnselectProgram();
+    const std::vector<Bytes> sent = Sent(dev);
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[0], Hex("47 69 15 01 02"));
+    EXPECT_EQ(sent[1], Hex("47 69 13 02"));
+    EXPECT_EQ(sent[2], Hex("47 69 14 02 03 01 01 00"));
+
+    // A source query without a reply picks no channel: nothing more is sent.
+    dev.ClearReceived();
+    seams.messages.clear();
+    out.setCurrentItem(FindChNode(&out, 1)->child(0));
+    dev.ClearRules();
+    model.UnselectProgram();
+    EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 69 15 01 02") });
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+}
+
+TEST_F(D69Model, ModifyWithoutTheOutputTreesProgramWarnsAndSendsNothing)
+{
+    in.setCurrentItem(FindPrgNode(&in, 2, 0));
+    model.ModifyProgram();
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_PleaseSelectProgramNumber] });
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(model.GetChCount(), 13);
+    EXPECT_THROW(model.GetOutCh(14), std::out_of_range);
+    EXPECT_NO_THROW(model.GetInCas(13));
+}
+
+} // namespace
