@@ -1,6 +1,8 @@
 #include "MulHelper/MulHelper.h"
 
+#include "MulHelper/MulExchange.h"
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
+#include "Progress/Progress.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/OperationFailed.h"
@@ -41,7 +43,9 @@ void RefreshChannel(MulHelper* helper, QTreeWidgetItem* node, bool input, int fi
     const int channel = GetChNo(node);
     ClearChildNodes(node);
     MulInterface* host = helper->Interface;
-    const auto [length, reply] = DeviceCall(node->treeWidget(), [host, input, channel] {
+    if (frmProgress)
+        frmProgress->Timeout = kMulListTimeoutMs + 1000;
+    const auto [length, reply] = RunUnderProgress(node->treeWidget(), [host, input, channel] {
         std::vector<uint8_t> bytes(kMulProgramListSize);
         const int n = input ? host->GetInputPrograms(uint8_t(channel), bytes.data(), kMulProgramListSize)
                             : host->GetOutputPrograms(uint8_t(channel), bytes.data(), kMulProgramListSize);
@@ -53,6 +57,19 @@ void RefreshChannel(MulHelper* helper, QTreeWidgetItem* node, bool input, int fi
         ParsePrgListBasic(reply.data(), std::min(length, kMulProgramListSize), *table);
     MulHelperFillProgramNodes(helper, *table, node, channel, filter);
     node->setExpanded(true);
+}
+
+// A command the host may refuse with EMulCommandFailed; false (the failure shown) then.
+template <typename Work>
+bool HostCommand(QWidget* owner, Work work)
+{
+    try {
+        DeviceCall(owner, work);
+    } catch (const EMulCommandFailed&) {
+        ShowOperationFailed(owner);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -173,7 +190,8 @@ void MulHelperSelectProgram(MulHelper* helper, QTreeWidgetItem* node, int progra
         }
     }
 
-    DeviceCall(tree, [host, channel] { host->ApplyOutput(uint8_t(channel)); });
+    if (!HostCommand(tree, [host, channel] { host->ApplyOutput(uint8_t(channel)); }))
+        return;
     host->RefreshOutputView();
 
     if (neighbourIndex >= 0 && helper->OutputTree) {
@@ -202,7 +220,8 @@ void MulHelperModifyProgram(MulHelper* helper, QTreeWidgetItem* node)
     if (!MulHelperEditProgramInfo(copy))
         return;
     MulInterface* host = helper->Interface;
-    DeviceCall(node->treeWidget(), [host, copy] { host->ModifyProgram(copy); });
+    if (!HostCommand(node->treeWidget(), [host, copy] { host->ModifyProgram(copy); }))
+        return;
     host->RefreshOutputView();
 }
 

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 // What a host page does for the helper, in slot order. The operations that talk to the
@@ -24,7 +25,8 @@
 class MulInterface {
 public:
     virtual ~MulInterface() = default;
-    // Lets the device apply the output of the channel (its reply is not examined).
+    // Lets the device apply the output of the channel. A host that learns the device did
+    // not take it throws EMulCommandFailed.
     virtual void ApplyOutput(uint8_t channel) = 0;
     // Rebuilds the output tree (the host's output refresh).
     virtual void RefreshOutputView() = 0;
@@ -41,11 +43,19 @@ public:
     virtual bool ReadSelection(uint8_t* buffer, int* length) = 0;
     // False when the device did not take the table.
     virtual bool WriteSelection(const uint8_t* buffer, int length) = 0;
-    // Sends the changed program.
+    // Sends the changed program; as ApplyOutput, EMulCommandFailed when it was not taken.
     virtual void ModifyProgram(const PrgInfo& record) = 0;
     // A program node under the channel node, its data the record's index.
     virtual QTreeWidgetItem* AddProgramNode(QTreeWidgetItem* parent, int image, const PrgInfo& record,
                                             const QString& text, int number) = 0;
+};
+
+// Thrown by a host's ApplyOutput or ModifyProgram (on the worker; DeviceCall carries it
+// to the user-interface thread) when the device did not take the command: the helper
+// shows the failure once and goes no further.
+class EMulCommandFailed : public std::runtime_error {
+public:
+    EMulCommandFailed() : std::runtime_error("the device did not take the multiplex command") {}
 };
 
 struct MulHelper {
@@ -68,7 +78,8 @@ constexpr int kMulImageUnselected = 6;
 
 void MulHelperInit(MulHelper* helper, QTreeWidget* inputTree, QTreeWidget* outputTree, int channelCount);
 // For a channel node of the input tree: its programs read again and shown. A channel whose
-// list cannot be read keeps and shows its previous programs.
+// list cannot be read keeps and shows its previous programs. The read runs under the
+// console's progress dialog (a silent device costs the list's whole time-out).
 void MulHelperRefreshInput(MulHelper* helper, QTreeWidgetItem* node);
 // For a channel node of the output tree: the programs whose selected byte equals the filter.
 void MulHelperRefreshOutput(MulHelper* helper, QTreeWidgetItem* node, int filter);

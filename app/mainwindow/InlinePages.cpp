@@ -1,6 +1,7 @@
 #include "mainwindow/InlinePages.h"
 
 #include "Partial/IpDecoder/IpDecoderFrame.h"
+#include "Partial/New4In1Encoder/New4In1EncoderFrame.h"
 #include "Partial/QpskToTransMux/QpskToTransMuxFrame.h"
 
 TInlinePageFactories& InlinePageFactories()
@@ -15,4 +16,5 @@ void InstallInlinePages()
     TInlinePageFactories& f = InlinePageFactories();
     f.IpDecoder = CreateIpDecoderFrame;
     f.QpskToTransMux = CreateQpskToTransMuxFrame;
+    f.New4In1Encoder = CreateNew4In1EncoderFrame;
 }

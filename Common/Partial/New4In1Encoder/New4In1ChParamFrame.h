@@ -1,0 +1,97 @@
+#pragma once
+// One encoding channel of the 4-in-1 encoder: a plain frame over one New4In1ChRecord.
+// It never talks to the device and keeps no record: the encoder page hands it its slice
+// of the block to show, and a copy of that slice to fill at Set.
+#include "Partial/New4In1Encoder/New4In1Record.h"
+
+#include <QFrame>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+class TExtrScrollBar;
+
+class TfmNew4In1ChParam : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit TfmNew4In1ChParam(QWidget* owner = nullptr);
+
+    // Once: captions, the lists filled with their first item chosen, the five sliders,
+    // the exit checks (one bit-rate and one PID check shared by every channel frame).
+    void InitPage();
+    // Lists show the record's codes, no item for a code they do not hold.
+    void RecordToControls(const New4In1ChRecord& record);
+    // The controls into record, which holds what the device last sent (codes no list
+    // holds, kept bytes of an unchanged name). False after a text that is no number or a
+    // name the field cannot hold was shown to the operator; record may then be partly
+    // written, so the caller passes a copy.
+    bool ControlsToRecord(New4In1ChRecord& record);
+
+    QTabWidget* pgcParam;
+    QWidget* tabVideo;
+    QWidget* tabAudio;
+    QWidget* tabSystem;
+
+    QLabel* lblVideoFieldMode;
+    QComboBox* cbVideoFieldMode;
+    QCheckBox* chkBroadcast;
+    QLabel* lblResolution;
+    QComboBox* cbResolution;
+    QLabel* lblBitrateCtrlMode;
+    QWidget* Panel1;
+    QRadioButton* rbCBR;
+    QRadioButton* rbVBR;
+    QLabel* lblVideoBrightness;
+    QWidget* pnlVideoBrightness;
+    QLabel* lblVideoContrast;
+    QWidget* pnlVideoContrast;
+    QLabel* lblVideoSaturation;
+    QWidget* pnlVideoSaturation;
+    QLabel* lblVideoHue;
+    QWidget* pnlVideoHue;
+
+    QLabel* lblAudioBitRate;
+    QComboBox* cbAudioBitRate;
+    QLabel* lblAudioSamplingFreq;
+    QComboBox* cbAudioSamplingFreq;
+    QLabel* lblAudioLayer;
+    QComboBox* cbAudioLayer;
+    QLabel* lblAudioESMode;
+    QComboBox* cbAudioESMode;
+    QLabel* lblAudio_gain;
+    QWidget* pnlAudio_gain;
+
+    QLabel* lblSystemBitRate;
+    QLineEdit* edtSystemBitRate;
+    QLabel* lblVideoPID;
+    QLineEdit* edtVideoPID;
+    QLabel* lblAudioPID;
+    QLineEdit* edtAudioPID;
+    QLabel* lblPMTPID;
+    QLineEdit* edtPMTPID;
+    QLabel* lblPCRPID;
+    QLineEdit* edtPCRPID;
+    QLabel* lblprovider_name;
+    QLineEdit* edtprovider_name;
+    QLabel* lblprogram_name;
+    QLineEdit* edtprogram_name;
+    QCheckBox* chkMuxer;
+
+    // Made by InitPage, one in each panel of the same suffix.
+    TExtrScrollBar* scbVideoBrightness = nullptr;
+    TExtrScrollBar* scbVideoContrast = nullptr;
+    TExtrScrollBar* scbVideoSaturation = nullptr;
+    TExtrScrollBar* scbVideoHue = nullptr;
+    TExtrScrollBar* scbAudio_gain = nullptr;
+
+private:
+    // A PID edit's hexadecimal text into field; false after the error was shown.
+    bool ReadPid(QLineEdit* edit, uint32_t* field);
+    // A name edit into its 21-byte field; false after the refusal was shown.
+    bool ReadName(QLabel* label, QLineEdit* edit, uint8_t (&field)[kNew4In1NameSize]);
+};

@@ -1,0 +1,787 @@
+#include "Partial/New4In1Encoder/New4In1EncoderFrame.h"
+
+#include "Monitor1Out/OutputMonitorFrame.h"
+#include "Partial/New4In1Encoder/New4In1ChParamFrame.h"
+#include "devsim/FakeDevice.h"
+#include "records/New4In1Encoder/New4In1TestBytes.h"
+#include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "support/PostInput.h"
+#include "z/ctrls/ExtrScrollBar.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace new4in1test;
+using devsim::FakeDevice;
+using devsim::RecordStore;
+
+const Bytes kGet = Hex("47 57 03");
+const Bytes kSetHeader = Hex("47 57 04");
+
+std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
+std::string SetOf(const Bytes& block) { return HexOf(Concat({ kSetHeader, block })); }
+
+Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch)
+{
+    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
+    return bytes;
+}
+
+void LeaveEdit(QLineEdit* edit)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+}
+
+void Choose(QComboBox* list, const QString& text)
+{
+    const int index = list->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1)
+{
+    dev.WaitForCount(count, 1000);
+    std::vector<std::string> seen;
+    for (const auto& d : dev.Received())
+        seen.push_back(HexOf(d.bytes));
+    return seen;
+}
+bool Silent(const FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+
+// The page's address points at one fake encoder (Get, monitor and multiplex go there);
+// the tree's selected device answers at another port (Set goes there).
+class New4In1Page : public ::testing::Test {
+protected:
+    New4In1Page()
+    {
+        SetLanguage(kLangEnglish);
+        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
+        m_selected.Select(kNew4In1Type, "127.0.0.1", m_selectedDev.Port());
+        m_pageStore.Install(m_pageDev, kGet, kSetHeader);
+        m_selectedStore.Install(m_selectedDev, kGet, kSetHeader);
+        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+        m_page.InitFrame();
+    }
+    ~New4In1Page() override { SetSelectedDeviceProvider(m_oldProvider); }
+
+    void GetBlock(const Bytes& block)
+    {
+        m_pageStore.SetRecord(block);
+        m_page.btnGetClick();
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        ASSERT_TRUE(m_pageDev.WaitForCount(1, 1000));
+        m_pageDev.ClearReceived();
+    }
+    std::vector<std::string> SetSends()
+    {
+        m_selectedDev.ClearReceived();
+        m_page.btnSetClick();
+        return Seen(m_selectedDev);
+    }
+
+    FakeDevice m_pageDev;
+    FakeDevice m_selectedDev;
+    RecordStore m_pageStore { Block() };
+    RecordStore m_selectedStore { Bytes(420, 0x33) };
+    FixedSelectedDevice m_selected;
+    ISelectedDevice* m_oldProvider = nullptr;
+    DialogSeams m_seams;
+    QWidget m_owner;
+    TfmNew4In1Encoder m_page { &m_owner };
+};
+
+TEST_F(New4In1Page, InitFrameBuildsTabsChannelsAndTreesWithoutTouchingTheDevice)
+{
+    EXPECT_EQ(m_page.GetDevType(), 0x57);
+    EXPECT_EQ(m_page.pgc->tabText(0), "Encoder Part");
+    EXPECT_EQ(m_page.pgc->tabText(1), "Multiplex Part");
+    EXPECT_EQ(m_page.pgc->tabText(2), "Realtime Monitor");
+    EXPECT_EQ(m_page.pgcEncoder->currentWidget(), m_page.tabCommon);
+    const QStringList sheets = { "General Parameters", "Channel 1", "Channel 2", "Channel 3", "Channel 4" };
+    for (int i = 0; i < sheets.size(); ++i)
+        EXPECT_EQ(m_page.pgcEncoder->tabText(i), sheets[i]);
+    EXPECT_EQ(m_page.lblSystemCountRate->text(), "System Count Rate(Mbps)");
+    EXPECT_EQ(m_page.lblorg_network_id->text(), "Original Network ID(0x)");
+    EXPECT_EQ(m_page.chkSDT_insert->text(), "SDT ");
+    EXPECT_EQ(m_page.btnPsiEditor->text(), "PSI/SI Editor");
+    EXPECT_EQ(m_page.btnSelectPrg->text(), "Select Program >");
+    EXPECT_EQ(m_page.btnUnSelect->text(), "Cancel Program");
+    ASSERT_NE(m_page.IPEdit, nullptr);
+    EXPECT_EQ(m_page.IPEdit->parentWidget(), m_page.pnlIp);
+
+    TfmNew4In1ChParam* ch = m_page.fmNew4In1ChParam3;
+    EXPECT_EQ(ch->pgcParam->currentWidget(), ch->tabVideo);
+    EXPECT_EQ(ch->lblSystemBitRate->text(), "Bit Rate(Kbps)    ");
+    EXPECT_EQ(ch->lblAudioLayer->text(), "Audio Layer  ");
+    EXPECT_EQ(ch->chkBroadcast->text(), "Video Multiplexing Availability");
+    EXPECT_EQ(ch->cbResolution->count(), 5);
+    EXPECT_EQ(ch->cbAudioBitRate->count(), 10);
+    EXPECT_EQ(ch->cbAudioLayer->itemText(0), "Layer1");
+    EXPECT_EQ(ch->cbAudioLayer->itemData(0).toInt(), 3);
+    for (QComboBox* list : { ch->cbVideoFieldMode, ch->cbResolution, ch->cbAudioBitRate, ch->cbAudioSamplingFreq,
+                             ch->cbAudioLayer, ch->cbAudioESMode })
+        EXPECT_EQ(list->currentIndex(), 0) << list->objectName().toStdString();
+    EXPECT_TRUE(ch->rbCBR->isChecked());
+    const struct {
+        TExtrScrollBar* slider;
+        int min;
+        int max;
+    } sliders[] = { { ch->scbVideoBrightness, 0, 255 }, { ch->scbVideoContrast, 0, 255 },
+                    { ch->scbVideoSaturation, 0, 255 }, { ch->scbVideoHue, -127, 127 },
+                    { ch->scbAudio_gain, -11, 11 } };
+    for (const auto& s : sliders) {
+        ASSERT_NE(s.slider, nullptr);
+        EXPECT_EQ(s.slider->GetMin(), s.min) << s.slider->objectName().toStdString();
+        EXPECT_EQ(s.slider->GetMax(), s.max) << s.slider->objectName().toStdString();
+    }
+
+    // Both trees: a root with five empty channel nodes.
+    for (QTreeWidget* tree : { m_page.tvInputProgram, m_page.tvOut1Program }) {
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        ASSERT_EQ(tree->topLevelItem(0)->childCount(), 5);
+        EXPECT_EQ(tree->topLevelItem(0)->child(4)->text(0), "CH5");
+    }
+    EXPECT_EQ(m_page.tvInputProgram->topLevelItem(0)->text(0), "Input Program Information");
+    EXPECT_EQ(UnnamedControls(&m_page), QStringList());
+    EXPECT_TRUE(Silent(m_pageDev));
+    EXPECT_TRUE(Silent(m_selectedDev));
+}
+
+TEST_F(New4In1Page, GetShowsTheCommonPartAndEveryChannel)
+{
+    m_page.btnGetClick();
+    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { "47 57 03" });
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+
+    EXPECT_EQ(m_page.IPEdit->GetIP(), 0xC0A8010Au);
+    EXPECT_EQ(m_page.edtPort->text(), "1234");
+    EXPECT_EQ(m_page.edtSystemCountRate->text(), "19.393");
+    EXPECT_EQ(m_page.edtorg_network_id->text(), "1234");
+    EXPECT_EQ(m_page.edttrans_stream_id->text(), "ABCD");
+    EXPECT_TRUE(m_page.chkOut_Enable->isChecked());
+    EXPECT_FALSE(m_page.chkSDT_insert->isChecked());
+
+    const TfmNew4In1ChParam* ch = m_page.fmNew4In1ChParam1;
+    EXPECT_EQ(ch->edtSystemBitRate->text(), "4000");
+    EXPECT_EQ(ch->edtVideoPID->text(), "100");
+    EXPECT_EQ(ch->edtAudioPID->text(), "101");
+    EXPECT_EQ(ch->edtPMTPID->text(), "20");
+    EXPECT_EQ(ch->edtPCRPID->text(), "1FFF");
+    EXPECT_EQ(ch->cbAudioBitRate->currentText(), "192");
+    EXPECT_EQ(ch->cbAudioSamplingFreq->currentText(), "44.1K");
+    EXPECT_EQ(ch->cbVideoFieldMode->currentText(), "PAL");
+    EXPECT_EQ(ch->cbResolution->currentText(), "3/4D1");
+    EXPECT_EQ(ch->cbAudioLayer->currentText(), "Layer2");
+    EXPECT_EQ(ch->cbAudioESMode->currentText(), "Single Channel");
+    EXPECT_TRUE(ch->chkBroadcast->isChecked());
+    EXPECT_TRUE(ch->chkMuxer->isChecked());
+    EXPECT_TRUE(ch->rbVBR->isChecked());
+    EXPECT_EQ(ch->scbVideoBrightness->GetPosition(), 128);
+    EXPECT_EQ(ch->scbVideoContrast->GetPosition(), 200);
+    EXPECT_EQ(ch->scbVideoSaturation->GetPosition(), 16);
+    EXPECT_EQ(ch->scbVideoHue->GetPosition(), -5);
+    EXPECT_EQ(ch->scbAudio_gain->GetPosition(), -11);
+    EXPECT_EQ(ch->edtprovider_name->text(), "Kvetra Networks");
+    EXPECT_EQ(ch->edtprogram_name->text(), "News");
+    EXPECT_EQ(m_page.fmNew4In1ChParam2->scbVideoHue->GetPosition(), 5);
+    EXPECT_EQ(m_page.fmNew4In1ChParam4->scbAudio_gain->GetPosition(), 11);
+    // Channel 3 is all zero: codes its lists do not hold show no item.
+    EXPECT_EQ(m_page.fmNew4In1ChParam3->cbAudioBitRate->currentIndex(), -1);
+    EXPECT_EQ(m_page.fmNew4In1ChParam3->cbVideoFieldMode->currentText(), "Auto");
+    EXPECT_TRUE(m_page.fmNew4In1ChParam3->rbCBR->isChecked());
+}
+
+TEST_F(New4In1Page, UnchangedSetWritesTheBlockAsReadToTheSelectedPort)
+{
+    GetBlock(Block());
+    EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(Block()) });
+    EXPECT_TRUE(Silent(m_pageDev));  // no read-back
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(New4In1Page, SetCarriesTheEditsInTheirWireForms)
+{
+    GetBlock(Block());
+    m_page.edtSystemCountRate->setText("19.3939");
+    m_page.IPEdit->SetIP(0x0A000001);
+    m_page.edtPort->setText("5000");
+    m_page.edtorg_network_id->setText("0x20");
+    m_page.chkSDT_insert->setChecked(true);
+    m_page.fmNew4In1ChParam1->scbVideoHue->SetPosition(-127);
+    Choose(m_page.fmNew4In1ChParam1->cbAudioSamplingFreq, "32K");
+    m_page.fmNew4In1ChParam2->scbAudio_gain->SetPosition(-11);
+    m_page.fmNew4In1ChParam2->scbVideoHue->SetPosition(-5);
+    m_page.fmNew4In1ChParam3->scbVideoHue->SetPosition(5);
+    m_page.fmNew4In1ChParam3->rbVBR->setChecked(true);
+    m_page.fmNew4In1ChParam4->edtPCRPID->setText("1f");
+
+    Bytes expected = Block();
+    expected = Patched(expected, 56, Hex("FF"));            // ch1 hue -127
+    expected = Patched(expected, 24, Hex("00 7D 00 00"));   // ch1 32000 Hz
+    expected = Patched(expected, 156, Hex("85"));           // ch2 hue -5
+    expected = Patched(expected, 199, Hex("F5"));           // ch2 gain -11
+    expected = Patched(expected, 252, Hex("01"));           // ch3 VBR
+    expected = Patched(expected, 256, Hex("05"));           // ch3 hue 5
+    expected = Patched(expected, 316, Hex("1F 00 00 00"));  // ch4 PCR
+    expected = Patched(expected, 400, Hex("0A 00 00 01 88 13 00 00 C1 4B 00 00 20 00"));
+    expected = Patched(expected, 417, Hex("01"));
+    // 19.3939 Mbit/s: 19393 kbit/s, the rest cut.
+    expected = Patched(expected, 408, Hex("C1 4B 00 00"));
+    EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(expected) });
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+
+    // What the device then reports shows in Mbit/s to the kbit/s.
+    GetBlock(expected);
+    EXPECT_EQ(m_page.edtSystemCountRate->text(), "19.393");
+}
+
+TEST_F(New4In1Page, CodesNoListHoldsGoBackAsTheyCame)
+{
+    // Sampling 22050 Hz, bit rate 100 kbit/s, layer 1 and resolution 3 on channel 1.
+    Bytes block = Patched(Block(), 24, Hex("22 56 00 00"));
+    block = Patched(block, 20, Hex("64 00 00 00"));
+    block = Patched(block, 36, Hex("03 00 00 00"));
+    GetBlock(block);
+    const TfmNew4In1ChParam* ch = m_page.fmNew4In1ChParam1;
+    EXPECT_EQ(ch->cbAudioSamplingFreq->currentIndex(), -1);
+    EXPECT_EQ(ch->cbAudioBitRate->currentIndex(), -1);
+    EXPECT_EQ(ch->cbResolution->currentIndex(), -1);
+    EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(block) });
+
+    // The operator's choice replaces a kept code.
+    Choose(m_page.fmNew4In1ChParam1->cbAudioSamplingFreq, "48K");
+    EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(Patched(block, 24, Hex("80 BB 00 00"))) });
+}
+
+TEST_F(New4In1Page, NamesFillTheirFieldsAndALongerNameIsRefused)
+{
+    GetBlock(Block());
+    TfmNew4In1ChParam* ch = m_page.fmNew4In1ChParam2;
+    ch->edtprovider_name->setText("Twenty-one characters");
+    ch->edtprogram_name->clear();
+    const std::string full = "Twenty-one characters";
+    Bytes expected = Patched(Block(), 157, Bytes(full.begin(), full.end()));
+    expected = Patched(expected, 178, Bytes(21, 0));
+    EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(expected) });
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+
+    ch->edtprovider_name->setText("Twenty-five characters...");
+    m_selectedDev.ClearReceived();
+    m_page.btnSetClick();
+    ASSERT_EQ(m_seams.messages.size(), 1);
+    EXPECT_TRUE(m_seams.messages[0].contains("too long")) << m_seams.messages[0].toStdString();
+    EXPECT_TRUE(Silent(m_selectedDev));
+}
+
+TEST_F(New4In1Page, ATextThatDoesNotConvertSendsNothingAndLeavesTheBlock)
+{
+    GetBlock(Block());
+    m_page.edtSystemCountRate->setText("25");
+    m_page.fmNew4In1ChParam1->edtSystemBitRate->setText("5000");
+    m_page.fmNew4In1ChParam4->edtVideoPID->setText("xyz");
+    m_page.btnSetClick();
+    EXPECT_EQ(m_seams.messages.size(), 1);
+    EXPECT_TRUE(Silent(m_selectedDev));
+    // Nothing converted before the typo reached the block.
+    EXPECT_EQ(m_page.Params().SystemCountRate, 19393u);
+    EXPECT_EQ(m_page.Params().Ch[0].SystemBitRate, 4000u);
+
+    const struct {
+        const char* name;
+        QLineEdit* edit;
+    } typos[] = { { "port", m_page.edtPort }, { "count rate", m_page.edtSystemCountRate },
+                  { "network id", m_page.edtorg_network_id },
+                  { "channel bit rate", m_page.fmNew4In1ChParam2->edtSystemBitRate } };
+    m_page.fmNew4In1ChParam4->edtVideoPID->setText("100");
+    for (const auto& t : typos) {
+        SCOPED_TRACE(t.name);
+        const QString before = t.edit->text();
+        t.edit->setText("1,5");
+        m_seams.messages.clear();
+        m_page.btnSetClick();
+        EXPECT_EQ(m_seams.messages.size(), 1);
+        EXPECT_TRUE(Silent(m_selectedDev));
+        t.edit->setText(before);
+    }
+}
+
+TEST_F(New4In1Page, FailedGetShowsOneMessageAndChangesNothing)
+{
+    const Bytes block = Block();
+    const struct {
+        const char* name;
+        bool silent;
+        Bytes reply;
+    } cases[] = {
+        { "no reply", true, {} },
+        { "another command", false, Concat({ Hex("47 57 04"), block }) },
+        { "block cut short", false, Concat({ kGet, Bytes(block.begin(), block.end() - 1) }) },
+    };
+    GetBlock(Block());
+    m_page.edtPort->setText("999");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pageDev.ClearRules();
+        if (!c.silent)
+            m_pageDev.OnPrefix(kGet, c.reply);
+        m_seams.messages.clear();
+        m_page.btnGetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+        EXPECT_EQ(m_page.edtPort->text(), "999");
+        EXPECT_EQ(m_page.fmNew4In1ChParam1->edtprogram_name->text(), "News");
+    }
+    EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(Patched(Block(), 404, Hex("E7 03 00 00"))) });
+}
+
+TEST_F(New4In1Page, SetThatTheDeviceDoesNotTakeShowsTheFailureOnce)
+{
+    GetBlock(Block());
+    m_selectedDev.ClearRules();
+    m_selectedDev.OnPrefix(kSetHeader, Hex("47 57 03"));
+    EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(Block()) });
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+}
+
+TEST_F(New4In1Page, ExitChecksHoldTheEditsToTheDeviceLimits)
+{
+    const struct {
+        const char* name;
+        QLineEdit* edit;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        { "bit rate high", m_page.fmNew4In1ChParam1->edtSystemBitRate, "12000", "10000" },
+        { "bit rate low", m_page.fmNew4In1ChParam2->edtSystemBitRate, "999", "1000" },
+        { "bit rate cut", m_page.fmNew4In1ChParam4->edtSystemBitRate, "2500.9", "2500" },
+        { "PID high", m_page.fmNew4In1ChParam1->edtVideoPID, "2000", "1FFF" },
+        { "PID in range", m_page.fmNew4In1ChParam2->edtAudioPID, "1f", "1f" },
+        { "PID prefixed", m_page.fmNew4In1ChParam3->edtPMTPID, "0x100", "0x100" },
+        { "PID empty", m_page.fmNew4In1ChParam4->edtPCRPID, "", "" },
+        { "port high", m_page.edtPort, "70000", "65535" },
+        { "port low", m_page.edtPort, "-1", "0" },
+        { "port cut", m_page.edtPort, "80.9", "80" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit->setText(c.typed);
+        LeaveEdit(c.edit);
+        EXPECT_EQ(c.edit->text(), c.shown);
+    }
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(New4In1Page, MonitorPollsOnlyWhileItsTabIsShown)
+{
+    m_pageDev.OnPrefix(Hex("47 57 10"), Hex("47 57 10 05 27 10"));
+    m_page.SetActive(true);
+    EXPECT_TRUE(m_page.Timer1->isActive());
+    m_page.Timer1->stop();  // the test ticks by hand
+
+    // Another tab shown: no request.
+    m_page.Timer1Timer();
+    EXPECT_TRUE(Silent(m_pageDev));
+
+    m_page.pgc->setCurrentWidget(m_page.tabMonitor);
+    m_page.Timer1Timer();
+    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { "47 57 10" });
+    EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), " Current Program Count: 5");
+    EXPECT_EQ(m_page.fmMonitor->edtCurStream->text(), " Current Bitrate: 15.040Mbps");
+
+    // A reply without its rate counts as none: an empty output, no message.
+    m_pageDev.ClearRules();
+    m_pageDev.ClearReceived();
+    m_pageDev.OnPrefix(Hex("47 57 10"), Hex("47 57 10 05"));
+    m_page.Timer1Timer();
+    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { "47 57 10" });
+    EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), " Current Program Count: 0");
+    EXPECT_EQ(m_page.fmMonitor->edtCurStream->text(), " Current Bitrate: 0.000Mbps");
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    ASSERT_GT(m_page.fmMonitor->Series1->count(), 0);
+    EXPECT_EQ(m_page.fmMonitor->Series1->points().back().y(), 0);
+
+    // Showing the tab again starts the chart afresh: 25 blank points.
+    m_page.pgc->setCurrentWidget(m_page.tabEncoder);
+    m_page.pgc->setCurrentWidget(m_page.tabMonitor);
+    ASSERT_EQ(m_page.fmMonitor->Series1->count(), 25);
+    for (const QPointF& point : m_page.fmMonitor->Series1->points())
+        EXPECT_EQ(point.y(), -100);
+    m_page.SetActive(false);
+}
+
+TEST_F(New4In1Page, ImportConfigThatCannotReadItsFileSendsNothing)
+{
+    m_page.ImportConfig(QStringLiteral("/nonexistent/encoder.bin"));
+    EXPECT_EQ(m_seams.messages.size(), 1);
+    EXPECT_TRUE(Silent(m_pageDev));
+}
+
+TEST_F(New4In1Page, FactorySettingReadsTheBlock)
+{
+    m_page.FactorySetting();
+    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { "47 57 03" });
+    EXPECT_EQ(m_page.edtPort->text(), "1234");
+}
+
+TEST_F(New4In1Page, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+{
+    m_owner.show();
+    m_pageDev.ClearRules();
+    m_pageDev.OnPrefix(kGet, [](const devsim::Datagram&) {
+        return std::vector<devsim::Reply> { devsim::Reply(Concat({ kGet, Block() }), {}, false, 800) };
+    });
+    // A timer of another window ticks on while Get waits; on its first tick the operator
+    // clicks Set.
+    OtherWindowTicker ticker(&m_page, [this] { PostClick(m_page.btnSet); });
+    m_page.btnGetClick();
+    ticker.Stop();
+    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    EXPECT_EQ(m_page.edtPort->text(), "1234");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Silent(m_selectedDev)) << "the click during the wait sent a Set";
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST(New4In1Factory, TheMainWindowsFactoryBuildsThePageForType87)
+{
+    QWidget owner;
+    TfmDev* page = CreateNew4In1EncoderFrame(&owner);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(qobject_cast<TfmNew4In1Encoder*>(page), nullptr);
+    EXPECT_EQ(page->GetDevType(), 87);
+    EXPECT_EQ(page->parentWidget(), &owner);
+}
+
+// --- the multiplex tab against a fake encoder ------------------------------------------
+
+PrgInfo Program(int channel, int index)
+{
+    PrgInfo p {};
+    p.PmtPid = uint16_t(0x100 * channel + index);
+    p.PcrPid = uint16_t(0x1000 + index);
+    p.ProgramNumber = uint32_t(10 * channel + index);
+    p.StreamCount = 1;
+    p.StreamType[0] = 2;
+    p.StreamPid[0] = p.PcrPid;
+    std::snprintf(p.Name, sizeof p.Name, "Prg%d-%d", channel, index);
+    return p;
+}
+
+// A 4-in-1 encoder's multiplex side: channel 2 carries five programs, the others none;
+// both lists carry every program with its selection byte from the table (the page shows
+// the selected ones in the output tree).
+class FakeMultiplexer {
+public:
+    explicit FakeMultiplexer(FakeDevice& dev)
+    {
+        dev.SetFallback([this](const devsim::Datagram& d) { return Answer(d.bytes); });
+    }
+    Bytes Table() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_table;
+    }
+    void SetNextSegment(uint8_t segment)
+    {
+        std::lock_guard lock(m_mutex);
+        m_nextSegment = segment;
+    }
+    // From now on this command (e.g. 0x01, the selection get), and only this one, gets
+    // this reply.
+    void Replace(uint8_t command, Bytes reply)
+    {
+        std::lock_guard lock(m_mutex);
+        m_replaced.clear();
+        m_replaced[command] = std::move(reply);
+    }
+
+private:
+    std::vector<devsim::Reply> Answer(const Bytes& request)
+    {
+        std::lock_guard lock(m_mutex);
+        // Configuration upload: the device asks for segment 0, then for the segment after
+        // the one it got (`m_nextSegment`; 1 ends a one-chunk upload).
+        const Bytes token = Hex("00 00 00 2A");
+        if (request.size() > 2 && request[0] == 0x47 && request[1] == 0xB1)
+            return { devsim::Reply(Concat({ Hex("00 00"), token })) };
+        if (!request.empty() && request[0] == 0x01)
+            return { devsim::Reply(Concat({ Hex("00"), Bytes { m_nextSegment }, token })) };
+        if (request.size() < 3 || request[0] != 0x47 || request[1] != 0x57)
+            return {};
+        if (const auto it = m_replaced.find(request[2]); it != m_replaced.end())
+            return { devsim::Reply(it->second) };
+        switch (request[2]) {
+        case 0x06:
+            return { devsim::Reply(List(request)) };
+        case 0x08:
+            if (request.size() >= 5 && request[4] == 0x01)
+                return { devsim::Reply(Bytes(request.begin(), request.begin() + 4)) };
+            return { devsim::Reply(List(request)) };
+        case 0x01:
+            return { devsim::Reply(Concat({ Hex("47 57 01 02 00 01 00 A0 00"), m_table })) };
+        case 0x02:
+            m_table.assign(request.begin() + 9, request.end());
+            return { devsim::Reply(Hex("47 57 02 02 00")) };
+        case 0x07:
+            return { devsim::Reply(Bytes(request.begin(), request.begin() + 4)) };
+        }
+        return {};
+    }
+    Bytes List(const Bytes& request) const
+    {
+        const int channel = request[3];
+        Bytes programs;
+        int count = 0;
+        for (int i = 0; channel == 2 && i < 5; ++i) {
+            PrgInfo p = Program(channel, i);
+            p.Selected = m_table[size_t(32 + i)];
+            uint8_t text[512];
+            const int n = BuildPrgTlv(p, text, sizeof text);
+            programs.insert(programs.end(), text, text + n);
+            ++count;
+        }
+        return Concat({ Bytes(request.begin(), request.begin() + 4),
+                        Bytes { uint8_t(programs.size() >> 8), uint8_t(programs.size()), 0, uint8_t(count) },
+                        programs });
+    }
+
+    mutable std::mutex m_mutex;
+    uint8_t m_nextSegment = 1;
+    Bytes m_table = Bytes(160, 0);
+    std::map<uint8_t, Bytes> m_replaced;
+};
+
+class New4In1Multiplex : public New4In1Page {
+protected:
+    New4In1Multiplex() { m_page.pgc->setCurrentWidget(m_page.tabMul); }
+
+    QTreeWidgetItem* InputChannel(int channel) { return FindChNode(m_page.tvInputProgram, channel); }
+    QTreeWidgetItem* OutputChannel(int channel) { return FindChNode(m_page.tvOut1Program, channel); }
+    void RefreshInput(int channel)
+    {
+        m_page.tvInputProgram->setCurrentItem(InputChannel(channel));
+        m_page.btnRefreshInput->click();
+        m_pageDev.WaitForCount(1, 1000);
+        m_pageDev.ClearReceived();
+    }
+    static std::vector<std::string> OutputRefresh()
+    {
+        return { "47 57 08 01 00", "47 57 08 02 00", "47 57 08 03 00", "47 57 08 04 00", "47 57 08 05 00" };
+    }
+    std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& rest)
+    {
+        first.insert(first.end(), rest.begin(), rest.end());
+        return first;
+    }
+
+    FakeMultiplexer m_mux { m_pageDev };
+};
+
+TEST_F(New4In1Multiplex, LocalLoadUploadsThenReadsTheBlockAndTheOutput)
+{
+    const QString file = QDir::currentPath() + "/new4in1-config.bin";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x10\x20\x30\x40\x50", 5));
+    f.close();
+
+    m_page.ImportConfig(file);
+    const std::vector<std::string> expected = Then(
+        { "47 B1 02 58 00 00 00 05", "01 00 00 00 2A 10 20 30 40 50", "02 00 00 00 2A", "47 57 03" }, OutputRefresh());
+    EXPECT_EQ(Seen(m_pageDev, expected.size()), expected);
+    EXPECT_EQ(m_page.edtPort->text(), "1234");
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+
+    // An upload the device breaks off (it skips the second of two segments) is shown
+    // once; nothing is read.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(700, 0x11));
+    f.close();
+    m_mux.SetNextSegment(2);
+    m_pageDev.ClearReceived();
+    m_page.ImportConfig(file);
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    const std::vector<std::string> sent = Seen(m_pageDev, 2);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], "47 B1 02 58 00 00 02 BC");
+    m_pageDev.WaitForCount(sent.size() + 1, 100);
+    for (const std::string& datagram : Seen(m_pageDev))
+        EXPECT_NE(datagram.substr(0, 5), "47 57") << datagram;
+    QFile::remove(file);
+}
+
+TEST_F(New4In1Multiplex, RefreshInputListsTheChannelsPrograms)
+{
+    RefreshInput(2);
+    QTreeWidgetItem* channel = InputChannel(2);
+    EXPECT_EQ(channel->text(0), "CH2 Program Count5");
+    ASSERT_EQ(channel->childCount(), 5);
+    EXPECT_EQ(channel->child(3)->text(0), "Program 4 Prg2-3");
+    EXPECT_EQ(GetNodeImage(channel->child(3)), 6);
+
+    // With the root selected nothing is asked.
+    m_page.tvInputProgram->setCurrentItem(m_page.tvInputProgram->topLevelItem(0));
+    m_page.btnRefreshInput->click();
+    EXPECT_TRUE(Silent(m_pageDev));
+}
+
+TEST_F(New4In1Multiplex, SelectingAProgramSetsItsTableByteAppliesAndRereadsTheOutput)
+{
+    RefreshInput(2);
+    m_page.tvInputProgram->setCurrentItem(InputChannel(2)->child(3));
+    m_page.btnSelectPrg->click();
+
+    Bytes table(160, 0);
+    table[35] = 1;
+    const std::vector<std::string> expected =
+        Then({ "47 57 01 02 00", HexOf(Concat({ Hex("47 57 02 02 00 01 00 A0 00"), table })), "47 57 08 02 01" },
+             OutputRefresh());
+    EXPECT_EQ(Seen(m_pageDev, expected.size()), expected);
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(m_mux.Table(), table);
+    EXPECT_EQ(GetNodeImage(InputChannel(2)->child(3)), 4);
+    // The input tree moves on to the next program.
+    EXPECT_EQ(m_page.tvInputProgram->currentItem(), InputChannel(2)->child(4));
+    ASSERT_EQ(OutputChannel(2)->childCount(), 1);
+    EXPECT_EQ(OutputChannel(2)->child(0)->text(0), "Program 4 Prg2-3");
+
+    // And out again from the output tree.
+    m_pageDev.ClearReceived();
+    m_page.tvOut1Program->setCurrentItem(OutputChannel(2)->child(0));
+    m_page.btnUnSelect->click();
+    const std::vector<std::string> back =
+        Then({ "47 57 01 02 00", HexOf(Concat({ Hex("47 57 02 02 00 01 00 A0 00"), Bytes(160, 0) })),
+               "47 57 08 02 01" },
+             OutputRefresh());
+    EXPECT_EQ(Seen(m_pageDev, back.size()), back);
+    EXPECT_EQ(OutputChannel(2)->childCount(), 0);
+    EXPECT_EQ(GetNodeImage(InputChannel(2)->child(3)), 6);
+}
+
+TEST_F(New4In1Multiplex, ASelectionThatCannotBeReadOrWrittenStopsWithOneMessage)
+{
+    const struct {
+        const char* name;
+        uint8_t command;
+        Bytes reply;
+        std::vector<std::string> sent;
+    } cases[] = {
+        { "9-byte selection reply", 0x01, Hex("47 57 01 02 00 01 00 A0 00"), { "47 57 01 02 00" } },
+        { "selection of another id", 0x01, Concat({ Hex("47 57 01 03 00 01 00 A0 00"), Bytes(160, 0) }),
+          { "47 57 01 02 00" } },
+        { "write not echoed", 0x02, Hex("47 57 01 02 00"),
+          { "47 57 01 02 00", HexOf(Concat({ Hex("47 57 02 02 00 01 00 A0 00"), Bytes(35, 0), Hex("01"),
+                                             Bytes(124, 0) })) } },
+    };
+    RefreshInput(2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_mux.Replace(c.command, c.reply);
+        m_pageDev.ClearReceived();
+        m_seams.messages.clear();
+        m_page.tvInputProgram->setCurrentItem(InputChannel(2)->child(3));
+        m_page.btnSelectPrg->click();
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+        EXPECT_EQ(Seen(m_pageDev, c.sent.size()), c.sent);
+        EXPECT_FALSE(m_pageDev.WaitForCount(c.sent.size() + 1, 100)) << "went on after the failure";
+        EXPECT_EQ(GetNodeImage(InputChannel(2)->child(3)), 6);
+    }
+}
+
+TEST_F(New4In1Multiplex, AnApplyTheDeviceDoesNotTakeIsShownOnceAndNothingIsReread)
+{
+    m_mux.Replace(0x08, Hex("47 57 08 03"));  // every 08 gets another channel's echo
+    RefreshInput(2);
+    m_page.tvInputProgram->setCurrentItem(InputChannel(2)->child(1));
+    m_page.btnSelectPrg->click();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(Seen(m_pageDev, 3).back(), "47 57 08 02 01");
+    EXPECT_FALSE(m_pageDev.WaitForCount(4, 100));
+}
+
+TEST_F(New4In1Multiplex, ModifyProgramSendsTheEditedProgramAndRereadsTheOutput)
+{
+    // Program index 3 of channel 2 in the output.
+    RefreshInput(2);
+    m_page.tvInputProgram->setCurrentItem(InputChannel(2)->child(3));
+    m_page.btnSelectPrg->click();
+    ASSERT_EQ(OutputChannel(2)->childCount(), 1);
+    m_pageDev.ClearReceived();
+
+    // With a channel node selected: a warning and nothing sent.
+    m_page.tvOut1Program->setCurrentItem(OutputChannel(2));
+    m_page.btnModifPrg->click();
+    EXPECT_EQ(m_seams.messages, QStringList { "Please Select Program Number" });
+    EXPECT_TRUE(Silent(m_pageDev));
+
+    // The operator confirms the program information dialog unchanged.
+    m_seams.messages.clear();
+    m_seams.modal = [](QDialog*) { return int(QDialog::Accepted); };
+    m_page.tvOut1Program->setCurrentItem(OutputChannel(2)->child(0));
+    m_page.btnModifPrg->click();
+    EXPECT_EQ(m_seams.modalCount, 1);
+    PrgInfo program = Program(2, 3);
+    program.Selected = 1;
+    uint8_t text[512];
+    const int n = BuildPrgTlv(program, text, sizeof text);
+    const Bytes modify = Concat({ Hex("47 57 07 02"), Bytes { uint8_t((n + 2) >> 8), uint8_t(n + 2), 0, 4 },
+                                  Bytes(text, text + n), Hex("FF FF FF FF") });
+    const std::vector<std::string> expected = Then({ HexOf(modify) }, OutputRefresh());
+    EXPECT_EQ(Seen(m_pageDev, expected.size()), expected);
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+
+    // A device that does not take it: one message, no refresh.
+    m_mux.Replace(0x07, Hex("47 57 08 02"));
+    m_pageDev.ClearReceived();
+    m_page.tvOut1Program->setCurrentItem(OutputChannel(2)->child(0));
+    m_page.btnModifPrg->click();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(modify) });
+    EXPECT_FALSE(m_pageDev.WaitForCount(2, 100));
+}
+
+TEST_F(New4In1Multiplex, ALongOutputListIsRefusedAndTheChannelKeepsItsPrograms)
+{
+    RefreshInput(2);
+    m_page.tvInputProgram->setCurrentItem(InputChannel(2)->child(0));
+    m_page.btnSelectPrg->click();
+    ASSERT_EQ(OutputChannel(2)->childCount(), 1);
+
+    m_mux.Replace(0x08, Concat({ Hex("47 57 08 02 00 00 00 00"), Bytes(2041, 0) }));
+    m_page.btnRefreshOut->click();
+    EXPECT_EQ(OutputChannel(2)->childCount(), 1);
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+} // namespace
