@@ -21,7 +21,7 @@ void RegisterD51Frame();               // 0x51 COFDM Modulator
 void RegisterD73Frame();               // 0x73 New 4in1 Encoder(SPTS)
 void RegisterD75Frame();               // 0x75 Communications Machine
 void RegisterD76Frame();               // 0x76 DVB S2 Modulator
-void RegisterD77Frame();               // 0x77 model designation + High Definition Encoder
+void RegisterD77Frame();               // 0x77 HE-77 High Definition Encoder
 void RegisterD79Frame();               // 0x79 model designation + IP Multiplexer
 void RegisterD85Frame();               // 0x85 Dev English Name
 void RegisterD86Frame();               // 0x86 IPQAM
@@ -40,7 +40,7 @@ struct TPageRegistration {
 // A page not built yet keeps its line commented out.
 const TPageRegistration kPageRegistrations[] = {
     // { 0x63, RegisterAtsc_t_modulatorFrame },
-    // { 0x62, RegisterSDI_EncoderFrame },
+    { 0x62, RegisterSDI_EncoderFrame },
     // { 0x66, RegisterD66EncoderFrame },
     // { 0x67, RegisterD67Frame },
     // { 0x68, RegisterD68Frame },
@@ -52,7 +52,7 @@ const TPageRegistration kPageRegistrations[] = {
     // { 0x73, RegisterD73Frame },
     // { 0x75, RegisterD75Frame },
     { 0x76, RegisterD76Frame },
-    // { 0x77, RegisterD77Frame },
+    { 0x77, RegisterD77Frame },
     // { 0x79, RegisterD79Frame },
     // { 0x85, RegisterD85Frame },
     // { 0x86, RegisterD86Frame },

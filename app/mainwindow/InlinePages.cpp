@@ -1,6 +1,8 @@
 #include "mainwindow/InlinePages.h"
 
+#include "Partial/HdEncoder/HdEncoderFrame.h"
 #include "Partial/IpDecoder/IpDecoderFrame.h"
+#include "Partial/IpEncoder/IpEncoderFrame.h"
 #include "Partial/New4In1Encoder/New4In1EncoderFrame.h"
 #include "Partial/QpskToTransMux/QpskToTransMuxFrame.h"
 
@@ -17,4 +19,6 @@ void InstallInlinePages()
     f.IpDecoder = CreateIpDecoderFrame;
     f.QpskToTransMux = CreateQpskToTransMuxFrame;
     f.New4In1Encoder = CreateNew4In1EncoderFrame;
+    f.IpEncoder = CreateIp_EncoderFrame;
+    f.HighDefinitionEncoder = CreateHigh_definition_encoderFrame;
 }

@@ -247,7 +247,7 @@ ExchangeResult ReadByteParam(const Peer& peer, uint8_t b0, uint8_t b1, uint8_t b
 {
     const uint8_t request[3] = { b0, b1, b2 };
     std::vector<uint8_t> room;
-    const ExchangeResult r = Holds(Exchange(peer, request, room, 500, Trace::Datagrams), 4);
+    const ExchangeResult r = Holds(Echoes(Exchange(peer, request, room, 500, Trace::Datagrams), room, request), 4);
     if (r)
         value = room[3];
     return r;

@@ -107,7 +107,8 @@ bool StartsWith(std::span<const uint8_t> data, std::span<const uint8_t> prefix);
 
 // --- command routines ----------------------------------------------------------------
 
-// b0 b1 b2, 500 ms. value = the reply's fourth byte; a reply without it is ShortReply.
+// b0 b1 b2, 500 ms. value = the fourth byte of a reply that echoes the request; a reply
+// that does not is WrongEcho, one without the fourth byte ShortReply.
 ExchangeResult ReadByteParam(const Peer& peer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t& value);
 // b0 b1 b2 value, 500 ms; any reply.
 ExchangeResult WriteByteParam(const Peer& peer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t value);

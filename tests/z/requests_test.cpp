@@ -287,6 +287,8 @@ TEST_F(PeerExchanges, ExchangeRoutines)
         { "byte param: the fourth byte", Hex("47 58 05"), Answer(Hex("47 58 05 07")), byteParam, S::Sent, 4, {}, 7 },
         { "byte param: three-byte reply", Hex("47 58 05"), Answer(Hex("47 58 05")), byteParam, S::ShortReply, 3, {},
           kUntouched },
+        { "byte param: another command's reply", Hex("47 58 05"), Answer(Hex("47 58 06 07")), byteParam, S::WrongEcho,
+          4, {}, kUntouched },
         { "byte param write: any reply", Hex("47 58 09 05"), Answer(Hex("01")),
           [](const Peer& p) { return Got { WriteByteParam(p, 0x47, kType, 0x09, 0x05) }; }, S::Sent, 1 },
     });

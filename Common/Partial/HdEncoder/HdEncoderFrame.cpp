@@ -1,0 +1,655 @@
+#include "Partial/HdEncoder/HdEncoderFrame.h"
+
+#include "Partial/IpEncoder/EncoderCaptions.h"
+#include "Partial/IpEncoder/EncoderEdits.h"
+#include "PsiEditor/PsiEditor.h"
+#include "platform/gui/DeviceCall.h"
+#include "z/ctrls/ExtrScrollBar.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/RadioGroup.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <limits>
+#include <utility>
+
+const THdEncoderModel kHdEncoderModel = {
+    &kHdEncoderLayout,
+    /*TwoIpOutputs*/ false,
+    /*InputChoosesAudioPort*/ true,
+    /*FieldFrequencyChinese*/ "field frequency",
+};
+
+const THdEncoderModel kD77Model = {
+    &kD77Layout,
+    /*TwoIpOutputs*/ true,
+    /*InputChoosesAudioPort*/ false,
+    /*FieldFrequencyChinese*/ "场频",
+};
+
+QRadioButton* FindRadioButtonByObject(TRadioGroup* group, int code)
+{
+    for (int i = 0; i < group->Count(); ++i)
+        if (group->Object(i) == code)
+            return group->Button(i);
+    return nullptr;
+}
+
+namespace {
+
+constexpr uint32_t kField16Max = 0xFFFF;
+constexpr uint32_t kField32Max = std::numeric_limits<uint32_t>::max();
+
+template <typename Control>
+Control* Labelled(QWidget* parent, QLabel*& label, const char* labelName, const char* controlName)
+{
+    label = Named(new QLabel(parent), labelName);
+    auto* control = Named(new Control(parent), controlName);
+    label->setBuddy(control);
+    return control;
+}
+
+void AddRows(QGridLayout* grid, std::initializer_list<std::pair<QLabel*, QWidget*>> rows)
+{
+    int row = grid->rowCount();
+    for (const auto& [label, control] : rows) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(control, row++, 1);
+    }
+}
+
+} // namespace
+
+TfmHigh_definition_encoder::TfmHigh_definition_encoder(QWidget* owner)
+    : TfmHigh_definition_encoder(owner, kHdEncoderModel)
+{
+}
+
+TfmHigh_definition_encoder::TfmHigh_definition_encoder(QWidget* owner, const THdEncoderModel& model)
+    : TfmDev(owner)
+    , m_model(model)
+{
+    setObjectName(model.TwoIpOutputs ? QStringLiteral("fmD77") : QStringLiteral("fmHigh_definition_encoder"));
+    DevType = model.Layout->Type;
+
+    pgcParam = Named(new QTabWidget(this), "pgcParam");
+    pgcParam->setDocumentMode(true);
+    tabVideo = Named(new QWidget, "tabVideo");
+    tabAudio = Named(new QWidget, "tabAudio");
+    tabSystem = Named(new QWidget, "tabSystem");
+    pgcParam->addTab(tabVideo, QString());
+    pgcParam->addTab(tabAudio, QString());
+    pgcParam->addTab(tabSystem, QString());
+    BuildVideoTab();
+    BuildAudioTab();
+    BuildSystemTab();
+
+    Panel2 = Named(new QWidget(this), "Panel2");
+    btnGet = Named(new QPushButton(Panel2), "btnGet");
+    btnSet = Named(new QPushButton(Panel2), "btnSet");
+    auto* buttons = new QHBoxLayout(Panel2);
+    buttons->addStretch();
+    buttons->addWidget(btnGet);
+    buttons->addWidget(btnSet);
+
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(pgcParam);
+    page->addWidget(Panel2);
+
+    // Only the operator's own choices run the handlers; the page's selections do not.
+    rgVideoInputMode->OnClick = [this](QObject*) { rgVideoInputModeClick(); };
+    rgResolution->OnClick = [this](QObject*) { rgResolutionClick(); };
+    connect(cbAudioInputPort, &QComboBox::activated, this, &TfmHigh_definition_encoder::cbAudioInputPortClick);
+    connect(btnGet, &QPushButton::clicked, this, &TfmHigh_definition_encoder::btnGetClick);
+    connect(btnSet, &QPushButton::clicked, this, &TfmHigh_definition_encoder::btnSetClick);
+    if (btnPsiEditor)
+        connect(btnPsiEditor, &QPushButton::clicked, this, &TfmHigh_definition_encoder::btnPsiEditorClick);
+}
+
+void TfmHigh_definition_encoder::BuildVideoTab()
+{
+    rgVideoInputMode = Named(new TRadioGroup(tabVideo), "rgVideoInputMode");
+    rgVideoFieldMode = Named(new TRadioGroup(tabVideo), "rgVideoFieldMode");
+    rgResolution = Named(new TRadioGroup(tabVideo), "rgResolution");
+    rgBitrateCtrlMode = Named(new TRadioGroup(tabVideo), "rgBitrateCtrlMode");
+    lblVideoBrightness = Named(new QLabel(tabVideo), "lblVideoBrightness");
+    pnlVideoBrightness = SliderPanel(tabVideo, "pnlVideoBrightness");
+    lblVideoContrast = Named(new QLabel(tabVideo), "lblVideoContrast");
+    pnlVideoContrast = SliderPanel(tabVideo, "pnlVideoContrast");
+    lblVideoSaturation = Named(new QLabel(tabVideo), "lblVideoSaturation");
+    pnlVideoSaturation = SliderPanel(tabVideo, "pnlVideoSaturation");
+    lblVideoHue = Named(new QLabel(tabVideo), "lblVideoHue");
+    pnlVideoHue = SliderPanel(tabVideo, "pnlVideoHue");
+    lblVideo_stream = Named(new QLabel(tabVideo), "lblVideo_stream");
+    pnlVideo_stream = SliderPanel(tabVideo, "pnlVideo_stream");
+
+    auto* groups = new QHBoxLayout;
+    for (TRadioGroup* group : { rgVideoInputMode, rgVideoFieldMode, rgResolution, rgBitrateCtrlMode })
+        groups->addWidget(group);
+    auto* sliders = new QGridLayout;
+    AddRows(sliders, { { lblVideoBrightness, pnlVideoBrightness }, { lblVideoContrast, pnlVideoContrast },
+                       { lblVideoSaturation, pnlVideoSaturation }, { lblVideoHue, pnlVideoHue },
+                       { lblVideo_stream, pnlVideo_stream } });
+    auto* tab = new QVBoxLayout(tabVideo);
+    tab->addLayout(groups);
+    tab->addLayout(sliders);
+    tab->addStretch();
+}
+
+void TfmHigh_definition_encoder::BuildAudioTab()
+{
+    cbAudioInputPort = Labelled<QComboBox>(tabAudio, lblAudioInputPort, "lblAudioInputPort", "cbAudioInputPort");
+    cbAudioBitRate = Labelled<QComboBox>(tabAudio, lblAudioBitRate, "lblAudioBitRate", "cbAudioBitRate");
+    cbAudioSamplingFreq =
+        Labelled<QComboBox>(tabAudio, lblAudioSamplingFreq, "lblAudioSamplingFreq", "cbAudioSamplingFreq");
+    cbAudioESMode = Labelled<QComboBox>(tabAudio, lblAudioESMode, "lblAudioESMode", "cbAudioESMode");
+    cbAudioLayer = Labelled<QComboBox>(tabAudio, lblAudioLayer, "lblAudioLayer", "cbAudioLayer");
+    for (QWidget* w : std::initializer_list<QWidget*> { cbAudioESMode, lblAudioESMode, cbAudioLayer, lblAudioLayer })
+        w->setEnabled(false);
+    lblAudio_gain = Named(new QLabel(tabAudio), "lblAudio_gain");
+    pnlAudio_gain = SliderPanel(tabAudio, "pnlAudio_gain");
+
+    auto* grid = new QGridLayout;
+    AddRows(grid, { { lblAudioInputPort, cbAudioInputPort }, { lblAudioBitRate, cbAudioBitRate },
+                    { lblAudioSamplingFreq, cbAudioSamplingFreq }, { lblAudioESMode, cbAudioESMode },
+                    { lblAudioLayer, cbAudioLayer }, { lblAudio_gain, pnlAudio_gain } });
+    auto* tab = new QVBoxLayout(tabAudio);
+    tab->addLayout(grid);
+    tab->addStretch();
+}
+
+void TfmHigh_definition_encoder::BuildSystemTab()
+{
+    QWidget* s = tabSystem;
+    edtPMTPID = Labelled<QLineEdit>(s, lblPMTPID, "lblPMTPID", "edtPMTPID");
+    edtVideoPID = Labelled<QLineEdit>(s, lblVideoPID, "lblVideoPID", "edtVideoPID");
+    edtAudioPID = Labelled<QLineEdit>(s, lblAudioPID, "lblAudioPID", "edtAudioPID");
+    edtPCRPID = Labelled<QLineEdit>(s, lblPCRPID, "lblPCRPID", "edtPCRPID");
+    edtTrans_stream_id = Labelled<QLineEdit>(s, lblTrans_stream_id, "lblTrans_stream_id", "edtTrans_stream_id");
+    if (m_model.TwoIpOutputs)
+        edtOrg_network_id = Labelled<QLineEdit>(s, lblOrg_network_id, "lblorg_network_id", "edtorg_network_id");
+    else
+        edtOrg_network_id = Labelled<QLineEdit>(s, lblOrg_network_id, "lblOrg_network_id", "edtOrg_network_id");
+    edtPrg_number = Labelled<QLineEdit>(s, lblPrg_number, "lblPrg_number", "edtPrg_number");
+    edtprovider_name = Labelled<QLineEdit>(s, lblprovider_name, "lblprovider_name", "edtprovider_name");
+    edtprogram_name = Labelled<QLineEdit>(s, lblprogram_name, "lblprogram_name", "edtprogram_name");
+    CsedtTTL = Labelled<QSpinBox>(s, lblTTL, "lblTTL", "CsedtTTL");
+    CsedtTTL->setRange(0, 255);
+    lblTTL->setText(QStringLiteral("IP TTL"));
+    lblOutput_stream = Named(new QLabel(s), "lblOutput_stream");
+    pnlOutput_stream = SliderPanel(s, "pnlOutput_stream");
+    lblOutput_stream->hide();
+    pnlOutput_stream->hide();
+
+    GroupBox1 = Named(new QGroupBox(s), "GroupBox1");
+    chkBroadcast = Named(new QCheckBox(GroupBox1), "chkBroadcast");
+    auto* flags = new QHBoxLayout(GroupBox1);
+
+    auto* grid = new QGridLayout;
+    AddRows(grid, { { lblPMTPID, edtPMTPID }, { lblVideoPID, edtVideoPID }, { lblAudioPID, edtAudioPID },
+                    { lblPCRPID, edtPCRPID }, { lblTrans_stream_id, edtTrans_stream_id },
+                    { lblOrg_network_id, edtOrg_network_id }, { lblPrg_number, edtPrg_number },
+                    { lblprovider_name, edtprovider_name }, { lblprogram_name, edtprogram_name },
+                    { lblTTL, CsedtTTL }, { lblOutput_stream, pnlOutput_stream } });
+
+    if (m_model.TwoIpOutputs) {
+        // Its record has neither: they stay hidden.
+        for (QWidget* w : std::initializer_list<QWidget*> { lblOrg_network_id, edtOrg_network_id, lblPrg_number,
+                                                            edtPrg_number })
+            w->hide();
+        for (int i = 0; i < kD77IpOutputCount; ++i) {
+            const QString n = QString::number(i + 1);
+            lblIp_n[i] = Named(new QLabel(QStringLiteral("IP ") + n, s), QStringLiteral("lblIp_") + n);
+            pnlIp_n[i] = Named(new QWidget(s), QStringLiteral("pnlIp_") + n);
+            lblPort_n[i] = Named(new QLabel(s), QStringLiteral("lblPort_") + n);
+            edtPort_n[i] = Named(new QLineEdit(s), QStringLiteral("edtPort_") + n);
+            lblPort_n[i]->setBuddy(edtPort_n[i]);
+            chkEnableOut_n[i] = Named(new QCheckBox(GroupBox1), QStringLiteral("chkEnableOut_") + n);
+            AddRows(grid, { { lblIp_n[i], pnlIp_n[i] }, { lblPort_n[i], edtPort_n[i] } });
+            flags->addWidget(chkEnableOut_n[i]);
+        }
+        chkNullPktFilter = Named(new QCheckBox(GroupBox1), "chkNullPktFilter");
+        flags->addWidget(chkBroadcast);
+        flags->addWidget(chkNullPktFilter);
+    } else {
+        lblIp = Named(new QLabel(QStringLiteral("IP"), s), "lblIp");
+        pnlIp = Named(new QWidget(s), "pnlIp");
+        edtPort = Labelled<QLineEdit>(s, lblPort, "lblPort", "edtPort");
+        AddRows(grid, { { lblIp, pnlIp }, { lblPort, edtPort } });
+        chkOut_Enable = Named(new QCheckBox(GroupBox1), "chkOut_Enable");
+        chkEnableInsertNIT = Named(new QCheckBox(GroupBox1), "chkEnableInsertNIT");
+        chkEnableInsertNIT->hide();
+        flags->addWidget(chkOut_Enable);
+        flags->addWidget(chkBroadcast);
+        flags->addWidget(chkEnableInsertNIT);
+        gbE1Out = Named(new QGroupBox(s), "gbE1Out");
+        auto* e1 = new QHBoxLayout(gbE1Out);
+        for (int i = 0; i < 4; ++i) {
+            chkChannelOut[i] = Named(new QCheckBox(gbE1Out), QStringLiteral("chkChannel%1Out").arg(i + 1));
+            e1->addWidget(chkChannelOut[i]);
+        }
+        btnPsiEditor = Named(new QPushButton(s), "btnPsiEditor");
+    }
+
+    auto* tab = new QVBoxLayout(tabSystem);
+    tab->addLayout(grid);
+    tab->addWidget(GroupBox1);
+    if (gbE1Out)
+        tab->addWidget(gbE1Out);
+    if (btnPsiEditor)
+        tab->addWidget(btnPsiEditor);
+    tab->addStretch();
+}
+
+TfmD77::TfmD77(QWidget* owner)
+    : TfmHigh_definition_encoder(owner, kD77Model)
+{
+}
+
+void TfmHigh_definition_encoder::InitFrame()
+{
+    pgcParam->setTabText(0, LangText("视频参数", "Video Parameters"));
+    pgcParam->setTabText(1, LangText("音频参数", "Audio Parameters"));
+    pgcParam->setTabText(2, LangText("系统参数", "System Parameters"));
+    pgcParam->setCurrentWidget(tabVideo);
+
+    if (m_model.TwoIpOutputs) {
+        ipEdit_n[0] = MakeAddressEdit(pnlIp_n[0], "ipEdit_1", lblIp_n[0]);
+        ipEdit_n[1] = MakeAddressEdit(pnlIp_n[1], "ipEdit_2", lblIp_n[1]);
+    } else {
+        ipEdit = MakeAddressEdit(pnlIp, "ipEdit", lblIp);
+    }
+
+    SetEncoderCaptions(this);
+    chkBroadcast->setText(QStringLiteral("Video Multiplexing Availability"));
+    if (m_model.TwoIpOutputs) {
+        lblPort_n[0]->setText(LangText("端口1", "Port 1"));
+        lblPort_n[1]->setText(LangText("端口2", "Port 2"));
+        chkEnableOut_n[0]->setText(LangText("IP1 输出", "IP Out"));
+        chkEnableOut_n[1]->setText(LangText("IP2 输出", "IP Out"));
+        chkNullPktFilter->setText(LangText("空包过滤", "Null Pkt Filter"));
+        // Two boxes read "IP Out" in English: a screen reader tells them apart.
+        chkEnableOut_n[0]->setAccessibleName(lblIp_n[0]->text() + QLatin1Char(' ') + chkEnableOut_n[0]->text());
+        chkEnableOut_n[1]->setAccessibleName(lblIp_n[1]->text() + QLatin1Char(' ') + chkEnableOut_n[1]->text());
+    } else {
+        chkOut_Enable->setText(QStringLiteral("IP Out"));
+    }
+
+    // Before the sliders: the gain's label names its value edit.
+    lblAudio_gain->setText(m_model.TwoIpOutputs ? LangText("音频增益", "Audio Gain") : QStringLiteral("Audio Gain"));
+
+    FillAndChooseFirst(rgVideoFieldMode, kHdFieldModes);
+    FillAndChooseFirst(rgVideoInputMode, kHdVideoInputs);
+
+    scbVideoBrightness = MakeSlider(pnlVideoBrightness, "scbVideoBrightness", 0, kHdPictureMax, lblVideoBrightness);
+    scbVideoContrast = MakeSlider(pnlVideoContrast, "scbVideoContrast", 0, kHdPictureMax, lblVideoContrast);
+    scbVideoSaturation = MakeSlider(pnlVideoSaturation, "scbVideoSaturation", 0, kHdPictureMax, lblVideoSaturation);
+    scbVideoHue = MakeSlider(pnlVideoHue, "scbVideoHue", -128, 127, lblVideoHue);
+    scbAudio_gain = MakeSlider(pnlAudio_gain, "scbAudio_gain", kHdGainMin, kHdGainMax, lblAudio_gain);
+    scbOutput_stream = MakeSlider(pnlOutput_stream, "scbOutput_stream", 0, kHdOutputBitRateMax, lblOutput_stream);
+    scbVideo_stream = MakeSlider(pnlVideo_stream, "scbVideo_stream", 0, kHdVideoBitRateMax, lblVideo_stream);
+
+    FillAndChooseFirst(cbAudioESMode, kHdAudioESModes);
+    FillAndChooseFirst(cbAudioSamplingFreq, kHdSamplingFreqs);
+    FillAndChooseFirst(cbAudioBitRate, kHdAudioBitRates);
+    FillAndChooseFirst(cbAudioLayer, kHdAudioLayers);
+    FillAndChooseFirst(cbAudioInputPort, kHdAudioInputPorts);
+    FillAndChooseFirst(rgResolution, kHdResolutions);
+    FillAndChooseFirst(rgBitrateCtrlMode, kHdBitrateModes);
+}
+
+void TfmHigh_definition_encoder::FactorySetting() { btnGetClick(); }
+
+void TfmHigh_definition_encoder::SetImages(const TImageList* images)
+{
+    if (!images)
+        return;
+    for (int tab = 0; tab < 3; ++tab)
+        if (10 + tab < images->size())
+            pgcParam->setTabIcon(tab, images->at(10 + tab));
+}
+
+void TfmHigh_definition_encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }
+
+void TfmHigh_definition_encoder::btnGetClick()
+{
+    struct Read {
+        ExchangeResult gain, ttl, byteParam, record;
+        std::array<ExchangeResult, kD77IpOutputCount> outputs;
+        int32_t gainValue = 0;
+        uint8_t ttlValue = 0;
+        uint8_t byteValue = 0;
+        std::array<D77IpOutput, kD77IpOutputCount> outputValues {};
+        HdEncoderParams params;
+    };
+    const Read read = DeviceCall(this, [peer = SelectedPeer(DevIp), model = &m_model, params = m_params] {
+        const int type = model->Layout->Type;
+        Read r;
+        r.params = params;
+        r.gain = HdReadGain(peer, type, &r.gainValue);
+        if (model->TwoIpOutputs)
+            r.byteParam = D77ReadByteParam(peer, &r.byteValue);
+        r.ttl = HdReadTtl(peer, type, &r.ttlValue);
+        if (model->TwoIpOutputs)
+            for (int i = 0; i < kD77IpOutputCount; ++i)
+                r.outputs[i] = D77ReadIpOutput(peer, i + 1, &r.outputValues[i]);
+        r.record = HdReadParams(peer, *model->Layout, &r.params);
+        return r;
+    });
+    if (!read.record) {
+        ShowOperationFailed(this);
+        return;
+    }
+    // The side values are part of what the page shows: they change only with the record.
+    // One that did not come keeps its value, marked unread.
+    auto take = [](auto& side, const ExchangeResult& result, const auto& value) {
+        side.read = bool(result);
+        if (side.read)
+            side.value = value;
+    };
+    take(m_gain, read.gain, read.gainValue);
+    take(m_ttl, read.ttl, int(read.ttlValue));
+    if (m_model.TwoIpOutputs) {
+        take(m_byteParam, read.byteParam, read.byteValue);
+        for (int i = 0; i < kD77IpOutputCount; ++i)
+            take(m_outputs[i], read.outputs[i], read.outputValues[i]);
+    }
+    m_params = read.params;
+    RecordToControls();
+}
+
+void TfmHigh_definition_encoder::btnSetClick()
+{
+    if (!ControlsToRecord())
+        return;
+    struct Write {
+        bool ttl, gain, byteParam;
+        std::array<bool, kD77IpOutputCount> outputs;
+    } due { m_ttl.Due(m_ttl.value), m_gain.Due(m_gain.value), m_model.TwoIpOutputs && m_byteParam.read, {} };
+    if (m_model.TwoIpOutputs)
+        for (int i = 0; i < kD77IpOutputCount; ++i)
+            due.outputs[i] = m_outputs[i].Due(m_outputs[i].value);
+
+    const bool ok = DeviceCall(this, [peer = SelectedPeer(DevIp), model = &m_model, params = m_params,
+                                      gain = m_gain.value, ttl = uint8_t(m_ttl.value), byte = m_byteParam.value,
+                                      outputs = std::array { m_outputs[0].value, m_outputs[1].value }, due] {
+        const int type = model->Layout->Type;
+        if (!HdWriteParams(peer, *model->Layout, params))
+            return false;
+        if (due.ttl && !HdWriteTtl(peer, type, ttl))
+            return false;
+        if (due.gain && !HdWriteGain(peer, type, gain))
+            return false;
+        if (due.byteParam && !D77WriteByteParam(peer, byte))
+            return false;
+        for (int i = 0; i < kD77IpOutputCount; ++i)
+            if (due.outputs[i] && !D77WriteIpOutput(peer, i + 1, outputs[i]))
+                return false;
+        return true;
+    });
+    if (!ok)
+        ShowOperationFailed(this);
+}
+
+void TfmHigh_definition_encoder::rgVideoInputModeClick()
+{
+    ApplyVideoInputRules();
+    const int input = rgVideoInputMode->ItemIndex();
+    if (input == kHdInputYPbPr) {
+        const int resolution = rgResolution->ItemIndex();
+        if (resolution == kHdRes576I || resolution == kHdRes480I) {
+            rgResolution->SetItemIndex(kHdRes1080I);
+            rgResolutionClick();
+        }
+    } else if (m_model.InputChoosesAudioPort) {
+        if (input == kHdInputSdiHd || input == kHdInputSdiSd)
+            cbAudioInputPort->setCurrentIndex(4);  // "SDICH1"
+        else if (input == kHdInputHdmi)
+            cbAudioInputPort->setCurrentIndex(3);  // "HDMI"
+    }
+}
+
+void TfmHigh_definition_encoder::rgResolutionClick() { ApplyVideoInputRules(); }
+
+void TfmHigh_definition_encoder::cbAudioInputPortClick() { ApplyVideoInputRules(); }
+
+void TfmHigh_definition_encoder::SetVideoAdjustEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*> { lblVideoBrightness, lblVideoContrast, lblVideoSaturation,
+                                                        lblVideoHue, pnlVideoBrightness, pnlVideoContrast,
+                                                        pnlVideoSaturation, pnlVideoHue })
+        w->setEnabled(enabled);
+}
+
+void TfmHigh_definition_encoder::SetFieldModeCaptions(bool fieldFrequency)
+{
+    // Renaming keeps each item's code and the selection.
+    const auto& rows = fieldFrequency ? kHdFieldFrequencies : kHdFieldModes;
+    for (int i = 0; i < rgVideoFieldMode->Count() && i < int(std::size(rows)); ++i)
+        rgVideoFieldMode->Button(i)->setText(QString::fromUtf8(rows[i].Name));
+    rgVideoFieldMode->setTitle(fieldFrequency ? LangText(m_model.FieldFrequencyChinese, "field frequency")
+                                              : LangText("视频制式", "Video Field Mode"));
+}
+
+void TfmHigh_definition_encoder::ApplyVideoInputRules()
+{
+    // Taken by position: the codes of both groups are their items' positions.
+    const int input = rgVideoInputMode->ItemIndex();
+    const int resolution = rgResolution->ItemIndex();
+    QRadioButton* res576 = FindRadioButtonByObject(rgResolution, kHdRes576I);
+    QRadioButton* res480 = FindRadioButtonByObject(rgResolution, kHdRes480I);
+    for (QRadioButton* button : { res576, res480 })
+        if (button)
+            button->setEnabled(true);
+    SetVideoAdjustEnabled(true);
+    rgResolution->setEnabled(true);
+    rgVideoFieldMode->setEnabled(true);
+    SetFieldModeCaptions(false);
+
+    switch (input) {
+    case kHdInputCvbs:
+    case kHdInputSVideo:
+        rgResolution->setEnabled(false);
+        break;
+    case kHdInputYPbPr:
+        SetFieldModeCaptions(true);
+        for (QRadioButton* button : { res576, res480 })
+            if (button)
+                button->setEnabled(false);
+        SetVideoAdjustEnabled(false);
+        break;
+    case kHdInputSdiHd:
+    case kHdInputSdiSd:
+        if (resolution == kHdRes1080I || resolution == kHdRes720P)
+            SetFieldModeCaptions(true);
+        SetVideoAdjustEnabled(false);
+        rgVideoFieldMode->setEnabled(false);
+        rgResolution->setEnabled(false);
+        break;
+    case kHdInputHdmi:
+        SetFieldModeCaptions(true);
+        SetVideoAdjustEnabled(false);
+        rgVideoFieldMode->setEnabled(false);
+        rgResolution->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+
+    for (QWidget* w : std::initializer_list<QWidget*> { cbAudioESMode, lblAudioESMode, cbAudioSamplingFreq,
+                                                        lblAudioSamplingFreq, cbAudioLayer, lblAudioLayer })
+        w->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*> { cbAudioBitRate, lblAudioBitRate, cbAudioInputPort,
+                                                        lblAudioInputPort })
+        w->setEnabled(true);
+
+    const std::span<const TNameValue> ports = HdAudioPortsFor(input);
+    if (ports.empty())
+        return;
+    // The port stays when the new list offers it; a port the device reported and no list
+    // shows counts as the one chosen.
+    const int port = ChosenCode(cbAudioInputPort, int(m_params.AudioInputPort));
+    FillStringsFromTable(cbAudioInputPort, ports.data(), int(ports.size()));
+    SelectObject(cbAudioInputPort, port);
+}
+
+void TfmHigh_definition_encoder::RecordToControls()
+{
+    const HdEncoderParams& p = m_params;
+    edtPMTPID->setText(HexFieldText(p.PmtPid));
+    edtVideoPID->setText(HexFieldText(p.VideoPid));
+    edtAudioPID->setText(HexFieldText(p.AudioPid));
+    edtPCRPID->setText(HexFieldText(p.PcrPid));
+    edtTrans_stream_id->setText(HexFieldText(p.TsId));
+    edtprovider_name->setText(NameFieldText(p.ProviderName));
+    edtprogram_name->setText(NameFieldText(p.ProgramName));
+    if (!m_model.TwoIpOutputs) {
+        edtOrg_network_id->setText(HexFieldText(p.OrgNetworkId));
+        edtPort->setText(QString::number(p.Port));
+        edtPrg_number->setText(QString::number(p.PrgNumber));
+    }
+
+    // A code no item carries shows no item; ControlsToRecord then sends it back as read.
+    ShowCode(cbAudioBitRate, int(p.AudioBitRate));
+    ShowCode(cbAudioESMode, int(p.AudioESMode));
+    ShowCode(cbAudioLayer, int(p.AudioLayer));
+    ShowCode(cbAudioSamplingFreq, int(p.AudioSamplingFreq));
+    ShowCode(rgBitrateCtrlMode, int(p.BitrateCtrl));
+    ShowCode(rgResolution, int(p.Resolution));
+    ShowCode(rgVideoFieldMode, int(p.VideoFieldMode));
+    ShowCode(rgVideoInputMode, int(p.VideoInput));
+    ApplyVideoInputRules();
+    // A port the input's list does not offer is shown as none and kept.
+    ShowCode(cbAudioInputPort, int(p.AudioInputPort));
+
+    chkBroadcast->setChecked(p.Broadcast != 0);
+    if (!m_model.TwoIpOutputs) {
+        for (int i = 0; i < 4; ++i)
+            chkChannelOut[i]->setChecked(p.E1Out[i] != 0);
+        chkOut_Enable->setChecked(p.OutEnable != 0);
+        ipEdit->SetIP(p.IpAddress);
+    }
+
+    ShowPosition(scbVideoBrightness, p.Brightness);
+    ShowPosition(scbVideoContrast, p.Contrast);
+    ShowPosition(scbVideoSaturation, p.Saturation);
+    scbVideoHue->SetPosition(int8_t(p.Hue));
+    ShowPosition(scbOutput_stream, p.OutputBitRate);
+    ShowPosition(scbVideo_stream, p.VideoBitRate);
+    scbAudio_gain->SetPosition(m_gain.value);
+    m_gain.shown = int32_t(SliderField(scbAudio_gain, m_gain.value));
+    CsedtTTL->setValue(m_ttl.value);
+    m_ttl.shown = m_ttl.value;
+
+    if (m_model.TwoIpOutputs) {
+        for (int i = 0; i < kD77IpOutputCount; ++i) {
+            const D77IpOutput& out = m_outputs[i].value;
+            ipEdit_n[i]->SetIP(out.Address);
+            edtPort_n[i]->setText(QString::number(out.Port));
+            chkEnableOut_n[i]->setChecked(out.Off == 0);
+            m_outputs[i].shown = out;
+        }
+    }
+}
+
+D77IpOutput TfmHigh_definition_encoder::OutputFromControls(int index, const D77IpOutput& kept, bool* ok)
+{
+    D77IpOutput out = kept;
+    out.Address = ipEdit_n[index]->GetIP();
+    *ok = ReadDecimalField(this, edtPort_n[index], kField32Max, &out.Port);
+    // Ticked sends; unticked keeps a non-zero code as read.
+    out.Off = chkEnableOut_n[index]->isChecked() ? 0 : (kept.Off != 0 ? kept.Off : 1);
+    return out;
+}
+
+bool TfmHigh_definition_encoder::ControlsToRecord()
+{
+    // Read into copies: a text that cannot go into its field leaves everything as it was.
+    HdEncoderParams p = m_params;
+    uint32_t wide = 0;
+    auto hex16 = [this, &wide](QLineEdit* edit, uint16_t& field) {
+        wide = field;
+        if (!ReadHexField(this, edit, kField16Max, &wide))
+            return false;
+        field = uint16_t(wide);
+        return true;
+    };
+    if (!hex16(edtAudioPID, p.AudioPid))
+        return false;
+    if (!m_model.TwoIpOutputs && !ReadHexField(this, edtOrg_network_id, kField32Max, &p.OrgNetworkId))
+        return false;
+    if (!hex16(edtPCRPID, p.PcrPid) || !hex16(edtPMTPID, p.PmtPid))
+        return false;
+    if (!m_model.TwoIpOutputs) {
+        p.IpAddress = ipEdit->GetIP();
+        wide = p.Port;
+        if (!ReadDecimalField(this, edtPort, kField16Max, &wide))
+            return false;
+        p.Port = uint16_t(wide);
+        wide = p.PrgNumber;
+        if (!ReadDecimalField(this, edtPrg_number, kField16Max, &wide))
+            return false;
+        p.PrgNumber = uint16_t(wide);
+    }
+    if (!StoreNameField(this, edtprogram_name, p.ProgramName) || !StoreNameField(this, edtprovider_name, p.ProviderName))
+        return false;
+    if (!hex16(edtTrans_stream_id, p.TsId) || !hex16(edtVideoPID, p.VideoPid))
+        return false;
+
+    std::array<D77IpOutput, kD77IpOutputCount> outputs { m_outputs[0].value, m_outputs[1].value };
+    if (m_model.TwoIpOutputs) {
+        for (int i = 0; i < kD77IpOutputCount; ++i) {
+            bool ok = false;
+            outputs[i] = OutputFromControls(i, m_outputs[i].value, &ok);
+            if (!ok)
+                return false;
+        }
+    }
+
+    // A list showing no item keeps the code as read: only the operator's choice of an
+    // item changes it.
+    p.AudioBitRate = uint32_t(ChosenCode(cbAudioBitRate, int(p.AudioBitRate)));
+    p.AudioESMode = uint32_t(ChosenCode(cbAudioESMode, int(p.AudioESMode)));
+    p.AudioInputPort = uint32_t(ChosenCode(cbAudioInputPort, int(p.AudioInputPort)));
+    p.AudioLayer = uint32_t(ChosenCode(cbAudioLayer, int(p.AudioLayer)));
+    p.AudioSamplingFreq = uint32_t(ChosenCode(cbAudioSamplingFreq, int(p.AudioSamplingFreq)));
+    p.BitrateCtrl = uint32_t(ChosenCode(rgBitrateCtrlMode, int(p.BitrateCtrl)));
+    p.Resolution = uint32_t(ChosenCode(rgResolution, int(p.Resolution)));
+    p.VideoFieldMode = uint32_t(ChosenCode(rgVideoFieldMode, int(p.VideoFieldMode)));
+    p.VideoInput = uint32_t(ChosenCode(rgVideoInputMode, int(p.VideoInput)));
+    p.Broadcast = FlagField(chkBroadcast->isChecked(), p.Broadcast);
+    if (!m_model.TwoIpOutputs) {
+        for (int i = 0; i < 4; ++i)
+            p.E1Out[i] = FlagField(chkChannelOut[i]->isChecked(), p.E1Out[i]);
+        p.OutEnable = FlagField(chkOut_Enable->isChecked(), p.OutEnable);
+    }
+    p.Brightness = uint8_t(SliderField(scbVideoBrightness, p.Brightness));
+    p.Contrast = uint8_t(SliderField(scbVideoContrast, p.Contrast));
+    p.Saturation = uint8_t(SliderField(scbVideoSaturation, p.Saturation));
+    p.Hue = uint8_t(int8_t(scbVideoHue->GetPosition()));
+    p.OutputBitRate = uint32_t(SliderField(scbOutput_stream, p.OutputBitRate));
+    p.VideoBitRate = uint32_t(SliderField(scbVideo_stream, p.VideoBitRate));
+
+    m_params = p;
+    m_gain.value = int32_t(SliderField(scbAudio_gain, m_gain.value));
+    m_ttl.value = CsedtTTL->value();
+    if (m_model.TwoIpOutputs)
+        for (int i = 0; i < kD77IpOutputCount; ++i)
+            m_outputs[i].value = outputs[i];
+    return true;
+}

@@ -1,0 +1,221 @@
+#pragma once
+// The pages of the high-definition single-program encoders: the HD encoder (type 0x61,
+// created by the main window itself) and the two-output HD encoder (type 0x77,
+// registered). One form of three tabs and one code; what differs is the table of
+// THdEncoderModel below. The video input decides which settings the operator may change
+// and which audio ports are offered (ApplyVideoInputRules). Every exchange goes to the
+// selected device's port; the audio gain, the IP time-to-live and, on the two-output
+// encoder, the byte parameter and the two IP outputs travel apart from the record. The
+// pages poll nothing; the operator reads the device with Get.
+#include "DEVFRAME/DevFrame.h"
+#include "Partial/HdEncoder/HdEncoderRecord.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class TExtrScrollBar;
+class TIPEdit;
+class TRadioGroup;
+
+// The radio button of the group's first item whose object is the code; none when no item
+// has it.
+QRadioButton* FindRadioButtonByObject(TRadioGroup* group, int code);
+
+// What sets one HD encoder's page apart from its twin's.
+struct THdEncoderModel {
+    const THdEncoderLayout* Layout;
+    // The two-output encoder: two IP outputs and the byte parameter of their own
+    // messages, no IP destination, E1 outputs, original network ID, program number or
+    // PSI/SI editor in the record or on the form.
+    bool TwoIpOutputs;
+    // Choosing an SDI or HDMI input also chooses that input's audio port (HD encoder).
+    bool InputChoosesAudioPort;
+    // The caption of the field-mode group for inputs that run at a field frequency, in
+    // Chinese (the English one is "field frequency").
+    const char* FieldFrequencyChinese;
+};
+extern const THdEncoderModel kHdEncoderModel;
+extern const THdEncoderModel kD77Model;
+
+class TfmHigh_definition_encoder : public TfmDev {
+    Q_OBJECT
+
+public:
+    explicit TfmHigh_definition_encoder(QWidget* owner = nullptr);
+
+    // Tab captions, captions, the address edit(s), lists and radio groups with their
+    // first item, sliders. The enabled state stays the form's until the first Get or
+    // click.
+    void InitFrame() override;
+    // After the main window's factory reset: the device's values as they now stand.
+    void FactorySetting() override;
+    // The tabs show the images 10, 11 and 12 of the list.
+    void SetImages(const TImageList* images) override;
+
+    // Get: the side values, then the record. A record that does not come: "Operation
+    // failed", nothing changes. A side value that does not come keeps what the page
+    // shows and is not written back until read again or changed by the operator.
+    void btnGetClick();
+    // Set: the controls into the record, the record, then the side values. A text that
+    // cannot go into its field is shown and nothing is sent; a device that does not take
+    // a message shows "Operation failed" once and the messages after it are not sent.
+    void btnSetClick();
+    void btnPsiEditorClick();
+    void rgVideoInputModeClick();
+    void rgResolutionClick();
+    void cbAudioInputPortClick();
+
+    void RecordToControls();
+    // False after a message; the record and the side values are then unchanged.
+    bool ControlsToRecord();
+    void ApplyVideoInputRules();
+
+    const THdEncoderModel& Model() const { return m_model; }
+
+    QTabWidget* pgcParam;
+    QWidget* tabVideo;
+    QWidget* tabAudio;
+    QWidget* tabSystem;
+
+    TRadioGroup* rgVideoInputMode;
+    TRadioGroup* rgVideoFieldMode;
+    TRadioGroup* rgResolution;
+    TRadioGroup* rgBitrateCtrlMode;
+    QLabel* lblVideoBrightness;
+    QWidget* pnlVideoBrightness;
+    QLabel* lblVideoContrast;
+    QWidget* pnlVideoContrast;
+    QLabel* lblVideoSaturation;
+    QWidget* pnlVideoSaturation;
+    QLabel* lblVideoHue;
+    QWidget* pnlVideoHue;
+    QLabel* lblVideo_stream;
+    QWidget* pnlVideo_stream;
+
+    QLabel* lblAudioInputPort;
+    QComboBox* cbAudioInputPort;
+    QLabel* lblAudioBitRate;
+    QComboBox* cbAudioBitRate;
+    QLabel* lblAudioSamplingFreq;
+    QComboBox* cbAudioSamplingFreq;
+    QLabel* lblAudioESMode;
+    QComboBox* cbAudioESMode;
+    QLabel* lblAudioLayer;
+    QComboBox* cbAudioLayer;
+    QLabel* lblAudio_gain;
+    QWidget* pnlAudio_gain;
+
+    QLabel* lblPMTPID;
+    QLineEdit* edtPMTPID;
+    QLabel* lblVideoPID;
+    QLineEdit* edtVideoPID;
+    QLabel* lblAudioPID;
+    QLineEdit* edtAudioPID;
+    QLabel* lblPCRPID;
+    QLineEdit* edtPCRPID;
+    QLabel* lblTrans_stream_id;
+    QLineEdit* edtTrans_stream_id;
+    // HD encoder: lblOrg_network_id / edtOrg_network_id; the two-output encoder has them
+    // as lblorg_network_id / edtorg_network_id, and its program number, hidden and unused.
+    QLabel* lblOrg_network_id;
+    QLineEdit* edtOrg_network_id;
+    QLabel* lblPrg_number;
+    QLineEdit* edtPrg_number;
+    QLabel* lblprovider_name;
+    QLineEdit* edtprovider_name;
+    QLabel* lblprogram_name;
+    QLineEdit* edtprogram_name;
+    QLabel* lblTTL;
+    QSpinBox* CsedtTTL;
+    QGroupBox* GroupBox1;
+    QCheckBox* chkBroadcast;
+    QLabel* lblOutput_stream;
+    QWidget* pnlOutput_stream;
+
+    // HD encoder only (null on the two-output encoder's page).
+    QLabel* lblIp = nullptr;
+    QWidget* pnlIp = nullptr;
+    QLabel* lblPort = nullptr;
+    QLineEdit* edtPort = nullptr;
+    QCheckBox* chkOut_Enable = nullptr;
+    // Never shown; the record has no field for it.
+    QCheckBox* chkEnableInsertNIT = nullptr;
+    QGroupBox* gbE1Out = nullptr;
+    std::array<QCheckBox*, 4> chkChannelOut {};  // chkChannel1Out .. chkChannel4Out
+    QPushButton* btnPsiEditor = nullptr;
+    TIPEdit* ipEdit = nullptr;
+
+    // Two-output encoder only (null on the HD encoder's page); index 0 is output 1.
+    std::array<QLabel*, 2> lblIp_n {};
+    std::array<QWidget*, 2> pnlIp_n {};
+    std::array<QLabel*, 2> lblPort_n {};
+    std::array<QLineEdit*, 2> edtPort_n {};
+    std::array<QCheckBox*, 2> chkEnableOut_n {};
+    std::array<TIPEdit*, 2> ipEdit_n {};
+    // Captioned, and bound to no value.
+    QCheckBox* chkNullPktFilter = nullptr;
+
+    QWidget* Panel2;
+    QPushButton* btnGet;
+    QPushButton* btnSet;
+
+    // Made by InitFrame.
+    TExtrScrollBar* scbVideoBrightness = nullptr;
+    TExtrScrollBar* scbVideoContrast = nullptr;
+    TExtrScrollBar* scbVideoSaturation = nullptr;
+    TExtrScrollBar* scbVideoHue = nullptr;
+    TExtrScrollBar* scbAudio_gain = nullptr;
+    TExtrScrollBar* scbOutput_stream = nullptr;
+    TExtrScrollBar* scbVideo_stream = nullptr;
+
+protected:
+    TfmHigh_definition_encoder(QWidget* owner, const THdEncoderModel& model);
+
+private:
+    // A value kept apart from the record: what the page holds, whether the last Get read
+    // it, and what the page showed of it.
+    template <typename T>
+    struct Side {
+        T value {};
+        bool read = false;
+        T shown {};
+        // Written by Set when read, or when the operator changed what was shown.
+        bool Due(const T& now) const { return read || !(now == shown); }
+    };
+
+    void BuildVideoTab();
+    void BuildAudioTab();
+    void BuildSystemTab();
+    void SetVideoAdjustEnabled(bool enabled);
+    void SetFieldModeCaptions(bool fieldFrequency);
+    D77IpOutput OutputFromControls(int index, const D77IpOutput& kept, bool* ok);
+
+    const THdEncoderModel& m_model;
+    // Zero until the first successful Get; the bytes no control owns keep what it brought.
+    HdEncoderParams m_params {};
+    Side<int32_t> m_gain;
+    Side<int> m_ttl;
+    Side<uint8_t> m_byteParam;
+    std::array<Side<D77IpOutput>, kD77IpOutputCount> m_outputs;
+};
+
+// The two-output HD encoder's page: the HD encoder's form and code with its own table.
+class TfmD77 : public TfmHigh_definition_encoder {
+    Q_OBJECT
+
+public:
+    explicit TfmD77(QWidget* owner = nullptr);
+};
+
+// HdEncoderRegister.cpp: the factories; the two-output encoder registers under 0x77.
+TfmDev* CreateHigh_definition_encoderFrame(QWidget* owner);
+TfmDev* CreateD77Frame(QWidget* owner);
+void RegisterD77Frame();

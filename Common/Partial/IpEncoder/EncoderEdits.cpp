@@ -1,0 +1,135 @@
+#include "Partial/IpEncoder/EncoderEdits.h"
+
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/ExtrScrollBar.h"
+#include "z/program.h"
+#include "z/storedtext.h"
+#include "z/trace.h"
+
+#include <QByteArray>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// What the operator reads beside the edit: its label's text without the accelerator
+// marks, else its accessible name, else its object name.
+QString EditCaption(const QLineEdit* edit)
+{
+    if (QWidget* page = edit->window()) {
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            if (label->buddy() == edit)
+                return label->text().remove(QLatin1Char('&')).trimmed();
+    }
+    if (!edit->accessibleName().isEmpty())
+        return edit->accessibleName();
+    return edit->objectName();
+}
+
+void ShowOutOfRange(QWidget* page, const QLineEdit* edit, uint32_t max)
+{
+    ShowMessage(page,
+                QStringLiteral("'%1' is out of range for %2 (0 to %3)")
+                    .arg(edit->text().trimmed(), EditCaption(edit))
+                    .arg(max),
+                QString(), MsgIcon::Error);
+}
+
+} // namespace
+
+QString HexFieldText(uint32_t value)
+{
+    return QString::fromStdString(NumberToHex(value));
+}
+
+bool ReadHexField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32_t* value)
+{
+    uint32_t read = 0;
+    try {
+        read = uint32_t(HexStrToInt(edit->text()));
+    } catch (const std::exception& error) {
+        ShowConvertError(page, error);
+        return false;
+    }
+    if (read > max) {
+        ShowOutOfRange(page, edit, max);
+        return false;
+    }
+    *value = read;
+    return true;
+}
+
+bool ReadDecimalField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32_t* value)
+{
+    int read = 0;
+    try {
+        read = StrToInt(edit->text());
+    } catch (const std::exception& error) {
+        ShowConvertError(page, error);
+        return false;
+    }
+    if (read < 0 || uint32_t(read) > max) {
+        ShowOutOfRange(page, edit, max);
+        return false;
+    }
+    *value = uint32_t(read);
+    return true;
+}
+
+namespace {
+
+QByteArray NameBytes(std::span<const uint8_t> field)
+{
+    const auto end = std::find(field.begin(), field.end(), uint8_t(0));
+    return QByteArray(reinterpret_cast<const char*>(field.data()), qsizetype(end - field.begin()));
+}
+
+} // namespace
+
+QString NameFieldText(std::span<const uint8_t> field)
+{
+    return StoredText(NameBytes(field));
+}
+
+bool StoreNameField(QWidget* page, const QLineEdit* edit, std::span<uint8_t> field)
+{
+    const QByteArray stored = NameBytes(field);
+    const QString typed = edit->text();
+    if (SameStoredText(stored, typed))
+        return true;
+    QByteArray bytes;
+    if (typed.contains(QChar(0)) || !EncodeText(typed, CodecOf(stored), &bytes)) {
+        ShowMessage(page, QStringLiteral("%1: the text has characters that the device cannot store").arg(EditCaption(edit)),
+                    QString(), MsgIcon::Error);
+        return false;
+    }
+    if (std::size_t(bytes.size()) > field.size()) {
+        ShowMessage(page,
+                    QStringLiteral("%1: the text is %2 bytes long; the device stores at most %3")
+                        .arg(EditCaption(edit))
+                        .arg(bytes.size())
+                        .arg(field.size()),
+                    QString(), MsgIcon::Error);
+        return false;
+    }
+    std::fill(field.begin(), field.end(), uint8_t(0));
+    std::memcpy(field.data(), bytes.constData(), std::size_t(bytes.size()));
+    return true;
+}
+
+int64_t SliderField(const TExtrScrollBar* slider, int64_t kept)
+{
+    const int64_t shown = std::clamp<int64_t>(kept, slider->GetMin(), slider->GetMax());
+    return slider->GetPosition() == shown ? kept : slider->GetPosition();
+}
+
+uint32_t FlagField(bool ticked, uint32_t kept)
+{
+    if (!ticked)
+        return 0;
+    return kept != 0 ? kept : 1;
+}

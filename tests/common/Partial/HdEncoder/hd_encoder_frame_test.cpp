@@ -1,0 +1,546 @@
+#include "Partial/HdEncoder/HdEncoderFrame.h"
+
+#include "common/Partial/IpEncoder/EncoderTestSupport.h"
+
+#include "DEVFRAME/DevRegistry.h"
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "support/LabelledControls.h"
+#include "support/PostInput.h"
+#include "z/ctrls/ExtrScrollBar.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/RadioGroup.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Concat;
+using devsim::FakeDevice;
+using devsim::Hex;
+using devsim::RecordStore;
+
+using namespace encodertest;
+
+Bytes Name(const std::string& text) { return encodertest::Name(text, 21); }
+
+// Bytes 20 to 103 of both records: VBR, 10000 kbit/s, 384, 48 KHz, layer2, dual channel,
+// 128/127/254, hue -5, broadcast, "ZM", "News", PIDs 100/101/102/1FFF, reserved A5 5A.
+const Bytes kMiddle = Concat({ Hex("01 00 00 00 10 27 00 00 05 00 00 00 00 00 00 00 01 00 00 00 02 00 00 00"
+                                   "80 7F FE FB 01 00 00 00"),
+                               Name("ZM"), Name("News"), Hex("00 01 01 01 02 01 FF 1F A5 5A") });
+// HDMI, port HDMI, 720P, NTSC, reserved C1 C2, program 258; 192.168.1.10, port 5000,
+// TSID 0xABCD, IP out, E1 1 and 3, 99999 kbit/s, ONID 0x1234.
+const Bytes kHdRecord = Concat({ Hex("04 00 00 00 03 00 00 00 01 00 00 00 02 00 00 00 C1 C2 02 01"), kMiddle,
+                                 Hex("C0 A8 01 0A 88 13 CD AB 01 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00"
+                                     "00 00 00 00 9F 86 01 00 34 12 00 00") });
+// SDI HD, SDICH1, 1080I, PAL, reserved D1..D4; TSID 2, 20000 kbit/s.
+const Bytes kD77Record = Concat({ Hex("03 00 00 00 05 00 00 00 00 00 00 00 01 00 00 00 D1 D2 D3 D4"), kMiddle,
+                                  Hex("02 00 20 4E 00 00") });
+const Bytes kOutput1 = Hex("C0 A8 01 0A 88 13 00 00 00 00 00 00");  // 192.168.1.10:5000, on
+const Bytes kOutput2 = Hex("E1 00 00 05 89 13 00 00 07 00 00 00");  // 225.0.0.5:5001, off (code 7)
+
+std::vector<QString> Texts(const TRadioGroup* group)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < group->Count(); ++i)
+        texts.push_back(group->Item(i));
+    return texts;
+}
+
+std::vector<QString> Texts(const QComboBox* list)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.push_back(list->itemText(i));
+    return texts;
+}
+
+// The operator clicks an item of a radio group.
+void Click(TRadioGroup* group, const QString& text)
+{
+    for (int i = 0; i < group->Count(); ++i) {
+        if (group->Item(i) == text) {
+            group->Button(i)->click();
+            return;
+        }
+    }
+    FAIL() << text.toStdString();
+}
+
+// Every request goes to the selected device; the page's own port stays silent.
+class HdPage : public ::testing::Test {
+protected:
+    void Start(TfmHigh_definition_encoder* page, const Bytes& record)
+    {
+        SetLanguage(kLangEnglish);
+        m_page.reset(page);
+        m_type = uint8_t(page->Model().Layout->Type);
+        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
+        m_selected.Select(m_type, "127.0.0.1", m_dev.Port());
+        m_store = std::make_unique<RecordStore>(record);
+        m_store->Install(m_dev, Cmd(0x01), Cmd(0x02));
+        m_dev.OnPrefix(Cmd(0x03), Concat({ Cmd(0x03), Hex("FB FF FF FF") }));  // gain -5
+        m_dev.OnPrefix(Cmd(0x08), Concat({ Cmd(0x08), Hex("20") }));           // TTL 32
+        m_dev.OnPrefix(Cmd(0x05), Concat({ Cmd(0x05), Hex("01") }));           // byte parameter 1
+        m_dev.OnPrefix(Hex("47 77 0A 01"), Concat({ Hex("47 77 0A 01"), kOutput1 }));
+        m_dev.OnPrefix(Hex("47 77 0A 02"), Concat({ Hex("47 77 0A 02"), kOutput2 }));
+        // Side writes are answered with their own header.
+        for (uint8_t command : { 0x04, 0x06, 0x09, 0x0B })
+            m_dev.OnPrefix(Cmd(command), Cmd(command));
+        m_page->SetAddress("127.0.0.1", m_ownPort.Port());
+        m_page->InitFrame();
+    }
+    ~HdPage() override { SetSelectedDeviceProvider(m_oldProvider); }
+
+    Bytes Cmd(uint8_t command) const { return Bytes { 0x47, m_type, command }; }
+    bool IsD77() const { return m_page->Model().TwoIpOutputs; }
+    // Gain, TTL and the record; the two-output encoder adds the byte parameter and two outputs.
+    size_t GetCount() const { return IsD77() ? 6 : 3; }
+
+    void GetRecord(const Bytes& record)
+    {
+        m_store->SetRecord(record);
+        m_dev.ClearReceived();
+        m_page->btnGetClick();
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        ASSERT_TRUE(m_dev.WaitForCount(GetCount(), 1000));
+        m_dev.ClearReceived();
+    }
+
+    std::vector<std::string> SetAndSeen(size_t count)
+    {
+        m_dev.ClearReceived();
+        m_page->btnSetClick();
+        return Seen(m_dev, count);
+    }
+
+    std::string SetOf(const Bytes& record) const { return HexOf(Concat({ Cmd(0x02), record })); }
+
+    FakeDevice m_dev;
+    FakeDevice m_ownPort;
+    std::unique_ptr<RecordStore> m_store;
+    FixedSelectedDevice m_selected;
+    ISelectedDevice* m_oldProvider = nullptr;
+    DialogSeams m_seams;
+    QWidget m_owner;
+    std::unique_ptr<TfmHigh_definition_encoder> m_page;
+    uint8_t m_type = 0;
+};
+
+class HdEncoderPage : public HdPage {
+protected:
+    HdEncoderPage() { Start(new TfmHigh_definition_encoder(&m_owner), kHdRecord); }
+    TfmHigh_definition_encoder& page() { return *m_page; }
+};
+
+class D77Page : public HdPage {
+protected:
+    D77Page() { Start(new TfmD77(&m_owner), kD77Record); }
+    TfmHigh_definition_encoder& page() { return *m_page; }
+};
+
+TEST_F(HdEncoderPage, InitFrameLeavesTheDesignStateAndTouchesNoDevice)
+{
+    EXPECT_EQ(page().GetDevType(), 97);
+    EXPECT_EQ(page().pgcParam->tabText(0), "Video Parameters");
+    EXPECT_EQ(page().pgcParam->tabText(2), "System Parameters");
+    EXPECT_EQ(page().pgcParam->currentWidget(), page().tabVideo);
+    EXPECT_EQ(Texts(page().rgVideoInputMode),
+              (std::vector<QString> { "CVBS", "SVideo", "YPbPr", "SDI HD", "HDMI", "SDI SD" }));
+    EXPECT_EQ(Texts(page().rgVideoFieldMode), (std::vector<QString> { "PAL", "NTSC" }));
+    EXPECT_EQ(Texts(page().cbAudioInputPort),
+              (std::vector<QString> { "RCA", "XLR", "AES/EBC", "HDMI", "SDICH0", "SDICH1" }));
+    EXPECT_EQ(page().rgVideoInputMode->ItemIndex(), 0);
+    EXPECT_EQ(page().rgResolution->ItemIndex(), 0);
+    // The rules have not run: CVBS is chosen and the resolution is still enabled.
+    EXPECT_TRUE(page().rgResolution->isEnabled());
+    EXPECT_FALSE(page().cbAudioLayer->isEnabled());
+    EXPECT_EQ(page().scbVideoBrightness->GetMax(), 254);
+    EXPECT_EQ(page().scbVideoHue->GetMin(), -128);
+    EXPECT_EQ(page().scbOutput_stream->GetMax(), 99999);
+    EXPECT_EQ(page().scbVideo_stream->GetMax(), 20000);
+    EXPECT_TRUE(page().pnlOutput_stream->isHidden());
+    EXPECT_TRUE(page().chkEnableInsertNIT->isHidden());
+    EXPECT_EQ(page().lblVideo_stream->text(), "Video Bitrate(Kbps)  ");
+    EXPECT_EQ(UnnamedControls(m_page.get()), QStringList());
+    EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+}
+
+TEST_F(HdEncoderPage, GetOfHdmiShowsTheRecordAndTheRulesOfItsInput)
+{
+    m_page->btnGetClick();
+    EXPECT_EQ(Seen(m_dev, 3), (std::vector<std::string> { "47 61 03", "47 61 08", "47 61 01" }));
+    EXPECT_FALSE(m_ownPort.WaitForCount(1, 100));
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+
+    EXPECT_EQ(page().rgVideoInputMode->ItemIndex(), 4);
+    EXPECT_EQ(Texts(page().cbAudioInputPort), (std::vector<QString> { "RCA", "XLR", "AES/EBC", "HDMI" }));
+    EXPECT_EQ(page().cbAudioInputPort->currentText(), "HDMI");
+    EXPECT_FALSE(page().rgResolution->isEnabled());
+    EXPECT_FALSE(page().rgVideoFieldMode->isEnabled());
+    EXPECT_EQ(page().rgVideoFieldMode->title(), "field frequency");
+    EXPECT_EQ(Texts(page().rgVideoFieldMode), (std::vector<QString> { "50Hz", "60Hz" }));
+    EXPECT_EQ(page().rgVideoFieldMode->ItemIndex(), 1);
+    EXPECT_FALSE(page().pnlVideoBrightness->isEnabled());
+    EXPECT_FALSE(page().lblVideoHue->isEnabled());
+    EXPECT_TRUE(page().cbAudioBitRate->isEnabled());
+    EXPECT_FALSE(page().cbAudioSamplingFreq->isEnabled());
+
+    EXPECT_EQ(page().edtPMTPID->text(), "100");
+    EXPECT_EQ(page().edtPCRPID->text(), "1FFF");
+    EXPECT_EQ(page().edtTrans_stream_id->text(), "ABCD");
+    EXPECT_EQ(page().edtOrg_network_id->text(), "1234");
+    EXPECT_EQ(page().edtPrg_number->text(), "258");
+    EXPECT_EQ(page().edtPort->text(), "5000");
+    EXPECT_EQ(page().edtprovider_name->text(), "ZM");
+    EXPECT_EQ(page().ipEdit->GetIP(), 0xC0A8010Au);
+    EXPECT_TRUE(page().chkOut_Enable->isChecked());
+    EXPECT_TRUE(page().chkChannelOut[0]->isChecked());
+    EXPECT_FALSE(page().chkChannelOut[1]->isChecked());
+    EXPECT_TRUE(page().chkChannelOut[2]->isChecked());
+    EXPECT_EQ(page().scbVideoHue->GetPosition(), -5);
+    EXPECT_EQ(page().scbVideoSaturation->GetPosition(), 254);
+    EXPECT_EQ(page().scbOutput_stream->GetPosition(), 99999);
+    EXPECT_EQ(page().scbVideo_stream->GetPosition(), 10000);
+    EXPECT_EQ(page().scbAudio_gain->GetPosition(), -5);
+    EXPECT_EQ(page().CsedtTTL->value(), 32);
+    EXPECT_EQ(page().cbAudioBitRate->currentText(), "384");
+    EXPECT_EQ(page().rgBitrateCtrlMode->ItemIndex(), 1);
+}
+
+TEST_F(HdEncoderPage, UnchangedSetWritesWhatWasReadAtTheSelectedPort)
+{
+    GetRecord(kHdRecord);
+    EXPECT_EQ(SetAndSeen(3), (std::vector<std::string> { SetOf(kHdRecord), "47 61 09 20", "47 61 04 FB FF FF FF" }));
+    EXPECT_FALSE(m_ownPort.WaitForCount(1, 100));
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(HdEncoderPage, SideValuesTravelInTheirOwnMessages)
+{
+    GetRecord(kHdRecord);
+    page().scbAudio_gain->SetPosition(-11);
+    page().CsedtTTL->setValue(64);
+    EXPECT_EQ(SetAndSeen(3), (std::vector<std::string> { SetOf(kHdRecord), "47 61 09 40", "47 61 04 F5 FF FF FF" }));
+}
+
+TEST_F(HdEncoderPage, SideValuesThatWereNotReadAreNotWritten)
+{
+    GetRecord(kHdRecord);
+    // Neither the gain nor the time-to-live answers; the record does.
+    m_dev.ClearRules();
+    m_store->Install(m_dev, Cmd(0x01), Cmd(0x02));
+    m_dev.OnPrefix(Cmd(0x04), Cmd(0x04));
+    m_dev.OnPrefix(Cmd(0x09), Cmd(0x09));
+    m_dev.ClearReceived();
+    m_page->btnGetClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(page().scbAudio_gain->GetPosition(), -5);
+    EXPECT_EQ(page().CsedtTTL->value(), 32);
+    EXPECT_EQ(SetAndSeen(1), std::vector<std::string> { SetOf(kHdRecord) });
+    EXPECT_FALSE(m_dev.WaitForCount(2, 100)) << "a side value was written";
+
+    // Once the operator sets them, they go.
+    page().CsedtTTL->setValue(64);
+    EXPECT_EQ(SetAndSeen(2), (std::vector<std::string> { SetOf(kHdRecord), "47 61 09 40" }));
+}
+
+TEST_F(HdEncoderPage, ThePortListFollowsTheVideoInputAndUnknownPortsAreKept)
+{
+    // CVBS with the SDI port 4: no list item, the port goes back as read.
+    const Bytes cvbs = Patched(kHdRecord, 0, Hex("00 00 00 00 04"));
+    GetRecord(cvbs);
+    EXPECT_EQ(Texts(page().cbAudioInputPort), (std::vector<QString> { "RCA", "XLR", "AES/EBC" }));
+    EXPECT_EQ(page().cbAudioInputPort->currentIndex(), -1);
+    EXPECT_FALSE(page().rgResolution->isEnabled());
+    EXPECT_TRUE(page().rgVideoFieldMode->isEnabled());
+    EXPECT_EQ(page().rgVideoFieldMode->title(), "Video Field Mode");
+    EXPECT_EQ(SetAndSeen(3)[0], SetOf(cvbs));
+
+    // Codes no group knows: the groups show nothing and the codes go back.
+    const Bytes odd = Patched(Patched(kHdRecord, 0, Hex("09 00 00 00 07")), 8, Hex("08 00 00 00 03"));
+    GetRecord(odd);
+    EXPECT_EQ(page().rgVideoInputMode->ItemIndex(), -1);
+    EXPECT_EQ(page().rgResolution->ItemIndex(), -1);
+    EXPECT_EQ(page().rgVideoFieldMode->ItemIndex(), -1);
+    EXPECT_EQ(page().cbAudioInputPort->currentIndex(), -1);
+    EXPECT_EQ(SetAndSeen(3)[0], SetOf(odd));
+}
+
+TEST_F(HdEncoderPage, ClicksApplyTheRules)
+{
+    GetRecord(Patched(kHdRecord, 0, Hex("00 00 00 00 00 00 00 00 03")));  // CVBS, RCA, 480I
+    Click(page().rgVideoInputMode, "YPbPr");
+    EXPECT_EQ(page().rgResolution->Item(page().rgResolution->ItemIndex()), "1080I");
+    EXPECT_FALSE(FindRadioButtonByObject(page().rgResolution, 2)->isEnabled());
+    EXPECT_FALSE(FindRadioButtonByObject(page().rgResolution, 3)->isEnabled());
+    EXPECT_TRUE(FindRadioButtonByObject(page().rgResolution, 0)->isEnabled());
+    EXPECT_EQ(FindRadioButtonByObject(page().rgResolution, 7), nullptr);
+    EXPECT_EQ(page().rgVideoFieldMode->title(), "field frequency");
+    EXPECT_FALSE(page().pnlVideoHue->isEnabled());
+
+    Click(page().rgVideoInputMode, "SDI SD");
+    EXPECT_EQ(page().cbAudioInputPort->currentText(), "SDICH1");
+    Click(page().rgVideoInputMode, "HDMI");
+    EXPECT_EQ(page().cbAudioInputPort->currentText(), "HDMI");
+    EXPECT_EQ(SetAndSeen(3)[0].substr(0, 23), "47 61 02 04 00 00 00 03");
+
+    // SDI HD with 576I: the group keeps its own caption and items, and is disabled.
+    GetRecord(Patched(kHdRecord, 0, Hex("00 00 00 00 00 00 00 00 02")));  // CVBS, 576I
+    Click(page().rgVideoInputMode, "SDI HD");
+    EXPECT_EQ(page().rgVideoFieldMode->title(), "Video Field Mode");
+    EXPECT_EQ(Texts(page().rgVideoFieldMode), (std::vector<QString> { "PAL", "NTSC" }));
+    EXPECT_FALSE(page().rgVideoFieldMode->isEnabled());
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(HdEncoderPage, EditsTravelInTheirFieldsAndTooWideValuesAreRefused)
+{
+    GetRecord(kHdRecord);
+    page().scbVideoHue->SetPosition(-128);
+    page().edtPrg_number->setText("65535");
+    page().chkChannelOut[3]->setChecked(true);
+    page().edtprogram_name->setText(QString(21, 'Q'));
+    Bytes expected = Patched(kHdRecord, 47, Hex("80"));
+    expected = Patched(expected, 18, Hex("FF FF"));
+    expected = Patched(expected, 128, Hex("01 00 00 00"));
+    expected = Patched(expected, 73, Bytes(21, 'Q'));
+    EXPECT_EQ(SetAndSeen(3)[0], SetOf(expected));
+
+    struct Case {
+        const char* edit;
+        const char* text;
+        const char* message;
+    } const cases[] = {
+        { "edtPrg_number", "70000", "'70000' is out of range for Program Number (0 to 65535)" },
+        { "edtPort", "65536", "'65536' is out of range for Port (0 to 65535)" },
+        { "edtVideoPID", "10000", "'10000' is out of range for Video PID(0x) (0 to 65535)" },
+        { "edtprovider_name", "ABCDEFGHIJKLMNOPQRSTUV",
+          "Provider Name: the text is 22 bytes long; the device stores at most 21" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        m_seams.messages.clear();
+        GetRecord(kHdRecord);
+        m_page->findChild<QLineEdit*>(c.edit)->setText(c.text);
+        m_page->btnSetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { c.message });
+        EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+    }
+}
+
+TEST_F(HdEncoderPage, FailuresShowOneMessage)
+{
+    GetRecord(kHdRecord);
+    page().edtPort->setText("7");
+    // The record does not come: nothing changes, the side values neither.
+    m_dev.ClearRules();
+    m_dev.OnPrefix(Cmd(0x03), Concat({ Cmd(0x03), Hex("01 00 00 00") }));
+    m_dev.OnPrefix(Cmd(0x08), Concat({ Cmd(0x08), Hex("07") }));
+    m_dev.OnPrefix(Cmd(0x01), Concat({ Cmd(0x01), Bytes(kHdRecord.begin(), kHdRecord.end() - 1) }));
+    m_page->btnGetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(page().edtPort->text(), "7");
+    EXPECT_EQ(page().scbAudio_gain->GetPosition(), -5);
+    EXPECT_EQ(page().CsedtTTL->value(), 32);
+
+    // The record is not taken: the side messages are not sent.
+    m_seams.messages.clear();
+    m_dev.ClearRules();
+    m_dev.OnPrefix(Cmd(0x02), Cmd(0x01));
+    EXPECT_EQ(SetAndSeen(1), std::vector<std::string> { SetOf(Patched(kHdRecord, 108, Hex("07 00"))) });
+    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+}
+
+TEST_F(HdEncoderPage, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+{
+    m_owner.show();
+    m_dev.ClearRules();
+    m_dev.OnPrefix(Cmd(0x03), Concat({ Cmd(0x03), Hex("FB FF FF FF") }));
+    m_dev.OnPrefix(Cmd(0x08), Concat({ Cmd(0x08), Hex("20") }));
+    m_dev.OnPrefix(Cmd(0x01), [this](const devsim::Datagram&) {
+        return std::vector<devsim::Reply> { devsim::Reply(Concat({ Cmd(0x01), kHdRecord }), {}, false, 800) };
+    });
+    OtherWindowTicker ticker(m_page.get(), [this] { PostClick(page().btnSet); });
+    m_page->btnGetClick();
+    ticker.Stop();
+    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    EXPECT_EQ(page().edtPort->text(), "5000");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Seen(m_dev, 3), (std::vector<std::string> { "47 61 03", "47 61 08", "47 61 01" }));
+    EXPECT_FALSE(m_dev.WaitForCount(4, 100)) << "the click during the wait sent a Set";
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(D77Page, GetReadsEverySideValueThenTheRecord)
+{
+    m_page->btnGetClick();
+    EXPECT_EQ(Seen(m_dev, 6), (std::vector<std::string> { "47 77 03", "47 77 05", "47 77 08", "47 77 0A 01",
+                                                           "47 77 0A 02", "47 77 01" }));
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(page().ipEdit_n[0]->GetIP(), 0xC0A8010Au);
+    EXPECT_EQ(page().edtPort_n[0]->text(), "5000");
+    EXPECT_TRUE(page().chkEnableOut_n[0]->isChecked());
+    EXPECT_EQ(page().ipEdit_n[1]->GetIP(), 0xE1000005u);
+    EXPECT_EQ(page().edtPort_n[1]->text(), "5001");
+    EXPECT_FALSE(page().chkEnableOut_n[1]->isChecked());
+    EXPECT_EQ(page().rgVideoInputMode->ItemIndex(), 3);
+    EXPECT_EQ(page().cbAudioInputPort->currentText(), "SDICH1");
+    // SDI HD at 1080I runs at a field frequency.
+    EXPECT_EQ(page().rgVideoFieldMode->title(), "field frequency");
+    EXPECT_EQ(page().edtTrans_stream_id->text(), "2");
+    EXPECT_EQ(page().edtprogram_name->text(), "News");
+}
+
+TEST_F(D77Page, UnchangedSetWritesEverythingAsRead)
+{
+    GetRecord(kD77Record);
+    EXPECT_EQ(SetAndSeen(6), (std::vector<std::string> { SetOf(kD77Record), "47 77 09 20", "47 77 04 FB FF FF FF",
+                                                         "47 77 06 01", HexOf(Concat({ Hex("47 77 0B 01"), kOutput1 })),
+                                                         HexOf(Concat({ Hex("47 77 0B 02"), kOutput2 })) }));
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(D77Page, OutputsFollowTheirControls)
+{
+    GetRecord(kD77Record);
+    page().chkEnableOut_n[0]->setChecked(false);
+    page().chkEnableOut_n[1]->setChecked(true);
+    page().edtPort_n[1]->setText("6000");
+    auto seen = SetAndSeen(6);
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[4], "47 77 0B 01 C0 A8 01 0A 88 13 00 00 01 00 00 00");
+    EXPECT_EQ(seen[5], "47 77 0B 02 E1 00 00 05 70 17 00 00 00 00 00 00");
+
+    // Unticking output 2 turns it off.
+    page().chkEnableOut_n[1]->setChecked(false);
+    seen = SetAndSeen(6);
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[5], "47 77 0B 02 E1 00 00 05 70 17 00 00 01 00 00 00");
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(D77Page, AnOutputThatWasNotReadIsNotWritten)
+{
+    GetRecord(kD77Record);
+    m_dev.ClearRules();
+    m_store->Install(m_dev, Cmd(0x01), Cmd(0x02));
+    for (uint8_t command : { 0x04, 0x06, 0x09, 0x0B })
+        m_dev.OnPrefix(Cmd(command), Cmd(command));
+    m_dev.OnPrefix(Cmd(0x03), Concat({ Cmd(0x03), Hex("FB FF FF FF") }));
+    m_dev.OnPrefix(Cmd(0x08), Concat({ Cmd(0x08), Hex("20") }));
+    m_dev.OnPrefix(Hex("47 77 0A 01"), Concat({ Hex("47 77 0A 01"), kOutput1 }));
+    // Output 2 is silent; the byte parameter answers too short.
+    m_dev.OnPrefix(Cmd(0x05), Cmd(0x05));
+    m_dev.ClearReceived();
+    m_page->btnGetClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(SetAndSeen(4), (std::vector<std::string> { SetOf(kD77Record), "47 77 09 20", "47 77 04 FB FF FF FF",
+                                                         HexOf(Concat({ Hex("47 77 0B 01"), kOutput1 })) }));
+    EXPECT_FALSE(m_dev.WaitForCount(5, 100)) << "output 2 or the byte parameter was written";
+
+    // A port the operator types for output 2 is a value of their own: it goes.
+    page().edtPort_n[1]->setText("5002");
+    const auto seen = SetAndSeen(5);
+    ASSERT_EQ(seen.size(), 5u);
+    // Unticked, it keeps the code the device last reported.
+    EXPECT_EQ(seen[4], "47 77 0B 02 E1 00 00 05 8A 13 00 00 07 00 00 00");
+}
+
+TEST_F(D77Page, FormDiffersFromTheHdEncoders)
+{
+    EXPECT_EQ(page().GetDevType(), 0x77);
+    EXPECT_EQ(page().btnPsiEditor, nullptr);
+    EXPECT_EQ(page().gbE1Out, nullptr);
+    EXPECT_EQ(page().edtPort, nullptr);
+    EXPECT_TRUE(page().edtOrg_network_id->isHidden());
+    EXPECT_EQ(page().edtOrg_network_id->objectName(), "edtorg_network_id");
+    EXPECT_TRUE(page().edtPrg_number->isHidden());
+    EXPECT_EQ(page().lblPort_n[0]->text(), "Port 1");
+    EXPECT_EQ(page().chkEnableOut_n[1]->text(), "IP Out");
+    EXPECT_EQ(page().chkNullPktFilter->text(), "Null Pkt Filter");
+    EXPECT_EQ(page().lblAudio_gain->text(), "Audio Gain");
+    EXPECT_EQ(UnnamedControls(m_page.get()), QStringList());
+
+    // Clicking HDMI chooses no port; YPbPr at 480I still moves to 1080I.
+    Click(page().rgVideoInputMode, "HDMI");
+    EXPECT_EQ(page().cbAudioInputPort->currentText(), "RCA");
+    page().rgResolution->SetItemIndex(3);
+    Click(page().rgVideoInputMode, "YPbPr");
+    EXPECT_EQ(page().rgResolution->ItemIndex(), 0);
+}
+
+TEST_F(D77Page, TabsShowTheirImagesAndFactorySettingReadsTheDevice)
+{
+    TImageList images;
+    for (int i = 0; i < 13; ++i) {
+        QPixmap pixmap(4, 4);
+        pixmap.fill(QColor(i * 10, 0, 0));
+        images.append(QIcon(pixmap));
+    }
+    m_page->SetImages(&images);
+    for (int tab = 0; tab < 3; ++tab)
+        EXPECT_EQ(page().pgcParam->tabIcon(tab).pixmap(4, 4).toImage().pixelColor(0, 0), QColor((10 + tab) * 10, 0, 0));
+
+    m_page->FactorySetting();
+    EXPECT_EQ(Seen(m_dev, 6).back(), "47 77 01");
+    EXPECT_EQ(page().edtTrans_stream_id->text(), "2");
+}
+
+TEST(D77Chinese, FieldFrequencyAndCaptionsFollowTheLanguage)
+{
+    SetLanguage(kLangChinese);
+    TfmD77 page;
+    page.InitFrame();
+    EXPECT_EQ(page.chkEnableOut_n[0]->text(), "IP1 输出");
+    EXPECT_EQ(page.lblPort_n[1]->text(), "端口2");
+    EXPECT_EQ(page.chkNullPktFilter->text(), "空包过滤");
+    Click(page.rgVideoInputMode, "YPbPr");
+    EXPECT_EQ(page.rgVideoFieldMode->title(), "场频");
+    EXPECT_EQ(Texts(page.rgVideoFieldMode), (std::vector<QString> { "50Hz", "60Hz" }));
+    SetLanguage(kLangEnglish);
+}
+
+TEST(HdRegistration, TheTwoOutputEncoderRegistersUnder0x77)
+{
+    SetLanguage(kLangEnglish);
+    RegisterD77Frame();
+    const DevInfoEntry* entry = FindDevInfo(0x77);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->Name.endsWith(" High Definition Encoder")) << entry->Name.toStdString();
+    QWidget owner;
+    TfmDev* page = entry->Factory(&owner);
+    ASSERT_NE(qobject_cast<TfmD77*>(page), nullptr);
+    EXPECT_EQ(page->parentWidget(), &owner);
+    TfmDev* hd = CreateHigh_definition_encoderFrame(&owner);
+    ASSERT_NE(qobject_cast<TfmHigh_definition_encoder*>(hd), nullptr);
+    EXPECT_EQ(qobject_cast<TfmD77*>(hd), nullptr);
+    EXPECT_EQ(hd->GetDevType(), 97);
+}
+
+} // namespace
