@@ -1,5 +1,8 @@
 #include "mainwindow/BuiltInTabs.h"
 
+#include "pages/Mux/TMuxTab.h"
+#include "pages/Mux4Out/Mux4OutTab.h"
+
 TBuiltInTabFactories& BuiltInTabFactories()
 {
     static TBuiltInTabFactories factories;
@@ -8,7 +11,8 @@ TBuiltInTabFactories& BuiltInTabFactories()
 
 void InstallBuiltInTabs()
 {
-    // A tab joins by naming its factory here once its unit exists, e.g.
-    //   f.Multiplexer = CreateMuxTab;
-    [[maybe_unused]] TBuiltInTabFactories& f = BuiltInTabFactories();
+    // A tab joins by naming its factory here once its unit exists.
+    TBuiltInTabFactories& f = BuiltInTabFactories();
+    f.Multiplexer = CreateMuxTab;
+    f.TwoOutputMux = CreateTwoOutputMuxTab;
 }

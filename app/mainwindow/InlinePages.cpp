@@ -5,6 +5,7 @@
 #include "Partial/IpEncoder/IpEncoderFrame.h"
 #include "Partial/New4In1Encoder/New4In1EncoderFrame.h"
 #include "Partial/QpskToTransMux/QpskToTransMuxFrame.h"
+#include "Partial/TsOverIp/TsOverIpFrame.h"
 
 TInlinePageFactories& InlinePageFactories()
 {
@@ -17,6 +18,7 @@ void InstallInlinePages()
     // A page joins by naming its factory here once its unit exists.
     TInlinePageFactories& f = InlinePageFactories();
     f.IpDecoder = CreateIpDecoderFrame;
+    f.TsOverIp = CreateTsOverIpFrame;
     f.QpskToTransMux = CreateQpskToTransMuxFrame;
     f.New4In1Encoder = CreateNew4In1EncoderFrame;
     f.IpEncoder = CreateIp_EncoderFrame;

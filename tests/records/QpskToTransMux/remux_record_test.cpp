@@ -4,7 +4,7 @@
 #include "Partial/QpskToTransMux/QpskToTransMuxRecord.h"
 #include "Partial/QpskToTransMux/RemuxRecord.h"
 #include "records/QpskToTransMux/RemuxFakes.h"
-#include "z/nit/dvbpsi_nit.h"
+#include "support/dvbpsi_nit.h"
 
 #include "devsim/FakeDevice.h"
 #include "z/nit.h"

@@ -1,4 +1,4 @@
-#include "dvbpsi_nit.h"
+#include "support/dvbpsi_nit.h"
 
 #include "devsim/FakeDevice.h"
 #include "support/NitFileBytes.h"

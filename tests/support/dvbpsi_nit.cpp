@@ -1,4 +1,4 @@
-#include "dvbpsi_nit.h"
+#include "support/dvbpsi_nit.h"
 
 namespace {
 std::vector<DecodedDescriptor> Descriptors(dvbpsi_descriptor_t* d)

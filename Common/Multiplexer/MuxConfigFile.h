@@ -1,0 +1,67 @@
+#pragma once
+// The eight-input multiplexer's configuration file (Local Save / Local Load of tree type 2):
+// one record of 557405 bytes, little-endian unless said otherwise.
+//
+//   0       4       signature 4D 55 4C 0A
+//   4       4       0
+//   8       8 x 60932  the program tables of channels 1 to 8 as the output read left them
+//   487464  258     the output CA list
+//   487722  8       output rate in Mbit/s (double)
+//   487730  4       TS id: the decimal text of the TS id edit read as hexadecimal
+//   487734  1       SDT on (1) or off (0)
+//   487735  2       reserved
+//   487737  8 x 516 PID tables: length L, 512 bytes of which the first L are the reply to
+//                   47 13 ch from its byte 3 (count, pairs big-endian)
+//   491865  4       length L of the device block
+//   491869  65536   the device block: the reply to 47 43 11 00 from its byte 4
+//
+// The file is replayed to a device, so a load takes it only when everything in it can be
+// sent as the device expects it: DecodeMuxConfigFile checks it whole first.
+#include "Multiplexer/MuxWire.h"
+#include "z/program.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+constexpr int kMuxConfigFileSize = 557405;
+constexpr uint8_t kMuxConfigSignature[4] = { 0x4D, 0x55, 0x4C, 0x0A };
+constexpr int kMuxConfigPidSlotRoom = 512;
+// A PID table reply is at most 140 bytes: 137 behind its 3-byte echo.
+constexpr int kMuxConfigPidSlotMax = kMuxPidTableSize - 3;
+constexpr int kMuxConfigBlockRoom = 65536;
+// The most a save takes of the device block.
+constexpr int kMuxConfigBlockMax = 32768;
+
+struct MuxConfig {
+    std::array<PrgTable, kMuxChannels> Tables {};
+    CaEmmList OutCa {};
+    double RateMbps = 0;
+    int32_t TsId = 0;
+    uint8_t Sdt = 0;
+    uint8_t Reserved[2] {};
+    std::array<std::vector<uint8_t>, kMuxChannels> PidSlots;  // at most 137 bytes each
+    std::vector<uint8_t> Block;                                 // at most 32768 bytes
+};
+
+// The file image; empty when a slot or the block exceeds what a save takes.
+QByteArray EncodeMuxConfigFile(const MuxConfig& config);
+
+enum class MuxConfigStatus {
+    Ok,
+    WrongSize,      // not exactly 557405 bytes
+    WrongSignature, // another file (the teletext multiplexer's ends in 09)
+    Damaged,        // counts or lengths the device cannot be sent as stored
+};
+// Checks everything before anything is used: table counts (at most 128), stream and ECM
+// counts, channel and index of every record, CA entries (at most 12, what a program change
+// carries), rate (a whole number of kbit/s within 24 bits), TS id (its hexadecimal digits
+// read back as decimal), PID slots (at most 137 bytes holding their count's pairs) and the
+// block's length. `config` is written only on Ok.
+MuxConfigStatus DecodeMuxConfigFile(const QByteArray& file, MuxConfig* config);
+
+// The TS id as a load writes it back into the edit: at least four hexadecimal digits.
+QString MuxConfigTsIdText(int32_t tsId);

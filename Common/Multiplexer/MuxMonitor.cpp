@@ -1,0 +1,143 @@
+#include "Multiplexer/MuxMonitor.h"
+
+#include "platform/gui/DeviceCall.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/Validators.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QTimer>
+#include <QValueAxis>
+
+#include <array>
+
+namespace {
+
+constexpr int kMultiplexerType = 2;
+constexpr int kVisiblePoints = 25;
+
+} // namespace
+
+TBitRateChart::TBitRateChart(QWidget* parent)
+    : QChartView(parent)
+{
+    auto* chart = new QChart();
+    chart->setTitle(QStringLiteral("BitRate"));
+    chart->legend()->hide();
+    Series = Named(new QLineSeries(chart), "Series1");
+    Series->setColor(Qt::yellow);
+    chart->addSeries(Series);
+    BottomAxis = new QValueAxis(chart);
+    LeftAxis = new QValueAxis(chart);
+    BottomAxis->setRange(0, kVisiblePoints);
+    chart->addAxis(BottomAxis, Qt::AlignBottom);
+    chart->addAxis(LeftAxis, Qt::AlignLeft);
+    Series->attachAxis(BottomAxis);
+    Series->attachAxis(LeftAxis);
+    setChart(chart);
+}
+
+void TBitRateChart::AddPoint(double mbps)
+{
+    Series->append(double(Series->count()), mbps);
+}
+
+void TBitRateChart::ClearSeries()
+{
+    Series->clear();
+}
+
+double TBitRateChart::LastX() const
+{
+    return Series->count() == 0 ? -1 : Series->at(Series->count() - 1).x();
+}
+
+TMuxMonitor::TMuxMonitor(QObject* parent)
+    : QObject(parent)
+{
+    Timer2 = Named(new QTimer(this), "Timer2");
+    Timer2->setInterval(500);
+    connect(Timer2, &QTimer::timeout, this, &TMuxMonitor::Timer2Timer);
+}
+
+void TMuxMonitor::SetDisplay(bool multiplexer, const Display& display)
+{
+    m_displays[multiplexer ? 0 : 1] = display;
+}
+
+void TMuxMonitor::PageShown(const Peer& device, int nodeType, bool start)
+{
+    MonitorMaxRate = 0;
+    m_device = device;
+    m_nodeType = nodeType;
+    if (start)
+        Timer2->start();
+}
+
+void TMuxMonitor::Stop()
+{
+    Timer2->stop();
+}
+
+bool TMuxMonitor::Running() const
+{
+    return Timer2->isActive();
+}
+
+void TMuxMonitor::Timer2Timer()
+{
+    const bool multiplexer = m_nodeType == kMultiplexerType;
+    const Display& d = m_displays[multiplexer ? 0 : 1];
+    if (!d.Owner || !d.Chart || !d.PrgNum || !d.BitRate || !d.MaxBitRate) {
+        Stop();
+        return;
+    }
+    // A poll still waiting (or another exchange of the page) keeps this turn.
+    if (DeviceCallInFlight(d.Owner))
+        return;
+    const std::span<const uint8_t> request = multiplexer ? std::span<const uint8_t>(kMuxMonitorCmd)
+                                                         : std::span<const uint8_t>(kTeleTextMonitorCmd);
+    std::array<uint8_t, kMonitorReplyRoom> reply {};
+    const ExchangeResult r = DeviceCall(d.Owner, [&, peer = m_device, timeout = TimeoutMs] {
+        return UdpTransactUntraced(peer, request, reply, timeout);
+    });
+    // The page may have gone while the poll waited.
+    if (!d.Owner || !d.Chart || !d.PrgNum || !d.BitRate || !d.MaxBitRate)
+        return;
+    TBitRateChart* chart = d.Chart;
+    if (!r) {
+        chart->ClearSeries();
+        chart->BottomAxis->setRange(-24, 0);
+        chart->LeftAxis->setRange(0, 120);
+        return;
+    }
+    const MonitorSample s = DecodeMonitorReply(std::span<const uint8_t>(reply).first(size_t(r.length)), !multiplexer);
+    if (float(s.RateKbps) > MonitorMaxRate)
+        MonitorMaxRate = float(s.RateKbps);
+    const double mbps = s.RateKbps * 0.001;
+    d.PrgNum->setText(QStringLiteral("PrgNum:") + QString::number(s.ProgramCount));
+    d.BitRate->setText(QStringLiteral("BitRate:") + FloatText(mbps) + QStringLiteral(" Mbps"));
+    d.MaxBitRate->setText(QStringLiteral("MaxBitRate:") + FloatText(MonitorMaxRate * 0.001)
+                          + QStringLiteral(" Mbps"));
+    chart->AddPoint(mbps);
+    if (mbps > 3)
+        chart->LeftAxis->setRange(mbps - 10, mbps + 10);
+    else
+        chart->LeftAxis->setRange(-10, 10);
+    const double lastX = chart->LastX();
+    if (lastX > 1) {
+        chart->BottomAxis->setMin(chart->BottomAxis->max() - kVisiblePoints);
+        chart->BottomAxis->setMax(lastX);
+    } else {
+        chart->BottomAxis->setRange(-24, 0);
+    }
+}
+
+TMuxMonitor& MuxMonitor()
+{
+    static QPointer<TMuxMonitor> monitor;
+    if (!monitor)
+        monitor = new TMuxMonitor(QCoreApplication::instance());
+    return *monitor;
+}

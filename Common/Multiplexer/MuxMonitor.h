@@ -1,0 +1,76 @@
+#pragma once
+// The live bit-rate monitor of the two multiplexer tabs. One timer (Timer2, 500 ms) serves
+// both: each tab's "Realtime Monitor" page registers its texts and chart, its show handler
+// starts the timer for the device selected then, its hide handler stops it. A tick polls
+// that device (47 10 for a multiplexer of tree type 2, 47 43 10 for any other type) on a
+// worker in the name of the page, skips its turn while the page's own exchange is in
+// flight, and shows the answer on the display of the device's kind.
+#include "Multiplexer/MuxWire.h"
+#include "z/requests.h"
+
+#include <QChartView>
+#include <QObject>
+#include <QPointer>
+
+class QLineEdit;
+class QLineSeries;
+class QTimer;
+class QValueAxis;
+
+// "BitRate": one series of rates (Mbit/s) over the answered ticks, the bottom axis not
+// automatic.
+class TBitRateChart : public QChartView {
+    Q_OBJECT
+public:
+    explicit TBitRateChart(QWidget* parent = nullptr);
+
+    QLineSeries* Series = nullptr;
+    QValueAxis* BottomAxis = nullptr;
+    QValueAxis* LeftAxis = nullptr;
+
+    // Appends a point at the next X (0, 1, 2, ...).
+    void AddPoint(double mbps);
+    void ClearSeries();
+    // X of the last point, -1 when there is none.
+    double LastX() const;
+};
+
+class TMuxMonitor : public QObject {
+    Q_OBJECT
+public:
+    explicit TMuxMonitor(QObject* parent = nullptr);
+
+    // The controls of one tab's monitor page; `owner` is the page, in whose name the polls go.
+    struct Display {
+        QPointer<QLineEdit> PrgNum;
+        QPointer<QLineEdit> BitRate;
+        QPointer<QLineEdit> MaxBitRate;
+        QPointer<TBitRateChart> Chart;
+        QPointer<QObject> Owner;
+    };
+    // The multiplexer's page (tree type 2) or the teletext multiplexer's.
+    void SetDisplay(bool multiplexer, const Display& display);
+
+    // A monitor page was shown: the highest rate starts again from 0; when `start`, the
+    // timer runs for this device (its node type picks the request).
+    void PageShown(const Peer& device, int nodeType, bool start);
+    // A monitor page was hidden, another device chosen, or the window closes.
+    void Stop();
+    bool Running() const;
+
+    QTimer* Timer2 = nullptr;
+    // The highest rate (kbit/s) seen since a monitor page was last shown.
+    float MonitorMaxRate = 0;
+    // Reply time-out of a poll; tests shorten it.
+    int TimeoutMs = 300;
+
+    void Timer2Timer();
+
+private:
+    Display m_displays[2];
+    Peer m_device;
+    int m_nodeType = 0;
+};
+
+// The program's one monitor (made on first use, lives with the application).
+TMuxMonitor& MuxMonitor();

@@ -1,0 +1,909 @@
+#include "Partial/Mux4Out/Mux4OutFrame.h"
+
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "NITFrame/NITFrame.h"
+#include "Partial/Mux4Out/RollingChart.h"
+#include "PsiEditor/PsiEditor.h"
+#include "TransparentTransmit/TransparentTransmitDialogs.h"
+#include "platform/core/ReplaceFile.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/ctrls/Validators.h"
+#include "z/devnode.h"
+#include "z/scale.h"
+#include "z/uitext.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <stdexcept>
+
+int TfmMux_4Out::MaxRateA = 0;
+int TfmMux_4Out::MaxRateB = 0;
+
+namespace {
+
+constexpr int kImageRoot = 0;
+constexpr int kImageChannel = 3;
+constexpr int kChartTop = 160;
+constexpr int kMonitorIntervalMs = 1000;
+constexpr int kRowChannel = Qt::UserRole;
+constexpr int kRowMask = Qt::UserRole + 1;
+constexpr int kRowOld = Qt::UserRole + 2;
+constexpr int kRowNew = Qt::UserRole + 3;
+
+QString Hex4(int value)
+{
+    return QStringLiteral("0x") + QString::asprintf("%.4X", unsigned(value) & 0xFFFFu);
+}
+
+QString MaskText(int mask)
+{
+    switch (mask) {
+    case 1: return QStringLiteral("A");
+    case 2: return QStringLiteral("B");
+    case 3: return QStringLiteral("A,B");
+    default: return QString();
+    }
+}
+
+QString Mbps(int kbit)
+{
+    return FloatText(kbit * 0.001);
+}
+
+// The monitor's texts keep the interface table's wording with the rate as its shortest text.
+QString RateLine(UiTextId format, const char* output, int kbit)
+{
+    QString text = UiTextTable[format];
+    text.replace(QStringLiteral("%4.3f"), QStringLiteral("%2"));
+    text.replace(QStringLiteral("%s"), QStringLiteral("%1"));
+    return text.arg(QString::fromLatin1(output), Mbps(kbit));
+}
+
+QPushButton* Button(QWidget* parent, const char* name)
+{
+    return Named(new QPushButton(parent), name);
+}
+
+QRadioButton* Radio(QWidget* parent, const char* name)
+{
+    return Named(new QRadioButton(parent), name);
+}
+
+} // namespace
+
+TfmMux_4Out::TfmMux_4Out(QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("fmMux_4Out1"));
+    BuildControls();
+    m_model = std::make_unique<TMux_4OutMul>(tvInputProgram, tvOut1Program, tvOut2Program, this);
+    edtMuxTimeout->setText(QString::number(DeviceTimeoutMs(DeviceTimeout::Out4Mux) / 1000));
+    connect(edtMuxTimeout, &QLineEdit::textEdited, this, [this] { edtMuxTimeoutChange(); });
+}
+
+TfmMux_4Out::~TfmMux_4Out() = default;
+
+// --- construction ---------------------------------------------------------------------------
+
+void TfmMux_4Out::BuildControls()
+{
+    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl1);
+
+    tbsChunnelData = BuildChannelDataSheet();
+    tbsRemoteParameters = BuildParametersSheet();
+    tbsPidTransparentTransport = BuildPidPassSheet();
+    tbsRealTimeData = BuildMonitorSheet();
+    tbsNitTable = Named(new QWidget, "tbsNitTable");
+    fmNIT1 = Named(new TfmNIT(tbsNitTable), "fmNIT1");
+    (new QVBoxLayout(tbsNitTable))->addWidget(fmNIT1);
+    for (QWidget* sheet : { tbsChunnelData, tbsRemoteParameters, tbsPidTransparentTransport, tbsRealTimeData, tbsNitTable })
+        PageControl1->addTab(sheet, QString());
+
+    Timer1 = Named(new QTimer(this), "Timer1");
+    Timer1->setInterval(kMonitorIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+    ApplyUiTexts();
+}
+
+QWidget* TfmMux_4Out::BuildChannelDataSheet()
+{
+    auto* sheet = Named(new QWidget, "tbsChunnelData");
+    tvInputProgram = Named(new QTreeWidget(sheet), "tvInputProgram");
+    tvOut1Program = Named(new QTreeWidget(sheet), "tvOut1Program");
+    tvOut2Program = Named(new QTreeWidget(sheet), "tvOut2Program");
+    for (QTreeWidget* tree : { tvInputProgram, tvOut1Program, tvOut2Program }) {
+        tree->setHeaderHidden(true);
+        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+    tvInputProgram->setAccessibleName(QStringLiteral("Input Program Information"));
+    tvOut1Program->setAccessibleName(QStringLiteral("Output A"));
+    tvOut2Program->setAccessibleName(QStringLiteral("Output B"));
+    tvOut1Program->installEventFilter(this);
+    tvOut2Program->installEventFilter(this);
+
+    btnRefreshInput = Button(sheet, "btnRefreshInput");
+    btnSelectChaPrg = Button(sheet, "btnSelectChaPrg");
+    btnSelectChbPrg = Button(sheet, "btnSelectChbPrg");
+    btnUnSelect = Button(sheet, "btnUnSelect");
+    btnModifPrg = Button(sheet, "btnModifPrg");
+    btnRefreshCha = Button(sheet, "btnRefreshCha");
+    btnRefreshChb = Button(sheet, "btnRefreshChb");
+    lblTimeOut = Named(new QLabel(sheet), "lblTimeOut");
+    edtMuxTimeout = Named(new QLineEdit(sheet), "edtMuxTimeout");
+    lblTimeOut->setBuddy(edtMuxTimeout);
+
+    auto* commands = new QVBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*> { btnRefreshInput, btnSelectChaPrg, btnSelectChbPrg, btnUnSelect,
+                                                        btnModifPrg, btnRefreshCha, btnRefreshChb, lblTimeOut,
+                                                        edtMuxTimeout })
+        commands->addWidget(w);
+    commands->addStretch();
+    auto* outputs = new QVBoxLayout;
+    outputs->addWidget(tvOut1Program);
+    outputs->addWidget(tvOut2Program);
+    auto* row = new QHBoxLayout(sheet);
+    row->addWidget(tvInputProgram, 1);
+    row->addLayout(commands);
+    row->addLayout(outputs, 1);
+
+    connect(btnRefreshInput, &QPushButton::clicked, this, [this] { btnRefreshInputClick(); });
+    connect(btnSelectChaPrg, &QPushButton::clicked, this, [this] { btnSelectChaPrgClick(); });
+    connect(btnSelectChbPrg, &QPushButton::clicked, this, [this] { btnSelectChbPrgClick(); });
+    connect(btnUnSelect, &QPushButton::clicked, this, [this] { btnUnSelectClick(); });
+    connect(btnModifPrg, &QPushButton::clicked, this, [this] { btnModifPrgClick(); });
+    connect(btnRefreshCha, &QPushButton::clicked, this, [this] { btnRefreshChaClick(); });
+    connect(btnRefreshChb, &QPushButton::clicked, this, [this] { btnRefreshChbClick(); });
+    return sheet;
+}
+
+QGroupBox* TfmMux_4Out::BuildOutputGroup(int output)
+{
+    const bool a = output == 1;
+    auto* group = Named(new QGroupBox(this), a ? "gbChunnelA" : "gbChunnelB");
+    auto* grid = new QGridLayout(group);
+    const QString side = a ? QStringLiteral("A") : QStringLiteral("B");
+
+    auto* rate = Named(new QLineEdit(group), a ? "edtbOutput_stream_A" : "edtbOutput_stream_B");
+    rate->setMaxLength(7);
+    rate->setText(QStringLiteral("0"));
+    auto* rateGet = Button(group, a ? "btnGet_Output_stream_A" : "btnGet_Output_stream_B");
+    auto* rateSet = Button(group, a ? "btnSet_Output_stream_A" : "btnSet_Output_stream_B");
+    auto* rateLabel = new QLabel(UiTextTable[UT_BitRateSp] + UiTextTable[UT_Output] + " " + side, group);
+    rateLabel->setBuddy(rate);
+    grid->addWidget(rateLabel, 0, 0);
+    grid->addWidget(rate, 0, 1);
+    grid->addWidget(new QLabel(UiTextTable[UT_Mbps], group), 0, 2);
+    grid->addWidget(rateGet, 0, 3);
+    grid->addWidget(rateSet, 0, 4);
+
+    auto* tsId = Named(new QLineEdit(group), a ? "edtStreamId_A" : "edtStreamId_B");
+    tsId->setMaxLength(5);
+    tsId->setText(QStringLiteral("0"));
+    auto* tsGet = Button(group, a ? "btnGetStreamId_A" : "btnGetStreamId_B");
+    auto* tsSet = Button(group, a ? "btnSetStreamId_A" : "btnSetStreamId_B");
+    auto* tsLabel = new QLabel(UiTextTable[UT_TsId] + " " + side, group);
+    tsLabel->setBuddy(tsId);
+    grid->addWidget(tsLabel, 1, 0);
+    grid->addWidget(tsId, 1, 1);
+    grid->addWidget(tsGet, 1, 3);
+    grid->addWidget(tsSet, 1, 4);
+
+    // The two insertion groups; their controls' names carry the output's letter.
+    auto radios = [&](int row, const QString& what, const QString& on, const QString& off, const QString& get,
+                      const QString& set, QRadioButton*& en, QRadioButton*& di, QPushButton*& g, QPushButton*& s) {
+        auto* box = new QGroupBox(what + " " + side, group);
+        en = Named(new QRadioButton(box), on.arg(side));
+        di = Named(new QRadioButton(box), off.arg(side));
+        di->setChecked(true);
+        g = Named(new QPushButton(box), get.arg(side));
+        s = Named(new QPushButton(box), set.arg(side));
+        auto* h = new QHBoxLayout(box);
+        for (QWidget* w : std::initializer_list<QWidget*> { en, di, g, s })
+            h->addWidget(w);
+        grid->addWidget(box, row, 0, 1, 5);
+    };
+    (a ? gbChunnelA : gbChunnelB) = group;
+    (a ? edtbOutput_stream_A : edtbOutput_stream_B) = rate;
+    (a ? btnGet_Output_stream_A : btnGet_Output_stream_B) = rateGet;
+    (a ? btnSet_Output_stream_A : btnSet_Output_stream_B) = rateSet;
+    (a ? edtStreamId_A : edtStreamId_B) = tsId;
+    (a ? btnGetStreamId_A : btnGetStreamId_B) = tsGet;
+    (a ? btnSetStreamId_A : btnSetStreamId_B) = tsSet;
+    radios(2, UiTextTable[UT_Sdt].trimmed(), "rbSDT_Insert%1", "rbSDT_Insert%1Disable", "btnCh%1SdtInsertGet",
+           "btnCh%1SdtInsertSet", a ? rbSDT_InsertA : rbSDT_InsertB, a ? rbSDT_InsertADisable : rbSDT_InsertBDisable,
+           a ? btnChASdtInsertGet : btnChBSdtInsertGet, a ? btnChASdtInsertSet : btnChBSdtInsertSet);
+    radios(3, UiTextTable[UT_NitInsert], "rbCh%1_NitInsertEn", "rbCh%1_NitInsertDi", "btnCh%1NitInsertGet",
+           "btnCh%1NitInsertSet", a ? rbChA_NitInsertEn : rbChB_NitInsertEn, a ? rbChA_NitInsertDi : rbChB_NitInsertDi,
+           a ? btnChANitInsertGet : btnChBNitInsertGet, a ? btnChANitInsertSet : btnChBNitInsertSet);
+    connect(rateGet, &QPushButton::clicked, this, [this, output] { btnGet_Output_streamClick(output); });
+    connect(rateSet, &QPushButton::clicked, this, [this, output] { btnSet_Output_streamClick(output); });
+    connect(tsGet, &QPushButton::clicked, this, [this, output] { btnGetStreamIdClick(output); });
+    connect(tsSet, &QPushButton::clicked, this, [this, output] { btnSetStreamIdClick(output); });
+    connect(a ? btnChASdtInsertGet : btnChBSdtInsertGet, &QPushButton::clicked, this,
+            [this, output] { btnSdtInsertGetClick(output); });
+    connect(a ? btnChASdtInsertSet : btnChBSdtInsertSet, &QPushButton::clicked, this,
+            [this, output] { btnSdtInsertSetClick(output); });
+    connect(a ? btnChANitInsertGet : btnChBNitInsertGet, &QPushButton::clicked, this,
+            [this, output] { btnNitInsertGetClick(output); });
+    connect(a ? btnChANitInsertSet : btnChBNitInsertSet, &QPushButton::clicked, this,
+            [this, output] { btnNitInsertSetClick(output); });
+    return group;
+}
+
+QWidget* TfmMux_4Out::BuildParametersSheet()
+{
+    auto* sheet = Named(new QWidget, "tbsRemoteParameters");
+    auto* layout = new QVBoxLayout(sheet);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(BuildOutputGroup(1));
+    groups->addWidget(BuildOutputGroup(2));
+    layout->addLayout(groups);
+    for (QGroupBox* g : { gbChunnelA, gbChunnelB })
+        g->setParent(sheet);
+
+    btnPsiEditor = Button(sheet, "btnPsiEditor");
+    gbPidMapping = Named(new QGroupBox(sheet), "gbPidMapping");
+    rbPidMap = Radio(gbPidMapping, "rbPidMap");
+    rbPidNotMap = Radio(gbPidMapping, "rbPidNotMap");
+    rbPidMap->setChecked(true);
+    btnPidMappingGet = Button(gbPidMapping, "btnPidMappingGet");
+    btnPidMappingSet = Button(gbPidMapping, "btnPidMappingSet");
+    auto* mapping = new QHBoxLayout(gbPidMapping);
+    for (QWidget* w : std::initializer_list<QWidget*> { rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet })
+        mapping->addWidget(w);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(btnPsiEditor);
+    bottom->addWidget(gbPidMapping);
+    bottom->addStretch();
+    layout->addLayout(bottom);
+    layout->addStretch();
+
+    connect(btnPsiEditor, &QPushButton::clicked, this, [this] { btnPsiEditorClick(); });
+    connect(btnPidMappingGet, &QPushButton::clicked, this, [this] { btnPidMappingGetClick(); });
+    connect(btnPidMappingSet, &QPushButton::clicked, this, [this] { btnPidMappingSetClick(); });
+    return sheet;
+}
+
+QWidget* TfmMux_4Out::BuildPidPassSheet()
+{
+    auto* sheet = Named(new QWidget, "tbsPidTransparentTransport");
+    lvTransparentTransmit = Named(new QTreeWidget(sheet), "lvTransparentTransmit");
+    lvTransparentTransmit->setColumnCount(4);
+    lvTransparentTransmit->setRootIsDecorated(false);
+    lvTransparentTransmit->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvTransparentTransmit->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvTransparentTransmit->setAccessibleName(QStringLiteral("PID Pass"));
+    btnAdd = Button(sheet, "btnAdd");
+    btnDelete = Button(sheet, "btnDelete");
+    btnModify_TT_Table = Button(sheet, "btnModify_TT_Table");
+    btnGetTransparentTransmitTable = Button(sheet, "btnGetTransparentTransmitTable");
+    btnSetTransparentTransmitTable = Button(sheet, "btnSetTransparentTransmitTable");
+    btnClear = Button(sheet, "btnClear");
+    auto* buttons = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*> { btnAdd, btnDelete, btnModify_TT_Table,
+                                                        btnGetTransparentTransmitTable, btnSetTransparentTransmitTable,
+                                                        btnClear })
+        buttons->addWidget(w);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->addWidget(lvTransparentTransmit);
+    layout->addLayout(buttons);
+
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnModify_TT_Table, &QPushButton::clicked, this, [this] { btnModify_TT_TableClick(); });
+    connect(btnGetTransparentTransmitTable, &QPushButton::clicked, this,
+            [this] { btnGetTransparentTransmitTableClick(); });
+    connect(btnSetTransparentTransmitTable, &QPushButton::clicked, this,
+            [this] { btnSetTransparentTransmitTableClick(); });
+    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
+    return sheet;
+}
+
+QWidget* TfmMux_4Out::BuildMonitorSheet()
+{
+    auto* sheet = Named(new QWidget, "tbsRealTimeData");
+    auto edit = [sheet](const char* name, const QString& colour, const QString& label) {
+        auto* e = Named(new QLineEdit(sheet), name);
+        e->setReadOnly(true);
+        e->setStyleSheet(QStringLiteral("background-color: %1").arg(colour));
+        e->setAccessibleName(label);
+        return e;
+    };
+    edtCurPrgCount1 = edit("edtCurPrgCount1", QStringLiteral("yellow"), QStringLiteral("A Current Program Count"));
+    edtCurStream1 = edit("edtCurStream1", QStringLiteral("yellow"), QStringLiteral("A Current Bitrate"));
+    edtMaxStream1 = edit("edtMaxStream1", QStringLiteral("yellow"), QStringLiteral("A Max Bitrate"));
+    edtCurPrgCount2 = edit("edtCurPrgCount2", QStringLiteral("lime"), QStringLiteral("B Current Program Count"));
+    edtCurStream2 = edit("edtCurStream2", QStringLiteral("lime"), QStringLiteral("B Current Bitrate"));
+    edtMaxStream2 = edit("edtMaxStream2", QStringLiteral("lime"), QStringLiteral("B Max Bitrate"));
+
+    Series1 = Named(new QLineSeries, "Series1");
+    Series2 = Named(new QLineSeries, "Series2");
+    Series1->setColor(Qt::yellow);
+    Series2->setColor(QColor(0, 255, 0));
+    auto* chart = new QChart;
+    chart->addSeries(Series1);
+    chart->addSeries(Series2);
+    chart->legend()->hide();
+    auto* axisX = new QValueAxis(chart);
+    auto* axisY = new QValueAxis(chart);
+    axisY->setRange(0, kChartTop);
+    axisX->setRange(0, kRollingChartPoints - 1);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    for (QLineSeries* s : { Series1, Series2 }) {
+        s->attachAxis(axisX);
+        s->attachAxis(axisY);
+        ResetRollingSeries(s);
+    }
+    // The x axis follows the rolling points.
+    connect(Series1, &QLineSeries::pointAdded, axisX, [this, axisX] {
+        if (Series1->count() > 0)
+            axisX->setRange(Series1->at(0).x(), Series1->at(Series1->count() - 1).x());
+    });
+    Chart1 = Named(new QChartView(chart, sheet), "Chart1");
+
+    auto* grid = new QGridLayout(sheet);
+    grid->addWidget(edtCurPrgCount1, 0, 0);
+    grid->addWidget(edtCurStream1, 0, 1);
+    grid->addWidget(edtMaxStream1, 0, 2);
+    grid->addWidget(edtCurPrgCount2, 1, 0);
+    grid->addWidget(edtCurStream2, 1, 1);
+    grid->addWidget(edtMaxStream2, 1, 2);
+    grid->addWidget(Chart1, 2, 0, 1, 3);
+    return sheet;
+}
+
+bool TfmMux_4Out::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == tvOut1Program || watched == tvOut2Program) && m_model)
+        m_model->NoteOutputFocus(static_cast<QTreeWidget*>(watched));
+    return QFrame::eventFilter(watched, event);
+}
+
+// --- what the main window calls -----------------------------------------------------------------
+
+void TfmMux_4Out::StopTimer()
+{
+    Timer1->stop();
+}
+
+void TfmMux_4Out::ResetTree(QTreeWidget* tree, const QString& rootText)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        FreeNodeData(tree->topLevelItem(i));
+    tree->clear();
+    QTreeWidgetItem* root = AddTreeChild(rootText, tree, nullptr, kImageRoot, 0);
+    root->setData(0, Qt::UserRole, QVariant());
+    for (int ch = 1; ch <= kMux47Channels; ++ch)
+        AddTreeChild(ChannelNodeText(ch), tree, root, kImageChannel, ch);
+}
+
+void TfmMux_4Out::InitFrame()
+{
+    m_model = std::make_unique<TMux_4OutMul>(tvInputProgram, tvOut1Program, tvOut2Program, this);
+    ResetTree(tvInputProgram, UiTextTable[UT_InputProgramInformation]);
+    ResetTree(tvOut1Program, UiTextTable[UT_OutputA]);
+    ResetTree(tvOut2Program, UiTextTable[UT_OutputB]);
+    lblTimeOut->setText(UiTextTable[UT_TimeOutSecond]);
+    Chart1->chart()->setTitle(UiTextTable[UT_RealtimeMonitor]);
+}
+
+void TfmMux_4Out::ApplyUiTexts()
+{
+    fmNIT1->LocaliseNit();
+    PageControl1->setTabText(0, UiTextTable[UT_ChannelData]);
+    PageControl1->setTabText(1, UiTextTable[UT_OutputParameters]);
+    PageControl1->setTabText(2, UiTextTable[UT_PidPass]);
+    PageControl1->setTabText(3, UiTextTable[UT_RealtimeMonitor]);
+    PageControl1->setTabText(4, UiTextTable[UT_NitTable]);
+    btnRefreshInput->setText(UiTextTable[UT_RefreshInput]);
+    btnSelectChaPrg->setText(UiTextTable[UT_SelectAChannel]);
+    btnSelectChbPrg->setText(UiTextTable[UT_SelectBChannel]);
+    btnUnSelect->setText(UiTextTable[UT_CancelProgram]);
+    btnModifPrg->setText(UiTextTable[UT_ModifyProgram]);
+    btnRefreshCha->setText(UiTextTable[UT_RefreshA]);
+    btnRefreshChb->setText(UiTextTable[UT_RefreshB]);
+    lblTimeOut->setText(UiTextTable[UT_TimeOutSecond]);
+    gbChunnelA->setTitle(UiTextTable[UT_AChannel]);
+    gbChunnelB->setTitle(UiTextTable[UT_BChannel]);
+    for (QPushButton* b : { btnGet_Output_stream_A, btnGet_Output_stream_B, btnGetStreamId_A, btnGetStreamId_B,
+                            btnChASdtInsertGet, btnChBSdtInsertGet })
+        b->setText(UiTextTable[UT_Read]);
+    for (QPushButton* b : { btnChANitInsertGet, btnChBNitInsertGet, btnPidMappingGet, btnGetTransparentTransmitTable })
+        b->setText(UiTextTable[UT_Get]);
+    for (QPushButton* b : { btnSet_Output_stream_A, btnSet_Output_stream_B, btnSetStreamId_A, btnSetStreamId_B,
+                            btnChASdtInsertSet, btnChBSdtInsertSet, btnChANitInsertSet, btnChBNitInsertSet })
+        b->setText(UiTextTable[UT_Setting]);
+    for (QRadioButton* r : { rbSDT_InsertA, rbSDT_InsertB, rbChA_NitInsertEn, rbChB_NitInsertEn })
+        r->setText(UiTextTable[UT_Enable]);
+    for (QRadioButton* r : { rbSDT_InsertADisable, rbSDT_InsertBDisable, rbChA_NitInsertDi, rbChB_NitInsertDi })
+        r->setText(UiTextTable[UT_Disable]);
+    btnPsiEditor->setText(UiTextTable[UT_PsiSiEditor]);
+    gbPidMapping->setTitle(UiTextTable[UT_PidMapping]);
+    rbPidMap->setText(UiTextTable[UT_Yes]);
+    rbPidNotMap->setText(UiTextTable[UT_No]);
+    btnPidMappingSet->setText(UiTextTable[UT_Set]);
+    btnAdd->setText(UiTextTable[UT_Add]);
+    btnDelete->setText(UiTextTable[UT_Delete]);
+    btnModify_TT_Table->setText(UiTextTable[UT_Modify]);
+    btnSetTransparentTransmitTable->setText(UiTextTable[UT_Send]);
+    btnClear->setText(UiTextTable[UT_Clear]);
+    lvTransparentTransmit->setHeaderLabels({ UiTextTable[UT_InputChannel], UiTextTable[UT_OutputChannel],
+                                             UiTextTable[UT_OldPidHex], UiTextTable[UT_NewPidHex] });
+    Chart1->chart()->setTitle(UiTextTable[UT_RealtimeMonitor]);
+}
+
+void TfmMux_4Out::SetAddress(const QString& ip)
+{
+    m_model->SetAddress(ip, GetSelectedDevPort());
+    fmNIT1->SetDevIp(ip.left(16));
+}
+
+void TfmMux_4Out::Activate()
+{
+    PageControl1Change();
+    {
+        const QSignalBlocker quiet(PageControl1);
+        PageControl1->setCurrentWidget(tbsChunnelData);
+    }
+    m_shownSheet = tbsChunnelData;
+    m_model->QueryListFormat();
+}
+
+void TfmMux_4Out::RefreshOutputTrees()
+{
+    for (QTreeWidget* tree : { tvOut1Program, tvOut2Program })
+        if (tree->topLevelItemCount() > 0)
+            ClearChildNodes(tree->topLevelItem(0));
+    btnRefreshCha->click();
+    btnRefreshChb->click();
+    for (QTreeWidget* tree : { tvOut1Program, tvOut2Program })
+        if (tree->topLevelItemCount() > 0)
+            tree->topLevelItem(0)->setExpanded(true);
+}
+
+// --- channel data -------------------------------------------------------------------------------
+
+void TfmMux_4Out::btnRefreshInputClick() { m_model->RefreshInputChannel(); }
+void TfmMux_4Out::btnSelectChaPrgClick() { m_model->SelectToA(); }
+void TfmMux_4Out::btnSelectChbPrgClick() { m_model->SelectToB(); }
+void TfmMux_4Out::btnUnSelectClick() { m_model->Unselect(); }
+void TfmMux_4Out::btnModifPrgClick() { m_model->ModifyProgram(); }
+void TfmMux_4Out::btnRefreshChaClick() { m_model->RefreshOutputA(); }
+void TfmMux_4Out::btnRefreshChbClick() { m_model->RefreshOutputB(); }
+
+void TfmMux_4Out::edtMuxTimeoutChange()
+{
+    int seconds = 0;
+    if (!StrToIntOrShow(this, edtMuxTimeout->text(), &seconds))
+        return;
+    SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, seconds * 1000);
+}
+
+// --- output parameters -----------------------------------------------------------------------------
+
+void TfmMux_4Out::btnGet_Output_streamClick(int output)
+{
+    if (const auto mbps = m_model->GetRateMbps(output))
+        (output == 1 ? edtbOutput_stream_A : edtbOutput_stream_B)->setText(FloatText(*mbps));
+}
+
+void TfmMux_4Out::btnSet_Output_streamClick(int output)
+{
+    double mbps = 0;
+    if (StrToFloatOrShow(this, (output == 1 ? edtbOutput_stream_A : edtbOutput_stream_B)->text(), &mbps))
+        m_model->SetRateMbps(output, mbps);
+}
+
+void TfmMux_4Out::btnGetStreamIdClick(int output)
+{
+    if (const auto id = m_model->GetTsId(output))
+        (output == 1 ? edtStreamId_A : edtStreamId_B)->setText(QString::number(*id));
+}
+
+void TfmMux_4Out::btnSetStreamIdClick(int output)
+{
+    int id = 0;
+    try {
+        id = StrToInt((output == 1 ? edtStreamId_A : edtStreamId_B)->text());
+    } catch (const std::invalid_argument& error) {
+        ShowConvertError(this, error);
+        return;
+    }
+    m_model->SetTsId(output, id);
+}
+
+namespace {
+// The insertion flag `id` read into its pair of buttons: on ticks Enable, off or no answer
+// ticks Disable.
+void ShowFlag(TMux_4OutMul* model, int id, QRadioButton* enable, QRadioButton* disable)
+{
+    (model->GetFlag(id).value_or(false) ? enable : disable)->setChecked(true);
+}
+} // namespace
+
+void TfmMux_4Out::btnSdtInsertGetClick(int output)
+{
+    const bool a = output == 1;
+    ShowFlag(m_model.get(), a ? kMux47SdtA : kMux47SdtB, a ? rbSDT_InsertA : rbSDT_InsertB,
+             a ? rbSDT_InsertADisable : rbSDT_InsertBDisable);
+}
+
+void TfmMux_4Out::btnNitInsertGetClick(int output)
+{
+    const bool a = output == 1;
+    ShowFlag(m_model.get(), a ? kMux47NitA : kMux47NitB, a ? rbChA_NitInsertEn : rbChB_NitInsertEn,
+             a ? rbChA_NitInsertDi : rbChB_NitInsertDi);
+}
+
+void TfmMux_4Out::btnSdtInsertSetClick(int output)
+{
+    const bool a = output == 1;
+    m_model->SetFlag(a ? kMux47SdtA : kMux47SdtB, (a ? rbSDT_InsertA : rbSDT_InsertB)->isChecked());
+}
+
+void TfmMux_4Out::btnNitInsertSetClick(int output)
+{
+    const bool a = output == 1;
+    m_model->SetFlag(a ? kMux47NitA : kMux47NitB, (a ? rbChA_NitInsertEn : rbChB_NitInsertEn)->isChecked());
+}
+
+void TfmMux_4Out::tbsRemoteParametersShow()
+{
+    if (!Online)
+        return;
+    for (QPushButton* b : { btnGet_Output_stream_A, btnGetStreamId_A, btnChASdtInsertGet, btnChANitInsertGet,
+                            btnGet_Output_stream_B, btnGetStreamId_B, btnChBSdtInsertGet, btnChBNitInsertGet })
+        b->click();
+}
+
+void TfmMux_4Out::btnPsiEditorClick()
+{
+    ShowPsiEditorDll(m_model->Ip().c_str(), 1);
+}
+
+void TfmMux_4Out::btnPidMappingGetClick()
+{
+    int remap = -1;
+    const bool ok = DeviceCall(this, [peer = SelectedPeer(m_model->Ip()), &remap] {
+        return bool(ReadMux47PidRemap(peer, &remap));
+    });
+    if (!ok) {
+        ShowServerGetFault(this);
+        return;
+    }
+    // A code of neither meaning leaves both buttons clear.
+    rbPidMap->setAutoExclusive(false);
+    rbPidNotMap->setAutoExclusive(false);
+    rbPidMap->setChecked(remap == 1);
+    rbPidNotMap->setChecked(remap == 0);
+    rbPidMap->setAutoExclusive(true);
+    rbPidNotMap->setAutoExclusive(true);
+}
+
+void TfmMux_4Out::btnPidMappingSetClick()
+{
+    const bool ok = DeviceCall(this, [peer = SelectedPeer(m_model->Ip()), remap = rbPidMap->isChecked()] {
+        return bool(WriteMux47PidRemap(peer, remap));
+    });
+    if (!ok)
+        ShowServerSetFault(this);
+}
+
+// --- monitor ---------------------------------------------------------------------------------------
+
+void TfmMux_4Out::PageControl1Change()
+{
+    QWidget* now = PageControl1->currentWidget();
+    ResetRollingSeries(Series1);
+    ResetRollingSeries(Series2);
+    if (now == tbsChunnelData || now == tbsRealTimeData)
+        Timer1->start();
+    else
+        Timer1->stop();
+    if (now == tbsRemoteParameters && m_shownSheet != now) {
+        m_shownSheet = now;
+        tbsRemoteParametersShow();
+    }
+    m_shownSheet = now;
+}
+
+void TfmMux_4Out::Timer1Timer()
+{
+    if (DeviceCallInFlight(this))
+        return;
+    RealtimeStatus s;
+    DeviceCall(this, [peer = SelectedPeer(m_model->Ip()), &s] {
+        if (!ReadRealtimeRates(peer, &s))
+            s = RealtimeStatus {};
+    });
+    MaxRateA = std::max(MaxRateA, s.RateA);
+    MaxRateB = std::max(MaxRateB, s.RateB);
+    edtCurPrgCount1->setText(QString(UiTextTable[UT_CurrentProgramCountFmt]).replace("%s", "A").replace("%d", QString::number(s.CountA)));
+    edtCurStream1->setText(RateLine(UT_CurrentBitrateFmt, "A", s.RateA));
+    edtMaxStream1->setText(RateLine(UT_MaxBitrateFmt, "A", MaxRateA));
+    edtCurPrgCount2->setText(QString(UiTextTable[UT_CurrentProgramCountFmt]).replace("%s", "B").replace("%d", QString::number(s.CountB)));
+    edtCurStream2->setText(RateLine(UT_CurrentBitrateFmt, "B", s.RateB));
+    edtMaxStream2->setText(RateLine(UT_MaxBitrateFmt, "B", MaxRateB));
+    RollSeries(Series1, s.RateA * 0.001);
+    RollSeries(Series2, s.RateB * 0.001);
+    if (tvOut1Program->topLevelItemCount() > 0)
+        tvOut1Program->topLevelItem(0)->setText(0, UiTextTable[UT_OutputA] + " " + Mbps(s.RateA) + "Mbps");
+    if (tvOut2Program->topLevelItemCount() > 0)
+        tvOut2Program->topLevelItem(0)->setText(0, UiTextTable[UT_OutputB] + " " + Mbps(s.RateB) + "Mbps");
+}
+
+// --- transparent-transmit list ---------------------------------------------------------------------
+
+void TfmMux_4Out::ShowTransparentRow(QTreeWidgetItem* row, const PidPassItem& item, const QString& outputText)
+{
+    row->setData(0, kRowChannel, item.Channel);
+    row->setData(0, kRowMask, item.OutputMask);
+    row->setData(0, kRowOld, item.OldPid);
+    row->setData(0, kRowNew, item.NewPid);
+    row->setText(0, Hex4(item.Channel));
+    row->setText(1, outputText);
+    row->setText(2, Hex4(item.OldPid));
+    row->setText(3, Hex4(item.NewPid));
+}
+
+void TfmMux_4Out::AddTransparentRow(const PidPassItem& item)
+{
+    ShowTransparentRow(new QTreeWidgetItem(lvTransparentTransmit), item, MaskText(item.OutputMask));
+}
+
+std::vector<PidPassItem> TfmMux_4Out::TransparentItems() const
+{
+    std::vector<PidPassItem> items;
+    for (int i = 0; i < lvTransparentTransmit->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lvTransparentTransmit->topLevelItem(i);
+        items.push_back({ uint8_t(row->data(0, kRowChannel).toInt()), uint8_t(row->data(0, kRowMask).toInt()),
+                          uint16_t(row->data(0, kRowOld).toInt()), uint16_t(row->data(0, kRowNew).toInt()) });
+    }
+    return items;
+}
+
+void TfmMux_4Out::btnGetTransparentTransmitTableClick()
+{
+    Mux47PidPassTables tables {};
+    if (!m_model->ReadPidPassTables(&tables))
+        return;
+    lvTransparentTransmit->clear();
+    for (const PidPassItem& item : PidPassItemsOfTables(tables))
+        AddTransparentRow(item);
+}
+
+void TfmMux_4Out::btnClearClick()
+{
+    lvTransparentTransmit->clear();
+}
+
+void TfmMux_4Out::btnDeleteClick()
+{
+    delete FirstSelectedRow(lvTransparentTransmit);
+}
+
+bool TfmMux_4Out::ItemFromDialog(TfrmTransparentTransmit* dialog, PidPassItem* item, QString* outputText)
+{
+    try {
+        const int channel = HexStrToInt(dialog->edtInChId->text());
+        const int oldPid = HexStrToInt(dialog->edtOldPid->text());
+        const int newPid = HexStrToInt(dialog->edtNewPid->text());
+        // The list carries input channels 1 to 8 and 16-bit PIDs only.
+        if (channel < 1 || channel > kMux47Channels || oldPid < 0 || oldPid > 0xFFFF || newPid < 0 || newPid > 0xFFFF) {
+            ShowMessage(this, UiTextTable[UT_InputChannel] + QStringLiteral(" 1~8, PID 0x0000~0xFFFF"));
+            return false;
+        }
+        item->Channel = uint8_t(channel);
+        item->OutputMask = uint8_t(SelectedObject(TStringsRef(dialog->edtOutChId)));
+        item->OldPid = uint16_t(oldPid);
+        item->NewPid = uint16_t(newPid);
+        *outputText = dialog->edtOutChId->currentText();
+        return true;
+    } catch (const std::invalid_argument& error) {
+        ShowConvertError(this, error);
+        return false;
+    }
+}
+
+void TfmMux_4Out::btnAddClick()
+{
+    TfrmTransparentTransmit dialog(this);
+    dialog.edtInChId->clear();
+    dialog.edtOutChId->setCurrentIndex(0);
+    dialog.edtOldPid->clear();
+    dialog.edtNewPid->clear();
+    LocaliseTransparentTransmit(&dialog);
+    if (ExecModal(&dialog) != QDialog::Accepted)
+        return;
+    PidPassItem item;
+    QString outputText;
+    if (!ItemFromDialog(&dialog, &item, &outputText))
+        return;
+    ShowTransparentRow(new QTreeWidgetItem(lvTransparentTransmit), item, outputText);
+}
+
+void TfmMux_4Out::btnModify_TT_TableClick()
+{
+    QTreeWidgetItem* row = FirstSelectedRow(lvTransparentTransmit);
+    if (!row)
+        return;
+    TfrmTransparentTransmit dialog(this);
+    dialog.edtInChId->setText(QString::number(row->data(0, kRowChannel).toInt()));
+    dialog.edtOutChId->setCurrentIndex(IndexOfObject(TStringsRef(dialog.edtOutChId), row->data(0, kRowMask).toInt()));
+    dialog.edtOldPid->setText(QString::asprintf("%.4X", unsigned(row->data(0, kRowOld).toInt())));
+    dialog.edtNewPid->setText(QString::asprintf("%.4X", unsigned(row->data(0, kRowNew).toInt())));
+    LocaliseTransparentTransmit(&dialog);
+    if (ExecModal(&dialog) != QDialog::Accepted)
+        return;
+    PidPassItem item;
+    QString outputText;
+    if (!ItemFromDialog(&dialog, &item, &outputText))
+        return;
+    ShowTransparentRow(row, item, outputText);
+}
+
+void TfmMux_4Out::btnSetTransparentTransmitTableClick()
+{
+    Mux47PidPassTables tables {};
+    if (!PidPassTablesOfItems(TransparentItems(), &tables)) {
+        ShowOperationFailed(this);
+        return;
+    }
+    m_model->WritePidPassTables(tables);
+}
+
+// --- configuration file -----------------------------------------------------------------------------
+
+void TfmMux_4Out::MarkRoutedInputs(QTreeWidget* outputTree, int output)
+{
+    if (outputTree->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem* root = outputTree->topLevelItem(0);
+    for (int c = 0; c < root->childCount(); ++c) {
+        QTreeWidgetItem* channelNode = root->child(c);
+        for (int p = 0; p < channelNode->childCount(); ++p)
+            m_model->UpdateInputProgramNode(GetChNo(channelNode), GetPrgIndex(channelNode->child(p)), output);
+    }
+}
+
+void TfmMux_4Out::SaveConfigFile(const QString& fileName)
+{
+    // Everything is read before the file is touched: a configuration with a part missing
+    // would clear that part of the device it is loaded into.
+    auto config = std::make_unique<Mux4OutConfig>();
+    const uint32_t format = m_model->PrgListFormat;
+    const bool read = DeviceCall(this, [peer = Peer { m_model->Ip(), m_model->Port() },
+                                        selected = SelectedPeer(m_model->Ip()), format,
+                                        timeout = DeviceTimeoutMs(DeviceTimeout::Out4Mux), &config] {
+        Mux4OutConfig& c = *config;
+        for (int ch = 1; ch <= kMux47Channels; ++ch) {
+            std::vector<uint8_t> list;
+            if (!ReadMux47OutputList(selected, ch, 0, timeout, &list) || !ParseMux47PrgList(format, list, c.Out[ch - 1]))
+                return false;
+        }
+        Mux47RoutingTable table;
+        if (!ReadMux47RoutingTable(peer, &table))
+            return false;
+        c.TableSize = table.Size;
+        c.Table = table.Bytes;
+        uint32_t rateA = 0, rateB = 0, tsA = 0, tsB = 0;
+        bool nitA = false, sdtA = false, nitB = false, sdtB = false;
+        if (!ReadMux47Param(peer, kMux47RateA, &rateA) || !ReadMux47Param(peer, kMux47TsIdA, &tsA)
+            || !ReadMux47Flag(peer, kMux47NitA, &nitA) || !ReadMux47Flag(peer, kMux47SdtA, &sdtA)
+            || !ReadMux47Param(peer, kMux47RateB, &rateB) || !ReadMux47Param(peer, kMux47TsIdB, &tsB)
+            || !ReadMux47Flag(peer, kMux47NitB, &nitB) || !ReadMux47Flag(peer, kMux47SdtB, &sdtB))
+            return false;
+        c.RateA = rateA * 0.001;
+        c.TsIdA = int32_t(tsA);
+        c.NitA = nitA, c.SdtA = sdtA;
+        c.RateB = rateB * 0.001;
+        c.TsIdB = int32_t(tsB);
+        c.NitB = nitB, c.SdtB = sdtB;
+        return bool(ReadMux47PidPassTables(peer, &c.Pass));
+    });
+    if (!read) {
+        ShowServerGetFault(this);
+        return;
+    }
+    const std::vector<uint8_t> bytes = EncodeMux4OutConfig(*config);
+    TReplacingFile out(fileName);
+    if (!out.Commit(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())))
+        ShowMessage(this, out.ErrorString(), QString(), MsgIcon::Error);
+}
+
+void TfmMux_4Out::LoadConfigFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(this, file.errorString(), QString(), MsgIcon::Error);
+        return;
+    }
+    const QByteArray bytes = file.read(kMux4OutConfigFileSize + 1);
+    file.close();
+    const uint32_t format = m_model->PrgListFormat;
+    std::unique_ptr<Mux4OutConfig> config = DecodeMux4OutConfig(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())), format);
+    if (!config) {
+        ShowOperationFailed(this);
+        return;
+    }
+
+    const bool written = DeviceCall(this, [peer = Peer { m_model->Ip(), m_model->Port() },
+                                           selected = SelectedPeer(m_model->Ip()), format,
+                                           timeout = DeviceTimeoutMs(DeviceTimeout::Out4Mux), &config] {
+        const Mux4OutConfig& c = *config;
+        Mux47RoutingTable table;
+        table.Size = c.TableSize;
+        table.Bytes = c.Table;
+        if (!WriteMux47RoutingTable(selected, table))
+            return false;
+        if (!WriteMux47Param(peer, kMux47RateA, ScaleToUnits(c.RateA, kMux47KbitPerMbit))
+            || !WriteMux47Param(peer, kMux47TsIdA, uint32_t(c.TsIdA)) || !WriteMux47Flag(peer, kMux47NitA, c.NitA)
+            || !WriteMux47Flag(peer, kMux47SdtA, c.SdtA)
+            || !WriteMux47Param(peer, kMux47RateB, ScaleToUnits(c.RateB, kMux47KbitPerMbit))
+            || !WriteMux47Param(peer, kMux47TsIdB, uint32_t(c.TsIdB)) || !WriteMux47Flag(peer, kMux47NitB, c.NitB)
+            || !WriteMux47Flag(peer, kMux47SdtB, c.SdtB))
+            return false;
+        if (!WriteMux47PidPassTables(peer, c.Pass))
+            return false;
+        // The device takes the new selection once the output list of a channel that feeds
+        // the output is asked for with flag 1.
+        const int row = Mux47RowLength(c.TableSize);
+        for (uint8_t output : { uint8_t(1), uint8_t(2) }) {
+            for (int ch = 1; ch <= kMux47Channels; ++ch) {
+                const auto begin = c.Table.begin() + (ch - 1) * row;
+                if (std::find(begin, begin + row, output) == begin + row)
+                    continue;
+                std::vector<uint8_t> list;
+                if (!ReadMux47OutputList(selected, ch, 1, timeout, &list))
+                    return false;
+                break;
+            }
+        }
+        for (const PrgTable& t : c.Out)
+            for (int i = 0; i < t.Count; ++i)
+                if (!SendMux47ModifiedProgram(peer, t.Items[i], format))
+                    return false;
+        return true;
+    });
+    if (!written) {
+        ShowServerSetFault(this);
+        return;
+    }
+    m_model->RefreshOutputA();
+    m_model->RefreshOutputB();
+    MarkRoutedInputs(tvOut1Program, 1);
+    MarkRoutedInputs(tvOut2Program, 2);
+    tbsRemoteParametersShow();
+    btnGetTransparentTransmitTable->click();
+}

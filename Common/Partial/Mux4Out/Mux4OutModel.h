@@ -1,0 +1,123 @@
+#pragma once
+// The program model behind the two-output multiplexer's page: the device's address and
+// list format, the eight input and eight output program lists, and the three program
+// trees (input, output A, output B) it draws them into. It reads the lists, routes single
+// programs to output A or B or takes them off through the selection table, lets the
+// operator edit an output program and sends it back, and wraps the parameter and flag
+// commands.
+//
+// Every exchange runs on a worker in the name of the owner page (DeviceCall); the trees
+// change on the user-interface thread once the exchange is over. A read that failed
+// changes no list and no node and shows "Server Get Fault"; a write that the device did
+// not take shows "Server Set Fault". The tree routines that the twelve-input pages share
+// are at the end.
+#include "Partial/Mux4Out/Mux4OutRecord.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+class TMux_4OutMul {
+public:
+    // owner: the page, in whose name the exchanges run and the messages show.
+    TMux_4OutMul(QTreeWidget* inputTree, QTreeWidget* outATree, QTreeWidget* outBTree, QWidget* owner);
+
+    // Keeps at most 15 characters of the dotted address and the port.
+    void SetAddress(const QString& ip, int port);
+    const std::string& Ip() const { return m_ip; }
+    int Port() const { return m_port; }
+    uint32_t PrgListFormat = 0;
+
+    // 47 0F: the list format is the device-information answer's bytes 8 to 11 (0 without one).
+    void QueryListFormat();
+
+    // Parameter kinds 0..3 (rate A, rate B, TS id A, TS id B). Without a reply (or a reply
+    // that does not echo the request) the fault is shown and nothing comes back.
+    std::optional<uint32_t> GetParam(int kind);
+    bool SetParam(int kind, uint32_t value);
+    // Flags 9..12; nullopt after the fault was shown.
+    std::optional<bool> GetFlag(int id);
+    bool SetFlag(int id, bool on);
+    // Output 1 (A) or 2 (B).
+    std::optional<double> GetRateMbps(int output);
+    bool SetRateMbps(int output, double mbps);
+    std::optional<int32_t> GetTsId(int output);
+    bool SetTsId(int output, int32_t value);
+
+    bool ReadPidPassTables(Mux47PidPassTables* tables);
+    bool WritePidPassTables(const Mux47PidPassTables& tables);
+
+    // Channel 1..8.
+    PrgTable& InTable(int channel) { return m_in[channel - 1]; }
+    PrgTable& OutTable(int channel) { return m_out[channel - 1]; }
+
+    // The page's commands.
+    void RefreshInputChannel();
+    void RefreshOutputA();
+    void RefreshOutputB();
+    void SelectToA();
+    void SelectToB();
+    void Unselect();
+    void ModifyProgram();
+
+    // The output list of channel ch into out[ch] (or the caller's table); false after the
+    // fault was shown, the table then unchanged.
+    bool ReadOutputTable(int channel, int flag);
+    bool ReadOutputTableInto(int channel, PrgTable& table, int flag);
+    // Output 0 (off), 1 or 2 for the program of `node` (a program node of any of the three
+    // trees). Nothing changes, on the device or in the trees, when the selection table
+    // cannot be read or written, or when the program has no place in it.
+    bool SetProgramRoute(QTreeWidgetItem* node, int output);
+    void UpdateInputProgramNode(int channel, int index, int output);
+    QTreeWidgetItem* FindInputProgramNode(int channel, int index);
+    void FillChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode);
+    bool SendModifiedProgram(const PrgInfo& record);
+
+    // The output tree whose program the Cancel and Modify commands take: the one that had
+    // the keyboard focus last (the operator picks the program, then clicks the command).
+    QTreeWidget* FocusedOutputTree() const;
+    void NoteOutputFocus(QTreeWidget* tree) { m_focusedOutput = tree; }
+
+    QTreeWidget* InputTree() const { return m_inputTree; }
+    QTreeWidget* OutATree() const { return m_outATree; }
+    QTreeWidget* OutBTree() const { return m_outBTree; }
+
+private:
+    Peer ModelPeer() const { return Peer { m_ip, m_port }; }
+    void RefreshOutput(QTreeWidget* tree);
+    void SelectTo(int output);
+    void ShowGetFault() const;
+    void ShowSetFault() const;
+
+    std::string m_ip;
+    int m_port = 0;
+    QTreeWidget* m_inputTree;
+    QTreeWidget* m_outATree;
+    QTreeWidget* m_outBTree;
+    QWidget* m_owner;
+    QTreeWidget* m_focusedOutput = nullptr;
+    std::unique_ptr<PrgTable[]> m_in;
+    std::unique_ptr<PrgTable[]> m_out;
+};
+
+// Message boxes of the two-output multiplexer pages: "Server Get Fault" / "Server Set
+// Fault", captioned with the program's short caption.
+void ShowServerGetFault(QWidget* parent);
+void ShowServerSetFault(QWidget* parent);
+
+// A child node under parent (a root of tree when parent is null) with image and data.
+QTreeWidgetItem* AddTreeChild(const QString& text, QTreeWidget* tree, QTreeWidgetItem* parent, int image, int data);
+// "CH<ch>" as the channel nodes read before their lists came.
+QString ChannelNodeText(int channel);
+// Every program of the input list: image 4 when routed, else 6, its trimmed name followed
+// by -->A or -->B; then the node reads "CH<ch> Program Count<n>".
+void FillInputChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode, int channel);
+// The programs routed to `output` (1 or 2), image 0, numbered by their position in the
+// table; then the node reads "CH<ch> Program Count<added>".
+void FillOutputChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode, int channel, int output);

@@ -1,0 +1,12 @@
+#pragma once
+// The live rate charts of the multiplexer and gateway pages: each series holds the last 25
+// samples; a fresh chart shows 25 points of -100, below the axis, so it starts empty.
+class QColor;
+class QLineSeries;
+
+constexpr int kRollingChartPoints = 25;
+
+// Empties the series and puts the 25 blank points at x 0 to 24.
+void ResetRollingSeries(QLineSeries* series);
+// Drops the first point and adds (last x + 1, y).
+void RollSeries(QLineSeries* series, double y);

@@ -1,0 +1,255 @@
+#include "Partial/TsOverIp/TsOverIpFrame.h"
+
+#include "Partial/Mux4Out/RollingChart.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/RadioGroup.h"
+#include "z/storedtext.h"
+#include "z/uitext.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+uint32_t AddressOf(const uint8_t (&ip)[4])
+{
+    return uint32_t(ip[0]) << 24 | uint32_t(ip[1]) << 16 | uint32_t(ip[2]) << 8 | ip[3];
+}
+
+struct ParamsRead {
+    ExchangeResult Result;
+    TsOverIpParams Params;
+    bool Encrypt = false;
+    std::string Password;
+};
+
+} // namespace
+
+TfmTsOverIp::TfmTsOverIp(QWidget* owner)
+    : TfmDev(owner)
+{
+    DevType = kTsOverIpType;
+    setObjectName(QStringLiteral("fmTsOverIp"));
+    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    (new QVBoxLayout(this))->addWidget(PageControl1);
+
+    tabParams = Named(new QWidget, "tabParams");
+    lblIp = Named(new QLabel(QStringLiteral("Ip"), tabParams), "lblIp");
+    pnlIp = Named(new QWidget(tabParams), "pnlIp");
+    lblPort = Named(new QLabel(QStringLiteral("Port"), tabParams), "lblPort");
+    edtPort = Named(new QLineEdit(tabParams), "edtPort");
+    lblPort->setBuddy(edtPort);
+    rgDirection = Named(new TRadioGroup(tabParams), "rgDirection");
+    rgProtocol = Named(new TRadioGroup(tabParams), "rgProtocol");
+    chkEncrypt = Named(new QCheckBox(tabParams), "chkEncrypt");
+    lblPassword = Named(new QLabel(tabParams), "lblPassword");
+    edtPassword = Named(new QLineEdit(tabParams), "edtPassword");
+    edtPassword->setEchoMode(QLineEdit::Password);
+    lblPassword->setBuddy(edtPassword);
+    btnGet = Named(new QPushButton(tabParams), "btnGet");
+    btnSet = Named(new QPushButton(tabParams), "btnSet");
+    auto* grid = new QGridLayout(tabParams);
+    grid->addWidget(lblIp, 0, 0);
+    grid->addWidget(pnlIp, 0, 1);
+    grid->addWidget(lblPort, 1, 0);
+    grid->addWidget(edtPort, 1, 1);
+    grid->addWidget(rgDirection, 2, 0, 1, 2);
+    grid->addWidget(rgProtocol, 3, 0, 1, 2);
+    grid->addWidget(chkEncrypt, 4, 0, 1, 2);
+    grid->addWidget(lblPassword, 5, 0);
+    grid->addWidget(edtPassword, 5, 1);
+    grid->addWidget(btnGet, 6, 0);
+    grid->addWidget(btnSet, 6, 1);
+
+    tabMonitor = Named(new QWidget, "tabMonitor");
+    edtIP2ASI = Named(new QLineEdit(tabMonitor), "edtIP2ASI");
+    edtASI2IP = Named(new QLineEdit(tabMonitor), "edtASI2IP");
+    auto* ip2asi = new QLabel(QStringLiteral("IP2ASI"), tabMonitor);
+    auto* asi2ip = new QLabel(QStringLiteral("ASI2IP"), tabMonitor);
+    ip2asi->setBuddy(edtIP2ASI);
+    asi2ip->setBuddy(edtASI2IP);
+    for (QLineEdit* e : { edtIP2ASI, edtASI2IP }) {
+        e->setReadOnly(true);
+        e->setEnabled(false);
+    }
+    Series1 = Named(new QLineSeries, "Series1");
+    Series2 = Named(new QLineSeries, "Series2");
+    Series1->setColor(Qt::yellow);
+    Series2->setColor(Qt::green);
+    auto* chart = new QChart;
+    chart->addSeries(Series1);
+    chart->addSeries(Series2);
+    chart->createDefaultAxes();
+    chart->legend()->hide();
+    Chart1 = Named(new QChartView(chart, tabMonitor), "Chart1");
+    auto* monitor = new QGridLayout(tabMonitor);
+    monitor->addWidget(ip2asi, 0, 0);
+    monitor->addWidget(edtIP2ASI, 0, 1);
+    monitor->addWidget(asi2ip, 1, 0);
+    monitor->addWidget(edtASI2IP, 1, 1);
+    monitor->addWidget(Chart1, 2, 0, 1, 2);
+
+    PageControl1->addTab(tabParams, QString());
+    PageControl1->addTab(tabMonitor, QString());
+    connect(btnGet, &QPushButton::clicked, this, [this] { btnGetClick(); });
+    connect(btnSet, &QPushButton::clicked, this, [this] { btnSetClick(); });
+}
+
+void TfmTsOverIp::ResetChart()
+{
+    ResetRollingSeries(Series1);
+    ResetRollingSeries(Series2);
+}
+
+void TfmTsOverIp::SetAddress(const char* ip, int port)
+{
+    TfmDev::SetAddress(ip, port);
+    m_ip = std::string(ip ? ip : "").substr(0, 15);
+}
+
+void TfmTsOverIp::SetActive(bool active)
+{
+    ResetChart();
+    TfmDev::SetActive(active);
+}
+
+void TfmTsOverIp::InitFrame()
+{
+    SetNumberOnly(edtPort);
+    if (!IpEdit) {
+        IpEdit = Named(new TIPEdit(pnlIp), "IpEdit");
+        auto* layout = new QVBoxLayout(pnlIp);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(IpEdit);
+        lblIp->setBuddy(IpEdit);
+        for (int f = 0; f < 4; ++f)
+            IpEdit->SetFieldRange(f, FieldRange(0, 255));
+    }
+    rgDirection->Clear();
+    rgDirection->Add(QStringLiteral("ASI2IP"), 1);
+    rgDirection->Add(QStringLiteral("IP2ASI"), 2);
+    rgDirection->Add(QStringLiteral("IP2ASI + ASI2IP"), 3);
+    rgProtocol->Clear();
+    rgProtocol->Add(QStringLiteral("RTP"), 1);
+    rgProtocol->Add(QStringLiteral("UDP"), 2);
+    rgProtocol->SetColumns(2);
+    rgDirection->setTitle(UiTextTable[UT_Direction]);
+    rgProtocol->setTitle(UiTextTable[UT_Protocol]);
+    chkEncrypt->setText(UiTextTable[UT_Encrypt]);
+    lblPassword->setText(UiTextTable[UT_Password]);
+    btnGet->setText(UiTextTable[UT_Get]);
+    btnSet->setText(UiTextTable[UT_Set]);
+    PageControl1->setTabText(0, UiTextTable[UT_Parameters]);
+    PageControl1->setTabText(1, UiTextTable[UT_RealtimeMonitor]);
+    ResetChart();
+}
+
+bool TfmTsOverIp::ProbeDevice(const char* ip, int port)
+{
+    return ProbeTsOverIp(Peer { ip ? ip : "", port });
+}
+
+void TfmTsOverIp::btnGetClick()
+{
+    const ParamsRead read = DeviceCall(this, [peer = Device()] {
+        ParamsRead r;
+        r.Result = ReadTsOverIpParams(peer, &r.Params);
+        if (!r.Result)
+            return r;
+        ExchangeResult more = ReadTsOverIpEncrypt(peer, &r.Encrypt);
+        if (more)
+            more = ReadTsOverIpPassword(peer, &r.Password);
+        if (!more)
+            r.Result = more;
+        return r;
+    });
+    if (!read.Result) {
+        ShowOperationFailed(this);
+        return;
+    }
+    m_params = read.Params;
+    m_password = QByteArray::fromStdString(read.Password);
+    m_read = true;
+    IpEdit->SetIP(AddressOf(m_params.DestIp));
+    edtPort->setText(QString::number(m_params.DestPort));
+    rgDirection->SetItemIndex(IndexOfObject(TStringsRef(rgDirection), m_params.Direction));
+    rgProtocol->SetItemIndex(IndexOfObject(TStringsRef(rgProtocol), m_params.Protocol));
+    chkEncrypt->setChecked(read.Encrypt);
+    edtPassword->setText(StoredText(m_password));
+}
+
+void TfmTsOverIp::btnSetClick()
+{
+    TsOverIpParams params = m_params;
+    const uint32_t ip = IpEdit->GetIP();
+    params.DestIp[0] = uint8_t(ip >> 24);
+    params.DestIp[1] = uint8_t(ip >> 16);
+    params.DestIp[2] = uint8_t(ip >> 8);
+    params.DestIp[3] = uint8_t(ip);
+    try {
+        params.DestPort = uint16_t(StrToInt(edtPort->text()));
+    } catch (const std::invalid_argument& error) {
+        ShowConvertError(this, error);
+        return;
+    }
+    if (rgDirection->ItemIndex() < 0 || rgProtocol->ItemIndex() < 0) {
+        ShowMessage(this, QStringLiteral("List index out of bounds (-1)"), QString(), MsgIcon::Error);
+        return;
+    }
+    params.Direction = uint8_t(rgDirection->Object(rgDirection->ItemIndex()));
+    params.Protocol = uint8_t(rgProtocol->Object(rgProtocol->ItemIndex()));
+    QByteArray password;
+    if (m_read && SameStoredText(m_password, edtPassword->text()))
+        password = m_password;
+    else if (!EncodeText(edtPassword->text(), TextCodec::Utf8, &password) || password.size() > kTsOverIpPasswordField) {
+        ShowMessage(this, LangText("密码最多 255 字节", "The password holds at most 255 bytes."), QString(),
+                    MsgIcon::Warning);
+        return;
+    }
+    const bool ok = DeviceCall(this, [peer = Device(), params, encrypt = chkEncrypt->isChecked(),
+                                      text = password.toStdString()] {
+        return WriteTsOverIpParams(peer, params) && WriteTsOverIpEncrypt(peer, encrypt)
+               && WriteTsOverIpPassword(peer, text);
+    });
+    if (!ok) {
+        ShowOperationFailed(this);
+        return;
+    }
+    m_params = params;
+}
+
+void TfmTsOverIp::MonitorTick()
+{
+    TsOverIpRates rates;
+    const bool ok = DeviceCall(this, [peer = Device(), &rates] { return bool(ReadTsOverIpRates(peer, &rates)); });
+    if (!ok)
+        return;
+    edtIP2ASI->setText(QString::number(rates.Ip2Asi) + " mbps");
+    edtASI2IP->setText(QString::number(rates.Asi2Ip) + " mbps");
+    RollSeries(Series1, rates.Ip2Asi);
+    RollSeries(Series2, rates.Asi2Ip);
+}
+
+TfmDev* CreateTsOverIpFrame(QWidget* owner)
+{
+    auto* page = new TfmTsOverIp(owner);
+    page->move(0, 0);
+    return page;
+}

@@ -1,0 +1,514 @@
+#include "pages/Mux/TMuxTab.h"
+
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "Multiplexer/MuxMonitor.h"
+#include "OutputProgramDialog/OutputProgramDialog.h"
+#include "PidFilterFrame/PidFilterFrame.h"
+#include "dialogs/TAboutBox5.h"
+#include "mainwindow/TForm1.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/ctrls/Validators.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMultiplexerType = 2;
+// The Remote Setting page's read when it is shown is padded to 100 bytes, the rate Read's
+// to 10; the padding carries nothing.
+constexpr int kSettingsOnShowSize = 100;
+constexpr int kRateReadSize = 10;
+// Room for whatever the device answers to 47 01; only the bytes read are required.
+constexpr int kSettingsReplyRoom = 100;
+
+QLineEdit* CaEdit(QWidget* parent, const char* name)
+{
+    auto* edit = Named(new QLineEdit(parent), name);
+    edit->setEnabled(false);
+    return edit;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text)
+{
+    return Named(new QPushButton(text, parent), name);
+}
+
+QTreeWidget* ProgramTree(QWidget* parent, const char* name, const QString& rootText)
+{
+    auto* tree = Named(new QTreeWidget(parent), name);
+    tree->setHeaderHidden(true);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QTreeWidgetItem* root = AddChildNode(rootText, tree, nullptr, 0, QVariant());
+    for (int ch = 1; ch <= kMuxChannels; ++ch)
+        AddChildNode(QStringLiteral("CH%1").arg(ch), nullptr, root, 3, QVariant());
+    return tree;
+}
+
+void CollapseAll(QTreeWidgetItem* node)
+{
+    for (int i = 0; i < node->childCount(); ++i)
+        CollapseAll(node->child(i));
+    node->setExpanded(false);
+}
+
+void ExpandAll(QTreeWidgetItem* node)
+{
+    node->setExpanded(true);
+    for (int i = 0; i < node->childCount(); ++i)
+        ExpandAll(node->child(i));
+}
+
+QRadioButton* Radio(QWidget* parent, const char* name, const QString& text)
+{
+    return Named(new QRadioButton(text, parent), name);
+}
+
+} // namespace
+
+TMuxTab::TMuxTab(QTabWidget* pageControl1)
+    : m_pageControl1(pageControl1)
+    , m_tables(std::make_unique<std::array<PrgTable, kMuxChannels>>())
+{
+    tabMux = Named(new QWidget(pageControl1), "tabMux");
+    pageControl1->addTab(tabMux, QStringLiteral("Multiplexer"));
+    auto* layout = new QVBoxLayout(tabMux);
+    PageControl8 = Named(new QTabWidget(tabMux), "PageControl8");
+    layout->addWidget(PageControl8);
+    TabSheet31 = Named(new QWidget(PageControl8), "TabSheet31");
+    TabSheet32 = Named(new QWidget(PageControl8), "TabSheet32");
+    TabSheet33 = Named(new QWidget(PageControl8), "TabSheet33");
+    TabSheet34 = Named(new QWidget(PageControl8), "TabSheet34");
+    TabSheet35 = Named(new QWidget(PageControl8), "TabSheet35");
+    TabSheet36 = Named(new QWidget(PageControl8), "TabSheet36");
+    PageControl8->addTab(TabSheet31, QStringLiteral("CH Parameters "));
+    PageControl8->addTab(TabSheet32, QStringLiteral("Remote Setting"));
+    PageControl8->addTab(TabSheet33, QStringLiteral("Realtime Monitor"));
+    PageControl8->addTab(TabSheet34, QStringLiteral("NITParameters "));
+    PageControl8->addTab(TabSheet35, QStringLiteral("PID"));
+    PageControl8->addTab(TabSheet36, QStringLiteral("PID Filter"));
+
+    BuildChannelPage();
+    BuildSettingsPage();
+    BuildMonitorPage();
+    BuildNitPage();
+    BuildPidPage();
+    auto* filterLayout = new QVBoxLayout(TabSheet36);
+    frPidFilter1 = Named(new TfrPidFilter(TabSheet36), "frPidFilter1");
+    filterLayout->addWidget(frPidFilter1);
+    frPidFilter1->IpSource = [] { return GetSelectedDevIp(); };
+
+    AboutBox3 = new TAboutBox3(tabMux);
+    AboutBox5 = new TAboutBox5(tabMux);
+
+    m_shownPage = PageControl8->currentWidget();
+    connect(PageControl8, &QTabWidget::currentChanged, this, &TMuxTab::PageControl8Change);
+}
+
+TMuxTab::~TMuxTab()
+{
+    if (MuxMonitor().Running() && m_shownPage == TabSheet33)
+        MuxMonitor().Stop();
+}
+
+void TMuxTab::BuildChannelPage()
+{
+    auto* grid = new QGridLayout(TabSheet31);
+    TreeView2 = ProgramTree(TabSheet31, "TreeView2", QStringLiteral("Input Information"));
+    TreeView3 = ProgramTree(TabSheet31, "TreeView3", QStringLiteral("Outpu Information"));
+    TreeView2->setAccessibleName(QStringLiteral("Input Information"));
+    TreeView3->setAccessibleName(QStringLiteral("Outpu Information"));
+    grid->addWidget(TreeView2, 0, 0);
+    grid->addWidget(TreeView3, 0, 2);
+
+    auto* buttons = new QVBoxLayout();
+    BitBtn3 = Button(TabSheet31, "BitBtn3", QStringLiteral("Input"));
+    BitBtn45 = Button(TabSheet31, "BitBtn45", QStringLiteral("Output"));
+    BitBtn4 = Button(TabSheet31, "BitBtn4", QStringLiteral("Select"));
+    BitBtn5 = Button(TabSheet31, "BitBtn5", QStringLiteral("Cancel"));
+    BitBtn11 = Button(TabSheet31, "BitBtn11", QStringLiteral("Edit"));
+    for (QPushButton* b : { BitBtn3, BitBtn45, BitBtn4, BitBtn5, BitBtn11 })
+        buttons->addWidget(b);
+    auto* timeoutLabel = Named(new QLabel(QStringLiteral("Time Out(Second)  "), TabSheet31), "lblOut2MuxTimeout");
+    edtOut2MuxTimeout = Named(new QLineEdit(TabSheet31), "edtOut2MuxTimeout");
+    timeoutLabel->setBuddy(edtOut2MuxTimeout);
+    edtOut2MuxTimeout->setText(QString::number(DeviceTimeoutMs(DeviceTimeout::Out2Mux) / 1000));
+    buttons->addWidget(timeoutLabel);
+    buttons->addWidget(edtOut2MuxTimeout);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 1);
+
+    const auto caGroup = [this](const QString& title, QLineEdit* emm1, QLineEdit* cas1, QLineEdit* emm2,
+                                QLineEdit* cas2) {
+        auto* box = new QGroupBox(title, TabSheet31);
+        auto* form = new QFormLayout(box);
+        form->addRow(QStringLiteral("EMM PID1:0x   "), emm1);
+        form->addRow(QStringLiteral("CASystemID1:0x    "), cas1);
+        form->addRow(QStringLiteral("EMM PID2:0x   "), emm2);
+        form->addRow(QStringLiteral("CASystemID2:0x    "), cas2);
+        return box;
+    };
+    Edit90 = CaEdit(TabSheet31, "Edit90");
+    Edit91 = CaEdit(TabSheet31, "Edit91");
+    Edit98 = CaEdit(TabSheet31, "Edit98");
+    Edit99 = CaEdit(TabSheet31, "Edit99");
+    Edit88 = CaEdit(TabSheet31, "Edit88");
+    Edit89 = CaEdit(TabSheet31, "Edit89");
+    Edit100 = CaEdit(TabSheet31, "Edit100");
+    Edit101 = CaEdit(TabSheet31, "Edit101");
+    grid->addWidget(caGroup(QStringLiteral("Input CA"), Edit90, Edit91, Edit98, Edit99), 1, 0);
+    grid->addWidget(caGroup(QStringLiteral("Output CA"), Edit88, Edit89, Edit100, Edit101), 1, 2);
+
+    const auto layers = [this](QTreeWidget* tree, QRadioButton*& l1, const char* n1, QRadioButton*& l2,
+                               const char* n2, QRadioButton*& l3, const char* n3) {
+        auto* box = new QGroupBox(TabSheet31);
+        auto* row = new QHBoxLayout(box);
+        l1 = Radio(box, n1, QStringLiteral("Layer1"));
+        l2 = Radio(box, n2, QStringLiteral("Layer2"));
+        l3 = Radio(box, n3, QStringLiteral("Layer3"));
+        int layer = 1;
+        for (QRadioButton* r : { l1, l2, l3 }) {
+            row->addWidget(r);
+            connect(r, &QRadioButton::clicked, this, [this, tree, layer] { LayerClick(tree, layer); });
+            ++layer;
+        }
+        l1->setChecked(true);
+        return box;
+    };
+    grid->addWidget(layers(TreeView2, RadioButton23, "RadioButton23", RadioButton24, "RadioButton24", RadioButton26,
+                           "RadioButton26"),
+                    2, 0);
+    grid->addWidget(layers(TreeView3, RadioButton25, "RadioButton25", RadioButton27, "RadioButton27", RadioButton28,
+                           "RadioButton28"),
+                    2, 2);
+
+    connect(BitBtn3, &QPushButton::clicked, this, &TMuxTab::BitBtn3Click);
+    connect(BitBtn45, &QPushButton::clicked, this, &TMuxTab::BitBtn45Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TMuxTab::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TMuxTab::BitBtn5Click);
+    connect(BitBtn11, &QPushButton::clicked, this, &TMuxTab::BitBtn11Click);
+    connect(edtOut2MuxTimeout, &QLineEdit::textEdited, this, &TMuxTab::edtOut2MuxTimeoutChange);
+}
+
+void TMuxTab::BuildSettingsPage()
+{
+    auto* layout = new QVBoxLayout(TabSheet32);
+    auto* stream = new QGroupBox(QStringLiteral("Stream "), TabSheet32);
+    auto* streamRow = new QHBoxLayout(stream);
+    auto* rateLabel = Named(new QLabel(QStringLiteral("Output Bitrate"), stream), "lblOutputBitrate");
+    Edit18 = Named(new QLineEdit(QStringLiteral("54.000"), stream), "Edit18");
+    Edit18->setMaxLength(7);
+    rateLabel->setBuddy(Edit18);
+    BitBtn6 = Button(stream, "BitBtn6", QStringLiteral("Read"));
+    BitBtn7 = Button(stream, "BitBtn7", QStringLiteral("Setting"));
+    streamRow->addWidget(rateLabel);
+    streamRow->addWidget(Edit18);
+    streamRow->addWidget(new QLabel(QStringLiteral("Mbps"), stream));
+    streamRow->addWidget(BitBtn6);
+    streamRow->addWidget(BitBtn7);
+    layout->addWidget(stream);
+
+    auto* tsId = new QGroupBox(QStringLiteral("TS_ID"), TabSheet32);
+    auto* tsRow = new QHBoxLayout(tsId);
+    auto* tsLabel = Named(new QLabel(QStringLiteral("Transport Stream ID"), tsId), "lblTransportStreamId");
+    Edit19 = Named(new QLineEdit(QStringLiteral("0"), tsId), "Edit19");
+    Edit19->setMaxLength(5);
+    tsLabel->setBuddy(Edit19);
+    BitBtn8 = Button(tsId, "BitBtn8", QStringLiteral("Read"));
+    BitBtn9 = Button(tsId, "BitBtn9", QStringLiteral("Setting"));
+    tsRow->addWidget(tsLabel);
+    tsRow->addWidget(Edit19);
+    tsRow->addWidget(BitBtn8);
+    tsRow->addWidget(BitBtn9);
+    layout->addWidget(tsId);
+
+    auto* sdt = new QGroupBox(QStringLiteral("SDT"), TabSheet32);
+    auto* sdtRow = new QHBoxLayout(sdt);
+    RadioButton67 = Radio(sdt, "RadioButton67", QStringLiteral("Enable"));
+    RadioButton68 = Radio(sdt, "RadioButton68", QStringLiteral("Disable"));
+    RadioButton67->setChecked(true);
+    BitBtn18 = Button(sdt, "BitBtn18", QStringLiteral("Read"));
+    BitBtn19 = Button(sdt, "BitBtn19", QStringLiteral("Setting"));
+    for (QWidget* w : std::initializer_list<QWidget*> { RadioButton67, RadioButton68, BitBtn18, BitBtn19 })
+        sdtRow->addWidget(w);
+    layout->addWidget(sdt);
+    layout->addStretch();
+
+    BindKeySet(Edit18, kKeysDigits | kKeysDot);
+    BindKeySet(Edit19, kKeysDigits);
+    connect(BitBtn6, &QPushButton::clicked, this, &TMuxTab::BitBtn6Click);
+    connect(BitBtn7, &QPushButton::clicked, this, &TMuxTab::BitBtn7Click);
+    connect(BitBtn8, &QPushButton::clicked, this, &TMuxTab::BitBtn8Click);
+    connect(BitBtn9, &QPushButton::clicked, this, &TMuxTab::BitBtn9Click);
+    connect(BitBtn18, &QPushButton::clicked, this, &TMuxTab::BitBtn18Click);
+    connect(BitBtn19, &QPushButton::clicked, this, &TMuxTab::BitBtn19Click);
+}
+
+void TMuxTab::BuildMonitorPage()
+{
+    auto* layout = new QVBoxLayout(TabSheet33);
+    auto* texts = new QHBoxLayout();
+    edtMulCurPrgNum = Named(new QLineEdit(TabSheet33), "edtMulCurPrgNum");
+    edtMulCurBitRate = Named(new QLineEdit(TabSheet33), "edtMulCurBitRate");
+    edtMulCurMaxBitRate = Named(new QLineEdit(TabSheet33), "edtMulCurMaxBitRate");
+    edtMulCurPrgNum->setAccessibleName(QStringLiteral("Program count"));
+    edtMulCurBitRate->setAccessibleName(QStringLiteral("Bit rate"));
+    edtMulCurMaxBitRate->setAccessibleName(QStringLiteral("Highest bit rate"));
+    for (QLineEdit* e : { edtMulCurPrgNum, edtMulCurBitRate, edtMulCurMaxBitRate }) {
+        e->setReadOnly(true);
+        texts->addWidget(e);
+    }
+    layout->addLayout(texts);
+    Chart1 = Named(new TBitRateChart(TabSheet33), "Chart1");
+    layout->addWidget(Chart1);
+    MuxMonitor().SetDisplay(true, { edtMulCurPrgNum, edtMulCurBitRate, edtMulCurMaxBitRate, Chart1, tabMux });
+}
+
+// --- the window's hooks -------------------------------------------------------------------
+
+QList<QWidget*> TMuxTab::Sheets() const
+{
+    return { tabMux };
+}
+
+void TMuxTab::DeviceSelected(const QString& ip, int port, bool online)
+{
+    // The tables belong to the device shown before.
+    m_tableSource.fill(std::nullopt);
+    PageControl8->setCurrentIndex(0);
+    RadioButton23->setChecked(true);
+    LayerClick(TreeView2, 1);
+    RadioButton25->setChecked(true);
+    LayerClick(TreeView3, 1);
+    if (online)
+        BitBtn45Click();
+}
+
+void TMuxTab::SelectionChanging()
+{
+    if (m_shownPage == TabSheet33)
+        TabSheet33Hide();
+}
+
+void TMuxTab::AfterRemoteLoad()
+{
+    for (int ch = 1; ch <= kMuxChannels; ++ch)
+        if (QTreeWidgetItem* node = FindChNode(TreeView3, ch))
+            ClearChildNodes(node);
+    ReadMuxOutputPrograms();
+}
+
+void TMuxTab::FactorySetting()
+{
+    MuxAfterFactoryReset();
+}
+
+void TMuxTab::SheetShown(QWidget* sheet)
+{
+    if (sheet == tabMux)
+        tabMuxShow();
+}
+
+void TMuxTab::SheetHidden(QWidget* sheet)
+{
+    if (sheet == tabMux && m_shownPage == TabSheet33)
+        TabSheet33Hide();
+}
+
+void TMuxTab::FormClose()
+{
+    MuxMonitor().Stop();
+}
+
+void TMuxTab::tabMuxShow()
+{
+    PageControl8->setCurrentIndex(0);
+}
+
+void TMuxTab::PageControl8Change(int index)
+{
+    QWidget* now = PageControl8->widget(index);
+    if (m_shownPage == TabSheet33 && now != TabSheet33)
+        TabSheet33Hide();
+    m_shownPage = now;
+    if (now == TabSheet32)
+        TabSheet32Show();
+    else if (now == TabSheet33)
+        TabSheet33Show();
+}
+
+// --- exchanges ----------------------------------------------------------------------------
+
+SelectedPeer TMuxTab::Device() const
+{
+    return SelectedPeer(GetSelectedDevIp());
+}
+
+ExchangeResult TMuxTab::Exchange(std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs)
+{
+    return DeviceCall(tabMux, [peer = Peer(Device()), request, reply, timeoutMs] {
+        return UdpTransactUntraced(peer, request, reply, timeoutMs);
+    });
+}
+
+// --- Remote Setting -----------------------------------------------------------------------
+
+void TMuxTab::TabSheet32Show()
+{
+    ISelectedDevice* provider = SelectedDeviceProvider();
+    if (!provider || provider->GetSelectedNodeType() != kMultiplexerType)
+        return;
+    std::array<uint8_t, kSettingsOnShowSize> request {};
+    std::copy(std::begin(kMuxSettingsCmd), std::end(kMuxSettingsCmd), request.begin());
+    std::array<uint8_t, kSettingsReplyRoom> reply {};
+    const ExchangeResult r = Exchange(request, reply, Timeouts.SettingsOnShow);
+    if (!r)
+        return;
+    const auto came = std::span<const uint8_t>(reply).first(size_t(r.length));
+    uint32_t kbps = 0;
+    uint16_t tsId = 0;
+    if (DecodeMuxRate(came, &kbps) && DecodeMuxTsId(came, &tsId)) {
+        Edit18->setText(QString::asprintf("%.3f", double(float(kbps * 0.001))));
+        Edit19->setText(QString::number(tsId));
+    }
+}
+
+void TMuxTab::BitBtn6Click()
+{
+    std::array<uint8_t, kRateReadSize> request {};
+    std::copy(std::begin(kMuxSettingsCmd), std::end(kMuxSettingsCmd), request.begin());
+    std::array<uint8_t, kSettingsReplyRoom> reply {};
+    const ExchangeResult r = Exchange(request, reply, Timeouts.RateRead);
+    uint32_t kbps = 0;
+    if (r && DecodeMuxRate(std::span<const uint8_t>(reply).first(size_t(r.length)), &kbps))
+        Edit18->setText(QString::asprintf("%.3f", double(float(kbps * 0.001))));
+}
+
+void TMuxTab::BitBtn7Click()
+{
+    int kbps = 0;
+    try {
+        kbps = MuxRateTextToKbps(Edit18->text());
+    } catch (const EConvertError& e) {
+        ShowConvertError(tabMux, e);
+        return;
+    }
+    if (kbps > kMuxMaxRateKbps)
+        ShowMessage(tabMux, QStringLiteral("Input Value MAX=108."), QString(), MsgIcon::Warning);
+    const auto cmd = MuxRateSetCmd(uint32_t(kbps));
+    Exchange(cmd, {}, 0);
+}
+
+void TMuxTab::BitBtn8Click()
+{
+    std::array<uint8_t, kSettingsReplyRoom> reply {};
+    const ExchangeResult r = Exchange(kMuxSettingsCmd, reply, Timeouts.TsIdRead);
+    uint16_t tsId = 0;
+    if (r && DecodeMuxTsId(std::span<const uint8_t>(reply).first(size_t(r.length)), &tsId))
+        Edit19->setText(QString::number(tsId));
+}
+
+void TMuxTab::BitBtn9Click()
+{
+    int value = 0;
+    if (!StrToIntOrShow(tabMux, Edit19->text(), &value))
+        return;
+    if (value > 65535)
+        ShowMessage(tabMux, QStringLiteral("Input Value MAX=65535"), QString(), MsgIcon::Warning);
+    const auto cmd = MuxTsIdSetCmd(uint16_t(value));
+    Exchange(cmd, {}, 0);
+}
+
+void TMuxTab::BitBtn18Click()
+{
+    // Room for one byte more than the answer, so a longer answer is told from the right one.
+    std::array<uint8_t, kMuxSdtReplySize + 1> reply {};
+    const ExchangeResult r = Exchange(kMuxSdtRead, reply, Timeouts.Sdt);
+    if (!r || r.length != kMuxSdtReplySize)
+        return;
+    if (reply[4] == 1)
+        RadioButton67->setChecked(true);
+    else
+        RadioButton68->setChecked(true);
+}
+
+void TMuxTab::BitBtn19Click()
+{
+    const auto cmd = MuxSdtSetCmd(RadioButton67->isChecked());
+    std::array<uint8_t, kMuxSdtReplySize + 1> reply {};
+    const ExchangeResult r = Exchange(cmd, reply, Timeouts.Sdt);
+    // The setting counts only when the device answers it in its own words.
+    if (!r || !StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), std::span(cmd).first(3)))
+        ShowMessage(tabMux, QStringLiteral("设置SDT失败。"));
+}
+
+// --- Realtime Monitor ---------------------------------------------------------------------
+
+void TMuxTab::TabSheet33Show()
+{
+    ISelectedDevice* provider = SelectedDeviceProvider();
+    MuxMonitor().PageShown(Device(), provider ? provider->GetSelectedNodeType() : 0, true);
+}
+
+void TMuxTab::TabSheet33Hide()
+{
+    MuxMonitor().Stop();
+}
+
+// --- CH Parameters: layers and the time-out -----------------------------------------------
+
+void TMuxTab::LayerClick(QTreeWidget* tree, int layer)
+{
+    if (tree->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    ExpandAll(root);
+    const int channels = std::min(root->childCount(), kMuxChannels);
+    if (layer == 1) {
+        for (int i = 0; i < channels; ++i)
+            CollapseAll(root->child(i));
+    } else if (layer == 2) {
+        for (int i = 0; i < channels; ++i)
+            for (int p = 0; p < root->child(i)->childCount(); ++p)
+                CollapseAll(root->child(i)->child(p));
+    }
+    tree->viewport()->update();
+}
+
+void TMuxTab::edtOut2MuxTimeoutChange(const QString& text)
+{
+    try {
+        SetDeviceTimeoutMs(DeviceTimeout::Out2Mux, StrToInt(text) * 1000);
+    } catch (const EConvertError& e) {
+        ShowConvertError(tabMux, e);
+    }
+}
+
+// --- the factory --------------------------------------------------------------------------
+
+void CreateMuxTab(TForm1& form)
+{
+    auto tab = std::make_unique<TMuxTab>(form.PageControl1);
+    SetTreeImages(tab->TreeView2, form.ImageList1);
+    SetTreeImages(tab->TreeView3, form.ImageList1);
+    tab->QueryDevVersion = [&form] { form.QueryDevVersion(); };
+    form.AdoptBuiltInTab(std::move(tab), { kMultiplexerType });
+}

@@ -1,0 +1,635 @@
+// The multiplexer tab in the main window, against fake multiplexers on 127.0.0.1: what the
+// device is sent, what the tab shows from its answers, and what it refuses to send.
+#include "app/mainwindow/MainWindowFixture.h"
+
+#include "Multiplexer/MuxMonitor.h"
+#include "NitOperateDialog/NitOperateDialog.h"
+#include "OutputProgramDialog/OutputProgramDialog.h"
+#include "dialogs/TAboutBox5.h"
+#include "pages/Mux/TMuxTab.h"
+#include "support/FindByLabel.h"
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "z/ctrls/ProgramTree.h"
+#include "support/dvbpsi_nit.h"
+#include "z/psi.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QValueAxis>
+
+#include <cstring>
+
+namespace mwtest {
+namespace {
+
+using devsim::Concat;
+using devsim::Datagram;
+
+// A list reply in the fixed form (to 47 03 ch or 47 08 ch 00): one program per flag, its
+// PIDs from 0x100 + 16 x i, named "Prg<i>", program numbers i + 1; channel 1 carries an
+// empty CA block.
+Bytes ListReply(uint8_t command, int ch, const std::vector<uint8_t>& flags)
+{
+    Bytes r { 0x47, command, uint8_t(ch), uint8_t(flags.size()) };
+    for (size_t i = 0; i < flags.size(); ++i) {
+        const uint16_t pmt = uint16_t(0x100 + 16 * i);
+        const uint16_t video = uint16_t(0x4000 | (pmt + 1));
+        const uint16_t audio = uint16_t(0x8000 | (pmt + 2));
+        Bytes entry { uint8_t(pmt), uint8_t(pmt >> 8), uint8_t(pmt + 1), uint8_t((pmt + 1) >> 8),
+                      uint8_t(video), uint8_t(video >> 8), uint8_t(audio), uint8_t(audio >> 8) };
+        entry.resize(20);
+        const std::string name = "Prg" + std::to_string(i);
+        entry.insert(entry.end(), name.begin(), name.end());
+        entry.resize(35);
+        entry.push_back(flags[i]);
+        r.insert(r.end(), entry.begin(), entry.end());
+    }
+    r.push_back(0xAB);
+    r.push_back(uint8_t(2 * flags.size()));
+    for (size_t i = 0; i < flags.size(); ++i) {
+        r.push_back(0);
+        r.push_back(uint8_t(i + 1));
+    }
+    if (ch == 1) {
+        r.push_back(0xCA);
+        r.push_back(0);
+    }
+    return r;
+}
+
+std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix)
+{
+    std::vector<Bytes> out;
+    for (const Datagram& d : dev.Received())
+        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
+            out.push_back(d.bytes);
+    return out;
+}
+
+// Waits (briefly) until the device has written down a datagram that begins with prefix.
+bool WaitForPrefix(const FakeDevice& dev, const Bytes& prefix)
+{
+    for (size_t n = 1; n < 200; ++n) {
+        if (!Sent(dev, prefix).empty())
+            return true;
+        if (!dev.WaitForCount(dev.ReceivedCount() + 1, 20))
+            continue;
+    }
+    return !Sent(dev, prefix).empty();
+}
+
+class MuxTabTest : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        BuiltInTabFactories().Multiplexer = CreateMuxTab;
+        Start();
+        tab = static_cast<TMuxTab*>(form->BuiltInTab(2));
+        ASSERT_NE(tab, nullptr);
+        // Short waits: only the cases that test silence wait one out.
+        tab->Timeouts = { 200, 200, 200, 200, 300, 300, 300, 300, 0, 300, 300, 300, 300, 300 };
+        tab->QueryDevVersion = [this] { ++versionQueries; };
+        fp = AddFreqPointNode();
+        MuxNitVersionCounter = 0;
+    }
+    void TearDown() override
+    {
+        MuxMonitor().Stop();
+        MainWindow::TearDown();
+    }
+
+    // A multiplexer in the tree, selected; its probes answered as a multiplexer's.
+    TDevTreeItem* Select(FakeDevice& dev)
+    {
+        dev.OnPrefix(Hex("47 43 01"), Hex("00"));
+        TDevTreeItem* node = AddDevice(fp, 2, dev.Ip(), dev.Port());
+        Click(node);
+        dev.ClearReceived();
+        return node;
+    }
+    // Every channel's output list; channel 1's with the given output flags.
+    static void AnswerOutputLists(FakeDevice& dev, const std::vector<uint8_t>& ch1Flags, int channels = 8)
+    {
+        for (int ch = 1; ch <= channels; ++ch)
+            dev.OnPrefix(Bytes { 0x47, 0x08, uint8_t(ch), 0x00 },
+                         ListReply(0x08, ch, ch == 1 ? ch1Flags : std::vector<uint8_t> {}));
+    }
+    void ReadInput(int ch)
+    {
+        tab->TreeView2->setCurrentItem(FindChNode(tab->TreeView2, ch));
+        tab->BitBtn3Click();
+    }
+    static QStringList Texts(QTreeWidgetItem* node)
+    {
+        QStringList t;
+        for (int i = 0; i < node->childCount(); ++i)
+            t << node->child(i)->text(0);
+        return t;
+    }
+
+    TMuxTab* tab = nullptr;
+    TDevTreeItem* fp = nullptr;
+    int versionQueries = 0;
+};
+
+// --- CH Parameters ------------------------------------------------------------------------
+
+TEST_F(MuxTabTest, RemoteLoadShowsTheOutputProgramsAndMarksThemInTheInputTree)
+{
+    FakeDevice dev;
+    Select(dev);
+    dev.OnPrefix(Hex("47 03 01"), ListReply(0x03, 1, { 0, 0, 0 }));
+    AnswerOutputLists(dev, { 1, 0, 1 });
+    ReadInput(1);
+    QTreeWidgetItem* in1 = FindChNode(tab->TreeView2, 1);
+    ASSERT_EQ(in1->childCount(), 3);
+
+    tab->AfterRemoteLoad();
+    QTreeWidgetItem* out1 = FindChNode(tab->TreeView3, 1);
+    EXPECT_EQ(out1->text(0), QStringLiteral("CH1  PrgNum2"));
+    EXPECT_EQ(Texts(out1), (QStringList { "Prg1   Prg0", "Prg3   Prg2" }));
+    EXPECT_EQ(Texts(out1->child(1)), (QStringList { "PrgName:Prg2", "PrgNumber:0x0003", "PmtPid: 0x0120",
+                                                   "PcrPid: 0x0121", "VideoPid: 0x0121", "AudioPid: 0x0122" }));
+    EXPECT_EQ(GetNodeImage(in1->child(0)), 4);
+    EXPECT_EQ(GetNodeImage(in1->child(1)), 6);
+    EXPECT_EQ(GetNodeImage(in1->child(2)), 4);
+    EXPECT_EQ(GetNodeImage(out1), 7);
+    EXPECT_EQ(FindChNode(tab->TreeView3, 2)->text(0), QStringLiteral("CH2  PrgNum0"));
+    EXPECT_EQ(versionQueries, 1);
+}
+
+TEST_F(MuxTabTest, SelectWritesTheWholeSelectionAndAppliesTheChannel)
+{
+    FakeDevice dev;
+    Select(dev);
+    dev.OnPrefix(Hex("47 03 01"), ListReply(0x03, 1, { 1, 0, 0 }));
+    AnswerOutputLists(dev, { 1, 0, 0 });
+    dev.OnPrefix(Hex("47 06"), Hex("47 06"));
+    dev.OnPrefix(Hex("47 08 01 01"), Hex("47 08 01 01"));
+    tab->BitBtn45Click();
+    ReadInput(1);
+    QTreeWidgetItem* second = FindChNode(tab->TreeView2, 1)->child(1);
+    tab->TreeView2->setCurrentItem(second);
+    dev.ClearReceived();
+    tab->BitBtn4Click();
+
+    const std::vector<Bytes> writes = Sent(dev, Hex("47 06"));
+    ASSERT_EQ(writes.size(), 1u);
+    Bytes expected(258, 0);
+    expected[0] = 0x47;
+    expected[1] = 0x06;
+    expected[2] = 1;  // what the device multiplexes already
+    expected[3] = 1;  // the program chosen
+    EXPECT_EQ(writes[0], expected);
+    EXPECT_EQ(Sent(dev, Hex("47 08 01 01")).size(), 1u);
+    EXPECT_EQ(GetNodeImage(second), 4);
+    EXPECT_EQ(Texts(FindChNode(tab->TreeView3, 1)).size(), 1);  // the output read again
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(MuxTabTest, SelectAfterAFailedReadSendsNothing)
+{
+    FakeDevice dev;
+    Select(dev);
+    dev.OnPrefix(Hex("47 03 01"), ListReply(0x03, 1, { 0, 0 }));
+    AnswerOutputLists(dev, { 0, 0 }, 3);  // channels 4 to 8 stay silent
+    dev.OnPrefix(Hex("47 06"), Hex("47 06"));
+    tab->BitBtn45Click();
+    ReadInput(1);
+    tab->TreeView2->setCurrentItem(FindChNode(tab->TreeView2, 1)->child(0));
+    dev.ClearReceived();
+    tab->BitBtn4Click();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+
+    // Tables read from another device do not count for this one either.
+    FakeDevice other;
+    AnswerOutputLists(other, { 0, 0 });
+    Select(other);
+    tab->BitBtn45Click();
+    TDevTreeItem* node = AddDevice(fp, 2, dev.Ip(), dev.Port());
+    form->TreeView1->setCurrentItem(node);  // selected, not yet read
+    tab->TreeView2->setCurrentItem(FindChNode(tab->TreeView2, 1)->child(0));
+    dev.ClearReceived();
+    tab->BitBtn4Click();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+}
+
+TEST_F(MuxTabTest, ASelectionWriteWithoutAnswerIsAFailureAndAppliesNothing)
+{
+    FakeDevice dev;
+    Select(dev);
+    AnswerOutputLists(dev, { 1 });
+    tab->BitBtn45Click();
+    tab->TreeView3->setCurrentItem(FindChNode(tab->TreeView3, 1)->child(0));
+    dev.ClearReceived();
+    tab->BitBtn5Click();
+    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(Sent(dev, Hex("47 06")).size(), 1u);
+    EXPECT_TRUE(Sent(dev, Hex("47 08 01 01")).empty());
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(FindChNode(tab->TreeView3, 1)->childCount(), 1);
+}
+
+TEST_F(MuxTabTest, EditSendsTheChangedProgram)
+{
+    FakeDevice dev;
+    Select(dev);
+    AnswerOutputLists(dev, { 0, 1 });
+    dev.OnPrefix(Hex("47 07"), Hex("47 07"));
+    tab->BitBtn45Click();
+    tab->TreeView3->setCurrentItem(FindChNode(tab->TreeView3, 1)->child(0));
+    seams.modal = [](QDialog* d) {
+        auto* dialog = static_cast<TAboutBox3*>(d);
+        dialog->edtPmt_Pid->setText("0200");
+        dialog->edtPrgName->setText("News");
+        return int(QDialog::Accepted);
+    };
+    dev.ClearReceived();
+    tab->BitBtn11Click();
+    const std::vector<Bytes> sent = Sent(dev, Hex("47 07"));
+    ASSERT_EQ(sent.size(), 1u);
+    // Channel 1, record 2: PMT 0x0200, PCR, video, audio, the name, selected; no CA entries.
+    Bytes entry = Hex("47 07 01 02 00 02 11 01 11 41 12 81");
+    entry.resize(24);
+    const Bytes name = Hex("4E 65 77 73");
+    entry.insert(entry.end(), name.begin(), name.end());
+    entry.resize(39);
+    entry.push_back(1);
+    const Bytes tail = Hex("AB 02 00 02 CA 00");
+    entry.insert(entry.end(), tail.begin(), tail.end());
+    EXPECT_EQ(sent[0], entry);
+}
+
+TEST_F(MuxTabTest, LayerOneShowsTheChannelsOnly)
+{
+    FakeDevice dev;
+    Select(dev);
+    dev.OnPrefix(Hex("47 03 01"), ListReply(0x03, 1, { 0, 0 }));
+    ReadInput(1);
+    tab->RadioButton26->click();
+    QTreeWidgetItem* ch1 = FindChNode(tab->TreeView2, 1);
+    EXPECT_TRUE(ch1->isExpanded() && ch1->child(0)->isExpanded());
+    tab->RadioButton23->click();
+    EXPECT_TRUE(tab->TreeView2->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(ch1->isExpanded());
+    tab->RadioButton24->click();
+    EXPECT_TRUE(ch1->isExpanded());
+    EXPECT_FALSE(ch1->child(0)->isExpanded());
+}
+
+TEST_F(MuxTabTest, AnOnlineMultiplexerShowsItsOutputAndAFactoryResetClearsItsInputs)
+{
+    FakeDevice dev;
+    dev.OnPrefix(Hex("47 43 01"), Hex("00"));
+    AnswerOutputLists(dev, { 1, 1 });
+    dev.OnPrefix(Hex("47 03 01"), ListReply(0x03, 1, { 1, 1 }));
+    TDevTreeItem* node = AddDevice(fp, 2, dev.Ip(), dev.Port());
+    MarkOnline(node);
+    tab->PageControl8->setCurrentWidget(tab->TabSheet35);
+    Click(node);
+    EXPECT_EQ(CurrentSheet(), tab->tabMux);
+    EXPECT_EQ(tab->PageControl8->currentIndex(), 0);
+    EXPECT_TRUE(tab->RadioButton23->isChecked() && tab->RadioButton25->isChecked());
+    EXPECT_EQ(FindChNode(tab->TreeView3, 1)->childCount(), 2);
+
+    ReadInput(1);
+    ASSERT_EQ(FindChNode(tab->TreeView2, 1)->childCount(), 2);
+    dev.ClearReceived();
+    form->SpeedButton8Click();
+    EXPECT_EQ(Sent(dev, Hex("47 0B")).size(), 1u);
+    EXPECT_EQ(Sent(dev, Hex("47 08 01 00")).size(), 1u);
+    EXPECT_EQ(FindChNode(tab->TreeView2, 1)->childCount(), 0);
+    EXPECT_EQ(FindChNode(tab->TreeView3, 1)->childCount(), 2);
+}
+
+TEST_F(MuxTabTest, EveryControlOfTheTabIsReachableByAText)
+{
+    for (int i = 0; i < tab->PageControl8->count(); ++i)
+        EXPECT_EQ(UnnamedControls(tab->PageControl8->widget(i)), QStringList {}) << i;
+}
+
+TEST_F(MuxTabTest, TheTimeOutBoxSetsTheInputListWaitInSeconds)
+{
+    tab->edtOut2MuxTimeoutChange("15");
+    EXPECT_EQ(DeviceTimeoutMs(DeviceTimeout::Out2Mux), 15000);
+    tab->edtOut2MuxTimeoutChange("");
+    EXPECT_EQ(DeviceTimeoutMs(DeviceTimeout::Out2Mux), 15000);
+    EXPECT_EQ(seams.messages.size(), 1);
+    SetDeviceTimeoutMs(DeviceTimeout::Out2Mux, kDefaultDeviceTimeoutMs);
+}
+
+// --- Remote Setting -----------------------------------------------------------------------
+
+TEST_F(MuxTabTest, RateAndTsIdAreReadAndSetAsTyped)
+{
+    FakeDevice dev;
+    Select(dev);
+    dev.OnPrefix(Hex("47 01"), Hex("47 01 00 96 78 00 2A"));
+    tab->BitBtn6Click();
+    tab->BitBtn8Click();
+    EXPECT_EQ(tab->Edit18->text(), QStringLiteral("38.520"));
+    EXPECT_EQ(tab->Edit19->text(), QStringLiteral("42"));
+
+    dev.ClearReceived();
+    tab->Edit18->setText("12.5");
+    tab->BitBtn7Click();
+    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(dev.Received()[0].bytes, Hex("47 02 00 30 D4"));
+    dev.ClearReceived();
+    tab->Edit18->setText("12.5005");
+    tab->BitBtn7Click();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    ASSERT_EQ(seams.messages.size(), 1);
+
+    tab->Edit19->setText("70000");
+    tab->BitBtn9Click();
+    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(dev.Received()[0].bytes, Hex("47 05 11 70"));
+    EXPECT_EQ(seams.messages.last(), QStringLiteral("Input Value MAX=65535"));
+}
+
+TEST_F(MuxTabTest, TheSdtSwitchTakesOnlyAFiveByteAnswer)
+{
+    const struct {
+        const char* reply;
+        bool enabled;
+    } cases[] = { { "47 43 10 00 01", true }, { "47 43 10 00 00", false }, { "47 43 10 01", false },
+                  { "47 43 10 00 01 00", false } };
+    for (const auto& c : cases) {
+        FakeDevice dev;
+        Select(dev);
+        dev.OnPrefix(Hex("47 43 10 00"), Hex(c.reply));
+        tab->RadioButton68->setChecked(true);
+        tab->BitBtn18Click();
+        EXPECT_EQ(tab->RadioButton67->isChecked(), c.enabled) << c.reply;
+    }
+    FakeDevice silent;
+    Select(silent);
+    tab->BitBtn19Click();
+    EXPECT_EQ(seams.messages, QStringList { QStringLiteral("设置SDT失败。") });
+}
+
+// --- NIT ----------------------------------------------------------------------------------
+
+class MuxNitTest : public MuxTabTest {
+protected:
+    void AddRow(const char* ts, const char* freq)
+    {
+        seams.modal = [ts, freq](QDialog* d) {
+            auto* dialog = static_cast<TAboutBox4*>(d);
+            dialog->Edit1->setText(ts);
+            dialog->Edit3->setText(freq);
+            dialog->BitBtn1Click();
+            return int(QDialog::Accepted);
+        };
+        tab->BitBtn10Click();
+    }
+};
+
+TEST_F(MuxNitTest, SendsTheOneRowSectionWithVersionsOneThenTwo)
+{
+    FakeDevice dev;
+    Select(dev);
+    dev.OnPrefix(Hex("47 04"), Hex("47 04"));
+    tab->CheckBox1->click();
+    AddRow("1", "474");
+    ASSERT_TRUE(tab->BitBtn88->isEnabled());
+    tab->BitBtn88Click();
+    tab->BitBtn88Click();
+    ASSERT_TRUE(dev.WaitForCount(2));
+    Bytes section = Hex("40 F0 25 00 01 C3 00 00 F0 05 40 03 44 54 56 F0 13 00 01 00 01 F0 0D 44 0B"
+                        "04 74 00 00 FF F1 03 00 68 75 00 00 00 00 00");
+    AppendSectionCrc(section.data(), 36);
+    int version = 1;
+    for (const Datagram& d : dev.Received()) {
+        ASSERT_EQ(d.bytes.size(), 2048u);
+        EXPECT_EQ(Bytes(d.bytes.begin(), d.bytes.begin() + 7), Hex("47 04 47 40 10 10 00"));
+        if (version == 1)
+            EXPECT_EQ(Bytes(d.bytes.begin() + 7, d.bytes.begin() + 47), section);
+        const std::vector<DecodedNit> nits = DecodeNitPackets(d.bytes.data() + 2, 188);
+        ASSERT_EQ(nits.size(), 1u);
+        EXPECT_EQ(nits[0].version, version);
+        ASSERT_EQ(nits[0].streams.size(), 1u);
+        EXPECT_EQ(nits[0].streams[0].descriptors[0].cable.i_frequency, 0x04740000u);
+        ++version;
+    }
+    EXPECT_EQ(seams.messages, (QStringList { "NIT Send OK.", "NIT Send OK." }));
+
+    FakeDevice silent;
+    Select(silent);
+    tab->BitBtn88Click();
+    EXPECT_EQ(seams.messages.last(), QStringLiteral("NIT Send Failed."));
+}
+
+TEST_F(MuxNitTest, TheListFileRoundTripsAndADamagedFileKeepsTheList)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nit.bin");
+    tab->CheckBox1->click();
+    AddRow("1", "474");
+    AddRow("2", "482.5");
+    seams.files.push_back(path);
+    tab->BitBtn86Click();
+    ASSERT_EQ(ReadFile(path).size(), 4107);
+    tab->BitBtn89Click();
+    EXPECT_FALSE(tab->BitBtn88->isEnabled());
+
+    seams.files.push_back(path);
+    tab->BitBtn87Click();
+    ASSERT_EQ(tab->ListView1->topLevelItemCount(), 2);
+    QTreeWidgetItem* second = tab->ListView1->topLevelItem(1);
+    EXPECT_EQ(second->text(0), QStringLiteral("2"));
+    EXPECT_EQ(second->text(2), QStringLiteral("482.5"));
+    EXPECT_EQ(second->text(4), QStringLiteral("64QAM"));
+    EXPECT_TRUE(tab->BitBtn88->isEnabled());
+
+    const QString shortFile = dir.filePath("short.bin");
+    WriteFile(shortFile, ReadFile(path).left(4000));
+    seams.files.push_back(shortFile);
+    tab->BitBtn87Click();
+    EXPECT_EQ(seams.messages, QStringList { "File Error" });
+    EXPECT_EQ(tab->ListView1->topLevelItemCount(), 2);
+}
+
+// --- PID ----------------------------------------------------------------------------------
+
+TEST_F(MuxTabTest, PidRefreshListsTheDevicesPairsAndSendGivesThemBack)
+{
+    FakeDevice dev;
+    Select(dev);
+    for (int ch = 1; ch <= 8; ++ch)
+        dev.OnPrefix(Bytes { 0x47, 0x13, uint8_t(ch) },
+                     ch == 3 ? Hex("47 13 03 01 01 00 02 00") : Bytes { 0x47, 0x13, uint8_t(ch), 0 });
+    tab->BitBtn16Click();
+    ASSERT_EQ(tab->ListView4->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = tab->ListView4->topLevelItem(0);
+    EXPECT_EQ((QStringList { row->text(0), row->text(1), row->text(2) }), (QStringList { "3", "0x0100", "0x0200" }));
+
+    dev.ClearReceived();
+    tab->BitBtn14Click();
+    ASSERT_TRUE(dev.WaitForCount(8));
+    for (const Datagram& d : dev.Received()) {
+        ASSERT_EQ(d.bytes.size(), 140u);
+        Bytes expected { 0x47, 0x12, d.bytes[2], 0 };
+        if (d.bytes[2] == 3)
+            expected = Hex("47 12 03 01 01 00 02 00");
+        expected.resize(140);
+        EXPECT_EQ(d.bytes, expected);
+    }
+
+    // The 66th row is not added.
+    for (int i = 0; i < 64; ++i)
+        new QTreeWidgetItem(tab->ListView4, QStringList { "1", "0x0001", "0x0002" });
+    tab->BitBtn12Click();
+    EXPECT_EQ(seams.modalCount, 0);
+    // More pairs than one channel's datagram holds send nothing at all.
+    dev.ClearReceived();
+    tab->BitBtn14Click();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(seams.messages.size(), 1);
+}
+
+// --- Realtime Monitor ---------------------------------------------------------------------
+
+TEST_F(MuxTabTest, TheMonitorShowsTheRateOfTheDeviceItStartedFor)
+{
+    FakeDevice dev;
+    Select(dev);
+    dev.OnPrefix(Hex("47 10"), Hex("47 10 05 10 00 00"));
+    MuxMonitor().TimeoutMs = 200;
+    tab->PageControl8->setCurrentWidget(tab->TabSheet33);
+    ASSERT_TRUE(MuxMonitor().Running());
+    MuxMonitor().Timer2Timer();
+    EXPECT_EQ(tab->edtMulCurPrgNum->text(), QStringLiteral("PrgNum:5"));
+    EXPECT_EQ(tab->edtMulCurBitRate->text(), QStringLiteral("BitRate:6.016 Mbps"));
+    EXPECT_EQ(tab->edtMulCurMaxBitRate->text(), QStringLiteral("MaxBitRate:6.016 Mbps"));
+    EXPECT_EQ(tab->Chart1->Series->count(), 1);
+    EXPECT_EQ(tab->Chart1->LeftAxis->min(), 6.016 - 10);
+
+    dev.ClearRules();
+    MuxMonitor().Timer2Timer();
+    EXPECT_EQ(tab->Chart1->Series->count(), 0);
+    EXPECT_EQ(tab->Chart1->BottomAxis->min(), -24);
+    EXPECT_EQ(tab->Chart1->LeftAxis->max(), 120);
+
+    tab->PageControl8->setCurrentWidget(tab->TabSheet32);
+    EXPECT_FALSE(MuxMonitor().Running());
+
+    // Closing the window stops the timer too.
+    tab->PageControl8->setCurrentWidget(tab->TabSheet33);
+    ASSERT_TRUE(MuxMonitor().Running());
+    Close();
+    EXPECT_FALSE(MuxMonitor().Running());
+}
+
+// --- configuration file -------------------------------------------------------------------
+
+class MuxConfigTest : public MuxTabTest {
+protected:
+    // A device with programs on channels 1 and 2, a PID pair on channel 3 and a device block.
+    static void AnswerAsSaved(FakeDevice& dev)
+    {
+        for (int ch = 1; ch <= 8; ++ch) {
+            const std::vector<uint8_t> flags = ch == 1 ? std::vector<uint8_t> { 1, 0 }
+                                              : ch == 2 ? std::vector<uint8_t> { 1 }
+                                                        : std::vector<uint8_t> {};
+            dev.OnPrefix(Bytes { 0x47, 0x08, uint8_t(ch), 0x00 }, ListReply(0x08, ch, flags));
+            dev.OnPrefix(Bytes { 0x47, 0x13, uint8_t(ch) },
+                         ch == 3 ? Hex("47 13 03 01 01 00 02 00") : Bytes { 0x47, 0x13, uint8_t(ch), 0 });
+        }
+        dev.OnPrefix(Hex("47 01"), Hex("47 01 00 96 78 00 2A"));
+        dev.OnPrefix(Hex("47 43 10 00"), Hex("47 43 10 00 01"));
+        dev.OnPrefix(Hex("47 43 11 00"), Hex("47 43 11 00 03 00 80 00 00"));
+    }
+    static void AnswerWrites(FakeDevice& dev)
+    {
+        for (const char* p : { "47 06", "47 07", "47 08", "47 43 10 01" })
+            dev.OnPrefix(Hex(p), Hex(p));
+    }
+};
+
+TEST_F(MuxConfigTest, AConfigurationSavedFromOneDeviceLoadsIntoAnotherAsStored)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.cfg");
+    FakeDevice a;
+    AnswerAsSaved(a);
+    Select(a);
+    tab->SaveConfig(path);
+    ASSERT_EQ(ReadFile(path).size(), 557405);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+
+    FakeDevice b;
+    AnswerWrites(b);
+    Select(b);
+    tab->LoadConfig(path);
+    EXPECT_EQ(Sent(b, Hex("47 02")), std::vector<Bytes> { Hex("47 02 00 96 78") });
+    EXPECT_EQ(Sent(b, Hex("47 05")), std::vector<Bytes> { Hex("47 05 00 2A") });
+    EXPECT_EQ(Sent(b, Hex("47 43 10 01")), std::vector<Bytes> { Hex("47 43 10 01 01") });
+    const std::vector<Bytes> selection = Sent(b, Hex("47 06"));
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ(selection[0][2], 1);
+    EXPECT_EQ(selection[0][3], 0);
+    EXPECT_EQ(selection[0][2 + 32], 1);
+    // Three stored programs: channel 1's with its (empty) CA block, channel 2's without.
+    const std::vector<Bytes> modifies = Sent(b, Hex("47 07"));
+    ASSERT_EQ(modifies.size(), 3u);
+    EXPECT_EQ(modifies[0].size(), 46u);
+    EXPECT_EQ(modifies[2].size(), 44u);
+    EXPECT_EQ(Bytes(modifies[2].begin(), modifies[2].begin() + 6), Hex("47 07 02 01 00 01"));
+    // The device block is the load's last datagram and has no answer to wait for.
+    ASSERT_TRUE(WaitForPrefix(b, Hex("47 43 11 01")));
+    EXPECT_EQ(Sent(b, Hex("47 12 03")), std::vector<Bytes> { Hex("47 12 03 01 01 00 02 00") });
+    EXPECT_EQ(Sent(b, Hex("47 12 01")), std::vector<Bytes> { Hex("47 12 01 00") });
+    EXPECT_EQ(Sent(b, Hex("47 43 11 01")), std::vector<Bytes> { Hex("47 43 11 01 03 00 80 00 00") });
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
+TEST_F(MuxConfigTest, ADamagedFileSendsNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.cfg");
+    FakeDevice a;
+    AnswerAsSaved(a);
+    Select(a);
+    tab->SaveConfig(path);
+    QByteArray file = ReadFile(path);
+    ASSERT_EQ(file.size(), 557405);
+    file[8] = char(0x81);  // 129 programs on channel 1
+    WriteFile(path, file);
+
+    FakeDevice b;
+    AnswerWrites(b);
+    Select(b);
+    tab->LoadConfig(path);
+    EXPECT_FALSE(b.WaitForCount(1, 100));
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+}
+
+TEST_F(MuxConfigTest, ASaveWhoseTableReadFailsWritesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.cfg");
+    WriteFile(path, "older file");
+    FakeDevice a;
+    AnswerAsSaved(a);
+    a.ClearRules();
+    AnswerOutputLists(a, { 1 });
+    a.OnPrefix(Hex("47 01"), Hex("47 01 00 96 78 00 2A"));
+    Select(a);
+    tab->SaveConfig(path);
+    EXPECT_EQ(ReadFile(path), QByteArray("older file"));
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+}
+
+} // namespace
+} // namespace mwtest

@@ -1,0 +1,85 @@
+#include "pages/Mux4Out/Mux4OutTab.h"
+
+#include "Partial/Mux4Out/Mux4OutFrame.h"
+#include "app/mainwindow/MainWindowFixture.h"
+
+#include "z/ctrls/ProgramTree.h"
+
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+using namespace mwtest;
+
+class Mux4OutTab : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        BuiltInTabFactories().TwoOutputMux = CreateTwoOutputMuxTab;
+        Start();
+    }
+    TfmMux_4Out* Page() const { return form->findChild<TfmMux_4Out*>(); }
+    std::vector<std::string> Heads(const FakeDevice& dev, size_t count) const
+    {
+        dev.WaitForCount(count, 2000);
+        std::vector<std::string> heads;
+        for (const auto& d : dev.Received())
+            heads.push_back(devsim::ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + std::min<size_t>(5, d.bytes.size()))));
+        return heads;
+    }
+};
+
+TEST_F(Mux4OutTab, ServesTreeTypesElevenAndFifteenWithFilesForElevenOnly)
+{
+    ASSERT_TRUE(Page());
+    ASSERT_TRUE(form->BuiltInTab(11));
+    ASSERT_TRUE(form->BuiltInTab(15));
+    EXPECT_EQ(form->BuiltInTab(11)->Sheets(), form->BuiltInTab(15)->Sheets());
+    EXPECT_EQ(form->BuiltInTab(11)->ConfigFileKind(), TBuiltInTab::ConfigFiles::MainDialog);
+    EXPECT_EQ(form->BuiltInTab(15)->ConfigFileKind(), TBuiltInTab::ConfigFiles::None);
+}
+
+TEST_F(Mux4OutTab, SelectingAnOfflineDeviceBuildsFreshTreesAndReadsOnlyTheListFormat)
+{
+    FakeDevice dev;
+    TDevTreeItem* node = AddDevice(nullptr, 11, dev.Ip(), dev.Port());
+    Click(node);
+    EXPECT_EQ(CurrentSheet()->objectName(), "tabMux_4Out");
+    EXPECT_EQ(Page()->PageControl1->currentWidget(), Page()->tbsChunnelData);
+    EXPECT_TRUE(Page()->Timer1->isActive());
+    EXPECT_EQ(Heads(dev, 1), std::vector<std::string> { "47 0F" });
+    EXPECT_FALSE(dev.WaitForCount(2, 100));
+    QTreeWidgetItem* root = Page()->tvOut1Program->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->childCount(), 8);
+    EXPECT_EQ(root->child(0)->childCount(), 0);
+}
+
+TEST_F(Mux4OutTab, SelectingAnOnlineDeviceReadsBothOutputTrees)
+{
+    FakeDevice dev;
+    dev.SetFallback([](const devsim::Datagram& d) {
+        if (d.bytes.size() >= 4 && d.bytes[2] == 0x08)
+            return std::vector<devsim::Reply> { devsim::Reply(Bytes { 0x47, 0x47, 0x08, d.bytes[3], 0, 0, 0, 0 }) };
+        return std::vector<devsim::Reply> {};
+    });
+    FakeDevice other;
+    TDevTreeItem* first = AddDevice(nullptr, 15, other.Ip(), other.Port());
+    TDevTreeItem* node = AddDevice(nullptr, 11, dev.Ip(), dev.Port());
+    Click(first);
+    Page()->Timer1->stop();
+    MarkOnline(node);
+    Click(node);
+    Page()->Timer1->stop();
+    const std::vector<std::string> heads = Heads(dev, 17);
+    ASSERT_GE(heads.size(), 17u);
+    EXPECT_EQ(heads[0], "47 0F");
+    EXPECT_EQ(heads[1], "47 47 08 01 00");
+    EXPECT_EQ(heads[16], "47 47 08 08 00");
+    EXPECT_EQ(FindChNode(Page()->tvOut2Program, 8)->text(0), "CH8 Program Count0");
+}
+
+} // namespace

@@ -1,0 +1,510 @@
+#include "Partial/Mux4Out/Mux4OutFrame.h"
+
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "TransparentTransmit/TransparentTransmitDialogs.h"
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "support/PostInput.h"
+#include "z/bytes.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QChartView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Datagram;
+using devsim::FakeDevice;
+using devsim::Hex;
+using devsim::Reply;
+
+// A list in the oldest format: one program per name, each with one stream.
+Bytes ProgramList(uint8_t command, int channel, const std::vector<std::string>& names, uint8_t selected = 0)
+{
+    Bytes list = { 0x47, 0x47, command, uint8_t(channel), 0x00, 0x00, 0x00, uint8_t(names.size()) };
+    for (size_t i = 0; i < names.size(); ++i) {
+        list.insert(list.end(), { 0xA0, 0x00, 0x08, selected, 0x00, 0x01, 0x00, 0x00, uint8_t(i + 1), 0x01, 0x01 });
+        list.insert(list.end(), { 0xA1, 0x03, 0x02, 0x01, 0x02 });
+        list.push_back(0xA2);
+        list.push_back(uint8_t(names[i].size()));
+        list.insert(list.end(), names[i].begin(), names[i].end());
+    }
+    return list;
+}
+
+class Mux4OutPage : public ::testing::Test {
+protected:
+    Mux4OutPage()
+    {
+        SetLanguage(kLangEnglish);
+        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
+        m_selected.Select(11, "127.0.0.1", m_dev.Port());
+        SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, 300);
+        m_dev.SetFallback([this](const Datagram& d) { return Answer(d.bytes); });
+        m_page.InitFrame();
+        m_page.ApplyUiTexts();
+        m_page.SetAddress("127.0.0.1");
+    }
+    ~Mux4OutPage() override
+    {
+        SetSelectedDeviceProvider(m_oldProvider);
+        SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, kDefaultDeviceTimeoutMs);
+    }
+
+    // The device: echoes every write, answers reads from its state.
+    std::vector<Reply> Answer(const Bytes& b)
+    {
+        std::lock_guard lock(m_mutex);
+        if (b.size() >= 2 && b[0] == 0x47 && b[1] == 0x10)
+            return { Reply(status) };
+        if (b.size() < 3 || b[0] != 0x47 || b[1] != 0x47)
+            return {};
+        const Bytes head4(b.begin(), b.begin() + std::min<size_t>(4, b.size()));
+        const Bytes head5(b.begin(), b.begin() + std::min<size_t>(5, b.size()));
+        switch (b[2]) {
+        case 0x01: {
+            if (b[3] == 0x06) {
+                if (!routingAnswers)
+                    return {};
+                Bytes r = devsim::Concat({ head5, { uint8_t(Mux47FormatOfSize(int(routing.size()))), 0, 0, 0 }, routing });
+                return { Reply(r) };
+            }
+            Bytes r = devsim::Concat({ head5, Hex("01 00 04 00") });
+            AppendLe32(r, params[b[3]]);
+            return { Reply(r) };
+        }
+        case 0x02:
+            return { Reply(head5) };
+        case 0x03:
+            return inputReplies;
+        case 0x08:
+            return { Reply(ProgramList(0x08, b[3], outputs[b[3]], 1)) };
+        case 0x07:
+        case 0x12:
+            return { Reply(head4) };
+        case 0x13:
+            return { Reply(devsim::Concat({ head4, pass[b[3]] })) };
+        case 0x10:
+            return { Reply(status) };
+        }
+        return {};
+    }
+
+    // The datagrams the device saw, once `count` came.
+    std::vector<Bytes> Seen(size_t count)
+    {
+        m_dev.WaitForCount(count, 2000);
+        std::vector<Bytes> seen;
+        for (const auto& d : m_dev.Received())
+            seen.push_back(d.bytes);
+        return seen;
+    }
+    bool Silent() { return !m_dev.WaitForCount(1, 100); }
+
+    // Six programs under channel 3 of the input tree, as a refresh leaves them.
+    QTreeWidgetItem* InputProgram(int channel, int index)
+    {
+        QTreeWidgetItem* ch = FindChNode(m_page.tvInputProgram, channel);
+        for (int i = ch->childCount(); i <= index; ++i) {
+            m_page.Model()->InTable(channel).Items[i].Index = i;
+            std::snprintf(m_page.Model()->InTable(channel).Items[i].Name, 33, " Prg%d ", i);
+            AddTreeChild(QString("Program %1").arg(i + 1), nullptr, ch, 6, i);
+        }
+        return ch->child(index);
+    }
+
+    std::mutex m_mutex;
+    Bytes routing = Bytes(512, 0);
+    bool routingAnswers = true;
+    std::map<int, uint32_t> params;
+    std::map<int, std::vector<std::string>> outputs;
+    std::map<int, Bytes> pass;
+    std::vector<Reply> inputReplies;
+    Bytes status;
+
+    FakeDevice m_dev;
+    FixedSelectedDevice m_selected;
+    ISelectedDevice* m_oldProvider = nullptr;
+    DialogSeams m_seams;
+    TfmMux_4Out m_page;
+};
+
+TEST_F(Mux4OutPage, InitFrameBuildsRootsAndChannelsAndNamesEveryControl)
+{
+    ASSERT_EQ(m_page.tvInputProgram->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = m_page.tvInputProgram->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "Input Program Information");
+    ASSERT_EQ(root->childCount(), 8);
+    EXPECT_EQ(root->child(7)->text(0), "CH8");
+    EXPECT_EQ(GetChNo(root->child(7)), 8);
+    EXPECT_EQ(m_page.tvOut2Program->topLevelItem(0)->text(0), "Output B");
+    EXPECT_TRUE(UnnamedControls(&m_page).isEmpty()) << UnnamedControls(&m_page).join(',').toStdString();
+    EXPECT_TRUE(Silent());
+}
+
+TEST_F(Mux4OutPage, InputListInSeveralDatagramsIsJoinedAndShown)
+{
+    const Bytes list = ProgramList(0x03, 1, { "  One ", "Two" });
+    Bytes head(list.begin(), list.begin() + 8);
+    head[6] = 1;
+    Bytes data(list.begin() + 8, list.end());
+    data.resize(1500, 0);
+    auto datagram = [&](size_t from, size_t n, uint8_t channel) {
+        Bytes d = devsim::Concat({ Bytes(head.begin(), head.begin() + 3), { channel, 0, 0, 1, 2, 0, 0, 2 } });
+        d.insert(d.end(), data.begin() + long(from), data.begin() + long(from + n));
+        return d;
+    };
+    inputReplies = { Reply(datagram(0, 1000, 1)), Reply(datagram(1000, 500, 1)) };
+    QTreeWidgetItem* ch1 = FindChNode(m_page.tvInputProgram, 1);
+    m_page.tvInputProgram->setCurrentItem(ch1);
+    m_page.btnRefreshInputClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(Seen(1).front(), Hex("47 47 03 01"));
+    ASSERT_EQ(ch1->childCount(), 2);
+    EXPECT_EQ(ch1->text(0), "CH1 Program Count2");
+    EXPECT_EQ(ch1->child(0)->text(0), "Program 1 One");
+    EXPECT_EQ(GetNodeImage(ch1->child(0)), 6);
+
+    // A datagram of another channel's list, or none at all, fails the read: nothing changes.
+    for (const auto& replies : { std::vector<Reply> { Reply(datagram(0, 1000, 1)), Reply(datagram(1000, 500, 2)) },
+                                 std::vector<Reply> { Reply(datagram(0, 1000, 1)) } }) {
+        inputReplies = replies;
+        m_seams.messages.clear();
+        m_page.btnRefreshInputClick();
+        EXPECT_EQ(m_seams.messages, QStringList { "Server Get Fault" });
+        EXPECT_EQ(ch1->childCount(), 2);
+    }
+}
+
+TEST_F(Mux4OutPage, RoutingRewritesOneTableByteAndRereadsTheOutputs)
+{
+    outputs[3] = { "a", "b", "c", "d", "e", "f" };
+    QTreeWidgetItem* node = InputProgram(3, 5);
+    m_page.tvInputProgram->setCurrentItem(node);
+    m_page.btnSelectChbPrgClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    const std::vector<Bytes> seen = Seen(3);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[0], Hex("47 47 01 06 00"));
+    ASSERT_EQ(seen[1].size(), 521u);
+    EXPECT_EQ(Bytes(seen[1].begin(), seen[1].begin() + 9), Hex("47 47 02 06 00 02 00 00 02"));
+    EXPECT_EQ(seen[1][142], 2);
+    EXPECT_EQ(std::count(seen[1].begin() + 9, seen[1].end(), 0), 511);
+    EXPECT_EQ(seen[2], Hex("47 47 08 03 01"));
+    EXPECT_EQ(node->text(0), "Program 6 Prg5-->B");
+    EXPECT_EQ(GetNodeImage(node), 4);
+    // The device's list routes every program of channel 3 to A here.
+    EXPECT_EQ(FindChNode(m_page.tvOut1Program, 3)->childCount(), 6);
+    EXPECT_EQ(FindChNode(m_page.tvOut2Program, 3)->childCount(), 0);
+}
+
+TEST_F(Mux4OutPage, FailedTableReadOrAProgramBeyondTheRowWritesNothing)
+{
+    routingAnswers = false;
+    QTreeWidgetItem* node = InputProgram(3, 5);
+    const QString before = node->text(0);
+    m_page.Model()->SetProgramRoute(node, 2);
+    EXPECT_EQ(m_seams.messages, QStringList { "Server Get Fault" });
+    EXPECT_EQ(Seen(1).size(), 1u);
+    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_EQ(node->text(0), before);
+
+    routingAnswers = true;
+    routing = Bytes(256, 0);   // rows of 32
+    m_dev.ClearReceived();
+    m_seams.messages.clear();
+    m_page.Model()->SetProgramRoute(InputProgram(3, 40), 1);
+    EXPECT_EQ(m_seams.messages, QStringList { "Server Set Fault" });
+    EXPECT_EQ(Seen(1).size(), 1u);
+    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+}
+
+TEST_F(Mux4OutPage, PidPassRowsAreSentPerChannel)
+{
+    // The operator adds three rows for channel 2 through the entry dialog.
+    const char* rows[][4] = { { "2", "A", "100", "200" }, { "2", "A,B", "1FFF", "11" }, { "2", "B", "20", "21" } };
+    int next = 0;
+    m_seams.modal = [&](QDialog* d) {
+        auto* dialog = static_cast<TfrmTransparentTransmit*>(d);
+        dialog->edtInChId->setText(rows[next][0]);
+        dialog->edtOutChId->setCurrentIndex(dialog->edtOutChId->findText(rows[next][1]));
+        dialog->edtOldPid->setText(rows[next][2]);
+        dialog->edtNewPid->setText(rows[next][3]);
+        ++next;
+        return int(QDialog::Accepted);
+    };
+    for (int i = 0; i < 3; ++i)
+        m_page.btnAddClick();
+    ASSERT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 3);
+    QTreeWidgetItem* second = m_page.lvTransparentTransmit->topLevelItem(1);
+    EXPECT_EQ(second->text(0), "0x0002");
+    EXPECT_EQ(second->text(1), "A,B");
+    EXPECT_EQ(second->text(2), "0x1FFF");
+
+    m_page.btnSetTransparentTransmitTableClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    const std::vector<Bytes> seen = Seen(8);
+    ASSERT_EQ(seen.size(), 8u);
+    EXPECT_EQ(seen[0], Hex("47 47 12 01 00"));
+    EXPECT_EQ(seen[1], Hex("47 47 12 02 03  01 00 00 01 00 02 00  03 00 00 1F FF 00 11  02 00 00 00 20 00 21"));
+    EXPECT_EQ(seen[7], Hex("47 47 12 08 00"));
+}
+
+TEST_F(Mux4OutPage, SavedFileHoldsWhatTheDeviceGaveAndLoadReplaysIt)
+{
+    outputs[2] = { "News" };
+    routing = Bytes(256, 0);
+    routing[32] = 1;
+    params = { { 1, 38500 }, { 3, 0x1234 }, { 9, 1 }, { 11, 0 }, { 2, 250 }, { 4, 7 }, { 10, 0 }, { 12, 1 } };
+    pass[3] = Hex("01 03 00 00 00 30 00 31");
+    for (int ch : { 1, 2, 4, 5, 6, 7, 8 })
+        pass[ch] = Hex("00");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.bin");
+    m_page.SaveConfigFile(path);
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    ASSERT_EQ(saved.size(), kMux4OutConfigFileSize);
+    const auto* f = reinterpret_cast<const uint8_t*>(saved.constData());
+    EXPECT_EQ(GetLe16(f), 1);
+    EXPECT_EQ(GetLe32(f + 4 + 60932), 1u);                    // channel 2's list: one program
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f + 4 + 60932 + 4 + 110)), "News");
+    EXPECT_EQ(GetLe32(f + 487460), 256u);
+    EXPECT_EQ(f[487464 + 32], 1);
+    EXPECT_EQ(GetLe32(f + 488488 + 3 * 452), 1u);
+    EXPECT_EQ(GetLe16(f + 488488 + 3 * 452 + 7), 0x30);
+    double rateA = 0;
+    std::memcpy(&rateA, f + 492560, 8);
+    EXPECT_EQ(rateA, 38.5);
+    EXPECT_EQ(GetLe32(f + 492568), 0x1234u);
+    EXPECT_EQ(f[492572], 1);
+    EXPECT_EQ(f[492589], 1);
+
+    m_dev.ClearReceived();
+    m_page.LoadConfigFile(path);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    const std::vector<Bytes> seen = Seen(21);
+    ASSERT_GE(seen.size(), 21u);
+    std::vector<std::string> heads;
+    for (size_t i = 0; i < 21; ++i)
+        heads.push_back(devsim::ToHex(Bytes(seen[i].begin(), seen[i].begin() + std::min<size_t>(5, seen[i].size()))));
+    const std::vector<std::string> expected = {
+        "47 47 02 06 00", "47 47 02 01 00", "47 47 02 03 00", "47 47 02 09 00", "47 47 02 0B 00", "47 47 02 02 00", "47 47 02 04 00",
+        "47 47 02 0A 00", "47 47 02 0C 00", "47 47 12 01 00", "47 47 12 02 00", "47 47 12 03 01", "47 47 12 04 00", "47 47 12 05 00",
+        "47 47 12 06 00", "47 47 12 07 00", "47 47 12 08 00", "47 47 08 02 01", "47 47 07 02 00", "47 47 08 01 00", "47 47 08 02 00",
+    };
+    EXPECT_EQ(heads, expected);
+    EXPECT_EQ(seen[0].size(), 265u);
+    EXPECT_EQ(seen[1], Hex("47 47 02 01 00 01 00 04 00 64 96 00 00 00"));   // 38500 kbit/s
+}
+
+TEST_F(Mux4OutPage, ShortOrHostileFileSendsNothing)
+{
+    QTemporaryDir dir;
+    auto config = std::make_unique<Mux4OutConfig>();
+    config->TableSize = 256;
+    Bytes good = EncodeMux4OutConfig(*config);
+    const Bytes shortFile(good.begin(), good.end() - 1);
+    Bytes hostile = good;
+    PutLe32(&hostile[4], 500);   // channel 1 claims 500 programs
+    for (const Bytes& bytes : { shortFile, hostile }) {
+        const QString path = dir.filePath("bad.bin");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        file.close();
+        m_seams.messages.clear();
+        m_page.LoadConfigFile(path);
+        EXPECT_EQ(m_seams.messages.size(), 1);
+        EXPECT_TRUE(Silent());
+    }
+}
+
+TEST_F(Mux4OutPage, ParameterReadWithoutReplyShowsTheFaultAndKeepsTheEdit)
+{
+    params = { { 1, 38500 } };
+    m_page.btnGet_Output_streamClick(1);
+    EXPECT_EQ(m_page.edtbOutput_stream_A->text(), "38.5");
+    m_dev.SetFallback([](const Datagram&) { return std::vector<Reply> {}; });
+    m_page.btnGetStreamIdClick(1);
+    EXPECT_EQ(m_seams.messages, QStringList { "Server Get Fault" });
+    EXPECT_EQ(m_page.edtStreamId_A->text(), "0");
+}
+
+TEST_F(Mux4OutPage, MonitorTickShowsRatesRaisesTheMaximaAndRollsTheChart)
+{
+    TfmMux_4Out::MaxRateA = TfmMux_4Out::MaxRateB = 0;
+    status = Hex("47 10 05 02 10 00 00 01");   // A: 5 programs, 6016 kbit/s; B: 2, 1 kbit/s
+    m_page.Timer1Timer();
+    EXPECT_EQ(m_page.edtCurPrgCount1->text(), "A Current Program Count: 5");
+    EXPECT_EQ(m_page.edtCurStream1->text(), "A Current Bitrate: 6.016Mbps");
+    EXPECT_EQ(m_page.edtMaxStream1->text(), "A Max Bitrate: 6.016Mbps");
+    EXPECT_EQ(m_page.edtCurStream2->text(), "B Current Bitrate: 0.001Mbps");
+    EXPECT_EQ(m_page.tvOut1Program->topLevelItem(0)->text(0), "Output A 6.016Mbps");
+    EXPECT_EQ(m_page.Series1->count(), 25);
+    EXPECT_DOUBLE_EQ(m_page.Series1->at(24).y(), 6.016);
+    EXPECT_DOUBLE_EQ(m_page.Series1->at(24).x(), 25);
+
+    status = Hex("47 10 00 00 00 00 00 00");
+    m_page.Timer1Timer();
+    EXPECT_EQ(m_page.edtCurStream1->text(), "A Current Bitrate: 0Mbps");
+    EXPECT_EQ(m_page.edtMaxStream1->text(), "A Max Bitrate: 6.016Mbps");
+    EXPECT_EQ(m_page.Series1->count(), 25);
+    EXPECT_DOUBLE_EQ(m_page.Series1->at(24).y(), 0);
+    EXPECT_DOUBLE_EQ(m_page.Series1->at(24).x(), 26);
+}
+
+TEST_F(Mux4OutPage, ParameterSheetReadsEverythingOnlyForAnOnlineDevice)
+{
+    m_page.Online = false;
+    m_page.PageControl1->setCurrentWidget(m_page.tbsRemoteParameters);
+    EXPECT_TRUE(Silent());
+
+    params = { { 1, 1000 }, { 2, 2500 }, { 3, 1 }, { 4, 2 }, { 9, 1 }, { 10, 0 }, { 11, 0 }, { 12, 1 } };
+    m_page.PageControl1->setCurrentWidget(m_page.tbsChunnelData);
+    m_page.Online = true;
+    m_page.PageControl1->setCurrentWidget(m_page.tbsRemoteParameters);
+    std::vector<Bytes> seen = Seen(8);
+    ASSERT_EQ(seen.size(), 8u);
+    const char* order[] = { "47 47 01 01 00", "47 47 01 03 00", "47 47 01 0B 00", "47 47 01 09 00",
+                            "47 47 01 02 00", "47 47 01 04 00", "47 47 01 0C 00", "47 47 01 0A 00" };
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(seen[i], Hex(order[i])) << i;
+    EXPECT_EQ(m_page.edtbOutput_stream_B->text(), "2.5");
+    EXPECT_EQ(m_page.edtStreamId_B->text(), "2");
+    EXPECT_TRUE(m_page.rbChA_NitInsertEn->isChecked());
+    EXPECT_TRUE(m_page.rbSDT_InsertADisable->isChecked());
+    EXPECT_TRUE(m_page.rbSDT_InsertB->isChecked());
+}
+
+TEST_F(Mux4OutPage, SettingARateSendsWholeKilobitsAndATypoSendsNothing)
+{
+    const struct {
+        const char* text;
+        const char* sent;   // empty: nothing goes out
+    } cases[] = {
+        { "38.5", "47 47 02 01 00 01 00 04 00 64 96 00 00 00" },
+        { "1.001", "47 47 02 01 00 01 00 04 00 E9 03 00 00 00" },
+        { "38,5", "" },
+    };
+    for (const auto& c : cases) {
+        m_dev.ClearReceived();
+        m_seams.messages.clear();
+        m_page.edtbOutput_stream_A->setText(c.text);
+        m_page.btnSet_Output_streamClick(1);
+        if (*c.sent) {
+            EXPECT_EQ(Seen(1).front(), Hex(c.sent)) << c.text;
+            EXPECT_TRUE(m_seams.messages.isEmpty()) << c.text;
+        } else {
+            EXPECT_TRUE(Silent()) << c.text;
+            EXPECT_EQ(m_seams.messages.size(), 1) << c.text;
+        }
+    }
+}
+
+TEST_F(Mux4OutPage, CancellingTheLastProgramOfAnOutputSelectsThePreviousOne)
+{
+    outputs[2] = { "x", "y" };
+    QTreeWidgetItem* ch2 = FindChNode(m_page.tvOut1Program, 2);
+    ASSERT_TRUE(m_page.Model()->ReadOutputTable(2, 0));
+    FillOutputChannelNode(m_page.Model()->OutTable(2), ch2, 2, 1);
+    ASSERT_EQ(ch2->childCount(), 2);
+    m_page.Model()->NoteOutputFocus(m_page.tvOut1Program);
+    m_page.tvOut1Program->setCurrentItem(ch2->child(1));
+    // The device then routes only the first program.
+    routing = Bytes(512, 0);
+    outputs[2] = { "x" };
+    m_dev.ClearReceived();
+    m_page.btnUnSelectClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    const std::vector<Bytes> seen = Seen(3);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1][9 + 64 + 1], 0);
+    EXPECT_EQ(seen[2], Hex("47 47 08 02 01"));
+    ASSERT_EQ(ch2->childCount(), 1);
+    EXPECT_EQ(m_page.tvOut1Program->currentItem(), ch2->child(0));
+}
+
+TEST_F(Mux4OutPage, ASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+{
+    QWidget window;
+    m_page.setParent(&window);
+    window.show();
+    m_dev.SetFallback([this](const Datagram& d) {
+        std::vector<Reply> replies = Answer(d.bytes);
+        for (Reply& r : replies)
+            r.delayMs = 400;
+        return replies;
+    });
+    SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, 5000);
+    inputReplies = { Reply(ProgramList(0x03, 2, { "late" })) };
+    QTreeWidgetItem* ch2 = FindChNode(m_page.tvInputProgram, 2);
+    m_page.tvInputProgram->setCurrentItem(ch2);
+    OtherWindowTicker ticker(&m_page, [this] { PostClick(m_page.btnPidMappingSet); });
+    m_page.btnRefreshInputClick();
+    ticker.Stop();
+    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    EXPECT_EQ(ch2->childCount(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m_dev.WaitForCount(2, 100)) << "the click during the wait was carried out";
+    m_page.setParent(nullptr);
+}
+
+TEST_F(Mux4OutPage, ModifyProgramSendsTheEditedOutputProgramOrAsksForOne)
+{
+    m_page.btnModifPrgClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Please Select Program Number" });
+    EXPECT_TRUE(Silent());
+
+    outputs[4] = { "p0", "p1" };
+    QTreeWidgetItem* ch4 = FindChNode(m_page.tvOut1Program, 4);
+    ASSERT_TRUE(m_page.Model()->ReadOutputTable(4, 0));
+    FillOutputChannelNode(m_page.Model()->OutTable(4), ch4, 4, 1);
+    m_page.Model()->NoteOutputFocus(m_page.tvOut1Program);
+    m_page.tvOut1Program->setCurrentItem(ch4->child(1));
+    m_dev.ClearReceived();
+    m_seams.messages.clear();
+    m_seams.modal = [](QDialog*) { return int(QDialog::Accepted); };
+    m_page.btnModifPrgClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    const std::vector<Bytes> seen = Seen(2);
+    ASSERT_EQ(seen.size(), 2u);
+    const Bytes expected = EncodeMux47ModifiedProgram(m_page.Model()->OutTable(4).Items[1], 0);
+    EXPECT_EQ(seen[0], expected);
+    EXPECT_EQ(Bytes(seen[0].begin(), seen[0].begin() + 4), Hex("47 47 07 04"));
+    EXPECT_EQ(seen[0][7], 2);   // index + 1
+    EXPECT_EQ(seen[1], Hex("47 47 08 04 00"));
+
+    // A device that does not take it: the fault, and no re-read.
+    m_dev.SetFallback([](const Datagram&) { return std::vector<Reply> {}; });
+    m_dev.ClearReceived();
+    m_seams.messages.clear();
+    ASSERT_EQ(ch4->childCount(), 2);
+    m_page.tvOut1Program->setCurrentItem(ch4->child(0));
+    m_page.btnModifPrgClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Server Set Fault" });
+    EXPECT_EQ(Seen(1).size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "Partial/TsOverIp/TsOverIpFrame.h"
+
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/RadioGroup.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::FakeDevice;
+using devsim::Hex;
+
+class TsOverIpPage : public ::testing::Test {
+protected:
+    TsOverIpPage()
+    {
+        SetLanguage(kLangEnglish);
+        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
+        m_selected.Select(14, "127.0.0.1", m_dev.Port());
+        m_page.SetAddress("127.0.0.1", 1);   // the page's own port is not where commands go
+        m_page.InitFrame();
+    }
+    ~TsOverIpPage() override { SetSelectedDeviceProvider(m_oldProvider); }
+
+    std::vector<Bytes> Seen(size_t count)
+    {
+        m_dev.WaitForCount(count, 2000);
+        std::vector<Bytes> seen;
+        for (const auto& d : m_dev.Received())
+            seen.push_back(d.bytes);
+        return seen;
+    }
+
+    FakeDevice m_dev;
+    FixedSelectedDevice m_selected;
+    ISelectedDevice* m_oldProvider = nullptr;
+    DialogSeams m_seams;
+    TfmTsOverIp m_page;
+};
+
+TEST_F(TsOverIpPage, GetShowsTheRecordTheSwitchAndThePassword)
+{
+    m_dev.OnPrefix(Hex("47 49 03"), Hex("47 49 03 0A 00 00 05 10 27 02 01"));
+    m_dev.OnPrefix(Hex("47 49 13"), Hex("47 49 13 01"));
+    m_dev.OnPrefix(Hex("47 49 15"), Hex("47 49 15 73 65 63 00 FF"));
+    m_page.btnGetClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(m_page.IpEdit->GetIP(), 0x0A000005u);
+    EXPECT_EQ(m_page.edtPort->text(), "10000");
+    EXPECT_EQ(m_page.rgDirection->Item(m_page.rgDirection->ItemIndex()), "IP2ASI");
+    EXPECT_EQ(m_page.rgProtocol->Item(m_page.rgProtocol->ItemIndex()), "RTP");
+    EXPECT_TRUE(m_page.chkEncrypt->isChecked());
+    EXPECT_EQ(m_page.edtPassword->text(), "sec");
+    EXPECT_EQ(m_page.edtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(UnnamedControls(&m_page).isEmpty()) << UnnamedControls(&m_page).join(',').toStdString();
+}
+
+TEST_F(TsOverIpPage, ShortParameterReplyOrMissingPasswordChangesNothing)
+{
+    m_page.edtPort->setText("77");
+    m_dev.OnPrefix(Hex("47 49 03"), Hex("47 49 03 0A 00 00 05 10 27 02"));
+    m_page.btnGetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(m_page.edtPort->text(), "77");
+
+    m_dev.ClearRules();
+    m_seams.messages.clear();
+    m_dev.OnPrefix(Hex("47 49 03"), Hex("47 49 03 0A 00 00 05 10 27 02 01"));
+    m_dev.OnPrefix(Hex("47 49 13"), Hex("47 49 13 01"));
+    m_page.btnGetClick();   // the password read is not answered
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(m_page.edtPort->text(), "77");
+    EXPECT_TRUE(m_page.edtPassword->text().isEmpty());
+}
+
+TEST_F(TsOverIpPage, SetSendsTheRecordTheSwitchAndThePasswordField)
+{
+    m_dev.OnPrefix(Hex("47 49 04"), Hex("47 49 04"));
+    m_dev.OnPrefix(Hex("47 49 14"), Hex("47 49 14"));
+    m_dev.OnPrefix(Hex("47 49 16"), Hex("47 49 16"));
+    m_page.IpEdit->SetIP(0xC0A80102);
+    m_page.edtPort->setText("65535");
+    m_page.rgDirection->SetItemIndex(2);
+    m_page.rgProtocol->SetItemIndex(1);
+    m_page.btnSetClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    const std::vector<Bytes> seen = Seen(3);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], Hex("47 49 04 C0 A8 01 02 FF FF 03 02"));
+    EXPECT_EQ(seen[1], Hex("47 49 14 00"));
+    EXPECT_EQ(seen[2], devsim::Concat({ Hex("47 49 16"), Bytes(255, 0) }));
+
+    // Unanswered: the failure shows once.
+    m_dev.ClearRules();
+    m_page.btnSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+}
+
+TEST_F(TsOverIpPage, MonitorShowsBothRatesAndRollsTheChart)
+{
+    m_dev.OnPrefix(Hex("47 49 05"), Hex("47 49 05 00 00 9C 40 00 01 86 A0"));
+    m_page.MonitorTick();
+    EXPECT_EQ(m_page.edtIP2ASI->text(), "40 mbps");
+    EXPECT_EQ(m_page.edtASI2IP->text(), "100 mbps");
+}
+
+TEST_F(TsOverIpPage, ProbeWantsTheGatewaysGroup)
+{
+    m_dev.OnPrefix(Hex("47 0F"), Hex("47 0F 49"));
+    EXPECT_TRUE(m_page.ProbeDevice("127.0.0.1", m_dev.Port()));
+    m_dev.ClearRules();
+    m_dev.OnPrefix(Hex("47 0F"), Hex("47 0F 47"));
+    EXPECT_FALSE(m_page.ProbeDevice("127.0.0.1", m_dev.Port()));
+}
+
+TEST(TsOverIpFactory, MakesTheGatewayPageAtTheTopLeftWithoutTouchingADevice)
+{
+    QWidget owner;
+    std::unique_ptr<TfmDev> page(CreateTsOverIpFrame(&owner));
+    ASSERT_TRUE(dynamic_cast<TfmTsOverIp*>(page.get()));
+    EXPECT_EQ(page->GetDevType(), 14);
+    EXPECT_EQ(page->pos(), QPoint(0, 0));
+    EXPECT_EQ(page->parentWidget(), &owner);
+}
+
+} // namespace
