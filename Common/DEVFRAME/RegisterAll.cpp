@@ -39,18 +39,18 @@ struct TPageRegistration {
 
 // A page not built yet keeps its line commented out.
 const TPageRegistration kPageRegistrations[] = {
-    // { 0x63, RegisterAtsc_t_modulatorFrame },
+    { 0x63, RegisterAtsc_t_modulatorFrame },
     { 0x62, RegisterSDI_EncoderFrame },
     // { 0x66, RegisterD66EncoderFrame },
     // { 0x67, RegisterD67Frame },
-    // { 0x68, RegisterD68Frame },
+    { 0x68, RegisterD68Frame },
     // { 0x69, RegisterD69Frame },
     { 0x70, RegisterD70Frame },
     // { 0x71, RegisterD71Frame },
     // { 0x72, RegisterD72Frame },
-    // { 0x51, RegisterD51Frame },
+    { 0x51, RegisterD51Frame },
     // { 0x73, RegisterD73Frame },
-    // { 0x75, RegisterD75Frame },
+    { 0x75, RegisterD75Frame },
     { 0x76, RegisterD76Frame },
     { 0x77, RegisterD77Frame },
     // { 0x79, RegisterD79Frame },

@@ -1,10 +1,13 @@
 #include "mainwindow/InlinePages.h"
 
+#include "Partial/DvbtChina/Dvb_t_chinaFrame.h"
+#include "Partial/DvbtEuro/Dvb_t_euroFrame.h"
 #include "Partial/HdEncoder/HdEncoderFrame.h"
 #include "Partial/IpDecoder/IpDecoderFrame.h"
 #include "Partial/IpEncoder/IpEncoderFrame.h"
 #include "Partial/New4In1Encoder/New4In1EncoderFrame.h"
 #include "Partial/QpskToTransMux/QpskToTransMuxFrame.h"
+#include "Partial/SfnAdapter/SFN_AdapterFrame.h"
 #include "Partial/TsOverIp/TsOverIpFrame.h"
 
 TInlinePageFactories& InlinePageFactories()
@@ -20,6 +23,9 @@ void InstallInlinePages()
     f.IpDecoder = CreateIpDecoderFrame;
     f.TsOverIp = CreateTsOverIpFrame;
     f.QpskToTransMux = CreateQpskToTransMuxFrame;
+    f.DvbtEuro = CreateDvb_t_euroFrame;
+    f.DvbtChina = CreateDvb_t_chinaFrame;
+    f.SfnAdapter = CreateSFN_AdapterFrame;
     f.New4In1Encoder = CreateNew4In1EncoderFrame;
     f.IpEncoder = CreateIp_EncoderFrame;
     f.HighDefinitionEncoder = CreateHigh_definition_encoderFrame;

@@ -1,0 +1,53 @@
+#pragma once
+// The page of the COFDM (DVB-T) modulator (type 0x51): one parameter record, read with Get
+// from the page's own port and written with Set to the selected device's port, then read
+// back. The network mode (MFN or SFN) decides which controls are in use.
+#include "Partial/D51/D51Record.h"
+#include "Partial/Terrestrial/DvbtControls.h"
+#include "Partial/Terrestrial/ParamPage.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class TSpinButton;
+
+class TfmD51 : public TParamPageOf<D51Params, kD51ParamsSize>, public TDvbtControls {
+    Q_OBJECT
+
+public:
+    explicit TfmD51(QWidget* owner = nullptr);
+
+    void InitFrame() override;
+    // The operator chose a network mode.
+    void cbRunning_StateChange();
+    // One dB up or down, held to the range, then written and read back.
+    void sbtnRfUpClick();
+    void sbtnRfDownClick();
+    void sbtnIf_electrical_levelUpClick();
+    void sbtnIf_electrical_levelDownClick();
+
+    QTabWidget* pgc;
+    QWidget* tabParameters;
+    // The DVB-T lists, edits and check boxes: TDvbtControls.
+    QLabel* lblTS_InputPort;
+    QComboBox* cbTS_InputPort;
+    QLabel* lblEXT_CLk_SEL;
+    QComboBox* cbEXT_CLk_SEL;
+    TSpinButton* sbtnRf;
+    TSpinButton* sbtnIf_electrical_level;
+    QLabel* lblMaxDelayOffset;
+    QLineEdit* edtMaxDelayOffset;
+    QLabel* lblMaxDelayOffsetUnit;
+    QLabel* lblBDReceiveAddr;
+    QLineEdit* edtBDReceiveAddr;
+    QLabel* lblBDReceiveAddrHex;
+
+private:
+    void StepLevel(QLineEdit* edit, double by, double min, double max);
+};
+
+// D51Register.cpp: the factory and the registration under type 0x51.
+TfmDev* CreateD51Frame(QWidget* owner);
+void RegisterD51Frame();
