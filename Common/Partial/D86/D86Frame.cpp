@@ -1,0 +1,182 @@
+#include "Partial/D86/D86Frame.h"
+
+#include "Partial/D86/D86OutputFrame.h"
+#include "Partial/D86/D86ParamFrame.h"
+
+#include "PsiEditor/PsiEditor.h"
+#include "platform/gui/DeviceCall.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <optional>
+
+TfmD86::TfmD86(QWidget* owner)
+    : TfmDev(owner)
+{
+    DevType = kD86Type;
+    setObjectName(QStringLiteral("fmD86"));
+    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    tabCard1 = Named(new QWidget, "tabCard1");
+    tabCard2 = Named(new QWidget, "tabCard2");
+    tabCard3 = Named(new QWidget, "tabCard3");
+    tabParams = Named(new QWidget, "tabParams");
+    PageControl1->addTab(tabCard1, QStringLiteral("Card1"));
+    PageControl1->addTab(tabCard2, QStringLiteral("Card2"));
+    PageControl1->addTab(tabCard3, QStringLiteral("Card3"));
+    PageControl1->addTab(tabParams, QStringLiteral("Parameters"));
+    fmD86Param1 = Named(new TfmD86Param(tabCard1), "fmD86Param1");
+    fmD86Param2 = Named(new TfmD86Param(tabCard2), "fmD86Param2");
+    fmD86Param3 = Named(new TfmD86Param(tabCard3), "fmD86Param3");
+    Cards = { fmD86Param1, fmD86Param2, fmD86Param3 };
+    (new QVBoxLayout(tabCard1))->addWidget(fmD86Param1);
+    (new QVBoxLayout(tabCard2))->addWidget(fmD86Param2);
+    (new QVBoxLayout(tabCard3))->addWidget(fmD86Param3);
+
+    lblIp = Named(new QLabel(QStringLiteral("IP"), tabParams), "lblIp");
+    lblMask = Named(new QLabel(QStringLiteral("Mask"), tabParams), "lblMask");
+    pnlIp = Named(new QFrame(tabParams), "pnlIp");
+    pnlMask = Named(new QFrame(tabParams), "pnlMask");
+    btnGet = Named(new QPushButton(QStringLiteral("Get"), tabParams), "btnGet");
+    btnSet = Named(new QPushButton(QStringLiteral("Set"), tabParams), "btnSet");
+    btnPsiEdit = Named(new QPushButton(QStringLiteral("PSI/SI Editor"), tabParams), "btnPsiEdit");
+    auto* grid = new QGridLayout(tabParams);
+    grid->addWidget(lblIp, 0, 0);
+    grid->addWidget(pnlIp, 0, 1);
+    grid->addWidget(lblMask, 1, 0);
+    grid->addWidget(pnlMask, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnGet);
+    buttons->addWidget(btnSet);
+    buttons->addWidget(btnPsiEdit);
+    buttons->addStretch();
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(2, 1);
+    (new QVBoxLayout(this))->addWidget(PageControl1);
+
+    connect(btnGet, &QPushButton::clicked, this, &TfmD86::btnGetClick);
+    connect(btnSet, &QPushButton::clicked, this, &TfmD86::btnSetClick);
+    connect(btnPsiEdit, &QPushButton::clicked, this, &TfmD86::btnPsiEditClick);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl1->widget(index) == tabParams)
+            tabParamsShow();
+    });
+}
+
+void TfmD86::InitFrame()
+{
+    for (int k = 1; k <= kD86Cards; ++k) {
+        TfmD86Param* card = Cards[size_t(k - 1)];
+        card->Link.CardNo = k;
+        card->Link.GetIp = [this] { return std::string(GetIp()); };
+        card->Link.GetPort = [this] { return GetPort(); };
+        card->InitFrame();
+        // Last: while the card wires itself it finds no owner and sends nothing.
+        card->Owner = this;
+    }
+    PageControl1->setCurrentWidget(tabCard1);
+
+    for (auto [panel, edit, name, label] : { std::tuple { pnlIp, &edtIp, "edtIp", lblIp },
+                                             std::tuple { pnlMask, &edtMask, "edtMask", lblMask } }) {
+        *edit = Named(new TIPEdit(panel), name);
+        auto* fill = new QVBoxLayout(panel);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(*edit);
+        for (int f = 0; f < 4; ++f)
+            (*edit)->SetFieldRange(f, FieldRange(0, 255));
+        label->setBuddy(*edit);
+    }
+}
+
+void TfmD86::SetActive(bool active)
+{
+    TfmDev::SetActive(active);
+    if (!IsDeviceOnline() || !Active)
+        return;
+    const D86Layout layout = DeviceCall(this, [peer = DevicePeer(), t = LayoutTimeoutMs] {
+        D86Layout l = D86Layout::ThreeCardsOf12;
+        if (!D86ReadLayout(peer, &l, t))
+            l = D86Layout::ThreeCardsOf12;
+        return l;
+    });
+    ApplyLayout(layout);
+}
+
+void TfmD86::ApplyLayout(D86Layout layout)
+{
+    const bool eight = layout != D86Layout::ThreeCardsOf12;
+    for (int k = 1; k <= kD86Cards; ++k) {
+        TfmD86Param* card = Cards[size_t(k - 1)];
+        TfmD86channel_cfg_frame_InOne* out = card->fmD86channel_cfg_frame_InOne1;
+        if (out) {
+            for (int g = 1; g <= kD86GroupsPerCard; ++g) {
+                QGroupBox* box = out->GroupBoxes[size_t(g - 1)];
+                const int caption = eight ? 2 * (k - 1) + g : kD86GroupsPerCard * (k - 1) + g;
+                // A hidden group is still read and written with the others.
+                box->setVisible(!eight || g < kD86GroupsPerCard);
+                if (box->isVisibleTo(out))
+                    box->setTitle(QString::fromLatin1(D86GroupCaption(caption)));
+            }
+        }
+        card->SetOutputTabs(eight ? 2 * kD86OutputsPerGroup : kD86OutputsPerCard);
+    }
+    const bool oneCard = layout == D86Layout::OneCardOf8;
+    PageControl1->setTabVisible(PageControl1->indexOf(tabCard2), !oneCard);
+    PageControl1->setTabVisible(PageControl1->indexOf(tabCard3), !oneCard);
+    PageControl1->setCurrentWidget(tabCard1);
+}
+
+void TfmD86::MonitorTick()
+{
+    for (int k = 1; k <= kD86Cards; ++k)
+        if (PageControl1->currentIndex() == k - 1)
+            Cards[size_t(k - 1)]->RefreshStatus();
+}
+
+void TfmD86::SetImages(const TImageList* images)
+{
+    for (TfmD86Param* card : Cards)
+        card->SetImages(images);
+}
+
+void TfmD86::tabParamsShow()
+{
+    if (IsDeviceOnline())
+        btnGetClick();
+}
+
+void TfmD86::btnGetClick()
+{
+    const auto read = DeviceCall(this, [peer = DevicePeer(), t = DeviceIpTimeoutMs] {
+        D86DeviceIp ip;
+        return D86ReadDeviceIp(peer, &ip, t) ? std::optional(ip) : std::nullopt;
+    });
+    // A device without an answer leaves the edits as they are; nothing is shown.
+    if (!read || !edtIp)
+        return;
+    edtIp->SetIP(read->Address);
+    edtMask->SetIP(read->Mask);
+}
+
+void TfmD86::btnSetClick()
+{
+    if (!edtIp)
+        return;
+    const D86DeviceIp ip { edtIp->GetIP(), edtMask->GetIP() };
+    const bool done = DeviceCall(this, [peer = DevicePeer(), ip, t = DeviceIpTimeoutMs] {
+        return bool(D86WriteDeviceIp(peer, ip, t));
+    });
+    if (!done)
+        ShowOperationFailed(this);
+}
+
+void TfmD86::btnPsiEditClick() { ShowPsiEditorDll(DevIp, 3); }

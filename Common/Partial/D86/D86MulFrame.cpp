@@ -1,0 +1,905 @@
+#include "Partial/D86/D86MulFrame.h"
+
+#include "Partial/IpEncoder/EncoderEdits.h"
+#include "ProgramOrderFrame/ProgramInfoDialog.h"
+#include "TransparentTransmit/TransparentTransmitDialogs.h"
+#include "TransparentTransmit/TransparentTransmitFrame.h"
+
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "Progress/Progress.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/program.h"
+#include "z/uitext.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <vector>
+
+// What a worker brings back for one slot's input tree: every program of the input, each
+// with its " ->" mark when the device answered 1A.
+struct TfmD86Mul::InputTree {
+    struct Program {
+        D86ProgramRecord Record;
+        std::optional<bool> Selected;
+    };
+    std::vector<Program> Programs;
+};
+
+struct TfmD86Mul::OutputTree {
+    std::vector<D86ProgramRecord> Programs;
+};
+
+namespace {
+
+QString Fmt(UiTextId id, auto... args)
+{
+    return QString::asprintf(UiTextTable[id].toUtf8().constData(), args...);
+}
+
+QString NameText(const uint8_t (&field)[kD86NameSize])
+{
+    return NameFieldText(std::span<const uint8_t>(field, kD86NameSize));
+}
+
+QString ProgramText(const D86ProgramRecord& r)
+{
+    return Fmt(UT_ProgramFmt, int(r.ProgramNumber), NameText(r.Name).toUtf8().constData());
+}
+
+QString Hex4(uint32_t value) { return QString::asprintf("%.4X", value); }
+
+// The rows' caption for a stream of this type.
+QString StreamRowCaption(uint32_t type)
+{
+    switch (type) {
+    case 1:
+    case 2:
+        return QStringLiteral("VideoPid");
+    case 3:
+    case 4:
+        return QStringLiteral("AudioPid");
+    case 5:
+        return QStringLiteral("private sections");
+    case 6:
+        return QStringLiteral("pes private");
+    default:
+        return QString::asprintf("type:0x%2.2X", type);
+    }
+}
+
+// One whole input tree (16, then 17 and 1A per program); nothing when 16 or a 17 failed.
+std::optional<std::vector<std::pair<D86ProgramRecord, std::optional<bool>>>>
+ReadInputPrograms(const Peer& peer, int card, int out, int slot, int input, int timeoutMs)
+{
+    int count = 0;
+    if (!D86ReadInputPrgCount(peer, card, input, &count, timeoutMs))
+        return std::nullopt;
+    std::vector<std::pair<D86ProgramRecord, std::optional<bool>>> programs;
+    for (int i = 1; i <= count; ++i) {
+        D86ProgramRecord record;
+        if (!D86ReadInputProgram(peer, card, input, i, &record, timeoutMs))
+            return std::nullopt;
+        bool selected = false;
+        std::optional<bool> mark;
+        if (D86ReadProgramSelected(peer, card, out, slot, i, &selected, timeoutMs))
+            mark = selected;
+        programs.emplace_back(record, mark);
+    }
+    return programs;
+}
+
+std::optional<std::vector<D86ProgramRecord>> ReadOutputPrograms(const Peer& peer, int card, int out, int timeoutMs)
+{
+    int count = 0;
+    if (!D86ReadOutputPrgCount(peer, card, out, &count, timeoutMs))
+        return std::nullopt;
+    std::vector<D86ProgramRecord> programs;
+    for (int i = 1; i <= count; ++i) {
+        D86ProgramRecord record;
+        if (!D86ReadOutputProgram(peer, card, out, i, &record, timeoutMs))
+            return std::nullopt;
+        programs.push_back(record);
+    }
+    return programs;
+}
+
+// The absolute (pre-order) position of an item in a tree, and the item at a position.
+int AbsoluteIndex(QTreeWidget* tree, const QTreeWidgetItem* item)
+{
+    int n = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it, ++n)
+        if (*it == item)
+            return n;
+    return 0;
+}
+
+QTreeWidgetItem* ItemAt(QTreeWidget* tree, int index)
+{
+    int n = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it, ++n)
+        if (n == index)
+            return *it;
+    return nullptr;
+}
+
+// The program node an item belongs to (itself, or the node above a line).
+TD86ProgramNode* ProgramNodeAbove(QTreeWidgetItem* item)
+{
+    for (; item; item = item->parent())
+        if (TD86ProgramNode* node = D86ProgramNodeOf(item))
+            return node;
+    return nullptr;
+}
+
+} // namespace
+
+TD86ProgramNode* D86ProgramNodeOf(QTreeWidgetItem* item)
+{
+    return item && item->type() == TD86ProgramNode::kType ? static_cast<TD86ProgramNode*>(item) : nullptr;
+}
+
+TfmD86Mul::TfmD86Mul(QWidget* owner)
+    : QFrame(owner)
+{
+    setObjectName(QStringLiteral("fmD86Mul"));
+    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+
+    tabMul = Named(new QWidget, "tabMul");
+    PageControl1->addTab(tabMul, QStringLiteral("Mux"));
+    TreeView1 = Named(new QTreeWidget(tabMul), "TreeView1");
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setAccessibleName(QStringLiteral("Input programs"));
+    for (int k = 0; k < kD86Slots; ++k)
+        TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList { QStringLiteral("IN") }));
+    const char* slotNames[] = { "cbChSel01", "cbChSel02", "cbChSel03" };
+    for (int k = 0; k < kD86Slots; ++k) {
+        cbChSel[size_t(k)] = Named(new QComboBox(tabMul), slotNames[k]);
+        cbChSel[size_t(k)]->setAccessibleName(QStringLiteral("Source %1").arg(k + 1));
+    }
+    tvOut = Named(new QTreeWidget(tabMul), "tvOut");
+    tvOut->setHeaderHidden(true);
+    tvOut->setAccessibleName(QStringLiteral("Output programs"));
+    btnSel = Named(new QPushButton(QStringLiteral("-->"), tabMul), "btnSel");
+    btnUnSel = Named(new QPushButton(QStringLiteral("<--"), tabMul), "btnUnSel");
+    btnRefreashInput = Named(new QPushButton(QStringLiteral("Refresh Input"), tabMul), "btnRefreashInput");
+    btnRefreshOut = Named(new QPushButton(QStringLiteral("Refresh Out"), tabMul), "btnRefreshOut");
+    Button1 = Named(new QPushButton(QStringLiteral("Bind Source CH"), tabMul), "Button1");
+    btnModifPrg = Named(new QPushButton(QStringLiteral("Modify Prg"), tabMul), "btnModifPrg");
+    btnParse = Named(new QPushButton(QStringLiteral("Parse"), tabMul), "btnParse");
+    btnParse->setFlat(true);
+    lblTotal = Named(new QLabel(tabMul), "lblTotal");
+    gbChOut = Named(new QGroupBox(QStringLiteral("CH01"), tabMul), "gbChOut");
+    rbPassthrough = Named(new QRadioButton(QStringLiteral("Passthrough"), gbChOut), "rbPassthrough");
+    rbMultiplexing = Named(new QRadioButton(QStringLiteral("Multiplexing"), gbChOut), "rbMultiplexing");
+    chkMul_ = Named(new QCheckBox(QStringLiteral("Mux"), tabMul), "chkMul_");
+    chkMul_->hide();
+    cbParseInCh = Named(new QComboBox(tabMul), "cbParseInCh");
+    cbParseInCh->setAccessibleName(QStringLiteral("Parse input"));
+    cbParseInCh->hide();
+    {
+        auto* mode = new QHBoxLayout(gbChOut);
+        mode->addWidget(rbPassthrough);
+        mode->addWidget(rbMultiplexing);
+        auto* middle = new QVBoxLayout;
+        middle->addStretch();
+        for (QPushButton* b : { btnSel, btnUnSel, btnModifPrg, btnParse })
+            middle->addWidget(b);
+        middle->addStretch();
+        auto* grid = new QGridLayout(tabMul);
+        grid->addWidget(TreeView1, 0, 0);
+        grid->addLayout(middle, 0, 1);
+        grid->addWidget(tvOut, 0, 2);
+        auto* bottom = new QHBoxLayout;
+        for (QWidget* w : std::initializer_list<QWidget*> { btnRefreashInput, Button1, gbChOut, lblTotal, btnRefreshOut })
+            bottom->addWidget(w);
+        grid->addLayout(bottom, 1, 0, 1, 3);
+    }
+
+    tabTransparentTransmit = Named(new QWidget, "tabTransparentTransmit");
+    PageControl1->addTab(tabTransparentTransmit, QStringLiteral("Transparent Transport Pass"));
+    fmTransparentTransmit1 = Named(new TfmTransparentTransmit(tabTransparentTransmit), "fmTransparentTransmit1");
+    (new QVBoxLayout(tabTransparentTransmit))->addWidget(fmTransparentTransmit1);
+
+    tabParams = Named(new QWidget, "tabParams");
+    PageControl1->addTab(tabParams, QStringLiteral("Parameters"));
+    lblTS_ID = Named(new QLabel(tabParams), "lblTS_ID");
+    edtStreamId = Named(new QLineEdit(QStringLiteral("0"), tabParams), "edtStreamId");
+    edtStreamId->setMaxLength(5);
+    lblTeleOrgNetworkId = Named(new QLabel(tabParams), "lblTeleOrgNetworkId");
+    edtOrgNetworkId = Named(new QLineEdit(tabParams), "edtOrgNetworkId");
+    lblTS_ID->setBuddy(edtStreamId);
+    lblTeleOrgNetworkId->setBuddy(edtOrgNetworkId);
+    gbSDT = Named(new QGroupBox(QStringLiteral("SDT"), tabParams), "gbSDT");
+    rbSDT_Send = Named(new QRadioButton(gbSDT), "rbSDT_Send");
+    rbSDT_Not_Send = Named(new QRadioButton(gbSDT), "rbSDT_Not_Send");
+    rgNitInsert = Named(new QGroupBox(tabParams), "rgNitInsert");
+    rbNitInsertEn = Named(new QRadioButton(rgNitInsert), "rbNitInsertEn");
+    rbNitInsertDi = Named(new QRadioButton(rgNitInsert), "rbNitInsertDi");
+    gbPidMapping = Named(new QGroupBox(tabParams), "gbPidMapping");
+    rbPidMap = Named(new QRadioButton(gbPidMapping), "rbPidMap");
+    rbPidNotMap = Named(new QRadioButton(gbPidMapping), "rbPidNotMap");
+    gbPidMapping->hide();
+    btnGetParams = Named(new QPushButton(QStringLiteral("Get"), tabParams), "btnGetParams");
+    btnSetParams = Named(new QPushButton(QStringLiteral("Set"), tabParams), "btnSetParams");
+    rbSDT_Send->setChecked(true);
+    rbNitInsertDi->setChecked(true);
+    {
+        for (auto [box, a, b] : { std::tuple { gbSDT, rbSDT_Send, rbSDT_Not_Send },
+                                  std::tuple { rgNitInsert, rbNitInsertEn, rbNitInsertDi },
+                                  std::tuple { gbPidMapping, rbPidMap, rbPidNotMap } }) {
+            auto* row = new QHBoxLayout(box);
+            row->addWidget(a);
+            row->addWidget(b);
+        }
+        auto* grid = new QGridLayout(tabParams);
+        grid->addWidget(lblTS_ID, 0, 0);
+        grid->addWidget(edtStreamId, 0, 1);
+        grid->addWidget(lblTeleOrgNetworkId, 1, 0);
+        grid->addWidget(edtOrgNetworkId, 1, 1);
+        grid->addWidget(gbSDT, 2, 0, 1, 2);
+        grid->addWidget(rgNitInsert, 3, 0, 1, 2);
+        grid->addWidget(gbPidMapping, 4, 0, 1, 2);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(btnGetParams);
+        buttons->addWidget(btnSetParams);
+        grid->addLayout(buttons, 5, 0, 1, 2);
+        grid->setRowStretch(6, 1);
+    }
+
+    (new QVBoxLayout(this))->addWidget(PageControl1);
+
+    for (int k = 0; k < kD86Slots; ++k) {
+        // A pick runs the click behaviour, then the change behaviour; the page's own
+        // selections run neither.
+        connect(cbChSel[size_t(k)], &QComboBox::activated, this, [this, k] {
+            if (cbChSel01Click(k + 1))
+                cbChSel01Change(k + 1);
+        });
+        cbChSel[size_t(k)]->raise();
+    }
+    connect(btnSel, &QPushButton::clicked, this, &TfmD86Mul::btnSelClick);
+    connect(btnUnSel, &QPushButton::clicked, this, &TfmD86Mul::btnUnSelClick);
+    connect(btnRefreashInput, &QPushButton::clicked, this, &TfmD86Mul::btnRefreashInputClick);
+    connect(btnRefreshOut, &QPushButton::clicked, this, &TfmD86Mul::btnRefreshOutClick);
+    connect(Button1, &QPushButton::clicked, this, &TfmD86Mul::Button1Click);
+    connect(btnModifPrg, &QPushButton::clicked, this, &TfmD86Mul::btnModifPrgClick);
+    connect(btnParse, &QPushButton::clicked, this, &TfmD86Mul::btnParseClick);
+    connect(rbPassthrough, &QRadioButton::clicked, this, &TfmD86Mul::chkMul_Click);
+    connect(rbMultiplexing, &QRadioButton::clicked, this, &TfmD86Mul::chkMul_Click);
+    connect(chkMul_, &QCheckBox::clicked, this, &TfmD86Mul::chkMul_Click);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl1->widget(index) == tabTransparentTransmit)
+            tabTransparentTransmitShow();
+    });
+    // The list frame's own Get, Add, Delete and Modify give way to this output's commands.
+    for (QPushButton* b : { fmTransparentTransmit1->btnGetTransparentTransmitTable, fmTransparentTransmit1->btnAdd,
+                            fmTransparentTransmit1->btnDel, fmTransparentTransmit1->btnModify })
+        QObject::disconnect(b, nullptr, fmTransparentTransmit1, nullptr);
+    connect(fmTransparentTransmit1->btnGetTransparentTransmitTable, &QPushButton::clicked, this,
+            &TfmD86Mul::fmTransparentTransmit1btnGetTransparentTransmitTableClick);
+    connect(fmTransparentTransmit1->btnAdd, &QPushButton::clicked, this, &TfmD86Mul::fmTransparentTransmit1btnAddClick);
+    connect(fmTransparentTransmit1->btnDel, &QPushButton::clicked, this, &TfmD86Mul::fmTransparentTransmit1btnDelClick);
+    connect(fmTransparentTransmit1->btnModify, &QPushButton::clicked, this,
+            &TfmD86Mul::fmTransparentTransmit1btnModifyClick);
+    connect(btnGetParams, &QPushButton::clicked, this, &TfmD86Mul::btnGetParamsClick);
+    connect(btnSetParams, &QPushButton::clicked, this, &TfmD86Mul::btnSetParamsClick);
+    TreeView1->viewport()->installEventFilter(this);
+}
+
+void TfmD86Mul::InitFrame()
+{
+    for (QComboBox* list : cbChSel) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+        list->addItem(QStringLiteral("NO"), 0);
+        for (int ch = 1; ch <= kD86InputsPerCard; ++ch)
+            list->addItem(QString::asprintf("CH%2.2d", ch), ch);
+        list->setCurrentIndex(0);
+    }
+    for (int k = 0; k < kD86Slots; ++k)
+        Root(k + 1)->setSizeHint(0, QSize(0, cbChSel[size_t(k)]->sizeHint().height()));
+    m_out = 0;
+    SetOutChannel(1);
+    cbParseInCh->clear();
+    for (int ch = 1; ch <= kD86InputsPerCard; ++ch)
+        cbParseInCh->addItem(QString::asprintf("CH%2.2d", ch), ch);
+
+    fmTransparentTransmit1->EditEntry = [this](TransparentTransmitEntry& entry) { return EditEntry(entry); };
+    fmTransparentTransmit1->btnClear->setText(QStringLiteral("Delete All"));
+    fmTransparentTransmit1->btnSetTransparentTransmitTable->hide();
+    gbPidMapping->setTitle(UiTextTable[UT_PidMapping]);
+    rbPidMap->setText(LangText("是", "Yes"));
+    rbPidNotMap->setText(LangText("否", "no"));
+    lblTS_ID->setText(UiTextTable[UT_TsId]);
+    rbSDT_Send->setText(UiTextTable[UT_Enable]);
+    rbSDT_Not_Send->setText(UiTextTable[UT_Disable]);
+    lblTeleOrgNetworkId->setText(UiTextTable[UT_OriginalNetworkId]);
+    rgNitInsert->setTitle(UiTextTable[UT_NitInsert]);
+    rbNitInsertEn->setText(UiTextTable[UT_Enable]);
+    rbNitInsertDi->setText(UiTextTable[UT_Disable]);
+
+    PageControl1->setCurrentWidget(tabMul);
+}
+
+void TfmD86Mul::SetOutChannel(int out)
+{
+    if (out != m_out) {
+        gbChOut->setTitle(QString::asprintf("CH%2.2d", out));
+        // The parameters read belong to the output they were read for.
+        m_ts.reset();
+    }
+    m_out = out;
+}
+
+void TfmD86Mul::SetCardNo(int card)
+{
+    if (card != Link.CardNo)
+        m_ts.reset();
+    Link.CardNo = card;
+}
+
+void TfmD86Mul::SetImages(const TImageList* images)
+{
+    if (!images || images->isEmpty())
+        return;
+    for (QTreeWidget* tree : { TreeView1, tvOut })
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            (*it)->setIcon(0, images->first());
+    m_icon = images->first();
+}
+
+QTreeWidgetItem* TfmD86Mul::Root(int slot) const { return TreeView1->topLevelItem(slot - 1); }
+
+int TfmD86Mul::SlotInput(int slot) const { return cbChSel[size_t(slot - 1)]->currentData().toInt(); }
+
+std::array<uint8_t, kD86Slots> TfmD86Mul::Bindings() const
+{
+    std::array<uint8_t, kD86Slots> inputs {};
+    for (int k = 1; k <= kD86Slots; ++k)
+        inputs[size_t(k - 1)] = SlotInput(k) == 0 ? kD86SlotUnbound : uint8_t(SlotInput(k));
+    return inputs;
+}
+
+void TfmD86Mul::ShowBindings(const std::array<uint8_t, kD86Slots>& inputs)
+{
+    for (int k = 0; k < kD86Slots; ++k) {
+        QComboBox* list = cbChSel[size_t(k)];
+        const QSignalBlocker quiet(list);
+        const int index = list->findData(int(inputs[size_t(k)]));
+        list->setCurrentIndex(index < 0 ? 0 : index);
+    }
+}
+
+void TfmD86Mul::ShowMode(uint8_t mode)
+{
+    const QSignalBlocker a(chkMul_), b(rbPassthrough), c(rbMultiplexing);
+    chkMul_->setChecked(mode != 0);
+    (mode == 1 ? rbMultiplexing : rbPassthrough)->setChecked(true);
+}
+
+QTreeWidgetItem* TfmD86Mul::AddProgramNode(QTreeWidgetItem* parent, QTreeWidget* tree, int channel, int index,
+                                           const D86ProgramRecord& r)
+{
+    auto* node = new TD86ProgramNode(channel, index, r);
+    if (parent)
+        parent->addChild(node);
+    else
+        tree->addTopLevelItem(node);
+    node->setText(0, ProgramText(r));
+    QStringList lines { Fmt(UT_PrgNumFmt, unsigned(r.ProgramNumber)),
+                        Fmt(UT_PrgNameFmt, NameText(r.Name).toUtf8().constData()),
+                        QString::asprintf("PmtPid: 0x%.4X", r.PmtPid), QString::asprintf("Pcr_Pid: 0x%.4X", r.PcrPid) };
+    for (uint32_t s = 0; s < r.StreamCount && s < uint32_t(kD86MaxStreams); ++s)
+        lines << QString::asprintf("%s 0x%.4X", StreamTypeText(int(r.Streams[s].Type)).c_str(), r.Streams[s].Pid);
+    for (const QString& line : lines)
+        node->addChild(new QTreeWidgetItem(QStringList { line }));
+    if (!m_icon.isNull()) {
+        node->setIcon(0, m_icon);
+        for (int i = 0; i < node->childCount(); ++i)
+            node->child(i)->setIcon(0, m_icon);
+    }
+    return node;
+}
+
+void TfmD86Mul::ShowInputTree(int slot, int input, const InputTree& tree)
+{
+    QTreeWidgetItem* root = Root(slot);
+    for (size_t i = 0; i < tree.Programs.size(); ++i) {
+        const auto& p = tree.Programs[i];
+        QTreeWidgetItem* node = AddProgramNode(root, TreeView1, input, int(i), p.Record);
+        if (p.Selected && *p.Selected)
+            node->setText(0, ProgramText(p.Record) + QStringLiteral(" ->"));
+    }
+}
+
+void TfmD86Mul::ShowOutputTree(const OutputTree& tree)
+{
+    for (size_t i = 0; i < tree.Programs.size(); ++i)
+        AddProgramNode(nullptr, tvOut, m_out, int(i), tree.Programs[i]);
+    lblTotal->setText(QString::asprintf("Total:%d", int(tree.Programs.size())));
+}
+
+// --- refresh and the trees ---------------------------------------------------------------
+
+void TfmD86Mul::Refresh()
+{
+    struct Result {
+        std::optional<uint8_t> Mode;
+        std::optional<std::array<uint8_t, kD86Slots>> Inputs;
+        std::array<std::optional<InputTree>, kD86Slots> Trees;
+        std::optional<OutputTree> Out;
+        bool Failed = false;
+    };
+    const auto r = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, t = ReplyTimeoutMs] {
+        Result res;
+        uint8_t mode = 0;
+        if (!D86ReadOutputMode(peer, card, out, &mode, t)) {
+            res.Failed = true;
+            return res;
+        }
+        res.Mode = mode;
+        std::array<uint8_t, kD86Slots> inputs {};
+        if (!D86ReadSources(peer, card, out, &inputs, t)) {
+            res.Failed = true;
+            return res;
+        }
+        res.Inputs = inputs;
+        for (int k = 1; k <= kD86Slots; ++k) {
+            const int input = inputs[size_t(k - 1)];
+            if (input < 1 || input > kD86InputsPerCard) {
+                res.Trees[size_t(k - 1)] = InputTree {};
+                continue;
+            }
+            const auto programs = ReadInputPrograms(peer, card, out, k, input, t);
+            if (!programs) {
+                res.Failed = true;
+                return res;
+            }
+            InputTree tree;
+            for (const auto& [record, mark] : *programs)
+                tree.Programs.push_back({ record, mark });
+            res.Trees[size_t(k - 1)] = std::move(tree);
+        }
+        const auto programs = ReadOutputPrograms(peer, card, out, t);
+        if (!programs) {
+            res.Failed = true;
+            return res;
+        }
+        res.Out = OutputTree { *programs };
+        return res;
+    });
+    if (r.Mode)
+        ShowMode(*r.Mode);
+    if (r.Inputs) {
+        ShowBindings(*r.Inputs);
+        for (int k = 1; k <= kD86Slots; ++k) {
+            if (!r.Trees[size_t(k - 1)])
+                continue;
+            qDeleteAll(Root(k)->takeChildren());
+            ShowInputTree(k, SlotInput(k), *r.Trees[size_t(k - 1)]);
+            Root(k)->setExpanded(true);
+        }
+    }
+    if (r.Out) {
+        tvOut->clear();
+        ShowOutputTree(*r.Out);
+    }
+    TreeView1CustomDraw();
+    if (r.Failed)
+        ShowOperationFailed(this);
+}
+
+void TfmD86Mul::cbChSel01Change(int slot)
+{
+    const int input = SlotInput(slot);
+    const int remembered = AbsoluteIndex(TreeView1, TreeView1->currentItem());
+    qDeleteAll(Root(slot)->takeChildren());
+    if (input == 0) {
+        TreeView1CustomDraw();
+        return;
+    }
+    const auto programs = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, slot, input,
+                                            t = ReplyTimeoutMs] {
+        return ReadInputPrograms(peer, card, out, slot, input, t);
+    });
+    if (!programs) {
+        ShowOperationFailed(this);
+        TreeView1CustomDraw();
+        return;
+    }
+    InputTree tree;
+    for (const auto& [record, mark] : *programs)
+        tree.Programs.push_back({ record, mark });
+    ShowInputTree(slot, input, tree);
+    Root(slot)->setExpanded(true);
+    if (QTreeWidgetItem* item = ItemAt(TreeView1, remembered))
+        TreeView1->setCurrentItem(item);
+    TreeView1CustomDraw();
+}
+
+void TfmD86Mul::btnRefreashInputClick()
+{
+    for (int k = 1; k <= kD86Slots; ++k)
+        cbChSel01Change(k);
+}
+
+void TfmD86Mul::btnRefreshOutClick()
+{
+    tvOut->clear();
+    const auto programs = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, t = ReplyTimeoutMs] {
+        return ReadOutputPrograms(peer, card, out, t);
+    });
+    if (!programs) {
+        lblTotal->setText(QStringLiteral("Total:0"));
+        ShowOperationFailed(this);
+        return;
+    }
+    ShowOutputTree(OutputTree { *programs });
+}
+
+bool TfmD86Mul::cbChSel01Click(int slot)
+{
+    const int picked = SlotInput(slot);
+    enum class Step { Done, Failed };
+    const Step step = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, slot, picked,
+                                        t = ReplyTimeoutMs, parseMs = ParseTimeoutMs] {
+        std::array<uint8_t, kD86Slots> inputs {};
+        if (!D86ReadSources(peer, card, out, &inputs, t))
+            return Step::Failed;
+        // Only a slot the device holds unbound takes the pick; "Bind Source CH" rebinds.
+        if (inputs[size_t(slot - 1)] > kD86InputsPerCard) {
+            inputs[size_t(slot - 1)] = uint8_t(picked);
+            if (!D86WriteSources(peer, card, out, inputs, t))
+                return Step::Failed;
+        }
+        if (picked == 0)
+            return Step::Done;
+        int count = 0;
+        if (D86ReadInputPrgCount(peer, card, picked, &count, t) && count > 0)
+            return Step::Done;
+        return D86ParseInput(peer, card, picked, parseMs) ? Step::Done : Step::Failed;
+    });
+    if (step == Step::Failed)
+        ShowOperationFailed(this);
+    return step == Step::Done;
+}
+
+void TfmD86Mul::btnSelClick()
+{
+    QTreeWidgetItem* item = TreeView1->currentItem();
+    while (item && item->parent() && item->parent()->parent())
+        item = item->parent();
+    TD86ProgramNode* node = item && item->parent() ? D86ProgramNodeOf(item) : nullptr;
+    if (!node)
+        return;
+    QTreeWidgetItem* root = node->parent();
+    const int slot = TreeView1->indexOfTopLevelItem(root) + 1;
+    const bool done = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, inputs = Bindings(),
+                                        slot, index = node->Index + 1, t = ReplyTimeoutMs] {
+        return D86WriteSources(peer, card, out, inputs, t) && D86SelectProgram(peer, card, out, slot, index, t);
+    });
+    if (!done) {
+        ShowOperationFailed(this);
+        return;
+    }
+    node->setText(0, ProgramText(node->Record) + QStringLiteral(" ->"));
+    btnRefreshOutClick();
+    const int next = root->indexOfChild(node) + 1;
+    TreeView1->setCurrentItem(root->child(next < root->childCount() ? next : 0));
+}
+
+void TfmD86Mul::btnUnSelClick()
+{
+    TD86ProgramNode* node = ProgramNodeAbove(tvOut->currentItem());
+    if (!node)
+        return;
+    const int removed = node->Index;
+    const bool done = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = node->Channel,
+                                        index = removed + 1, t = ReplyTimeoutMs] {
+        return bool(D86RemoveProgram(peer, card, out, index, t));
+    });
+    if (!done) {
+        ShowOperationFailed(this);
+        return;
+    }
+    btnRefreshOutClick();
+    btnRefreashInputClick();
+    QTreeWidgetItem* pick = nullptr;
+    for (int i = 0; i < tvOut->topLevelItemCount() && !pick; ++i)
+        if (TD86ProgramNode* n = D86ProgramNodeOf(tvOut->topLevelItem(i)); n && n->Index == removed)
+            pick = n;
+    if (!pick && tvOut->topLevelItemCount() > 0)
+        pick = tvOut->topLevelItem(tvOut->topLevelItemCount() - 1);
+    if (pick)
+        tvOut->setCurrentItem(pick);
+}
+
+void TfmD86Mul::Button1Click()
+{
+    const bool done = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, inputs = Bindings(),
+                                        t = ReplyTimeoutMs] { return bool(D86WriteSources(peer, card, out, inputs, t)); });
+    if (!done)
+        ShowOperationFailed(this);
+}
+
+void TfmD86Mul::chkMul_Click()
+{
+    const uint8_t mode = rbMultiplexing->isChecked() ? 1 : 0;
+    const bool done = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, mode,
+                                        t = ReplyTimeoutMs] { return bool(D86WriteOutputMode(peer, card, out, mode, t)); });
+    if (!done)
+        ShowOperationFailed(this);
+}
+
+void TfmD86Mul::btnParseClick()
+{
+    int slot = 0;
+    for (int k = 0; k < kD86Slots; ++k)
+        if (QApplication::focusWidget() == cbChSel[size_t(k)])
+            slot = k + 1;
+    if (slot == 0)
+        return;
+    const int input = SlotInput(slot);
+    const bool done = RunUnderProgress(this, [peer = Link.DevicePeer(), card = Link.CardNo, input, t = ParseTimeoutMs] {
+        return bool(D86ParseInput(peer, card, input, t));
+    });
+    if (!done)
+        ShowOperationFailed(this);
+}
+
+void TfmD86Mul::btnModifPrgClick()
+{
+    TD86ProgramNode* node = D86ProgramNodeOf(tvOut->currentItem());
+    if (!node)
+        return;
+    const D86ProgramRecord& r = node->Record;
+    TAboutBox13 dialog(this);
+    dialog.lvPrgInfo->clear();
+    dialog.AddRow(UiTextTable[UT_ProgramName], QString(), NameText(r.Name));
+    dialog.AddRow(QStringLiteral("service name"), QString(), NameText(r.ServiceName));
+    dialog.AddRow(UiTextTable[UT_ProgramNum], QString(), Hex4(r.ProgramNumber));
+    dialog.AddRow(QStringLiteral("PmtPid"), QString(), Hex4(r.PmtPid));
+    dialog.AddRow(QStringLiteral("PcrPid"), QString(), Hex4(r.PcrPid));
+    const int streams = int(std::min<uint32_t>(r.StreamCount, kD86MaxStreams));
+    for (int s = 0; s < streams; ++s)
+        dialog.AddRow(StreamRowCaption(r.Streams[size_t(s)].Type), Hex4(r.Streams[size_t(s)].Type),
+                      Hex4(r.Streams[size_t(s)].Pid));
+    if (ExecModal(&dialog) != QDialog::Accepted)
+        return;
+    if (dialog.lvPrgInfo->topLevelItemCount() != 5 + streams)
+        return;
+
+    // Everything goes into a copy; a text that does not convert leaves the node's record whole.
+    D86ProgramRecord edited = r;
+    auto value = [&dialog](int row) { return dialog.lvPrgInfo->topLevelItem(row)->text(2); };
+    auto type = [&dialog](int row) { return dialog.lvPrgInfo->topLevelItem(row)->text(1); };
+    auto storeName = [this](const QString& caption, const QString& text, uint8_t (&field)[kD86NameSize]) {
+        QLineEdit edit(text);
+        edit.setAccessibleName(caption);
+        return StoreNameField(this, &edit, std::span<uint8_t>(field, kD86NameSize));
+    };
+    if (!storeName(UiTextTable[UT_ProgramName], value(0), edited.Name)
+        || !storeName(QStringLiteral("service name"), value(1), edited.ServiceName))
+        return;
+    try {
+        auto hex = [](const QString& text) { return uint32_t(HexStrToInt(QStringLiteral("0x") + text.trimmed())); };
+        edited.ProgramNumber = hex(value(2));
+        edited.PmtPid = hex(value(3));
+        edited.PcrPid = hex(value(4));
+        for (int s = 0; s < streams; ++s) {
+            edited.Streams[size_t(s)].Type = hex(type(5 + s));
+            edited.Streams[size_t(s)].Pid = hex(value(5 + s));
+        }
+    } catch (const std::exception& error) {
+        ShowConvertError(this, error);
+        return;
+    }
+    const bool done = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = node->Channel,
+                                        index = node->Index + 1, edited, t = ReplyTimeoutMs] {
+        return bool(D86ModifyProgram(peer, card, out, index, edited, t));
+    });
+    if (!done) {
+        ShowOperationFailed(this);
+        return;
+    }
+    btnRefreshOutClick();
+}
+
+void TfmD86Mul::TreeView1CustomDraw()
+{
+    QWidget* viewport = TreeView1->viewport();
+    for (int k = 1; k <= kD86Slots; ++k) {
+        QComboBox* list = cbChSel[size_t(k - 1)];
+        const QRect rect = TreeView1->visualItemRect(Root(k));
+        const QPoint at = viewport->mapTo(tabMul, rect.topLeft() + QPoint(TreeView1->indentation(), 0));
+        list->move(at);
+        list->setVisible(rect.isValid() && rect.top() >= 0 && rect.top() + list->height() < viewport->height());
+    }
+}
+
+bool TfmD86Mul::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeView1->viewport() && (event->type() == QEvent::Paint || event->type() == QEvent::Resize))
+        TreeView1CustomDraw();
+    return QFrame::eventFilter(watched, event);
+}
+
+// --- transparent PIDs ------------------------------------------------------------------
+
+void TfmD86Mul::tabTransparentTransmitShow() { fmTransparentTransmit1btnGetTransparentTransmitTableClick(); }
+
+void TfmD86Mul::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
+{
+    fmTransparentTransmit1->btnClearClick();
+    using Lists = std::array<std::optional<std::vector<D86TransparentPid>>, kD86Slots>;
+    const Lists lists = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, t = ListTimeoutMs] {
+        Lists read;
+        for (int s = 1; s <= kD86Slots; ++s) {
+            std::vector<D86TransparentPid> entries;
+            if (D86ReadTransparent(peer, card, out, s, &entries, t))
+                read[size_t(s - 1)] = std::move(entries);
+        }
+        return read;
+    });
+    // A slot that did not answer simply adds no rows.
+    for (int s = 1; s <= kD86Slots; ++s) {
+        if (!lists[size_t(s - 1)])
+            continue;
+        for (const D86TransparentPid& pid : *lists[size_t(s - 1)]) {
+            TransparentTransmitEntry entry;
+            entry.InputChannel = uint8_t(s);
+            entry.OutputChannel = m_out;
+            entry.OldPid = pid.OldPid;
+            entry.NewPid = pid.NewPid;
+            QTreeWidgetItem* row = fmTransparentTransmit1->AddEntryRow(entry);
+            row->setText(0, QString::number(s));
+            row->setText(1, QString::asprintf("0x%.4X", unsigned(pid.OldPid)));
+            row->setText(2, QString::asprintf("0x%.4X", unsigned(pid.NewPid)));
+        }
+    }
+}
+
+bool TfmD86Mul::EditEntry(TransparentTransmitEntry& entry)
+{
+    TfrmTransparentTransmitTpl dialog(this);
+    LocaliseTransparentTransmitTpl(&dialog);
+    dialog.setWindowTitle(QStringLiteral("Transparent Transport Pass"));
+    dialog.lblInput_chunnel->setText(QStringLiteral("Source"));
+    dialog.lblOutput_chunnel->setEnabled(false);
+    dialog.edtOutChId->clear();
+    dialog.edtOutChId->addItem(QString::number(m_out), m_out);
+    dialog.edtOutChId->setEnabled(false);
+    dialog.lblInChIdRange->setText(QStringLiteral("1..3"));
+    return EditTransparentTransmitEntry(&dialog, entry);
+}
+
+namespace {
+
+// An entry the device can take: a source slot 1..3.
+bool SlotOf(const TransparentTransmitEntry& entry) { return entry.InputChannel >= 1 && entry.InputChannel <= kD86Slots; }
+D86TransparentPid PidsOf(const TransparentTransmitEntry& entry) { return { entry.OldPid, entry.NewPid }; }
+
+} // namespace
+
+void TfmD86Mul::fmTransparentTransmit1btnAddClick()
+{
+    TransparentTransmitEntry entry;
+    entry.InputChannel = 1;
+    entry.OutputChannel = m_out;
+    if (!EditEntry(entry))
+        return;
+    const bool done = SlotOf(entry) && DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out,
+                                                         slot = int(entry.InputChannel), pids = PidsOf(entry),
+                                                         t = ListTimeoutMs] {
+        return bool(D86AddTransparent(peer, card, out, slot, pids, t));
+    });
+    if (!done) {
+        ShowOperationFailed(this);
+        return;
+    }
+    entry.OutputChannel = m_out;
+    fmTransparentTransmit1->AddEntryRow(entry);
+}
+
+void TfmD86Mul::fmTransparentTransmit1btnDelClick()
+{
+    QTreeWidgetItem* row = FirstSelectedRow(fmTransparentTransmit1->lvTransparentTransmit);
+    const TransparentTransmitEntry* entry = TransparentEntryOf(row);
+    if (!entry)
+        return;
+    const bool done = SlotOf(*entry) && DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out,
+                                                          slot = int(entry->InputChannel), pids = PidsOf(*entry),
+                                                          t = ListTimeoutMs] {
+        return bool(D86DeleteTransparent(peer, card, out, slot, pids, t));
+    });
+    if (!done) {
+        ShowOperationFailed(this);
+        return;
+    }
+    fmTransparentTransmit1->btnDelClick();
+}
+
+void TfmD86Mul::fmTransparentTransmit1btnModifyClick()
+{
+    QTreeWidgetItem* row = FirstSelectedRow(fmTransparentTransmit1->lvTransparentTransmit);
+    TransparentTransmitEntry* entry = TransparentEntryOf(row);
+    if (!entry)
+        return;
+    TransparentTransmitEntry edited = *entry;
+    if (!EditEntry(edited))
+        return;
+    // The device keeps entries, not rows: the old one goes before the new one comes.
+    const bool done = SlotOf(*entry) && SlotOf(edited) && DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo,
+                                                                             out = m_out, old = *entry, edited,
+                                                                             t = ListTimeoutMs] {
+        return D86DeleteTransparent(peer, card, out, old.InputChannel, PidsOf(old), t)
+            && D86AddTransparent(peer, card, out, edited.InputChannel, PidsOf(edited), t);
+    });
+    if (!done) {
+        ShowOperationFailed(this);
+        return;
+    }
+    *entry = edited;
+    fmTransparentTransmit1->ShowRow(row);
+}
+
+// --- transport parameters ----------------------------------------------------------------
+
+void TfmD86Mul::btnGetParamsClick()
+{
+    const auto read = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, t = ReplyTimeoutMs] {
+        D86OutTsParams p;
+        return D86ReadOutTs(peer, card, out, &p, t) ? std::optional(p) : std::nullopt;
+    });
+    if (!read) {
+        // What the controls show was not read from this output: Set refuses until a Get
+        // succeeds, so nothing is written from a failed read.
+        m_ts.reset();
+        ShowOperationFailed(this);
+        return;
+    }
+    m_ts = *read;
+    edtStreamId->setText(QString::asprintf("%X", read->StreamId));
+    edtOrgNetworkId->setText(QString::asprintf("%X", read->OriginalNetworkId));
+    (read->Sdt == 1 ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
+    (read->NitInsert == 1 ? rbNitInsertEn : rbNitInsertDi)->setChecked(true);
+}
+
+void TfmD86Mul::btnSetParamsClick()
+{
+    if (!m_ts) {
+        ShowOperationFailed(this);
+        return;
+    }
+    D86OutTsParams p = *m_ts;
+    if (!ReadHexField(this, edtStreamId, 0xFFFFFFFFu, &p.StreamId)
+        || !ReadHexField(this, edtOrgNetworkId, 0xFFFFFFFFu, &p.OriginalNetworkId))
+        return;
+    // A code other than 1 and 0 goes back as read while the operator leaves its choice.
+    auto flag = [](bool on, uint32_t kept) { return on == (kept == 1) ? kept : (on ? 1u : 0u); };
+    p.Sdt = flag(rbSDT_Send->isChecked(), m_ts->Sdt);
+    p.NitInsert = flag(rbNitInsertEn->isChecked(), m_ts->NitInsert);
+    const bool done = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, p, t = ReplyTimeoutMs] {
+        return bool(D86WriteOutTs(peer, card, out, p, t));
+    });
+    if (!done)
+        ShowOperationFailed(this);
+}

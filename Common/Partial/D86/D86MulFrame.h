@@ -1,0 +1,159 @@
+#pragma once
+// The multiplexer of one QAM output of an IP QAM card ("Mux" tab of the card page). Each
+// output takes its stream from up to three sources (slots 1..3, each bound to one of the
+// card's inputs CH01..CH14 or to none) and either passes one stream through or
+// multiplexes programs of its sources. The device keeps everything; the page reads and
+// commands:
+//   "Mux": slot bindings, the programs found in each bound input (input tree), the
+//          programs of the output (output tree), select / remove / modify, parse, mode;
+//   "Transparent Transport Pass": PIDs the output takes outside the multiplexing;
+//   "Parameters": transport stream id, original network id, SDT, NIT insertion.
+// The card page sets the card and output channel at every output-tab change and asks for
+// a refresh when the device is online.
+#include "Partial/D86/D86CardLink.h"
+#include "Partial/D86/D86MulRecord.h"
+#include "DEVFRAME/DevFrame.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QTreeWidgetItem>
+
+#include <array>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+class QWidget;
+class TfmTransparentTransmit;
+struct TransparentTransmitEntry;
+
+// A program node of either tree: the input (input tree) or output channel (output tree),
+// the program's index from 0, and the record as the device sent it. Lines below a program
+// node are plain items.
+class TD86ProgramNode : public QTreeWidgetItem {
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 0x86;
+    TD86ProgramNode(int channel, int index, const D86ProgramRecord& record)
+        : QTreeWidgetItem(kType), Channel(channel), Index(index), Record(record) {}
+    int Channel;
+    int Index;
+    D86ProgramRecord Record;
+};
+// The node record of an item; nullptr for a line or a root.
+TD86ProgramNode* D86ProgramNodeOf(QTreeWidgetItem* item);
+
+class TfmD86Mul : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit TfmD86Mul(QWidget* owner = nullptr);
+
+    D86CardLink Link;
+    // How long the exchanges wait (the commands' own by default; tests shorten them).
+    int ReplyTimeoutMs = kD86MulTimeoutMs;
+    int ParseTimeoutMs = kD86ParseTimeoutMs;
+    int ListTimeoutMs = kD86ListTimeoutMs;
+
+    void InitFrame();
+    int OutChannel() const { return m_out; }
+    // Captions gbChOut "CHnn" when the channel changes.
+    void SetOutChannel(int out);
+    void SetCardNo(int card);
+    void SetImages(const TImageList* images);
+
+    // Mode, bindings, the three input trees, the output tree; all in one worker call, so
+    // a silent device costs one wait and one message.
+    void Refresh();
+    void cbChSel01Change(int slot);   // rebuilds the input tree of slot 1..3
+    void btnRefreashInputClick();
+    void btnRefreshOutClick();
+    // The operator picked an input in slot 1..3. False after the failure message: the
+    // slot's tree is then left as it was.
+    bool cbChSel01Click(int slot);
+    void btnSelClick();
+    void btnUnSelClick();
+    void Button1Click();
+    void chkMul_Click();
+    void btnParseClick();
+    void btnModifPrgClick();
+    // Places each slot list over its root node's text; hidden while the root is out of view.
+    void TreeView1CustomDraw();
+
+    void tabTransparentTransmitShow();
+    void fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    void fmTransparentTransmit1btnAddClick();
+    void fmTransparentTransmit1btnDelClick();
+    void fmTransparentTransmit1btnModifyClick();
+    // The entry dialog for this output; true on OK (the entry then holds the edit).
+    bool EditEntry(TransparentTransmitEntry& entry);
+    void btnGetParamsClick();
+    void btnSetParamsClick();
+
+    QTabWidget* PageControl1;
+    QWidget* tabMul;
+    QTreeWidget* TreeView1;
+    std::array<QComboBox*, kD86Slots> cbChSel {};   // cbChSel01..cbChSel03
+    QTreeWidget* tvOut;
+    QPushButton* btnSel;
+    QPushButton* btnUnSel;
+    QPushButton* btnRefreashInput;
+    QPushButton* btnRefreshOut;
+    QPushButton* Button1;
+    QPushButton* btnModifPrg;
+    QPushButton* btnParse;
+    QLabel* lblTotal;
+    QGroupBox* gbChOut;
+    QRadioButton* rbPassthrough;
+    QRadioButton* rbMultiplexing;
+    QCheckBox* chkMul_;          // hidden
+    QComboBox* cbParseInCh;      // hidden
+
+    QWidget* tabTransparentTransmit;
+    TfmTransparentTransmit* fmTransparentTransmit1;
+
+    QWidget* tabParams;
+    QLabel* lblTS_ID;
+    QLineEdit* edtStreamId;
+    QLabel* lblTeleOrgNetworkId;
+    QLineEdit* edtOrgNetworkId;
+    QGroupBox* gbSDT;
+    QRadioButton* rbSDT_Send;
+    QRadioButton* rbSDT_Not_Send;
+    QGroupBox* rgNitInsert;
+    QRadioButton* rbNitInsertEn;
+    QRadioButton* rbNitInsertDi;
+    QGroupBox* gbPidMapping;     // hidden
+    QRadioButton* rbPidMap;
+    QRadioButton* rbPidNotMap;
+    QPushButton* btnGetParams;
+    QPushButton* btnSetParams;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct InputTree;
+    struct OutputTree;
+
+    QTreeWidgetItem* Root(int slot) const;
+    int SlotInput(int slot) const;                  // the slot list's code, 0 for "NO"
+    std::array<uint8_t, kD86Slots> Bindings() const;  // the lists, "NO" as 15
+    void ShowBindings(const std::array<uint8_t, kD86Slots>& inputs);
+    void ShowMode(uint8_t mode);
+    void ShowInputTree(int slot, int input, const InputTree& tree);
+    void ShowOutputTree(const OutputTree& tree);
+    QTreeWidgetItem* AddProgramNode(QTreeWidgetItem* parent, QTreeWidget* tree, int channel, int index,
+                                    const D86ProgramRecord& record);
+
+    int m_out = 1;
+    // The transport parameters as last read; Set refuses before a read has succeeded.
+    std::optional<D86OutTsParams> m_ts;
+    QIcon m_icon;
+};

@@ -1,0 +1,134 @@
+#include "Partial/D86/D86ParamFrame.h"
+
+#include "Partial/D86/D86InputFrame.h"
+#include "Partial/D86/D86MonitorFrame.h"
+#include "Partial/D86/D86MulFrame.h"
+#include "Partial/D86/D86OutputFrame.h"
+
+#include "z/ctrls/Named.h"
+
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TfmD86Param::TfmD86Param(QWidget* owner)
+    : QFrame(owner)
+{
+    setObjectName(QStringLiteral("fmD86Param"));
+    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    tabIp = Named(new QWidget, "tabIp");
+    tabMul = Named(new QWidget, "tabMul");
+    tabCh = Named(new QWidget, "tabCh");
+    tabMonitor = Named(new QWidget, "tabMonitor");
+    PageControl1->addTab(tabIp, QStringLiteral("In"));
+    PageControl1->addTab(tabMul, QStringLiteral("Mux"));
+    PageControl1->addTab(tabCh, QStringLiteral("Out"));
+    PageControl1->addTab(tabMonitor, QStringLiteral("Monitor"));
+
+    fmD86Channel_cfg1 = Named(new TfmD86Channel_cfg(tabIp), "fmD86Channel_cfg1");
+    (new QVBoxLayout(tabIp))->addWidget(fmD86Channel_cfg1);
+    fmD86Mul1 = Named(new TfmD86Mul(tabMul), "fmD86Mul1");
+    TabSet1 = Named(new QTabBar(tabMul), "TabSet1");
+    TabSet1->setShape(QTabBar::RoundedSouth);
+    TabSet1->setAccessibleName(QStringLiteral("Output"));
+    {
+        auto* mux = new QVBoxLayout(tabMul);
+        mux->addWidget(fmD86Mul1, 1);
+        mux->addWidget(TabSet1);
+    }
+    (new QVBoxLayout(tabCh))->setContentsMargins(2, 4, 2, 2);
+    fmD86Monitor1 = Named(new TfmD86Monitor(tabMonitor), "fmD86Monitor1");
+    (new QVBoxLayout(tabMonitor))->addWidget(fmD86Monitor1);
+    (new QVBoxLayout(this))->addWidget(PageControl1);
+
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* shown = PageControl1->widget(index);
+        if (shown == tabIp)
+            tabIpShow();
+        else if (shown == tabCh)
+            tabChShow();
+        else if (shown == tabMul)
+            tabMulShow();
+        else if (shown == tabMonitor)
+            tabMonitorShow();
+    });
+    connect(TabSet1, &QTabBar::currentChanged, this, &TfmD86Param::TabSet1Change);
+}
+
+void TfmD86Param::InitFrame()
+{
+    fmD86channel_cfg_frame_InOne1 = Named(new TfmD86channel_cfg_frame_InOne(tabCh), "fmD86channel_cfg_frame_InOne1");
+    fmD86channel_cfg_frame_InOne1->Link = Link;
+    fmD86channel_cfg_frame_InOne1->InitFrame();
+    tabCh->layout()->addWidget(fmD86channel_cfg_frame_InOne1);
+    fmD86channel_cfg_frame_InOne1->show();
+
+    fmD86Channel_cfg1->Link = Link;
+    fmD86Channel_cfg1->InitFrame();
+    fmD86Monitor1->Link = Link;
+    fmD86Monitor1->InitFrame();
+    PageControl1->setCurrentIndex(0);
+
+    fmD86Mul1->InitFrame();
+    fmD86Mul1->Link.GetIp = Link.GetIp;
+    fmD86Mul1->Link.GetPort = Link.GetPort;
+    SetOutputTabs(kD86OutputsPerCard);
+}
+
+void TfmD86Param::SetOutputTabs(int outputs)
+{
+    {
+        const QSignalBlocker quiet(TabSet1);
+        while (TabSet1->count() > 0)
+            TabSet1->removeTab(0);
+        for (int out = 1; out <= outputs; ++out) {
+            TabSet1->addTab(QString::asprintf("OUT%2.2d", out));
+            TabSet1->setTabData(out - 1, out);
+        }
+        TabSet1->setCurrentIndex(0);
+    }
+    // The tab set was emptied, so choosing the first tab is a change of tab.
+    if (TabSet1->count() > 0)
+        TabSet1Change(0);
+}
+
+void TfmD86Param::tabIpShow()
+{
+    if (Online())
+        fmD86Channel_cfg1->btnGetClick();
+}
+
+void TfmD86Param::tabChShow()
+{
+    if (Online() && fmD86channel_cfg_frame_InOne1)
+        fmD86channel_cfg_frame_InOne1->btnGetClick();
+}
+
+void TfmD86Param::tabMulShow() { TabSet1Change(TabSet1->currentIndex()); }
+
+void TfmD86Param::tabMonitorShow() { fmD86Monitor1->InitFrame(); }
+
+void TfmD86Param::TabSet1Change(int index)
+{
+    if (index < 0 || index >= TabSet1->count())
+        return;
+    fmD86Mul1->SetOutChannel(TabSet1->tabData(index).toInt());
+    fmD86Mul1->SetCardNo(Link.CardNo);
+    if (Online())
+        fmD86Mul1->Refresh();
+}
+
+void TfmD86Param::RefreshStatus()
+{
+    QWidget* shown = PageControl1->currentWidget();
+    if (shown == tabIp)
+        fmD86Channel_cfg1->RefreshStatus();
+    else if (shown == tabCh && fmD86channel_cfg_frame_InOne1)
+        fmD86channel_cfg_frame_InOne1->RefreshStatus();
+    else if (shown == tabMonitor)
+        fmD86Monitor1->Tick();
+}
+
+void TfmD86Param::SetImages(const TImageList* images) { fmD86Mul1->SetImages(images); }

@@ -1,0 +1,59 @@
+#pragma once
+// The page of one card of the IP QAM modulator: the card's inputs ("In"), the multiplexer
+// of the output chosen in the tab set below it ("Mux"), the QAM output groups ("Out") and
+// the bit-rate chart ("Monitor"). The device page fills the card link, calls InitFrame and
+// only then sets Owner; until then, and while the device is offline, showing a tab sends
+// nothing. The device page's status tick reaches the view that is shown (RefreshStatus).
+#include "Partial/D86/D86CardLink.h"
+#include "DEVFRAME/DevFrame.h"
+
+#include <QFrame>
+
+class QTabBar;
+class QTabWidget;
+class QWidget;
+class TfmD86Channel_cfg;
+class TfmD86channel_cfg_frame_InOne;
+class TfmD86Monitor;
+class TfmD86Mul;
+
+class TfmD86Param : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit TfmD86Param(QWidget* owner = nullptr);
+
+    D86CardLink Link;
+    // The device page, asked only whether the device is online; none counts as offline.
+    TfmDev* Owner = nullptr;
+
+    // The wiring: makes the output page on "Out", hands the card link to every view and
+    // initialises it, shows "In", fills the output tabs OUT01..OUT12.
+    void InitFrame();
+    // Refills the output tabs OUT01..OUTnn (each carrying its number) and chooses the first.
+    void SetOutputTabs(int outputs);
+
+    void tabIpShow();
+    void tabChShow();
+    void tabMulShow();
+    void tabMonitorShow();
+    void TabSet1Change(int index);
+    // The once-a-second poll of the view that is shown ("Mux": none).
+    void RefreshStatus();
+    void SetImages(const TImageList* images);
+
+    QTabWidget* PageControl1;
+    QWidget* tabIp;
+    QWidget* tabMul;
+    QWidget* tabCh;
+    QWidget* tabMonitor;
+    TfmD86Channel_cfg* fmD86Channel_cfg1;
+    QTabBar* TabSet1;
+    TfmD86Mul* fmD86Mul1;
+    TfmD86Monitor* fmD86Monitor1;
+    // Made by InitFrame on "Out".
+    TfmD86channel_cfg_frame_InOne* fmD86channel_cfg_frame_InOne1 = nullptr;
+
+private:
+    bool Online() const { return Owner && Owner->IsDeviceOnline(); }
+};

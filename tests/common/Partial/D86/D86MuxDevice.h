@@ -1,0 +1,136 @@
+#pragma once
+// A fake IP QAM card's multiplexer for the page tests: it keeps one output's mode, source
+// bindings, programs of inputs and of the output, transparent PIDs and transport
+// parameters, answers each request echoed with its data behind it, and can be told to be
+// silent for a command. Requests it does not know go unanswered.
+#include "Partial/D86/D86MulRecord.h"
+
+#include "devsim/FakeDevice.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+inline devsim::Bytes D86Be32(uint32_t v) { return { uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v) }; }
+
+// A program record with the given number, name and streams (pid, type), as the device sends it.
+inline devsim::Bytes D86Program(uint32_t number, const std::string& name, std::vector<std::pair<uint32_t, uint32_t>> streams = {},
+                                uint32_t pmt = 0x100, uint32_t pcr = 0x101)
+{
+    devsim::Bytes nameField(kD86NameSize, 0);
+    std::memcpy(nameField.data(), name.data(), std::min(name.size(), nameField.size()));
+    devsim::Bytes service(kD86NameSize, 0);
+    std::memcpy(service.data(), "svc", 3);
+    devsim::Bytes table;
+    for (int s = 0; s < kD86MaxStreams; ++s) {
+        const auto e = size_t(s) < streams.size() ? streams[size_t(s)] : std::pair<uint32_t, uint32_t> { 0, 0 };
+        table = devsim::Concat({ table, D86Be32(e.first), D86Be32(e.second) });
+    }
+    return devsim::Concat({ D86Be32(number), D86Be32(pmt), D86Be32(pcr), nameField, service,
+                            D86Be32(uint32_t(streams.size())), table });
+}
+
+class FakeD86Mux {
+public:
+    using Bytes = devsim::Bytes;
+
+    explicit FakeD86Mux(devsim::FakeDevice& dev)
+    {
+        dev.SetFallback([this](const devsim::Datagram& d) { return Answer(d.bytes); });
+    }
+
+    template <typename F>
+    void With(F f)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        f(*this);
+    }
+    // Requests with this command byte go unanswered.
+    void Silence(uint8_t command) { With([&](FakeD86Mux& s) { s.silent.insert(command); }); }
+
+    // State; change it through With while the page may be talking.
+    uint8_t mode = 1;
+    std::array<uint8_t, 3> bindings { 15, 15, 15 };
+    std::map<int, std::vector<Bytes>> inputs;            // input -> program records
+    std::map<std::pair<int, int>, uint8_t> selected;     // (slot, index from 1) -> flag
+    std::vector<Bytes> outputs;                          // program records of the output
+    std::map<int, Bytes> transparent;                    // slot -> count and entries
+    Bytes ts = D86Be32(0);
+    std::set<uint8_t> silent;
+
+private:
+    std::vector<devsim::Reply> Answer(const Bytes& q)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (q.size() < 3 || q[0] != 0x47 || q[1] != 0x86 || silent.count(q[2]))
+            return {};
+        auto echo = [&](size_t n, const Bytes& data) {
+            if (q.size() < n)
+                return std::vector<devsim::Reply> {};
+            return std::vector<devsim::Reply> { devsim::Concat({ Bytes(q.begin(), q.begin() + long(n)), data }) };
+        };
+        const auto at = [&](size_t i) { return i < q.size() ? int(q[i]) : 0; };
+        switch (q[2]) {
+        case kD86CmdGetOutputMode:
+            return echo(5, { mode });
+        case kD86CmdSetOutputMode:
+            mode = uint8_t(at(5));
+            return echo(6, { 0 });
+        case kD86CmdGetSources:
+            return echo(5, Bytes(bindings.begin(), bindings.end()));
+        case kD86CmdSetSources:
+            bindings = { uint8_t(at(5)), uint8_t(at(6)), uint8_t(at(7)) };
+            return echo(8, { 0 });
+        case kD86CmdInputPrgCount:
+            return echo(5, { uint8_t(inputs[at(4)].size()) });
+        case kD86CmdInputProgram: {
+            const auto& list = inputs[at(4)];
+            const int i = at(5);
+            return i >= 1 && size_t(i) <= list.size() ? echo(6, list[size_t(i - 1)]) : std::vector<devsim::Reply> {};
+        }
+        case kD86CmdProgramSelected:
+            return echo(7, { selected[{ at(5), at(6) }] });
+        case kD86CmdOutputPrgCount:
+            return echo(5, { uint8_t(outputs.size()) });
+        case kD86CmdOutputProgram: {
+            const int i = at(5);
+            return i >= 1 && size_t(i) <= outputs.size() ? echo(6, outputs[size_t(i - 1)]) : std::vector<devsim::Reply> {};
+        }
+        case kD86CmdSelectProgram:
+        case kD86CmdParseInput:
+            return echo(q.size(), { 0 });
+        case kD86CmdRemoveProgram: {
+            const int i = at(5);
+            if (i >= 1 && size_t(i) <= outputs.size())
+                outputs.erase(outputs.begin() + (i - 1));
+            return echo(6, { 0 });
+        }
+        case kD86CmdModifyProgram:
+            if (q.size() == 6 + kD86ProgramRecordSize && at(5) >= 1 && size_t(at(5)) <= outputs.size())
+                outputs[size_t(at(5) - 1)] = Bytes(q.begin() + 6, q.end());
+            return echo(6, {});
+        case kD86CmdGetTransparent: {
+            const auto found = transparent.find(at(5));
+            return found == transparent.end() ? std::vector<devsim::Reply> {} : echo(6, found->second);
+        }
+        case kD86CmdAddTransparent:
+        case kD86CmdDeleteTransparent:
+            return echo(6, {});
+        case kD86CmdGetTransport:
+            return echo(5, ts);
+        case kD86CmdSetTransport:
+            if (q.size() == 5 + kD86OutTsParamsSize)
+                ts = Bytes(q.begin() + 5, q.end());
+            return echo(5, {});
+        default:
+            return {};
+        }
+    }
+
+    std::mutex m;
+};

@@ -1,0 +1,378 @@
+#include "D86MuxDevice.h"
+#include "D86TestHost.h"
+
+#include "Partial/D86/D86MulFrame.h"
+#include "Partial/D86/D86ParamFrame.h"
+#include "ProgramOrderFrame/ProgramInfoDialog.h"
+#include "TransparentTransmit/TransparentTransmitDialogs.h"
+#include "TransparentTransmit/TransparentTransmitFrame.h"
+
+#include "support/FindByLabel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Concat;
+using devsim::Hex;
+
+QStringList Texts(QTreeWidgetItem* parent)
+{
+    QStringList out;
+    for (int i = 0; i < parent->childCount(); ++i)
+        out << parent->child(i)->text(0);
+    return out;
+}
+
+QStringList TopTexts(QTreeWidget* tree)
+{
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        out << tree->topLevelItem(i)->text(0);
+    return out;
+}
+
+void Pick(QComboBox* list, const QString& text)
+{
+    const int index = list->findText(text);
+    ASSERT_GE(index, 0);
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+class D86MulPage : public ::testing::Test {
+protected:
+    D86MulPage()
+    {
+        card.Link.CardNo = 2;
+        card.Link.GetIp = [] { return std::string("127.0.0.1"); };
+        card.Link.GetPort = [this] { return int(dev.Port()); };
+        card.InitFrame();
+        card.TabSet1->setCurrentIndex(4);   // OUT05
+        mul = card.fmD86Mul1;
+        mul->ReplyTimeoutMs = 300;
+        mul->ListTimeoutMs = 300;
+        mul->ParseTimeoutMs = 300;
+        mux.With([](FakeD86Mux& s) {
+            s.mode = 2;
+            s.bindings = { 3, 15, 0 };
+            s.inputs[3] = { D86Program(0x10, "One", { { 0x201, 2 }, { 0x202, 4 } }), D86Program(0x11, "Two") };
+            s.inputs[5] = {};
+            s.selected[{ 1, 2 }] = 1;
+            s.outputs = { D86Program(0x10, "One", { { 0x201, 2 } }) };
+        });
+    }
+
+    // The requests seen so far once `count` came, as hexadecimal texts.
+    std::vector<std::string> Seen(size_t count)
+    {
+        dev.WaitForCount(count, 1000);
+        std::vector<std::string> seen;
+        for (const auto& d : dev.Received())
+            seen.push_back(devsim::ToHex(d.bytes));
+        return seen;
+    }
+    std::vector<std::string> SeenCommand(uint8_t command)
+    {
+        std::vector<std::string> seen;
+        for (const auto& d : dev.Received())
+            if (d.bytes.size() > 2 && d.bytes[2] == command)
+                seen.push_back(devsim::ToHex(d.bytes));
+        return seen;
+    }
+
+    EnglishTexts english;
+    devsim::FakeDevice dev;
+    FakeD86Mux mux { dev };
+    DialogSeams seams;
+    TfmD86Param card;
+    TfmD86Mul* mul = nullptr;
+};
+
+TEST_F(D86MulPage, RefreshShowsModeBindingsAndBothTrees)
+{
+    EXPECT_EQ(mul->gbChOut->title(), "CH05");
+    mul->Refresh();
+    EXPECT_TRUE(seams.messages.isEmpty());
+    // Mode 2 is not multiplexing, but not 0 either.
+    EXPECT_TRUE(mul->rbPassthrough->isChecked());
+    EXPECT_TRUE(mul->chkMul_->isChecked());
+    EXPECT_EQ(mul->cbChSel[0]->currentText(), "CH03");
+    EXPECT_EQ(mul->cbChSel[1]->currentText(), "NO");
+    EXPECT_EQ(mul->cbChSel[2]->currentText(), "NO");
+    QTreeWidgetItem* slot1 = mul->TreeView1->topLevelItem(0);
+    EXPECT_EQ(Texts(slot1), (QStringList { "Program 16 One", "Program 17 Two ->" }));
+    EXPECT_EQ(Texts(slot1->child(0)), (QStringList { "Prg Num: 0x0010", "Prg Name: One", "PmtPid: 0x0100",
+                                                     "Pcr_Pid: 0x0101",
+                                                     QString::fromStdString(StreamTypeText(2)) + " 0x0201",
+                                                     QString::fromStdString(StreamTypeText(4)) + " 0x0202" }));
+    EXPECT_EQ(mul->TreeView1->topLevelItem(1)->childCount(), 0);
+    EXPECT_EQ(mul->TreeView1->topLevelItem(2)->childCount(), 0);
+    EXPECT_EQ(TopTexts(mul->tvOut), (QStringList { "Program 16 One" }));
+    EXPECT_EQ(mul->lblTotal->text(), "Total:1");
+    // Everything went to card 2, the output's requests to output 5, and only input 3 was read.
+    for (const std::string& request : Seen(1)) {
+        EXPECT_EQ(request.substr(9, 2), "02") << request;
+        if (request.substr(6, 2) != "16" && request.substr(6, 2) != "17")
+            EXPECT_EQ(request.substr(12, 2), "05") << request;
+    }
+    EXPECT_EQ(SeenCommand(kD86CmdInputPrgCount), (std::vector<std::string> { "47 86 16 02 03" }));
+    EXPECT_EQ(SeenCommand(kD86CmdProgramSelected), (std::vector<std::string> { "47 86 1A 02 05 01 01", "47 86 1A 02 05 01 02" }));
+}
+
+TEST_F(D86MulPage, AFailedReadStopsTheRefreshWithOneMessageAndAddsNoZeroRecord)
+{
+    // A device that fails on the second program of input 3.
+    mux.With([](FakeD86Mux& s) { s.inputs[3][1] = Bytes(10, 0); });
+    mul->Refresh();
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(mul->cbChSel[0]->currentText(), "CH03");
+    EXPECT_EQ(mul->TreeView1->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(mul->tvOut->topLevelItemCount(), 0);
+
+    // A silent binding read keeps the lists, so Bind Source CH writes what they showed.
+    seams.messages.clear();
+    mux.Silence(kD86CmdGetSources);
+    mul->Refresh();
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(mul->cbChSel[0]->currentText(), "CH03");
+    dev.ClearReceived();
+    mul->Button1Click();
+    EXPECT_EQ(Seen(1), (std::vector<std::string> { "47 86 0A 02 05 03 0F 0F" }));
+}
+
+TEST_F(D86MulPage, PickingAnInputBindsOnlyASlotTheDeviceHoldsUnbound)
+{
+    struct Case {
+        uint8_t deviceSlot2;
+        bool expectBind;
+    };
+    for (const Case c : { Case { 15, true }, Case { 7, false } }) {
+        mux.With([&](FakeD86Mux& s) { s.bindings = { 3, c.deviceSlot2, 0 }; });
+        dev.ClearReceived();
+        Pick(mul->cbChSel[1], "CH05");
+        Seen(3);
+        const auto binds = SeenCommand(kD86CmdSetSources);
+        if (c.expectBind)
+            EXPECT_EQ(binds, (std::vector<std::string> { "47 86 0A 02 05 03 05 00" }));
+        else
+            EXPECT_TRUE(binds.empty());
+        // Input 5 holds no programs yet: the device is asked to parse it.
+        EXPECT_EQ(SeenCommand(kD86CmdParseInput), (std::vector<std::string> { "47 86 15 02 05" }));
+    }
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(D86MulPage, BindSourceSendsTheThreeListsWithNoAs15)
+{
+    mul->Refresh();
+    for (auto [slot, text] : { std::pair { 0, "CH01" }, std::pair { 1, "NO" }, std::pair { 2, "CH14" } })
+        mul->cbChSel[size_t(slot)]->setCurrentIndex(mul->cbChSel[size_t(slot)]->findText(text));
+    dev.ClearReceived();
+    mul->Button1->click();
+    EXPECT_EQ(Seen(1), (std::vector<std::string> { "47 86 0A 02 05 01 0F 0E" }));
+}
+
+TEST_F(D86MulPage, SelectingAProgramBindsSelectsAndMarksIt)
+{
+    mul->Refresh();
+    QTreeWidgetItem* second = mul->TreeView1->topLevelItem(0)->child(0)->child(2);   // a line below program 1
+    mul->TreeView1->setCurrentItem(second);
+    dev.ClearReceived();
+    mul->btnSel->click();
+    const auto seen = Seen(2);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "47 86 0A 02 05 03 0F 0F");
+    EXPECT_EQ(seen[1], "47 86 0C 02 05 01 01");
+    EXPECT_EQ(mul->TreeView1->topLevelItem(0)->child(0)->text(0), "Program 16 One ->");
+    // The next program of the slot is chosen.
+    EXPECT_EQ(mul->TreeView1->currentItem(), mul->TreeView1->topLevelItem(0)->child(1));
+}
+
+TEST_F(D86MulPage, RemovingTheOnlyProgramEmptiesTheOutput)
+{
+    mul->Refresh();
+    mul->tvOut->setCurrentItem(mul->tvOut->topLevelItem(0)->child(1));
+    dev.ClearReceived();
+    mul->btnUnSel->click();
+    EXPECT_EQ(SeenCommand(kD86CmdRemoveProgram), (std::vector<std::string> { "47 86 0D 02 05 01" }));
+    EXPECT_EQ(mul->tvOut->topLevelItemCount(), 0);
+    EXPECT_EQ(mul->lblTotal->text(), "Total:0");
+    EXPECT_EQ(mul->tvOut->currentItem(), nullptr);
+}
+
+TEST_F(D86MulPage, ModifyGoesOutOnlyOnOkAndFromAWholeCopy)
+{
+    mul->Refresh();
+    mul->tvOut->setCurrentItem(mul->tvOut->topLevelItem(0));
+    const Bytes original = D86Program(0x10, "One", { { 0x201, 2 } });
+
+    // Cancelled: nothing sent.
+    dev.ClearReceived();
+    mul->btnModifPrg->click();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+
+    // Unchanged and confirmed: the record goes back byte for byte.
+    QStringList rows;
+    seams.modal = [&](QDialog* d) {
+        auto* box = static_cast<TAboutBox13*>(d);
+        rows.clear();
+        for (int i = 0; i < box->lvPrgInfo->topLevelItemCount(); ++i)
+            rows << box->lvPrgInfo->topLevelItem(i)->text(0) + "|" + box->lvPrgInfo->topLevelItem(i)->text(1) + "|"
+                    + box->lvPrgInfo->topLevelItem(i)->text(2);
+        return int(QDialog::Accepted);
+    };
+    mul->btnModifPrg->click();
+    EXPECT_EQ(rows, (QStringList { "Program Name||One", "service name||svc", "Program Num||0010", "PmtPid||0100",
+                                   "PcrPid||0101", "VideoPid|0002|0201" }));
+    EXPECT_EQ(SeenCommand(kD86CmdModifyProgram),
+              (std::vector<std::string> { devsim::ToHex(Concat({ Hex("47 86 0E 02 05 01"), original })) }));
+
+    // A PID that is no number, or a name longer than its field: nothing sent, the node
+    // keeps its record.
+    for (auto [row, column, text] : { std::tuple { 3, 2, QStringLiteral("12G") },
+                                      std::tuple { 0, 2, QString(40, QLatin1Char('x')) } }) {
+        seams.modal = [row = row, column = column, text = text](QDialog* d) {
+            static_cast<TAboutBox13*>(d)->lvPrgInfo->topLevelItem(row)->setText(column, text);
+            return int(QDialog::Accepted);
+        };
+        dev.ClearReceived();
+        seams.messages.clear();
+        mul->tvOut->setCurrentItem(mul->tvOut->topLevelItem(0));
+        mul->btnModifPrg->click();
+        EXPECT_FALSE(dev.WaitForCount(1, 100));
+        EXPECT_EQ(seams.messages.size(), 1);
+        const D86ProgramBytes kept = EncodeD86ProgramRecord(D86ProgramNodeOf(mul->tvOut->topLevelItem(0))->Record);
+        EXPECT_EQ(Bytes(kept.begin(), kept.end()), original);
+    }
+
+    // An edited PMT PID goes out in place, the rest as read.
+    seams.modal = [](QDialog* d) {
+        static_cast<TAboutBox13*>(d)->lvPrgInfo->topLevelItem(3)->setText(2, "1FF");
+        return int(QDialog::Accepted);
+    };
+    dev.ClearReceived();
+    mul->tvOut->setCurrentItem(mul->tvOut->topLevelItem(0));
+    mul->btnModifPrg->click();
+    Bytes expected = original;
+    expected[4] = 0, expected[5] = 0, expected[6] = 0x01, expected[7] = 0xFF;
+    EXPECT_EQ(SeenCommand(kD86CmdModifyProgram),
+              (std::vector<std::string> { devsim::ToHex(Concat({ Hex("47 86 0E 02 05 01"), expected })) }));
+}
+
+TEST_F(D86MulPage, TransparentListAddModifyAndDelete)
+{
+    mux.With([](FakeD86Mux& s) { s.transparent[2] = Hex("02 01 00 02 00 01 01 01 01"); });
+    mul->PageControl1->setCurrentWidget(mul->tabTransparentTransmit);
+    QTreeWidget* rows = mul->fmTransparentTransmit1->lvTransparentTransmit;
+    ASSERT_EQ(rows->topLevelItemCount(), 2);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0) + " " + rows->topLevelItem(0)->text(1) + " " + rows->topLevelItem(0)->text(2),
+              "2 0x0100 0x0200");
+    EXPECT_EQ(rows->topLevelItem(1)->text(1) + " " + rows->topLevelItem(1)->text(2), "0x0101 0x0101");
+    EXPECT_EQ(SeenCommand(kD86CmdGetTransparent),
+              (std::vector<std::string> { "47 86 10 02 05 01", "47 86 10 02 05 02", "47 86 10 02 05 03" }));
+
+    auto fill = [this](const char* slot, const char* oldPid, const char* newPid) {
+        seams.modal = [=](QDialog* d) {
+            auto* dialog = static_cast<TfrmTransparentTransmitTpl*>(d);
+            EXPECT_EQ(dialog->edtOutChId->currentText(), "5");
+            EXPECT_FALSE(dialog->edtOutChId->isEnabled());
+            dialog->edtInChId->setText(slot);
+            dialog->edtOldPid->setText(oldPid);
+            dialog->edtNewPid->setText(newPid);
+            return int(QDialog::Accepted);
+        };
+    };
+    dev.ClearReceived();
+    fill("3", "100", "200");
+    mul->fmTransparentTransmit1->btnAdd->click();
+    EXPECT_EQ(Seen(1), (std::vector<std::string> { "47 86 11 02 05 03 01 00 02 00" }));
+    ASSERT_EQ(rows->topLevelItemCount(), 3);
+
+    // A cancelled modify sends nothing; a confirmed one deletes the old entry, then adds.
+    rows->setCurrentItem(rows->topLevelItem(0));
+    seams.modal = nullptr;
+    dev.ClearReceived();
+    mul->fmTransparentTransmit1->btnModify->click();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    fill("2", "100", "300");
+    mul->fmTransparentTransmit1->btnModify->click();
+    EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 86 12 02 05 02 01 00 02 00", "47 86 11 02 05 02 01 00 03 00" }));
+    const uint16_t newPid = TransparentEntryOf(rows->topLevelItem(0))->NewPid;
+    EXPECT_EQ(newPid, 0x300);
+
+    dev.ClearReceived();
+    mul->fmTransparentTransmit1->btnDel->click();
+    EXPECT_EQ(Seen(1), (std::vector<std::string> { "47 86 12 02 05 02 01 00 03 00" }));
+    EXPECT_EQ(rows->topLevelItemCount(), 2);
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    // A delete the device does not confirm keeps the row and says so once.
+    mux.Silence(kD86CmdDeleteTransparent);
+    rows->setCurrentItem(rows->topLevelItem(0));
+    mul->fmTransparentTransmit1->btnDel->click();
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(rows->topLevelItemCount(), 2);
+}
+
+TEST_F(D86MulPage, TransportParametersGetAndSet)
+{
+    mux.With([](FakeD86Mux& s) { s.ts = Hex("00 00 1A 2B 00 00 00 0C 00 00 00 02 00 00 00 01"); });
+    mul->btnGetParams->click();
+    EXPECT_EQ(mul->edtStreamId->text(), "1A2B");
+    EXPECT_EQ(mul->edtOrgNetworkId->text(), "C");
+    EXPECT_TRUE(mul->rbSDT_Not_Send->isChecked());
+    EXPECT_TRUE(mul->rbNitInsertEn->isChecked());
+
+    // SDT 2 goes back as read; the typed id goes out.
+    mul->edtStreamId->setText("1a2c");
+    dev.ClearReceived();
+    mul->btnSetParams->click();
+    EXPECT_EQ(Seen(1), (std::vector<std::string> { "47 86 0F 02 05 00 00 1A 2C 00 00 00 0C 00 00 00 02 00 00 00 01" }));
+
+    // A text that is no number: the conversion error, nothing sent.
+    mul->edtStreamId->setText("xyz");
+    dev.ClearReceived();
+    mul->btnSetParams->click();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(seams.messages.size(), 1);
+
+    // After a failed read nothing is written.
+    seams.messages.clear();
+    mux.Silence(kD86CmdGetTransport);
+    mul->edtStreamId->setText("1");
+    mul->btnGetParams->click();
+    EXPECT_EQ(mul->edtStreamId->text(), "1");
+    mul->btnSetParams->click();
+    EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Operation failed" }));
+    EXPECT_TRUE(SeenCommand(kD86CmdSetTransport).empty());
+}
+
+TEST_F(D86MulPage, SlotListsSitOverTheirRootsAndEveryControlIsNamed)
+{
+    card.resize(800, 600);
+    card.PageControl1->setCurrentWidget(card.tabMul);
+    card.show();
+    QCoreApplication::processEvents();
+    mul->TreeView1CustomDraw();
+    const QRect root = mul->TreeView1->visualItemRect(mul->TreeView1->topLevelItem(1));
+    const QPoint at = mul->TreeView1->viewport()->mapTo(mul->tabMul, root.topLeft());
+    EXPECT_EQ(mul->cbChSel[1]->y(), at.y());
+    EXPECT_TRUE(mul->cbChSel[1]->isVisible());
+    EXPECT_TRUE(UnnamedControls(&card).isEmpty()) << UnnamedControls(&card).join(", ").toStdString();
+}
+
+} // namespace
