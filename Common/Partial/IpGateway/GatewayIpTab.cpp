@@ -24,7 +24,8 @@ namespace {
 
 QString RowName(const char* base, int row) { return QString::fromLatin1(base) + QString::number(row + 1); }
 
-// A panel that an address edit fills, without a bevel.
+} // namespace
+
 TIPEdit* AddressEditIn(QWidget* panel, const QString& accessibleName)
 {
     auto* layout = new QHBoxLayout(panel);
@@ -35,7 +36,17 @@ TIPEdit* AddressEditIn(QWidget* panel, const QString& accessibleName)
     return edit;
 }
 
-} // namespace
+void InitServiceAddressBox(const TServiceAddressBox& box, TIPEdit** address, TIPEdit** mask)
+{
+    box.Group->setTitle(QStringLiteral("Service Address"));
+    box.AddressLabel->setText(QStringLiteral("IP Address"));
+    box.MaskLabel->setText(QStringLiteral("Subnet Mask"));
+    *address = AddressEditIn(box.AddressPanel, box.AddressLabel->text());
+    *mask = AddressEditIn(box.MaskPanel, box.MaskLabel->text());
+    for (TIPEdit* edit : { *address, *mask })
+        for (int field = 0; field < 4; ++field)
+            edit->SetFieldRange(field, FieldRange(0, 255));
+}
 
 TGatewayIpTab::TGatewayIpTab(const TGatewayKind& kind, TfmDev* page, QWidget* parent)
     : QWidget(parent)
@@ -130,14 +141,8 @@ void TGatewayIpTab::InitTab()
     btnSetIps->setText(UiTextTable[UT_Set]);
     btnUnicastSettingGet->setText(UiTextTable[UT_Get]);
     btnUnicastSettingSet->setText(UiTextTable[UT_Set]);
-    gbUnicastSetting->setTitle(QStringLiteral("Service Address"));
-    lblUnicastIp->setText(QStringLiteral("IP Address"));
-    lblUnicastMask->setText(QStringLiteral("Subnet Mask"));
-    UnicastIpEdit = AddressEditIn(pnlUnicastIp, lblUnicastIp->text());
-    UnicastMaskEdit = AddressEditIn(pnlUnicastMark, lblUnicastMask->text());
-    for (TIPEdit* edit : { UnicastIpEdit, UnicastMaskEdit })
-        for (int field = 0; field < 4; ++field)
-            edit->SetFieldRange(field, FieldRange(0, 255));
+    InitServiceAddressBox({ gbUnicastSetting, lblUnicastIp, pnlUnicastIp, lblUnicastMask, pnlUnicastMark },
+                          &UnicastIpEdit, &UnicastMaskEdit);
 }
 
 Peer TGatewayIpTab::DevicePeer() const { return Peer { m_page->GetIp(), m_page->GetPort() }; }
@@ -160,8 +165,8 @@ void TGatewayIpTab::ShowInputs()
 bool TGatewayIpTab::btnGetIpsClick(bool showFailure)
 {
     IpInputTable table = ip_inputs;
-    const bool read = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, &table] {
-        return bool(GatewayReadIpInputs(peer, type, &table));
+    const bool read = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, entries = m_kind.IpInputsRead, &table] {
+        return bool(GatewayReadIpInputs(peer, type, &table, entries));
     });
     if (!read) {
         if (showFailure)

@@ -22,6 +22,21 @@ class QRadioButton;
 class TIPEdit;
 class TfmDev;
 
+// An address edit filling the panel, without a bevel.
+TIPEdit* AddressEditIn(QWidget* panel, const QString& accessibleName);
+
+// The service-address group of a gateway page ("gbUnicastSetting").
+struct TServiceAddressBox {
+    QGroupBox* Group;
+    QLabel* AddressLabel;
+    QWidget* AddressPanel;
+    QLabel* MaskLabel;
+    QWidget* MaskPanel;
+};
+// Its fixed English captions, and the address and mask edits in their panels, every octet
+// 0 to 255.
+void InitServiceAddressBox(const TServiceAddressBox& box, TIPEdit** address, TIPEdit** mask);
+
 class TGatewayIpTab : public QWidget {
     Q_OBJECT
 

@@ -16,12 +16,11 @@ constexpr QRgb kSeriesColours[kGatewayChartSeries] = {
     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
 };
 constexpr double kAxisMin = -5;
-constexpr double kAxisMax = 160;
 constexpr double kKbitPerMbit = 0.001;
 
 } // namespace
 
-TGatewayRateChart::TGatewayRateChart(QWidget* parent)
+TGatewayRateChart::TGatewayRateChart(QWidget* parent, double axisMax)
     : QChartView(new QChart, parent)
 {
     setObjectName(QStringLiteral("Chart1"));
@@ -29,7 +28,7 @@ TGatewayRateChart::TGatewayRateChart(QWidget* parent)
     m_axisX = new QCategoryAxis(c);
     m_axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_axisY = new QValueAxis(c);
-    m_axisY->setRange(kAxisMin, kAxisMax);
+    m_axisY->setRange(kAxisMin, axisMax);
     c->addAxis(m_axisX, Qt::AlignBottom);
     c->addAxis(m_axisY, Qt::AlignLeft);
     c->legend()->setAlignment(Qt::AlignBottom);

@@ -20,12 +20,14 @@ constexpr int kGatewayChartPoints = 25;
 constexpr int kGatewayChartLabelWrap = 1000;
 // Below the visible range: the chart starts empty.
 constexpr double kGatewayChartBlank = -100;
+constexpr double kGatewayChartAxisMax = 160;
 
 class TGatewayRateChart : public QChartView {
     Q_OBJECT
 
 public:
-    explicit TGatewayRateChart(QWidget* parent = nullptr);
+    // axisMax: the top of the left axis in Mbit/s (it starts at -5).
+    explicit TGatewayRateChart(QWidget* parent = nullptr, double axisMax = kGatewayChartAxisMax);
 
     // Title, colours and series titles, and 25 blank points per series labelled 1 to 25.
     void InitChart();
@@ -35,6 +37,7 @@ public:
     // Series 0 is the total, series ch channel ch.
     QLineSeries* Series(int index) const { return m_series[std::size_t(index)]; }
     QStringList PointLabels(int index) const;
+    QValueAxis* AxisY() const { return m_axisY; }
     int PointCounter() const { return m_counter; }
 
 private:

@@ -90,6 +90,18 @@ bool DecodeGatewayRates(std::span<const uint8_t> in, GatewayRates* rates)
     return true;
 }
 
+bool DecodeGatewayRateNumbers(std::span<const uint8_t> in, const TGatewayKind& kind, GatewayRates* rates)
+{
+    ByteReader r = RecordReader(in, std::size_t(4 * kind.RateNumbers));
+    std::vector<uint32_t> numbers(std::size_t(kind.RateNumbers));
+    for (uint32_t& number : numbers)
+        number = r.Le32();
+    if (!r.Ok() || kind.FirstChannelRate + kGatewayRateCount > kind.RateNumbers)
+        return false;
+    std::copy_n(numbers.begin() + kind.FirstChannelRate, kGatewayRateCount, rates->begin());
+    return true;
+}
+
 GatewaySelectionBytes EncodeGatewaySelectionEntry(const GatewaySelectionEntry& entry)
 {
     return EncodeRecord<kGatewaySelectionEntrySize>(entry, SelectionFields);
@@ -141,9 +153,14 @@ bool ParseGatewayList(std::span<const uint8_t> reply, int channel, GatewayList* 
     return ParsePrgListV2(reply.data(), int(reply.size()), list->Table, list->Ca);
 }
 
-ExchangeResult GatewayReadIpInputs(const Peer& peer, uint8_t type, IpInputTable* table)
+ExchangeResult GatewayReadIpInputs(const Peer& peer, uint8_t type, IpInputTable* table, int entries)
 {
-    return GatewayReadRecord<kIpInputTableSize>(peer, type, kCmdReadIpInputs, table, DecodeIpInputTable);
+    const uint8_t request[] = { kLead, type, kCmdReadIpInputs };
+    std::vector<uint8_t> bytes(std::size_t(std::max(entries, kGatewayIpInputs) * kIpInputEntrySize));
+    const ExchangeResult result = ReadAfterEcho(peer, request, bytes, kGatewayReadTimeoutMs);
+    if (result)
+        DecodeIpInputTable(bytes, table);
+    return result;
 }
 
 ExchangeResult GatewayWriteIpInput(const Peer& peer, uint8_t type, int input, const IpInputEntry& entry)
@@ -152,11 +169,12 @@ ExchangeResult GatewayWriteIpInput(const Peer& peer, uint8_t type, int input, co
     return WriteWithEcho(peer, header, EncodeIpInputEntry(entry));
 }
 
-ExchangeResult GatewayReadServiceAddress(const Peer& peer, uint8_t type, GatewayServiceAddress* service)
+ExchangeResult GatewayReadServiceAddress(const Peer& peer, uint8_t type, GatewayServiceAddress* service,
+                                         int timeoutMs)
 {
     const uint8_t request[] = { kLead, type, kCmdReadService };
     std::vector<uint8_t> room(kReplyRoom);
-    ExchangeResult result = UdpTransact(peer, request, room, kGatewayServiceTimeoutMs);
+    ExchangeResult result = UdpTransact(peer, request, room, timeoutMs);
     if (!result)
         return result;
     if (!DecodeServiceReply(std::span<const uint8_t>(room).first(std::size_t(result.length)), service))
@@ -164,19 +182,30 @@ ExchangeResult GatewayReadServiceAddress(const Peer& peer, uint8_t type, Gateway
     return result;
 }
 
-ExchangeResult GatewayWriteServiceAddress(const Peer& peer, uint8_t type, const GatewayServiceAddress& service)
+ExchangeResult GatewayWriteServiceAddress(const Peer& peer, uint8_t type, const GatewayServiceAddress& service,
+                                          int timeoutMs)
 {
     const uint8_t header[] = { kLead, type, kCmdWriteService };
     std::array<uint8_t, kServiceAddressSize> payload;
     ByteWriter w(payload);
     w.Le32(service.Address);
     w.Le32(service.Mask);
-    return WriteWithEcho(peer, header, payload, kGatewayServiceTimeoutMs);
+    return WriteWithEcho(peer, header, payload, timeoutMs);
 }
 
 ExchangeResult GatewayReadRates(const Peer& peer, uint8_t type, GatewayRates* rates)
 {
     return GatewayReadRecord<kGatewayRatesSize>(peer, type, kCmdReadRates, rates, DecodeGatewayRates);
+}
+
+ExchangeResult GatewayReadKindRates(const Peer& peer, const TGatewayKind& kind, GatewayRates* rates)
+{
+    const uint8_t request[] = { kLead, kind.Type, kind.RateCommand };
+    std::vector<uint8_t> bytes(std::size_t(4 * kind.RateNumbers));
+    const ExchangeResult result = ReadAfterEcho(peer, request, bytes, kGatewayReadTimeoutMs);
+    if (result && !DecodeGatewayRateNumbers(bytes, kind, rates))
+        return { ExchangeStatus::ShortReply, result.length };
+    return result;
 }
 
 ExchangeResult GatewayReadList(const Peer& peer, std::span<const uint8_t> request, int timeoutMs, GatewayList* list)

@@ -44,11 +44,15 @@ struct TGatewayKind {
     int Channels;             // input channels, and output channels where the device has them
     GatewaySelectStyle Select;
     bool IgmpColumn;          // byte 7 of an IP input is its IGMP version, chosen on the page
+    int IpInputsRead;         // IP input entries the device sends (the page shows 12)
+    uint8_t RateCommand;      // the rate read
+    int RateNumbers;          // LE32 numbers behind its echo
+    int FirstChannelRate;     // index of channel 1's rate; channels 1..12, then the total
 };
 
-inline constexpr TGatewayKind kIpDecoderGateway { 0x59, 12, GatewaySelectStyle::Table, false };
-inline constexpr TGatewayKind kD67Gateway { 0x67, 12, GatewaySelectStyle::Table, true };
-inline constexpr TGatewayKind kD69Gateway { 0x69, 13, GatewaySelectStyle::Flags, false };
+inline constexpr TGatewayKind kIpDecoderGateway { 0x59, 12, GatewaySelectStyle::Table, false, 12, 0x10, 13, 0 };
+inline constexpr TGatewayKind kD67Gateway { 0x67, 12, GatewaySelectStyle::Table, true, 12, 0x10, 13, 0 };
+inline constexpr TGatewayKind kD69Gateway { 0x69, 13, GatewaySelectStyle::Flags, false, 13, 0x12, 27, 14 };
 
 // IGMP versions of the 0x67 inputs: text shown, byte 7 on the wire.
 inline constexpr TNameValue kGatewayIgmpVersions[] = { { "Ver2", 2 }, { "Ver3", 3 } };
@@ -105,6 +109,10 @@ using GatewayRates = std::array<uint32_t, kGatewayRateCount>;
 constexpr int kGatewayRatesSize = 4 * kGatewayRateCount;
 constexpr int kGatewayTotalRate = 12; // index of the total in GatewayRates
 bool DecodeGatewayRates(std::span<const uint8_t> in, GatewayRates* rates);
+// The rate reply of a gateway whose reply carries more numbers (0x69: 27, channels from
+// number 15): the kind's RateNumbers x 4 bytes behind the echo, taken apart into channels
+// 1 to 12 and the total. False, and *rates untouched, when fewer came.
+bool DecodeGatewayRateNumbers(std::span<const uint8_t> in, const TGatewayKind& kind, GatewayRates* rates);
 
 // --- selection table (0x59, 0x67) ----------------------------------------------------------
 
@@ -163,11 +171,17 @@ ExchangeResult GatewayReadRecord(const Peer& peer, uint8_t type, uint8_t command
     return result;
 }
 
-ExchangeResult GatewayReadIpInputs(const Peer& peer, uint8_t type, IpInputTable* table);
+// The reply must carry `entries` entries (0x69 sends 13); the first 12 go to *table.
+ExchangeResult GatewayReadIpInputs(const Peer& peer, uint8_t type, IpInputTable* table,
+                                   int entries = kGatewayIpInputs);
 ExchangeResult GatewayWriteIpInput(const Peer& peer, uint8_t type, int input, const IpInputEntry& entry);
-ExchangeResult GatewayReadServiceAddress(const Peer& peer, uint8_t type, GatewayServiceAddress* service);
-ExchangeResult GatewayWriteServiceAddress(const Peer& peer, uint8_t type, const GatewayServiceAddress& service);
+ExchangeResult GatewayReadServiceAddress(const Peer& peer, uint8_t type, GatewayServiceAddress* service,
+                                         int timeoutMs = kGatewayServiceTimeoutMs);
+ExchangeResult GatewayWriteServiceAddress(const Peer& peer, uint8_t type, const GatewayServiceAddress& service,
+                                          int timeoutMs = kGatewayServiceTimeoutMs);
 ExchangeResult GatewayReadRates(const Peer& peer, uint8_t type, GatewayRates* rates);
+// The kind's rate read (47 g RateCommand) and its numbers.
+ExchangeResult GatewayReadKindRates(const Peer& peer, const TGatewayKind& kind, GatewayRates* rates);
 // A list request (above) and its segmented reply, waiting timeoutMs per datagram. A reply
 // that does not hold together as the channel's list is ShortReply; *list is filled only on
 // Sent.

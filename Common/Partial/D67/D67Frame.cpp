@@ -1,0 +1,146 @@
+#include "Partial/D67/D67Frame.h"
+
+#include "Partial/IpGateway/GatewayModel.h"
+#include "Partial/IpGateway/GatewayRateChart.h"
+#include "Partial/IpGateway/GatewaySettings.h"
+#include "platform/gui/DeviceCall.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/ctrls/Validators.h"
+#include "z/uitext.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TfmD67::TfmD67(QWidget* owner)
+    : TfmDev(owner)
+{
+    DevType = kD67TypeCode;
+    setObjectName(QStringLiteral("fmD67"));
+
+    pgcIpDecoder = Named(new QTabWidget(this), "pgcIpDecoder");
+    tabMul = Named(new QWidget, "tabMul");
+    tvInputProgram = Named(new QTreeWidget(tabMul), "tvInputProgram");
+    tvInputProgram->setHeaderHidden(true);
+    tvInputProgram->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvInputProgram->setAccessibleName(QStringLiteral("Input Program"));
+    btnRefreshInput = Named(new QPushButton(tabMul), "btnRefreshInput");
+    lblInputRefreshTimeOut = Named(new QLabel(tabMul), "lblInputRefreshTimeOut");
+    edtTransMux_Timeout = Named(new QLineEdit(tabMul), "edtTransMux_Timeout");
+    lblInputRefreshTimeOut->setBuddy(edtTransMux_Timeout);
+    {
+        auto* row = new QHBoxLayout;
+        row->addWidget(btnRefreshInput);
+        row->addWidget(lblInputRefreshTimeOut);
+        row->addWidget(edtTransMux_Timeout);
+        row->addStretch();
+        auto* layout = new QVBoxLayout(tabMul);
+        layout->addWidget(tvInputProgram, 1);
+        layout->addLayout(row);
+    }
+    connect(btnRefreshInput, &QPushButton::clicked, this, &TfmD67::btnRefreshInputClick);
+    BindExit(edtTransMux_Timeout, [this](QObject*) { edtTransMux_TimeoutExit(); });
+
+    tabIpSetting = new TGatewayIpTab(kD67Gateway, this);
+
+    tabMonitor = Named(new QWidget, "tabMonitor");
+    Chart1 = new TGatewayRateChart(tabMonitor);
+    (new QVBoxLayout(tabMonitor))->addWidget(Chart1);
+
+    pgcIpDecoder->addTab(tabMul, QString());
+    pgcIpDecoder->addTab(tabIpSetting, QString());
+    pgcIpDecoder->addTab(tabMonitor, QString());
+
+    Panel1 = Named(new QWidget(this), "Panel1");
+    btnGet = Named(new QPushButton(Panel1), "btnGet");
+    btnSet = Named(new QPushButton(Panel1), "btnSet");
+    connect(btnGet, &QPushButton::clicked, this, &TfmD67::btnGetClick);
+    connect(btnSet, &QPushButton::clicked, this, &TfmD67::btnSetClick);
+    auto* panel = new QHBoxLayout(Panel1);
+    panel->addStretch();
+    panel->addWidget(btnGet);
+    panel->addWidget(btnSet);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pgcIpDecoder, 1);
+    layout->addWidget(Panel1);
+}
+
+TfmD67::~TfmD67() = default;
+
+void TfmD67::InitFrame()
+{
+    lblInputRefreshTimeOut->setText(UiTextTable[UT_InputRefreshTimeout]);
+    btnRefreshInput->setText(UiTextTable[UT_RefreshInput]);
+    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabMul), UiTextTable[UT_Mux]);
+    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabIpSetting), QStringLiteral("IP Setting"));
+    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabMonitor), UiTextTable[UT_RealtimeMonitor]);
+    btnGet->setText(UiTextTable[UT_Get]);
+    btnSet->setText(UiTextTable[UT_Set]);
+
+    BuildTree();
+    tabIpSetting->InitTab();
+    pgcIpDecoder->setCurrentWidget(tabMul);
+    Chart1->InitChart();
+    ShowDecoderListTimeout(edtTransMux_Timeout);
+
+    m_model = std::make_unique<TD67Mul>(this, tvInputProgram, nullptr);
+    m_model->SetAddress(DevIp, DevPort);
+}
+
+void TfmD67::BuildTree()
+{
+    BuildGatewayTree(tvInputProgram, UiTextTable[UT_InputProgramInformation], kD67Gateway.Channels);
+}
+
+void TfmD67::SetActive(bool active)
+{
+    TfmDev::SetActive(active);
+    BuildTree();
+}
+
+void TfmD67::AddressChanged(int reason)
+{
+    TfmDev::AddressChanged(reason);
+    tabIpSetting->ForgetDevice();
+    if (m_model)
+        m_model->SetAddress(DevIp, DevPort);
+}
+
+void TfmD67::SetImages(const TImageList* images)
+{
+    if (images)
+        SetTreeImages(tvInputProgram, *images);
+}
+
+void TfmD67::MonitorTick()
+{
+    if (pgcIpDecoder->currentWidget() != tabMonitor)
+        return;
+    GatewayRates rates {};
+    const bool read = DeviceCall(this, [peer = DevicePeer(), &rates] {
+        return bool(GatewayReadKindRates(peer, kD67Gateway, &rates));
+    });
+    if (read)
+        Chart1->AddRates(rates);
+}
+
+void TfmD67::btnGetClick()
+{
+    D67Block block = m_block;
+    const bool blockRead = DeviceCall(this, [peer = DevicePeer(), &block] { return bool(D67ReadBlock(peer, &block)); });
+    if (blockRead)
+        m_block = block;
+    const bool inputs = tabIpSetting->btnGetIpsClick(false);
+    if (!blockRead || !inputs)
+        ShowOperationFailed(this);
+}
+
+void TfmD67::btnRefreshInputClick() { m_model->RefreshInput(true); }
+void TfmD67::edtTransMux_TimeoutExit() { DecoderListTimeoutExit(edtTransMux_Timeout); }

@@ -1,0 +1,467 @@
+#include "Partial/D69/D69Frame.h"
+
+#include "NITFrame/NITFrame.h"
+#include "Partial/IpGateway/GatewayModel.h"
+#include "Partial/IpGateway/GatewayRateChart.h"
+#include "Partial/IpGateway/GatewaySettings.h"
+#include "TransparentTransmit/TransparentTransmitDialogs.h"
+#include "TransparentTransmit/TransparentTransmitFrame.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/ctrls/Validators.h"
+#include "z/nit.h"
+#include "z/uitext.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cassert>
+
+namespace {
+
+constexpr int kOutputChannels = 12;
+constexpr int kAsiChannel = 13;
+
+QGroupBox* Group(QWidget* parent, const char* name) { return Named(new QGroupBox(parent), name); }
+
+// A group of two choices and its Get and Set buttons in one row.
+void ChoiceRow(QGroupBox* group, QRadioButton* a, QRadioButton* b, QPushButton* get, QPushButton* set)
+{
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(a);
+    row->addWidget(b);
+    row->addStretch();
+    row->addWidget(get);
+    row->addWidget(set);
+}
+
+// A group of one edit (with its label, and the unit label when given) and Get and Set.
+void EditRow(QGroupBox* group, QLabel* label, QLineEdit* edit, QLabel* unit, QPushButton* get, QPushButton* set)
+{
+    label->setBuddy(edit);
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(label);
+    row->addWidget(edit);
+    if (unit)
+        row->addWidget(unit);
+    row->addStretch();
+    row->addWidget(get);
+    row->addWidget(set);
+}
+
+} // namespace
+
+TfmD69::TfmD69(QWidget* owner)
+    : TfmDev(owner)
+{
+    DevType = kD69TypeCode;
+    setObjectName(QStringLiteral("fmD69"));
+
+    pgcIpDecoder = Named(new QTabWidget(this), "pgcIpDecoder");
+    tabMul = Named(new QWidget, "tabMul");
+    tvInputProgram = Named(new QTreeWidget(tabMul), "tvInputProgram");
+    tvOut1Program = Named(new QTreeWidget(tabMul), "tvOut1Program");
+    for (QTreeWidget* tree : { tvInputProgram, tvOut1Program }) {
+        tree->setHeaderHidden(true);
+        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+    tvInputProgram->setAccessibleName(QStringLiteral("Input Program"));
+    tvOut1Program->setAccessibleName(QStringLiteral("Output Program"));
+    btnRefreshInput = Named(new QPushButton(tabMul), "btnRefreshInput");
+    btnRefreshOut = Named(new QPushButton(tabMul), "btnRefreshOut");
+    btnSelectPrg = Named(new QPushButton(tabMul), "btnSelectPrg");
+    btnUnSelect = Named(new QPushButton(tabMul), "btnUnSelect");
+    btnModifPrg = Named(new QPushButton(tabMul), "btnModifPrg");
+    lblInputRefreshTimeOut = Named(new QLabel(tabMul), "lblInputRefreshTimeOut");
+    edtTransMux_Timeout = Named(new QLineEdit(tabMul), "edtTransMux_Timeout");
+    lblInputRefreshTimeOut->setBuddy(edtTransMux_Timeout);
+    {
+        auto* buttons = new QVBoxLayout;
+        buttons->addStretch();
+        for (QPushButton* b : { btnRefreshInput, btnSelectPrg, btnUnSelect, btnModifPrg, btnRefreshOut })
+            buttons->addWidget(b);
+        buttons->addStretch();
+        auto* timeout = new QHBoxLayout;
+        timeout->addWidget(lblInputRefreshTimeOut);
+        timeout->addWidget(edtTransMux_Timeout);
+        timeout->addStretch();
+        auto* trees = new QHBoxLayout;
+        trees->addWidget(tvInputProgram, 1);
+        trees->addLayout(buttons);
+        trees->addWidget(tvOut1Program, 1);
+        auto* layout = new QVBoxLayout(tabMul);
+        layout->addLayout(trees, 1);
+        layout->addLayout(timeout);
+    }
+    connect(btnRefreshInput, &QPushButton::clicked, this, &TfmD69::btnRefreshInputClick);
+    connect(btnRefreshOut, &QPushButton::clicked, this, &TfmD69::btnRefreshOutClick);
+    connect(btnSelectPrg, &QPushButton::clicked, this, &TfmD69::btnSelectPrgClick);
+    connect(btnUnSelect, &QPushButton::clicked, this, &TfmD69::btnUnSelectClick);
+    connect(btnModifPrg, &QPushButton::clicked, this, &TfmD69::btnModifPrgClick);
+    BindExit(edtTransMux_Timeout, [this](QObject*) { edtTransMux_TimeoutExit(); });
+
+    tabIpSetting = new TGatewayIpTab(kD69Gateway, this);
+
+    tbsRemoteParameters = Named(new QWidget, "tbsRemoteParameters");
+    gbPidMapping = Group(tbsRemoteParameters, "gbPidMapping");
+    rbPidMap = Named(new QRadioButton(gbPidMapping), "rbPidMap");
+    rbPidNotMap = Named(new QRadioButton(gbPidMapping), "rbPidNotMap");
+    btnPidMappingGet = Named(new QPushButton(gbPidMapping), "btnPidMappingGet");
+    btnPidMappingSet = Named(new QPushButton(gbPidMapping), "btnPidMappingSet");
+    ChoiceRow(gbPidMapping, rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet);
+    gbBitRate = Group(tbsRemoteParameters, "gbBitRate");
+    lblOutputStreamA = Named(new QLabel(gbBitRate), "lblOutputStreamA");
+    edtOutput_stream = Named(new QLineEdit(gbBitRate), "edtOutput_stream");
+    lblMbpsA = Named(new QLabel(gbBitRate), "lblMbpsA");
+    btnGetOutputStream = Named(new QPushButton(gbBitRate), "btnGetOutputStream");
+    btnSetOutputStream = Named(new QPushButton(gbBitRate), "btnSetOutputStream");
+    EditRow(gbBitRate, lblOutputStreamA, edtOutput_stream, lblMbpsA, btnGetOutputStream, btnSetOutputStream);
+    gbTS_IDA = Group(tbsRemoteParameters, "gbTS_IDA");
+    lblTS_IDA = Named(new QLabel(gbTS_IDA), "lblTS_IDA");
+    edtStreamId = Named(new QLineEdit(gbTS_IDA), "edtStreamId");
+    btnGetStreamId = Named(new QPushButton(gbTS_IDA), "btnGetStreamId");
+    btnSetStreamId = Named(new QPushButton(gbTS_IDA), "btnSetStreamId");
+    EditRow(gbTS_IDA, lblTS_IDA, edtStreamId, nullptr, btnGetStreamId, btnSetStreamId);
+    gbSDT_InsertA = Group(tbsRemoteParameters, "gbSDT_InsertA");
+    rbSDT_Insert = Named(new QRadioButton(gbSDT_InsertA), "rbSDT_Insert");
+    rbSDT_InsertDisable = Named(new QRadioButton(gbSDT_InsertA), "rbSDT_InsertDisable");
+    btnSdtInsertGet = Named(new QPushButton(gbSDT_InsertA), "btnSdtInsertGet");
+    btnSdtInsertSet = Named(new QPushButton(gbSDT_InsertA), "btnSdtInsertSet");
+    ChoiceRow(gbSDT_InsertA, rbSDT_Insert, rbSDT_InsertDisable, btnSdtInsertGet, btnSdtInsertSet);
+    rgChaNitInsert = Group(tbsRemoteParameters, "rgChaNitInsert");
+    rbCh_NitInsertEn = Named(new QRadioButton(rgChaNitInsert), "rbCh_NitInsertEn");
+    rbCh_NitInsertDi = Named(new QRadioButton(rgChaNitInsert), "rbCh_NitInsertDi");
+    btnNitInsertGet = Named(new QPushButton(rgChaNitInsert), "btnNitInsertGet");
+    btnNitInsertSet = Named(new QPushButton(rgChaNitInsert), "btnNitInsertSet");
+    ChoiceRow(rgChaNitInsert, rbCh_NitInsertEn, rbCh_NitInsertDi, btnNitInsertGet, btnNitInsertSet);
+    {
+        auto* layout = new QVBoxLayout(tbsRemoteParameters);
+        for (QGroupBox* g : { gbPidMapping, gbBitRate, gbTS_IDA, gbSDT_InsertA, rgChaNitInsert })
+            layout->addWidget(g);
+        layout->addStretch();
+    }
+    connect(btnPidMappingGet, &QPushButton::clicked, this, &TfmD69::btnPidMappingGetClick);
+    connect(btnPidMappingSet, &QPushButton::clicked, this, &TfmD69::btnPidMappingSetClick);
+    for (QPushButton* get : { btnGetOutputStream, btnGetStreamId, btnSdtInsertGet, btnNitInsertGet })
+        connect(get, &QPushButton::clicked, this, &TfmD69::ReadRemoteParams);
+    for (QPushButton* set : { btnSetOutputStream, btnSetStreamId, btnSdtInsertSet, btnNitInsertSet })
+        connect(set, &QPushButton::clicked, this, &TfmD69::WriteRemoteParams);
+
+    tabTransparentTransmit = Named(new QWidget, "tabTransparentTransmit");
+    fmTransparentTransmit1 = Named(new TfmTransparentTransmit(tabTransparentTransmit), "fmTransparentTransmit1");
+    (new QVBoxLayout(tabTransparentTransmit))->addWidget(fmTransparentTransmit1);
+    connect(fmTransparentTransmit1->btnGetTransparentTransmitTable, &QPushButton::clicked, this,
+            &TfmD69::fmTransparentTransmit1btnGetTransparentTransmitTableClick);
+    connect(fmTransparentTransmit1->btnSetTransparentTransmitTable, &QPushButton::clicked, this,
+            &TfmD69::fmTransparentTransmit1btnSetTransparentTransmitTableClick);
+
+    tabMonitor = Named(new QWidget, "tabMonitor");
+    Chart1 = new TGatewayRateChart(tabMonitor);
+    (new QVBoxLayout(tabMonitor))->addWidget(Chart1);
+
+    tabNitParameters = Named(new QWidget, "tabNitParameters");
+    fmNIT1 = Named(new TfmNIT(tabNitParameters), "fmNIT1");
+    (new QVBoxLayout(tabNitParameters))->addWidget(fmNIT1);
+    QObject::disconnect(fmNIT1->btnSend, nullptr, fmNIT1, nullptr);
+    connect(fmNIT1->btnSend, &QPushButton::clicked, this, &TfmD69::fmNIT1btnSendClick);
+
+    for (QWidget* tab : { tabMul, static_cast<QWidget*>(tabIpSetting), tbsRemoteParameters, tabTransparentTransmit,
+                          tabMonitor, tabNitParameters })
+        pgcIpDecoder->addTab(tab, QString());
+    (new QVBoxLayout(this))->addWidget(pgcIpDecoder);
+}
+
+TfmD69::~TfmD69() = default;
+
+const PidPassTable& TfmD69::PidPass(int channel) const
+{
+    assert(channel >= 1 && channel <= kD69PidPassChannels);
+    return pid_pass_table[std::size_t(channel - 1)];
+}
+
+// --- creation --------------------------------------------------------------------------------
+
+void TfmD69::InitFrame()
+{
+    btnRefreshOut->setText(UiTextTable[UT_RefreshOutput]);
+    btnModifPrg->setText(UiTextTable[UT_ModifyProgram]);
+    btnRefreshInput->setText(UiTextTable[UT_RefreshInput]);
+    btnUnSelect->setText(UiTextTable[UT_CancelProgram]);
+    btnSelectPrg->setText(UiTextTable[UT_SelectProgram]);
+    lblInputRefreshTimeOut->setText(UiTextTable[UT_InputRefreshTimeout]);
+    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabMul), UiTextTable[UT_Mux]);
+    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabIpSetting), QStringLiteral("IP Setting"));
+    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabNitParameters), QStringLiteral("Nit Parameters"));
+    fmNIT1->LocaliseNit();
+    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabMonitor), UiTextTable[UT_RealtimeMonitor]);
+
+    BuildTrees();
+    tabIpSetting->InitTab();
+    pgcIpDecoder->setCurrentWidget(tabMul);
+    Chart1->InitChart();
+    ShowDecoderListTimeout(edtTransMux_Timeout);
+
+    m_model = std::make_unique<TD69Mul>(this, tvInputProgram, tvOut1Program);
+    m_model->SetAddress(DevIp, DevPort);
+
+    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabTransparentTransmit), UiTextTable[UT_Transparent]);
+    fmTransparentTransmit1->EditEntry = [this](TransparentTransmitEntry& entry) { return EditEntry(entry); };
+    fmTransparentTransmit1->ShowEntry = [](TfmTransparentTransmit*, QTreeWidgetItem* row) { ShowEntry(row); };
+
+    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tbsRemoteParameters), UiTextTable[UT_RemoteParameters]);
+    gbBitRate->setTitle(UiTextTable[UT_BitRateSp]);
+    lblOutputStreamA->setText(UiTextTable[UT_Output]);
+    lblMbpsA->setText(UiTextTable[UT_Mbps]);
+    lblTS_IDA->setText(UiTextTable[UT_TsId]);
+    gbSDT_InsertA->setTitle(UiTextTable[UT_Sdt]);
+    rgChaNitInsert->setTitle(UiTextTable[UT_NitInsert]);
+    for (QRadioButton* on : { rbSDT_Insert, rbCh_NitInsertEn })
+        on->setText(UiTextTable[UT_Enable]);
+    for (QRadioButton* off : { rbSDT_InsertDisable, rbCh_NitInsertDi })
+        off->setText(UiTextTable[UT_Disable]);
+    gbPidMapping->setTitle(UiTextTable[UT_PidMapping]);
+    rbPidMap->setText(UiTextTable[UT_Yes]);
+    rbPidNotMap->setText(UiTextTable[UT_No]);
+    for (QPushButton* get : { btnPidMappingGet, btnGetOutputStream, btnGetStreamId, btnSdtInsertGet, btnNitInsertGet })
+        get->setText(UiTextTable[UT_Get]);
+    for (QPushButton* set : { btnPidMappingSet, btnSetOutputStream, btnSetStreamId, btnSdtInsertSet, btnNitInsertSet })
+        set->setText(UiTextTable[UT_Set]);
+
+    LocaliseTransparentTransmitFrame(fmTransparentTransmit1);
+}
+
+void TfmD69::BuildTrees()
+{
+    BuildGatewayTree(tvInputProgram, UiTextTable[UT_InputProgramInformation], kD69Gateway.Channels);
+    for (int ch = 1; ch <= kD69Gateway.Channels; ++ch)
+        FindChNode(tvInputProgram, ch)
+            ->setText(0, ch == kAsiChannel ? QStringLiteral("ASI CH1") : QStringLiteral("IP CH") + QString::number(ch));
+    BuildGatewayTree(tvOut1Program, UiTextTable[UT_OutputProgramInformation], kOutputChannels);
+}
+
+// --- TfmDev ----------------------------------------------------------------------------------
+
+void TfmD69::AddressChanged(int reason)
+{
+    TfmDev::AddressChanged(reason);
+    tabIpSetting->ForgetDevice();
+    if (m_model)
+        m_model->SetAddress(DevIp, DevPort);
+    fmNIT1->SetDevIp(QString::fromLatin1(DevIp));
+}
+
+void TfmD69::SetImages(const TImageList* images)
+{
+    if (!images)
+        return;
+    SetTreeImages(tvInputProgram, *images);
+    SetTreeImages(tvOut1Program, *images);
+}
+
+void TfmD69::MonitorTick()
+{
+    if (pgcIpDecoder->currentWidget() != tabMonitor)
+        return;
+    GatewayRates rates {};
+    const bool read = DeviceCall(this, [peer = DevicePeer(), &rates] {
+        return bool(GatewayReadKindRates(peer, kD69Gateway, &rates));
+    });
+    if (read)
+        Chart1->AddRates(rates);
+}
+
+// --- program multiplex -----------------------------------------------------------------------
+
+void TfmD69::btnRefreshInputClick()
+{
+    const int channel = GetChNoOf(tvInputProgram->currentItem());
+    if (channel > 0)
+        m_model->RefreshInput(true, channel);
+}
+
+void TfmD69::btnRefreshOutClick() { m_model->RefreshOutputs(); }
+void TfmD69::btnSelectPrgClick() { m_model->SelectProgram(); }
+void TfmD69::btnUnSelectClick() { m_model->UnselectProgram(); }
+void TfmD69::btnModifPrgClick() { m_model->ModifyProgram(); }
+void TfmD69::edtTransMux_TimeoutExit() { DecoderListTimeoutExit(edtTransMux_Timeout); }
+
+// --- remote parameters -----------------------------------------------------------------------
+
+void TfmD69::btnPidMappingGetClick()
+{
+    bool remap = false;
+    const bool read = DeviceCall(this, [peer = DevicePeer(), &remap] { return bool(D69ReadPidMapping(peer, &remap)); });
+    if (!read) {
+        ShowOperationFailed(this);
+        return;
+    }
+    (remap ? rbPidMap : rbPidNotMap)->setChecked(true);
+}
+
+void TfmD69::btnPidMappingSetClick()
+{
+    const bool written = DeviceCall(this, [peer = DevicePeer(), remap = rbPidMap->isChecked()] {
+        return bool(D69WritePidMapping(peer, remap));
+    });
+    if (!written)
+        ShowOperationFailed(this);
+}
+
+void TfmD69::ReadRemoteParams()
+{
+    D69RemoteParams params;
+    const bool read = DeviceCall(this, [peer = DevicePeer(), &params] { return bool(D69ReadRemoteParams(peer, &params)); });
+    if (!read) {
+        ShowOperationFailed(this);
+        return;
+    }
+    edtOutput_stream->setText(ShowUnits(params.BitRate, kD69BitRateScale));
+    edtStreamId->setText(QString::number(params.TsId));
+    (params.Sdt != 0 ? rbSDT_Insert : rbSDT_InsertDisable)->setChecked(true);
+    (params.Nit != 0 ? rbCh_NitInsertEn : rbCh_NitInsertDi)->setChecked(true);
+}
+
+void TfmD69::WriteRemoteParams()
+{
+    D69RemoteParams params;
+    int tsId = 0;
+    if (!ReadUnitsOrShow(this, edtOutput_stream->text(), kD69BitRateScale, &params.BitRate)
+        || !StrToIntOrShow(this, edtStreamId->text(), &tsId))
+        return;
+    params.TsId = uint32_t(tsId);
+    params.Sdt = rbSDT_Insert->isChecked() ? 1 : 0;
+    params.Nit = rbCh_NitInsertEn->isChecked() ? 1 : 0;
+    const bool written = DeviceCall(this, [peer = DevicePeer(), params] {
+        return bool(D69WriteRemoteParams(peer, params));
+    });
+    if (!written)
+        ShowOperationFailed(this);
+}
+
+// --- transparent table -----------------------------------------------------------------------
+
+bool TfmD69::EditEntry(TransparentTransmitEntry& entry)
+{
+    if (!m_entryDialog) {
+        m_entryDialog = new TfrmTransparentTransmitTpl(this);
+        LocaliseTransparentTransmitTpl(m_entryDialog);
+    }
+    m_entryDialog->lblOutput_chunnel->setEnabled(false);
+    m_entryDialog->edtOutChId->setEnabled(false);
+    m_entryDialog->lblInChIdRange->setText(QStringLiteral("1..13"));
+    return EditTransparentTransmitEntry(m_entryDialog, entry);
+}
+
+void TfmD69::ShowEntry(QTreeWidgetItem* row)
+{
+    const TransparentTransmitEntry* entry = TransparentEntryOf(row);
+    if (!entry)
+        return;
+    row->setText(0, QString::number(entry->InputChannel));
+    row->setText(1, QString::asprintf("0x%04X", unsigned(entry->OldPid)));
+    row->setText(2, QString::asprintf("0x%04X", unsigned(entry->NewPid)));
+}
+
+void TfmD69::fmTransparentTransmit1btnAddClick() { fmTransparentTransmit1->btnAddClick(); }
+
+void TfmD69::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
+{
+    fmTransparentTransmit1->btnClearClick();
+    struct ChannelRead {
+        bool read = false;
+        PidPassTable table {};
+    };
+    std::array<ChannelRead, kD69PidPassChannels> reads {};
+    reads = DeviceCall(this, [peer = DevicePeer(), reads]() mutable {
+        for (int ch = 1; ch <= kD69PidPassChannels; ++ch) {
+            ChannelRead& r = reads[std::size_t(ch - 1)];
+            r.read = bool(D69ReadPidPass(peer, uint8_t(ch), &r.table));
+        }
+        return reads;
+    });
+    bool failed = false;
+    for (int ch = 1; ch <= kD69PidPassChannels; ++ch) {
+        const ChannelRead& r = reads[std::size_t(ch - 1)];
+        // A silent channel adds nothing: no rows of another reply.
+        if (!r.read) {
+            failed = true;
+            continue;
+        }
+        PidPassTable& table = pid_pass_table[std::size_t(ch - 1)];
+        table = r.table;
+        for (int i = 0; i < table.Count; ++i) {
+            TransparentTransmitEntry entry;
+            entry.InputChannel = uint8_t(ch);
+            entry.OutputChannel = table.Entries[i].OutputMask;
+            entry.OldPid = table.Entries[i].OldPid;
+            entry.NewPid = table.Entries[i].NewPid;
+            fmTransparentTransmit1->AddEntryRow(entry);
+        }
+    }
+    if (failed)
+        ShowOperationFailed(this);
+}
+
+void TfmD69::fmTransparentTransmit1btnSetTransparentTransmitTableClick()
+{
+    std::array<PidPassTable, kD69PidPassChannels> tables {};
+    QTreeWidget* rows = fmTransparentTransmit1->lvTransparentTransmit;
+    for (int r = 0; r < rows->topLevelItemCount(); ++r) {
+        const TransparentTransmitEntry* entry = TransparentEntryOf(rows->topLevelItem(r));
+        if (!entry)
+            continue;
+        // A row the device's tables cannot hold would be lost without a word: nothing is sent.
+        if (entry->InputChannel < 1 || entry->InputChannel > kD69PidPassChannels) {
+            ShowMessage(this, LangText("输入通道超出范围 1..13", "Input channel out of range 1..13"), QString(),
+                        MsgIcon::Warning, MsgButtons::Ok);
+            return;
+        }
+        PidPassTable& table = tables[std::size_t(entry->InputChannel - 1)];
+        if (table.Count >= kMaxPidPassEntries) {
+            ShowMessage(this, LangText("每个输入通道最多 64 个 PID", "At most 64 PIDs per input channel"), QString(),
+                        MsgIcon::Warning, MsgButtons::Ok);
+            return;
+        }
+        PidPassEntry& e = table.Entries[table.Count++];
+        e = PidPassEntry {};
+        e.OutputMask = uint8_t(entry->OutputChannel);
+        e.OldPid = entry->OldPid;
+        e.NewPid = entry->NewPid;
+    }
+    pid_pass_table = tables;
+    const bool all = DeviceCall(this, [peer = DevicePeer(), tables] {
+        bool ok = true;
+        for (int ch = 1; ch <= kD69PidPassChannels; ++ch)
+            ok = bool(D69WritePidPass(peer, uint8_t(ch), tables[std::size_t(ch - 1)])) && ok;
+        return ok;
+    });
+    if (!all)
+        ShowOperationFailed(this);
+}
+
+// --- NIT -------------------------------------------------------------------------------------
+
+void TfmD69::fmNIT1btnSendClick()
+{
+    std::vector<uint8_t> packets(kNitMaxPacketBytes);
+    const int length = fmNIT1->BuildNitPackets(packets.data());
+    if (length < 0)
+        return;
+    packets.resize(std::size_t(length));
+    const bool sent = DeviceCall(this, [peer = DevicePeer(), packets] { return bool(D69SendNit(peer, packets)); });
+    if (!sent)
+        ShowOperationFailed(this);
+}

@@ -1,0 +1,222 @@
+#include "Partial/D72/D72Frame.h"
+
+#include "Partial/IpGateway/GatewayIpTab.h"
+#include "Partial/IpGateway/GatewayRateChart.h"
+#include "platform/gui/DeviceCall.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/Validators.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kChartAxisMax = 200;
+
+QString RowName(const char* base, int row) { return QString::fromLatin1(base) + QString::number(row + 1); }
+
+} // namespace
+
+TfmD72::TfmD72(QWidget* owner)
+    : TfmDev(owner)
+{
+    DevType = kD72TypeCode;
+    setObjectName(QStringLiteral("fmD72"));
+
+    pgc = Named(new QTabWidget(this), "pgc");
+    tabIpSetting = Named(new QWidget, "tabIpSetting");
+    auto* rows = new QGridLayout;
+    for (int n = 0; n < kD72Outputs; ++n) {
+        const std::size_t i = std::size_t(n);
+        lblIp[i] = Named(new QLabel(tabIpSetting), RowName("lblIp", n));
+        pnlIp[i] = Named(new QWidget(tabIpSetting), RowName("pnlIp", n));
+        pnlIp[i]->setMinimumWidth(140);
+        lblPort[i] = Named(new QLabel(tabIpSetting), RowName("lblPort", n));
+        edtPort[i] = Named(new QLineEdit(tabIpSetting), RowName("edtPort", n));
+        lblPort[i]->setBuddy(edtPort[i]);
+        cbIpEnable[i] = Named(new QCheckBox(tabIpSetting), RowName("cbIpEnable", n));
+        cbIpEnable[i]->setAccessibleName(QStringLiteral("Enable ") + QString::number(n + 1));
+        connect(cbIpEnable[i], &QCheckBox::toggled, this, &TfmD72::cbIpEnable9Click);
+        rows->addWidget(lblIp[i], n, 0);
+        rows->addWidget(pnlIp[i], n, 1);
+        rows->addWidget(lblPort[i], n, 2);
+        rows->addWidget(edtPort[i], n, 3);
+        rows->addWidget(cbIpEnable[i], n, 4);
+    }
+    gbUnicastSetting = Named(new QGroupBox(tabIpSetting), "gbUnicastSetting");
+    lblUnicastIp = Named(new QLabel(gbUnicastSetting), "lblUnicastIp");
+    pnlUnicastIp = Named(new QWidget(gbUnicastSetting), "pnlUnicastIp");
+    lblUnicastMask = Named(new QLabel(gbUnicastSetting), "lblUnicastMask");
+    pnlUnicastMark = Named(new QWidget(gbUnicastSetting), "pnlUnicastMark");
+    pnlUnicastIp->setMinimumWidth(140);
+    pnlUnicastMark->setMinimumWidth(140);
+    {
+        auto* service = new QGridLayout(gbUnicastSetting);
+        service->addWidget(lblUnicastIp, 0, 0);
+        service->addWidget(pnlUnicastIp, 0, 1);
+        service->addWidget(lblUnicastMask, 1, 0);
+        service->addWidget(pnlUnicastMark, 1, 1);
+    }
+    Panel1 = Named(new QWidget(tabIpSetting), "Panel1");
+    btnGet = Named(new QPushButton(Panel1), "btnGet");
+    btnSet = Named(new QPushButton(Panel1), "btnSet");
+    connect(btnGet, &QPushButton::clicked, this, &TfmD72::btnGetClick);
+    connect(btnSet, &QPushButton::clicked, this, &TfmD72::btnSetClick);
+    {
+        auto* panel = new QHBoxLayout(Panel1);
+        panel->addWidget(btnGet);
+        panel->addWidget(btnSet);
+        panel->addStretch();
+        auto* right = new QVBoxLayout;
+        right->addWidget(gbUnicastSetting);
+        right->addStretch();
+        auto* top = new QHBoxLayout;
+        top->addLayout(rows);
+        top->addLayout(right);
+        auto* layout = new QVBoxLayout(tabIpSetting);
+        layout->addLayout(top);
+        layout->addWidget(Panel1);
+        layout->addStretch();
+    }
+
+    tabMonitor = Named(new QWidget, "tabMonitor");
+    Chart1 = new TGatewayRateChart(tabMonitor, kChartAxisMax);
+    (new QVBoxLayout(tabMonitor))->addWidget(Chart1);
+
+    pgc->addTab(tabIpSetting, QString());
+    pgc->addTab(tabMonitor, QString());
+    (new QVBoxLayout(this))->addWidget(pgc);
+}
+
+void TfmD72::InitFrame()
+{
+    m_initialised = false;
+    pgc->setTabText(pgc->indexOf(tabIpSetting), QStringLiteral("IP Setting"));
+    pgc->setTabText(pgc->indexOf(tabMonitor), UiTextTable[UT_RealtimeMonitor]);
+    btnGet->setText(UiTextTable[UT_Get]);
+    btnSet->setText(UiTextTable[UT_Set]);
+    for (int n = 0; n < kD72Outputs; ++n) {
+        const std::size_t i = std::size_t(n);
+        const QString number = QString::number(n + 1);
+        IpEdit[i] = AddressEditIn(pnlIp[i], QStringLiteral("IP") + number);
+        lblPort[i]->setText(UiTextTable[UT_Port] + number + ":  ");
+        lblIp[i]->setText(QStringLiteral("IP") + number + ":");
+        cbIpEnable[i]->setText(UiTextTable[UT_Enable]);
+        cbIpEnable[i]->setChecked(true);
+        BindExit(edtPort[i], PortEditExit);
+    }
+    Chart1->InitChart();
+    InitServiceAddressBox({ gbUnicastSetting, lblUnicastIp, pnlUnicastIp, lblUnicastMask, pnlUnicastMark },
+                          &UnicastIpEdit, &UnicastMaskEdit);
+    pgc->setCurrentIndex(0);
+    m_initialised = true;
+}
+
+void TfmD72::MonitorTick()
+{
+    if (pgc->currentWidget() != tabMonitor)
+        return;
+    GatewayRates rates {};
+    const bool read = DeviceCall(this, [peer = DevicePeer(), &rates] {
+        return bool(GatewayReadRates(peer, kD72Type, &rates));
+    });
+    if (read)
+        Chart1->AddRates(rates);
+}
+
+void TfmD72::btnGetClick()
+{
+    struct Reads {
+        GatewayServiceAddress service;
+        D72Outputs outputs;
+        bool anyRead = false;
+        bool allRead = true;
+        void Count(const ExchangeResult& r)
+        {
+            anyRead = anyRead || bool(r);
+            allRead = allRead && bool(r);
+        }
+    };
+    Reads reads { m_service, m_outputs };
+    reads = DeviceCall(this, [peer = DevicePeer(), reads]() mutable {
+        reads.Count(GatewayReadServiceAddress(peer, kD72Type, &reads.service, kD72TimeoutMs));
+        for (int ch = 1; ch <= kD72Outputs; ++ch)
+            reads.Count(D72ReadOutput(peer, ch, &reads.outputs[std::size_t(ch - 1)]));
+        reads.Count(D72ReadEnables(peer, &reads.outputs));
+        return reads;
+    });
+    m_service = reads.service;
+    m_outputs = reads.outputs;
+    if (reads.anyRead)
+        RecordsToControls();
+    if (!reads.allRead)
+        ShowOperationFailed(this);
+}
+
+void TfmD72::btnSetClick()
+{
+    if (!ControlsToRecords())
+        return;
+    const bool all = DeviceCall(this, [peer = DevicePeer(), service = m_service, outputs = m_outputs] {
+        bool ok = bool(GatewayWriteServiceAddress(peer, kD72Type, service, kD72TimeoutMs));
+        for (int ch = 1; ch <= kD72Outputs; ++ch)
+            ok = bool(D72WriteOutput(peer, ch, outputs[std::size_t(ch - 1)])) && ok;
+        return bool(D72WriteEnables(peer, outputs)) && ok;
+    });
+    if (!all)
+        ShowOperationFailed(this);
+}
+
+void TfmD72::RecordsToControls()
+{
+    for (int n = 0; n < kD72Outputs; ++n) {
+        const std::size_t i = std::size_t(n);
+        const D72OutputRecord& record = m_outputs[i];
+        IpEdit[i]->SetIP(record.Address);
+        cbIpEnable[i]->setChecked(record.Enable != 0);
+        edtPort[i]->setText(QString::number(record.Port));
+    }
+    UnicastIpEdit->SetIP(m_service.Address);
+    UnicastMaskEdit->SetIP(m_service.Mask);
+}
+
+bool TfmD72::ControlsToRecords()
+{
+    D72Outputs outputs = m_outputs;
+    for (int n = 0; n < kD72Outputs; ++n) {
+        const std::size_t i = std::size_t(n);
+        int port = 0;
+        if (!StrToIntOrShow(this, edtPort[i]->text(), &port))
+            return false;
+        outputs[i].Address = IpEdit[i]->GetIP();
+        outputs[i].Enable = cbIpEnable[i]->isChecked() ? 1 : 0;
+        outputs[i].Port = uint16_t(port);
+    }
+    m_outputs = outputs;
+    m_service = { UnicastIpEdit->GetIP(), UnicastMaskEdit->GetIP() };
+    return true;
+}
+
+void TfmD72::UpdateRowStates()
+{
+    if (!m_initialised)
+        return;
+    for (int n = 0; n < kD72Outputs; ++n) {
+        const std::size_t i = std::size_t(n);
+        const bool on = cbIpEnable[i]->isChecked();
+        for (QWidget* w : { static_cast<QWidget*>(IpEdit[i]), static_cast<QWidget*>(edtPort[i]),
+                            static_cast<QWidget*>(lblIp[i]), static_cast<QWidget*>(lblPort[i]) })
+            w->setEnabled(on);
+    }
+}

@@ -1,0 +1,154 @@
+// The IP gateway receiver's page (type 0x67) against a fake device: IGMP versions of the
+// IP inputs, Get (the unshown block and the inputs), the input tree, the rates, and its
+// creation on its sheet.
+#include "Partial/D67/D67Frame.h"
+#include "Partial/IpGateway/GatewayModel.h"
+#include "Partial/IpGateway/GatewayRateChart.h"
+
+#include "DEVFRAME/DevRegistry.h"
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/uitext.h"
+
+#include <QComboBox>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Concat;
+using devsim::Datagram;
+using devsim::FakeDevice;
+using devsim::Hex;
+using devsim::Reply;
+
+std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix = {})
+{
+    std::vector<Bytes> out;
+    for (const Datagram& d : dev.Received())
+        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
+            out.push_back(d.bytes);
+    return out;
+}
+
+class D67Page : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
+
+    void SetUp() override
+    {
+        for (int n = 0; n < 12; ++n) {
+            inputs[size_t(n * 8)] = uint8_t(n + 1);
+            inputs[size_t(n * 8 + 3)] = 239;
+            inputs[size_t(n * 8 + 4)] = 0x88; inputs[size_t(n * 8 + 5)] = 0x13;
+            inputs[size_t(n * 8 + 6)] = 1;
+            inputs[size_t(n * 8 + 7)] = 2;
+        }
+        inputs[4 * 8 + 7] = 3; // input 5: IGMP version 3
+        page = std::make_unique<TfmD67>();
+        page->SetAddress("127.0.0.1", 0);
+        page->InitFrame();
+        page->SetActive(false);
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+    }
+
+    Bytes inputs = Bytes(96, 0);
+    DialogSeams seams;
+    FakeDevice dev;
+    std::unique_ptr<TfmD67> page;
+};
+
+TEST_F(D67Page, IgmpVersionShownFromByte7AndChosenOneWritten)
+{
+    dev.OnPrefix(Hex("47 67 07"), Concat({ Hex("47 67 07"), Bytes(60, 0x5A) }));
+    dev.OnPrefix(Hex("47 67 01"), Concat({ Hex("47 67 01"), inputs }));
+    dev.OnPrefix(Hex("47 67 02"), [](const Datagram& d) {
+        return std::vector<Reply> { Reply { Bytes(d.bytes.begin(), d.bytes.begin() + 4) } };
+    });
+    page->btnGet->click();
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(page->Block()[59], 0x5A);
+    QComboBox* igmp5 = page->tabIpSetting->cbIgmp[4];
+    EXPECT_EQ(igmp5->currentText(), "Ver3");
+    EXPECT_EQ(page->tabIpSetting->cbIgmp[0]->currentText(), "Ver2");
+
+    igmp5->setCurrentIndex(igmp5->findText("Ver2"));
+    emit igmp5->activated(igmp5->currentIndex());
+    dev.ClearReceived();
+    page->tabIpSetting->btnSetIps->click();
+    ASSERT_TRUE(dev.WaitForCount(12));
+    const std::vector<Bytes> writes = Sent(dev, Hex("47 67 02"));
+    ASSERT_EQ(writes.size(), 12u);
+    EXPECT_EQ(writes[4], Concat({ Hex("47 67 02 05"), Hex("05 00 00 EF 88 13 01 02") }));
+    EXPECT_EQ(writes[0].back(), 2);
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(D67Page, GetFailsOnceWhenTheBlockIsShortAndStillReadsTheInputs)
+{
+    dev.OnPrefix(Hex("47 67 07"), Concat({ Hex("47 67 07"), Bytes(59, 0x5A) }));
+    dev.OnPrefix(Hex("47 67 01"), Concat({ Hex("47 67 01"), inputs }));
+    page->btnGet->click();
+    EXPECT_EQ(page->Block()[0], 0);
+    EXPECT_EQ(page->tabIpSetting->cbIgmp[4]->currentText(), "Ver3");
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    const std::vector<Bytes> sent = Sent(dev);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], Hex("47 67 07"));
+    EXPECT_EQ(sent[1], Hex("47 67 01"));
+}
+
+TEST_F(D67Page, InputTreeOnlyRebuiltOnActivationWithoutReads)
+{
+    EXPECT_EQ(page->tvInputProgram->topLevelItem(0)->childCount(), 12);
+    EXPECT_EQ(page->Model()->Kind().Type, 0x67);
+    ClearChildNodes(page->tvInputProgram->topLevelItem(0));
+    page->SetActive(true);
+    EXPECT_EQ(page->tvInputProgram->topLevelItem(0)->childCount(), 12);
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    page->SetActive(false);
+}
+
+TEST_F(D67Page, RatesChartedFrom4767_10)
+{
+    Bytes rates(52, 0);
+    rates[0] = 0xE8; rates[1] = 0x03;  // channel 1: 1000
+    rates[48] = 0x10; rates[49] = 0x27; // total: 10000
+    dev.OnPrefix(Hex("47 67 10"), Concat({ Hex("47 67 10"), rates }));
+    page->pgcIpDecoder->setCurrentWidget(page->tabMonitor);
+    page->MonitorTick();
+    const QLineSeries* total = page->Chart1->Series(0);
+    EXPECT_DOUBLE_EQ(total->at(total->count() - 1).y(), 10.0);
+    const QLineSeries* ch1 = page->Chart1->Series(1);
+    EXPECT_DOUBLE_EQ(ch1->at(ch1->count() - 1).y(), 1.0);
+}
+
+TEST_F(D67Page, CreatedForItsTypeOnItsSheet)
+{
+    const int before = GetDevInfos().GetCount();
+    RegisterD67Frame();
+    DevInfoEntry* entry = GetDevInfos().GetItem(before);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Type, 103);
+    EXPECT_EQ(entry->Name, "IP GateWay Rx");
+    QTabWidget pages;
+    TFrameHost host;
+    host.PageControl1 = &pages;
+    TfmDev* made = nullptr;
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(CreateFrameTab(entry->Name, &made, &sheet, host, entry->Factory));
+    EXPECT_EQ(made->GetDevType(), 103);
+    EXPECT_EQ(made->parentWidget(), sheet);
+    EXPECT_EQ(UnnamedControls(made), QStringList());
+}
+
+} // namespace

@@ -1,0 +1,335 @@
+// The IP gateway multiplexer's page (type 0x69) against a fake device: its 13-entry IP
+// input read, the remote parameters, PID mapping, the transparent tables of 13 channels,
+// the NIT and the rate chart, and its creation on its sheet.
+#include "Partial/D69/D69Frame.h"
+#include "Partial/IpGateway/GatewayModel.h"
+#include "Partial/IpGateway/GatewayRateChart.h"
+
+#include "DEVFRAME/DevRegistry.h"
+#include "NITFrame/NITFrame.h"
+#include "TransparentTransmit/TransparentTransmitFrame.h"
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Concat;
+using devsim::Datagram;
+using devsim::FakeDevice;
+using devsim::Hex;
+using devsim::Reply;
+
+std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix = {})
+{
+    std::vector<Bytes> out;
+    for (const Datagram& d : dev.Received())
+        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
+            out.push_back(d.bytes);
+    return out;
+}
+
+class D69Page : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
+
+    void SetUp() override
+    {
+        page = std::make_unique<TfmD69>();
+        page->SetAddress("127.0.0.1", 0);
+        page->InitFrame();
+        page->SetActive(false);
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+    }
+
+    // Echoes the header of every write it takes.
+    void AnswerWrites(const char* prefix, size_t echoed)
+    {
+        dev.OnPrefix(Hex(prefix), [echoed](const Datagram& d) {
+            return std::vector<Reply> { Reply { Bytes(d.bytes.begin(), d.bytes.begin() + long(echoed)) } };
+        });
+    }
+
+    DialogSeams seams;
+    FakeDevice dev;
+    std::unique_ptr<TfmD69> page;
+};
+
+TEST_F(D69Page, TreesNameTheIpAndAsiInputsAndTwelveOutputs)
+{
+    QTreeWidgetItem* in = page->tvInputProgram->topLevelItem(0);
+    ASSERT_EQ(in->childCount(), 13);
+    EXPECT_EQ(in->child(0)->text(0), "IP CH1");
+    EXPECT_EQ(in->child(11)->text(0), "IP CH12");
+    EXPECT_EQ(in->child(12)->text(0), "ASI CH1");
+    EXPECT_EQ(GetChNo(in->child(12)), 13);
+    QTreeWidgetItem* out = page->tvOut1Program->topLevelItem(0);
+    ASSERT_EQ(out->childCount(), 12);
+    EXPECT_EQ(out->child(11)->text(0), "CH12");
+    // Activation reads nothing: the operator reads with Get.
+    page->SetActive(true);
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(page->tvInputProgram->topLevelItem(0)->childCount(), 13);
+    page->SetActive(false);
+}
+
+TEST_F(D69Page, ThirteenInputsAreReadTwelveShownAndWritten)
+{
+    Bytes inputs(13 * 8, 0);
+    for (int n = 0; n < 13; ++n) {
+        inputs[size_t(n * 8)] = uint8_t(n + 1);
+        inputs[size_t(n * 8 + 3)] = 239;
+        inputs[size_t(n * 8 + 4)] = 0x50; inputs[size_t(n * 8 + 5)] = 0xC3; // 50000
+        inputs[size_t(n * 8 + 6)] = 1;
+        inputs[size_t(n * 8 + 7)] = 0x77;
+    }
+    dev.OnPrefix(Hex("47 69 01"), Concat({ Hex("47 69 01"), inputs }));
+    AnswerWrites("47 69 02", 4);
+    page->tabIpSetting->btnGetIpsClick();
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(page->tabIpSetting->IpEdit[11]->GetIP(), 0xEF00000Cu);
+    EXPECT_EQ(page->tabIpSetting->edtPort[11]->text(), "50000");
+    dev.ClearReceived();
+    page->tabIpSetting->btnSetIpsClick();
+    ASSERT_TRUE(dev.WaitForCount(12));
+    const std::vector<Bytes> writes = Sent(dev, Hex("47 69 02"));
+    ASSERT_EQ(writes.size(), 12u);
+    EXPECT_EQ(writes[11], Concat({ Hex("47 69 02 0C"), Bytes(inputs.begin() + 88, inputs.begin() + 96) }));
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    // A reply of only twelve entries is not the device's table.
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 69 01"), Concat({ Hex("47 69 01"), Bytes(inputs.begin(), inputs.begin() + 96) }));
+    page->tabIpSetting->btnGetIpsClick();
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+}
+
+TEST_F(D69Page, RemoteParametersShowInMbitsAndGoBackAsKbits)
+{
+    // 38000 kbit/s, TS ID 7, SDT on (2), NIT off.
+    dev.OnPrefix(Hex("47 69 0C"), Hex("47 69 0C 70 94 00 00 07 00 00 00 02 00 00 00 00 00 00 00"));
+    AnswerWrites("47 69 0D", 3);
+    // Any of the four Get buttons fills all four groups.
+    for (QPushButton* get : { page->btnGetOutputStream, page->btnGetStreamId, page->btnSdtInsertGet,
+                              page->btnNitInsertGet }) {
+        page->edtOutput_stream->clear();
+        page->edtStreamId->clear();
+        page->rbSDT_InsertDisable->setChecked(true);
+        page->rbCh_NitInsertEn->setChecked(true);
+        get->click();
+        EXPECT_EQ(page->edtOutput_stream->text(), "38") << get->objectName().toStdString();
+        EXPECT_EQ(page->edtStreamId->text(), "7");
+        EXPECT_TRUE(page->rbSDT_Insert->isChecked());
+        EXPECT_TRUE(page->rbCh_NitInsertDi->isChecked());
+    }
+    const struct {
+        const char* typed;
+        const char* sent;
+    } cases[] = {
+        { "38", "47 69 0D 70 94 00 00 07 00 00 00 01 00 00 00 00 00 00 00" },
+        { "54.5", "47 69 0D E4 D4 00 00 07 00 00 00 01 00 00 00 00 00 00 00" },
+    };
+    for (const auto& c : cases) {
+        dev.ClearReceived();
+        page->edtOutput_stream->setText(c.typed);
+        page->btnSetStreamId->click();
+        ASSERT_TRUE(dev.WaitForCount(1));
+        EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex(c.sent) }) << c.typed;
+    }
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    // A text that is no number sends nothing.
+    dev.ClearReceived();
+    page->edtOutput_stream->setText("fast");
+    page->btnSetOutputStream->click();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(seams.messages.size(), 1);
+}
+
+TEST_F(D69Page, ShortRemoteReplyOrUnansweredWriteIsAFailure)
+{
+    page->edtOutput_stream->setText("12");
+    page->edtStreamId->setText("1");
+    // 18 bytes: the NIT field lacks its last byte.
+    dev.OnPrefix(Hex("47 69 0C"), Hex("47 69 0C 70 94 00 00 07 00 00 00 02 00 00 00 00 00 00"));
+    dev.OnPrefix(Hex("47 69 0D"), Hex("47 69 0E"));
+    page->btnGetOutputStream->click();
+    EXPECT_EQ(page->edtOutput_stream->text(), "12");
+    page->btnSetOutputStream->click();
+    EXPECT_EQ(seams.messages, (QStringList { UiTextTable[UT_OperationFailed], UiTextTable[UT_OperationFailed] }));
+}
+
+TEST_F(D69Page, PidMappingReadAndWritten)
+{
+    dev.OnPrefix(Hex("47 69 07"), Hex("47 69 07 00"));
+    AnswerWrites("47 69 08", 3);
+    page->rbPidMap->setChecked(true);
+    page->btnPidMappingGetClick();
+    EXPECT_TRUE(page->rbPidNotMap->isChecked());
+    page->rbPidMap->setChecked(true);
+    page->btnPidMappingSetClick();
+    page->rbPidNotMap->setChecked(true);
+    page->btnPidMappingSetClick();
+    EXPECT_EQ(Sent(dev, Hex("47 69 08")), (std::vector<Bytes> { Hex("47 69 08 01"), Hex("47 69 08 00") }));
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    // A reply without the mapping byte shows nothing and fails.
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 69 07"), Hex("47 69 07"));
+    page->btnPidMappingGetClick();
+    EXPECT_TRUE(page->rbPidNotMap->isChecked());
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+}
+
+TEST_F(D69Page, TransparentWriteSendsEveryChannel)
+{
+    AnswerWrites("47 69 09", 5);
+    TransparentTransmitEntry a;
+    a.InputChannel = 3; a.OutputChannel = 1; a.OldPid = 0x100; a.NewPid = 0x200;
+    TransparentTransmitEntry b = a;
+    b.OldPid = 0x1FFF; b.NewPid = 0x0021;
+    page->fmTransparentTransmit1->AddEntryRow(a);
+    page->fmTransparentTransmit1->AddEntryRow(b);
+    page->fmTransparentTransmit1->btnSetTransparentTransmitTable->click();
+    ASSERT_TRUE(dev.WaitForCount(13));
+    const std::vector<Bytes> sent = Sent(dev);
+    ASSERT_EQ(sent.size(), 13u);
+    for (int ch = 1; ch <= 13; ++ch) {
+        const Bytes expected = ch == 3 ? Hex("47 69 09 03 02 01 01 00 02 00 01 1F FF 00 21")
+                                       : Bytes { 0x47, 0x69, 0x09, uint8_t(ch), 0x00 };
+        EXPECT_EQ(sent[size_t(ch - 1)], expected) << ch;
+    }
+    EXPECT_EQ(page->PidPass(3).Count, 2);
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(D69Page, TransparentRowsTheTablesCannotHoldSendNothing)
+{
+    AnswerWrites("47 69 09", 5);
+    TransparentTransmitEntry e;
+    e.InputChannel = 14;
+    page->fmTransparentTransmit1->AddEntryRow(e);
+    page->fmTransparentTransmit1btnSetTransparentTransmitTableClick();
+    page->fmTransparentTransmit1->btnClearClick();
+    e.InputChannel = 2;
+    for (int i = 0; i < 65; ++i) {
+        e.OldPid = uint16_t(i);
+        page->fmTransparentTransmit1->AddEntryRow(e);
+    }
+    page->fmTransparentTransmit1btnSetTransparentTransmitTableClick();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(seams.messages.size(), 2);
+}
+
+TEST_F(D69Page, TransparentReadTakesEachChannelsOwnReplyOnly)
+{
+    std::mutex mutex;
+    dev.SetFallback([](const Datagram& d) -> std::vector<Reply> {
+        const Bytes& r = d.bytes;
+        if (r.size() != 4 || r[0] != 0x47 || r[1] != 0x69 || r[2] != 0x10)
+            return {};
+        switch (r[3]) {
+        case 4: return { Reply { Hex("47 69 10 04 01 03 01 00 01 01") } };
+        // Channel 5 answers with channel 4's reply: no rows of it.
+        case 5: return { Reply { Hex("47 69 10 04 01 03 01 00 01 01") } };
+        // Channel 6 counts 65 entries.
+        case 6: return { Reply { Concat({ Hex("47 69 10 06 41"), Bytes(65 * 5, 0) }) } };
+        case 13: return { Reply { Hex("47 69 10 0D 02 01 00 30 00 31 02 00 40 00 41") } };
+        default: return { Reply { Bytes { 0x47, 0x69, 0x10, r[3], 0x00 } } };
+        }
+    });
+    page->fmTransparentTransmit1->btnGetTransparentTransmitTable->click();
+    QTreeWidget* rows = page->fmTransparentTransmit1->lvTransparentTransmit;
+    ASSERT_EQ(rows->topLevelItemCount(), 3);
+    EXPECT_EQ(rows->topLevelItem(0)->text(0), "4");
+    EXPECT_EQ(rows->topLevelItem(1)->text(0), "13");
+    EXPECT_EQ(rows->topLevelItem(1)->text(1), "0x0030");
+    EXPECT_EQ(rows->topLevelItem(1)->text(2), "0x0031");
+    EXPECT_EQ(rows->topLevelItem(2)->text(0), "13");
+    const int32_t outputMask = TransparentEntryOf(rows->topLevelItem(2))->OutputChannel; // a packed field
+    EXPECT_EQ(outputMask, 2);
+    EXPECT_EQ(page->PidPass(13).Count, 2);
+    EXPECT_EQ(page->PidPass(5).Count, 0);
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+}
+
+TEST_F(D69Page, NitGoesAsPacketsBehindItsCount)
+{
+    dev.OnPrefix(Hex("47 69 0E"), Hex("47 69 0E"));
+    page->fmNIT1->cbReplaceNitTable->setChecked(true);
+    page->fmNIT1->cbReplaceNitTableClick();
+    page->fmNIT1->edtNetworkId->setText("1");
+    page->fmNIT1->edtNetworkName->setText("DTV");
+    page->fmNIT1->edtDescriptor_tag->setText("80");
+    page->fmNIT1->edtDescriptor_Content->setText("AB");
+    page->fmNIT1->btnSend->click();
+    ASSERT_TRUE(dev.WaitForCount(1)) << seams.messages.join('|').toStdString();
+    const Bytes sent = Sent(dev).at(0);
+    ASSERT_GE(sent.size(), 4u + 188u);
+    EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 3), Hex("47 69 0E"));
+    EXPECT_EQ(sent.size(), 4u + 188u * sent[3]);
+    EXPECT_EQ(sent[4], 0x47); // the first packet's sync byte
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    // No answer: the send failed.
+    dev.ClearRules();
+    page->fmNIT1->btnSend->click();
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+}
+
+TEST_F(D69Page, ChartTakesChannelsFromNumber15AndTheTotalFrom27)
+{
+    Bytes numbers(27 * 4, 0);
+    for (int n = 0; n < 27; ++n)
+        numbers[size_t(n * 4)] = uint8_t(n + 1); // number n+1 = n+1 kbit/s... scaled below
+    numbers[26 * 4 + 1] = 0x75; // number 27: 0x7500 + 27
+    dev.OnPrefix(Hex("47 69 12"), Concat({ Hex("47 69 12"), numbers }));
+    page->MonitorTick();
+    EXPECT_FALSE(dev.WaitForCount(1, 100)); // only while the chart is shown
+    page->pgcIpDecoder->setCurrentWidget(page->tabMonitor);
+    page->MonitorTick();
+    const QLineSeries* total = page->Chart1->Series(0);
+    EXPECT_DOUBLE_EQ(total->at(total->count() - 1).y(), (0x7500 + 27) * 0.001);
+    const QLineSeries* ch1 = page->Chart1->Series(1);
+    EXPECT_DOUBLE_EQ(ch1->at(ch1->count() - 1).y(), 15 * 0.001);
+    const QLineSeries* ch12 = page->Chart1->Series(12);
+    EXPECT_DOUBLE_EQ(ch12->at(ch12->count() - 1).y(), 26 * 0.001);
+}
+
+TEST_F(D69Page, CreatedForItsTypeOnItsSheet)
+{
+    const int before = GetDevInfos().GetCount();
+    RegisterD69Frame();
+    DevInfoEntry* entry = GetDevInfos().GetItem(before);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Type, 105);
+    EXPECT_EQ(entry->Name, "IP GateWay Mux");
+    QTabWidget pages;
+    TFrameHost host;
+    host.PageControl1 = &pages;
+    TfmDev* made = nullptr;
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(CreateFrameTab(entry->Name, &made, &sheet, host, entry->Factory));
+    EXPECT_EQ(made->GetDevType(), 105);
+    EXPECT_EQ(made->parentWidget(), sheet);
+    EXPECT_EQ(UnnamedControls(made), QStringList());
+}
+
+} // namespace

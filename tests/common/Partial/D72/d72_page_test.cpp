@@ -1,0 +1,207 @@
+// The IP gateway transmitter's page (type 0x72) against a fake device: the twelve outputs,
+// the service address and the enables read and written, rows following their boxes, the
+// port exit check, the chart, and its creation on its sheet.
+#include "Partial/D72/D72Frame.h"
+#include "Partial/IpGateway/GatewayRateChart.h"
+
+#include "DEVFRAME/DevRegistry.h"
+#include "ctrls/TestKeys.h"
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Concat;
+using devsim::Datagram;
+using devsim::FakeDevice;
+using devsim::Hex;
+using devsim::Reply;
+
+std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix = {})
+{
+    std::vector<Bytes> out;
+    for (const Datagram& d : dev.Received())
+        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
+            out.push_back(d.bytes);
+    return out;
+}
+
+class D72Page : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
+
+    void SetUp() override
+    {
+        page = std::make_unique<TfmD72>();
+        page->SetAddress("127.0.0.1", 0);
+        page->InitFrame();
+        page->SetActive(false);
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+    }
+
+    // Output ch: 10.0.0.ch, port 50000 + ch; output 2 answers with its echo only; every
+    // output but 6 is on; writes are echoed.
+    void InstallDevice()
+    {
+        dev.OnPrefix(Hex("47 72 0A"), Hex("47 72 0A 0A 01 A8 C0 00 FF FF FF"));
+        dev.OnPrefix(Hex("47 72 01"), [](const Datagram& d) {
+            const uint8_t ch = d.bytes.at(3);
+            if (ch == 2)
+                return std::vector<Reply> { Reply { Hex("47 72 01 02") } };
+            const uint16_t port = uint16_t(50000 + ch);
+            return std::vector<Reply> { Reply { Concat({ d.bytes, Bytes { ch, 0, 0, 10, uint8_t(port), uint8_t(port >> 8) } }) } };
+        });
+        dev.OnPrefix(Hex("47 72 0C"), Hex("47 72 0C 01 01 01 01 01 00 01 01 01 01 01 01"));
+        dev.OnPrefix(Hex("47 72"), [](const Datagram& d) {
+            return std::vector<Reply> { Reply { Bytes(d.bytes.begin(), d.bytes.begin() + 3) } };
+        });
+    }
+
+    DialogSeams seams;
+    FakeDevice dev;
+    std::unique_ptr<TfmD72> page;
+};
+
+TEST_F(D72Page, GetShowsTheRecordsAndSetSendsThemBack)
+{
+    InstallDevice();
+    page->edtPort[1]->setText("1234"); // output 2's record stays as it was (port 0)
+    page->btnGetClick();
+    // Output 2's echo without its fields: one failure, the rest shown.
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    seams.messages.clear();
+    EXPECT_EQ(page->edtPort[0]->text(), "50001");
+    EXPECT_EQ(page->IpEdit[0]->GetIP(), 0x0A000001u);
+    EXPECT_EQ(page->Outputs()[1].Address, 0u);
+    EXPECT_EQ(page->Outputs()[1].Port, 0);
+    EXPECT_EQ(page->edtPort[1]->text(), "0");
+    EXPECT_FALSE(page->cbIpEnable[5]->isChecked());
+    EXPECT_FALSE(page->edtPort[5]->isEnabled());
+    EXPECT_EQ(page->UnicastIpEdit->GetIP(), 0xC0A8010Au);
+    EXPECT_EQ(page->UnicastMaskEdit->GetIP(), 0xFFFFFF00u);
+
+    page->edtPort[2]->setText("50000");
+    dev.ClearReceived();
+    page->btnSetClick();
+    ASSERT_TRUE(dev.WaitForCount(14));
+    const std::vector<Bytes> sent = Sent(dev);
+    ASSERT_EQ(sent.size(), 14u);
+    EXPECT_EQ(sent[0], Hex("47 72 0B 0A 01 A8 C0 00 FF FF FF"));
+    EXPECT_EQ(sent[1], Hex("47 72 02 01 01 00 00 0A 51 C3 00 00"));
+    EXPECT_EQ(sent[3], Hex("47 72 02 03 03 00 00 0A 50 C3 00 00"));
+    EXPECT_EQ(sent[13], Hex("47 72 0D 01 01 01 01 01 00 01 01 01 01 01 01"));
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(D72Page, ShortRepliesLeaveTheirRecordsAndFailOnce)
+{
+    InstallDevice();
+    page->btnGetClick();
+    seams.messages.clear();
+    dev.ClearRules();
+    // A service reply without the whole mask, enables one byte short.
+    dev.OnPrefix(Hex("47 72 0A"), Hex("47 72 0A 0B 01 A8 C0 00 FF"));
+    dev.OnPrefix(Hex("47 72 0C"), Hex("47 72 0C 00 00 00 00 00 00 00 00 00 00 00"));
+    dev.OnPrefix(Hex("47 72 01"), [](const Datagram& d) {
+        return std::vector<Reply> { Reply { Concat({ d.bytes, Hex("07 00 00 0A 01") }) } };
+    });
+    page->btnGetClick();
+    EXPECT_EQ(page->UnicastIpEdit->GetIP(), 0xC0A8010Au);
+    EXPECT_EQ(page->edtPort[0]->text(), "50001");
+    EXPECT_TRUE(page->cbIpEnable[0]->isChecked());
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+}
+
+TEST_F(D72Page, EnableBoxesDriveTheirRowsAndTheEnableRequest)
+{
+    InstallDevice();
+    page->cbIpEnable[2]->setChecked(false);
+    for (QWidget* w : { static_cast<QWidget*>(page->IpEdit[2]), static_cast<QWidget*>(page->edtPort[2]),
+                        static_cast<QWidget*>(page->lblIp[2]), static_cast<QWidget*>(page->lblPort[2]) })
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(page->edtPort[3]->isEnabled());
+    page->cbIpEnable[2]->setChecked(true);
+    EXPECT_TRUE(page->lblPort[2]->isEnabled());
+    page->cbIpEnable[2]->setChecked(false);
+    page->cbIpEnable[11]->setChecked(false);
+    for (QLineEdit* port : page->edtPort)
+        port->setText("1");
+    page->btnSetClick();
+    ASSERT_TRUE(dev.WaitForCount(14));
+    EXPECT_EQ(Sent(dev, Hex("47 72 0D")), std::vector<Bytes> { Hex("47 72 0D 01 01 00 01 01 01 01 01 01 01 01 00") });
+}
+
+TEST_F(D72Page, PortTextsAreCheckedBeforeAnythingIsSent)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+    } exits[] = { { "70000", "65535" }, { "-3", "0" }, { "80", "80" } };
+    for (const auto& c : exits) {
+        page->edtPort[0]->setText("80");
+        page->edtPort[0]->selectAll();
+        testkeys::Type(page->edtPort[0], QLatin1String(c.typed));
+        testkeys::FocusOut(page->edtPort[0]);
+        EXPECT_EQ(page->edtPort[0]->text(), c.shown) << c.typed;
+    }
+    page->edtPort[4]->setText("port");
+    page->btnSetClick();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(seams.messages.size(), 1);
+}
+
+TEST_F(D72Page, ChartRunsFromMinus5To200AndCountsItsPoints)
+{
+    EXPECT_EQ(page->Chart1->AxisY()->min(), -5);
+    EXPECT_EQ(page->Chart1->AxisY()->max(), 200);
+    EXPECT_EQ(page->Chart1->Series(0)->name(), "TOTAL");
+    EXPECT_EQ(page->Chart1->Series(12)->name(), "CH12");
+    Bytes rates(52, 0);
+    rates[48] = 0x20; rates[49] = 0x4E; // total 20000
+    dev.OnPrefix(Hex("47 72 10"), Concat({ Hex("47 72 10"), rates }));
+    page->pgc->setCurrentWidget(page->tabMonitor);
+    page->MonitorTick();
+    const QLineSeries* total = page->Chart1->Series(0);
+    EXPECT_EQ(total->count(), 25);
+    EXPECT_DOUBLE_EQ(total->at(24).y(), 20.0);
+    EXPECT_EQ(page->Chart1->PointLabels(0).back(), "26");
+}
+
+TEST_F(D72Page, CreatedForItsTypeOnItsSheet)
+{
+    const int before = GetDevInfos().GetCount();
+    RegisterD72Frame();
+    DevInfoEntry* entry = GetDevInfos().GetItem(before);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Type, 114);
+    EXPECT_EQ(entry->Name, "IP GateWay Tx");
+    QTabWidget pages;
+    TFrameHost host;
+    host.PageControl1 = &pages;
+    TfmDev* made = nullptr;
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(CreateFrameTab(entry->Name, &made, &sheet, host, entry->Factory));
+    EXPECT_EQ(made->GetDevType(), 114);
+    EXPECT_EQ(made->parentWidget(), sheet);
+    // The address edits name their fields when first shown.
+    page->show();
+    EXPECT_EQ(UnnamedControls(page.get()), QStringList());
+}
+
+} // namespace
