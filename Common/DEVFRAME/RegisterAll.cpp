@@ -27,7 +27,7 @@ void RegisterD85Frame();               // 0x85 Dev English Name
 void RegisterD86Frame();               // 0x86 IPQAM
 void RegisterD83Frame();               // 0x83 ISDB
 void RegisterD78Frame();               // 0x78 高清H264解码器
-void RegisterD87Frame();               // 0x87 model designation
+void RegisterD87Frame();               // 0x87 HE-87
 void RegisterD88Frame();               // 0x88 4IN1 QAM Modulator
 
 namespace {
@@ -41,15 +41,15 @@ struct TPageRegistration {
 const TPageRegistration kPageRegistrations[] = {
     { 0x63, RegisterAtsc_t_modulatorFrame },
     { 0x62, RegisterSDI_EncoderFrame },
-    // { 0x66, RegisterD66EncoderFrame },
+    { 0x66, RegisterD66EncoderFrame },
     { 0x67, RegisterD67Frame },
     { 0x68, RegisterD68Frame },
     { 0x69, RegisterD69Frame },
     { 0x70, RegisterD70Frame },
-    // { 0x71, RegisterD71Frame },
+    { 0x71, RegisterD71Frame },
     { 0x72, RegisterD72Frame },
     { 0x51, RegisterD51Frame },
-    // { 0x73, RegisterD73Frame },
+    { 0x73, RegisterD73Frame },
     { 0x75, RegisterD75Frame },
     { 0x76, RegisterD76Frame },
     { 0x77, RegisterD77Frame },
@@ -58,7 +58,7 @@ const TPageRegistration kPageRegistrations[] = {
     { 0x86, RegisterD86Frame },
     // { 0x83, RegisterD83Frame },
     // { 0x78, RegisterD78Frame },
-    // { 0x87, RegisterD87Frame },
+    { 0x87, RegisterD87Frame },
     // { 0x88, RegisterD88Frame },
 };
 

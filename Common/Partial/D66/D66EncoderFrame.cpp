@@ -1,0 +1,269 @@
+#include "Partial/D66/D66EncoderFrame.h"
+
+#include "Monitor1Out/OutputMonitorFrame.h"
+#include "Partial/IpEncoder/EncoderCaptions.h"
+#include "Partial/IpEncoder/EncoderEdits.h"
+#include "PsiEditor/PsiEditor.h"
+#include "platform/gui/DeviceCall.h"
+#include "z/ctrls/ExtrScrollBar.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+const D66Twin& D66TwinOf(uint8_t type)
+{
+    return type == kD87Type ? kD66Twins[1] : kD66Twins[0];
+}
+
+TfmD66Encoder::TfmD66Encoder(QWidget* owner, const D66Twin& twin)
+    : TfmDev(owner)
+    , TMulEncoderPart(twin.Type)
+    , m_twin(twin)
+{
+    setObjectName(QLatin1String(twin.ObjectName));
+    DevType = twin.Type;
+
+    pgc = Named(new QTabWidget(this), "pgc");
+    tabCommon = Named(new QWidget, "tabCommon");
+    pgc->addTab(tabCommon, QString());
+
+    lblIp = Named(new QLabel(tabCommon), "lblIp");
+    pnlIp = Named(new QFrame(tabCommon), "pnlIp");
+    lblPort = Named(new QLabel(tabCommon), "lblPort");
+    edtPort = Named(new QLineEdit(tabCommon), "edtPort");
+    lblorg_network_id = Named(new QLabel(tabCommon), "lblorg_network_id");
+    edtorg_network_id = Named(new QLineEdit(tabCommon), "edtorg_network_id");
+    lblTrans_stream_id = Named(new QLabel(tabCommon), "lblTrans_stream_id");
+    edtTrans_stream_id = Named(new QLineEdit(tabCommon), "edtTrans_stream_id");
+    lblOutput_stream = Named(new QLabel(tabCommon), "lblOutput_stream");
+    pnlOutput_stream = SliderPanel(tabCommon, "pnlOutput_stream");
+    chkIp_out_enable = Named(new QCheckBox(tabCommon), "chkIp_out_enable");
+    chkSDT_insert = Named(new QCheckBox(tabCommon), "chkSDT_insert");
+    chkSDT_insert->setVisible(false);
+    Label1 = Named(new QLabel(QStringLiteral("IP TTL"), tabCommon), "Label1");
+    CsedtTTL = Named(new QSpinBox(tabCommon), "CsedtTTL");
+    CsedtTTL->setRange(0, 255);
+    btnPsiEditor = Named(new QPushButton(tabCommon), "btnPsiEditor");
+    const std::pair<QLabel*, QWidget*> rows[] = {
+        { lblIp, pnlIp }, { lblPort, edtPort }, { lblorg_network_id, edtorg_network_id },
+        { lblTrans_stream_id, edtTrans_stream_id }, { lblOutput_stream, pnlOutput_stream }, { Label1, CsedtTTL } };
+    auto* common = new QGridLayout(tabCommon);
+    int row = 0;
+    for (const auto& [label, control] : rows) {
+        if (control != pnlIp && control != pnlOutput_stream)
+            label->setBuddy(control);
+        common->addWidget(label, row, 0);
+        common->addWidget(control, row++, 1);
+    }
+    common->addWidget(chkIp_out_enable, row, 0);
+    common->addWidget(chkSDT_insert, row++, 1);
+    common->addWidget(btnPsiEditor, row++, 0);
+    common->setRowStretch(row, 1);
+
+    TfmD66EncoderCh** frames[] = { &fmD66EncoderCh1, &fmD66EncoderCh2, &fmD66EncoderCh3, &fmD66EncoderCh4 };
+    const D66ChTwin& channelTwin = D66ChTwinOf(twin.Type);
+    for (int i = 0; i < kH264Channels; ++i) {
+        const QString number = QString::number(i + 1);
+        tabCH[size_t(i)] = Named(new QWidget, QStringLiteral("tabCH") + number);
+        pgc->addTab(tabCH[size_t(i)], QString());
+        *frames[i] = Named(new TfmD66EncoderCh(tabCH[size_t(i)], channelTwin), QStringLiteral("fmD66EncoderCh") + number);
+        auto* sheet = new QVBoxLayout(tabCH[size_t(i)]);
+        sheet->addWidget(*frames[i]);
+    }
+
+    tabMul = Named(new QWidget, "tabMul");
+    pgc->addTab(tabMul, QLatin1String(twin.MuxCaption ? twin.MuxCaption : ""));
+    BuildMultiplexControls(tabMul);
+    tabMonitor = Named(new QWidget, "tabMonitor");
+    pgc->addTab(tabMonitor, QString());
+    fmMonitor = Named(new TfmMonitor1Out(tabMonitor), "fmMonitor");
+    auto* monitor = new QVBoxLayout(tabMonitor);
+    monitor->addWidget(fmMonitor);
+
+    Panel1 = Named(new QWidget(this), "Panel1");
+    btnGet = Named(new QPushButton(Panel1), "btnGet");
+    btnSet = Named(new QPushButton(Panel1), "btnSet");
+    auto* buttons = new QHBoxLayout(Panel1);
+    buttons->addStretch();
+    buttons->addWidget(btnGet);
+    buttons->addWidget(btnSet);
+
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(pgc);
+    page->addWidget(Panel1);
+
+    connect(btnGet, &QPushButton::clicked, this, &TfmD66Encoder::btnGetClick);
+    connect(btnSet, &QPushButton::clicked, this, &TfmD66Encoder::btnSetClick);
+    connect(btnPsiEditor, &QPushButton::clicked, this, &TfmD66Encoder::btnPsiEditorClick);
+    // Only the operator's own value makes a time-to-live worth writing; the page's own
+    // display of a read blocks this signal.
+    connect(CsedtTTL, &QSpinBox::valueChanged, this, [this] { m_ttlKnown = true; });
+    connect(pgc, &QTabWidget::currentChanged, this, [this] {
+        if (pgc->currentWidget() == tabMonitor)
+            tabMonitorShow();
+    });
+}
+
+std::array<TfmD66EncoderCh*, kH264Channels> TfmD66Encoder::Channels() const
+{
+    return { fmD66EncoderCh1, fmD66EncoderCh2, fmD66EncoderCh3, fmD66EncoderCh4 };
+}
+
+void TfmD66Encoder::InitFrame()
+{
+    MonitorInit(fmMonitor);
+    lblIp->setText(UiTextTable[m_twin.IpCaption]);
+    if (m_twin.MuxCaptionTranslated)
+        pgc->setTabText(pgc->indexOf(tabMul), UiTextTable[UT_Mux]);
+    pgc->setTabText(pgc->indexOf(tabCommon), UiTextTable[UT_GeneralParameters]);
+    const UiTextId channelTexts[] = { UT_Channel1, UT_Channel2, UT_Channel3, UT_Channel4 };
+    for (int i = 0; i < kH264Channels; ++i)
+        pgc->setTabText(pgc->indexOf(tabCH[size_t(i)]), UiTextTable[channelTexts[i]]);
+    pgc->setTabText(pgc->indexOf(tabMonitor), UiTextTable[UT_RealtimeMonitor]);
+    lblorg_network_id->setText(UiTextTable[UT_OriginalNetworkIdHex]);
+    lblTrans_stream_id->setText(UiTextTable[UT_TransportStreamIdHex]);
+    lblOutput_stream->setText(UiTextTable[UT_OutputBitrate].trimmed() + QStringLiteral("(Kbps)  ")
+                              + QStringLiteral("  "));
+    lblPort->setText(UiTextTable[UT_Port]);
+    chkSDT_insert->setText(UiTextTable[UT_Sdt]);
+    chkIp_out_enable->setText(QStringLiteral("IP Output Enable"));
+    btnGet->setText(UiTextTable[UT_Get]);
+    btnSet->setText(UiTextTable[UT_Set]);
+
+    for (TfmD66EncoderCh* channel : Channels())
+        channel->InitPage();
+    pgc->setCurrentIndex(0);
+
+    pnlIp->setFrameShape(QFrame::NoFrame);
+    IPEdit = MakeAddressEdit(pnlIp, "IPEdit", lblIp);
+    scbOutput_stream =
+        MakeSlider(pnlOutput_stream, "scbOutput_stream", 0, m_twin.OutputBitRateMax, lblOutput_stream);
+    btnPsiEditor->setText(UiTextTable[UT_PsiSiEditor]);
+
+    SetMultiplexCaptions();
+    InitMultiplexTab();
+}
+
+void TfmD66Encoder::FactorySetting() { btnGetClick(); }
+
+void TfmD66Encoder::SetImages(const TImageList* images)
+{
+    if (!images)
+        return;
+    for (TfmD66EncoderCh* channel : Channels())
+        channel->SetChannelPageImages(*images);
+    SetMultiplexImages(*images);
+}
+
+void TfmD66Encoder::MonitorTick()
+{
+    if (pgc->currentWidget() != tabMonitor)
+        return;
+    D66Monitor sample;
+    if (!DeviceCall(this, [peer = DevicePeer(), type = m_twin.Type, &sample] {
+            return bool(D66ReadMonitor(peer, type, &sample));
+        }))
+        sample = {};
+    MonitorUpdate(fmMonitor, sample.ProgramCount, sample.RateKbps);
+}
+
+void TfmD66Encoder::tabMonitorShow() { MonitorClear(fmMonitor); }
+
+void TfmD66Encoder::btnGetClick()
+{
+    struct Read {
+        ExchangeResult Ttl;
+        uint8_t TtlValue = 0;
+        ExchangeResult Block;
+        D66Params Params {};
+    };
+    const Read read = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type] {
+        Read r;
+        r.Ttl = D66ReadTtl(peer, type, &r.TtlValue);
+        r.Block = D66ReadParams(peer, type, &r.Params);
+        return r;
+    });
+    if (!read.Block) {
+        ShowOperationFailed(this);
+        return;
+    }
+    m_params = read.Params;
+    RecordToControls();
+    // A time-to-live the device did not tell stays as shown and is not written back.
+    m_ttlKnown = bool(read.Ttl);
+    if (read.Ttl) {
+        const QSignalBlocker quiet(CsedtTTL);
+        CsedtTTL->setValue(read.TtlValue);
+    }
+}
+
+void TfmD66Encoder::btnSetClick()
+{
+    if (!ControlsToRecord())
+        return;
+    const bool writeTtl = m_ttlKnown;
+    const bool written = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type, params = m_params,
+                                           ttl = uint8_t(CsedtTTL->value()), writeTtl] {
+        // The block goes even when the time-to-live was not taken.
+        const bool ttlTaken = !writeTtl || bool(D66WriteTtl(peer, type, ttl));
+        const bool blockTaken = bool(D66WriteParams(peer, type, params));
+        return ttlTaken && blockTaken;
+    });
+    if (!written)
+        ShowOperationFailed(this);
+}
+
+void TfmD66Encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }
+
+void TfmD66Encoder::RecordToControls()
+{
+    const D66Params& p = m_params;
+    const auto channels = Channels();
+    for (int i = 0; i < kH264Channels; ++i)
+        channels[size_t(i)]->RecordToControls(p.Ch[i]);
+    edtorg_network_id->setText(HexFieldText(p.OrgNetworkId));
+    edtTrans_stream_id->setText(HexFieldText(p.TransStreamId));
+    ShowPosition(scbOutput_stream, p.OutputBitRate);
+    edtPort->setText(QString::number(p.OutPort));
+    IPEdit->SetIP(p.OutIp);
+    chkSDT_insert->setChecked(FlagTicked(p.SdtDisabled, 0));
+    chkIp_out_enable->setChecked(FlagTicked(p.IpOutDisabled, 0));
+}
+
+bool TfmD66Encoder::ControlsToRecord()
+{
+    // Into a copy: a refused text leaves the page's block as it was.
+    D66Params p = m_params;
+    const auto channels = Channels();
+    for (int i = 0; i < kH264Channels; ++i)
+        if (!channels[size_t(i)]->ControlsToRecord(p.Ch[i]))
+            return false;
+    uint32_t network = 0;
+    uint32_t stream = 0;
+    uint32_t port = 0;
+    if (!ReadHexField(this, edtorg_network_id, kH264WordMax, &network)
+        || !ReadHexField(this, edtTrans_stream_id, kH264WordMax, &stream)
+        || !ReadDecimalField(this, edtPort, kH264WordMax, &port))
+        return false;
+    p.OrgNetworkId = uint16_t(network);
+    p.TransStreamId = uint16_t(stream);
+    p.OutPort = uint16_t(port);
+    p.OutputBitRate = PositionOf(scbOutput_stream);
+    p.OutIp = IPEdit->GetIP();
+    p.SdtDisabled = uint8_t(FlagWritten(chkSDT_insert->isChecked(), p.SdtDisabled, 0, 1));
+    p.IpOutDisabled = FlagWritten(chkIp_out_enable->isChecked(), p.IpOutDisabled, 0, 1);
+    m_params = p;
+    return true;
+}

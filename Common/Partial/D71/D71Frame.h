@@ -1,0 +1,124 @@
+#pragma once
+// The page of the SPTS 4-in-1 encoders (0x71, and its twin 0x73), one class set up by the
+// twin's row of kD71Twins. Get and Set move the parameter block at the selected device's
+// port; the side values (0x71: a gain per channel at the selected port; 0x73: ASI output,
+// null-packet filter and one gain at the page's port) travel in commands of their own; the
+// monitor tab charts the four channels' rates and the total.
+#include "DEVFRAME/DevFrame.h"
+#include "Partial/D71/D71ChFrame.h"
+#include "Partial/D71/D71Record.h"
+
+#include <array>
+
+class QChart;
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineSeries;
+class QPushButton;
+class QTabWidget;
+class QValueAxis;
+
+// Where the two pages differ.
+struct D71Twin {
+    uint8_t Type;
+    const char* RegisteredName;
+    const char* ObjectName;
+    // 0x73: the General tab with the ASI output, the filter and the device's gain, whose
+    // exchanges go to the page's own port.
+    bool SideValuesOnGeneralTab;
+    UiTextId FifthSeries;  // the total output (0x71) or the ASI output (0x73)
+};
+
+inline constexpr D71Twin kD71Twins[] = {
+    { kD71Type, "H.264 Encoder 4In1 (SPTS)", "fmD71", false, UT_Total },
+    { kD73Type, "New 4in1 Encoder(SPTS)", "fmD73", true, UT_Asi },
+};
+const D71Twin& D71TwinOf(uint8_t type);
+
+// A value the device keeps beside the block: written back only when its last read
+// succeeded or the operator changed what was shown.
+struct D71SideValue {
+    int32_t Value = 0;
+    bool Known = false;
+    bool WorthWriting(int32_t shown) const { return Known || shown != Value; }
+};
+
+class TfmD71 : public TfmDev {
+    Q_OBJECT
+
+public:
+    TfmD71(QWidget* owner, const D71Twin& twin);
+
+    void InitFrame() override;
+    void FactorySetting() override;
+    void SetImages(const TImageList* images) override;
+    // The five rates while the monitor tab is shown; a silent or short reply gives zeros.
+    void MonitorTick() override;
+
+    // Get: the block (0x71: after the channels' gains; 0x73: then its side values). A block
+    // that does not come gives "Operation failed" and changes nothing; a side value that
+    // does not come keeps what was shown and is not written back.
+    void btnGetClick();
+    // Set: the controls into a copy of the block; 0x73 sends its side values, then the
+    // block, 0x71 the block, then the gains. A refused text sends nothing; a write the
+    // device does not take gives "Operation failed" once.
+    void btnSetClick();
+    // Showing the monitor tab starts the chart afresh: 25 points below the axis.
+    void tabMonitorShow();
+
+    void RecordToControls();
+    bool ControlsToRecord();
+
+    const D71Params& Params() const { return m_params; }
+    const D71Twin& Twin() const { return m_twin; }
+    // The ASI code chosen on the hidden General tab of 0x71 (kept, never sent).
+    int AsiCode() const { return m_asi.Value; }
+
+    QWidget* Panel1;
+    QPushButton* btnGet;
+    QPushButton* btnSet;
+    QTabWidget* pgc;
+    QWidget* tabCommon;
+    QLabel* lblAsiNumber;
+    QComboBox* cbAsiNumber;
+    QCheckBox* chkFilterNullPkt;
+    QLabel* lblAudio_gain;
+    QWidget* pnlAudio_gain;
+    std::array<QWidget*, kH264Channels> tabCH {};
+    TfmD71Ch* fmD66EncoderCh1;
+    TfmD71Ch* fmD66EncoderCh2;
+    TfmD71Ch* fmD66EncoderCh3;
+    TfmD71Ch* fmD66EncoderCh4;
+    QWidget* tabMonitor;
+    QLabel* lblCh1;
+    QLabel* lblCh2;
+    QLabel* lblCh3;
+    QLabel* lblCh4;
+    QLabel* lblTotal;
+    QChartView* Chart1;
+    std::array<QLineSeries*, kD71MonitorValues> Series {};
+    QValueAxis* AxisLeft = nullptr;
+
+    // Made by InitFrame on 0x73.
+    TExtrScrollBar* scbAudio_gain = nullptr;
+
+private:
+    std::array<TfmD71Ch*, kH264Channels> Channels() const;
+    std::array<QLabel*, kD71MonitorValues> RateLabels() const;
+
+    const D71Twin& m_twin;
+    D71Params m_params {};
+    // 0x71: the channels' gains as last shown; 0x73: the device's side values.
+    std::array<D71SideValue, kH264Channels> m_gains {};
+    D71SideValue m_asi { 1, false };
+    D71SideValue m_filter {};
+    D71SideValue m_gain {};
+};
+
+// D71Register.cpp
+TfmDev* CreateD71Frame(QWidget* owner);
+TfmDev* CreateD73Frame(QWidget* owner);
+void RegisterD71Frame();
+void RegisterD73Frame();

@@ -1,0 +1,143 @@
+#include "Partial/D66/D66Record.h"
+
+#include "devsim/FakeDevice.h"
+#include "records/D66/H264TestBytes.h"
+#include "z/devnode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace h264test;
+using devsim::FakeDevice;
+
+std::string Name(const uint8_t (&field)[kH264NameSize])
+{
+    return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), 21));
+}
+
+TEST(D66Record, ChannelDecodesEveryFieldAtItsOffsetAndEncodesBack)
+{
+    const Bytes bytes = D66Channel();
+    ASSERT_EQ(bytes.size(), 104u);
+    D66ChRecord ch {};
+    ASSERT_TRUE(DecodeD66ChRecord(bytes, &ch));
+    EXPECT_EQ(ch.VideoInputMode, 3u);
+    EXPECT_EQ(ch.AudioInputPort, 0u);
+    EXPECT_EQ(ch.Resolution, 2u);
+    EXPECT_EQ(ch.VideoFieldMode, 1u);
+    EXPECT_EQ(ch.Reserved16[0], 0xA5);
+    EXPECT_EQ(ch.Reserved16[1], 0x5A);
+    EXPECT_EQ(ch.ProgramNumber, 1001);
+    EXPECT_EQ(ch.BitrateCtrlMode, 1u);
+    EXPECT_EQ(ch.VideoBitRate, 5000u);
+    EXPECT_EQ(ch.AudioBitRate, 2u);
+    EXPECT_EQ(ch.AudioSamplingFreq, 0u);
+    EXPECT_EQ(ch.AudioLayer, 1u);
+    EXPECT_EQ(ch.AudioEsMode, 2u);
+    EXPECT_EQ(ch.Brightness, 0x80);
+    EXPECT_EQ(ch.Contrast, 0xC8);
+    EXPECT_EQ(ch.Saturation, 0x10);
+    EXPECT_EQ(int8_t(ch.Hue), -10);
+    EXPECT_EQ(Name(ch.ProviderName), "Kvetra Networks");
+    EXPECT_EQ(Name(ch.ProgramName), "News");
+    EXPECT_EQ(ch.PmtPid, 0x20);
+    EXPECT_EQ(ch.VideoPid, 0x100);
+    EXPECT_EQ(ch.AudioPid, 0x101);
+    EXPECT_EQ(ch.PcrPid, 0x1FFF);
+    EXPECT_EQ(ch.Reserved98[0], 0xC3);
+    EXPECT_EQ(ch.Reserved98[1], 0x3C);
+    EXPECT_EQ(ch.MuxFlag, 1u);
+
+    const D66ChBytes again = EncodeD66ChRecord(ch);
+    EXPECT_EQ(Bytes(again.begin(), again.end()), bytes);
+}
+
+TEST(D66Record, BlockDecodesChannelsThenCommonPartAndEncodesBack)
+{
+    const Bytes bytes = D66Block();
+    ASSERT_EQ(bytes.size(), 435u);
+    D66Params p {};
+    ASSERT_TRUE(DecodeD66Params(bytes, &p));
+    EXPECT_EQ(p.Ch[1].Hue, 0x80);
+    EXPECT_EQ(p.Ch[2].ProgramNumber, 0);
+    EXPECT_EQ(p.Ch[3].ProgramNumber, 1001);
+    EXPECT_EQ(p.OutputBitRate, 19393u);
+    EXPECT_EQ(p.IpOutDisabled, 0u);
+    EXPECT_EQ(p.OutIp, 0xC0A8010Au);
+    EXPECT_EQ(p.OutPort, 50000);
+    EXPECT_EQ(p.OrgNetworkId, 0x1234);
+    EXPECT_EQ(p.TransStreamId, 0xABCD);
+    EXPECT_EQ(p.SdtDisabled, 1);
+
+    const D66Bytes again = EncodeD66Params(p);
+    EXPECT_EQ(Bytes(again.begin(), again.end()), bytes);
+}
+
+TEST(D66Record, OneByteShortIsRefusedAndLeavesTheRecord)
+{
+    D66ChRecord ch {};
+    ch.ProgramNumber = 7;
+    const Bytes channel = D66Channel();
+    EXPECT_FALSE(DecodeD66ChRecord(std::span(channel).first(103), &ch));
+    EXPECT_EQ(ch.ProgramNumber, 7);
+
+    D66Params p {};
+    p.OutPort = 9;
+    const Bytes block = D66Block();
+    EXPECT_FALSE(DecodeD66Params(std::span(block).first(434), &p));
+    EXPECT_EQ(p.OutPort, 9);
+}
+
+TEST(D66Record, MonitorReplyGivesCountAndRateAndReadsMissingBytesAsZero)
+{
+    const struct {
+        const char* reply;
+        bool decoded;
+        int count;
+        int rate;
+    } cases[] = {
+        { "47 66 03 02 00 7D", true, 2, 188 },   // 125 packets/s
+        { "47 66 03 05 01", true, 5, 385 },      // the low byte missing: 0x0100 packets/s
+        { "47 66 03 03", true, 3, 0 },
+        { "47 66 03", false, 0, 0 },             // nothing behind the echo
+        { "47 87 03 02 00 7D", false, 0, 0 },    // the twin's reply
+        { "47 66 04 02 00 7D", false, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        D66Monitor m { -1, -1 };
+        const Bytes reply = Hex(c.reply);
+        EXPECT_EQ(DecodeD66Monitor(reply, kD66Type, &m), c.decoded) << c.reply;
+        if (c.decoded) {
+            EXPECT_EQ(m.ProgramCount, c.count) << c.reply;
+            EXPECT_EQ(m.RateKbps, c.rate) << c.reply;
+        }
+    }
+}
+
+// The side value exchanges take only a reply that echoes the request.
+TEST(D66Record, TimeToLiveTakesOnlyAnEchoingReply)
+{
+    FakeDevice dev;
+    FixedSelectedDevice selected(kD66Type, "127.0.0.1", dev.Port());
+    ISelectedDevice* const old = SetSelectedDeviceProvider(&selected);
+    const struct {
+        const char* reply;
+        bool read;
+    } cases[] = { { "47 66 08 40", true }, { "47 66 09 40", false }, { "47 66 08", false }, { "", false } };
+    for (const auto& c : cases) {
+        dev.ClearRules();
+        if (*c.reply)
+            dev.OnPrefix(Hex("47 66 08"), Hex(c.reply));
+        uint8_t ttl = 7;
+        const ExchangeResult r = D66ReadTtl(SelectedPeer("127.0.0.1"), kD66Type, &ttl);
+        EXPECT_EQ(bool(r), c.read) << c.reply;
+        EXPECT_EQ(ttl, c.read ? 0x40 : 7) << c.reply;
+    }
+    SetSelectedDeviceProvider(old);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "Partial/D71/D71Record.h"
+
+#include "devsim/FakeDevice.h"
+#include "records/D71/D71TestBytes.h"
+#include "z/devnode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace h264test;
+using devsim::FakeDevice;
+
+std::string Name(const uint8_t (&field)[kH264NameSize])
+{
+    return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), 21));
+}
+
+TEST(D71Record, ChannelDecodesEveryFieldAtItsOffsetAndEncodesBack)
+{
+    const Bytes bytes = D71Channel();
+    ASSERT_EQ(bytes.size(), 112u);
+    D71ChRecord ch {};
+    ASSERT_TRUE(DecodeD71ChRecord(bytes, &ch));
+    EXPECT_EQ(ch.VideoInputMode, 3u);
+    EXPECT_EQ(ch.Resolution, 2u);
+    EXPECT_EQ(ch.VideoFieldMode, 1u);
+    EXPECT_EQ(ch.Spare16[0], 0xA5);
+    EXPECT_EQ(ch.Spare16[3], 0x69);
+    EXPECT_EQ(ch.BitrateCtrlMode, 1u);
+    EXPECT_EQ(ch.VideoBitRate, 5000u);
+    EXPECT_EQ(ch.AudioBitRate, 2u);
+    EXPECT_EQ(ch.AudioLayer, 1u);
+    EXPECT_EQ(ch.AudioEsMode, 2u);
+    EXPECT_EQ(ch.Brightness, 0x80);
+    EXPECT_EQ(int8_t(ch.Hue), -10);
+    EXPECT_EQ(Name(ch.ProviderName), "Kvetra Networks");
+    EXPECT_EQ(Name(ch.ProgramName), "News");
+    EXPECT_EQ(ch.PmtPid, 0x20);
+    EXPECT_EQ(ch.VideoPid, 0x100);
+    EXPECT_EQ(ch.AudioPid, 0x101);
+    EXPECT_EQ(ch.PcrPid, 0x1FFF);
+    EXPECT_EQ(ch.OrgNetworkId, 0x1234);
+    EXPECT_EQ(ch.TransStreamId, 0xABCD);
+    EXPECT_EQ(ch.OutPort, 50000);
+    EXPECT_EQ(ch.OutIp, 0xC0A8010Bu);
+    EXPECT_EQ(ch.IpOutFlag, 1u);
+
+    const D71ChBytes again = EncodeD71ChRecord(ch);
+    EXPECT_EQ(Bytes(again.begin(), again.end()), bytes);
+}
+
+TEST(D71Record, BlockIsFourChannelsAndOneByteShortIsRefused)
+{
+    const Bytes bytes = D71Block();
+    ASSERT_EQ(bytes.size(), 448u);
+    D71Params p {};
+    ASSERT_TRUE(DecodeD71Params(bytes, &p));
+    EXPECT_EQ(p.Ch[1].Hue, 0x80);
+    EXPECT_EQ(p.Ch[1].IpOutFlag, 0u);
+    EXPECT_EQ(p.Ch[2].OutPort, 0);
+    EXPECT_EQ(p.Ch[3].IpOutFlag, 2u);
+    const D71Bytes again = EncodeD71Params(p);
+    EXPECT_EQ(Bytes(again.begin(), again.end()), bytes);
+
+    D71Params kept {};
+    kept.Ch[0].OutPort = 9;
+    EXPECT_FALSE(DecodeD71Params(std::span(bytes).first(447), &kept));
+    EXPECT_EQ(kept.Ch[0].OutPort, 9);
+    D71ChRecord ch {};
+    ch.OutPort = 8;
+    EXPECT_FALSE(DecodeD71ChRecord(std::span(bytes).first(111), &ch));
+    EXPECT_EQ(ch.OutPort, 8);
+}
+
+TEST(D71Record, MonitorReplyCarriesFiveRatesBehindTheEcho)
+{
+    D71Rates rates {};
+    const Bytes reply = Hex("47 71 03  DC 05 00 00  01 00 00 00  02 00 00 00  03 00 00 00  10 27 00 00");
+    ASSERT_TRUE(DecodeD71Monitor(reply, kD71Type, &rates));
+    EXPECT_EQ(rates, (D71Rates { 1500, 1, 2, 3, 10000 }));
+
+    const struct {
+        const char* name;
+        Bytes reply;
+    } refused[] = {
+        { "one byte short", Bytes(reply.begin(), reply.end() - 1) },
+        { "the twin's reply", Concat({ Hex("47 73 03"), Bytes(20, 1) }) },
+        { "another command", Concat({ Hex("47 71 01"), Bytes(20, 1) }) },
+    };
+    for (const auto& c : refused) {
+        D71Rates kept { 7, 7, 7, 7, 7 };
+        EXPECT_FALSE(DecodeD71Monitor(c.reply, kD71Type, &kept)) << c.name;
+        EXPECT_EQ(kept, (D71Rates { 7, 7, 7, 7, 7 })) << c.name;
+    }
+}
+
+// Side values are taken only from a reply that echoes the request and carries the value.
+TEST(D71Record, SideValueReadsTakeOnlyAnEchoingReplyWithTheWholeValue)
+{
+    FakeDevice dev;
+    FixedSelectedDevice selected(kD71Type, "127.0.0.1", dev.Port());
+    ISelectedDevice* const old = SetSelectedDeviceProvider(&selected);
+    const Peer peer { "127.0.0.1", dev.Port() };
+    const struct {
+        const char* name;
+        const char* prefix;
+        const char* reply;
+        int which;  // 0 channel gain, 1 ASI byte, 2 device gain
+        bool read;
+        int32_t value;
+    } cases[] = {
+        { "channel gain", "47 71 08 02", "47 71 08 02 FB FF FF FF", 0, true, -5 },
+        { "channel gain of another channel", "47 71 08 02", "47 71 08 03 FB FF FF FF", 0, false, 0 },
+        { "channel gain cut short", "47 71 08 02", "47 71 08 02 FB", 0, false, 0 },
+        { "ASI number", "47 73 04", "47 73 04 03", 1, true, 3 },
+        { "ASI number missing", "47 73 04", "47 73 04", 1, false, 0 },
+        { "ASI reply of another command", "47 73 04", "47 73 06 03", 1, false, 0 },
+        { "device gain", "47 73 08", "47 73 08 0B 00 00 00", 2, true, 11 },
+        { "device gain of 5 bytes", "47 73 08", "47 73 08 0B 00", 2, false, 0 },
+    };
+    for (const auto& c : cases) {
+        dev.ClearRules();
+        dev.OnPrefix(Hex(c.prefix), Hex(c.reply));
+        int32_t value = 77;
+        ExchangeResult r;
+        if (c.which == 0)
+            r = D71ReadChannelGain(SelectedPeer("127.0.0.1"), 2, &value);
+        else if (c.which == 1)
+            r = D73ReadByte(peer, kD73CmdGetAsi, &value);
+        else
+            r = D73ReadGain(peer, &value);
+        EXPECT_EQ(bool(r), c.read) << c.name;
+        EXPECT_EQ(value, c.read ? c.value : 77) << c.name;
+    }
+    SetSelectedDeviceProvider(old);
+}
+
+} // namespace
