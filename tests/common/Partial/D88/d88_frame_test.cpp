@@ -1,0 +1,456 @@
+#include "Partial/D88/D88Frame.h"
+
+#include "CableNitFrame/NITQamFrame.h"
+#include "DEVFRAME/DevRegistry.h"
+#include "PidFilterFrame/PidFilterFrame.h"
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "support/PostInput.h"
+#include "z/ctrls/LedColor.h"
+#include "z/ctrls/RadioGroup.h"
+#include "z/ctrls/StatusLamp.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::FakeDevice;
+using devsim::Hex;
+using devsim::RecordStore;
+
+// 475.24 MHz, 6 MHz, 6.84 Msym/s, -31.5 dB, gains 0 / -3.5 / code 7 (no item) / -16,
+// 256QAM, MODE 3, tables, CH2 off, CH2 overflowing, four status blocks.
+const Bytes kRecord = Hex("A4 B9 00 00 01 00 00 00 B8 1A 00 00 3B 01 00 23 07 A0 04 5A 02 11 22 33"
+                          "01 00 01 00 00 01 00 01 01 01 00 00 00 00 01 01 41 42 43 44 01 00 01 01"
+                          "51 52 53 54 00 01 00 00 61 62 63 64 65 66 67 68"
+                          "00 12 34 56 A1 A2 A3 A4 A5 A6 A7 A8 A9 AA AB AC"
+                          "00 4A F5 80 B1 B2 B3 B4 B5 B6 B7 B8 B9 BA BB BC"
+                          "00 00 00 01 C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC"
+                          "FF FF FF FF D1 D2 D3 D4");
+
+const Bytes kGet = Hex("47 88 03");
+const Bytes kSetHeader = Hex("47 88 04");
+
+Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch)
+{
+    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
+    return bytes;
+}
+
+void LeaveEdit(QLineEdit* edit)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+}
+
+void Choose(QComboBox* list, const QString& text)
+{
+    const int index = list->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+QStringList Texts(const std::array<QLabel*, 5>& labels)
+{
+    QStringList texts;
+    for (const QLabel* l : labels)
+        texts << l->text();
+    return texts;
+}
+
+// The page's own device (Get, the poll), the tree's selected device (Set, NIT, parse of
+// channels 2 to 4) and the device's filter port (PID filters, parse of channel 1), each a
+// fake of its own.
+class D88Page : public ::testing::Test {
+protected:
+    D88Page()
+    {
+        SetLanguage(kLangEnglish);
+        m_oldFilterPort = D88FilterPort();
+        SetD88FilterPort(m_filterDev.Port());
+        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
+        m_selected.Select(kD88Type, "127.0.0.1", m_selectedDev.Port());
+        m_pageStore.Install(m_pageDev, kGet, kSetHeader);
+        m_selectedStore.Install(m_selectedDev, kGet, kSetHeader);
+        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+        m_page.InitFrame();
+    }
+    ~D88Page() override
+    {
+        SetSelectedDeviceProvider(m_oldProvider);
+        SetD88FilterPort(m_oldFilterPort);
+    }
+
+    static std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1)
+    {
+        dev.WaitForCount(count, 1000);
+        std::vector<std::string> seen;
+        for (const auto& d : dev.Received())
+            seen.push_back(devsim::ToHex(d.bytes));
+        return seen;
+    }
+    static bool Silent(const FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+    static std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
+    static std::string SetOf(const Bytes& record) { return HexOf(devsim::Concat({ kSetHeader, record })); }
+
+    void GetRecord(const Bytes& record)
+    {
+        m_pageStore.SetRecord(record);
+        m_page.btnGetClick();
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        ASSERT_TRUE(m_pageDev.WaitForCount(1, 1000));
+        m_pageDev.ClearReceived();
+    }
+    bool SameSlotPicture(int slot, const QLabel* picture) const
+    {
+        return m_page.Image[size_t(slot - 1)]->pixmap().toImage() == picture->pixmap().toImage();
+    }
+
+    FakeDevice m_pageDev;
+    FakeDevice m_selectedDev;
+    FakeDevice m_filterDev;
+    RecordStore m_pageStore { kRecord };
+    RecordStore m_selectedStore { Bytes(120, 0x33) };
+    FixedSelectedDevice m_selected;
+    ISelectedDevice* m_oldProvider = nullptr;
+    int m_oldFilterPort = 0;
+    DialogSeams m_seams;
+    QWidget m_owner;
+    TfmD88 m_page { &m_owner };
+};
+
+TEST_F(D88Page, InitFrameFillsListsAndPlanWithoutTouchingTheDevice)
+{
+    EXPECT_EQ(m_page.cbCons->currentText(), "16QAM");
+    EXPECT_EQ(m_page.cbbandwith->currentText(), "6MHz");
+    EXPECT_EQ(m_page.cbbandwith->currentData().toInt(), 1);
+    EXPECT_EQ(m_page.rgFreqSet->ItemIndex(), 0);
+    EXPECT_EQ(m_page.rgFreqSet->Item(4), "MODE 5");
+    // Gain lists: -0.5 dB steps, codes 5 x k, nothing chosen.
+    for (QComboBox* list : m_page.cbout_gain) {
+        ASSERT_EQ(list->count(), 33);
+        EXPECT_EQ(list->itemText(1), "-0.5");
+        EXPECT_EQ(list->itemText(32), "-16");
+        EXPECT_EQ(list->itemData(7).toInt(), 35);
+        EXPECT_EQ(list->currentIndex(), -1);
+    }
+    ASSERT_EQ(m_page.cbOut_attenuation->count(), 64);
+    EXPECT_EQ(m_page.cbOut_attenuation->itemText(63), "-31.5");
+    EXPECT_EQ(m_page.cbOut_attenuation->itemData(63).toInt(), 315);
+    EXPECT_EQ(m_page.cbOut_attenuation->currentIndex(), -1);
+    EXPECT_EQ(Texts(m_page.lblPos), (QStringList { "CH1", "CH2", "CH3", "CH4", "" }));
+    EXPECT_EQ(Texts(m_page.lblFreq), (QStringList { "800", "808", "816", "824", "832" }));
+    EXPECT_EQ(m_page.edtfrequency->text(), "800");
+    EXPECT_EQ(m_page.lblsymbol_rate->text(), "Symbol Rate");
+    EXPECT_EQ(m_page.gbTable->title(), "Table");
+    for (int c = 1; c <= 4; ++c) {
+        EXPECT_TRUE(m_page.chk_output_switch[size_t(c - 1)]->isChecked());
+        EXPECT_EQ(m_page.lblChRate[size_t(c - 1)]->text(), "0");
+        ASSERT_NE(m_page.PidFilter[size_t(c - 1)], nullptr);
+        EXPECT_EQ(m_page.PidFilter[size_t(c - 1)]->property("Tag").toInt(), c);
+        EXPECT_EQ(m_page.cbNitSendTo->itemData(c - 1).toInt(), c);
+    }
+    EXPECT_EQ(m_page.cbNitSendTo->currentText(), "CH 1");
+    EXPECT_EQ(m_page.PageControl1->tabText(1), "PID Filter");
+    EXPECT_EQ(m_page.PageControl1->currentIndex(), 0);
+    EXPECT_TRUE(Silent(m_pageDev));
+}
+
+TEST_F(D88Page, GetShowsTheRecordAndAnUnchangedSetWritesItBackToTheSelectedPort)
+{
+    GetRecord(kRecord);
+    EXPECT_EQ(m_page.edtfrequency->text(), "475.24");
+    EXPECT_EQ(m_page.edtsymbol_rate->text(), "6.84");
+    EXPECT_EQ(m_page.cbCons->currentText(), "256QAM");
+    EXPECT_EQ(m_page.cbbandwith->currentText(), "6MHz");
+    EXPECT_EQ(m_page.cbOut_attenuation->currentText(), "-31.5");
+    EXPECT_EQ(m_page.cbout_gain[1]->currentText(), "-3.5");
+    // Code 7 is no item: nothing is shown, and it goes back as read.
+    EXPECT_EQ(m_page.cbout_gain[2]->currentIndex(), -1);
+    EXPECT_EQ(m_page.cbout_gain[3]->currentText(), "-16");
+    EXPECT_EQ(m_page.rgFreqSet->ItemIndex(), 2);
+    EXPECT_TRUE(m_page.cbPortPAT[2]->isChecked());
+    EXPECT_FALSE(m_page.cbPortPAT[1]->isChecked());
+    EXPECT_TRUE(m_page.cbPortNIT[3]->isChecked());
+    EXPECT_FALSE(m_page.chk_output_switch[1]->isChecked());
+    // The status part is the poll's: Get leaves the panel alone.
+    EXPECT_EQ(m_page.lblChRate[1]->text(), "0");
+
+    m_page.btnSetClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(kRecord) });
+    EXPECT_TRUE(Silent(m_pageDev));
+}
+
+TEST_F(D88Page, SetChangesOnlyTheEditedFields)
+{
+    GetRecord(kRecord);
+    m_page.edtfrequency->setText("474");
+    m_page.edtsymbol_rate->setText("6.875");
+    Choose(m_page.cbCons, "64QAM");
+    Choose(m_page.cbbandwith, "8MHz");
+    Choose(m_page.cbout_gain[2], "-1");
+    Choose(m_page.cbOut_attenuation, "0");
+    m_page.cbPortSDT[0]->setChecked(false);
+    m_page.chk_output_switch[1]->click();
+    m_page.rgFreqSet->Button(4)->click();
+    m_page.btnSetClick();
+
+    Bytes expected = Patched(kRecord, 0, Hex("28 B9 00 00 00 00 00 00 DB 1A 00 00 00 00"));
+    expected = Patched(expected, 16, Hex("0A A0 02 5A 04"));
+    expected[32] = 0;
+    expected[45] = 1;
+    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(expected) });
+}
+
+TEST_F(D88Page, PlanShowsTheEmptySlotTheSwitchesAndTheFrequencies)
+{
+    GetRecord(kRecord);
+    // MODE 3 with CH2 off: slot 3 empty, CH2's slot (2) shows the off picture.
+    EXPECT_EQ(Texts(m_page.lblPos), (QStringList { "CH1", "CH2", "", "CH3", "CH4" }));
+    EXPECT_TRUE(SameSlotPicture(1, m_page.Image7));
+    EXPECT_TRUE(SameSlotPicture(2, m_page.Image8));
+    EXPECT_TRUE(SameSlotPicture(3, m_page.Image8));
+    EXPECT_TRUE(SameSlotPicture(4, m_page.Image7));
+    EXPECT_TRUE(SameSlotPicture(5, m_page.Image7));
+    // A start with a fraction labels the plan as it is, without an error.
+    EXPECT_EQ(Texts(m_page.lblFreq), (QStringList { "475.24M", "481.24M", "487.24M", "493.24M", "499.24M" }));
+
+    m_page.edtfrequency->setText("474");
+    Choose(m_page.cbbandwith, "8MHz");
+    EXPECT_EQ(Texts(m_page.lblFreq), (QStringList { "474M", "482M", "490M", "498M", "506M" }));
+    Choose(m_page.cbbandwith, "6MHz");
+    EXPECT_EQ(Texts(m_page.lblFreq), (QStringList { "474M", "480M", "486M", "492M", "498M" }));
+    m_page.edtfrequency->setText("47x");
+    LeaveEdit(m_page.edtfrequency);
+    EXPECT_EQ(m_seams.messages.size(), 1);
+    EXPECT_EQ(Texts(m_page.lblFreq), (QStringList { "474M", "480M", "486M", "492M", "498M" }));
+
+    m_page.rgFreqSet->Button(0)->click();
+    m_page.chk_output_switch[1]->click();
+    EXPECT_EQ(Texts(m_page.lblPos), (QStringList { "", "CH1", "CH2", "CH3", "CH4" }));
+    EXPECT_TRUE(SameSlotPicture(1, m_page.Image8));
+    EXPECT_TRUE(SameSlotPicture(3, m_page.Image7));
+    EXPECT_TRUE(m_seams.messages.size() == 1);
+    EXPECT_TRUE(Silent(m_selectedDev));
+}
+
+TEST_F(D88Page, PollLightsTheOverflowLampsAndShowsTheRatesOnly)
+{
+    GetRecord(kRecord);
+    Bytes status = Patched(Bytes(120, 0), 52, Hex("00 01 00 00"));
+    status = Patched(status, 80, Hex("00 4A F5 80"));
+    status = Patched(status, 64, Hex("00 49 BF 20"));  // 4,833,056 bytes/s
+    m_pageStore.SetRecord(status);
+    m_page.MonitorTick();
+    EXPECT_EQ(m_page.shpChOverflow[1]->BrushColor(), QColor(kLedRed));
+    for (size_t i : { 0u, 2u, 3u })
+        EXPECT_EQ(m_page.shpChOverflow[i]->BrushColor(), QColor(kLedSilver)) << i;
+    EXPECT_EQ(m_page.lblChRate[1]->text(), "39.300096Mbps");
+    EXPECT_EQ(m_page.lblChRate[0]->text(), "38.664448Mbps");
+    EXPECT_EQ(m_page.lblChRate[2]->text(), "0Mbps");
+    // The page's record and controls stay what Get brought.
+    EXPECT_EQ(m_page.edtfrequency->text(), "475.24");
+    m_page.btnSetClick();
+    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(kRecord) });
+
+    // A poll that fails changes nothing and says nothing.
+    m_pageDev.ClearRules();
+    m_pageDev.OnPrefix(kGet, Hex("47 88 04"));
+    m_page.MonitorTick();
+    EXPECT_EQ(m_page.lblChRate[1]->text(), "39.300096Mbps");
+    EXPECT_EQ(m_page.shpChOverflow[1]->BrushColor(), QColor(kLedRed));
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(D88Page, FailedGetShowsOneMessageAndChangesNothing)
+{
+    GetRecord(kRecord);
+    const std::pair<const char*, Bytes> replies[] = {
+        { "wrong echo", devsim::Concat({ Hex("47 88 04"), kRecord }) },
+        { "short", devsim::Concat({ kGet, Bytes(119, 0) }) },
+    };
+    for (const auto& [what, reply] : replies) {
+        m_pageDev.ClearRules();
+        m_pageDev.OnPrefix(kGet, reply);
+        m_seams.messages.clear();
+        m_page.btnGetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" }) << what;
+        EXPECT_EQ(m_page.edtfrequency->text(), "475.24") << what;
+    }
+    m_page.btnSetClick();
+    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(kRecord) });
+}
+
+TEST_F(D88Page, SetBeforeAnyGetShowsTheConversionErrorAndSendsNothing)
+{
+    m_page.btnSetClick();
+    ASSERT_EQ(m_seams.messages.size(), 1);
+    EXPECT_NE(m_seams.messages[0], "Operation failed");
+    EXPECT_TRUE(Silent(m_selectedDev));
+}
+
+TEST_F(D88Page, SetTheDeviceDoesNotTakeShowsTheFailureOnce)
+{
+    GetRecord(kRecord);
+    m_selectedDev.ClearRules();
+    m_selectedDev.OnPrefix(kSetHeader, Hex("47 88 03"));
+    m_page.btnSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+}
+
+TEST_F(D88Page, PidFilterReadsAndWritesTheBitmapAtTheFilterPort)
+{
+    Bytes bitmap(1024, 0);
+    bitmap[0] = 0x05;
+    bitmap[1023] = 0x80;
+    m_filterDev.OnPrefix(Hex("47 88 05"), [&bitmap](const devsim::Datagram& d) {
+        return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ Bytes(d.bytes.begin(), d.bytes.begin() + 4), bitmap })) };
+    });
+    m_filterDev.OnPrefix(Hex("47 88 06"), Hex("47 88 06"));
+    TfrPidFilter* frame = m_page.PidFilter[2];
+    frame->btnGetPidFilterTable->click();
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(Seen(m_filterDev), std::vector<std::string> { HexOf(Hex("47 88 05 03")) });
+    QListWidget* list = frame->cklbPidFilter;
+    ASSERT_EQ(list->count(), 8192);
+    EXPECT_EQ(list->item(0x1FFF)->text(), "PID:0x1FFF");
+    EXPECT_EQ(list->item(0x00AB)->text(), "PID:0x00AB");
+    QStringList ticked;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            ticked << list->item(i)->text();
+    EXPECT_EQ(ticked, (QStringList { "PID:0x0000", "PID:0x0002", "PID:0x1FFF" }));
+
+    // Only PIDs 0x0010 and 0x0011 ticked: byte 2 is 0x03, every other byte 0.
+    frame->btnUnselectall->click();
+    list->item(0x10)->setCheckState(Qt::Checked);
+    list->item(0x11)->setCheckState(Qt::Checked);
+    m_filterDev.ClearReceived();
+    frame->btnWritePidFilterTable->click();
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    Bytes written(1024, 0);
+    written[2] = 0x03;
+    EXPECT_EQ(Seen(m_filterDev), std::vector<std::string> { HexOf(devsim::Concat({ Hex("47 88 06 03"), written })) });
+    EXPECT_TRUE(Silent(m_pageDev));
+    EXPECT_TRUE(Silent(m_selectedDev));
+}
+
+TEST_F(D88Page, PidFilterWritesOnlyWhatAReadFilled)
+{
+    m_filterDev.OnPrefix(Hex("47 88 06"), Hex("47 88 06"));
+    // Before any read, and after a read that got a wrong answer: nothing goes out.
+    m_page.PidFilter[0]->btnWritePidFilterTable->click();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    m_filterDev.OnPrefix(Hex("47 88 05"), Hex("47 88 05 01 00"));
+    m_page.PidFilter[0]->btnGetPidFilterTable->click();
+    EXPECT_EQ(m_seams.messages.size(), 2);
+    EXPECT_EQ(m_page.PidFilter[0]->cklbPidFilter->count(), 0);
+    m_filterDev.ClearReceived();
+    m_page.PidFilter[0]->btnWritePidFilterTable->click();
+    EXPECT_EQ(m_seams.messages.size(), 3);
+    EXPECT_TRUE(Silent(m_filterDev));
+}
+
+TEST_F(D88Page, PsiParseGoesToTheFilterPortForChannelOneAndTheSelectedPortOtherwise)
+{
+    m_filterDev.OnPrefix(Hex("47 88 01"), Hex("47 88 01"));
+    m_selectedDev.OnPrefix(Hex("47 88 01"), Hex("47 88 01"));
+    m_page.btnPsiParser[2]->click();
+    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { HexOf(Hex("47 88 01 02")) });
+    m_page.btnPsiParser[0]->click();
+    EXPECT_EQ(Seen(m_filterDev), std::vector<std::string> { HexOf(Hex("47 88 01 00")) });
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+
+    // A reply that is not the parse's is a failure, shown once.
+    m_selectedDev.ClearRules();
+    m_selectedDev.OnPrefix(Hex("47 88 01"), Hex("47 88 02"));
+    m_page.btnPsiParser[3]->click();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+}
+
+TEST_F(D88Page, NitGoesToTheChosenChannelAtTheSelectedPort)
+{
+    // The editor's send button works once the operator chose to replace the NIT.
+    m_page.fmQamNIT1->cbReplaceNitTable->setChecked(true);
+    ASSERT_TRUE(m_page.fmQamNIT1->btnSend->isEnabled());
+    m_page.fmQamNIT1->edtD43Version_number->setText("3");
+    m_selectedDev.OnPrefix(Hex("47 04"), Hex("47 04 00"));
+    m_page.cbNitSendTo->setCurrentIndex(2);
+    m_page.fmQamNIT1->btnSend->click();
+    EXPECT_EQ(m_seams.messages, QStringList { "NIT Table send success" });
+    const auto seen = Seen(m_selectedDev);
+    ASSERT_EQ(seen.size(), 1u);
+    const Bytes sent = m_selectedDev.Received()[0].bytes;
+    ASSERT_GE(sent.size(), 3u + 188 + 7);
+    EXPECT_EQ((sent.size() - 10) % 188, 0u);
+    EXPECT_EQ(HexOf(Bytes(sent.begin(), sent.begin() + 4)), HexOf(Hex("47 04 03 47")));
+    EXPECT_EQ(HexOf(Bytes(sent.end() - 7, sent.end())), HexOf(Bytes(7, 0)));
+
+    m_selectedDev.ClearRules();
+    m_selectedDev.OnPrefix(Hex("47 04"), Hex("47 88 00"));
+    m_seams.messages.clear();
+    m_page.fmQamNIT1->btnSend->click();
+    EXPECT_EQ(m_seams.messages, QStringList { "NIT Table send failure" });
+    EXPECT_TRUE(Silent(m_pageDev));
+}
+
+TEST_F(D88Page, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+{
+    m_owner.show();
+    m_pageDev.ClearRules();
+    m_pageDev.OnPrefix(kGet, [](const devsim::Datagram&) {
+        return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ kGet, kRecord }), {}, false, 500) };
+    });
+    OtherWindowTicker ticker(&m_page, [this] { PostClick(m_page.btnSet); });
+    m_page.btnGetClick();
+    ticker.Stop();
+    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    EXPECT_EQ(m_page.edtfrequency->text(), "475.24");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Silent(m_selectedDev)) << "the click during the wait sent a Set";
+}
+
+TEST(D88Labels, EveryControlOfTheParametersIsNamed)
+{
+    SetLanguage(kLangEnglish);
+    TfmD88 page;
+    page.InitFrame();
+    EXPECT_EQ(UnnamedControls(page.tabParameters), QStringList());
+    EXPECT_EQ(UnnamedControls(page.lblTo->parentWidget()), QStringList());
+}
+
+TEST(D88Registration, TheRegistryBuildsThePageForType0x88)
+{
+    RegisterD88Frame();
+    const DevInfoEntry* entry = FindDevInfo(0x88);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Name, "4IN1 QAM Modulator");
+    QWidget owner;
+    TfmDev* page = entry->Factory(&owner);
+    ASSERT_NE(qobject_cast<TfmD88*>(page), nullptr);
+    EXPECT_EQ(page->GetDevType(), 136);
+    EXPECT_EQ(page->parentWidget(), &owner);
+}
+
+} // namespace
