@@ -22,7 +22,7 @@ void RegisterD73Frame();               // 0x73 New 4in1 Encoder(SPTS)
 void RegisterD75Frame();               // 0x75 Communications Machine
 void RegisterD76Frame();               // 0x76 DVB S2 Modulator
 void RegisterD77Frame();               // 0x77 HE-77 High Definition Encoder
-void RegisterD79Frame();               // 0x79 model designation + IP Multiplexer
+void RegisterD79Frame();               // 0x79 MX-1279 IP Multiplexer
 void RegisterD85Frame();               // 0x85 Dev English Name
 void RegisterD86Frame();               // 0x86 IPQAM
 void RegisterD83Frame();               // 0x83 ISDB
@@ -53,7 +53,7 @@ const TPageRegistration kPageRegistrations[] = {
     { 0x75, RegisterD75Frame },
     { 0x76, RegisterD76Frame },
     { 0x77, RegisterD77Frame },
-    // { 0x79, RegisterD79Frame },
+    { 0x79, RegisterD79Frame },
     // { 0x85, RegisterD85Frame },
     { 0x86, RegisterD86Frame },
     { 0x83, RegisterD83Frame },

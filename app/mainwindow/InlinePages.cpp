@@ -5,6 +5,7 @@
 #include "Partial/HdEncoder/HdEncoderFrame.h"
 #include "Partial/IpDecoder/IpDecoderFrame.h"
 #include "Partial/IpEncoder/IpEncoderFrame.h"
+#include "Partial/Mul12In2Out/Mul12In2OutFrame.h"
 #include "Partial/New4In1Encoder/New4In1EncoderFrame.h"
 #include "Partial/QpskToTransMux/QpskToTransMuxFrame.h"
 #include "Partial/SfnAdapter/SFN_AdapterFrame.h"
@@ -21,6 +22,7 @@ void InstallInlinePages()
     // A page joins by naming its factory here once its unit exists.
     TInlinePageFactories& f = InlinePageFactories();
     f.IpDecoder = CreateIpDecoderFrame;
+    f.Mul12In2Out = CreateMul12In2OutFrame;
     f.TsOverIp = CreateTsOverIpFrame;
     f.QpskToTransMux = CreateQpskToTransMuxFrame;
     f.DvbtEuro = CreateDvb_t_euroFrame;

@@ -32,11 +32,6 @@ void SetChannelCount(QTreeWidgetItem* channelNode, int channel, int count)
     channelNode->setText(0, ChannelNodeText(channel) + " " + UiTextTable[UT_ProgramCount] + QString::number(count));
 }
 
-QString InputProgramText(const PrgInfo& record, int index, int output)
-{
-    const QString name = PrgName(record).trimmed() + RouteSuffix(output);
-    return QString::asprintf(UiTextTable[UT_ProgramFmt].toUtf8().constData(), index + 1, name.toUtf8().constData());
-}
 
 struct ListRead {
     ExchangeResult Result;
@@ -313,6 +308,12 @@ void TMux_4OutMul::RefreshOutputB() { RefreshOutput(m_outBTree); }
 QTreeWidgetItem* TMux_4OutMul::FindInputProgramNode(int channel, int index)
 {
     return FindPrgNode(m_inputTree, channel, index);
+}
+
+QString InputProgramText(const PrgInfo& record, int index, int output)
+{
+    const QString name = PrgName(record).trimmed() + RouteSuffix(output);
+    return QString::asprintf(UiTextTable[UT_ProgramFmt].toUtf8().constData(), index + 1, name.toUtf8().constData());
 }
 
 void TMux_4OutMul::UpdateInputProgramNode(int channel, int index, int output)

@@ -115,6 +115,9 @@ void ShowServerSetFault(QWidget* parent);
 QTreeWidgetItem* AddTreeChild(const QString& text, QTreeWidget* tree, QTreeWidgetItem* parent, int image, int data);
 // "CH<ch>" as the channel nodes read before their lists came.
 QString ChannelNodeText(int channel);
+// An input program's node text: "Program <index + 1> <trimmed name>" followed by -->A or
+// -->B for output 1 or 2.
+QString InputProgramText(const PrgInfo& record, int index, int output);
 // Every program of the input list: image 4 when routed, else 6, its trimmed name followed
 // by -->A or -->B; then the node reads "CH<ch> Program Count<n>".
 void FillInputChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode, int channel);

@@ -424,9 +424,9 @@ ExchangeResult WriteMux47Flag(const Peer& peer, uint16_t id, bool on)
     return WriteDevParamValue(peer, id, bytes, kMux47ParamTimeoutMs);
 }
 
-ExchangeResult ReadMux47PidRemap(const SelectedPeer& peer, int* remap)
+ExchangeResult ReadMux47PidRemap(const SelectedPeer& peer, int* remap, uint8_t type)
 {
-    const uint8_t request[] = { kLead, kMux47Type, kCmdPidRemap, 0x00 };
+    const uint8_t request[] = { kLead, type, kCmdPidRemap, 0x00 };
     std::vector<uint8_t> reply(kReplyRoom);
     const ExchangeResult r = UdpTransact(peer, request, reply, kMux47ParamTimeoutMs);
     if (!r)
@@ -440,15 +440,15 @@ ExchangeResult ReadMux47PidRemap(const SelectedPeer& peer, int* remap)
     return r;
 }
 
-ExchangeResult WriteMux47PidRemap(const SelectedPeer& peer, bool remap)
+ExchangeResult WriteMux47PidRemap(const SelectedPeer& peer, bool remap, uint8_t type)
 {
-    const uint8_t request[] = { kLead, kMux47Type, kCmdPidRemap, 0x01, uint8_t(remap ? 1 : 0) };
+    const uint8_t request[] = { kLead, type, kCmdPidRemap, 0x01, uint8_t(remap ? 1 : 0) };
     return WriteEchoed(peer, request, 3, kMux47ParamTimeoutMs);
 }
 
 // --- one program replaced ------------------------------------------------------------------------
 
-std::vector<uint8_t> EncodeMux47ModifiedProgram(const PrgInfo& record, uint32_t format)
+std::vector<uint8_t> EncodeMux47ModifiedProgram(const PrgInfo& record, uint32_t format, uint8_t type)
 {
     std::vector<uint8_t> tlv(kMaxPrgTlvSize);
     int length = -1;
@@ -461,7 +461,7 @@ std::vector<uint8_t> EncodeMux47ModifiedProgram(const PrgInfo& record, uint32_t 
     std::vector<uint8_t> out(8 + std::size_t(length));
     ByteWriter w(out);
     w.U8(kLead);
-    w.U8(kMux47Type);
+    w.U8(type);
     w.U8(kCmdModifyProgram);
     w.U8(uint8_t(record.Channel));
     w.Be16(uint16_t(length + 2));
@@ -570,8 +570,13 @@ ExchangeResult WriteMux47PidPassTables(const Peer& peer, const Mux47PidPassTable
 
 std::vector<PidPassItem> PidPassItemsOfTables(const Mux47PidPassTables& tables)
 {
+    return PidPassItemsOfTables(std::span<const PidPassTable>(tables));
+}
+
+std::vector<PidPassItem> PidPassItemsOfTables(std::span<const PidPassTable> tables)
+{
     std::vector<PidPassItem> items;
-    for (int ch = 1; ch <= kMux47Channels; ++ch) {
+    for (int ch = 1; ch < int(tables.size()); ++ch) {
         const PidPassTable& t = tables[std::size_t(ch)];
         for (int i = 0; i < std::clamp<int>(t.Count, 0, kMaxPidPassEntries); ++i)
             items.push_back({ uint8_t(ch), t.Entries[i].OutputMask, t.Entries[i].OldPid, t.Entries[i].NewPid });
@@ -581,9 +586,14 @@ std::vector<PidPassItem> PidPassItemsOfTables(const Mux47PidPassTables& tables)
 
 bool PidPassTablesOfItems(const std::vector<PidPassItem>& items, Mux47PidPassTables* tables)
 {
-    Mux47PidPassTables built {};
+    return PidPassTablesOfItems(items, std::span<PidPassTable>(*tables));
+}
+
+bool PidPassTablesOfItems(const std::vector<PidPassItem>& items, std::span<PidPassTable> tables)
+{
+    std::vector<PidPassTable> built(tables.size());
     for (const PidPassItem& item : items) {
-        if (!ValidChannel(item.Channel))
+        if (item.Channel < 1 || item.Channel >= tables.size())
             return false;
         PidPassTable& t = built[item.Channel];
         if (t.Count >= kMaxPidPassEntries)
@@ -593,40 +603,40 @@ bool PidPassTablesOfItems(const std::vector<PidPassItem>& items, Mux47PidPassTab
         e.OldPid = item.OldPid;
         e.NewPid = item.NewPid;
     }
-    *tables = built;
+    std::copy(built.begin(), built.end(), tables.begin());
     return true;
 }
 
 // --- real-time status -----------------------------------------------------------------------------
 
-int RealtimeRateKbit(uint16_t raw)
+int RealtimeRateKbit(uint16_t raw, int divisor)
 {
-    return int(uint32_t(raw) * 188u / 128u);
+    return int(uint32_t(raw) * 188u / uint32_t(std::max(divisor, 1)));
 }
 
-bool DecodeRealtimeStatus(std::span<const uint8_t> reply, RealtimeStatus* status)
+bool DecodeRealtimeStatus(std::span<const uint8_t> reply, RealtimeStatus* status, int divisor)
 {
     ByteReader r = RecordReader(reply, 8);
     r.Skip(2);
     RealtimeStatus s;
     s.CountA = r.U8();
     s.CountB = r.U8();
-    s.RateA = RealtimeRateKbit(r.Be16());
-    s.RateB = RealtimeRateKbit(r.Be16());
+    s.RateA = RealtimeRateKbit(r.Be16(), divisor);
+    s.RateB = RealtimeRateKbit(r.Be16(), divisor);
     if (!r.AtEnd())
         return false;
     *status = s;
     return true;
 }
 
-ExchangeResult ReadRealtimeRates(const SelectedPeer& peer, RealtimeStatus* status)
+ExchangeResult ReadRealtimeRates(const SelectedPeer& peer, RealtimeStatus* status, int divisor)
 {
     const uint8_t request[] = { kLead, kCmdRealtime, 0x00, 0x00 };
     std::vector<uint8_t> reply(1024);
     const ExchangeResult r = UdpTransact(peer, request, reply, kRealtimeStatusTimeoutMs);
     if (!r)
         return r;
-    if (!DecodeRealtimeStatus(std::span<const uint8_t>(reply).first(std::size_t(r.length)), status))
+    if (!DecodeRealtimeStatus(std::span<const uint8_t>(reply).first(std::size_t(r.length)), status, divisor))
         return Result(ExchangeStatus::ShortReply, r.length);
     return r;
 }

@@ -134,16 +134,16 @@ ExchangeResult ReadMux47Flag(const Peer& peer, uint16_t id, bool* on);
 ExchangeResult WriteMux47Flag(const Peer& peer, uint16_t id, bool on);
 
 // 47 47 0A 00, 200 ms; *remap = reply byte 4 (1 remap, 0 keep, other codes as they come).
-ExchangeResult ReadMux47PidRemap(const SelectedPeer& peer, int* remap);
+ExchangeResult ReadMux47PidRemap(const SelectedPeer& peer, int* remap, uint8_t type = kMux47Type);
 // 47 47 0A 01 v; the reply must repeat 47 47 0A.
-ExchangeResult WriteMux47PidRemap(const SelectedPeer& peer, bool remap);
+ExchangeResult WriteMux47PidRemap(const SelectedPeer& peer, bool remap, uint8_t type = kMux47Type);
 
 // --- one program's information replaced ------------------------------------------------------
 
 // 47 47 07 ch, the program text's length + 2 (big-endian), 00, index + 1, the program text
 // of the list format (0 and 1 with ECM PIDs, 2 with the service block). Empty when the
 // format has no program text or the record does not build one.
-std::vector<uint8_t> EncodeMux47ModifiedProgram(const PrgInfo& record, uint32_t format);
+std::vector<uint8_t> EncodeMux47ModifiedProgram(const PrgInfo& record, uint32_t format, uint8_t type = kMux47Type);
 // The reply must repeat 47 47 07 ch. NotSent when there is nothing to send.
 ExchangeResult SendMux47ModifiedProgram(const Peer& peer, const PrgInfo& record, uint32_t format);
 
@@ -171,16 +171,20 @@ ExchangeResult WriteMux47PidPassTables(const Peer& peer, const Mux47PidPassTable
 
 // One row of the transparent-transmit list.
 struct PidPassItem {
-    uint8_t Channel = 0;     // input channel 1..8
+    uint8_t Channel = 0;     // input channel 1..8 (1..12 on the twelve-input multiplexers)
     uint8_t OutputMask = 0;  // 1 A, 2 B, 3 A and B
     uint16_t OldPid = 0;
     uint16_t NewPid = 0;
 };
 // Every entry of channels 1..8 in order.
 std::vector<PidPassItem> PidPassItemsOfTables(const Mux47PidPassTables& tables);
+// The same over tables of any number of channels (element 0 not used).
+std::vector<PidPassItem> PidPassItemsOfTables(std::span<const PidPassTable> tables);
 // The rows appended to their channel's table, in list order. False, and *tables
 // untouched, when a row's channel is outside 1..8 or a channel would hold more than 64.
 bool PidPassTablesOfItems(const std::vector<PidPassItem>& items, Mux47PidPassTables* tables);
+// The same into tables.size() - 1 channels (element 0 not used).
+bool PidPassTablesOfItems(const std::vector<PidPassItem>& items, std::span<PidPassTable> tables);
 
 // --- real-time status ----------------------------------------------------------------------
 
@@ -189,12 +193,16 @@ struct RealtimeStatus {
     int CountA = 0, CountB = 0;   // programs in outputs A and B
     int RateA = 0, RateB = 0;     // kbit/s
 };
-// The raw 16-bit rate in kbit/s (x 188 / 128, truncated).
-int RealtimeRateKbit(uint16_t raw);
+// The raw 16-bit rate x 188 / divisor, truncated (128 on this device and the type 0x60;
+// the type 0x79 counts in units of 188, divisor 1).
+constexpr int kRealtimeRateDivisor = 128;
+int RealtimeRateKbit(uint16_t raw, int divisor = kRealtimeRateDivisor);
 // At least 8 bytes: counts at bytes 2, 3, raw rates (big-endian) at 4 and 6.
-bool DecodeRealtimeStatus(std::span<const uint8_t> reply, RealtimeStatus* status);
+bool DecodeRealtimeStatus(std::span<const uint8_t> reply, RealtimeStatus* status,
+                          int divisor = kRealtimeRateDivisor);
 // 47 10 00 00 (no type byte).
-ExchangeResult ReadRealtimeRates(const SelectedPeer& peer, RealtimeStatus* status);
+ExchangeResult ReadRealtimeRates(const SelectedPeer& peer, RealtimeStatus* status,
+                                 int divisor = kRealtimeRateDivisor);
 
 // --- the configuration file ------------------------------------------------------------------
 

@@ -1,0 +1,307 @@
+#include "Partial/Mul12In2Out/D79Frame.h"
+
+#include "Partial/Mul12In2Out/UndoRedo.h"
+#include "Partial/Mux4Out/Mux4OutModel.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/devdata.h"
+#include "z/program.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <stdexcept>
+
+TfmD79::TfmD79(QWidget* owner)
+    : TfmMul12In2Out(owner, kMul12Kind79)
+{
+    QWidget* sheet = tbsRemoteParameters;
+    for (int output : { 1, 2 }) {
+        const bool a = output == 1;
+        auto* group = Named(new QGroupBox(sheet), a ? "gbChAOrg_network_id" : "gbChBOrg_network_id");
+        auto* prefix = new QLabel(QStringLiteral("0x"), group);
+        auto* edit = Named(new QLineEdit(group), a ? "edtChAOrg_network_id" : "edtChBOrg_network_id");
+        prefix->setBuddy(edit);
+        auto* get = Named(new QPushButton(group), a ? "btnChAOrg_network_idGet" : "btnChBOrg_network_idGet");
+        auto* set = Named(new QPushButton(group), a ? "ChAOrg_network_idSet" : "btnChBOrg_network_idSet");
+        auto* row = new QHBoxLayout(group);
+        for (QWidget* w : std::initializer_list<QWidget*> { prefix, edit, get, set })
+            row->addWidget(w);
+        (a ? gbChAOrg_network_id : gbChBOrg_network_id) = group;
+        (a ? edtChAOrg_network_id : edtChBOrg_network_id) = edit;
+        (a ? btnChAOrg_network_idGet : btnChBOrg_network_idGet) = get;
+        (a ? ChAOrg_network_idSet : btnChBOrg_network_idSet) = set;
+        ParametersGrid()->addWidget(group, 2, output - 1);
+        connect(get, &QPushButton::clicked, this, [this, output] { btnNetworkIdGetClick(output); });
+        connect(set, &QPushButton::clicked, this, [this, output] { btnNetworkIdSetClick(output); });
+    }
+    rgMultiplexing = Named(new QGroupBox(sheet), "rgMultiplexing");
+    auto* grid = new QGridLayout(rgMultiplexing);
+    for (int ch = 1; ch <= kMul12Channels; ++ch) {
+        chkCh[std::size_t(ch - 1)] = Named(new QCheckBox(rgMultiplexing), QStringLiteral("chkCh%1").arg(ch));
+        grid->addWidget(chkCh[std::size_t(ch - 1)], (ch - 1) / 6, (ch - 1) % 6);
+    }
+    btnMulGet = Named(new QPushButton(rgMultiplexing), "btnMulGet");
+    btnMulSet = Named(new QPushButton(rgMultiplexing), "btnMulSet");
+    grid->addWidget(btnMulGet, 0, 6);
+    grid->addWidget(btnMulSet, 1, 6);
+    ParametersGrid()->addWidget(rgMultiplexing, 3, 0, 1, 2);
+    auto* pmt = new QWidget(sheet);
+    chkCA_PMT = Named(new QCheckBox(pmt), "chkCA_PMT");
+    btnCA_PMT_GET = Named(new QPushButton(pmt), "btnCA_PMT_GET");
+    btnCA_PMT_SET = Named(new QPushButton(pmt), "btnCA_PMT_SET");
+    auto* row = new QHBoxLayout(pmt);
+    for (QWidget* w : std::initializer_list<QWidget*> { chkCA_PMT, btnCA_PMT_GET, btnCA_PMT_SET })
+        row->addWidget(w);
+    ParametersGrid()->addWidget(pmt, 4, 0, 1, 2);
+    connect(btnMulGet, &QPushButton::clicked, this, [this] { btnMulGetClick(); });
+    connect(btnMulSet, &QPushButton::clicked, this, [this] { btnMulSetClick(); });
+    connect(btnCA_PMT_GET, &QPushButton::clicked, this, [this] { btnCA_PMT_GETClick(); });
+    connect(btnCA_PMT_SET, &QPushButton::clicked, this, [this] { btnCA_PMT_SETClick(); });
+}
+
+void TfmD79::InitFrame()
+{
+    TfmMul12In2Out::InitFrame();
+    for (QPushButton* b : { btnGet_Output_stream_A, btnGet_Output_stream_B, btnGetStreamId_A, btnGetStreamId_B,
+                            btnChASdtInsertGet, btnChBSdtInsertGet, btnChANitInsertGet, btnChBNitInsertGet,
+                            btnChAOrg_network_idGet, btnChBOrg_network_idGet, btnMulGet, btnCA_PMT_GET })
+        b->setText(UiTextTable[UT_Get]);
+    for (QPushButton* b : { btnSet_Output_stream_A, btnSet_Output_stream_B, btnSetStreamId_A, btnSetStreamId_B,
+                            btnChASdtInsertSet, btnChBSdtInsertSet, btnChANitInsertSet, btnChBNitInsertSet,
+                            ChAOrg_network_idSet, btnChBOrg_network_idSet, btnMulSet, btnCA_PMT_SET })
+        b->setText(UiTextTable[UT_Set]);
+    gbChAOrg_network_id->setTitle(UiTextTable[UT_AChannel] + QStringLiteral(" Original Network ID(0x)"));
+    gbChBOrg_network_id->setTitle(UiTextTable[UT_BChannel] + QStringLiteral(" Original Network ID(0x)"));
+    for (int ch = 1; ch <= kMul12Channels; ++ch)
+        chkCh[std::size_t(ch - 1)]->setText(QStringLiteral("CH%1").arg(ch));
+    chkCA_PMT->setText(QStringLiteral("PMT Descriptor Flag"));
+    rgMultiplexing->setTitle(QStringLiteral("EIT Multiplexing"));
+}
+
+void TfmD79::FactorySetting()
+{
+    btnGet->click();
+}
+
+// --- type 0x79's own values ---------------------------------------------------------------------
+
+void TfmD79::btnNetworkIdGetClick(int output)
+{
+    uint16_t id = 0;
+    const bool read = DeviceCall(this, [peer = Selected(), output, &id] {
+        return bool(ReadMul12NetworkId(peer, kMul12Kind79.Type, output, &id));
+    });
+    if (!read) {
+        ShowOperationFailed(this);
+        return;
+    }
+    (output == 1 ? edtChAOrg_network_id : edtChBOrg_network_id)->setText(QString::asprintf("%X", unsigned(id)));
+}
+
+void TfmD79::btnNetworkIdSetClick(int output)
+{
+    int id = 0;
+    try {
+        id = HexStrToInt((output == 1 ? edtChAOrg_network_id : edtChBOrg_network_id)->text());
+    } catch (const std::invalid_argument& error) {
+        ShowConvertError(this, error);
+        return;
+    }
+    const bool sent = DeviceCall(this, [peer = Selected(), output, id] {
+        return bool(WriteMul12NetworkId(peer, kMul12Kind79.Type, output, uint16_t(id)));
+    });
+    if (!sent) {
+        ShowOperationFailed(this);
+        return;
+    }
+    ConfigurationChanged();
+}
+
+void TfmD79::btnMulGetClick()
+{
+    Mul12Eit eit {};
+    const bool read = DeviceCall(this, [peer = Selected(), &eit] {
+        return bool(ReadMul12Eit(peer, kMul12Kind79.Type, &eit));
+    });
+    if (!read) {
+        ShowOperationFailed(this);
+        return;
+    }
+    for (int i = 0; i < kMul12Channels; ++i)
+        chkCh[std::size_t(i)]->setChecked(eit[std::size_t(i)] != 0);
+}
+
+void TfmD79::btnMulSetClick()
+{
+    Mul12Eit eit {};
+    for (int i = 0; i < kMul12Channels; ++i)
+        eit[std::size_t(i)] = chkCh[std::size_t(i)]->isChecked() ? 1 : 0;
+    const bool sent = DeviceCall(this, [peer = Selected(), eit] {
+        return bool(WriteMul12Eit(peer, kMul12Kind79.Type, eit));
+    });
+    if (!sent) {
+        ShowOperationFailed(this);
+        return;
+    }
+    ConfigurationChanged();
+}
+
+void TfmD79::btnCA_PMT_GETClick()
+{
+    bool on = false;
+    const bool read = DeviceCall(this, [peer = Selected(), &on] {
+        return bool(ReadMul12PmtFlag(peer, kMul12Kind79.Type, &on));
+    });
+    if (!read) {
+        ShowOperationFailed(this);
+        return;
+    }
+    chkCA_PMT->setChecked(on);
+}
+
+void TfmD79::btnCA_PMT_SETClick()
+{
+    const bool sent = DeviceCall(this, [peer = Selected(), on = chkCA_PMT->isChecked()] {
+        return bool(WriteMul12PmtFlag(peer, kMul12Kind79.Type, on));
+    });
+    if (!sent) {
+        ShowOperationFailed(this);
+        return;
+    }
+    ConfigurationChanged();
+}
+
+// --- what differs from the 0x60 page ---------------------------------------------------------------
+
+void TfmD79::btnRefreshInputClick()
+{
+    TfmMul12In2Out::btnRefreshInputClick();
+    if (MainInterface)
+        MainInterface->AddLogEntry(0, QString::fromLatin1(DevIp), kD79TypeCode, QStringLiteral("RefreshInput"));
+}
+
+void TfmD79::btnGetClick()
+{
+    TfmMul12In2Out::btnGetClick();
+    chbEnableAIpOutClick();
+    chbEnableBIpOutClick();
+}
+
+void TfmD79::tbsRemoteParametersShow()
+{
+    if (!IsDeviceOnline())
+        return;
+    TfmMul12In2Out::tbsRemoteParametersShow();
+    for (QPushButton* b : { btnChAOrg_network_idGet, btnChBOrg_network_idGet, btnMulGet })
+        b->click();
+}
+
+bool TfmD79::ReadDialogChannel(const QString& text, int* channel)
+{
+    return StrToIntOrShow(this, text, channel);
+}
+
+QString TfmD79::ChannelText(int channel) const
+{
+    return QString::number(channel);
+}
+
+void TfmD79::RefreshAll()
+{
+    for (QPushButton* b : { btnRefreshCha, btnRefreshChb, btnGet, btnGet_Output_stream_A, btnGetStreamId_A,
+                            btnChASdtInsertGet, btnChANitInsertGet, btnGet_Output_stream_B, btnGetStreamId_B,
+                            btnChBSdtInsertGet, btnCA_PMT_GET, btnMulGet, btnGetTransparentTransmitTable })
+        b->click();
+}
+
+void TfmD79::ActivatedOnline()
+{
+    PushUndoSnapshot();
+    RefreshAll();
+}
+
+// --- undo and redo ------------------------------------------------------------------------------------
+
+void TfmD79::PushUndoSnapshot()
+{
+    if (!IsDeviceOnline())
+        return;
+    const QString name = UndoList().NewSnapshotName();
+    if (name.isEmpty()) {
+        ShowOperationFailed(this);
+        return;
+    }
+    const SelectedPeer peer = Selected();
+    QString fileError;
+    const int got = DeviceCall(this, [name, peer, &fileError] { return SaveDeviceDataToFile(name, peer, &fileError); });
+    // A snapshot that did not come has nothing to go back to: it is not listed.
+    if (got <= 0 || !fileError.isEmpty()) {
+        if (!fileError.isEmpty())
+            ShowMessage(this, fileError, QString(), MsgIcon::Error);
+        else
+            ShowOperationFailed(this);
+        return;
+    }
+    UndoList().Push({ name, peer.ip, peer.port });
+    if (MainInterface)
+        MainInterface->FrameNotify(this, kNotifySnapshotTaken, 0);
+}
+
+bool TfmD79::CanUndo()
+{
+    return UndoList().CanUndo();
+}
+
+bool TfmD79::CanRedo()
+{
+    return UndoList().CanRedo();
+}
+
+void TfmD79::Step(bool back)
+{
+    if (!IsDeviceOnline())
+        return;
+    const SelectedPeer peer = Selected();
+    TUndoRedo& list = UndoList();
+    const std::optional<TUndoEntry> entry = back ? list.PeekUndo(peer.ip, peer.port) : list.PeekRedo(peer.ip, peer.port);
+    if (!entry)
+        return;
+    QString fileError;
+    const Peer target { entry->Ip, entry->Port };
+    const bool sent = DeviceCall(this, [file = entry->File, target, &fileError] {
+        return UploadFileToDevice(file, target, &fileError);
+    });
+    // The cursor moves only when the device took the snapshot.
+    if (!sent) {
+        if (!fileError.isEmpty())
+            ShowMessage(this, fileError, QString(), MsgIcon::Error);
+        else
+            ShowOperationFailed(this);
+        return;
+    }
+    back ? list.Undo(peer.ip, peer.port) : list.Redo(peer.ip, peer.port);
+    if (MainInterface)
+        MainInterface->FrameNotify(this, back ? kNotifyUndone : kNotifyRedone, 0);
+    RefreshAll();
+}
+
+void TfmD79::Undo()
+{
+    Step(true);
+}
+
+void TfmD79::Redo()
+{
+    Step(false);
+}

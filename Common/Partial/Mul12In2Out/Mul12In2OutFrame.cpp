@@ -1,0 +1,1115 @@
+#include "Partial/Mul12In2Out/Mul12In2OutFrame.h"
+
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "NITFrame/NITFrame.h"
+#include "Partial/Mux4Out/Mux4OutModel.h"
+#include "Partial/Mux4Out/RollingChart.h"
+#include "ProgramOrderFrame/ProgramInfoDialog.h"
+#include "PsiEditor/PsiEditor.h"
+#include "TransparentTransmit/TransparentTransmitDialogs.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/ctrls/Validators.h"
+#include "z/uitext.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kImageRoot = 0;
+constexpr int kImageChannel = 3;
+constexpr int kChartTop = 200;
+constexpr int kRowChannel = Qt::UserRole;
+constexpr int kRowMask = Qt::UserRole + 1;
+constexpr int kRowOld = Qt::UserRole + 2;
+constexpr int kRowNew = Qt::UserRole + 3;
+
+// The highest rates of each kind's page, kept for the whole run of the program.
+int* MaxRates(uint8_t type)
+{
+    static std::map<uint8_t, std::array<int, 2>> rates;
+    return rates[type].data();
+}
+
+QString Hex4(int value)
+{
+    return QStringLiteral("0x") + QString::asprintf("%.4X", unsigned(value) & 0xFFFFu);
+}
+
+QString MaskText(int mask)
+{
+    switch (mask) {
+    case 1: return QStringLiteral("A");
+    case 2: return QStringLiteral("B");
+    case 3: return QStringLiteral("A,B");
+    default: return QString();
+    }
+}
+
+QString Fmt(UiTextId id, const char* output, const QString& value)
+{
+    QString text = UiTextTable[id];
+    text.replace(QStringLiteral("%4.3f"), QStringLiteral("%2"));
+    text.replace(QStringLiteral("%d"), QStringLiteral("%2"));
+    text.replace(QStringLiteral("%s"), QStringLiteral("%1"));
+    return text.arg(QString::fromLatin1(output), value);
+}
+
+QString Mbps3(double mbps)
+{
+    return QString::number(mbps, 'f', 3);
+}
+
+template <typename T>
+T* Make(QWidget* parent, const char* name)
+{
+    return Named(new T(parent), name);
+}
+
+} // namespace
+
+TfmMul12In2Out::TfmMul12In2Out(QWidget* owner, const Mul12Kind& kind)
+    : TfmDev(owner), m_kind(kind), m_in(kMul12Channels), m_out(kMul12Channels)
+{
+    DevType = kind.TypeCode;
+    m_maxA = MaxRates(kind.Type);
+    m_maxB = m_maxA + 1;
+    BuildControls();
+}
+
+// --- construction -------------------------------------------------------------------------------
+
+void TfmMul12In2Out::BuildControls()
+{
+    PageControl1 = Make<QTabWidget>(this, "PageControl1");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl1);
+    tbsChunnelData = BuildChannelDataSheet();
+    tbsRemoteParameters = BuildParametersSheet();
+    tbsPidTransparentTransport = BuildPidPassSheet();
+    tbsRealTimeData = BuildMonitorSheet();
+    tbsNitTable = Named(new QWidget, "tbsNitTable");
+    fmNIT1 = Named(new TfmNIT(tbsNitTable), "fmNIT1");
+    (new QVBoxLayout(tbsNitTable))->addWidget(fmNIT1);
+    for (QWidget* sheet : { tbsChunnelData, tbsRemoteParameters, tbsPidTransparentTransport, tbsRealTimeData, tbsNitTable })
+        PageControl1->addTab(sheet, QString());
+    // The frame's own Send speaks type 0x47; this page sends the NIT with its own type byte.
+    QObject::disconnect(fmNIT1->btnSend, nullptr, fmNIT1, nullptr);
+    connect(fmNIT1->btnSend, &QPushButton::clicked, this, [this] { fmNIT1btnSendClick(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == tbsRemoteParameters)
+            tbsRemoteParametersShow();
+    });
+}
+
+QWidget* TfmMul12In2Out::BuildChannelDataSheet()
+{
+    auto* sheet = Named(new QWidget, "tbsChunnelData");
+    tvInputProgram = Make<QTreeWidget>(sheet, "tvInputProgram");
+    tvOut1Program = Make<QTreeWidget>(sheet, "tvOut1Program");
+    tvOut2Program = Make<QTreeWidget>(sheet, "tvOut2Program");
+    for (QTreeWidget* tree : { tvInputProgram, tvOut1Program, tvOut2Program }) {
+        tree->setHeaderHidden(true);
+        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+    tvInputProgram->setAccessibleName(QStringLiteral("Input Program Information"));
+    tvOut1Program->setAccessibleName(QStringLiteral("Output A"));
+    tvOut2Program->setAccessibleName(QStringLiteral("Output B"));
+    tvOut1Program->installEventFilter(this);
+    tvOut2Program->installEventFilter(this);
+
+    const std::pair<QPushButton**, const char*> buttons[] = {
+        { &btnRefreshInput, "btnRefreshInput" }, { &btnSelectChaPrg, "btnSelectChaPrg" },
+        { &btnSelectChbPrg, "btnSelectChbPrg" }, { &btnUnSelect, "btnUnSelect" },
+        { &btnModifPrg, "btnModifPrg" },         { &btnRefreshCha, "btnRefreshCha" },
+        { &btnRefreshChb, "btnRefreshChb" },
+    };
+    auto* commands = new QVBoxLayout;
+    for (const auto& [button, name] : buttons)
+        commands->addWidget(*button = Make<QPushButton>(sheet, name));
+    lblTimeOut = Make<QLabel>(sheet, "lblTimeOut");
+    edtMuxTimeout = Make<QLineEdit>(sheet, "edtMuxTimeout");
+    lblTimeOut->setBuddy(edtMuxTimeout);
+    edtMuxTimeout->setText(QString::number(DeviceTimeoutMs(DeviceTimeout::Out4Mux) / 1000));
+    commands->addWidget(lblTimeOut);
+    commands->addWidget(edtMuxTimeout);
+    commands->addStretch();
+
+    // The IP outputs of A and B: check box, address, port.
+    auto* ip = new QGridLayout;
+    for (int output : { 1, 2 }) {
+        const bool a = output == 1;
+        auto* box = Make<QCheckBox>(sheet, a ? "chbEnableAIpOut" : "chbEnableBIpOut");
+        auto* panel = Make<QWidget>(sheet, a ? "pnlIpA" : "pnlIpB");
+        auto* portLabel = Make<QLabel>(sheet, a ? "lblAPort" : "lblBPort");
+        auto* port = Make<QLineEdit>(sheet, a ? "edtAPort" : "edtBPort");
+        portLabel->setBuddy(port);
+        port->setText(QStringLiteral("0"));
+        (a ? chbEnableAIpOut : chbEnableBIpOut) = box;
+        (a ? pnlIpA : pnlIpB) = panel;
+        (a ? lblAPort : lblBPort) = portLabel;
+        (a ? edtAPort : edtBPort) = port;
+        ip->addWidget(box, output - 1, 0);
+        ip->addWidget(panel, output - 1, 1);
+        ip->addWidget(portLabel, output - 1, 2);
+        ip->addWidget(port, output - 1, 3);
+        connect(box, &QCheckBox::clicked, this, [this, a] { a ? chbEnableAIpOutClick() : chbEnableBIpOutClick(); });
+    }
+    btnGet = Make<QPushButton>(sheet, "btnGet");
+    btnSet = Make<QPushButton>(sheet, "btnSet");
+    ip->addWidget(btnGet, 0, 4);
+    ip->addWidget(btnSet, 1, 4);
+
+    auto* outputs = new QVBoxLayout;
+    outputs->addWidget(tvOut1Program);
+    outputs->addWidget(tvOut2Program);
+    auto* row = new QHBoxLayout;
+    row->addWidget(tvInputProgram, 1);
+    row->addLayout(commands);
+    row->addLayout(outputs, 1);
+    auto* column = new QVBoxLayout(sheet);
+    column->addLayout(row, 1);
+    column->addLayout(ip);
+
+    connect(btnRefreshInput, &QPushButton::clicked, this, [this] { btnRefreshInputClick(); });
+    connect(btnSelectChaPrg, &QPushButton::clicked, this, [this] { btnSelectChaPrgClick(); });
+    connect(btnSelectChbPrg, &QPushButton::clicked, this, [this] { btnSelectChbPrgClick(); });
+    connect(btnUnSelect, &QPushButton::clicked, this, [this] { btnUnSelectClick(); });
+    connect(btnModifPrg, &QPushButton::clicked, this, [this] { btnModifPrgClick(); });
+    connect(btnRefreshCha, &QPushButton::clicked, this, [this] { btnRefreshChaClick(); });
+    connect(btnRefreshChb, &QPushButton::clicked, this, [this] { btnRefreshChbClick(); });
+    connect(btnGet, &QPushButton::clicked, this, [this] { btnGetClick(); });
+    connect(btnSet, &QPushButton::clicked, this, [this] { btnSetClick(); });
+    connect(edtMuxTimeout, &QLineEdit::textEdited, this, [this] { edtMuxTimeoutChange(); });
+    return sheet;
+}
+
+void TfmMul12In2Out::BuildOutputGroup(QWidget* sheet, int output)
+{
+    const bool a = output == 1;
+    const char* side = a ? "A" : "B";
+    auto name = [side](const char* pattern) { return QString::fromLatin1(pattern).arg(QLatin1String(side)); };
+    auto* group = Named(new QGroupBox(sheet), name("gbChunnel%1"));
+    auto* grid = new QGridLayout(group);
+    auto row = [&](int r, const QString& label, QWidget* a1, QWidget* a2, QPushButton* get, QPushButton* set) {
+        auto* l = new QLabel(label, group);
+        l->setBuddy(a1);
+        grid->addWidget(l, r, 0);
+        grid->addWidget(a1, r, 1);
+        if (a2)
+            grid->addWidget(a2, r, 2);
+        grid->addWidget(get, r, 3);
+        grid->addWidget(set, r, 4);
+    };
+    auto* rate = Named(new QLineEdit(QStringLiteral("54.000"), group), name("edtbOutput_stream_%1"));
+    auto* tsId = Named(new QLineEdit(QStringLiteral("0"), group), name("edtStreamId_%1"));
+    auto* sdtOn = Named(new QRadioButton(group), name("rbSDT_Insert%1"));
+    auto* sdtOff = Named(new QRadioButton(group), name("rbSDT_Insert%1Disable"));
+    auto* nitOn = Named(new QRadioButton(group), name("rbCh%1_NitInsertEn"));
+    auto* nitOff = Named(new QRadioButton(group), name("rbCh%1_NitInsertDi"));
+    auto* sdtBox = new QWidget(group);
+    auto* nitBox = new QWidget(group);
+    sdtOn->setParent(sdtBox);
+    sdtOff->setParent(sdtBox);
+    nitOn->setParent(nitBox);
+    nitOff->setParent(nitBox);
+    (new QHBoxLayout(sdtBox))->addWidget(sdtOn);
+    sdtBox->layout()->addWidget(sdtOff);
+    (new QHBoxLayout(nitBox))->addWidget(nitOn);
+    nitBox->layout()->addWidget(nitOff);
+    sdtOff->setChecked(true);
+    nitOff->setChecked(true);
+    QPushButton* b[8];
+    const char* names[] = { "btnGet_Output_stream_%1", "btnSet_Output_stream_%1", "btnGetStreamId_%1",
+                            "btnSetStreamId_%1",       "btnCh%1SdtInsertGet",     "btnCh%1SdtInsertSet",
+                            "btnCh%1NitInsertGet",     "btnCh%1NitInsertSet" };
+    for (int i = 0; i < 8; ++i)
+        b[i] = Named(new QPushButton(group), name(names[i]));
+    row(0, UiTextTable[UT_BitRateSp] + UiTextTable[UT_Output] + " " + side, rate,
+        new QLabel(UiTextTable[UT_Mbps], group), b[0], b[1]);
+    row(1, UiTextTable[UT_TsId] + " " + side, tsId, nullptr, b[2], b[3]);
+    row(2, UiTextTable[UT_Sdt].trimmed() + " " + side, sdtBox, nullptr, b[4], b[5]);
+    row(3, UiTextTable[UT_NitInsert] + " " + side, nitBox, nullptr, b[6], b[7]);
+
+    (a ? gbChunnelA : gbChunnelB) = group;
+    (a ? edtbOutput_stream_A : edtbOutput_stream_B) = rate;
+    (a ? edtStreamId_A : edtStreamId_B) = tsId;
+    (a ? rbSDT_InsertA : rbSDT_InsertB) = sdtOn;
+    (a ? rbSDT_InsertADisable : rbSDT_InsertBDisable) = sdtOff;
+    (a ? rbChA_NitInsertEn : rbChB_NitInsertEn) = nitOn;
+    (a ? rbChA_NitInsertDi : rbChB_NitInsertDi) = nitOff;
+    (a ? btnGet_Output_stream_A : btnGet_Output_stream_B) = b[0];
+    (a ? btnSet_Output_stream_A : btnSet_Output_stream_B) = b[1];
+    (a ? btnGetStreamId_A : btnGetStreamId_B) = b[2];
+    (a ? btnSetStreamId_A : btnSetStreamId_B) = b[3];
+    (a ? btnChASdtInsertGet : btnChBSdtInsertGet) = b[4];
+    (a ? btnChASdtInsertSet : btnChBSdtInsertSet) = b[5];
+    (a ? btnChANitInsertGet : btnChBNitInsertGet) = b[6];
+    (a ? btnChANitInsertSet : btnChBNitInsertSet) = b[7];
+    connect(b[0], &QPushButton::clicked, this, [this, output] { btnRateGetClick(output); });
+    connect(b[1], &QPushButton::clicked, this, [this, output] { btnRateSetClick(output); });
+    connect(b[2], &QPushButton::clicked, this, [this, output] { btnStreamIdGetClick(output); });
+    connect(b[3], &QPushButton::clicked, this, [this, output] { btnStreamIdSetClick(output); });
+    connect(b[4], &QPushButton::clicked, this, [this, output] { btnSdtInsertGetClick(output); });
+    connect(b[5], &QPushButton::clicked, this, [this, output] { btnSdtInsertSetClick(output); });
+    connect(b[6], &QPushButton::clicked, this, [this, output] { btnNitInsertGetClick(output); });
+    connect(b[7], &QPushButton::clicked, this, [this, output] { btnNitInsertSetClick(output); });
+    m_parameters->addWidget(group, 0, output - 1);
+}
+
+QWidget* TfmMul12In2Out::BuildParametersSheet()
+{
+    auto* sheet = Named(new QWidget, "tbsRemoteParameters");
+    m_parameters = new QGridLayout(sheet);
+    BuildOutputGroup(sheet, 1);
+    BuildOutputGroup(sheet, 2);
+    btnPsiEditor = Make<QPushButton>(sheet, "btnPsiEditor");
+    gbPidMapping = Make<QGroupBox>(sheet, "gbPidMapping");
+    rbPidMap = Make<QRadioButton>(gbPidMapping, "rbPidMap");
+    rbPidNotMap = Make<QRadioButton>(gbPidMapping, "rbPidNotMap");
+    rbPidMap->setChecked(true);
+    btnPidMappingGet = Make<QPushButton>(gbPidMapping, "btnPidMappingGet");
+    btnPidMappingSet = Make<QPushButton>(gbPidMapping, "btnPidMappingSet");
+    auto* mapping = new QHBoxLayout(gbPidMapping);
+    for (QWidget* w : std::initializer_list<QWidget*> { rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet })
+        mapping->addWidget(w);
+    m_parameters->addWidget(btnPsiEditor, 1, 0);
+    m_parameters->addWidget(gbPidMapping, 1, 1);
+    m_parameters->setRowStretch(10, 1);
+    connect(btnPsiEditor, &QPushButton::clicked, this, [this] { btnPsiEditorClick(); });
+    connect(btnPidMappingGet, &QPushButton::clicked, this, [this] { btnPidMappingGetClick(); });
+    connect(btnPidMappingSet, &QPushButton::clicked, this, [this] { btnPidMappingSetClick(); });
+    return sheet;
+}
+
+QWidget* TfmMul12In2Out::BuildPidPassSheet()
+{
+    auto* sheet = Named(new QWidget, "tbsPidTransparentTransport");
+    lvTransparentTransmit = Make<QTreeWidget>(sheet, "lvTransparentTransmit");
+    lvTransparentTransmit->setColumnCount(4);
+    lvTransparentTransmit->setRootIsDecorated(false);
+    lvTransparentTransmit->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvTransparentTransmit->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvTransparentTransmit->setAccessibleName(QStringLiteral("PID Pass"));
+    const std::pair<QPushButton**, const char*> buttons[] = {
+        { &btnGetTransparentTransmitTable, "btnGetTransparentTransmitTable" }, { &btnAdd, "btnAdd" },
+        { &btnModify_TT_Table, "btnModify_TT_Table" }, { &btnDelete, "btnDelete" }, { &btnClear, "btnClear" },
+        { &btnSetTransparentTransmitTable, "btnSetTransparentTransmitTable" },
+    };
+    auto* row = new QHBoxLayout;
+    for (const auto& [button, name] : buttons)
+        row->addWidget(*button = Make<QPushButton>(sheet, name));
+    auto* layout = new QVBoxLayout(sheet);
+    layout->addWidget(lvTransparentTransmit);
+    layout->addLayout(row);
+    connect(btnGetTransparentTransmitTable, &QPushButton::clicked, this, [this] { btnGetTransparentTransmitTableClick(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnModify_TT_Table, &QPushButton::clicked, this, [this] { btnModify_TT_TableClick(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
+    connect(btnSetTransparentTransmitTable, &QPushButton::clicked, this, [this] { btnSetTransparentTransmitTableClick(); });
+    return sheet;
+}
+
+QWidget* TfmMul12In2Out::BuildMonitorSheet()
+{
+    auto* sheet = Named(new QWidget, "tbsRealTimeData");
+    auto* grid = new QGridLayout(sheet);
+    const std::tuple<QLineEdit**, const char*, const char*> edits[] = {
+        { &edtCurPrgCount1, "edtCurPrgCount1", "A Current Program Count" },
+        { &edtCurStream1, "edtCurStream1", "A Current Bitrate" },
+        { &edtMaxStream1, "edtMaxStream1", "A Max Bitrate" },
+        { &edtCurPrgCount2, "edtCurPrgCount2", "B Current Program Count" },
+        { &edtCurStream2, "edtCurStream2", "B Current Bitrate" },
+        { &edtMaxStream2, "edtMaxStream2", "B Max Bitrate" },
+    };
+    int i = 0;
+    for (const auto& [edit, name, label] : edits) {
+        *edit = Make<QLineEdit>(sheet, name);
+        (*edit)->setReadOnly(true);
+        (*edit)->setAccessibleName(QString::fromLatin1(label));
+        grid->addWidget(*edit, i / 3, i % 3);
+        ++i;
+    }
+    Series1 = Named(new QLineSeries, "Series1");
+    Series2 = Named(new QLineSeries, "Series2");
+    Series1->setColor(Qt::yellow);
+    Series2->setColor(Qt::darkGreen);
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    auto* axisX = new QValueAxis(chart);
+    auto* axisY = new QValueAxis(chart);
+    axisY->setRange(0, kChartTop);
+    axisX->setRange(0, kRollingChartPoints - 1);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    for (QLineSeries* s : { Series1, Series2 }) {
+        chart->addSeries(s);
+        s->attachAxis(axisX);
+        s->attachAxis(axisY);
+        ResetRollingSeries(s);
+    }
+    connect(Series1, &QLineSeries::pointAdded, axisX, [this, axisX] {
+        if (Series1->count() > 0)
+            axisX->setRange(Series1->at(0).x(), Series1->at(Series1->count() - 1).x());
+    });
+    Chart1 = Named(new QChartView(chart, sheet), "Chart1");
+    grid->addWidget(Chart1, 2, 0, 1, 3);
+    return sheet;
+}
+
+void TfmMul12In2Out::ApplyUiTexts()
+{
+    fmNIT1->LocaliseNit();
+    const UiTextId tabs[] = { UT_ChannelData, UT_OutputParameters, UT_PidPass, UT_RealtimeMonitor, UT_NitTable };
+    for (int i = 0; i < 5; ++i)
+        PageControl1->setTabText(i, UiTextTable[tabs[i]]);
+    btnRefreshInput->setText(UiTextTable[UT_RefreshInput]);
+    btnSelectChaPrg->setText(UiTextTable[UT_SelectAChannel]);
+    btnSelectChbPrg->setText(UiTextTable[UT_SelectBChannel]);
+    btnUnSelect->setText(UiTextTable[UT_CancelProgram]);
+    btnModifPrg->setText(UiTextTable[UT_ModifyProgram]);
+    btnRefreshCha->setText(UiTextTable[UT_RefreshA]);
+    btnRefreshChb->setText(UiTextTable[UT_RefreshB]);
+    lblTimeOut->setText(UiTextTable[UT_TimeOutSecond]);
+    gbChunnelA->setTitle(UiTextTable[UT_AChannel]);
+    gbChunnelB->setTitle(UiTextTable[UT_BChannel]);
+    for (QPushButton* b : { btnGet_Output_stream_A, btnGet_Output_stream_B, btnGetStreamId_A, btnGetStreamId_B,
+                            btnChASdtInsertGet, btnChBSdtInsertGet })
+        b->setText(UiTextTable[UT_Read]);
+    for (QPushButton* b : { btnChANitInsertGet, btnChBNitInsertGet, btnPidMappingGet, btnGetTransparentTransmitTable, btnGet })
+        b->setText(UiTextTable[UT_Get]);
+    for (QPushButton* b : { btnSet_Output_stream_A, btnSet_Output_stream_B, btnSetStreamId_A, btnSetStreamId_B,
+                            btnChASdtInsertSet, btnChBSdtInsertSet, btnChANitInsertSet, btnChBNitInsertSet })
+        b->setText(UiTextTable[UT_Setting]);
+    for (QRadioButton* r : { rbSDT_InsertA, rbSDT_InsertB, rbChA_NitInsertEn, rbChB_NitInsertEn })
+        r->setText(UiTextTable[UT_Enable]);
+    for (QRadioButton* r : { rbSDT_InsertADisable, rbSDT_InsertBDisable, rbChA_NitInsertDi, rbChB_NitInsertDi })
+        r->setText(UiTextTable[UT_Disable]);
+    btnPsiEditor->setText(UiTextTable[UT_PsiSiEditor]);
+    gbPidMapping->setTitle(UiTextTable[UT_PidMapping]);
+    rbPidMap->setText(UiTextTable[UT_Yes]);
+    rbPidNotMap->setText(UiTextTable[UT_No]);
+    btnPidMappingSet->setText(UiTextTable[UT_Set]);
+    btnSet->setText(UiTextTable[UT_Set]);
+    btnAdd->setText(UiTextTable[UT_Add]);
+    btnDelete->setText(UiTextTable[UT_Delete]);
+    btnClear->setText(UiTextTable[UT_Clear]);
+    btnModify_TT_Table->setText(UiTextTable[UT_Modify]);
+    btnSetTransparentTransmitTable->setText(UiTextTable[UT_Send]);
+    lvTransparentTransmit->setHeaderLabels({ UiTextTable[UT_InputChannel], UiTextTable[UT_OutputChannel],
+                                             UiTextTable[UT_OldPidHex], UiTextTable[UT_NewPidHex] });
+    Chart1->chart()->setTitle(UiTextTable[UT_RealtimeMonitor]);
+    chbEnableAIpOut->setText(QStringLiteral("A Channel IP Out"));
+    chbEnableBIpOut->setText(QStringLiteral("B Channel IP Out"));
+    lblAPort->setText(QStringLiteral("Port"));
+    lblBPort->setText(QStringLiteral("Port"));
+}
+
+// --- what the main window calls -----------------------------------------------------------------
+
+void TfmMul12In2Out::InitFrame()
+{
+    for (QWidget* panel : { pnlIpA, pnlIpB }) {
+        auto* edit = new TIPEdit(panel);
+        edit->setObjectName(panel == pnlIpA ? QStringLiteral("ipA") : QStringLiteral("ipB"));
+        edit->setAccessibleName(panel == pnlIpA ? QStringLiteral("A Channel IP Out") : QStringLiteral("B Channel IP Out"));
+        auto* layout = new QHBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(edit);
+        // The fields take their names from the control's when it is polished.
+        edit->ensurePolished();
+        (panel == pnlIpA ? ipA : ipB) = edit;
+    }
+    ApplyUiTexts();
+}
+
+void TfmMul12In2Out::SetAddress(const char* ip, int port)
+{
+    TfmDev::SetAddress(ip, port);
+    fmNIT1->SetDevIp(QString::fromLatin1(DevIp));
+}
+
+void TfmMul12In2Out::SetImages(const TImageList* images)
+{
+    if (!images)
+        return;
+    for (QTreeWidget* tree : { tvInputProgram, tvOut1Program, tvOut2Program })
+        SetTreeImages(tree, *images);
+}
+
+void TfmMul12In2Out::ResetTree(QTreeWidget* tree, const QString& rootText)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        FreeChildData(tree->topLevelItem(i));
+    tree->clear();
+    QTreeWidgetItem* root = AddTreeChild(rootText, tree, nullptr, kImageRoot, 0);
+    root->setData(0, Qt::UserRole, QVariant());
+    for (int ch = 1; ch <= kMul12Channels; ++ch)
+        AddTreeChild(ChannelNodeText(ch), tree, root, kImageChannel, ch);
+    root->setExpanded(true);
+}
+
+void TfmMul12In2Out::SetActive(bool active)
+{
+    TfmDev::SetActive(active);
+    if (!active)
+        return;
+    {
+        const QSignalBlocker quiet(PageControl1);
+        PageControl1->setCurrentWidget(tbsChunnelData);
+    }
+    ResetRollingSeries(Series1);
+    ResetRollingSeries(Series2);
+    ResetTree(tvInputProgram, UiTextTable[UT_InputProgramInformation]);
+    ResetTree(tvOut1Program, UiTextTable[UT_OutputA]);
+    ResetTree(tvOut2Program, UiTextTable[UT_OutputB]);
+    lblTimeOut->setText(UiTextTable[UT_TimeOutSecond]);
+    Chart1->chart()->setTitle(UiTextTable[UT_RealtimeMonitor]);
+    // The status thread never marks these pages online: the device's place in the online
+    // list decides whether the page reads it on its own.
+    if (IsDeviceOnline())
+        ActivatedOnline();
+}
+
+void TfmMul12In2Out::ActivatedOnline()
+{
+    btnRefreshCha->click();
+    btnRefreshChb->click();
+    btnGet->click();
+}
+
+bool TfmMul12In2Out::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == tvOut1Program || watched == tvOut2Program))
+        m_focusedOutput = static_cast<QTreeWidget*>(watched);
+    return TfmDev::eventFilter(watched, event);
+}
+
+QTreeWidget* TfmMul12In2Out::FocusedOutputTree() const
+{
+    if (tvOut1Program->hasFocus())
+        return tvOut1Program;
+    if (tvOut2Program->hasFocus())
+        return tvOut2Program;
+    return m_focusedOutput;
+}
+
+// --- program trees and routing ---------------------------------------------------------------------
+
+void TfmMul12In2Out::FillChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode)
+{
+    if (!IsChNode(channelNode))
+        return;
+    const int ch = GetChNo(channelNode);
+    QTreeWidget* tree = channelNode->treeWidget();
+    if (tree == tvInputProgram)
+        FillInputChannelNode(table, channelNode, ch);
+    else if (tree == tvOut1Program)
+        FillOutputChannelNode(table, channelNode, ch, 1);
+    else if (tree == tvOut2Program)
+        FillOutputChannelNode(table, channelNode, ch, 2);
+}
+
+void TfmMul12In2Out::btnRefreshInputClick()
+{
+    QTreeWidgetItem* node = tvInputProgram->currentItem();
+    if (!node || !IsChNode(node))
+        return;
+    const int ch = GetChNo(node);
+    if (ch < 1 || ch > kMul12Channels)
+        return;
+    PrgTable table {};
+    const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, ch,
+                                        timeout = DeviceTimeoutMs(DeviceTimeout::Out4Mux), &table] {
+        std::vector<uint8_t> list;
+        return ReadMul12InputList(peer, type, ch, timeout, &list) && ParseMul12PrgList(list, table);
+    });
+    if (!read) {
+        ShowServerGetFault(this);
+        return;
+    }
+    InTable(ch) = table;
+    ClearChildNodes(node);
+    FillChannelNode(InTable(ch), node);
+    node->setExpanded(true);
+}
+
+bool TfmMul12In2Out::ReadOutputTable(int channel, int flag)
+{
+    PrgTable table {};
+    const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, channel, flag,
+                                        timeout = DeviceTimeoutMs(DeviceTimeout::Out4Mux), &table] {
+        std::vector<uint8_t> list;
+        return ReadMul12OutputList(peer, type, channel, flag, timeout, &list) && ParseMul12PrgList(list, table);
+    });
+    if (!read) {
+        ShowServerGetFault(this);
+        return false;
+    }
+    OutTable(channel) = table;
+    return true;
+}
+
+void TfmMul12In2Out::UpdateInputProgramNode(int channel, int index, int output)
+{
+    QTreeWidgetItem* node = FindPrgNode(tvInputProgram, channel, index);
+    if (!node || channel < 1 || channel > kMul12Channels || index < 0 || index >= kMaxPrograms)
+        return;
+    node->setText(0, InputProgramText(InTable(channel).Items[index], index, output));
+    SetNodeImage(node, output > 0 ? 4 : 6);
+}
+
+bool TfmMul12In2Out::SetProgramRoute(QTreeWidgetItem* node, int output)
+{
+    if (!node || !node->parent())
+        return false;
+    const int ch = GetChNo(node->parent());
+    const int index = GetPrgIndex(node);
+    const ExchangeResult r = DeviceCall(this, [peer = Selected(), &kind = m_kind, ch, index, output] {
+        return RouteMul12Program(peer, kind, ch, index, output);
+    });
+    if (!r) {
+        ShowOperationFailed(this);
+        return false;
+    }
+    UpdateInputProgramNode(ch, index, output);
+    const bool read = ReadOutputTable(ch, 1);
+    if (output > 0) {
+        QTreeWidgetItem* a = FindChNode(tvOut1Program, ch);
+        QTreeWidgetItem* b = FindChNode(tvOut2Program, ch);
+        for (QTreeWidgetItem* n : { a, b }) {
+            if (!n)
+                continue;
+            ClearChildNodes(n);
+            if (read)
+                FillChannelNode(OutTable(ch), n);
+        }
+        if (b)
+            b->setExpanded(true);
+        if (a)
+            a->setExpanded(true);
+    } else {
+        QTreeWidgetItem* parent = node->parent();
+        ClearChildNodes(parent);
+        if (read)
+            FillChannelNode(OutTable(ch), parent);
+        parent->setExpanded(true);
+    }
+    return true;
+}
+
+void TfmMul12In2Out::SelectTo(int output)
+{
+    QTreeWidgetItem* node = tvInputProgram->currentItem();
+    if (!node || !IsPrgNode(node))
+        return;
+    QTreeWidgetItem* parent = node->parent();
+    const int at = parent->indexOfChild(node);
+    if (!SetProgramRoute(node, output))
+        return;
+    if (at + 1 < parent->childCount())
+        tvInputProgram->setCurrentItem(parent->child(at + 1));
+    ConfigurationChanged();
+}
+
+void TfmMul12In2Out::btnSelectChaPrgClick() { SelectTo(1); }
+void TfmMul12In2Out::btnSelectChbPrgClick() { SelectTo(2); }
+
+void TfmMul12In2Out::btnUnSelectClick()
+{
+    QTreeWidget* tree = FocusedOutputTree();
+    QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
+    if (!node || !IsPrgNode(node))
+        return;
+    QTreeWidgetItem* parent = node->parent();
+    const int at = parent->indexOfChild(node);
+    QTreeWidgetItem* neighbour = parent->child(at + 1) ? parent->child(at + 1) : parent->child(at - 1);
+    const int neighbourIndex = neighbour ? GetPrgIndex(neighbour) : -1;
+    if (!SetProgramRoute(node, 0))
+        return;
+    for (int i = 0; neighbourIndex >= 0 && i < parent->childCount(); ++i)
+        if (GetPrgIndex(parent->child(i)) == neighbourIndex)
+            tree->setCurrentItem(parent->child(i));
+    ConfigurationChanged();
+}
+
+void TfmMul12In2Out::RefreshOutput(QTreeWidget* tree)
+{
+    if (tree->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    ClearChildNodes(root);
+    for (int ch = 1; ch <= kMul12Channels; ++ch) {
+        QTreeWidgetItem* node = AddTreeChild(ChannelNodeText(ch), tree, root, kImageChannel, ch);
+        if (!ReadOutputTable(ch, 0))
+            break;
+        FillChannelNode(OutTable(ch), node);
+    }
+    root->setExpanded(true);
+}
+
+void TfmMul12In2Out::btnRefreshChaClick() { RefreshOutput(tvOut1Program); }
+void TfmMul12In2Out::btnRefreshChbClick() { RefreshOutput(tvOut2Program); }
+
+void TfmMul12In2Out::btnModifPrgClick()
+{
+    QTreeWidget* tree = FocusedOutputTree();
+    QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
+    if (!node || !IsPrgNode(node)) {
+        ShowMessage(this, UiTextTable[UT_PleaseSelectProgramNumber], QString(), MsgIcon::Warning);
+        return;
+    }
+    QTreeWidgetItem* parent = node->parent();
+    const int ch = GetChNo(parent);
+    const int index = GetPrgIndex(node);
+    if (ch < 1 || ch > kMul12Channels || index < 0 || index >= OutTable(ch).Count)
+        return;
+    PrgInfo record = OutTable(ch).Items[index];
+    if (!EditProgramInfoEx(record))
+        return;
+    const ExchangeResult r = DeviceCall(this, [peer = Selected(), type = m_kind.Type, record] {
+        return SendMul12ModifiedProgram(peer, type, record);
+    });
+    if (!r) {
+        ShowOperationFailed(this);
+        return;
+    }
+    ClearChildNodes(parent);
+    if (ReadOutputTable(ch, 0))
+        FillChannelNode(OutTable(ch), parent);
+    parent->setExpanded(true);
+    ConfigurationChanged();
+}
+
+void TfmMul12In2Out::edtMuxTimeoutChange()
+{
+    int seconds = 0;
+    if (StrToIntOrShow(this, edtMuxTimeout->text(), &seconds))
+        SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, seconds * 1000);
+}
+
+// --- output parameters ---------------------------------------------------------------------------------
+
+void TfmMul12In2Out::btnRateGetClick(int output)
+{
+    uint32_t kbit = 0;
+    const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, output, &kbit] {
+        return bool(ReadMul12Param(peer, type, Mul12IdOf(kMul12RateA, kMul12RateB, output), &kbit));
+    });
+    if (!read) {
+        ShowServerGetFault(this);
+        return;
+    }
+    (output == 1 ? edtbOutput_stream_A : edtbOutput_stream_B)->setText(FloatText(Mul12RateMbps(kbit)));
+}
+
+void TfmMul12In2Out::btnRateSetClick(int output)
+{
+    double mbps = 0;
+    if (!StrToFloatOrShow(this, (output == 1 ? edtbOutput_stream_A : edtbOutput_stream_B)->text(), &mbps))
+        return;
+    const bool sent = DeviceCall(this, [peer = Selected(), type = m_kind.Type, output, kbit = Mul12RateKbit(mbps)] {
+        return bool(WriteMul12Param(peer, type, Mul12IdOf(kMul12RateA, kMul12RateB, output), kbit));
+    });
+    if (!sent) {
+        ShowServerSetFault(this);
+        return;
+    }
+    ConfigurationChanged();
+}
+
+void TfmMul12In2Out::btnStreamIdGetClick(int output)
+{
+    uint32_t id = 0;
+    const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, output, &id] {
+        return bool(ReadMul12Param(peer, type, Mul12IdOf(kMul12TsIdA, kMul12TsIdB, output), &id));
+    });
+    if (!read) {
+        ShowServerGetFault(this);
+        return;
+    }
+    (output == 1 ? edtStreamId_A : edtStreamId_B)->setText(QString::number(int32_t(id)));
+}
+
+void TfmMul12In2Out::btnStreamIdSetClick(int output)
+{
+    int id = 0;
+    if (!StrToIntOrShow(this, (output == 1 ? edtStreamId_A : edtStreamId_B)->text(), &id))
+        return;
+    const bool sent = DeviceCall(this, [peer = Selected(), type = m_kind.Type, output, id] {
+        return bool(WriteMul12Param(peer, type, Mul12IdOf(kMul12TsIdA, kMul12TsIdB, output), uint32_t(id)));
+    });
+    if (!sent) {
+        ShowServerSetFault(this);
+        return;
+    }
+    ConfigurationChanged();
+}
+
+void TfmMul12In2Out::ShowFlag(uint16_t id, QRadioButton* enable, QRadioButton* disable)
+{
+    bool on = false;
+    const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, id, &on] {
+        return bool(ReadMul12Flag(peer, type, id, &on));
+    });
+    if (!read)
+        ShowServerGetFault(this);
+    (read && on ? enable : disable)->setChecked(true);
+}
+
+void TfmMul12In2Out::SendFlag(uint16_t id, bool on)
+{
+    const bool sent = DeviceCall(this, [peer = Selected(), type = m_kind.Type, id, on] {
+        return bool(WriteMul12Flag(peer, type, id, on));
+    });
+    if (!sent) {
+        ShowServerSetFault(this);
+        return;
+    }
+    ConfigurationChanged();
+}
+
+void TfmMul12In2Out::btnSdtInsertGetClick(int output)
+{
+    const bool a = output == 1;
+    ShowFlag(Mul12IdOf(kMul12SdtA, kMul12SdtB, output), a ? rbSDT_InsertA : rbSDT_InsertB,
+             a ? rbSDT_InsertADisable : rbSDT_InsertBDisable);
+}
+
+void TfmMul12In2Out::btnSdtInsertSetClick(int output)
+{
+    SendFlag(Mul12IdOf(kMul12SdtA, kMul12SdtB, output), (output == 1 ? rbSDT_InsertA : rbSDT_InsertB)->isChecked());
+}
+
+void TfmMul12In2Out::btnNitInsertGetClick(int output)
+{
+    const bool a = output == 1;
+    ShowFlag(Mul12IdOf(kMul12NitA, kMul12NitB, output), a ? rbChA_NitInsertEn : rbChB_NitInsertEn,
+             a ? rbChA_NitInsertDi : rbChB_NitInsertDi);
+}
+
+void TfmMul12In2Out::btnNitInsertSetClick(int output)
+{
+    SendFlag(Mul12IdOf(kMul12NitA, kMul12NitB, output),
+             (output == 1 ? rbChA_NitInsertEn : rbChB_NitInsertEn)->isChecked());
+}
+
+void TfmMul12In2Out::tbsRemoteParametersShow()
+{
+    // As the activation reads: the online list decides, not the Online flag.
+    if (!IsDeviceOnline())
+        return;
+    for (QPushButton* b : { btnGet_Output_stream_A, btnGetStreamId_A, btnChASdtInsertGet, btnChANitInsertGet,
+                            btnGet_Output_stream_B, btnGetStreamId_B, btnChBSdtInsertGet, btnChBNitInsertGet })
+        b->click();
+}
+
+void TfmMul12In2Out::btnPsiEditorClick()
+{
+    ShowPsiEditorDll(DevIp, 1);
+    ConfigurationChanged();
+}
+
+void TfmMul12In2Out::btnPidMappingGetClick()
+{
+    int remap = -1;
+    const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, &remap] {
+        return bool(ReadMux47PidRemap(peer, &remap, type));
+    });
+    if (!read) {
+        ShowOperationFailed(this);
+        return;
+    }
+    if (remap == 1)
+        rbPidMap->setChecked(true);
+    else if (remap == 0)
+        rbPidNotMap->setChecked(true);
+}
+
+void TfmMul12In2Out::btnPidMappingSetClick()
+{
+    const bool sent = DeviceCall(this, [peer = Selected(), type = m_kind.Type, remap = rbPidMap->isChecked()] {
+        return bool(WriteMux47PidRemap(peer, remap, type));
+    });
+    if (!sent) {
+        ShowOperationFailed(this);
+        return;
+    }
+    ConfigurationChanged();
+}
+
+// --- IP outputs ------------------------------------------------------------------------------------------
+
+void TfmMul12In2Out::btnGetClick()
+{
+    Mul12IpOut a, b;
+    const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, &a, &b] {
+        return ReadMul12IpOut(peer, type, 1, &a) && ReadMul12IpOut(peer, type, 2, &b);
+    });
+    if (!read) {
+        ShowOperationFailed(this);
+        return;
+    }
+    SetCheckedSilently(chbEnableAIpOut, a.Enabled);
+    SetCheckedSilently(chbEnableBIpOut, b.Enabled);
+    ipA->SetIP(a.Address);
+    ipB->SetIP(b.Address);
+    edtAPort->setText(QString::number(a.Port));
+    edtBPort->setText(QString::number(b.Port));
+}
+
+void TfmMul12In2Out::btnSetClick()
+{
+    int portA = 0, portB = 0;
+    if (!StrToIntOrShow(this, edtAPort->text(), &portA) || !StrToIntOrShow(this, edtBPort->text(), &portB))
+        return;
+    const Mul12IpOut a { chbEnableAIpOut->isChecked(), ipA->GetIP(), uint32_t(portA) };
+    const Mul12IpOut b { chbEnableBIpOut->isChecked(), ipB->GetIP(), uint32_t(portB) };
+    const bool sent = DeviceCall(this, [peer = Selected(), type = m_kind.Type, a, b] {
+        return bool(WriteMul12IpOuts(peer, type, a, b));
+    });
+    if (!sent) {
+        ShowOperationFailed(this);
+        return;
+    }
+    ConfigurationChanged();
+}
+
+void TfmMul12In2Out::chbEnableAIpOutClick()
+{
+    const bool on = chbEnableAIpOut->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*> { pnlIpA, lblAPort, edtAPort, ipA })
+        if (w)
+            w->setEnabled(on);
+}
+
+void TfmMul12In2Out::chbEnableBIpOutClick()
+{
+    const bool on = chbEnableBIpOut->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*> { pnlIpB, lblBPort, edtBPort, ipB })
+        if (w)
+            w->setEnabled(on);
+}
+
+// --- transparent-transmit list ------------------------------------------------------------------------------
+
+QString TfmMul12In2Out::ChannelText(int channel) const
+{
+    return Hex4(channel);
+}
+
+bool TfmMul12In2Out::ReadDialogChannel(const QString& text, int* channel)
+{
+    *channel = HexStrToInt(text);
+    return true;
+}
+
+void TfmMul12In2Out::ShowRow(QTreeWidgetItem* row, const PidPassItem& item, const QString& outputText)
+{
+    row->setData(0, kRowChannel, item.Channel);
+    row->setData(0, kRowMask, item.OutputMask);
+    row->setData(0, kRowOld, item.OldPid);
+    row->setData(0, kRowNew, item.NewPid);
+    row->setText(0, ChannelText(item.Channel));
+    row->setText(1, outputText);
+    row->setText(2, Hex4(item.OldPid));
+    row->setText(3, Hex4(item.NewPid));
+}
+
+std::vector<PidPassItem> TfmMul12In2Out::TransparentItems() const
+{
+    std::vector<PidPassItem> items;
+    for (int i = 0; i < lvTransparentTransmit->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lvTransparentTransmit->topLevelItem(i);
+        items.push_back({ uint8_t(row->data(0, kRowChannel).toInt()), uint8_t(row->data(0, kRowMask).toInt()),
+                          uint16_t(row->data(0, kRowOld).toInt()), uint16_t(row->data(0, kRowNew).toInt()) });
+    }
+    return items;
+}
+
+void TfmMul12In2Out::btnGetTransparentTransmitTableClick()
+{
+    Mul12PidPassTables tables {};
+    const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, &tables] {
+        return bool(ReadMul12PidPassTables(peer, type, &tables));
+    });
+    if (!read) {
+        ShowOperationFailed(this);
+        return;
+    }
+    lvTransparentTransmit->clear();
+    for (const PidPassItem& item : PidPassItemsOfTables(std::span<const PidPassTable>(tables)))
+        ShowRow(new QTreeWidgetItem(lvTransparentTransmit), item, MaskText(item.OutputMask));
+}
+
+bool TfmMul12In2Out::ItemFromDialog(TfrmTransparentTransmit* dialog, PidPassItem* item, QString* outputText)
+{
+    try {
+        int channel = 0;
+        if (!ReadDialogChannel(dialog->edtInChId->text(), &channel))
+            return false;
+        const int oldPid = HexStrToInt(dialog->edtOldPid->text());
+        const int newPid = HexStrToInt(dialog->edtNewPid->text());
+        // A row outside the twelve channels or the 16-bit PIDs has no place in a table.
+        if (channel < 1 || channel > kMul12Channels || oldPid < 0 || oldPid > 0xFFFF || newPid < 0 || newPid > 0xFFFF) {
+            ShowMessage(this, UiTextTable[UT_InputChannel] + QStringLiteral(" (1~12), PID 0x0000~0xFFFF"));
+            return false;
+        }
+        item->Channel = uint8_t(channel);
+        item->OutputMask = uint8_t(SelectedObject(TStringsRef(dialog->edtOutChId)));
+        item->OldPid = uint16_t(oldPid);
+        item->NewPid = uint16_t(newPid);
+        *outputText = dialog->edtOutChId->currentText();
+        return true;
+    } catch (const std::invalid_argument& error) {
+        ShowConvertError(this, error);
+        return false;
+    }
+}
+
+void TfmMul12In2Out::btnAddClick()
+{
+    TfrmTransparentTransmit dialog(this);
+    dialog.edtInChId->clear();
+    dialog.edtOutChId->setCurrentIndex(0);
+    dialog.edtOldPid->clear();
+    dialog.edtNewPid->clear();
+    LocaliseTransparentTransmit(&dialog);
+    dialog.lblInputChRange->setText(QStringLiteral("(1~12)"));
+    if (ExecModal(&dialog) != QDialog::Accepted)
+        return;
+    PidPassItem item;
+    QString outputText;
+    if (ItemFromDialog(&dialog, &item, &outputText))
+        ShowRow(new QTreeWidgetItem(lvTransparentTransmit), item, outputText);
+}
+
+void TfmMul12In2Out::btnModify_TT_TableClick()
+{
+    QTreeWidgetItem* row = FirstSelectedRow(lvTransparentTransmit);
+    if (!row)
+        return;
+    TfrmTransparentTransmit dialog(this);
+    dialog.edtInChId->setText(ChannelText(row->data(0, kRowChannel).toInt()).remove(QStringLiteral("0x")));
+    dialog.edtOutChId->setCurrentIndex(IndexOfObject(TStringsRef(dialog.edtOutChId), row->data(0, kRowMask).toInt()));
+    dialog.edtOldPid->setText(QString::asprintf("%.4X", unsigned(row->data(0, kRowOld).toInt())));
+    dialog.edtNewPid->setText(QString::asprintf("%.4X", unsigned(row->data(0, kRowNew).toInt())));
+    LocaliseTransparentTransmit(&dialog);
+    dialog.lblInputChRange->setText(QStringLiteral("(1~12)"));
+    if (ExecModal(&dialog) != QDialog::Accepted)
+        return;
+    PidPassItem item;
+    QString outputText;
+    if (ItemFromDialog(&dialog, &item, &outputText))
+        ShowRow(row, item, outputText);
+}
+
+void TfmMul12In2Out::btnDeleteClick()
+{
+    delete FirstSelectedRow(lvTransparentTransmit);
+}
+
+void TfmMul12In2Out::btnClearClick()
+{
+    lvTransparentTransmit->clear();
+}
+
+void TfmMul12In2Out::btnSetTransparentTransmitTableClick()
+{
+    Mul12PidPassTables tables {};
+    if (!PidPassTablesOfItems(TransparentItems(), std::span<PidPassTable>(tables))) {
+        ShowOperationFailed(this);
+        return;
+    }
+    const bool sent = DeviceCall(this, [peer = Selected(), type = m_kind.Type, tables] {
+        return bool(WriteMul12PidPassTables(peer, type, tables));
+    });
+    if (!sent) {
+        ShowOperationFailed(this);
+        return;
+    }
+    ConfigurationChanged();
+}
+
+// --- NIT ------------------------------------------------------------------------------------------------------
+
+void TfmMul12In2Out::fmNIT1btnSendClick()
+{
+    std::vector<uint8_t> packets(kNitMaxPacketBytes);
+    const int length = fmNIT1->BuildNitPackets(packets.data());
+    if (length < 0)
+        return;
+    packets.resize(std::size_t(length));
+    const int output = fmNIT1->rbToCh1->isChecked() ? 1 : 2;
+    const bool sent = DeviceCall(this, [peer = Selected(), type = m_kind.Type, output, packets] {
+        return bool(WriteMul12Nit(peer, type, output, packets));
+    });
+    if (!sent) {
+        ShowOperationFailed(this);
+        return;
+    }
+    ConfigurationChanged();
+}
+
+// --- monitor ---------------------------------------------------------------------------------------------------
+
+void TfmMul12In2Out::MonitorTick()
+{
+    QWidget* shown = PageControl1->currentWidget();
+    if (shown != tbsChunnelData && shown != tbsRealTimeData)
+        return;
+    RealtimeStatus s;
+    DeviceCall(this, [peer = Selected(), divisor = m_kind.RateDivisor, &s] {
+        if (!ReadRealtimeRates(peer, &s, divisor))
+            s = RealtimeStatus {};
+    });
+    *m_maxA = std::max(*m_maxA, s.RateA);
+    *m_maxB = std::max(*m_maxB, s.RateB);
+    edtCurPrgCount1->setText(Fmt(UT_CurrentProgramCountFmt, "A", QString::number(s.CountA)));
+    edtCurStream1->setText(Fmt(UT_CurrentBitrateFmt, "A", Mbps3(ShownMbps(s.RateA))));
+    edtMaxStream1->setText(Fmt(UT_MaxBitrateFmt, "A", Mbps3(ShownMbps(*m_maxA))));
+    edtCurPrgCount2->setText(Fmt(UT_CurrentProgramCountFmt, "B", QString::number(s.CountB)));
+    edtCurStream2->setText(Fmt(UT_CurrentBitrateFmt, "B", Mbps3(ShownMbps(s.RateB))));
+    edtMaxStream2->setText(Fmt(UT_MaxBitrateFmt, "B", Mbps3(ShownMbps(*m_maxB))));
+    RollSeries(Series1, ShownMbps(s.RateA));
+    RollSeries(Series2, ShownMbps(s.RateB));
+    if (tvOut1Program->topLevelItemCount() > 0)
+        tvOut1Program->topLevelItem(0)->setText(0, UiTextTable[UT_OutputA] + " " + Mbps3(ShownMbps(s.RateA)) + "Mbps");
+    if (tvOut2Program->topLevelItemCount() > 0)
+        tvOut2Program->topLevelItem(0)->setText(0, UiTextTable[UT_OutputB] + " " + Mbps3(ShownMbps(s.RateB)) + "Mbps");
+}
+
+TfmDev* CreateMul12In2OutFrame(QWidget* owner)
+{
+    return new TfmMul12In2Out(owner);
+}

@@ -1,0 +1,228 @@
+#pragma once
+// The page of the twelve-input IP multiplexer (type 0x60): the programs of twelve input
+// channels routed to output A, B or neither, the outputs' rates, TS ids, SDT and NIT
+// insertion and IP destinations, the PID pass-through list, a live rate monitor and the
+// embedded NIT editor. The page of type 0x79 is this page with its own kind (Mul12Kind) and
+// additions; every exchange takes the kind's type byte.
+//
+// Every exchange runs on a worker in the page's name (DeviceCall) and goes to the device
+// selected in the tree; the trees and controls change once it is over.
+#include "DEVFRAME/DevFrame.h"
+#include "Partial/Mul12In2Out/Mul12In2OutRecord.h"
+
+#include <memory>
+#include <vector>
+
+class QChartView;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QGridLayout;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TIPEdit;
+class TfmNIT;
+class TfrmTransparentTransmit;
+
+class TfmMul12In2Out : public TfmDev {
+    Q_OBJECT
+
+public:
+    explicit TfmMul12In2Out(QWidget* owner = nullptr) : TfmMul12In2Out(owner, kMul12Kind60) {}
+
+    void SetAddress(const char* ip, int port) override;
+    void SetActive(bool active) override;
+    void InitFrame() override;
+    void FactorySetting() override {}
+    // What activation reads when the device is listed online (the status thread never sets
+    // the Online flag of these pages).
+    virtual void ActivatedOnline();
+    void MonitorTick() override;
+    void SetImages(const TImageList* images) override;
+
+    const Mul12Kind& Kind() const { return m_kind; }
+    PrgTable& InTable(int channel) { return m_in[std::size_t(channel - 1)]; }
+    PrgTable& OutTable(int channel) { return m_out[std::size_t(channel - 1)]; }
+    // The highest rates the monitor saw (kbit/s as the kind counts), kept for the whole run.
+    int MaxRateA() const { return *m_maxA; }
+    int MaxRateB() const { return *m_maxB; }
+
+    // --- controls --------------------------------------------------------------------
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tbsChunnelData = nullptr;
+    QWidget* tbsRemoteParameters = nullptr;
+    QWidget* tbsPidTransparentTransport = nullptr;
+    QWidget* tbsRealTimeData = nullptr;
+    QWidget* tbsNitTable = nullptr;
+
+    QTreeWidget* tvInputProgram = nullptr;
+    QTreeWidget* tvOut1Program = nullptr;
+    QTreeWidget* tvOut2Program = nullptr;
+    QPushButton* btnRefreshInput = nullptr;
+    QPushButton* btnSelectChaPrg = nullptr;
+    QPushButton* btnSelectChbPrg = nullptr;
+    QPushButton* btnUnSelect = nullptr;
+    QPushButton* btnModifPrg = nullptr;
+    QPushButton* btnRefreshCha = nullptr;
+    QPushButton* btnRefreshChb = nullptr;
+    QLabel* lblTimeOut = nullptr;
+    QLineEdit* edtMuxTimeout = nullptr;
+    QCheckBox* chbEnableAIpOut = nullptr;
+    QCheckBox* chbEnableBIpOut = nullptr;
+    QWidget* pnlIpA = nullptr;
+    QWidget* pnlIpB = nullptr;
+    TIPEdit* ipA = nullptr;
+    TIPEdit* ipB = nullptr;
+    QLabel* lblAPort = nullptr;
+    QLabel* lblBPort = nullptr;
+    QLineEdit* edtAPort = nullptr;
+    QLineEdit* edtBPort = nullptr;
+    QPushButton* btnGet = nullptr;
+    QPushButton* btnSet = nullptr;
+
+    QGroupBox* gbChunnelA = nullptr;
+    QGroupBox* gbChunnelB = nullptr;
+    QLineEdit* edtbOutput_stream_A = nullptr;
+    QLineEdit* edtbOutput_stream_B = nullptr;
+    QPushButton* btnGet_Output_stream_A = nullptr;
+    QPushButton* btnGet_Output_stream_B = nullptr;
+    QPushButton* btnSet_Output_stream_A = nullptr;
+    QPushButton* btnSet_Output_stream_B = nullptr;
+    QLineEdit* edtStreamId_A = nullptr;
+    QLineEdit* edtStreamId_B = nullptr;
+    QPushButton* btnGetStreamId_A = nullptr;
+    QPushButton* btnGetStreamId_B = nullptr;
+    QPushButton* btnSetStreamId_A = nullptr;
+    QPushButton* btnSetStreamId_B = nullptr;
+    QRadioButton* rbSDT_InsertA = nullptr;
+    QRadioButton* rbSDT_InsertADisable = nullptr;
+    QRadioButton* rbSDT_InsertB = nullptr;
+    QRadioButton* rbSDT_InsertBDisable = nullptr;
+    QPushButton* btnChASdtInsertGet = nullptr;
+    QPushButton* btnChASdtInsertSet = nullptr;
+    QPushButton* btnChBSdtInsertGet = nullptr;
+    QPushButton* btnChBSdtInsertSet = nullptr;
+    QRadioButton* rbChA_NitInsertEn = nullptr;
+    QRadioButton* rbChA_NitInsertDi = nullptr;
+    QRadioButton* rbChB_NitInsertEn = nullptr;
+    QRadioButton* rbChB_NitInsertDi = nullptr;
+    QPushButton* btnChANitInsertGet = nullptr;
+    QPushButton* btnChANitInsertSet = nullptr;
+    QPushButton* btnChBNitInsertGet = nullptr;
+    QPushButton* btnChBNitInsertSet = nullptr;
+    QPushButton* btnPsiEditor = nullptr;
+    QGroupBox* gbPidMapping = nullptr;
+    QRadioButton* rbPidMap = nullptr;
+    QRadioButton* rbPidNotMap = nullptr;
+    QPushButton* btnPidMappingGet = nullptr;
+    QPushButton* btnPidMappingSet = nullptr;
+
+    QTreeWidget* lvTransparentTransmit = nullptr;
+    QPushButton* btnGetTransparentTransmitTable = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnModify_TT_Table = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* btnClear = nullptr;
+    QPushButton* btnSetTransparentTransmitTable = nullptr;
+
+    QLineEdit* edtCurPrgCount1 = nullptr;
+    QLineEdit* edtCurStream1 = nullptr;
+    QLineEdit* edtMaxStream1 = nullptr;
+    QLineEdit* edtCurPrgCount2 = nullptr;
+    QLineEdit* edtCurStream2 = nullptr;
+    QLineEdit* edtMaxStream2 = nullptr;
+    QChartView* Chart1 = nullptr;
+    QLineSeries* Series1 = nullptr;
+    QLineSeries* Series2 = nullptr;
+
+    TfmNIT* fmNIT1 = nullptr;
+
+    // --- handlers --------------------------------------------------------------------
+    virtual void btnRefreshInputClick();
+    void btnSelectChaPrgClick();
+    void btnSelectChbPrgClick();
+    void btnUnSelectClick();
+    void btnModifPrgClick();
+    void btnRefreshChaClick();
+    void btnRefreshChbClick();
+    void btnRateGetClick(int output);
+    void btnRateSetClick(int output);
+    void btnStreamIdGetClick(int output);
+    void btnStreamIdSetClick(int output);
+    void btnSdtInsertGetClick(int output);
+    void btnSdtInsertSetClick(int output);
+    void btnNitInsertGetClick(int output);
+    void btnNitInsertSetClick(int output);
+    virtual void tbsRemoteParametersShow();
+    void btnPsiEditorClick();
+    void btnPidMappingGetClick();
+    void btnPidMappingSetClick();
+    virtual void btnGetClick();
+    void btnSetClick();
+    void chbEnableAIpOutClick();
+    void chbEnableBIpOutClick();
+    void btnGetTransparentTransmitTableClick();
+    void btnAddClick();
+    void btnModify_TT_TableClick();
+    void btnDeleteClick();
+    void btnClearClick();
+    void btnSetTransparentTransmitTableClick();
+    void fmNIT1btnSendClick();
+    void edtMuxTimeoutChange();
+
+    // The rows of the transparent-transmit list, in list order.
+    std::vector<PidPassItem> TransparentItems() const;
+
+protected:
+    TfmMul12In2Out(QWidget* owner, const Mul12Kind& kind);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Output 0, 1 or 2 for a program node of the input tree or of an output tree; false
+    // when nothing changed on the device.
+    bool SetProgramRoute(QTreeWidgetItem* node, int output);
+    void UpdateInputProgramNode(int channel, int index, int output);
+    // The output list of channel ch into OutTable(ch); false after the failure was shown.
+    bool ReadOutputTable(int channel, int flag);
+    void FillChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode);
+    void RefreshOutput(QTreeWidget* tree);
+    QTreeWidget* FocusedOutputTree() const;
+    // The rates' display in Mbit/s of the kind.
+    double ShownMbps(int rate) const { return rate * m_kind.ShownPerRate; }
+    // The dialog's input channel as the page reads it (hexadecimal here).
+    virtual bool ReadDialogChannel(const QString& text, int* channel);
+    virtual QString ChannelText(int channel) const;
+    QGridLayout* ParametersGrid() const { return m_parameters; }
+    void ShowRow(QTreeWidgetItem* row, const PidPassItem& item, const QString& outputText);
+    // Called at the end of every handler that changed the device's configuration.
+    virtual void ConfigurationChanged() {}
+    SelectedPeer Selected() const { return SelectedPeer(DevIp); }
+
+private:
+    void BuildControls();
+    QWidget* BuildChannelDataSheet();
+    QWidget* BuildParametersSheet();
+    QWidget* BuildPidPassSheet();
+    QWidget* BuildMonitorSheet();
+    void BuildOutputGroup(QWidget* sheet, int output);
+    void ApplyUiTexts();
+    void ResetTree(QTreeWidget* tree, const QString& rootText);
+    void SelectTo(int output);
+    bool ItemFromDialog(TfrmTransparentTransmit* dialog, PidPassItem* item, QString* outputText);
+    void ShowFlag(uint16_t id, QRadioButton* enable, QRadioButton* disable);
+    void SendFlag(uint16_t id, bool on);
+
+    const Mul12Kind& m_kind;
+    std::vector<PrgTable> m_in;
+    std::vector<PrgTable> m_out;
+    int* m_maxA;
+    int* m_maxB;
+    QTreeWidget* m_focusedOutput = nullptr;
+    QGridLayout* m_parameters = nullptr;
+};
+
+TfmDev* CreateMul12In2OutFrame(QWidget* owner);

@@ -1,0 +1,228 @@
+// The twelve-input IP multiplexer's page of type 0x79 against a fake device: its own values,
+// the monitor's scale, registration, and undo and redo through configuration snapshots.
+#include "DEVFRAME/DevMange.h"
+#include "DEVFRAME/DevRegistry.h"
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "Partial/Mul12In2Out/D79Frame.h"
+#include "Partial/Mul12In2Out/UndoRedo.h"
+
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Concat;
+using devsim::FakeDevice;
+using devsim::Hex;
+
+class Window : public TMainInterface {
+public:
+    void ShowDevText(const QString&) override {}
+    void FrameNotify(TfmDev*, int code, int) override { notes.push_back(code); }
+    void AddLogEntry(int, const QString&, int type, const QString& message) override
+    {
+        log << QString::number(type) + " " + message;
+    }
+    std::vector<int> notes;
+    QStringList log;
+};
+
+// A type-0x79 device that answers every read the page makes and keeps a configuration block
+// that the data transfer (47 B0 download, 47 B1 upload) reads and replaces.
+class Device {
+public:
+    Device()
+    {
+        dev.SetFallback([this](const devsim::Datagram& d) { return Answer(d.bytes); });
+    }
+    Bytes Config() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_config;
+    }
+    void SetConfig(Bytes b)
+    {
+        std::lock_guard lock(m_mutex);
+        m_config = std::move(b);
+    }
+    FakeDevice dev;
+
+private:
+    std::vector<devsim::Reply> Answer(const Bytes& b)
+    {
+        std::lock_guard lock(m_mutex);
+        const Bytes token = Hex("00 00 00 2A");
+        if (b.size() >= 5 && b[0] == 0x47 && b[1] == 0x79 && b[2] == 0x01) {
+            Bytes value(16, 0);
+            if (b[3] == 14 || b[3] == 17) {
+                const std::string text = "192.168.001.010";
+                std::copy(text.begin(), text.end(), value.begin());
+            }
+            return { Concat({ Bytes(b.begin(), b.begin() + 5), Hex("01 00 10 00"), value }) };
+        }
+        if (b.size() >= 5 && b[0] == 0x47 && b[1] == 0x79 && b[2] == 0x02)
+            return { Bytes(b.begin(), b.begin() + 5) };
+        if (b.size() == 5 && b[0] == 0x47 && b[1] == 0x79 && b[2] == 0x08)
+            return { Concat({ Bytes(b.begin(), b.begin() + 4), Hex("00 00 00 00") }) };
+        if (b.size() == 4 && b[0] == 0x47 && b[1] == 0x79 && b[2] == 0x13)
+            return { Concat({ b, Hex("00") }) };
+        // The configuration transfer.
+        const uint8_t size[4] = { 0, 0, uint8_t(m_config.size() >> 8), uint8_t(m_config.size()) };
+        if (b == Hex("47 B0 00 00"))
+            return { Concat({ Hex("01"), token, Bytes(size, size + 4) }) };
+        if (b == Concat({ Hex("00 00"), token }))
+            return { Concat({ Hex("01"), token, m_config }) };
+        if (b == Concat({ Hex("00 01"), token }))
+            return { Hex("02") };
+        if (b.size() > 2 && b[0] == 0x47 && b[1] == 0xB1)
+            return { Concat({ Hex("00 00"), token }) };
+        if (b.size() > 5 && b[0] == 0x01 && Bytes(b.begin() + 1, b.begin() + 5) == token) {
+            m_config.assign(b.begin() + 5, b.end());
+            return { Concat({ Hex("00 01"), token }) };
+        }
+        return {};
+    }
+    mutable std::mutex m_mutex;
+    Bytes m_config = Hex("AA AA");
+};
+
+class D79Page : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
+    void SetUp() override
+    {
+        m_old = SetSelectedDeviceProvider(&sel);
+        sel.Select(0x79, device.dev.Ip(), device.dev.Port());
+        m_oldTimeout = DeviceTimeoutMs(DeviceTimeout::Out4Mux);
+        SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, 300);
+        static const bool registered = (RegisterD79Frame(), true);
+        (void)registered;
+        const DevInfoEntry* info = FindDevInfo(kD79TypeCode);
+        ASSERT_NE(info, nullptr);
+        page.reset(static_cast<TfmD79*>(info->Factory(nullptr)));
+        page->SetAddress(device.dev.Ip().c_str(), device.dev.Port());
+        page->InitFrame();
+        page->SetMainInterface(&window);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        GetDevMange().Remove(device.dev.Ip().c_str(), 0x79);
+        SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, m_oldTimeout);
+        SetSelectedDeviceProvider(m_old);
+    }
+    std::vector<Bytes> Sets() const
+    {
+        std::vector<Bytes> out;
+        for (const auto& d : device.dev.Received())
+            if (d.bytes.size() > 2 && d.bytes[0] == 0x47 && d.bytes[1] == 0x79 && d.bytes[2] == 0x02)
+                out.push_back(d.bytes);
+        return out;
+    }
+
+    Device device;
+    FixedSelectedDevice sel;
+    DialogSeams seams;
+    Window window;
+    std::unique_ptr<TfmD79> page;
+
+private:
+    ISelectedDevice* m_old = nullptr;
+    int m_oldTimeout = 0;
+};
+
+TEST_F(D79Page, RegisteredForType121WithEveryControlNamed)
+{
+    const DevInfoEntry* info = FindDevInfo(kD79TypeCode);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->Name.endsWith("IP Multiplexer"));
+    EXPECT_EQ(page->GetDevType(), 121);
+    EXPECT_EQ(UnnamedControls(page.get()), QStringList());
+    EXPECT_EQ(page->btnGet_Output_stream_A->text(), page->btnGet->text());
+}
+
+TEST_F(D79Page, OwnValuesGoOutAsTheirBytes)
+{
+    page->edtChAOrg_network_id->setText("0x1FF");
+    page->ChAOrg_network_idSet->click();
+    for (auto* box : page->chkCh)
+        box->setChecked(false);
+    page->chkCh[2]->setChecked(true);
+    page->btnMulSet->click();
+    const auto sets = Sets();
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0], Hex("47 79 02 13 00 01 00 02 00 FF 01"));
+    EXPECT_EQ(sets[1], Hex("47 79 02 15 00 01 00 0C 00 00 00 01 00 00 00 00 00 00 00 00 00"));
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    device.dev.OnPrefix(Hex("47 79 01 14 00"), Hex("47 79 01 14 00 01 00 02 00 34 12"));
+    page->btnChBOrg_network_idGet->click();
+    EXPECT_EQ(page->edtChBOrg_network_id->text(), "1234");
+}
+
+TEST_F(D79Page, RefreshInputIsLoggedAndRawRateIsUnitsOf188)
+{
+    page->btnRefreshInput->click();
+    EXPECT_EQ(window.log, QStringList { "121 RefreshInput" });
+
+    device.dev.OnPrefix(Hex("47 10 00 00"), Hex("47 10 01 02 03 E8 00 00"));
+    page->PageControl1->setCurrentWidget(page->tbsRealTimeData);
+    page->MonitorTick();
+    EXPECT_TRUE(page->edtCurStream1->text().contains("188.000")) << page->edtCurStream1->text().toStdString();
+}
+
+TEST_F(D79Page, UndoPutsTheEarlierSnapshotBackIntoTheSameDevice)
+{
+    TUndoRedo& list = UndoList();
+    const std::size_t before = list.Entries().size();
+
+    // Not listed online: a change takes no snapshot.
+    page->btnMulSet->click();
+    EXPECT_EQ(list.Entries().size(), before);
+
+    GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
+    page->SetActive(true);                       // snapshot of AA AA
+    ASSERT_EQ(list.Entries().size(), std::min<std::size_t>(before + 1, TUndoRedo::kMaxEntries));
+    device.SetConfig(Hex("BB BB BB"));
+    page->btnCA_PMT_SET->click();                // snapshot of BB BB BB
+    EXPECT_TRUE(page->CanUndo());
+    EXPECT_FALSE(page->CanRedo());
+    const TUndoEntry last = list.Entries().back();
+    EXPECT_EQ(last.Ip, device.dev.Ip());
+    EXPECT_EQ(QFileInfo(last.File).absolutePath(), QFileInfo(list.Folder()).absoluteFilePath());
+    EXPECT_EQ(std::count(window.notes.begin(), window.notes.end(), kNotifySnapshotTaken), 2);
+
+    page->Undo();
+    EXPECT_EQ(device.Config(), Hex("AA AA"));
+    EXPECT_TRUE(page->CanRedo());
+    EXPECT_EQ(std::count(window.notes.begin(), window.notes.end(), kNotifyUndone), 1);
+    page->Redo();
+    EXPECT_EQ(device.Config(), Hex("BB BB BB"));
+    EXPECT_FALSE(page->CanRedo());
+    page->SetActive(false);
+
+    // Another device selected: the entries of this one are not sent to it.
+    FakeDevice other;
+    sel.Select(0x79, other.Ip(), other.Port());
+    page->SetAddress(other.Ip().c_str(), other.Port());
+    GetDevMange().Add(other.Ip().c_str(), 0x79);
+    page->Undo();
+    EXPECT_FALSE(other.WaitForCount(1, 100));
+    GetDevMange().Remove(other.Ip().c_str(), 0x79);
+}
+
+} // namespace

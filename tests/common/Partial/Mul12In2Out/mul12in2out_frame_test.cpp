@@ -1,0 +1,228 @@
+// The twelve-input IP multiplexer's page (type 0x60) against a fake device: routing through
+// the selection table, the output parameters and IP outputs it sends, and the monitor.
+#include "Partial/Mul12In2Out/Mul12In2OutFrame.h"
+
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Concat;
+using devsim::FakeDevice;
+using devsim::Hex;
+
+// One program, "ABC", in the list of channel ch (single-datagram form).
+Bytes InputList(uint8_t type, uint8_t command, uint8_t ch)
+{
+    return Concat({ Bytes { 0x47, type, command, ch }, Hex("00 00 00 01"),
+                    Hex("A0 00 19 00 00 00 20 00 01 01 00  A1 06 02 01 00 04 01 01  A2 03 41 42 43  A5 02 01 00") });
+}
+
+class Mul12Page : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
+    void SetUp() override
+    {
+        m_old = SetSelectedDeviceProvider(&sel);
+        sel.Select(0x60, dev.Ip(), dev.Port());
+        page.reset(static_cast<TfmMul12In2Out*>(CreateMul12In2OutFrame(nullptr)));
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+        page->InitFrame();
+        page->SetActive(true);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        SetSelectedDeviceProvider(m_old);
+    }
+
+    // Channel ch's input list read into the input tree; its first program node.
+    QTreeWidgetItem* ReadInput(int ch)
+    {
+        dev.OnPrefix(Bytes { 0x47, 0x60, 0x03, uint8_t(ch) }, InputList(0x60, 0x03, uint8_t(ch)));
+        page->tvInputProgram->setCurrentItem(FindChNode(page->tvInputProgram, ch));
+        page->btnRefreshInput->click();
+        QTreeWidgetItem* channel = FindChNode(page->tvInputProgram, ch);
+        return channel && channel->childCount() > 0 ? channel->child(0) : nullptr;
+    }
+
+    void ServeTable(const Bytes& table)
+    {
+        const Bytes head = Hex("47 60 04 06 00 00 64 01 02");
+        dev.OnPrefix(Hex("47 60 04 00 00"), [head, table](const devsim::Datagram&) {
+            const std::size_t cut = std::min<std::size_t>(1000, table.size());
+            return std::vector<devsim::Reply> { Concat({ head, Bytes(table.begin(), table.begin() + cut) }),
+                                                Concat({ head, Bytes(table.begin() + cut, table.end()) }) };
+        });
+    }
+
+    std::vector<Bytes> Sent(uint8_t command) const
+    {
+        std::vector<Bytes> out;
+        for (const auto& d : dev.Received())
+            if (d.bytes.size() > 2 && d.bytes[2] == command)
+                out.push_back(d.bytes);
+        return out;
+    }
+
+    FakeDevice dev;
+    FixedSelectedDevice sel;
+    DialogSeams seams;
+    std::unique_ptr<TfmMul12In2Out> page;
+
+private:
+    ISelectedDevice* m_old = nullptr;
+};
+
+TEST_F(Mul12Page, MadeForType96WithEveryControlNamedAndTwelveChannels)
+{
+    EXPECT_EQ(page->GetDevType(), 96);
+    EXPECT_EQ(UnnamedControls(page.get()), QStringList());
+    for (QTreeWidget* tree : { page->tvInputProgram, page->tvOut1Program, page->tvOut2Program }) {
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        EXPECT_EQ(tree->topLevelItem(0)->childCount(), 12);
+    }
+    EXPECT_EQ(page->edtbOutput_stream_A->text(), "54.000");
+}
+
+TEST_F(Mul12Page, RoutingProgramOneOfChannelThreeToBWritesByte256AndRefreshesBothOutputs)
+{
+    QTreeWidgetItem* program = ReadInput(3);
+    ASSERT_NE(program, nullptr);
+    ServeTable(Bytes(1536, 0));
+    dev.OnPrefix(Hex("47 60 08 03"), InputList(0x60, 0x08, 3));
+    page->tvInputProgram->setCurrentItem(program);
+    dev.ClearReceived();
+    page->btnSelectChbPrg->click();
+
+    const auto writes = Sent(0x05);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].size(), 1009u);
+    EXPECT_EQ(writes[1].size(), 545u);
+    EXPECT_EQ(writes[0][9 + 256], 2);
+    EXPECT_EQ(std::count(writes[0].begin() + 9, writes[0].end(), 0), 999);
+    EXPECT_EQ(Sent(0x08).front(), Hex("47 60 08 03 01"));
+    program = FindChNode(page->tvInputProgram, 3)->child(0);
+    EXPECT_TRUE(program->text(0).endsWith("-->B")) << program->text(0).toStdString();
+    EXPECT_EQ(GetNodeImage(program), 4);
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(Mul12Page, ShortOrMissingTableSendsNothingAndSaysSoOnce)
+{
+    QTreeWidgetItem* program = ReadInput(3);
+    ASSERT_NE(program, nullptr);
+    const QString before = program->text(0);
+    ServeTable(Bytes(1535, 0));
+    page->tvInputProgram->setCurrentItem(program);
+    dev.ClearReceived();
+    page->btnSelectChaPrg->click();
+    EXPECT_TRUE(Sent(0x05).empty());
+    EXPECT_EQ(seams.messages.size(), 1);
+    EXPECT_EQ(FindChNode(page->tvInputProgram, 3)->child(0)->text(0), before);
+}
+
+TEST_F(Mul12Page, ParameterSetsSendTheTypedValues)
+{
+    dev.OnPrefix(Hex("47 60 02"), [](const devsim::Datagram& d) {
+        return std::vector<devsim::Reply> { Bytes(d.bytes.begin(), d.bytes.begin() + 5) };
+    });
+    page->edtbOutput_stream_A->setText("38.015");
+    page->btnSet_Output_stream_A->click();
+    page->edtStreamId_B->setText("257");
+    page->btnSetStreamId_B->click();
+    ASSERT_TRUE(dev.WaitForCount(2));
+    const auto sets = Sent(0x02);
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0], Hex("47 60 02 01 00 01 00 04 00 7F 94 00 00 00"));  // 38015
+    EXPECT_EQ(sets[1], Hex("47 60 02 04 00 01 00 04 00 01 01 00 00 00"));
+
+    dev.ClearReceived();
+    page->edtbOutput_stream_A->setText("3x");
+    page->btnSet_Output_stream_A->click();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+}
+
+TEST_F(Mul12Page, IpOutputsSetSendsSixConfirmedValuesInOrder)
+{
+    dev.OnPrefix(Hex("47 60 02"), [](const devsim::Datagram& d) {
+        return std::vector<devsim::Reply> { Bytes(d.bytes.begin(), d.bytes.begin() + 5) };
+    });
+    page->chbEnableAIpOut->setChecked(true);
+    page->ipA->SetIP(0xC0A8010A);
+    page->ipB->SetIP(0xEF000001);
+    page->edtAPort->setText("1234");
+    page->edtBPort->setText("5678");
+    page->btnSet->click();
+    const auto sets = Sent(0x02);
+    ASSERT_EQ(sets.size(), 6u);
+    EXPECT_EQ(sets[0], Hex("47 60 02 0D 00 01 00 01 00 01"));
+    EXPECT_EQ(sets[1], Hex("47 60 02 10 00 01 00 01 00 00"));
+    EXPECT_EQ(sets[2], Concat({ Hex("47 60 02 0E 00 01 00 10 00"), Bytes { '1', '9', '2', '.', '1', '6', '8', '.', '0',
+                                                                             '0', '1', '.', '0', '1', '0', 0 } }));
+    EXPECT_EQ(sets[4], Hex("47 60 02 0F 00 01 00 04 00 D2 04 00 00"));
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    // A set the device does not confirm stops the rest and is said once.
+    dev.ClearRules();
+    dev.ClearReceived();
+    page->btnSet->click();
+    EXPECT_EQ(Sent(0x02).size(), 1u);
+    EXPECT_EQ(seams.messages.size(), 1);
+}
+
+TEST_F(Mul12Page, MonitorShowsRatesOfRaw1000And2000)
+{
+    dev.OnPrefix(Hex("47 10 00 00"), Hex("47 10 03 04 03 E8 07 D0"));
+    page->PageControl1->setCurrentWidget(page->tbsRealTimeData);
+    page->MonitorTick();
+    EXPECT_TRUE(page->edtCurStream1->text().contains("11.744")) << page->edtCurStream1->text().toStdString();
+    EXPECT_TRUE(page->edtCurStream2->text().contains("23.496")) << page->edtCurStream2->text().toStdString();
+    EXPECT_TRUE(page->edtCurPrgCount1->text().contains("3"));
+    EXPECT_GE(page->MaxRateB(), 2937);
+
+    // Not on the other sheets.
+    dev.ClearReceived();
+    page->PageControl1->setCurrentWidget(page->tbsPidTransparentTransport);
+    page->MonitorTick();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+}
+
+TEST_F(Mul12Page, PidPassListOfChannelTwelveGoesBackAsTwelveTables)
+{
+    dev.SetFallback([](const devsim::Datagram& d) {
+        if (d.bytes.size() == 4 && d.bytes[2] == 0x13) {
+            Bytes reply = d.bytes;
+            reply = d.bytes[3] == 12 ? Concat({ reply, Hex("01 03 00 00 01 00 02 00") }) : Concat({ reply, Hex("00") });
+            return std::vector<devsim::Reply> { reply };
+        }
+        return std::vector<devsim::Reply> {};
+    });
+    page->btnGetTransparentTransmitTable->click();
+    ASSERT_EQ(page->lvTransparentTransmit->topLevelItemCount(), 1);
+    EXPECT_EQ(page->lvTransparentTransmit->topLevelItem(0)->text(0), "0x000C");
+    dev.ClearReceived();
+    page->btnSetTransparentTransmitTable->click();
+    ASSERT_TRUE(dev.WaitForCount(12));
+    const auto writes = Sent(0x12);
+    ASSERT_EQ(writes.size(), 12u);
+    EXPECT_EQ(writes[6], Hex("47 60 12 07 00"));
+    EXPECT_EQ(writes[11], Hex("47 60 12 0C 01 03 00 00 01 00 02 00"));
+}
+
+} // namespace
