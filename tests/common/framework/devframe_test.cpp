@@ -250,7 +250,9 @@ TEST(RegisterAll, PagesRegisterInTheFixedOrder)
         QWidget sheet;
         TfmDev* page = e->Factory(&sheet);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->GetDevType(), enabled[i]);
+        // The SDI encoder's page keeps type code 0, as the IP encoder's does; it knows its
+        // device by probing for 0x62.
+        EXPECT_EQ(page->GetDevType(), enabled[i] == 0x62 ? 0 : enabled[i]);
         EXPECT_EQ(page->parentWidget(), &sheet);
     }
 }
