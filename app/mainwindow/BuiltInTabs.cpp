@@ -2,6 +2,7 @@
 
 #include "pages/Mux/TMuxTab.h"
 #include "pages/Mux4Out/Mux4OutTab.h"
+#include "pages/TeleTextMux/TTeleTextMuxTab.h"
 
 TBuiltInTabFactories& BuiltInTabFactories()
 {
@@ -15,4 +16,5 @@ void InstallBuiltInTabs()
     TBuiltInTabFactories& f = BuiltInTabFactories();
     f.Multiplexer = CreateMuxTab;
     f.TwoOutputMux = CreateTwoOutputMuxTab;
+    f.TeletextMux = CreateTeleTextMuxTab;
 }

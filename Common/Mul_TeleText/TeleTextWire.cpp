@@ -1,0 +1,252 @@
+#include "Mul_TeleText/TeleTextWire.h"
+
+#include "z/bytes.h"
+#include "z/requests.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+uint8_t ChannelByte(int channel)
+{
+    return uint8_t(channel);
+}
+
+} // namespace
+
+// --- Remote Setting ------------------------------------------------------------------------
+
+bool DecodeTeleTextRate(std::span<const uint8_t> reply, uint32_t* kbps)
+{
+    if (reply.size() < 6 || !StartsWith(reply, kTeleTextSettingsCmd))
+        return false;
+    *kbps = uint32_t(reply[3]) << 16 | uint32_t(reply[4]) << 8 | reply[5];
+    return true;
+}
+
+bool DecodeTeleTextTsId(std::span<const uint8_t> reply, uint16_t* tsId)
+{
+    if (reply.size() < 8 || !StartsWith(reply, kTeleTextSettingsCmd))
+        return false;
+    *tsId = GetBe16(reply.data() + 6);
+    return true;
+}
+
+std::array<uint8_t, 6> TeleTextRateSetCmd(uint32_t kbps)
+{
+    return { 0x47, kTeleGroup, 0x02, uint8_t(kbps >> 16), uint8_t(kbps >> 8), uint8_t(kbps) };
+}
+
+std::array<uint8_t, 5> TeleTextTsIdSetCmd(uint16_t tsId)
+{
+    return { 0x47, kTeleGroup, 0x05, uint8_t(tsId >> 8), uint8_t(tsId) };
+}
+
+std::array<uint8_t, 6> TeleTextSdtSetCmd(bool enabled)
+{
+    return { 0x47, kTeleGroup, 0x09, 0x01, uint8_t(enabled ? 1 : 0), 0x00 };
+}
+
+std::array<uint8_t, 4> TeleReadCmd(uint8_t command)
+{
+    return { 0x47, kTeleGroup, command, 0x00 };
+}
+
+std::array<uint8_t, 4> TeleWriteHeader(uint8_t command)
+{
+    return { 0x47, kTeleGroup, command, 0x01 };
+}
+
+bool TeleEchoes(std::span<const uint8_t> reply, std::span<const uint8_t> request)
+{
+    return request.size() >= 3 && StartsWith(reply, request.first(3));
+}
+
+// --- program lists -------------------------------------------------------------------------
+
+std::array<uint8_t, 4> TeleInputListCmd(int channel)
+{
+    return { 0x47, kTeleGroup, kTeleInputList, ChannelByte(channel) };
+}
+
+std::array<uint8_t, 5> TeleOutputListCmd(int channel, bool apply)
+{
+    return { 0x47, kTeleGroup, kTeleOutputList, ChannelByte(channel), uint8_t(apply ? 1 : 0) };
+}
+
+bool DecodeTeleProgramList(uint32_t format, std::span<const uint8_t> reply, PrgTable* table, CaEmmList* ca)
+{
+    if (format > kPrgListService || reply.empty())
+        return false;
+    return ParsePrgList(format, reply.data(), int(reply.size()), *table, *ca);
+}
+
+// --- selection and program changes ---------------------------------------------------------
+
+int TeleSelectionRecords(uint32_t format)
+{
+    switch (format) {
+    case kPrgListOneDatagram:
+        return 32;
+    case kPrgListSegmented:
+    case kPrgListService:
+        return 128;
+    default:
+        return 0;
+    }
+}
+
+std::optional<std::vector<uint8_t>> TeleSelectionWriteCmd(uint32_t format,
+                                                          std::span<const PrgTable* const, kTeleChannels> tables,
+                                                          int channel, int index, bool selected)
+{
+    const int records = TeleSelectionRecords(format);
+    if (records == 0 || channel < 1 || channel > kTeleChannels || index < 0 || index >= records)
+        return std::nullopt;
+    std::vector<uint8_t> cmd { 0x47, kTeleGroup, 0x06 };
+    if (format != kPrgListOneDatagram) {
+        cmd.push_back(uint8_t(kTeleChannels));
+        cmd.push_back(uint8_t(records));
+    }
+    const size_t tableAt = cmd.size();
+    cmd.resize(tableAt + size_t(kTeleChannels * records), 0);
+    for (int r = 0; r < kTeleChannels; ++r) {
+        const PrgTable& t = *tables[size_t(r)];
+        const int count = std::clamp<int>(t.Count, 0, std::min(records, kMaxPrograms));
+        for (int c = 0; c < count; ++c)
+            cmd[tableAt + size_t(r * records + c)] = t.Items[c].Selected;
+    }
+    cmd[tableAt + size_t((channel - 1) * records + index)] = selected ? 1 : 0;
+    return cmd;
+}
+
+std::array<uint8_t, 5> TelePrgSelectNotice(bool selected, int channel, int index)
+{
+    return { kTeleGroup, uint8_t(selected ? 0x1A : 0x1B), ChannelByte(channel), uint8_t(index >> 8),
+             uint8_t(index) };
+}
+
+std::optional<std::vector<uint8_t>> TeleProgramModifyCmd(uint32_t format, const PrgInfo& record)
+{
+    constexpr int kRoom = 1024;
+    constexpr int kTextAt = 8;
+    if (format > kPrgListService || record.Index < 0 || record.Index >= 255)
+        return std::nullopt;
+    std::vector<uint8_t> cmd(kRoom, 0xFF);
+    cmd[0] = 0x47;
+    cmd[1] = kTeleGroup;
+    cmd[2] = 0x07;
+    cmd[3] = uint8_t(record.Channel);
+    const int text = format == kPrgListService
+                         ? BuildPrgTlvService(record, cmd.data() + kTextAt, kRoom - kTextAt)
+                         : BuildPrgTlvEcm(record, cmd.data() + kTextAt, kRoom - kTextAt);
+    if (text < 0)
+        return std::nullopt;
+    const int length = text + 2;
+    PutBe16(cmd.data() + 4, uint16_t(length));
+    cmd[6] = 0;
+    cmd[7] = uint8_t(record.Index + 1);
+    cmd.resize(size_t(length + 6));
+    return cmd;
+}
+
+// --- PID pass ------------------------------------------------------------------------------
+
+std::array<uint8_t, 4> TelePidPassReadCmd(int channel)
+{
+    return { 0x47, kTeleGroup, 0x13, ChannelByte(channel) };
+}
+
+bool DecodeTelePidPass(std::span<const uint8_t> reply, std::vector<TelePidPair>* pairs)
+{
+    ByteReader r(reply);
+    r.Skip(4);
+    const int n = r.U8();
+    std::vector<TelePidPair> read;
+    for (int k = 0; k < n && r.Ok(); ++k) {
+        TelePidPair p;
+        p.OldPid = r.Be16();
+        p.NewPid = r.Be16();
+        read.push_back(p);
+    }
+    if (!r.Ok())
+        return false;
+    *pairs = std::move(read);
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> TelePidPassDatagram(int channel, std::span<const TelePidPair> pairs)
+{
+    if (pairs.size() > size_t(kTelePidPassMaxPairs))
+        return std::nullopt;
+    std::vector<uint8_t> d(kTelePidPassDatagramSize, 0);
+    ByteWriter w(d);
+    w.U8(0x47);
+    w.U8(kTeleGroup);
+    w.U8(0x12);
+    w.U8(ChannelByte(channel));
+    w.U8(uint8_t(pairs.size()));
+    for (const TelePidPair& p : pairs) {
+        w.Be16(p.OldPid);
+        w.Be16(p.NewPid);
+    }
+    return d;
+}
+
+// --- NIT list file -------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kTextField = 64;
+constexpr int kNetIdAt = 4107;
+constexpr int kNameAt = 4171;
+constexpr int kPrivateFlagAt = 4235;
+constexpr int kPrivateDataAt = 4236;
+constexpr int kPrivateTagAt = 4300;
+
+void PutText(QByteArray& file, int at, const QByteArray& text)
+{
+    const int n = std::min<int>(int(text.size()), kTextField);
+    std::memcpy(file.data() + at, text.constData(), size_t(n));
+}
+
+// At most 64 bytes, up to the first zero; the field may end at the file's end.
+QByteArray GetText(std::span<const uint8_t> file, int at)
+{
+    QByteArray text;
+    for (int i = at; i < at + kTextField && i < int(file.size()) && file[size_t(i)] != 0; ++i)
+        text.append(char(file[size_t(i)]));
+    return text;
+}
+
+} // namespace
+
+std::optional<QByteArray> EncodeTeleNitListFile(const TeleNitList& list)
+{
+    std::optional<QByteArray> file = EncodeMuxNitListFile(list.Rows, kTeleNitListFileSize);
+    if (!file)
+        return std::nullopt;
+    PutText(*file, kNetIdAt, list.NetId);
+    PutText(*file, kNameAt, list.Name);
+    (*file)[kPrivateFlagAt] = char(list.Private ? 1 : 0);
+    PutText(*file, kPrivateDataAt, list.PrivateData);
+    PutText(*file, kPrivateTagAt, list.PrivateTag);
+    return file;
+}
+
+MuxNitListStatus DecodeTeleNitListFile(std::span<const uint8_t> file, TeleNitList* list)
+{
+    if (file.size() < size_t(kTeleNitListFileSize))
+        return MuxNitListStatus::TooShort;
+    file = file.first(size_t(kTeleNitListFileSize));
+    TeleNitList read;
+    const MuxNitListStatus status = DecodeMuxNitListFile(file, &read.Rows);
+    read.NetId = GetText(file, kNetIdAt);
+    read.Name = GetText(file, kNameAt);
+    read.Private = file[kPrivateFlagAt] != 0;
+    read.PrivateData = GetText(file, kPrivateDataAt);
+    read.PrivateTag = GetText(file, kPrivateTagAt);
+    *list = std::move(read);
+    return status;
+}

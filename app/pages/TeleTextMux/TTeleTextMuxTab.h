@@ -1,0 +1,319 @@
+#pragma once
+// The main window's tab of the teletext multiplexer (tree type 12, command group 0x43):
+// "Multiplexer(TeleText)" with the pages "CH Parameters " (input and output program trees,
+// routing, program changes, CA lists), "Remote Setting" (rate, TS id, SDT, PID mapping, org
+// network id, data-server ports, table intervals, PID pass send, PSI/SI editor), "Realtime
+// Monitor", "NITParameters " (a NIT list with its file, sent as one section), "PID Pass" and
+// "Prg Backup" (hidden).
+//
+// Every exchange goes to the device selected in the tree (GetSelectedDevIp and
+// GetSelectedDevPort) on a socket of its own, on a worker (DeviceCall, or RunUnderProgress
+// where the page shows its progress dialog) in the name of tabMulTelet; the handlers then go
+// on with the result.
+#include "Mul_TeleText/TeleTextWire.h"
+#include "mainwindow/BuiltInTab.h"
+#include "z/requests.h"
+
+#include <QObject>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TAboutBox5;
+class TAboutBox13;
+class TBitRateChart;
+class TForm1;
+class TfmSparePrg;
+
+// The reply time-outs of the tab's exchanges (ms); tests shorten them.
+struct TeleTextTabTimeouts {
+    int SettingsOnShow = 200;
+    int RateRead = 100;
+    int TsIdRead = 100;
+    int Sdt = 100;
+    int Nit = 10000;
+    int RefreshList = 1000;
+    int OutputList = 10000;
+    int SelectionWrite = 9000;
+    int Apply = 9000;
+    int ApplyPause = 100;
+    int Modify = 1000;
+    int Echoed = 3000;        // PID mapping, force video, ports
+    int ShortWrite = 200;     // org network id, intervals
+    int SparePrograms = 1000;
+    int PidPassRead = 300;
+};
+
+class TTeleTextMuxTab : public QObject, public TBuiltInTab {
+    Q_OBJECT
+public:
+    explicit TTeleTextMuxTab(QTabWidget* pageControl1);
+    ~TTeleTextMuxTab() override;
+
+    // --- TBuiltInTab --------------------------------------------------------------------
+    QList<QWidget*> Sheets() const override;
+    void DeviceSelected(const QString& ip, int port, bool online) override;
+    void SelectionChanging() override;
+    void AfterRemoteLoad() override;
+    void SheetShown(QWidget* sheet) override;
+    void SheetHidden(QWidget* sheet) override;
+    void FormShow() override;
+    void FormClose() override;
+
+    // --- the window's services ----------------------------------------------------------
+    void InitTeleTextMuxPage();
+    void RefreshTeleTextMux(bool online);
+    void ReadTeleTextMuxPrograms();
+
+    // --- handlers -------------------------------------------------------------------------
+    void PageControl13Change(int index);
+    // CH Parameters
+    void BitBtn58Click();  // Input Ch
+    void btnD47WholeRefreshClick();  // Input (every channel)
+    void BitBtn61Click();  // Output
+    void btnD47ChRefreshClick();
+    void BitBtn57Click();  // Select
+    void BitBtn60Click();  // Delete
+    void BitBtn59Click();  // Edit
+    void btnModifCAClick();
+    void TreeView8Click();
+    void TreeView9Click();
+    void LayerClick(QTreeWidget* tree, int layer);
+    void edtText2OutMuxTimeoutChange(const QString& text);
+    // Remote Setting
+    void TabSheet48Show();
+    void BitBtn64Click();  // rate Read
+    void BitBtn65Click();  // rate Setting
+    void BitBtn62Click();  // TS id Read
+    void BitBtn63Click();  // TS id Setting
+    void BitBtn66Click();  // SDT Read
+    void BitBtn67Click();  // SDT Setting
+    void Edit115Exit();
+    void Edit114Exit();
+    void btnPidMappingGetClick();
+    void btnPidMappingSetClick();
+    void btnForceVideoOptGetClick();
+    void btnForceVideoOptSetClick();
+    void btnTeleOrgNetworkIdGetClick();
+    void btnTeleOrgNetworkIdSetClick();
+    void btnTeleTextDataServicePortsClick();
+    void btnDataServicePortsClick();
+    void btnTeleMuxIntervalGetClick();
+    void btnTeleMuxIntervalSetClick();
+    void fmSparePrg1GetClick();
+    void fmSparePrg1SetClick();
+    void BitBtn77Click();  // PID Pass Send
+    void btnPsiEditClick();
+    // Realtime Monitor
+    void TabSheet49Show();
+    void TabSheet49Hide();
+    // NITParameters
+    void CheckBox10Click();
+    void CheckBox9Click();
+    void Edit121Exit();
+    void Edit122Exit();
+    void BitBtn69Click();  // Add
+    void BitBtn70Click();  // Edit
+    void BitBtn71Click();  // Delete
+    void BitBtn74Click();  // Clear
+    void BitBtn72Click();  // Save
+    void BitBtn73Click();  // Read
+    void BitBtn68Click();  // Send
+    // PID Pass
+    void BitBtn75Click();  // Add
+    void BitBtn76Click();  // Delete
+    void BitBtn78Click();  // Edit
+    void BitBtn80Click();  // Clear
+    void BitBtn79Click();  // Refresh
+
+    // The window's version query, run by ReadTeleTextMuxPrograms.
+    std::function<void()> QueryDevVersion;
+    // The window's probe flag of the status thread (TForm1::TeleTextProbeEnabled).
+    std::atomic<bool>* TeleTextProbeEnabled = nullptr;
+    // Whether the selected tree node shows the online image.
+    std::function<bool()> IsOnline;
+    TeleTextTabTimeouts Timeouts;
+
+    // --- data -----------------------------------------------------------------------------
+    uint32_t TeleTextListFormat = kPrgListService;
+    std::array<PrgTable, kTeleChannels>& TeleTextInTables() { return *m_inTables; }
+    std::array<PrgTable, kTeleChannels>& TeleTextOutTables() { return *m_outTables; }
+    std::array<CaEmmList, kTeleChannels> TeleTextInCaLists {};
+    std::array<CaEmmList, kTeleChannels> TeleTextOutCaLists {};
+
+    // --- controls -------------------------------------------------------------------------
+    QWidget* tabMulTelet = nullptr;
+    QTabWidget* PageControl13 = nullptr;
+    QWidget* TabSheet47 = nullptr;  // CH Parameters
+    QWidget* TabSheet48 = nullptr;  // Remote Setting
+    QWidget* TabSheet49 = nullptr;  // Realtime Monitor
+    QWidget* TabSheet50 = nullptr;  // NITParameters
+    QWidget* TabSheet51 = nullptr;  // PID Pass
+    QWidget* TabSheet1 = nullptr;   // Prg Backup
+
+    QTreeWidget* TreeView8 = nullptr;
+    QTreeWidget* TreeView9 = nullptr;
+    QPushButton* BitBtn58 = nullptr;
+    QPushButton* BitBtn57 = nullptr;
+    QPushButton* BitBtn59 = nullptr;
+    QPushButton* BitBtn60 = nullptr;
+    QPushButton* BitBtn61 = nullptr;
+    QPushButton* btnD47WholeRefresh = nullptr;
+    QPushButton* btnD47ChRefresh = nullptr;
+    QPushButton* btnModifCA = nullptr;
+    QTreeWidget* lvInCa = nullptr;
+    QTreeWidget* lvOutCa = nullptr;
+    QLineEdit* edtTeleMulInputEmmPid1 = nullptr;
+    QLineEdit* edtTeleMulInputEmmPid2 = nullptr;
+    QLineEdit* edtTeleMulInputCaSystemId1 = nullptr;
+    QLineEdit* edtTeleMulInputCaSystemId2 = nullptr;
+    QLineEdit* edtTeleMulOutputEmmPid1 = nullptr;
+    QLineEdit* edtTeleMulOutputEmmPid2 = nullptr;
+    QLineEdit* edtTeleMulOutputCaSystemId1 = nullptr;
+    QLineEdit* edtTeleMulOutputCaSystemId2 = nullptr;
+    QRadioButton* RadioButton85 = nullptr;  // input Layer1
+    QRadioButton* RadioButton86 = nullptr;
+    QRadioButton* RadioButton87 = nullptr;
+    QRadioButton* RadioButton88 = nullptr;  // output Layer1
+    QRadioButton* RadioButton89 = nullptr;
+    QRadioButton* RadioButton90 = nullptr;
+    QLineEdit* edtText2OutMuxTimeout = nullptr;
+
+    QLineEdit* Edit115 = nullptr;  // rate, Mbit/s
+    QPushButton* BitBtn64 = nullptr;
+    QPushButton* BitBtn65 = nullptr;
+    QLineEdit* Edit114 = nullptr;  // TS id
+    QPushButton* BitBtn62 = nullptr;
+    QPushButton* BitBtn63 = nullptr;
+    QRadioButton* RadioButton91 = nullptr;  // SDT Enable
+    QRadioButton* RadioButton92 = nullptr;  // SDT Disable
+    QPushButton* BitBtn66 = nullptr;
+    QPushButton* BitBtn67 = nullptr;
+    QGroupBox* gbPidMapping = nullptr;
+    QRadioButton* rbPidMap = nullptr;
+    QRadioButton* rbPidNotMap = nullptr;
+    QPushButton* btnPidMappingGet = nullptr;
+    QPushButton* btnPidMappingSet = nullptr;
+    QGroupBox* gbForceVideoOpt = nullptr;
+    QRadioButton* rbForceVideoOptP1 = nullptr;
+    QRadioButton* rbForceVideoOptP0 = nullptr;
+    QPushButton* btnForceVideoOptGet = nullptr;
+    QPushButton* btnForceVideoOptSet = nullptr;
+    QLineEdit* edtTeleOrgNetworkId = nullptr;
+    QPushButton* btnTeleOrgNetworkIdGet = nullptr;
+    QPushButton* btnTeleOrgNetworkIdSet = nullptr;
+    QComboBox* cbDataBroadcastPort = nullptr;
+    QComboBox* cbEPGPorts = nullptr;
+    QComboBox* cbNitSrcPort = nullptr;
+    QPushButton* btnTeleTextDataServicePorts = nullptr;
+    QPushButton* btnDataServicePorts = nullptr;
+    QGroupBox* gbTeleMuxInterval = nullptr;
+    QComboBox* cbBasicTimeUnit = nullptr;
+    QComboBox* cbPatInterval = nullptr;
+    QComboBox* cbPmtInterval = nullptr;
+    QComboBox* cbSdtInterval = nullptr;
+    QPushButton* btnTeleMuxIntervalGet = nullptr;
+    QPushButton* btnTeleMuxIntervalSet = nullptr;
+    QPushButton* btnPsiEdit = nullptr;
+
+    QLineEdit* Edit117 = nullptr;  // program count
+    QLineEdit* Edit116 = nullptr;  // rate
+    QLineEdit* Edit118 = nullptr;  // highest rate
+    TBitRateChart* Chart2 = nullptr;
+
+    QLineEdit* Edit119 = nullptr;  // Net_ID
+    QLineEdit* Edit120 = nullptr;  // network name
+    QCheckBox* CheckBox10 = nullptr;
+    QGroupBox* gbPrivateDescriptor = nullptr;
+    QLineEdit* Edit122 = nullptr;  // private tag
+    QLineEdit* Edit121 = nullptr;  // private data
+    QTreeWidget* ListView8 = nullptr;
+    QCheckBox* CheckBox9 = nullptr;
+    QPushButton* BitBtn69 = nullptr;
+    QPushButton* BitBtn70 = nullptr;
+    QPushButton* BitBtn71 = nullptr;
+    QPushButton* BitBtn74 = nullptr;
+    QPushButton* BitBtn72 = nullptr;
+    QPushButton* BitBtn73 = nullptr;
+    QPushButton* BitBtn68 = nullptr;
+
+    QTreeWidget* ListView9 = nullptr;
+    QPushButton* BitBtn75 = nullptr;
+    QPushButton* BitBtn76 = nullptr;
+    QPushButton* BitBtn78 = nullptr;
+    QPushButton* BitBtn80 = nullptr;
+    QPushButton* BitBtn79 = nullptr;
+    QPushButton* BitBtn77 = nullptr;
+
+    TfmSparePrg* fmSparePrg1 = nullptr;
+    TAboutBox5* AboutBox5 = nullptr;
+    TAboutBox13* AboutBox13 = nullptr;
+
+    // The codes last read into the port and interval lists (kept while no item carries them).
+    std::array<int, 3> PortCodes {};
+    std::array<int, 4> IntervalCodes {};
+
+private:
+    void BuildChannelPage();
+    void BuildSettingsPage();
+    void BuildMonitorPage();
+    void BuildNitPage();
+    void BuildPidPage();
+    void BuildBackupPage();
+
+    // The device selected now, on its selected port.
+    SelectedPeer Device() const;
+    // One exchange on a worker in the name of the tab; send-only when timeoutMs <= 0.
+    ExchangeResult Exchange(std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs);
+    // A write the device answers: false after the failure message when the reply does not
+    // come or does not echo the command.
+    bool AnsweredWrite(std::span<const uint8_t> request, int timeoutMs);
+    // QueryDevInfo of the selected device into TeleTextListFormat (0 without an answer).
+    void ReadListFormat();
+
+    // The channel's output table came whole from this device: only then may a selection or a
+    // program change be built from it.
+    bool OutTableFromDevice(int channel, const Peer& device) const;
+    bool AllOutTablesFromDevice(const Peer& device) const;
+    // Output lists of all channels, applied in channel order; stops at the first that does
+    // not come.
+    void ReadOutputLists();
+    // Input Ch of one channel node under the progress dialog; false when nothing came.
+    bool ReadInputChannel(QTreeWidgetItem* node);
+    void ShowInputChannel(int ch, QTreeWidgetItem* node);
+    bool SetTeleTextPrgSelected(bool selected, QTreeWidgetItem* node);
+
+    // The NIT list's rows and parameters as the file and the section see them.
+    QList<MuxNitRow> NitRows() const;
+    void AddNitRow(const MuxNitRow& row);
+    bool RunNitDialog(const MuxNitRow& start, MuxNitRow* row);
+    bool RunPidDialog(QTreeWidgetItem* row);
+    void AddPidRow(const QString& channel, const QString& oldPid, const QString& newPid);
+    // The rows of ListView9 as channels 1..8 of pairs; false after the conversion error.
+    bool PidPassOfRows(std::array<std::vector<TelePidPair>, kTeleChannels>* channels);
+
+    QTabWidget* m_pageControl1;
+    std::unique_ptr<std::array<PrgTable, kTeleChannels>> m_inTables;
+    std::unique_ptr<std::array<PrgTable, kTeleChannels>> m_outTables;
+    std::array<std::optional<Peer>, kTeleChannels> m_outSource;
+    // The format the output tables were read in.
+    uint32_t m_outFormat = kPrgListService;
+    QWidget* m_shownPage = nullptr;
+    bool m_firstShown = false;
+};
+
+// The factory of BuiltInTabFactories().TeletextMux.
+void CreateTeleTextMuxTab(TForm1& form);

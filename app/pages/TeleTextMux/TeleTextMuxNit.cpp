@@ -1,0 +1,354 @@
+// The "NITParameters " page of the teletext multiplexer tab: the NIT list with its private
+// descriptor, its file and its send.
+#include "pages/TeleTextMux/TTeleTextMuxTab.h"
+
+#include "Multiplexer/MuxTabWidgets.h"
+#include "platform/core/ReplaceFile.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/Validators.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cctype>
+
+namespace {
+
+constexpr int kNitLines = 4;
+
+// The text as the 8-bit characters a file or a section carries; nothing when it holds
+// another character.
+std::optional<QByteArray> Latin1(const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    if (QString::fromLatin1(bytes) != text)
+        return std::nullopt;
+    return bytes;
+}
+
+void SetEditColour(QWidget* edit, bool on)
+{
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, on ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Button));
+    edit->setPalette(palette);
+}
+
+bool RowComplete(const MuxNitRow& row)
+{
+    return !row.Caption.isEmpty() && !row.Lines[0].isEmpty() && !row.Lines[1].isEmpty() && !row.Lines[2].isEmpty();
+}
+
+} // namespace
+
+void TTeleTextMuxTab::BuildNitPage()
+{
+    auto* layout = new QVBoxLayout(TabSheet50);
+    auto* params = new QGroupBox(QStringLiteral("NIT Parameters"), TabSheet50);
+    auto* form = new QFormLayout(params);
+    Edit119 = Named(new QLineEdit(QStringLiteral("1"), params), "Edit119");
+    Edit120 = Named(new QLineEdit(QStringLiteral("DTV"), params), "Edit120");
+    auto* netLabel = Named(new QLabel(QStringLiteral("Net_ID  "), params), "lblTeleNetId");
+    auto* nameLabel = Named(new QLabel(QStringLiteral("Descriptor   "), params), "lblTeleDescriptor");
+    netLabel->setBuddy(Edit119);
+    nameLabel->setBuddy(Edit120);
+    form->addRow(netLabel, Edit119);
+    form->addRow(nameLabel, Edit120);
+    layout->addWidget(params);
+
+    CheckBox10 = Named(new QCheckBox(QStringLiteral("Add private description     "), TabSheet50), "CheckBox10");
+    layout->addWidget(CheckBox10);
+    gbPrivateDescriptor = Named(new QGroupBox(TabSheet50), "gbPrivateDescriptor");
+    auto* privateForm = new QFormLayout(gbPrivateDescriptor);
+    Edit122 = Named(new QLineEdit(gbPrivateDescriptor), "Edit122");
+    Edit121 = Named(new QLineEdit(gbPrivateDescriptor), "Edit121");
+    Edit122->setMaxLength(2);
+    Edit121->setMaxLength(128);
+    auto* tagLabel = Named(new QLabel(QStringLiteral("description_tag 0x       "), gbPrivateDescriptor), "lblTeleTag");
+    auto* dataLabel = Named(new QLabel(QStringLiteral("description_data 0x       "), gbPrivateDescriptor), "lblTeleData");
+    tagLabel->setBuddy(Edit122);
+    dataLabel->setBuddy(Edit121);
+    privateForm->addRow(tagLabel, Edit122);
+    privateForm->addRow(dataLabel, Edit121);
+    layout->addWidget(gbPrivateDescriptor);
+
+    ListView8 = Named(new QTreeWidget(TabSheet50), "ListView8");
+    ListView8->setRootIsDecorated(false);
+    ListView8->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView8->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView8->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView8->setHeaderLabels({ QStringLiteral("TS_ID"), QStringLiteral("Org_Net_ID"),
+                                 QStringLiteral("Frequency（MHz）"), QStringLiteral("Symbol_Rate（MBound）"),
+                                 QStringLiteral("QAM Mode") });
+    ListView8->setAccessibleName(QStringLiteral("NIT list"));
+    layout->addWidget(ListView8);
+
+    CheckBox9 = Named(new QCheckBox(QStringLiteral("Replace NIT"), TabSheet50), "CheckBox9");
+    layout->addWidget(CheckBox9);
+    auto* operation = new QGroupBox(QStringLiteral("NIT Operation"), TabSheet50);
+    auto* row = new QHBoxLayout(operation);
+    BitBtn69 = Named(new QPushButton(QStringLiteral("Add"), operation), "BitBtn69");
+    BitBtn70 = Named(new QPushButton(QStringLiteral("Edit"), operation), "BitBtn70");
+    BitBtn71 = Named(new QPushButton(QStringLiteral("Delete"), operation), "BitBtn71");
+    BitBtn74 = Named(new QPushButton(QStringLiteral("Clear"), operation), "BitBtn74");
+    BitBtn72 = Named(new QPushButton(QStringLiteral("Save"), operation), "BitBtn72");
+    BitBtn73 = Named(new QPushButton(QStringLiteral("Read"), operation), "BitBtn73");
+    for (QPushButton* b : { BitBtn69, BitBtn70, BitBtn71, BitBtn74, BitBtn72, BitBtn73 })
+        row->addWidget(b);
+    layout->addWidget(operation);
+    BitBtn68 = Named(new QPushButton(QStringLiteral("Send"), TabSheet50), "BitBtn68");
+    BitBtn68->setEnabled(false);
+    layout->addWidget(BitBtn68);
+    CheckBox9Click();
+    CheckBox10Click();
+
+    BindKeySet(Edit119, kKeysDigits | kKeysClipboard);
+    BindKeySet(Edit121, kKeysHex | kKeysClipboard);
+    BindKeySet(Edit122, kKeysHex | kKeysClipboard);
+    BindExit(Edit121, [this](QObject*) { Edit121Exit(); });
+    BindExit(Edit122, [this](QObject*) { Edit122Exit(); });
+    connect(CheckBox10, &QCheckBox::clicked, this, &TTeleTextMuxTab::CheckBox10Click);
+    connect(CheckBox9, &QCheckBox::clicked, this, &TTeleTextMuxTab::CheckBox9Click);
+    connect(BitBtn69, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn69Click);
+    connect(BitBtn70, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn70Click);
+    connect(BitBtn71, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn71Click);
+    connect(BitBtn74, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn74Click);
+    connect(BitBtn72, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn72Click);
+    connect(BitBtn73, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn73Click);
+    connect(BitBtn68, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn68Click);
+}
+
+void TTeleTextMuxTab::CheckBox10Click()
+{
+    const bool on = CheckBox10->isChecked();
+    gbPrivateDescriptor->setEnabled(on);
+    SetEditColour(Edit121, on);
+    SetEditColour(Edit122, on);
+}
+
+void TTeleTextMuxTab::CheckBox9Click()
+{
+    const bool on = CheckBox9->isChecked();
+    for (QPushButton* b : { BitBtn69, BitBtn70, BitBtn71, BitBtn72, BitBtn74 })
+        b->setEnabled(on);
+    ListView8->setEnabled(on);
+    // Grid lines stand for an editable list; the button-face colour for a locked one.
+    ListView8->setAlternatingRowColors(on);
+    SetEditColour(ListView8, on);
+}
+
+namespace {
+
+// The exit check of the private descriptor's edits: a value, in whole bytes.
+void CheckHexPairs(QWidget* owner, QLineEdit* edit)
+{
+    QString message;
+    if (edit->text().isEmpty())
+        message = QStringLiteral("Please Input Value");
+    else if (edit->text().size() % 2 != 0)
+        message = QStringLiteral("Parameter can not be odd number");
+    else
+        return;
+    ShowMessage(owner, message);
+    // The focus goes back once the change of focus that ran this check is over.
+    QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
+}
+
+} // namespace
+
+void TTeleTextMuxTab::Edit121Exit()
+{
+    CheckHexPairs(tabMulTelet, Edit121);
+}
+
+void TTeleTextMuxTab::Edit122Exit()
+{
+    CheckHexPairs(tabMulTelet, Edit122);
+}
+
+QList<MuxNitRow> TTeleTextMuxTab::NitRows() const
+{
+    return MuxNitRowsOf(ListView8);
+}
+
+void TTeleTextMuxTab::AddNitRow(const MuxNitRow& row)
+{
+    AddMuxNitRow(ListView8, row);
+}
+
+bool TTeleTextMuxTab::RunNitDialog(const MuxNitRow& start, MuxNitRow* row)
+{
+    return RunMuxNitDialog(start, row);
+}
+
+void TTeleTextMuxTab::BitBtn69Click()
+{
+    const MuxNitRow start { QString::number(ListView8->topLevelItemCount() + 1),
+                            { Edit119->text(), QStringLiteral("100"), QStringLiteral("6.875"),
+                              QLatin1String(kMuxNitModulations[3]) } };
+    MuxNitRow row;
+    if (!RunNitDialog(start, &row))
+        return;
+    if (!RowComplete(row)) {
+        ShowMessage(tabMulTelet, QStringLiteral("Please Input value"));
+        return;
+    }
+    AddNitRow(row);
+    BitBtn68->setEnabled(true);
+}
+
+void TTeleTextMuxTab::BitBtn70Click()
+{
+    QTreeWidgetItem* item = FirstSelectedRow(ListView8);
+    if (!item) {
+        ShowMessage(tabMulTelet, QStringLiteral("Please Confirm Program Number"), QString(), MsgIcon::Warning);
+        return;
+    }
+    MuxNitRow row;
+    if (!RunNitDialog({ item->text(0), item->data(0, Qt::UserRole).toStringList() }, &row))
+        return;
+    if (!RowComplete(row)) {
+        ShowMessage(tabMulTelet, QStringLiteral("Please Input value"));
+        return;
+    }
+    item->setText(0, row.Caption);
+    item->setData(0, Qt::UserRole, row.Lines);
+    for (int i = 0; i < kNitLines; ++i)
+        item->setText(i + 1, i < row.Lines.size() ? row.Lines[i] : QString());
+    BitBtn68->setEnabled(true);
+}
+
+void TTeleTextMuxTab::BitBtn71Click()
+{
+    QTreeWidgetItem* item = FirstSelectedRow(ListView8);
+    if (!item) {
+        ShowMessage(tabMulTelet, QStringLiteral("Please Selected Program Number"));
+        return;
+    }
+    delete item;
+    if (ListView8->topLevelItemCount() == 0)
+        BitBtn68->setEnabled(false);
+}
+
+void TTeleTextMuxTab::BitBtn74Click()
+{
+    ListView8->clear();
+    BitBtn68->setEnabled(false);
+}
+
+void TTeleTextMuxTab::BitBtn72Click()
+{
+    if (ListView8->topLevelItemCount() == 0)
+        return;
+    TeleNitList list;
+    list.Rows = NitRows();
+    const auto netId = Latin1(Edit119->text());
+    const auto name = Latin1(Edit120->text());
+    const auto data = Latin1(Edit121->text());
+    const auto tag = Latin1(Edit122->text());
+    if (!netId || !name || !data || !tag) {
+        ShowMessage(tabMulTelet, QStringLiteral("The NIT parameters hold characters the list file cannot carry."));
+        return;
+    }
+    list.NetId = *netId;
+    list.Name = *name;
+    list.Private = CheckBox10->isChecked();
+    list.PrivateData = *data;
+    list.PrivateTag = *tag;
+    const auto image = EncodeTeleNitListFile(list);
+    if (!image) {
+        ShowMessage(tabMulTelet, QStringLiteral("The list does not fit a NIT list file."));
+        return;
+    }
+    const QString fileName = GetSaveFileName(tabMulTelet, QStringLiteral("Save"), QStringLiteral("bin (*.bin)"));
+    if (fileName.isEmpty())
+        return;
+    if (!WriteFileReplacing(fileName, *image))
+        ShowMessage(tabMulTelet, QStringLiteral("The open file failed "));
+}
+
+void TTeleTextMuxTab::BitBtn73Click()
+{
+    const QString fileName = GetOpenFileName(tabMulTelet, QStringLiteral("Open"), QStringLiteral("bin (*.bin)"));
+    if (fileName.isEmpty())
+        return;
+    ListView8->clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(tabMulTelet, QStringLiteral("The open file failed"));
+        return;
+    }
+    const QByteArray bytes = file.read(kTeleNitListFileSize);
+    TeleNitList list;
+    const MuxNitListStatus status = DecodeTeleNitListFile(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), &list);
+    if (status == MuxNitListStatus::TooShort) {
+        ShowMessage(tabMulTelet, QStringLiteral("File type is wrong "));
+        return;
+    }
+    Edit119->setText(QString::fromLatin1(list.NetId));
+    Edit120->setText(QString::fromLatin1(list.Name));
+    Edit121->setText(QString::fromLatin1(list.PrivateData));
+    Edit122->setText(QString::fromLatin1(list.PrivateTag));
+    CheckBox10->setChecked(list.Private);
+    CheckBox10Click();
+    if (status == MuxNitListStatus::NotList) {
+        ShowMessage(tabMulTelet, QStringLiteral("The open file failed file type is wrong "));
+        return;
+    }
+    for (const MuxNitRow& row : list.Rows)
+        AddNitRow(row);
+    BitBtn68->setEnabled(true);
+}
+
+void TTeleTextMuxTab::BitBtn68Click()
+{
+    NitContent content;
+    const auto name = Latin1(Edit120->text());
+    if (!name) {
+        ShowMessage(tabMulTelet, QStringLiteral("The network name holds characters a NIT cannot carry."));
+        return;
+    }
+    try {
+        content = MuxNitContentOfRows(uint16_t(StrToInt(Edit119->text())), Edit120->text(), NitRows());
+        if (CheckBox10->isChecked()) {
+            content.privateTag = uint8_t(HexStrToInt(Edit122->text()));
+            // Whole pairs only: a last lone digit is not sent.
+            QString data = Edit121->text();
+            data.truncate(data.size() / 2 * 2);
+            for (QChar c : data)
+                if (!std::isxdigit(static_cast<unsigned char>(c.toLatin1())) || c.unicode() > 0x7F)
+                    throw EConvertError(data.toStdString());
+            content.privateText = data.toStdString();
+        }
+    } catch (const EConvertError& e) {
+        ShowConvertError(tabMulTelet, e);
+        return;
+    }
+    // The version moves on only for a NIT that is sent.
+    const auto datagram = BuildMuxNitDatagram(kTeleNitSendCmd, content, (MuxNitVersionCounter + 1) % 32);
+    if (!datagram) {
+        ShowMessage(tabMulTelet, QStringLiteral("The NIT is too long for one send (999 bytes of section at most)."));
+        return;
+    }
+    NextMuxNitVersion();
+    std::array<uint8_t, kMuxNitDatagramSize> reply {};
+    const ExchangeResult r = Exchange(*datagram, reply, Timeouts.Nit);
+    if (r && StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), kTeleNitSendCmd))
+        ShowMessage(tabMulTelet, QStringLiteral("NIT Send OK."));
+    else
+        ShowMessage(tabMulTelet, QStringLiteral("NIT Send Failed."));
+}

@@ -1,0 +1,399 @@
+// The "CH Parameters " page of the teletext multiplexer tab: input and output program
+// lists in the device's list format, the routing of programs into the output, program
+// changes and the CA lists of the output channels.
+#include "pages/TeleTextMux/TTeleTextMuxTab.h"
+
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "ModifyCa/ModifyCaList.h"
+#include "ProgramOrderFrame/ProgramInfoDialog.h"
+#include "Progress/Progress.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/devinfo.h"
+#include "z/segmented.h"
+#include "z/uitext.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool SamePeer(const Peer& a, const Peer& b)
+{
+    return a.ip == b.ip && a.port == b.port;
+}
+
+// Sets the status thread's probe flag back however the read ends.
+class TProbePause {
+public:
+    explicit TProbePause(std::atomic<bool>* flag) : m_flag(flag)
+    {
+        if (m_flag)
+            *m_flag = false;
+    }
+    ~TProbePause()
+    {
+        if (m_flag)
+            *m_flag = true;
+    }
+    TProbePause(const TProbePause&) = delete;
+    TProbePause& operator=(const TProbePause&) = delete;
+
+private:
+    std::atomic<bool>* m_flag;
+};
+
+// One list read: format 0 in one datagram (request `single`), formats 1 and 2 segmented
+// (47 43 command channel flag). The reply's bytes, or nothing.
+std::optional<std::vector<uint8_t>> ReadList(const SelectedPeer& peer, uint32_t format,
+                                             std::span<const uint8_t> single, uint8_t command, uint8_t channel,
+                                             uint8_t flag, int timeoutMs)
+{
+    std::vector<uint8_t> reply(kTeleListRoom);
+    ExchangeResult r;
+    if (format == kPrgListOneDatagram)
+        r = UdpTransactUntraced(peer, single, reply, timeoutMs);
+    else if (format == kPrgListSegmented || format == kPrgListService)
+        r = ReadSegmentedCh(peer, kTeleGroup, command, flag, channel, reply, timeoutMs);
+    else
+        return std::nullopt;
+    if (!r || r.length < 1)
+        return std::nullopt;
+    reply.resize(size_t(r.length));
+    return reply;
+}
+
+} // namespace
+
+bool TTeleTextMuxTab::OutTableFromDevice(int channel, const Peer& device) const
+{
+    const auto& source = m_outSource[size_t(channel - 1)];
+    return source && SamePeer(*source, device);
+}
+
+bool TTeleTextMuxTab::AllOutTablesFromDevice(const Peer& device) const
+{
+    for (int ch = 1; ch <= kTeleChannels; ++ch)
+        if (!OutTableFromDevice(ch, device))
+            return false;
+    return true;
+}
+
+void TTeleTextMuxTab::ReadTeleTextMuxPrograms()
+{
+    BitBtn61Click();
+    if (QueryDevVersion)
+        QueryDevVersion();
+    const auto replies = DeviceCall(tabMulTelet, [peer = Device(), timeout = Timeouts.RefreshList] {
+        std::vector<std::vector<uint8_t>> read;
+        for (int ch = 1; ch <= kTeleChannels; ++ch) {
+            std::vector<uint8_t> reply(kTeleListRoom);
+            const ExchangeResult r = ReadSegmentedCmd(peer, kTeleGroup, kTeleRefreshList, uint8_t(ch), reply, timeout);
+            if (!r || r.length < 1)
+                break;
+            reply.resize(size_t(r.length));
+            read.push_back(std::move(reply));
+        }
+        return read;
+    });
+    for (size_t i = 0; i < replies.size(); ++i) {
+        const int ch = int(i) + 1;
+        // A list that does not hold together ends the reading like a silent channel.
+        if (!DecodeTeleProgramList(kPrgListService, replies[i], &TeleTextInTables()[i], &TeleTextInCaLists[i]))
+            return;
+        QTreeWidgetItem* node = FindChNode(TreeView8, ch);
+        ClearChildNodes(node);
+        FillChannelProgramNodes(TeleTextInTables()[i], node, kAllPrograms);
+        node->setExpanded(true);
+    }
+    if (replies.size() == size_t(kTeleChannels))
+        ShowCaEmmList(TeleTextInCaLists[0], lvInCa);
+}
+
+void TTeleTextMuxTab::BitBtn58Click()
+{
+    ReadListFormat();
+    QTreeWidgetItem* node = TreeView8->currentItem();
+    if (!IsChNode(node)) {
+        ShowMessage(tabMulTelet, UiTextTable[UT_PleaseSelectChannelNumber], QString(), MsgIcon::Warning);
+        return;
+    }
+    ReadInputChannel(node);
+}
+
+bool TTeleTextMuxTab::ReadInputChannel(QTreeWidgetItem* node)
+{
+    const int ch = GetChNo(node);
+    const int timeout = DeviceTimeoutMs(DeviceTimeout::Out2TextMux);
+    if (frmProgress) {
+        frmProgress->ProgressBar1->setRange(0, timeout / 1000 + 10);
+        frmProgress->ProgressBar1->setValue(0);
+        frmProgress->Timeout = timeout + 1000;
+    }
+    struct Read {
+        uint32_t format = 0;
+        std::optional<std::vector<uint8_t>> list;
+    };
+    const Read read = RunUnderProgress(tabMulTelet, [peer = Device(), ch, timeout, flag = TeleTextProbeEnabled] {
+        // The status thread leaves the device alone while its lists travel.
+        const TProbePause pause(flag);
+        Read result;
+        DevInfoAnswer answer;
+        QueryDevInfo(peer, answer);
+        result.format = answer.PrgListFormat();
+        const auto single = TeleInputListCmd(ch);
+        result.list = ReadList(peer, result.format, single, kTeleInputList, uint8_t(ch), 0, timeout);
+        return result;
+    });
+    TeleTextListFormat = read.format;
+    // A read that brought nothing keeps the channel as it was.
+    if (!read.list)
+        return false;
+    PrgTable& table = TeleTextInTables()[size_t(ch - 1)];
+    if (!DecodeTeleProgramList(read.format, *read.list, &table, &TeleTextInCaLists[size_t(ch - 1)]))
+        return false;
+    ShowInputChannel(ch, node);
+    return true;
+}
+
+void TTeleTextMuxTab::ShowInputChannel(int ch, QTreeWidgetItem* node)
+{
+    ClearChildNodes(node);
+    FillChannelProgramNodes(TeleTextInTables()[size_t(ch - 1)], node, kAllPrograms);
+    node->setExpanded(true);
+    ShowCaEmmList(TeleTextInCaLists[size_t(ch - 1)], lvInCa);
+}
+
+void TTeleTextMuxTab::btnD47WholeRefreshClick()
+{
+    if (TreeView8->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem* root = TreeView8->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i) {
+        TreeView8->setCurrentItem(root->child(i));
+        BitBtn58Click();
+    }
+}
+
+void TTeleTextMuxTab::ReadOutputLists()
+{
+    const Peer device = Device();
+    const uint32_t format = TeleTextListFormat;
+    const auto lists = DeviceCall(tabMulTelet, [peer = Device(), format, timeout = Timeouts.OutputList] {
+        std::vector<std::vector<uint8_t>> read;
+        for (int ch = 1; ch <= kTeleChannels; ++ch) {
+            const auto single = TeleOutputListCmd(ch, false);
+            auto list = ReadList(peer, format, single, kTeleOutputList, uint8_t(ch), 0, timeout);
+            if (!list)
+                break;
+            read.push_back(std::move(*list));
+        }
+        return read;
+    });
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const int ch = int(i) + 1;
+        if (!DecodeTeleProgramList(format, lists[i], &TeleTextOutTables()[i], &TeleTextOutCaLists[i]))
+            break;
+        m_outSource[i] = device;
+        QTreeWidgetItem* node = FindChNode(TreeView9, ch);
+        ClearChildNodes(node);
+        FillChannelProgramNodes(TeleTextOutTables()[i], node, 1);
+        node->setExpanded(true);
+    }
+    m_outFormat = format;
+    if (!lists.empty())
+        ShowCaEmmList(TeleTextOutCaLists[lists.size() - 1], lvOutCa);
+}
+
+void TTeleTextMuxTab::BitBtn61Click()
+{
+    ReadListFormat();
+    ReadOutputLists();
+}
+
+void TTeleTextMuxTab::btnD47ChRefreshClick()
+{
+    QTreeWidgetItem* node = TreeView9->currentItem();
+    if (!IsChNode(node))
+        return;
+    const int ch = GetChNo(node);
+    const Peer device = Device();
+    const auto list = DeviceCall(tabMulTelet, [peer = Device(), ch, timeout = Timeouts.OutputList] {
+        const auto single = TeleOutputListCmd(ch, false);
+        return ReadList(peer, kPrgListService, single, kTeleOutputList, uint8_t(ch), 0, timeout);
+    });
+    if (!list)
+        return;
+    const size_t i = size_t(ch - 1);
+    if (!DecodeTeleProgramList(kPrgListService, *list, &TeleTextOutTables()[i], &TeleTextOutCaLists[i]))
+        return;
+    // Read in format 2 whatever the device's format: a selection then waits for " Output".
+    if (m_outFormat == kPrgListService)
+        m_outSource[i] = device;
+    else
+        m_outSource[i].reset();
+    ClearChildNodes(node);
+    FillChannelProgramNodes(TeleTextOutTables()[i], node, 1);
+    node->setExpanded(true);
+    ShowCaEmmList(TeleTextOutCaLists[i], lvOutCa);
+}
+
+void TTeleTextMuxTab::TreeView8Click()
+{
+    BitBtn58->setEnabled(false);
+    BitBtn57->setEnabled(false);
+    QTreeWidgetItem* node = TreeView8->currentItem();
+    if (!node)
+        return;
+    BitBtn58->setEnabled(IsChNode(node));
+    BitBtn57->setEnabled(IsPrgNode(node));
+    if (const int ch = GetChNoOf(node); ch >= 1 && ch <= kTeleChannels)
+        ShowCaEmmList(TeleTextInCaLists[size_t(ch - 1)], lvInCa);
+}
+
+void TTeleTextMuxTab::TreeView9Click()
+{
+    btnD47ChRefresh->setEnabled(false);
+    BitBtn59->setEnabled(false);
+    BitBtn60->setEnabled(false);
+    QTreeWidgetItem* node = TreeView9->currentItem();
+    if (!node)
+        return;
+    btnD47ChRefresh->setEnabled(IsChNode(node));
+    BitBtn59->setEnabled(IsPrgNode(node));
+    BitBtn60->setEnabled(IsPrgNode(node));
+    if (const int ch = GetChNoOf(node); ch >= 1 && ch <= kTeleChannels)
+        ShowCaEmmList(TeleTextOutCaLists[size_t(ch - 1)], lvOutCa);
+}
+
+// --- routing ------------------------------------------------------------------------------
+
+bool TTeleTextMuxTab::SetTeleTextPrgSelected(bool selected, QTreeWidgetItem* node)
+{
+    if (!IsPrgNode(node)) {
+        ShowMessage(tabMulTelet, UiTextTable[UT_PleaseSelectProgramNumber], QString(), MsgIcon::Warning);
+        return false;
+    }
+    QTreeWidget* tree = node->treeWidget();
+    SetNodeImage(node, 4);
+    const int ch = GetChNo(node->parent());
+    const int idx = GetPrgIndex(node);
+    const Peer device = Device();
+    // The selection carries every channel's row: each must be this device's, read whole, in
+    // the format the write takes.
+    std::optional<std::vector<uint8_t>> request;
+    if (AllOutTablesFromDevice(device) && m_outFormat == TeleTextListFormat) {
+        std::array<const PrgTable*, kTeleChannels> tables;
+        for (int i = 0; i < kTeleChannels; ++i)
+            tables[size_t(i)] = &TeleTextOutTables()[size_t(i)];
+        request = TeleSelectionWriteCmd(TeleTextListFormat, tables, ch, idx, selected);
+    }
+    if (!request) {
+        ShowOperationFailed(tabMulTelet);
+        return false;
+    }
+    std::array<uint8_t, 64> reply {};
+    const ExchangeResult r = Exchange(*request, reply, Timeouts.SelectionWrite);
+    const bool taken = r && TeleEchoes(std::span<const uint8_t>(reply).first(size_t(r.length)), *request);
+    bool done = false;
+    if (taken) {
+        TeleTextOutTables()[size_t(ch - 1)].Items[idx].Selected = selected ? 1 : 0;
+        const auto apply = TeleOutputListCmd(ch, true);
+        const ExchangeResult applied = DeviceCall(tabMulTelet, [device, apply, &reply, t = Timeouts] {
+            const ExchangeResult result = UdpTransactUntraced(device, apply, reply, t.Apply);
+            std::this_thread::sleep_for(std::chrono::milliseconds(t.ApplyPause));
+            return result;
+        });
+        done = applied && TeleEchoes(std::span<const uint8_t>(reply).first(size_t(applied.length)), apply);
+    }
+    // The device hears of the change whether or not the write came through.
+    const auto notice = TelePrgSelectNotice(selected, ch, idx);
+    DeviceCall(tabMulTelet, [device, notice] { return UdpTransactUntraced(device, notice, {}, 0); });
+    if (!done) {
+        ShowOperationFailed(tabMulTelet);
+        return false;
+    }
+    TreeView9->setCurrentItem(FindChNode(TreeView9, ch));
+    QTreeWidgetItem* parent = node->parent();
+    const int at = parent->indexOfChild(node);
+    QTreeWidgetItem* sibling = at + 1 < parent->childCount() ? parent->child(at + 1)
+                               : at > 0                      ? parent->child(at - 1)
+                                                             : nullptr;
+    const int siblingIdx = sibling ? GetPrgIndex(sibling) : -1;
+    BitBtn61Click();
+    if (siblingIdx >= 0)
+        if (QTreeWidgetItem* again = FindPrgNode(tree, ch, siblingIdx))
+            tree->setCurrentItem(again);
+    tree->setFocus();
+    return true;
+}
+
+void TTeleTextMuxTab::BitBtn57Click()
+{
+    SetTeleTextPrgSelected(true, TreeView8->currentItem());
+}
+
+void TTeleTextMuxTab::BitBtn60Click()
+{
+    QTreeWidgetItem* node = TreeView9->currentItem();
+    if (!IsPrgNode(node)) {
+        ShowMessage(tabMulTelet, UiTextTable[UT_PleaseSelectProgramNumber], QString(), MsgIcon::Warning);
+        return;
+    }
+    if (QTreeWidgetItem* input = FindPrgNode(TreeView8, GetChNo(node->parent()), GetPrgIndex(node)))
+        SetNodeImage(input, 6);
+    SetTeleTextPrgSelected(false, node);
+}
+
+void TTeleTextMuxTab::BitBtn59Click()
+{
+    QTreeWidgetItem* node = TreeView9->currentItem();
+    if (!IsPrgNode(node)) {
+        ShowMessage(tabMulTelet, UiTextTable[UT_PleaseSelectProgramNumber], QString(), MsgIcon::Warning);
+        return;
+    }
+    QTreeWidgetItem* channelNode = node->parent();
+    const int ch = GetChNo(channelNode);
+    const int idx = GetPrgIndex(node);
+    const PrgTable& table = TeleTextOutTables()[size_t(ch - 1)];
+    if (!OutTableFromDevice(ch, Device()) || idx < 0 || idx >= table.Count) {
+        ShowOperationFailed(tabMulTelet);
+        return;
+    }
+    PrgInfo record = table.Items[idx];
+    FillProgramInfoRows(AboutBox13, record, false);
+    if (ExecModal(AboutBox13) != QDialog::Accepted)
+        return;
+    if (!ReadProgramInfoRows(AboutBox13, record, false))
+        return;
+    const auto request = TeleProgramModifyCmd(m_outFormat, record);
+    if (!request) {
+        ShowOperationFailed(tabMulTelet);
+        return;
+    }
+    if (!AnsweredWrite(*request, Timeouts.Modify))
+        return;
+    TreeView9->setCurrentItem(channelNode);
+    BitBtn61Click();
+}
+
+void TTeleTextMuxTab::btnModifCAClick()
+{
+    const int ch = GetChNoOf(TreeView9->currentItem());
+    if (ch < 1 || ch > kTeleChannels)
+        return;
+    try {
+        ModifyCaList(0x47, kTeleGroup, 0x07, Device(), ch, lvOutCa, TeleTextOutCaLists[size_t(ch - 1)]);
+    } catch (const EConvertError& e) {
+        ShowConvertError(tabMulTelet, e);
+    }
+}

@@ -1,0 +1,526 @@
+// The "Remote Setting" and "Prg Backup" pages of the teletext multiplexer tab: output rate,
+// TS id, SDT, PID mapping, force video, org network id, data-server ports, table intervals,
+// the backup programs, the PID pass send and the PSI/SI editor.
+#include "pages/TeleTextMux/TTeleTextMuxTab.h"
+
+#include "Multiplexer/MuxWire.h"
+#include "PsiEditor/PsiEditor.h"
+#include "SparePrograms/SparePrgFrame.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/Validators.h"
+#include "z/namevalue.h"
+#include "z/devnode.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTeleTextType = 12;
+constexpr int kSettingsReadSize = 10;
+constexpr int kTsIdReadSize = 8;
+constexpr int kMaxRateMbps = 120;
+
+inline constexpr TNameValue kTeleServicePorts[] = { { "Disable", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 },
+                                                    { "4", 4 },       { "5", 5 }, { "6", 6 }, { "7", 7 },
+                                                    { "8", 8 } };
+inline constexpr TNameValue kTeleNitSourcePorts[] = { { "Manual", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 },
+                                                      { "4", 4 },      { "5", 5 }, { "6", 6 }, { "7", 7 },
+                                                      { "8", 8 } };
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text)
+{
+    return Named(new QPushButton(text, parent), name);
+}
+
+QRadioButton* Radio(QWidget* parent, const char* name, const QString& text)
+{
+    return Named(new QRadioButton(text, parent), name);
+}
+
+QComboBox* Combo(QWidget* parent, const char* name, const QString& label, QFormLayout* form)
+{
+    auto* combo = Named(new QComboBox(parent), name);
+    auto* caption = new QLabel(label, parent);
+    caption->setBuddy(combo);
+    form->addRow(caption, combo);
+    return combo;
+}
+
+std::span<const uint8_t> Came(std::span<const uint8_t> reply, const ExchangeResult& r)
+{
+    return reply.first(size_t(std::max(0, r.length)));
+}
+
+} // namespace
+
+void TTeleTextMuxTab::BuildSettingsPage()
+{
+    auto* layout = new QVBoxLayout(TabSheet48);
+    auto* stream = new QGroupBox(QStringLiteral("Stream"), TabSheet48);
+    auto* streamRow = new QHBoxLayout(stream);
+    auto* rateLabel = Named(new QLabel(QStringLiteral("Output Bitrate "), stream), "lblTeleOutputBitrate");
+    Edit115 = Named(new QLineEdit(QStringLiteral("54.000"), stream), "Edit115");
+    Edit115->setMaxLength(7);
+    rateLabel->setBuddy(Edit115);
+    BitBtn64 = Button(stream, "BitBtn64", QStringLiteral("Read"));
+    BitBtn65 = Button(stream, "BitBtn65", QStringLiteral("Setting"));
+    streamRow->addWidget(rateLabel);
+    streamRow->addWidget(Edit115);
+    streamRow->addWidget(new QLabel(QStringLiteral("Mbps"), stream));
+    streamRow->addWidget(BitBtn64);
+    streamRow->addWidget(BitBtn65);
+    layout->addWidget(stream);
+
+    auto* tsId = new QGroupBox(QStringLiteral("TS_ID"), TabSheet48);
+    auto* tsRow = new QHBoxLayout(tsId);
+    auto* tsLabel = Named(new QLabel(QStringLiteral("TS ID"), tsId), "lblTeleTsId");
+    Edit114 = Named(new QLineEdit(QStringLiteral("0"), tsId), "Edit114");
+    Edit114->setMaxLength(5);
+    tsLabel->setBuddy(Edit114);
+    BitBtn62 = Button(tsId, "BitBtn62", QStringLiteral("Read"));
+    BitBtn63 = Button(tsId, "BitBtn63", QStringLiteral("Setting"));
+    tsRow->addWidget(tsLabel);
+    tsRow->addWidget(Edit114);
+    tsRow->addWidget(BitBtn62);
+    tsRow->addWidget(BitBtn63);
+    layout->addWidget(tsId);
+
+    auto* sdt = new QGroupBox(QStringLiteral("SDT"), TabSheet48);
+    auto* sdtRow = new QHBoxLayout(sdt);
+    RadioButton91 = Radio(sdt, "RadioButton91", QStringLiteral("Enable "));
+    RadioButton92 = Radio(sdt, "RadioButton92", QStringLiteral("Disable"));
+    RadioButton91->setChecked(true);
+    BitBtn66 = Button(sdt, "BitBtn66", QStringLiteral("Read"));
+    BitBtn67 = Button(sdt, "BitBtn67", QStringLiteral("Setting"));
+    for (QWidget* w : std::initializer_list<QWidget*> { RadioButton91, RadioButton92, BitBtn66, BitBtn67 })
+        sdtRow->addWidget(w);
+    layout->addWidget(sdt);
+
+    gbPidMapping = Named(new QGroupBox(QStringLiteral("PID Mapping"), TabSheet48), "gbPidMapping");
+    auto* mapRow = new QHBoxLayout(gbPidMapping);
+    rbPidMap = Radio(gbPidMapping, "rbPidMap", QStringLiteral("Yes"));
+    rbPidNotMap = Radio(gbPidMapping, "rbPidNotMap", QStringLiteral("No"));
+    rbPidMap->setChecked(true);
+    btnPidMappingGet = Button(gbPidMapping, "btnPidMappingGet", QStringLiteral("Read"));
+    btnPidMappingSet = Button(gbPidMapping, "btnPidMappingSet", QStringLiteral("Setting"));
+    for (QWidget* w : std::initializer_list<QWidget*> { rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet })
+        mapRow->addWidget(w);
+    layout->addWidget(gbPidMapping);
+
+    gbForceVideoOpt = Named(new QGroupBox(QStringLiteral("Force Video Optition"), TabSheet48), "gbForceVideoOpt");
+    auto* videoRow = new QHBoxLayout(gbForceVideoOpt);
+    rbForceVideoOptP1 = Radio(gbForceVideoOpt, "rbForceVideoOptP1", QStringLiteral("Reserved 1  "));
+    rbForceVideoOptP0 = Radio(gbForceVideoOpt, "rbForceVideoOptP0", QStringLiteral("Reserved 0  "));
+    rbForceVideoOptP1->setChecked(true);
+    btnForceVideoOptGet = Button(gbForceVideoOpt, "btnForceVideoOptGet", QStringLiteral("Read"));
+    btnForceVideoOptSet = Button(gbForceVideoOpt, "btnForceVideoOptSet", QStringLiteral("Setting"));
+    for (QWidget* w : std::initializer_list<QWidget*> { rbForceVideoOptP1, rbForceVideoOptP0, btnForceVideoOptGet,
+                                                        btnForceVideoOptSet })
+        videoRow->addWidget(w);
+    gbForceVideoOpt->setVisible(false);
+    layout->addWidget(gbForceVideoOpt);
+
+    auto* orgRow = new QHBoxLayout();
+    auto* orgLabel = Named(new QLabel(QStringLiteral("Org Network id"), TabSheet48), "lblTeleOrgNetworkId");
+    edtTeleOrgNetworkId = Named(new QLineEdit(TabSheet48), "edtTeleOrgNetworkId");
+    edtTeleOrgNetworkId->setMaxLength(7);
+    orgLabel->setBuddy(edtTeleOrgNetworkId);
+    btnTeleOrgNetworkIdGet = Button(TabSheet48, "btnTeleOrgNetworkIdGet", QStringLiteral("Read"));
+    btnTeleOrgNetworkIdSet = Button(TabSheet48, "btnTeleOrgNetworkIdSet", QStringLiteral("Setting"));
+    orgRow->addWidget(orgLabel);
+    orgRow->addWidget(edtTeleOrgNetworkId);
+    orgRow->addWidget(btnTeleOrgNetworkIdGet);
+    orgRow->addWidget(btnTeleOrgNetworkIdSet);
+    layout->addLayout(orgRow);
+
+    auto* server = new QGroupBox(QStringLiteral("Data  Server"), TabSheet48);
+    auto* serverForm = new QFormLayout(server);
+    cbDataBroadcastPort = Combo(server, "cbDataBroadcastPort", QStringLiteral("Broadcast Port"), serverForm);
+    cbEPGPorts = Combo(server, "cbEPGPorts", QStringLiteral("EPG Port"), serverForm);
+    cbNitSrcPort = Combo(server, "cbNitSrcPort", QStringLiteral("Nit Source Port"), serverForm);
+    btnTeleTextDataServicePorts = Button(server, "btnTeleTextDataServicePorts", QStringLiteral("Read"));
+    btnDataServicePorts = Button(server, "btnDataServicePorts", QStringLiteral("Setting"));
+    serverForm->addRow(btnTeleTextDataServicePorts, btnDataServicePorts);
+    layout->addWidget(server);
+
+    gbTeleMuxInterval = Named(new QGroupBox(QStringLiteral("Interval"), TabSheet48), "gbTeleMuxInterval");
+    auto* intervalForm = new QFormLayout(gbTeleMuxInterval);
+    cbBasicTimeUnit = Combo(gbTeleMuxInterval, "cbBasicTimeUnit", QStringLiteral("Unit"), intervalForm);
+    cbPatInterval = Combo(gbTeleMuxInterval, "cbPatInterval", QStringLiteral("PAT"), intervalForm);
+    cbPmtInterval = Combo(gbTeleMuxInterval, "cbPmtInterval", QStringLiteral("PMT"), intervalForm);
+    cbSdtInterval = Combo(gbTeleMuxInterval, "cbSdtInterval", QStringLiteral("SDT"), intervalForm);
+    btnTeleMuxIntervalGet = Button(gbTeleMuxInterval, "btnTeleMuxIntervalGet", QStringLiteral("Read"));
+    btnTeleMuxIntervalSet = Button(gbTeleMuxInterval, "btnTeleMuxIntervalSet", QStringLiteral("Setting"));
+    intervalForm->addRow(btnTeleMuxIntervalGet, btnTeleMuxIntervalSet);
+    layout->addWidget(gbTeleMuxInterval);
+
+    btnPsiEdit = Button(TabSheet48, "btnPsiEdit", QStringLiteral("PSI/SI Editor"));
+    layout->addWidget(btnPsiEdit);
+    layout->addStretch();
+
+    BindKeySet(Edit115, kKeysDigits | kKeysDot | kKeysClipboard);
+    BindKeySet(Edit114, kKeysDigits | kKeysClipboard);
+    BindExit(Edit115, [this](QObject*) { Edit115Exit(); });
+    BindExit(Edit114, [this](QObject*) { Edit114Exit(); });
+    connect(BitBtn64, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn64Click);
+    connect(BitBtn65, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn65Click);
+    connect(BitBtn62, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn62Click);
+    connect(BitBtn63, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn63Click);
+    connect(BitBtn66, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn66Click);
+    connect(BitBtn67, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn67Click);
+    connect(btnPidMappingGet, &QPushButton::clicked, this, &TTeleTextMuxTab::btnPidMappingGetClick);
+    connect(btnPidMappingSet, &QPushButton::clicked, this, &TTeleTextMuxTab::btnPidMappingSetClick);
+    connect(btnForceVideoOptGet, &QPushButton::clicked, this, &TTeleTextMuxTab::btnForceVideoOptGetClick);
+    connect(btnForceVideoOptSet, &QPushButton::clicked, this, &TTeleTextMuxTab::btnForceVideoOptSetClick);
+    connect(btnTeleOrgNetworkIdGet, &QPushButton::clicked, this, &TTeleTextMuxTab::btnTeleOrgNetworkIdGetClick);
+    connect(btnTeleOrgNetworkIdSet, &QPushButton::clicked, this, &TTeleTextMuxTab::btnTeleOrgNetworkIdSetClick);
+    connect(btnTeleTextDataServicePorts, &QPushButton::clicked, this,
+            &TTeleTextMuxTab::btnTeleTextDataServicePortsClick);
+    connect(btnDataServicePorts, &QPushButton::clicked, this, &TTeleTextMuxTab::btnDataServicePortsClick);
+    connect(btnTeleMuxIntervalGet, &QPushButton::clicked, this, &TTeleTextMuxTab::btnTeleMuxIntervalGetClick);
+    connect(btnTeleMuxIntervalSet, &QPushButton::clicked, this, &TTeleTextMuxTab::btnTeleMuxIntervalSetClick);
+    connect(btnPsiEdit, &QPushButton::clicked, this, &TTeleTextMuxTab::btnPsiEditClick);
+}
+
+void TTeleTextMuxTab::InitTeleTextMuxPage()
+{
+    PageControl13->setTabVisible(PageControl13->indexOf(TabSheet1), false);
+    FillAndChooseFirst(cbDataBroadcastPort, kTeleServicePorts);
+    FillAndChooseFirst(cbEPGPorts, kTeleServicePorts);
+    FillAndChooseFirst(cbNitSrcPort, kTeleNitSourcePorts);
+    PortCodes = { 0, 0, 0 };
+}
+
+// --- rate, TS id, SDT ------------------------------------------------------------------------
+
+void TTeleTextMuxTab::TabSheet48Show()
+{
+    ISelectedDevice* provider = SelectedDeviceProvider();
+    if (!provider || provider->GetSelectedNodeType() != kTeleTextType || !IsOnline || !IsOnline())
+        return;
+    std::array<uint8_t, kSettingsReadSize> reply {};
+    const ExchangeResult r = Exchange(kTeleTextSettingsCmd, reply, Timeouts.SettingsOnShow);
+    if (!r)
+        return;
+    const auto came = Came(reply, r);
+    uint32_t kbps = 0;
+    uint16_t tsId = 0;
+    if (DecodeTeleTextRate(came, &kbps))
+        Edit115->setText(QString::asprintf("%.3f", double(float(kbps * 0.001))));
+    if (DecodeTeleTextTsId(came, &tsId))
+        Edit114->setText(QString::number(tsId));
+    BitBtn66Click();
+}
+
+void TTeleTextMuxTab::BitBtn64Click()
+{
+    std::array<uint8_t, kSettingsReadSize> reply {};
+    const ExchangeResult r = Exchange(kTeleTextSettingsCmd, reply, Timeouts.RateRead);
+    uint32_t kbps = 0;
+    if (r && DecodeTeleTextRate(Came(reply, r), &kbps))
+        Edit115->setText(QString::asprintf("%.3f", double(float(kbps * 0.001))));
+}
+
+void TTeleTextMuxTab::BitBtn65Click()
+{
+    int kbps = 0;
+    try {
+        kbps = MuxRateTextToKbps(Edit115->text());
+    } catch (const EConvertError& e) {
+        ShowConvertError(tabMulTelet, e);
+        return;
+    }
+    const auto cmd = TeleTextRateSetCmd(uint32_t(kbps));
+    Exchange(cmd, {}, 0);
+}
+
+void TTeleTextMuxTab::BitBtn62Click()
+{
+    std::array<uint8_t, kTsIdReadSize> reply {};
+    const ExchangeResult r = Exchange(kTeleTextSettingsCmd, reply, Timeouts.TsIdRead);
+    uint16_t tsId = 0;
+    if (r && DecodeTeleTextTsId(Came(reply, r), &tsId))
+        Edit114->setText(QString::number(tsId));
+}
+
+void TTeleTextMuxTab::BitBtn63Click()
+{
+    int value = 0;
+    if (!StrToIntOrShow(tabMulTelet, Edit114->text(), &value))
+        return;
+    const auto cmd = TeleTextTsIdSetCmd(uint16_t(value));
+    Exchange(cmd, {}, 0);
+}
+
+void TTeleTextMuxTab::BitBtn66Click()
+{
+    // Room for one byte more than the answer, so a longer answer is told from the right one.
+    std::array<uint8_t, kTeleTextSdtReplySize + 1> reply {};
+    const ExchangeResult r = Exchange(kTeleTextSdtRead, reply, Timeouts.Sdt);
+    if (!r || r.length != kTeleTextSdtReplySize)
+        return;
+    if (reply[4] == 1)
+        RadioButton91->setChecked(true);
+    else
+        RadioButton92->setChecked(true);
+}
+
+void TTeleTextMuxTab::BitBtn67Click()
+{
+    const auto cmd = TeleTextSdtSetCmd(RadioButton91->isChecked());
+    std::array<uint8_t, 6> reply {};
+    const ExchangeResult r = Exchange(cmd, reply, Timeouts.Sdt);
+    if (!r)
+        ShowMessage(tabMulTelet, QStringLiteral("Setting SDT Failed"));
+}
+
+void TTeleTextMuxTab::Edit115Exit()
+{
+    const QString text = Edit115->text();
+    if (text.isEmpty())
+        return;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (ok && (v > kMaxRateMbps || v < 0))
+        ShowMessage(tabMulTelet, QStringLiteral("Input Value Max=120Mbps,Min=0Mbps"), QString(), MsgIcon::Warning);
+}
+
+void TTeleTextMuxTab::Edit114Exit()
+{
+    const QString text = Edit114->text();
+    if (text.isEmpty())
+        return;
+    bool ok = false;
+    const long long v = text.toLongLong(&ok);
+    if (ok && (v > 65535 || v < 0))
+        ShowMessage(tabMulTelet, QStringLiteral("Input Value Max=65535,Min=0"), QString(), MsgIcon::Warning);
+}
+
+// --- two-state settings ------------------------------------------------------------------------
+
+namespace {
+
+// Reads 47 43 cmd 00; the value byte of an echoing reply, or nothing.
+std::optional<uint8_t> ReadSwitch(QObject* owner, const SelectedPeer& device, uint8_t command, int timeoutMs)
+{
+    const auto request = TeleReadCmd(command);
+    std::array<uint8_t, 1024> reply {};
+    const ExchangeResult r = DeviceCall(owner, [peer = Peer(device), request, &reply, timeoutMs] {
+        return UdpTransactEcho(peer, request, reply, timeoutMs);
+    });
+    if (!r || r.length < 5)
+        return std::nullopt;
+    return reply[4];
+}
+
+bool WriteSwitch(QObject* owner, const SelectedPeer& device, uint8_t command, uint8_t value, int timeoutMs)
+{
+    const auto header = TeleWriteHeader(command);
+    const std::array<uint8_t, 5> request { header[0], header[1], header[2], header[3], value };
+    std::array<uint8_t, 1024> reply {};
+    const ExchangeResult r = DeviceCall(owner, [peer = Peer(device), request, &reply, timeoutMs] {
+        return UdpTransactEcho(peer, request, reply, timeoutMs);
+    });
+    return bool(r);
+}
+
+} // namespace
+
+void TTeleTextMuxTab::btnPidMappingGetClick()
+{
+    const auto v = ReadSwitch(tabMulTelet, Device(), kTelePidMapping, Timeouts.Echoed);
+    if (!v) {
+        ShowOperationFailed(tabMulTelet);
+        return;
+    }
+    (*v == 0 ? rbPidMap : rbPidNotMap)->setChecked(true);
+}
+
+void TTeleTextMuxTab::btnPidMappingSetClick()
+{
+    if (!WriteSwitch(tabMulTelet, Device(), kTelePidMapping, rbPidNotMap->isChecked() ? 1 : 0, Timeouts.Echoed))
+        ShowOperationFailed(tabMulTelet);
+}
+
+void TTeleTextMuxTab::btnForceVideoOptGetClick()
+{
+    const auto v = ReadSwitch(tabMulTelet, Device(), kTeleForceVideo, Timeouts.Echoed);
+    if (!v) {
+        ShowOperationFailed(tabMulTelet);
+        return;
+    }
+    (*v == 1 ? rbForceVideoOptP0 : rbForceVideoOptP1)->setChecked(true);
+}
+
+void TTeleTextMuxTab::btnForceVideoOptSetClick()
+{
+    if (!WriteSwitch(tabMulTelet, Device(), kTeleForceVideo, rbForceVideoOptP0->isChecked() ? 1 : 0,
+                     Timeouts.Echoed))
+        ShowOperationFailed(tabMulTelet);
+}
+
+// --- org network id, ports, intervals ----------------------------------------------------------
+
+void TTeleTextMuxTab::btnTeleOrgNetworkIdGetClick()
+{
+    const auto request = TeleReadCmd(kTeleOrgNetworkId);
+    uint16_t value = 0;
+    const ExchangeResult r = DeviceCall(tabMulTelet, [peer = Peer(Device()), request, &value] {
+        return ReadWordAfter(peer, request, value);
+    });
+    // A read that brought nothing keeps the text as it was.
+    if (r)
+        edtTeleOrgNetworkId->setText(QString::number(value));
+}
+
+void TTeleTextMuxTab::btnTeleOrgNetworkIdSetClick()
+{
+    int value = 0;
+    if (!StrToIntOrShow(tabMulTelet, edtTeleOrgNetworkId->text(), &value))
+        return;
+    const auto header = TeleWriteHeader(kTeleOrgNetworkId);
+    const std::array<uint8_t, 6> request { header[0], header[1], header[2], header[3], uint8_t(value >> 8),
+                                           uint8_t(value) };
+    AnsweredWrite(request, Timeouts.ShortWrite);
+}
+
+void TTeleTextMuxTab::btnTeleTextDataServicePortsClick()
+{
+    const auto request = TeleReadCmd(kTeleDataPorts);
+    std::array<uint8_t, 3> ports {};
+    const ExchangeResult r = DeviceCall(tabMulTelet, [peer = Peer(Device()), request, &ports] {
+        return Read3After(peer, request, ports);
+    });
+    if (!r)
+        return;
+    QComboBox* combos[3] = { cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort };
+    for (int i = 0; i < 3; ++i) {
+        PortCodes[size_t(i)] = ports[size_t(i)];
+        ShowCode(combos[i], ports[size_t(i)]);
+    }
+}
+
+void TTeleTextMuxTab::btnDataServicePortsClick()
+{
+    QComboBox* combos[3] = { cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort };
+    const auto header = TeleWriteHeader(kTeleDataPorts);
+    std::vector<uint8_t> request(header.begin(), header.end());
+    for (int i = 0; i < 3; ++i)
+        request.push_back(uint8_t(ChosenCode(combos[i], PortCodes[size_t(i)])));
+    AnsweredWrite(request, Timeouts.ShortWrite);
+}
+
+void TTeleTextMuxTab::btnTeleMuxIntervalGetClick()
+{
+    const auto request = TeleReadCmd(kTeleIntervals);
+    std::array<uint8_t, 4> values {};
+    const ExchangeResult r = DeviceCall(tabMulTelet, [peer = Peer(Device()), request, &values, t = Timeouts.ShortWrite] {
+        return ReadAfterEcho(peer, request, values, t);
+    });
+    if (!r)
+        return;
+    QComboBox* combos[4] = { cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval };
+    for (int i = 0; i < 4; ++i) {
+        IntervalCodes[size_t(i)] = values[size_t(i)];
+        ShowCode(combos[i], values[size_t(i)]);
+    }
+}
+
+void TTeleTextMuxTab::btnTeleMuxIntervalSetClick()
+{
+    QComboBox* combos[4] = { cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval };
+    const auto header = TeleWriteHeader(kTeleIntervals);
+    std::vector<uint8_t> request(header.begin(), header.end());
+    for (int i = 0; i < 4; ++i)
+        request.push_back(uint8_t(ChosenCode(combos[i], IntervalCodes[size_t(i)])));
+    AnsweredWrite(request, Timeouts.ShortWrite);
+}
+
+// --- backup programs -------------------------------------------------------------------------
+
+void TTeleTextMuxTab::fmSparePrg1GetClick()
+{
+    const auto request = TeleReadCmd(kTeleSparePrograms);
+    std::vector<uint8_t> reply(16384);
+    const ExchangeResult r = Exchange(request, reply, Timeouts.SparePrograms);
+    if (!r || r.length <= 4 || !TeleEchoes(Came(reply, r), request)) {
+        ShowOperationFailed(tabMulTelet);
+        return;
+    }
+    if (SparePrgFromBuffer(fmSparePrg1, reply.data() + 4, r.length - 4) < 0)
+        ShowOperationFailed(tabMulTelet);
+}
+
+void TTeleTextMuxTab::fmSparePrg1SetClick()
+{
+    const auto header = TeleWriteHeader(kTeleSparePrograms);
+    std::vector<uint8_t> request(header.begin(), header.end());
+    request.resize(header.size() + kTeleSpareTableSize, 0);
+    if (SparePrgToBuffer(fmSparePrg1, request.data() + header.size(), kTeleSpareTableSize) < 0)
+        return;
+    AnsweredWrite(request, Timeouts.SparePrograms);
+}
+
+// --- PID pass send, PSI editor ------------------------------------------------------------------
+
+bool TTeleTextMuxTab::PidPassOfRows(std::array<std::vector<TelePidPair>, kTeleChannels>* channels)
+{
+    std::array<std::vector<TelePidPair>, kTeleChannels> read;
+    try {
+        for (int i = 0; i < ListView9->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = ListView9->topLevelItem(i);
+            const int ch = StrToInt(row->text(0));
+            if (ch < 1 || ch > kTeleChannels)
+                continue;
+            read[size_t(ch - 1)].push_back(
+                { uint16_t(StrToInt(row->text(1))), uint16_t(StrToInt(row->text(2))) });
+        }
+    } catch (const EConvertError& e) {
+        ShowConvertError(tabMulTelet, e);
+        return false;
+    }
+    *channels = std::move(read);
+    return true;
+}
+
+void TTeleTextMuxTab::BitBtn77Click()
+{
+    // Every row converts before the first channel goes out, so a bad row sends nothing.
+    std::array<std::vector<TelePidPair>, kTeleChannels> channels;
+    if (!PidPassOfRows(&channels))
+        return;
+    std::vector<std::vector<uint8_t>> datagrams;
+    for (int ch = 1; ch <= kTeleChannels; ++ch) {
+        auto d = TelePidPassDatagram(ch, channels[size_t(ch - 1)]);
+        if (!d) {
+            ShowMessage(tabMulTelet, QStringLiteral("Channel %1 holds more than 255 PID pairs.").arg(ch));
+            return;
+        }
+        datagrams.push_back(std::move(*d));
+    }
+    DeviceCall(tabMulTelet, [peer = Peer(Device()), &datagrams] {
+        for (const auto& d : datagrams)
+            UdpTransactUntraced(peer, d, {}, 0);
+        return 0;
+    });
+}
+
+void TTeleTextMuxTab::btnPsiEditClick()
+{
+    ShowPsiEditorDll(GetSelectedDevIp().c_str(), 2);
+}
