@@ -1,5 +1,6 @@
 #include "mainwindow/BuiltInTabs.h"
 
+#include "pages/EnMul/EnMulTab.h"
 #include "pages/Mux/TMuxTab.h"
 #include "pages/Mux4Out/Mux4OutTab.h"
 #include "pages/TeleTextMux/TTeleTextMuxTab.h"
@@ -17,4 +18,5 @@ void InstallBuiltInTabs()
     f.Multiplexer = CreateMuxTab;
     f.TwoOutputMux = CreateTwoOutputMuxTab;
     f.TeletextMux = CreateTeleTextMuxTab;
+    f.EncoderMux = CreateEncoderMuxTab;
 }

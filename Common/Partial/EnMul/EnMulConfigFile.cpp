@@ -1,0 +1,95 @@
+// The encoder-multiplexer's configuration file: the parameters shown, the device's output
+// program tables, program selection table and PID pass tables in one fixed-size record;
+// loading sends all of it back and refreshes the page.
+#include "Partial/EnMul/EnMulFrame.h"
+
+#include "platform/core/ReplaceFile.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/OperationFailed.h"
+
+#include <QFile>
+#include <QPushButton>
+
+#include <memory>
+
+void TfmEn_Mul::SaveConfigFile(const QString& fileName)
+{
+    auto config = std::make_unique<EnMulConfig>();
+    if (!ControlsToParams(&config->Params))
+        return;
+    // A file with a part missing would clear that part of the device it is loaded into,
+    // so a read that does not come stops the save.
+    std::array<bool, kEnMulInputChannels> came {};
+    const bool read = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), c = config.get(), &came] {
+        for (int ch = 1; ch <= kEnMulInputChannels; ++ch) {
+            came[std::size_t(ch - 1)] = bool(EnMulReadOutputList(peer, ch, 0, &c->Out[ch - 1]));
+            if (!came[std::size_t(ch - 1)])
+                return false;
+        }
+        if (!EnMulReadSelection(peer, &c->Selection))
+            return false;
+        for (int ch = 1; ch <= kEnMulInputChannels; ++ch)
+            if (!EnMulReadPidPass(peer, ch, &c->Pass[ch - 1]))
+                return false;
+        return true;
+    });
+    for (int ch = 1; ch <= kEnMulInputChannels; ++ch)
+        if (came[std::size_t(ch - 1)])
+            m_out[ch - 1] = config->Out[ch - 1];
+    if (!read) {
+        ShowOperationFailed(this);
+        return;
+    }
+    const std::vector<uint8_t> bytes = EncodeEnMulConfig(*config);
+    TReplacingFile out(fileName);
+    if (bytes.empty() || !out.Commit(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())))
+        ShowMessage(this, out.ErrorString(), QString(), MsgIcon::Error);
+}
+
+void TfmEn_Mul::LoadConfigFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(this, file.errorString(), QString(), MsgIcon::Error);
+        return;
+    }
+    const QByteArray bytes = file.read(kEnMulConfigFileSize + 1);
+    file.close();
+    std::unique_ptr<EnMulConfig> config = DecodeEnMulConfig(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+    if (!config) {
+        ShowOperationFailed(this);
+        return;
+    }
+    ParamsToControls(config->Params);
+
+    const bool sent = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), timeout = InputListTimeoutMs,
+                                        c = config.get()] {
+        // The device takes the stored selection after it has scanned input 5 and been
+        // asked for the output list of a channel that feeds the output.
+        auto scratch = std::make_unique<PrgTable>();
+        EnMulReadInputList(peer, kEnMulInputChannels, scratch.get(), timeout);
+        if (!EnMulWriteSelection(peer, c->Selection))
+            return false;
+        for (uint8_t value : { uint8_t(1), uint8_t(2) })
+            if (const int ch = EnMulFirstChannelHolding(c->Selection, value))
+                EnMulReadOutputList(peer, ch, 1, scratch.get());
+        for (int ch = 1; ch <= kEnMulInputChannels; ++ch)
+            for (int i = 0; i < c->Out[ch - 1].Count; ++i)
+                if (!EnMulSendModifiedProgram(peer, c->Out[ch - 1].Items[i]))
+                    return false;
+        for (int ch = 1; ch <= kEnMulInputChannels; ++ch)
+            if (!EnMulWritePidPass(peer, ch, c->Pass[ch - 1]))
+                return false;
+        return true;
+    });
+    if (!sent) {
+        ShowOperationFailed(this);
+        return;
+    }
+    RefreshAllInputs();
+    btnRefreshOut->click();
+    btnGetTransparentTransmitTable->click();
+    btnSet->click();
+}

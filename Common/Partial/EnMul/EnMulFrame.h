@@ -1,0 +1,176 @@
+#pragma once
+// The encoder-multiplexer's page (tree type 13): a plain frame that the main window holds
+// once on a tab of its own. The encoder part shows the four channels' parameters
+// (TfmEnParams) and the output settings; the multiplex part holds the channels' alarm
+// lamps, the live output rate, the PID filter and the NIT editor. The status thread tells
+// the page when its device comes and goes and hands it the alarm replies (DTV_DEV_GUI,
+// ShowAlarmLamps), always on the user-interface thread.
+//
+// Every exchange runs on a worker in the page's name (DeviceCall) and goes to the page's
+// address on the port of the device selected in the tree; the monitor's tick is skipped
+// while one is in flight.
+#include "DEVFRAME/DevFrame.h"
+#include "Partial/EnMul/EnMulRecord.h"
+#include "z/transparent.h"
+
+#include <QFrame>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QChartView;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TRadioGroup;
+class TYesNoShape;
+class TfmEnParams;
+class TfmNIT;
+class TfmTransparentTransmit;
+class TfrPidFilter;
+
+class TfmEn_Mul : public QFrame, public DTV_DEV_GUI {
+    Q_OBJECT
+
+public:
+    explicit TfmEn_Mul(QWidget* owner = nullptr);
+
+    void InitFrame();
+    void SetAddress(const QString& ip);
+    QString Address() const { return m_ip; }
+
+    void btnGetClick();
+    void btnSetClick();
+    void ParamsToControls(const EnMulParams& params);
+    // False, after the operator was shown why, when a text does not convert.
+    bool ControlsToParams(EnMulParams* params);
+    void AutoClick();
+
+    void Online() override;
+    void Offline() override;
+    bool IsOnline() const { return m_online; }
+    void ShowAlarmLamps(const uint8_t* reply, int length);
+
+    void pgcMulChange();
+    void Timer1Timer();
+    void UpdateMonitor();
+    void frPidFilter1btnGetPidFilterTableClick();
+    void frPidFilter1btnWritePidFilterTableClick();
+    void fmNIT1btnSendClick();
+    void btnPsiEditorClick();
+
+    // --- program multiplex -----------------------------------------------------------
+    void RefreshAllInputs();
+    void RefreshInputNode(QTreeWidgetItem* node);
+    void btnRefreshInputClick();
+    void btnRefreshOutClick();
+    void SelectProgram(QTreeWidgetItem* node, uint8_t value);
+    void btnSelectPrgClick();
+    void btnUnSelectClick();
+    void btnModifPrgClick();
+    // The output table of channel 1..5 as the last successful read brought it.
+    const PrgTable& OutputTable(int channel) const { return m_out[std::size_t(channel - 1)]; }
+    // How long an input list may take (the device scans its input).
+    int InputListTimeoutMs = kEnMulInputListTimeoutMs;
+
+    // --- configuration file (Local Save / Local Load) ------------------------------------
+    // Everything is read before the file is touched; a file is written whole or not at all.
+    void SaveConfigFile(const QString& fileName);
+    // A file that does not check out whole sends nothing.
+    void LoadConfigFile(const QString& fileName);
+
+    // --- PID pass list ------------------------------------------------------------------
+    void btnAddClick();
+    void btnGetTransparentTransmitTableClick();
+    void btnSetTransparentTransmitTableClick();
+
+    // The largest output rate the monitor saw (kbit/s), for the whole run of the program.
+    static int MaxRate;
+
+    // --- controls --------------------------------------------------------------------
+    QTabWidget* pgcEnMul = nullptr;
+    QWidget* tabEn = nullptr;
+    QTabWidget* PageControl3 = nullptr;
+    QWidget* TabSheet7 = nullptr;
+    QWidget* TabSheet8 = nullptr;
+    QWidget* TabSheet9 = nullptr;
+    QWidget* TabSheet10 = nullptr;
+    std::array<TfmEnParams*, kEnMulEncoderChannels> fmEnParams {};
+    QWidget* tabGeneralParams = nullptr;
+    TRadioGroup* rgNitInsert = nullptr;
+    QLabel* lblOutput_stream = nullptr;
+    QLineEdit* edtbOutput_stream = nullptr;
+    QLabel* lblOutputUnit = nullptr;
+    QLabel* lblStreamId = nullptr;
+    QLineEdit* edtStreamId = nullptr;
+    QLabel* lblOrgNetworkId = nullptr;
+    QLineEdit* edtOrgNetworkId = nullptr;
+    QPushButton* btnPsiEditor = nullptr;
+    QPushButton* btnGet = nullptr;
+    QPushButton* btnSet = nullptr;
+
+    QWidget* TabSheet2 = nullptr;
+    QTabWidget* pgcMul = nullptr;
+    QWidget* TabSheet31 = nullptr;
+    QGroupBox* gbAlarm = nullptr;
+    std::array<QLabel*, kEnMulEncoderChannels> lblAlarm {};
+    std::array<TYesNoShape*, kEnMulEncoderChannels> Shape {};  // Shape3 .. Shape6
+    QTreeWidget* tvInputProgram = nullptr;
+    QTreeWidget* tvOut1Program = nullptr;
+    QPushButton* btnRefreshInput = nullptr;
+    QPushButton* btnSelectPrg = nullptr;
+    QPushButton* btnUnSelect = nullptr;
+    QPushButton* btnModifPrg = nullptr;
+    QPushButton* btnRefreshOut = nullptr;
+    QWidget* TabSheet35 = nullptr;
+    TfmTransparentTransmit* fmTransparentTransmit1 = nullptr;
+    // The list and its buttons, which the embedded frame owns.
+    QTreeWidget* lvTransparentTransmit = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnGetTransparentTransmitTable = nullptr;
+    QPushButton* btnSetTransparentTransmitTable = nullptr;
+    QWidget* tabMonitor = nullptr;
+    QChartView* Chart1 = nullptr;
+    QLineSeries* Series1 = nullptr;
+    QLineEdit* edtCurPrgCount = nullptr;
+    QLineEdit* edtCurStream = nullptr;
+    QLineEdit* edtMaxStream = nullptr;
+    QTimer* Timer1 = nullptr;
+    QWidget* TabSheet52 = nullptr;
+    TfrPidFilter* frPidFilter1 = nullptr;
+    QWidget* TabSheet34 = nullptr;
+    TfmNIT* fmNIT1 = nullptr;
+
+private:
+    void BuildControls();
+    QWidget* BuildEncoderSheet();
+    QWidget* BuildGeneralSheet();
+    QWidget* BuildMultiplexSheet();
+    QWidget* BuildMonitorSheet();
+    void PaintLamps(const QColor& color);
+    QWidget* BuildProgramSheet();
+    QWidget* BuildPidPassSheet();
+    void ResetTree(QTreeWidget* tree, const QString& rootText);
+    // Reads output channel ch with the flag and refills its node; the table replaces the
+    // kept one only when the read came.
+    void RefreshOutputNode(int channel, int flag);
+    bool EditPassEntry(TransparentTransmitEntry& entry);
+
+    QString m_ip;
+    bool m_online = false;
+    // The Auto boxes show the device's flags only once a flag read came.
+    bool m_autoRead = false;
+    // The record of the last complete Get: bytes no control owns go back as read.
+    EnMulParams m_params {};
+    std::unique_ptr<PrgTable[]> m_outStore { new PrgTable[kEnMulInputChannels]() };
+    PrgTable* m_out = m_outStore.get();
+};

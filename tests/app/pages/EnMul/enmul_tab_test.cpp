@@ -1,0 +1,94 @@
+#include "pages/EnMul/EnMulTab.h"
+
+#include "Partial/EnMul/EnMulFrame.h"
+#include "Partial/EnMul/EnParamsFrame.h"
+#include "app/mainwindow/MainWindowFixture.h"
+
+#include "z/ctrls/LedColor.h"
+#include "z/ctrls/StatusLamp.h"
+
+#include <QCheckBox>
+#include <QTreeWidget>
+
+namespace {
+
+using namespace mwtest;
+
+class EnMulTab : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        BuiltInTabFactories().EncoderMux = CreateEncoderMuxTab;
+        Start();
+    }
+    TfmEn_Mul* Page() const { return form->findChild<TfmEn_Mul*>(); }
+    // The datagrams of the page, by their first bytes (the window's own begin otherwise).
+    static std::vector<std::string> PageHeads(const FakeDevice& dev, size_t count)
+    {
+        dev.WaitForCount(count, 3000);
+        std::vector<std::string> heads;
+        for (const auto& d : dev.Received())
+            if (d.bytes.size() >= 3 && d.bytes[1] == 0x48)
+                heads.push_back(devsim::ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + std::min<size_t>(5, d.bytes.size()))));
+        return heads;
+    }
+};
+
+TEST_F(EnMulTab, ServesTreeTypeThirteenWithItsFileAndStatusHooks)
+{
+    ASSERT_TRUE(Page());
+    TBuiltInTab* tab = form->BuiltInTab(13);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->ConfigFileKind(), TBuiltInTab::ConfigFiles::MainDialog);
+    EXPECT_EQ(tab->DevGui(), static_cast<DTV_DEV_GUI*>(Page()));
+    // The page is set up at the window's first showing, once.
+    tab->FormShow();
+    tab->FormShow();
+    ASSERT_EQ(Page()->tvInputProgram->topLevelItemCount(), 1);
+    EXPECT_EQ(Page()->tvInputProgram->topLevelItem(0)->childCount(), 5);
+
+    const Bytes reply = Hex("00 00 48 02 06 00 00 00");
+    tab->ShowAlarmLamps(reply.data(), int(reply.size()));
+    EXPECT_EQ(Page()->Shape[2]->BrushColor(), QColor(kLedRed));
+    EXPECT_EQ(Page()->Shape[0]->BrushColor(), QColor(kLedGreen));
+    tab->DevGui()->Offline();
+    EXPECT_EQ(Page()->Shape[0]->BrushColor(), QColor(kLedRed));
+}
+
+TEST_F(EnMulTab, OfflineSelectionPaintsTheLampsRedAndReadsNothing)
+{
+    FakeDevice dev;
+    TDevTreeItem* node = AddDevice(nullptr, 13, dev.Ip(), dev.Port());
+    Click(node);
+    EXPECT_EQ(CurrentSheet()->objectName(), "tabEn_Mul");
+    EXPECT_EQ(Page()->Address(), QString::fromStdString(dev.Ip()));
+    for (TYesNoShape* lamp : Page()->Shape)
+        EXPECT_EQ(lamp->BrushColor(), QColor(kLedRed));
+    dev.WaitForCount(1, 100);
+    EXPECT_TRUE(PageHeads(dev, 0).empty());
+}
+
+TEST_F(EnMulTab, OnlineSelectionReadsParametersFlagsAndBothTrees)
+{
+    FakeDevice dev;
+    dev.SetFallback([](const devsim::Datagram& d) {
+        if (d.bytes.size() >= 4 && d.bytes[1] == 0x48 && (d.bytes[2] == 0x03 || d.bytes[2] == 0x08))
+            return std::vector<devsim::Reply> { devsim::Reply(Bytes { 0x47, 0x48, d.bytes[2], d.bytes[3], 0, 0, 0, 0 }) };
+        return std::vector<devsim::Reply> {};
+    });
+    dev.OnPrefix(Hex("47 48 04"), devsim::Concat({ Hex("47 48 04"), Bytes(252, 0) }));
+    dev.OnPrefix(Hex("47 48 15"), Hex("47 48 15 00 01 00 00"));
+    TDevTreeItem* node = AddDevice(nullptr, 13, dev.Ip(), dev.Port());
+    MarkOnline(node);
+    Click(node);
+    const std::vector<std::string> expected = {
+        "47 48 04", "47 48 15", "47 48 03 01", "47 48 03 02", "47 48 03 03", "47 48 03 04", "47 48 03 05",
+        "47 48 08 01 00", "47 48 08 02 00", "47 48 08 03 00", "47 48 08 04 00", "47 48 08 05 00",
+    };
+    EXPECT_EQ(PageHeads(dev, expected.size()), expected);
+    EXPECT_TRUE(Page()->fmEnParams[1]->chkAuto->isChecked());
+    EXPECT_EQ(Page()->tvOut1Program->topLevelItem(0)->child(2)->text(0), "CH3 Program Count0");
+}
+
+} // namespace

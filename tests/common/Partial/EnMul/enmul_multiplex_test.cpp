@@ -1,0 +1,288 @@
+#include "Partial/EnMul/EnMulFrame.h"
+
+#include "PrgEditing/TfrmPrgEditing.h"
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::FakeDevice;
+using devsim::Hex;
+
+PrgInfo Program(int index, int number, uint8_t selected)
+{
+    PrgInfo p {};
+    p.Index = index;
+    p.PmtPid = uint16_t(0x100 + index);
+    p.PcrPid = uint16_t(0x200 + index);
+    p.ProgramNumber = uint32_t(number);
+    p.Selected = selected;
+    p.StreamCount = 1;
+    p.StreamType[0] = 2;
+    p.StreamPid[0] = uint16_t(0x300 + index);
+    std::memcpy(p.Name, "TV", 2);
+    return p;
+}
+
+// A program list reply of two programs, the second selected.
+Bytes ListReply(uint8_t command, uint8_t channel)
+{
+    Bytes b = { 0x47, 0x48, command, channel, 0, 0, 0, 2 };
+    for (const PrgInfo& p : { Program(0, 1, 0), Program(1, 2, 1) }) {
+        uint8_t text[kMaxPrgTlvSize];
+        const int n = BuildPrgTlv(p, text, int(sizeof text));
+        b.insert(b.end(), text, text + n);
+    }
+    return b;
+}
+
+Bytes SelectionTable()
+{
+    Bytes t(640);
+    for (size_t i = 0; i < t.size(); ++i)
+        t[i] = uint8_t(i % 7 == 0 ? 1 : 0);
+    return t;
+}
+
+class EnMulMultiplex : public ::testing::Test {
+protected:
+    EnMulMultiplex()
+    {
+        SetLanguage(kLangEnglish);
+        m_old = SetSelectedDeviceProvider(&m_selected);
+        m_selected.Select(13, "127.0.0.1", m_dev.Port());
+        m_dev.SetFallback([](const devsim::Datagram& d) {
+            const Bytes& b = d.bytes;
+            if (b.size() >= 4 && (b[2] == 0x03 || b[2] == 0x08))
+                return std::vector<devsim::Reply> { devsim::Reply(ListReply(b[2], b[3])) };
+            if (b.size() >= 4 && b[2] == 0x13)
+                return std::vector<devsim::Reply> { devsim::Reply(Bytes { 0x47, 0x48, 0x13, b[3], 1, 0, 0x40, 0, 0x41 }) };
+            if (b.size() >= 4 && (b[2] == 0x12 || b[2] == 0x05))
+                return std::vector<devsim::Reply> { devsim::Reply(Bytes(b.begin(), b.begin() + 4)) };
+            return std::vector<devsim::Reply> {};
+        });
+        m_page.InitFrame();
+        m_page.SetAddress("127.0.0.1");
+    }
+    ~EnMulMultiplex() override { SetSelectedDeviceProvider(m_old); }
+
+    void AnswerSelection()
+    {
+        m_dev.OnPrefix(Hex("47 48 01 02 00"), devsim::Concat({ Hex("47 48 01 02 00 01 00 80 02"), SelectionTable() }));
+        m_dev.OnPrefix(Hex("47 48 02 02 00"), Hex("47 48 02 02 00"));
+    }
+    std::vector<Bytes> Sent(size_t count)
+    {
+        m_dev.WaitForCount(count, 2000);
+        std::vector<Bytes> sent;
+        for (const auto& d : m_dev.Received())
+            sent.push_back(d.bytes);
+        return sent;
+    }
+    static Bytes Head(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + long(std::min(n, b.size()))); }
+
+    FakeDevice m_dev;
+    FixedSelectedDevice m_selected;
+    ISelectedDevice* m_old = nullptr;
+    DialogSeams m_seams;
+    QWidget m_owner;
+    TfmEn_Mul m_page { &m_owner };
+};
+
+TEST_F(EnMulMultiplex, SelectWritesTheTableReadWithOneByteChanged)
+{
+    AnswerSelection();
+    m_page.RefreshInputNode(FindChNode(m_page.tvInputProgram, 2));
+    QTreeWidgetItem* channel = FindChNode(m_page.tvInputProgram, 2);
+    ASSERT_EQ(channel->childCount(), 2);
+    EXPECT_EQ(channel->text(0), "CH2 Program Count2");
+    m_dev.ClearReceived();
+    m_page.tvInputProgram->setCurrentItem(channel->child(0));
+    m_page.btnSelectPrgClick();
+    const auto sent = Sent(3);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], Hex("47 48 01 02 00"));
+    Bytes expected = SelectionTable();
+    expected[128 + 0] = 1;
+    EXPECT_EQ(sent[1], devsim::Concat({ Hex("47 48 02 02 00 01 00 80 02"), expected }));
+    EXPECT_EQ(sent[2], Hex("47 48 08 02 01"));
+    EXPECT_EQ(GetNodeImage(channel->child(0)), 4);
+    EXPECT_EQ(m_page.tvInputProgram->currentItem(), channel->child(1));
+    // The output node shows the programs the device returns as selected.
+    QTreeWidgetItem* out = FindChNode(m_page.tvOut1Program, 2);
+    EXPECT_EQ(out->childCount(), 1);
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(EnMulMultiplex, SelectWritesNothingWhenTheTableCannotBeRead)
+{
+    m_page.RefreshInputNode(FindChNode(m_page.tvInputProgram, 1));
+    m_dev.ClearReceived();
+    m_page.tvInputProgram->setCurrentItem(FindChNode(m_page.tvInputProgram, 1)->child(1));
+    m_page.btnSelectPrgClick();
+    const auto sent = Sent(1);
+    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], Hex("47 48 01 02 00"));
+    EXPECT_EQ(m_seams.messages.size(), 1);
+}
+
+TEST_F(EnMulMultiplex, ProgramNumberTypedAsTenIsSentAsSixteen)
+{
+    m_page.btnRefreshOutClick();
+    QTreeWidgetItem* out = FindChNode(m_page.tvOut1Program, 3);
+    ASSERT_EQ(out->childCount(), 1);
+    m_page.tvOut1Program->setCurrentItem(out->child(0));
+    m_dev.ClearReceived();
+    m_seams.modal = [](QDialog* d) {
+        auto* dialog = static_cast<TfrmPrgEditing*>(d);
+        EXPECT_EQ(dialog->edtPrgNum->text(), "2");
+        EXPECT_EQ(dialog->edtPmtPid->text(), "101");
+        dialog->edtPrgNum->setText("10");
+        return int(QDialog::Accepted);
+    };
+    m_page.btnModifPrgClick();
+    const auto sent = Sent(2);
+    ASSERT_GE(sent.size(), 2u);
+    const Bytes& d = sent[0];
+    ASSERT_GE(d.size(), 17u);
+    EXPECT_EQ(Head(d, 4), Hex("47 48 07 03"));
+    EXPECT_EQ(d[7], 2);                       // index 1 + 1
+    EXPECT_EQ(Bytes(d.begin() + 15, d.begin() + 17), Hex("00 10"));
+    EXPECT_EQ(Bytes(d.end() - 4, d.end()), Hex("FF FF FF FF"));
+    EXPECT_EQ(sent[1], Hex("47 48 08 03 00"));
+
+    // A text that does not convert sends nothing and leaves the record.
+    m_dev.ClearReceived();
+    m_seams.modal = [](QDialog* d) {
+        static_cast<TfrmPrgEditing*>(d)->edtPcr_Pid->setText("12");
+        static_cast<TfrmPrgEditing*>(d)->edtPrgNum->setText("ZZ");
+        return int(QDialog::Accepted);
+    };
+    m_page.tvOut1Program->setCurrentItem(FindChNode(m_page.tvOut1Program, 3)->child(0));
+    m_page.btnModifPrgClick();
+    EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+    EXPECT_EQ(m_page.OutputTable(3).Items[1].PcrPid, 0x201);
+}
+
+TEST_F(EnMulMultiplex, PidPassRowsTravelPerChannel)
+{
+    m_page.btnGetTransparentTransmitTableClick();
+    ASSERT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 5);
+    EXPECT_EQ(m_page.lvTransparentTransmit->topLevelItem(1)->text(0), "0x0002");
+    EXPECT_EQ(m_page.lvTransparentTransmit->topLevelItem(1)->text(1), "0x0040");
+    m_dev.ClearReceived();
+    m_page.btnSetTransparentTransmitTableClick();
+    const auto sent = Sent(5);
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[0], Hex("47 48 12 01 01 00 40 00 41"));
+    EXPECT_EQ(sent[4], Hex("47 48 12 05 01 00 40 00 41"));
+}
+
+TEST_F(EnMulMultiplex, SavedFileHoldsEveryPartAndLoadsBackInOrder)
+{
+    AnswerSelection();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("enmul.cfg");
+    m_page.SaveConfigFile(path);
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray file = f.readAll();
+    f.close();
+    ASSERT_EQ(file.size(), 491068);
+    auto at = [&file](int offset, int n) {
+        return Bytes(reinterpret_cast<const uint8_t*>(file.constData()) + offset,
+                     reinterpret_cast<const uint8_t*>(file.constData()) + offset + n);
+    };
+    EXPECT_EQ(at(0, 4), Hex("45 4E 4D 04"));
+    EXPECT_EQ(at(4, 4), Hex("02 00 00 00"));                  // channel 1: two programs
+    EXPECT_EQ(at(4 + 4 + 476 + 8, 2), Hex("01 01"));          // its second PMT PID
+    EXPECT_EQ(at(4 + 5 * 60932, 4), Hex("00 00 00 00"));       // channel 6 unused
+    EXPECT_EQ(at(487460 + 240, 4), Hex("F0 D2 00 00"));       // the rate shown: 54.000
+    EXPECT_EQ(at(487712, 2), Hex("80 02"));
+    EXPECT_EQ(at(487714, 640), SelectionTable());
+    EXPECT_EQ(at(488354, 4 + 7), Hex("01 00 00 00 FF 00 00 40 00 41 00"));
+    EXPECT_EQ(at(488354 + 5 * 452, 4), Hex("00 00 00 00"));
+    EXPECT_EQ(at(491066, 2), Hex("00 00"));
+
+    m_dev.ClearReceived();
+    m_page.LoadConfigFile(path);
+    const auto sent = Sent(34);
+    std::vector<std::string> heads;
+    for (const Bytes& b : sent)
+        heads.push_back(devsim::ToHex(Head(b, 5)));
+    const std::vector<std::string> start = {
+        "47 48 03 05", "47 48 02 02 00", "47 48 08 01 01",   // 1 at row 1; no 2 anywhere
+        "47 48 07 01 00", "47 48 07 01 00", "47 48 07 02 00",
+    };
+    ASSERT_GE(heads.size(), start.size());
+    EXPECT_EQ(std::vector<std::string>(heads.begin(), heads.begin() + long(start.size())), start);
+    EXPECT_EQ(sent[1].size(), 649u);
+    EXPECT_EQ(heads[13], "47 48 12 01 01");
+    EXPECT_EQ(heads[17], "47 48 12 05 01");
+    EXPECT_EQ(heads[18], "47 48 03 01");
+}
+
+TEST_F(EnMulMultiplex, DamagedFilesSendNothing)
+{
+    AnswerSelection();
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.cfg");
+    m_page.SaveConfigFile(good);
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray magic = bytes;
+    magic[3] = 0x05;
+    QByteArray hostile = bytes;
+    hostile[4] = char(129);
+    QByteArray pass = bytes;
+    pass[488354] = char(65);
+    const Case cases[] = { { "magic", magic }, { "short", bytes.left(bytes.size() - 1) },
+                           { "program count", hostile }, { "pid pass count", pass } };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(c.name);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        m_dev.ClearReceived();
+        m_seams.messages.clear();
+        m_page.LoadConfigFile(path);
+        EXPECT_FALSE(m_dev.WaitForCount(1, 100)) << c.name;
+        EXPECT_EQ(m_seams.messages.size(), 1) << c.name;
+    }
+}
+
+TEST_F(EnMulMultiplex, SaveWritesNoFileWhenAReadFails)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("none.cfg");
+    m_page.SaveConfigFile(path);   // the selection table is not answered
+    EXPECT_EQ(m_seams.messages.size(), 1);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+} // namespace

@@ -1,0 +1,364 @@
+#include "Partial/EnMul/EnMulFrame.h"
+#include "Partial/EnMul/EnParamsFrame.h"
+
+#include "PidFilterFrame/PidFilterFrame.h"
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "z/ctrls/ExtrScrollBar.h"
+#include "z/ctrls/LedColor.h"
+#include "z/ctrls/RadioGroup.h"
+#include "z/ctrls/StatusLamp.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::FakeDevice;
+using devsim::Hex;
+using devsim::RecordStore;
+
+const Bytes kGet = Hex("47 48 04");
+const Bytes kSet = Hex("47 48 05");
+
+// One channel's coding part: 5000 kbit/s, 720*576, max 10000, PIDs 122/121/123, sharpness
+// 2, audio 128kps, GOP_3_B, MPEG-2, 16:9, ASP, PAL_B, VBR, 25 fps, 48KHz, AAC MPEG2,
+// reserved bytes the device's own.
+const Bytes kCoding = Hex("88 13 00 00 D0 02 00 00 40 02 00 00 10 27 00 00 22 01 21 01 23 01"
+                          "02 07 04 00 03 02 05 00 19 09 08 AA BB CC");
+// Picture part: 16, 32, 48, hue -10, provider "ABC".
+const Bytes kPicture = Hex("10 20 30 F6 41 42 43 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+
+Bytes Record()
+{
+    Bytes b;
+    for (int n = 0; n < 4; ++n)
+        b.insert(b.end(), kPicture.begin(), kPicture.end());
+    for (int n = 0; n < 4; ++n)
+        b.insert(b.end(), kCoding.begin(), kCoding.end());
+    const Bytes tail = Hex("F0 D2 00 00 34 12 78 56 01 DE AD BE");
+    b.insert(b.end(), tail.begin(), tail.end());
+    return b;
+}
+
+Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch)
+{
+    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
+    return bytes;
+}
+
+constexpr size_t kCoding1 = 96;  // channel 1's coding part in the record
+
+class EnMulPage : public ::testing::Test {
+protected:
+    EnMulPage()
+    {
+        SetLanguage(kLangEnglish);
+        m_old = SetSelectedDeviceProvider(&m_selected);
+        m_selected.Select(13, "127.0.0.1", m_dev.Port());
+        m_store.Install(m_dev, kGet, kSet);
+        m_dev.OnPrefix(Hex("47 48 15"), Hex("47 48 15 01 00 01 00"));
+        m_dev.OnPrefix(Hex("47 48 14"), Hex("47 48 14"));
+        m_page.InitFrame();
+        m_page.SetAddress("127.0.0.1");
+    }
+    ~EnMulPage() override { SetSelectedDeviceProvider(m_old); }
+
+    std::vector<Bytes> Sent(size_t count)
+    {
+        m_dev.WaitForCount(count, 2000);
+        std::vector<Bytes> sent;
+        for (const auto& d : m_dev.Received())
+            sent.push_back(d.bytes);
+        return sent;
+    }
+    void Get(const Bytes& record)
+    {
+        m_store.SetRecord(record);
+        m_page.btnGetClick();
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        m_dev.WaitForCount(2, 1000);
+        m_dev.ClearReceived();
+    }
+    // The record a Confirm wrote.
+    Bytes Confirm()
+    {
+        const int before = m_store.Writes();
+        m_page.btnSetClick();
+        EXPECT_EQ(m_store.Writes(), before + 1);
+        return m_store.Record();
+    }
+    TfmEnParams* Channel(int n) { return m_page.fmEnParams[size_t(n - 1)]; }
+
+    FakeDevice m_dev;
+    RecordStore m_store { Record() };
+    FixedSelectedDevice m_selected;
+    ISelectedDevice* m_old = nullptr;
+    DialogSeams m_seams;
+    QWidget m_owner;
+    TfmEn_Mul m_page { &m_owner };
+};
+
+TEST_F(EnMulPage, InitFrameShowsTheDefaultsAndNamesEveryControl)
+{
+    TfmEnParams* c = Channel(1);
+    EXPECT_EQ(c->cbSRC_TV_STANDARD->currentText(), "PAL_B");
+    EXPECT_EQ(c->rgVID_ENC_STANDARD->ItemIndex(), 0);
+    EXPECT_EQ(c->rgGOP_B_PICTURE_NUM->Item(c->rgGOP_B_PICTURE_NUM->ItemIndex()), "GOP_3_B");
+    EXPECT_EQ(c->rgAUDIO_BITRATE->Item(c->rgAUDIO_BITRATE->ItemIndex()), "80kps");
+    EXPECT_EQ(c->cbVID_BITRATE->count(), 152);
+    EXPECT_EQ(c->cbVID_BITRATE->currentText(), "19\tMbps");
+    EXPECT_FALSE(c->cbVID_MAX_BITRATE->isEnabled());
+    EXPECT_FALSE(c->rgMP4_PROFILE->isEnabled());
+    EXPECT_EQ(c->rgMP4_PROFILE->Item(c->rgMP4_PROFILE->ItemIndex()), "ASP");
+    EXPECT_EQ(c->cbVID_DIS_WIDTH->currentText(), "720*576");
+    EXPECT_EQ(c->scbVideoHue->GetMin(), -127);
+    EXPECT_EQ(c->scbVideoHue->GetMax(), 128);
+    EXPECT_EQ(m_page.PageControl3->tabText(0), "Encode Channel1");
+    EXPECT_TRUE(UnnamedControls(&m_page).isEmpty()) << UnnamedControls(&m_page).join(',').toStdString();
+}
+
+TEST_F(EnMulPage, GetShowsTheRecordAndAnUnchangedConfirmWritesItBack)
+{
+    Get(Record());
+    TfmEnParams* c = Channel(1);
+    EXPECT_EQ(c->cbSRC_TV_STANDARD->currentText(), "PAL_B");
+    EXPECT_EQ(c->cbVID_BITRATE->currentText(), "5\tMbps");
+    EXPECT_EQ(c->cbVID_ASPECT_RATIO->currentText(), "16:9");
+    EXPECT_TRUE(c->cbVID_MAX_BITRATE->isEnabled());   // VBR
+    EXPECT_EQ(c->cbVID_MAX_BITRATE->currentText(), "10\tMbps");
+    EXPECT_EQ(c->edtOUT_VIDEO_PID->text(), "0121");
+    EXPECT_EQ(c->edtProvider->text(), "ABC");
+    EXPECT_EQ(c->scbVideoHue->GetPosition(), -10);
+    EXPECT_EQ(m_page.edtbOutput_stream->text(), "54");
+    EXPECT_EQ(m_page.edtStreamId->text(), "5678");
+    EXPECT_EQ(m_page.edtOrgNetworkId->text(), "1234");
+    EXPECT_EQ(m_page.rgNitInsert->ItemIndex(), 0);
+    EXPECT_TRUE(c->chkAuto->isChecked());
+    EXPECT_FALSE(Channel(2)->chkAuto->isChecked());
+    EXPECT_TRUE(Channel(3)->chkAuto->isChecked());
+
+    EXPECT_EQ(devsim::ToHex(Confirm()), devsim::ToHex(Record()));
+    const auto sent = Sent(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].size(), 255u);
+}
+
+TEST_F(EnMulPage, OutputRateIsSentInKbitTruncated)
+{
+    Get(Record());
+    const std::pair<const char*, Bytes> cases[] = {
+        { "38.5", Hex("64 96 00 00") }, { "54.0004", Hex("F0 D2 00 00") }, { "1.001", Hex("E9 03 00 00") },
+    };
+    for (const auto& [text, bytes] : cases) {
+        m_page.edtbOutput_stream->setText(text);
+        const Bytes written = Confirm();
+        EXPECT_EQ(Bytes(written.begin() + 240, written.begin() + 244), bytes) << text;
+    }
+    m_store.SetRecord(Patched(Record(), 240, Hex("64 96 00 00")));
+    m_page.btnGetClick();
+    EXPECT_EQ(m_page.edtbOutput_stream->text(), "38.5");
+}
+
+TEST_F(EnMulPage, CodesNoItemCarriesGoBackAsRead)
+{
+    // Video standard 0, 50 fps with MPEG-4, aspect 9, audio format 3, size 100*100,
+    // bit rate 5001, hue -128.
+    Bytes record = Patched(Record(), kCoding1 + 25, Hex("01"));   // MPEG-4
+    record = Patched(record, kCoding1 + 28, Hex("00"));
+    record = Patched(record, kCoding1 + 30, Hex("32"));
+    record = Patched(record, kCoding1 + 26, Hex("09"));
+    record = Patched(record, kCoding1 + 32, Hex("03"));
+    record = Patched(record, kCoding1 + 4, Hex("64 00 00 00 64 00 00 00"));
+    record = Patched(record, kCoding1, Hex("89 13 00 00"));
+    record = Patched(record, 3, Hex("80"));
+    Get(record);
+    TfmEnParams* c = Channel(1);
+    EXPECT_EQ(c->cbSRC_TV_STANDARD->currentIndex(), -1);
+    EXPECT_EQ(c->cbVID_FRAME_RATE->currentIndex(), -1);
+    EXPECT_EQ(c->cbVID_ASPECT_RATIO->currentIndex(), -1);
+    EXPECT_EQ(c->cbVID_DIS_WIDTH->currentIndex(), -1);
+    EXPECT_EQ(c->rgAUDIO_FORMAT->ItemIndex(), -1);
+    EXPECT_TRUE(c->rgMP4_PROFILE->isEnabled());
+    EXPECT_EQ(c->scbVideoHue->GetPosition(), -127);
+    EXPECT_EQ(devsim::ToHex(Confirm()), devsim::ToHex(record));
+}
+
+TEST_F(EnMulPage, ChangingStandardsRebuildsTheVideoLists)
+{
+    Get(Record());
+    TfmEnParams* c = Channel(1);
+    c->cbSRC_TV_STANDARD->setCurrentIndex(0);   // NTSC_M
+    emit c->cbSRC_TV_STANDARD->activated(0);
+    EXPECT_EQ(c->cbVID_FRAME_RATE->currentText(), "30fps");
+    EXPECT_EQ(c->cbVID_FRAME_RATE->count(), 1);
+    EXPECT_EQ(c->cbVID_DIS_WIDTH->currentText(), "176*120");
+    c->rgVID_ENC_STANDARD->SetItemIndex(1);     // MPEG-4
+    c->rgVID_ENC_STANDARD->OnClick(c->rgVID_ENC_STANDARD);
+    EXPECT_EQ(c->cbVID_FRAME_RATE->count(), 4);
+    EXPECT_EQ(c->cbVID_ASPECT_RATIO->count(), 5);
+    EXPECT_TRUE(c->rgMP4_PROFILE->isEnabled());
+    const Bytes written = Confirm();
+    EXPECT_EQ(written[kCoding1 + 28], 1);       // NTSC_M
+    EXPECT_EQ(written[kCoding1 + 25], 1);
+    EXPECT_EQ(written[kCoding1 + 30], 30);
+    EXPECT_EQ(Bytes(written.begin() + long(kCoding1) + 4, written.begin() + long(kCoding1) + 12),
+              Hex("B0 00 00 00 78 00 00 00"));
+    EXPECT_EQ(written[kCoding1 + 26], 1);
+}
+
+TEST_F(EnMulPage, ProviderOfTwentyCharactersIsShownWholeAndWrittenUnterminated)
+{
+    const Bytes name = Hex("41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 51 52 53 54");
+    const Bytes record = Patched(Record(), 4, name);
+    Get(record);
+    EXPECT_EQ(Channel(1)->edtProvider->text(), "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(devsim::ToHex(Confirm()), devsim::ToHex(record));
+    Channel(1)->edtProvider->setText("XY");
+    const Bytes written = Confirm();
+    EXPECT_EQ(Bytes(written.begin() + 4, written.begin() + 24), Patched(Bytes(20, 0), 0, Hex("58 59")));
+}
+
+TEST_F(EnMulPage, NitInsertionShowsEnableForAnyNonZeroByteAndWritesOne)
+{
+    Get(Patched(Record(), 248, Hex("02")));
+    EXPECT_EQ(m_page.rgNitInsert->ItemIndex(), 0);
+    EXPECT_EQ(Confirm()[248], 1);
+    m_page.rgNitInsert->SetItemIndex(1);
+    EXPECT_EQ(Confirm()[248], 0);
+}
+
+TEST_F(EnMulPage, BadTextsSendNothing)
+{
+    Get(Record());
+    const std::pair<QLineEdit*, const char*> cases[] = {
+        { m_page.edtbOutput_stream, "5x" }, { m_page.edtStreamId, "XYZ" }, { m_page.edtOrgNetworkId, "10000" },
+        { Channel(2)->edtOUT_AUDIO_PID, "G1" },
+    };
+    for (const auto& [edit, text] : cases) {
+        const QString before = edit->text();
+        edit->setText(text);
+        m_seams.messages.clear();
+        m_page.btnSetClick();
+        EXPECT_EQ(m_seams.messages.size(), 1) << text;
+        edit->setText(before);
+    }
+    EXPECT_EQ(m_store.Writes(), 0);
+}
+
+TEST_F(EnMulPage, UnansweredGetChangesNothingAndKeepsTheAutoBoxes)
+{
+    Get(Record());
+    m_page.edtStreamId->setText("0001");
+    m_dev.ClearRules();
+    m_page.btnGetClick();
+    EXPECT_EQ(m_seams.messages.size(), 1);
+    EXPECT_EQ(m_page.edtStreamId->text(), "0001");
+    EXPECT_TRUE(Channel(1)->chkAuto->isChecked());
+    EXPECT_TRUE(Channel(3)->chkAuto->isChecked());
+}
+
+TEST_F(EnMulPage, AutoClickSendsAllFourFlagsThenReadsAgain)
+{
+    Get(Record());
+    Channel(2)->chkAuto->click();
+    const auto sent = Sent(3);
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[0], Hex("47 48 14 01 01 01 00"));
+    EXPECT_EQ(sent[1], kGet);
+    EXPECT_EQ(sent[2], Hex("47 48 15"));
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(EnMulPage, AutoClickBeforeAnyFlagReadSendsNothing)
+{
+    Channel(1)->chkAuto->click();
+    EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+    EXPECT_EQ(m_seams.messages.size(), 1);
+    EXPECT_FALSE(Channel(1)->chkAuto->isChecked());
+}
+
+TEST_F(EnMulPage, AlarmLampsFollowTheReply)
+{
+    auto colour = [this](int n) { return m_page.Shape[size_t(n)]->BrushColor(); };
+    const Bytes codes = Hex("00 00 48 03 05 00 00 00 07 00");
+    m_page.ShowAlarmLamps(codes.data(), int(codes.size()));
+    EXPECT_EQ(colour(0), QColor(kLedGreen));
+    EXPECT_EQ(colour(1), QColor(kLedRed));
+    EXPECT_EQ(colour(2), QColor(kLedGreen));
+    EXPECT_EQ(colour(3), QColor(kLedGreen));
+
+    const Bytes none = Hex("00 00 48 00");
+    m_page.ShowAlarmLamps(none.data(), int(none.size()));
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(colour(n), QColor(kLedGreen)) << n;
+
+    // More codes announced than came: only those present count.
+    const Bytes cut = Hex("00 00 48 05 07 00 04");
+    m_page.ShowAlarmLamps(cut.data(), int(cut.size()));
+    EXPECT_EQ(colour(3), QColor(kLedRed));
+    EXPECT_EQ(colour(0), QColor(kLedGreen));
+
+    m_page.Offline();
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(colour(n), QColor(kLedRed)) << n;
+    EXPECT_FALSE(m_page.IsOnline());
+    m_page.Online();
+    EXPECT_TRUE(m_page.IsOnline());
+}
+
+TEST_F(EnMulPage, MonitorShowsTheRateAndKeepsTheMaximum)
+{
+    m_dev.OnPrefix(Hex("47 48 10 00"), Hex("47 48 10 03 00 6A"));   // 106 x 188 / 128 = 155 kbit/s
+    m_page.pgcMul->setCurrentWidget(m_page.tabMonitor);
+    EXPECT_TRUE(m_page.Timer1->isActive());
+    m_page.Online();
+    m_page.UpdateMonitor();
+    EXPECT_EQ(m_page.edtCurPrgCount->text(), " Current Program Count: 3");
+    EXPECT_EQ(m_page.edtCurStream->text(), " Current Bitrate: 0.155Mbps");
+    EXPECT_EQ(m_page.Series1->count(), 25);
+    EXPECT_EQ(m_page.Series1->at(24).y(), 0);   // whole Mbit/s
+
+    m_page.Offline();
+    m_dev.ClearReceived();
+    m_page.UpdateMonitor();
+    EXPECT_EQ(m_dev.ReceivedCount(), 0u);
+    EXPECT_EQ(m_page.edtCurStream->text(), " Current Bitrate: 0.000Mbps");
+    EXPECT_GE(TfmEn_Mul::MaxRate, 155);
+    m_page.pgcMul->setCurrentWidget(m_page.TabSheet52);
+    EXPECT_FALSE(m_page.Timer1->isActive());
+}
+
+TEST_F(EnMulPage, PidFilterReadNeedsItsEchoAndWritesTheListBack)
+{
+    m_dev.OnPrefix(Hex("47 48 11 00"), Hex("47 48 11 00 02 00 00 10 00 01 00 11 01"));
+    m_dev.OnPrefix(Hex("47 48 11 01"), Hex("47 48 11 01"));
+    m_page.frPidFilter1btnGetPidFilterTableClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(m_page.frPidFilter1->cklbPidFilter->count(), 2);
+    m_page.frPidFilter1btnWritePidFilterTableClick();
+    const auto sent = Sent(2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].size(), 1024u);
+    EXPECT_EQ(Bytes(sent[1].begin(), sent[1].begin() + 4), Hex("47 48 11 01"));
+
+    m_dev.ClearRules();
+    m_page.frPidFilter1btnGetPidFilterTableClick();
+    EXPECT_EQ(m_seams.messages.size(), 1);
+    EXPECT_EQ(m_page.frPidFilter1->cklbPidFilter->count(), 2);
+}
+
+} // namespace
