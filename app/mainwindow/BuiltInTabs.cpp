@@ -1,8 +1,10 @@
 #include "mainwindow/BuiltInTabs.h"
 
+#include "pages/Ds3/Ds3Tab.h"
 #include "pages/EnMul/EnMulTab.h"
 #include "pages/Mux/TMuxTab.h"
 #include "pages/Mux4Out/Mux4OutTab.h"
+#include "pages/QpskToQam/QpskToQamTab.h"
 #include "pages/TeleTextMux/TTeleTextMuxTab.h"
 
 TBuiltInTabFactories& BuiltInTabFactories()
@@ -16,6 +18,8 @@ void InstallBuiltInTabs()
     // A tab joins by naming its factory here once its unit exists.
     TBuiltInTabFactories& f = BuiltInTabFactories();
     f.Multiplexer = CreateMuxTab;
+    f.Ds3Adaptor = CreateDs3Tab;
+    f.QpskToQam = CreateQpskToQamTab;
     f.TwoOutputMux = CreateTwoOutputMuxTab;
     f.TeletextMux = CreateTeleTextMuxTab;
     f.EncoderMux = CreateEncoderMuxTab;

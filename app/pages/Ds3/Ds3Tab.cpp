@@ -1,0 +1,222 @@
+#include "pages/Ds3/Ds3Tab.h"
+
+#include "Partial/Q2q/Ds3Record.h"
+#include "mainwindow/TForm1.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Named.h"
+#include "z/devnode.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTreeTypeDs3 = 5;
+constexpr int kPollIntervalMs = 2000;
+constexpr int kRemoteLoadSettleMs = 500;
+
+void AddRow(QGridLayout* grid, int row, const QString& caption, QWidget* field, const QString& unit = {})
+{
+    auto* label = new QLabel(caption);
+    label->setBuddy(field);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    if (!unit.isEmpty())
+        grid->addWidget(new QLabel(unit), row, 2);
+}
+
+} // namespace
+
+TDs3Tab::TDs3Tab(TForm1& form)
+    : m_form(form)
+{
+    tabDs3 = Named(new QWidget, "tabDs3");
+    form.PageControl1->addTab(tabDs3, QStringLiteral("DS3 Network Adaptor"));
+
+    auto makeCombo = [this](const char* name) {
+        auto* combo = Named(new QComboBox(tabDs3), name);
+        for (int i = 1; i <= kDs3ModeCount; ++i)
+            combo->addItem(QStringLiteral("DS3--->%1").arg(i));
+        combo->setCurrentIndex(0);
+        return combo;
+    };
+    auto makeEdit = [this](const char* name) {
+        auto* edit = Named(new QLineEdit(tabDs3), name);
+        edit->setReadOnly(true);
+        return edit;
+    };
+    ComboBox11 = makeCombo("ComboBox11");
+    ComboBox12 = makeCombo("ComboBox12");
+    Edit79 = makeEdit("Edit79");
+    Edit80 = makeEdit("Edit80");
+    Edit81 = makeEdit("Edit81");
+    Edit82 = makeEdit("Edit82");
+    BitBtn25 = Named(new QPushButton(QStringLiteral("Refresh"), tabDs3), "BitBtn25");
+    BitBtn26 = Named(new QPushButton(QStringLiteral("Confirm"), tabDs3), "BitBtn26");
+    Timer1 = Named(new QTimer(this), "Timer1");
+    Timer1->setInterval(kPollIntervalMs);
+
+    auto* toAsi = new QGroupBox(tabDs3);
+    auto* toAsiGrid = new QGridLayout(toAsi);
+    AddRow(toAsiGrid, 0, QStringLiteral("DS3---->ASI Mode     "), ComboBox11);
+    AddRow(toAsiGrid, 1, QStringLiteral("DS3---->ASI Stream    "), Edit81, QStringLiteral("Mbps"));
+    AddRow(toAsiGrid, 2, QStringLiteral("Lock Mode     "), Edit79);
+    auto* toDs3 = new QGroupBox(tabDs3);
+    auto* toDs3Grid = new QGridLayout(toDs3);
+    AddRow(toDs3Grid, 0, QStringLiteral("ASI---->DS3 Mode     "), ComboBox12);
+    AddRow(toDs3Grid, 1, QStringLiteral("ASI---->DS3 Stream    "), Edit82, QStringLiteral("Mbps"));
+    AddRow(toDs3Grid, 2, QStringLiteral("Lock Mode     "), Edit80);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn25);
+    buttons->addWidget(BitBtn26);
+    auto* layout = new QVBoxLayout(tabDs3);
+    layout->addWidget(toAsi);
+    layout->addWidget(toDs3);
+    layout->addLayout(buttons);
+    layout->addStretch();
+
+    connect(BitBtn25, &QPushButton::clicked, this, [this] { BitBtn25Click(); });
+    connect(BitBtn26, &QPushButton::clicked, this, [this] { BitBtn26Click(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+QList<QWidget*> TDs3Tab::Sheets() const
+{
+    return { tabDs3 };
+}
+
+void TDs3Tab::DeviceSelected(const QString& ip, int port, bool online)
+{
+    Timer1->stop();
+    if (online)
+        StartPolling(Peer { ip.toStdString(), port });
+}
+
+void TDs3Tab::SelectionChanging()
+{
+    Timer1->stop();
+}
+
+void TDs3Tab::StopPolling()
+{
+    Timer1->stop();
+}
+
+void TDs3Tab::BeforeRemoteLoad()
+{
+    Timer1->stop();
+}
+
+void TDs3Tab::AfterRemoteLoad()
+{
+    // The device reloads its parameters before it reports them.
+    DeviceCall(tabDs3, [pause = m_form.Pause] {
+        if (pause)
+            pause(kRemoteLoadSettleMs);
+    });
+    BitBtn25Click();
+}
+
+void TDs3Tab::SheetHidden(QWidget* sheet)
+{
+    if (sheet == tabDs3)
+        tabDs3Hide();
+}
+
+void TDs3Tab::tabDs3Hide()
+{
+    Timer1->stop();
+}
+
+void TDs3Tab::StartPolling(const Peer& device)
+{
+    m_polled = device;
+    Timer1->setInterval(kPollIntervalMs);
+    Timer1->start();
+}
+
+void TDs3Tab::ClearLocks()
+{
+    Edit79->clear();
+    Edit80->clear();
+}
+
+void TDs3Tab::ShowStatus(const Ds3Status& status)
+{
+    Edit79->setText(Ds3LockText(status.Ds3ToAsiLock));
+    Edit80->setText(Ds3LockText(status.AsiToDs3Lock));
+    Edit81->setText(Ds3RateText(status.Ds3ToAsiCount));
+    Edit82->setText(Ds3RateText(status.AsiToDs3Count));
+}
+
+void TDs3Tab::BitBtn25Click()
+{
+    Timer1->stop();
+    const Peer device = SelectedPeer(GetSelectedDevIp());
+    Ds3Status status;
+    const ExchangeResult read = DeviceCall(tabDs3, [device, &status, ms = Timeouts.Status] {
+        return Ds3ReadStatus(device, &status, ms);
+    });
+    if (!read) {
+        ClearLocks();
+        return;
+    }
+    // An index the list does not have leaves the list without a choice.
+    ComboBox11->setCurrentIndex(status.Ds3ToAsiMode < kDs3ModeCount ? status.Ds3ToAsiMode : -1);
+    ComboBox12->setCurrentIndex(status.AsiToDs3Mode < kDs3ModeCount ? status.AsiToDs3Mode : -1);
+    ShowStatus(status);
+    StartPolling(device);
+}
+
+void TDs3Tab::BitBtn26Click()
+{
+    Timer1->stop();
+    const Peer device = SelectedPeer(GetSelectedDevIp());
+    // A list without a choice has no mode to send.
+    if (ComboBox11->currentIndex() < 0 || ComboBox12->currentIndex() < 0) {
+        ShowMessage(tabDs3, QStringLiteral("Setting Error"));
+        StartPolling(device);
+        return;
+    }
+    const uint8_t ds3ToAsi = uint8_t(ComboBox11->currentIndex());
+    const uint8_t asiToDs3 = uint8_t(ComboBox12->currentIndex());
+    const ExchangeResult set = DeviceCall(tabDs3, [device, ds3ToAsi, asiToDs3, ms = Timeouts.ModeSet] {
+        return Ds3SetModes(device, ds3ToAsi, asiToDs3, ms);
+    });
+    if (!set)
+        ShowMessage(tabDs3, QStringLiteral("Setting Error"));
+    StartPolling(device);
+}
+
+void TDs3Tab::Timer1Timer()
+{
+    if (DeviceCallInFlight(tabDs3))
+        return;
+    Ds3Status status;
+    const ExchangeResult read = DeviceCall(tabDs3, [device = m_polled, &status, ms = Timeouts.Status] {
+        return Ds3ReadStatus(device, &status, ms);
+    });
+    // The poll may have been stopped while it waited (another node, the tab hidden).
+    if (!Timer1->isActive())
+        return;
+    if (!read) {
+        ClearLocks();
+        return;
+    }
+    ShowStatus(status);
+}
+
+void CreateDs3Tab(TForm1& form)
+{
+    form.AdoptBuiltInTab(std::make_unique<TDs3Tab>(form), { kTreeTypeDs3 });
+}

@@ -1,0 +1,430 @@
+#include "pages/QpskToQam/QpskToQamTab.h"
+
+#include "mainwindow/TForm1.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/Validators.h"
+#include "z/devnode.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kTreeTypeQpskToQam = 6;
+constexpr int kConfirmSettleMs = 1000;
+
+QString Hex4(unsigned value)
+{
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+Peer SelectedDevice()
+{
+    return SelectedPeer(GetSelectedDevIp());
+}
+
+} // namespace
+
+TQpskToQamTab::TQpskToQamTab(TForm1& form)
+    : m_form(form)
+{
+    tabQpskToQam = Named(new QWidget, "tabQpskToQam");
+    form.PageControl1->addTab(tabQpskToQam, QStringLiteral("QPSK To QAM Adaptor"));
+
+    ComboBox13 = Named(new QComboBox(tabQpskToQam), "ComboBox13");
+    ComboBox13->addItems({ "16QAM", "32QAM", "64QAM", "128QAM", "256QAM" });
+    ComboBox14 = Named(new QComboBox(tabQpskToQam), "ComboBox14");
+    ComboBox14->addItems({ "ASI Mode", "Tuner Mode" });
+    Edit83 = Named(new QLineEdit(tabQpskToQam), "Edit83");
+    Edit84 = Named(new QLineEdit(tabQpskToQam), "Edit84");
+    Edit85 = Named(new QLineEdit(tabQpskToQam), "Edit85");
+    Edit86 = Named(new QLineEdit(tabQpskToQam), "Edit86");
+    Edit87 = Named(new QLineEdit(tabQpskToQam), "Edit87");
+    RadioButton65 = Named(new QRadioButton(QStringLiteral("Yes"), tabQpskToQam), "RadioButton65");
+    RadioButton66 = Named(new QRadioButton(QStringLiteral("No"), tabQpskToQam), "RadioButton66");
+    RadioButton65->setChecked(true);
+    TreeView5 = Named(new QTreeWidget(tabQpskToQam), "TreeView5");
+    TreeView5->setHeaderHidden(true);
+    TreeView5->setAccessibleName(QStringLiteral("Program Infomation"));
+    new QTreeWidgetItem(TreeView5, { QStringLiteral("Program Infomation") });
+    BitBtn36 = Named(new QPushButton(QStringLiteral("Refresh"), tabQpskToQam), "BitBtn36");
+    BitBtn38 = Named(new QPushButton(QStringLiteral("Parse Prg"), tabQpskToQam), "BitBtn38");
+    BitBtn40 = Named(new QPushButton(QStringLiteral("Confirm"), tabQpskToQam), "BitBtn40");
+
+    BindKeySet(Edit83, kKeysDigits | kKeysClipboard, 4);
+    BindKeySet(Edit84, kKeysDigits | kKeysClipboard, 5);
+    BindKeySet(Edit85, kKeysDigits | kKeysClipboard, 6);
+    BindKeySet(Edit86, kKeysDigits | kKeysDot | kKeysClipboard, 5);
+    BindKeySet(Edit87, kKeysDigits | kKeysDot | kKeysClipboard, 4);
+    BindExit(Edit83, [this](QObject*) { Edit83Exit(); });
+    BindExit(Edit84, [this](QObject*) { Edit84Exit(); });
+    BindExit(Edit85, [this](QObject*) { Edit85Exit(); });
+    BindExit(Edit86, [this](QObject*) { Edit86Exit(); });
+    BindExit(Edit87, [this](QObject*) { Edit87Exit(); });
+
+    auto* grid = new QGridLayout;
+    auto row = [grid, this](int r, const QString& caption, QWidget* field, const QString& unit) {
+        auto* label = new QLabel(caption, tabQpskToQam);
+        label->setBuddy(field);
+        grid->addWidget(label, r, 0);
+        grid->addWidget(field, r, 1);
+        if (!unit.isEmpty())
+            grid->addWidget(new QLabel(unit, tabQpskToQam), r, 2);
+    };
+    row(0, QStringLiteral("QAM Mode    "), ComboBox13, {});
+    row(1, QStringLiteral("Input Mode    "), ComboBox14, {});
+    row(2, QStringLiteral("Tuner Freq     "), Edit83, QStringLiteral("MHz"));
+    row(3, QStringLiteral("Tuner Symbol_Rate    "), Edit84, QStringLiteral("Msym/s"));
+    row(4, QStringLiteral("Output Freq    "), Edit85, QStringLiteral("MHz"));
+    row(5, QStringLiteral("Symbol_Rate    "), Edit86, QStringLiteral("Msym/s"));
+    row(6, QStringLiteral("RF ATT    "), Edit87, QStringLiteral("dB"));
+    auto* inversion = new QHBoxLayout;
+    inversion->addWidget(RadioButton65);
+    inversion->addWidget(RadioButton66);
+    grid->addWidget(new QLabel(QStringLiteral("Freq Reverse    "), tabQpskToQam), 7, 0);
+    grid->addLayout(inversion, 7, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn36);
+    buttons->addWidget(BitBtn38);
+    buttons->addWidget(BitBtn40);
+    auto* right = new QVBoxLayout;
+    right->addLayout(grid);
+    right->addLayout(buttons);
+    right->addStretch();
+    auto* layout = new QHBoxLayout(tabQpskToQam);
+    layout->addWidget(TreeView5, 1);
+    layout->addLayout(right);
+
+    connect(BitBtn36, &QPushButton::clicked, this, [this] { BitBtn36Click(); });
+    connect(BitBtn38, &QPushButton::clicked, this, [this] { BitBtn38Click(); });
+    connect(BitBtn40, &QPushButton::clicked, this, [this] { BitBtn40Click(); });
+    connect(TreeView5, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { ProgramChecked(item); });
+}
+
+QList<QWidget*> TQpskToQamTab::Sheets() const
+{
+    return { tabQpskToQam };
+}
+
+void TQpskToQamTab::DeviceSelected(const QString&, int, bool online)
+{
+    // Nothing read from another adaptor may be written to this one.
+    m_online = online;
+    m_paramsRead = false;
+    m_selectionRead = false;
+    m_selection.fill(0);
+    m_programCount = 0;
+    m_listGot = false;
+    RefreshQpskToQam();
+}
+
+void TQpskToQamTab::AfterRemoteLoad()
+{
+    RefreshQpskToQam();
+    BitBtn36Click();
+}
+
+QTreeWidgetItem* TQpskToQamTab::Root() const
+{
+    return TreeView5->topLevelItem(0);
+}
+
+void TQpskToQamTab::ClearTree()
+{
+    QTreeWidgetItem* root = Root();
+    qDeleteAll(root->takeChildren());
+    root->setData(0, Qt::CheckStateRole, QVariant());
+}
+
+void TQpskToQamTab::ClearPage()
+{
+    for (QLineEdit* edit : { Edit83, Edit84, Edit85, Edit86, Edit87 })
+        edit->clear();
+    RadioButton65->setChecked(true);
+    ComboBox13->setCurrentIndex(-1);
+    ComboBox14->setCurrentIndex(-1);
+    ClearTree();
+}
+
+void TQpskToQamTab::RefreshQpskToQam()
+{
+    ClearPage();
+    if (!m_online)
+        return;
+    bool empty = false;
+    if (!ReadList(kQ2qProgramListCmd, Timeouts.List, &empty))
+        return;
+    // One refresh after a parameter read without reply, not one per failure: a device that
+    // answers the list but never the parameters would otherwise keep the window busy.
+    if (!ReadParams()) {
+        ClearPage();
+        ShowOperationFailed(tabQpskToQam);
+        return;
+    }
+    ReadSelection();
+    m_form.QueryDevVersion();
+}
+
+bool TQpskToQamTab::ReadList(std::span<const uint8_t> command, int timeoutMs, bool* empty)
+{
+    ClearTree();
+    Q2qProgramList list;
+    const ExchangeResult read = DeviceCall(tabQpskToQam, [device = SelectedDevice(), command, timeoutMs, &list] {
+        return Q2qReadProgramList(device, command, &list, timeoutMs);
+    });
+    m_listGot = bool(read);
+    *empty = false;
+    if (!read) {
+        m_programCount = 0;
+        return false;
+    }
+    *empty = list.Datagrams == 0;
+    BuildTree(DecodeQ2qPrograms(list.Data));
+    return true;
+}
+
+void TQpskToQamTab::BuildTree(const std::vector<Q2qProgramEntry>& programs)
+{
+    const QSignalBlocker quiet(TreeView5);
+    QTreeWidgetItem* root = Root();
+    int index = 0;
+    for (const Q2qProgramEntry& p : programs) {
+        auto* node = new QTreeWidgetItem(root, { QStringLiteral("Prg Name  ") + Q2qProgramName(p) });
+        // The selection covers the first programs only; the others cannot be chosen.
+        if (index < int(kQ2qSelectionSize))
+            node->setCheckState(0, Qt::Unchecked);
+        new QTreeWidgetItem(node, { QStringLiteral("Prg Number  ") + Hex4(p.ProgramNumber) });
+        new QTreeWidgetItem(node, { QStringLiteral("PMT PID 0x") + Hex4(p.PmtPid) });
+        new QTreeWidgetItem(node, { QStringLiteral("PCR PID 0x") + Hex4(p.PcrPid) });
+        for (int slot = 0; slot < 8; ++slot) {
+            const uint8_t type = p.StreamTypes[slot];
+            if (slot > 0 && type == 0)
+                break;
+            const QString kind = type > 2 ? QStringLiteral("AUD PID 0x") : QStringLiteral("VID PID 0x");
+            new QTreeWidgetItem(node, { kind + Hex4(p.StreamPids[slot] & 0x1FFFu) });
+        }
+        if (index == 0)
+            TreeView5->expandAll();
+        ++index;
+    }
+    m_programCount = index;
+}
+
+bool TQpskToQamTab::ReadParams()
+{
+    Q2qParams read;
+    const ExchangeResult got = DeviceCall(tabQpskToQam, [device = SelectedDevice(), &read, ms = Timeouts.Params] {
+        return Q2qReadParams(device, &read, ms);
+    });
+    if (!got) {
+        m_paramsRead = false;
+        return false;
+    }
+    m_params = read;
+    m_paramsRead = true;
+    m_outputFreqShown = QString::number(m_params.OutputFreq / kQ2qOutputFreqScale);
+    Edit85->setText(m_outputFreqShown);
+    Edit83->setText(QString::number(int16_t(m_params.TunerFreq)));
+    Edit84->setText(QString::number(int16_t(m_params.TunerSymbolRate)));
+    Edit86->setText(FloatText(m_params.SymbolRate / double(kQ2qSymbolRateScale)));
+    Edit87->setText(FloatText(m_params.Attenuation / double(kQ2qAttenuationScale)));
+    ComboBox13->setCurrentIndex(m_params.QamMode < ComboBox13->count() ? m_params.QamMode : -1);
+    ComboBox14->setCurrentIndex(m_params.InputMode < ComboBox14->count() ? m_params.InputMode : -1);
+    (m_params.Inversion == 1 ? RadioButton65 : RadioButton66)->setChecked(true);
+    return true;
+}
+
+bool TQpskToQamTab::ReadSelection()
+{
+    Q2qSelection read {};
+    const ExchangeResult got = DeviceCall(tabQpskToQam, [device = SelectedDevice(), &read, ms = Timeouts.Selection] {
+        return Q2qReadSelection(device, &read, ms);
+    });
+    if (!got) {
+        m_selectionRead = false;
+        return false;
+    }
+    m_selection = read;
+    m_selectionRead = true;
+    ShowSelection();
+    return true;
+}
+
+void TQpskToQamTab::ShowSelection()
+{
+    const QSignalBlocker quiet(TreeView5);
+    QTreeWidgetItem* root = Root();
+    for (int i = 0; i < std::min(root->childCount(), int(kQ2qSelectionSize)); ++i)
+        root->child(i)->setCheckState(0, m_selection[size_t(i)] == 1 ? Qt::Checked : Qt::Unchecked);
+}
+
+void TQpskToQamTab::ProgramChecked(QTreeWidgetItem* item)
+{
+    if (item->parent() != Root())
+        return;
+    const int index = Root()->indexOfChild(item);
+    if (index < 0 || index >= int(kQ2qSelectionSize))
+        return;
+    m_selection[size_t(index)] = item->checkState(0) == Qt::Checked ? 1 : 0;
+}
+
+void TQpskToQamTab::BitBtn36Click()
+{
+    bool empty = false;
+    ReadList(kQ2qProgramListCmd, Timeouts.List, &empty);
+    if (!ReadParams()) {
+        ClearPage();
+        ShowOperationFailed(tabQpskToQam);
+        return;
+    }
+    ReadSelection();
+}
+
+void TQpskToQamTab::BitBtn38Click()
+{
+    BitBtn38->setEnabled(false);
+    bool empty = false;
+    const bool read = ReadList(kQ2qParseCmd, Timeouts.Parse, &empty);
+    BitBtn38->setEnabled(true);
+    if (!read)
+        return;
+    if (empty) {
+        ShowMessage(tabQpskToQam, QStringLiteral("Program is Null"));
+        return;
+    }
+    ReadSelection();
+}
+
+void TQpskToQamTab::Edit83Exit()
+{
+    RangeExit(Edit83, 950, 2150, "Input Value Outof Range Min=950 Max=2150MHz");
+}
+
+void TQpskToQamTab::Edit84Exit()
+{
+    RangeExit(Edit84, 1, 45, "Input Value Outof Range Min=1 Max=45");
+}
+
+void TQpskToQamTab::Edit85Exit()
+{
+    RangeExit(Edit85, 48, 870, "Input Value Outof Range Min=48 Max=870");
+}
+
+void TQpskToQamTab::Edit86Exit()
+{
+    RangeExit(Edit86, 0, 6.952, "Input Value Outof Range Min=0 Max=6.952");
+}
+
+void TQpskToQamTab::Edit87Exit()
+{
+    RangeExit(Edit87, 0, 16, "Input Value Outof Range Min=0,Max=16");
+}
+
+void TQpskToQamTab::RangeExit(QLineEdit* edit, double min, double max, const char* message)
+{
+    if (edit->text().isEmpty() || m_checkingExit)
+        return;
+    const QScopedValueRollback checking(m_checkingExit, true);
+    double value = 0;
+    if (!StrToFloatOrShow(tabQpskToQam, edit->text(), &value))
+        return;
+    const float single = float(value);
+    if (single < float(min) || single > float(max)) {
+        ShowMessage(tabQpskToQam, QString::fromLatin1(message));
+        edit->setFocus();
+    }
+}
+
+bool TQpskToQamTab::ControlsToParams(Q2qParams* params)
+{
+    Q2qParams p = m_params;
+    // Unchanged, the output frequency goes back as read, hundredths included.
+    if (Edit85->text() != m_outputFreqShown) {
+        double mhz = 0;
+        if (!StrToFloatOrShow(tabQpskToQam, Edit85->text(), &mhz))
+            return false;
+        const double units = mhz * kQ2qOutputFreqScale;
+        if (units != std::floor(units) || units < 0) {
+            ShowConvertError(tabQpskToQam, std::invalid_argument(
+                QStringLiteral("'%1' is not a valid integer value").arg(FloatText(units)).toStdString()));
+            return false;
+        }
+        p.OutputFreq = uint32_t(units);
+    }
+    int tunerFreq = 0;
+    int tunerRate = 0;
+    double rate = 0;
+    double attenuation = 0;
+    if (!StrToIntOrShow(tabQpskToQam, Edit83->text(), &tunerFreq)
+        || !StrToIntOrShow(tabQpskToQam, Edit84->text(), &tunerRate)
+        || !StrToFloatOrShow(tabQpskToQam, Edit86->text(), &rate)
+        || !StrToFloatOrShow(tabQpskToQam, Edit87->text(), &attenuation))
+        return false;
+    p.TunerFreq = uint16_t(tunerFreq);
+    p.TunerSymbolRate = uint16_t(tunerRate);
+    p.SymbolRate = uint16_t(std::lround(rate * kQ2qSymbolRateScale));
+    p.Attenuation = uint8_t(std::lround(attenuation * kQ2qAttenuationScale));
+    p.QamMode = uint8_t(ComboBox13->currentIndex());
+    p.InputMode = uint8_t(ComboBox14->currentIndex());
+    p.Inversion = RadioButton65->isChecked() ? 1 : 0;
+    *params = p;
+    return true;
+}
+
+void TQpskToQamTab::BitBtn40Click()
+{
+    for (QLineEdit* edit : { Edit83, Edit84, Edit85, Edit86, Edit87 })
+        if (edit->text().isEmpty()) {
+            ShowMessage(tabQpskToQam, QStringLiteral("Please Input Value"));
+            return;
+        }
+    if (ComboBox13->currentIndex() < 0 || ComboBox14->currentIndex() < 0) {
+        ShowMessage(tabQpskToQam, QStringLiteral("Please Input Value"));
+        return;
+    }
+    // The record and the selection hold bytes the tab does not show: only this adaptor's
+    // own reads may fill them.
+    if (!m_paramsRead || !m_selectionRead) {
+        ShowOperationFailed(tabQpskToQam);
+        return;
+    }
+    Q2qParams params;
+    if (!ControlsToParams(&params))
+        return;
+    m_params = params;
+    const Q2qSelection sent = m_selection;
+    BitBtn40->setEnabled(false);
+    const bool written = DeviceCall(tabQpskToQam, [device = SelectedDevice(), params, sent, pause = m_form.Pause] {
+        if (!Q2qWriteParams(device, params) || !Q2qWriteSelection(device, sent))
+            return false;
+        if (pause)
+            pause(kConfirmSettleMs);
+        return true;
+    });
+    // The adaptor answers neither write: its selection read afterwards tells whether it
+    // took them.
+    const bool checked = written && ReadSelection() && m_selection == sent;
+    BitBtn40->setEnabled(true);
+    if (!checked)
+        ShowOperationFailed(tabQpskToQam);
+}
+
+void CreateQpskToQamTab(TForm1& form)
+{
+    form.AdoptBuiltInTab(std::make_unique<TQpskToQamTab>(form), { kTreeTypeQpskToQam });
+}

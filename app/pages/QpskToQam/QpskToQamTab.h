@@ -1,0 +1,96 @@
+#pragma once
+// The QPSK-to-QAM adaptor's tab of the main window (tree type 6): the tuner, QAM and input
+// parameters, the programs of the incoming stream in a tree, and with check boxes the
+// programs that go to the output.
+//
+// The parameter record and the selection are written back only after this adaptor's own
+// reads of both succeeded, so bytes the tab does not show go back as the adaptor gave them.
+#include "Partial/Q2q/Q2qRecord.h"
+#include "mainwindow/BuiltInTab.h"
+
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TForm1;
+
+// The reply time-outs of the tab's exchanges (ms); tests shorten them.
+struct QpskToQamTabTimeouts {
+    int Params = kQ2qParamsTimeoutMs;
+    int List = kQ2qListTimeoutMs;
+    int Parse = kQ2qParseTimeoutMs;
+    int Selection = kQ2qSelectionTimeoutMs;
+};
+
+class TQpskToQamTab : public QObject, public TBuiltInTab {
+    Q_OBJECT
+public:
+    explicit TQpskToQamTab(TForm1& form);
+
+    QList<QWidget*> Sheets() const override;
+    void DeviceSelected(const QString& ip, int port, bool online) override;
+    void AfterRemoteLoad() override;
+
+    void RefreshQpskToQam();
+    void BitBtn36Click();  // Refresh
+    void BitBtn38Click();  // Parse Prg
+    void BitBtn40Click();  // Confirm
+    // Range checks on leaving an edit.
+    void Edit83Exit();
+    void Edit84Exit();
+    void Edit85Exit();
+    void Edit86Exit();
+    void Edit87Exit();
+
+    QWidget* tabQpskToQam = nullptr;
+    QComboBox* ComboBox13 = nullptr;  // QAM mode
+    QComboBox* ComboBox14 = nullptr;  // input mode
+    QLineEdit* Edit83 = nullptr;      // tuner frequency, MHz
+    QLineEdit* Edit84 = nullptr;      // tuner symbol rate, Msym/s
+    QLineEdit* Edit85 = nullptr;      // output frequency, MHz
+    QLineEdit* Edit86 = nullptr;      // symbol rate, Msym/s
+    QLineEdit* Edit87 = nullptr;      // RF attenuation, dB
+    QRadioButton* RadioButton65 = nullptr;  // "Yes"
+    QRadioButton* RadioButton66 = nullptr;  // "No"
+    QTreeWidget* TreeView5 = nullptr;
+    QPushButton* BitBtn36 = nullptr;
+    QPushButton* BitBtn38 = nullptr;
+    QPushButton* BitBtn40 = nullptr;
+
+    QpskToQamTabTimeouts Timeouts;
+
+private:
+    void ClearPage();
+    QTreeWidgetItem* Root() const;
+    void ClearTree();
+    // The list read or the parse; false when a datagram did not come.
+    bool ReadList(std::span<const uint8_t> command, int timeoutMs, bool* empty);
+    void BuildTree(const std::vector<Q2qProgramEntry>& programs);
+    bool ReadParams();
+    bool ReadSelection();
+    void ShowSelection();
+    void ProgramChecked(QTreeWidgetItem* item);
+    void RangeExit(QLineEdit* edit, double min, double max, const char* message);
+    bool ControlsToParams(Q2qParams* params);
+
+    TForm1& m_form;
+    bool m_online = false;
+    // The check of one edit's exit runs; the exits its focus change causes are not checked.
+    bool m_checkingExit = false;
+    Q2qParams m_params;
+    bool m_paramsRead = false;
+    QString m_outputFreqShown;  // Edit85 as the last read showed it
+    Q2qSelection m_selection {};
+    bool m_selectionRead = false;
+    int m_programCount = 0;
+    bool m_listGot = false;
+};
+
+// The factory of BuiltInTabFactories().QpskToQam: the sheet on the window's page control,
+// handed to the window for tree type 6.
+void CreateQpskToQamTab(TForm1& form);

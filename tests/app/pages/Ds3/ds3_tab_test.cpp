@@ -1,0 +1,202 @@
+#include "pages/Ds3/Ds3Tab.h"
+
+#include "Partial/Q2q/Ds3Record.h"
+#include "app/mainwindow/MainWindowFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+using namespace mwtest;
+
+constexpr int kDs3Type = 5;
+
+Bytes Status(uint8_t modeA, uint8_t modeB, uint8_t lockA, uint8_t lockB, int16_t countA, int16_t countB)
+{
+    return Bytes { 0x47, 0x41, 0x01, modeA, modeB, lockA, lockB, uint8_t(countA), uint8_t(uint16_t(countA) >> 8),
+                   uint8_t(countB), uint8_t(uint16_t(countB) >> 8) };
+}
+
+class Ds3Tab : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        BuiltInTabFactories().Ds3Adaptor = CreateDs3Tab;
+        Start();
+        tab = dynamic_cast<TDs3Tab*>(form->BuiltInTab(kDs3Type));
+        ASSERT_TRUE(tab);
+        tab->Timeouts.Status = 100;
+        tab->Timeouts.ModeSet = 100;
+    }
+    // Selects the adaptor at dev, online or not, with the poll left as the selection left it.
+    TDevTreeItem* Select(FakeDevice& dev, bool online)
+    {
+        TDevTreeItem* node = AddDevice(nullptr, kDs3Type, dev.Ip(), dev.Port());
+        if (online)
+            MarkOnline(node);
+        Click(node);
+        return node;
+    }
+    TDs3Tab* tab = nullptr;
+};
+
+TEST(Ds3Record, RatesAndLocksShowAsTheAdaptorReportsThem)
+{
+    const struct {
+        int16_t count;
+        int kbps;
+        const char* text;
+    } cases[] = {
+        { 0, 0, "0.0" },          { 1000, 1433, "1.433" },  { 300, 429, ".429" },
+        { -1000, -1434, "-1.434" }, { 2, 1, ".001" },      { 698, 1000, "1" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Ds3RateKbps(c.count), c.kbps) << c.count;
+        EXPECT_EQ(Ds3RateText(c.count), QString::fromLatin1(c.text)) << c.count;
+    }
+    EXPECT_EQ(Ds3LockText(1), "Lock");
+    EXPECT_EQ(Ds3LockText(0), "Un Lock");
+    EXPECT_EQ(Ds3LockText(2), "Un Lock");
+}
+
+TEST(Ds3Record, StatusDecodesFieldByFieldAndOneByteShortIsRefused)
+{
+    const Bytes reply = Status(3, 9, 1, 2, 1000, -1000);
+    Ds3Status status;
+    ASSERT_TRUE(DecodeDs3Status(reply, &status));
+    EXPECT_EQ(status.Ds3ToAsiMode, 3);
+    EXPECT_EQ(status.AsiToDs3Mode, 9);
+    EXPECT_EQ(status.Ds3ToAsiLock, 1);
+    EXPECT_EQ(status.AsiToDs3Lock, 2);
+    EXPECT_EQ(status.Ds3ToAsiCount, 1000);
+    EXPECT_EQ(status.AsiToDs3Count, -1000);
+    Ds3Status kept;
+    kept.Ds3ToAsiMode = 7;
+    EXPECT_FALSE(DecodeDs3Status(std::span<const uint8_t>(reply).first(10), &kept));
+    EXPECT_EQ(kept.Ds3ToAsiMode, 7);
+}
+
+TEST_F(Ds3Tab, SelectingAnOfflineAdaptorShowsTheTabWithoutPolling)
+{
+    FakeDevice dev;
+    Select(dev, false);
+    EXPECT_EQ(CurrentSheet()->objectName(), "tabDs3");
+    EXPECT_FALSE(tab->Timer1->isActive());
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+}
+
+TEST_F(Ds3Tab, SelectingAnOnlineAdaptorStartsThePoll)
+{
+    FakeDevice dev;
+    Select(dev, true);
+    EXPECT_TRUE(tab->Timer1->isActive());
+    EXPECT_EQ(tab->Timer1->interval(), 2000);
+}
+
+TEST_F(Ds3Tab, RefreshShowsModesLocksAndRatesAndStartsThePoll)
+{
+    FakeDevice dev;
+    dev.OnPrefix(Hex("47 41 01"), Status(4, 12, 1, 2, 300, -1000));
+    Select(dev, false);
+    tab->BitBtn25Click();
+    EXPECT_EQ(tab->ComboBox11->currentIndex(), 4);
+    EXPECT_EQ(tab->ComboBox12->currentIndex(), -1);  // no mode 13
+    EXPECT_EQ(tab->Edit79->text(), "Lock");
+    EXPECT_EQ(tab->Edit80->text(), "Un Lock");
+    EXPECT_EQ(tab->Edit81->text(), ".429");
+    EXPECT_EQ(tab->Edit82->text(), "-1.434");
+    EXPECT_TRUE(tab->Timer1->isActive());
+    EXPECT_EQ(devsim::ToHex(dev.Received().at(0).bytes), "47 41 01");
+}
+
+TEST_F(Ds3Tab, RefreshWithoutAWholeReplyEmptiesTheLocksAndStopsPolling)
+{
+    FakeDevice dev;
+    dev.OnPrefix(Hex("47 41 01"), Status(1, 1, 1, 1, 1000, 1000));
+    Select(dev, true);
+    tab->BitBtn25Click();
+    ASSERT_EQ(tab->Edit81->text(), "1.433");
+    for (const bool silent : { false, true }) {
+        dev.ClearRules();
+        if (!silent)  // ten bytes: no status
+            dev.OnPrefix(Hex("47 41 01"), Bytes { 0x47, 0x41, 0x01, 2, 2, 0, 0, 0, 0, 0 });
+        tab->BitBtn25Click();
+        EXPECT_EQ(tab->Edit79->text(), "") << silent;
+        EXPECT_EQ(tab->Edit80->text(), "") << silent;
+        EXPECT_EQ(tab->Edit81->text(), "1.433") << silent;
+        EXPECT_EQ(tab->ComboBox11->currentIndex(), 1) << silent;
+        EXPECT_FALSE(tab->Timer1->isActive()) << silent;
+    }
+}
+
+TEST_F(Ds3Tab, TheTickPollsItsOwnAdaptorAndLeavesTheModesAlone)
+{
+    FakeDevice dev;
+    dev.OnPrefix(Hex("47 41 01"), Status(5, 6, 1, 1, 1000, 0));
+    Select(dev, true);
+    tab->ComboBox11->setCurrentIndex(0);
+    tab->Timer1Timer();
+    EXPECT_EQ(tab->Edit79->text(), "Lock");
+    EXPECT_EQ(tab->Edit81->text(), "1.433");
+    EXPECT_EQ(tab->Edit82->text(), "0.0");
+    EXPECT_EQ(tab->ComboBox11->currentIndex(), 0);
+    EXPECT_TRUE(tab->Timer1->isActive());
+
+    dev.ClearRules();
+    tab->Timer1Timer();
+    EXPECT_EQ(tab->Edit79->text(), "");
+    EXPECT_TRUE(tab->Timer1->isActive());  // a tick does not stop the poll
+}
+
+TEST_F(Ds3Tab, SelectingAnotherNodeStopsThePoll)
+{
+    FakeDevice dev;
+    FakeDevice other;
+    Select(dev, true);
+    ASSERT_TRUE(tab->Timer1->isActive());
+    TDevTreeItem* node = AddDevice(nullptr, kTypeA, other.Ip(), other.Port());
+    Click(node);
+    EXPECT_FALSE(tab->Timer1->isActive());
+}
+
+TEST_F(Ds3Tab, ConfirmSendsBothModesAndNeedsTheEcho)
+{
+    const struct {
+        const char* reply;  // empty: silence
+        bool error;
+    } cases[] = { { "47 41 02", false }, { "47 41 09", true }, { "", true } };
+    for (const auto& c : cases) {
+        FakeDevice dev;
+        if (*c.reply)
+            dev.OnPrefix(Hex("47 41 02"), Hex(c.reply));
+        Select(dev, false);
+        seams.messages.clear();
+        tab->ComboBox11->setCurrentIndex(2);
+        tab->ComboBox12->setCurrentIndex(9);
+        tab->BitBtn26Click();
+        ASSERT_TRUE(dev.WaitForCount(1));
+        EXPECT_EQ(devsim::ToHex(dev.Received().at(0).bytes), "47 41 02 02 09") << c.reply;
+        EXPECT_EQ(seams.messages, c.error ? QStringList { "Setting Error" } : QStringList {}) << c.reply;
+        EXPECT_TRUE(tab->Timer1->isActive()) << c.reply;
+    }
+}
+
+TEST_F(Ds3Tab, RemoteLoadStopsThePollAndRefreshesAfterTheDeviceSettled)
+{
+    FakeDevice dev;
+    dev.OnPrefix(Hex("47 41 01"), Status(7, 8, 1, 1, 0, 0));
+    Select(dev, true);
+    tab->BeforeRemoteLoad();
+    EXPECT_FALSE(tab->Timer1->isActive());
+    tab->AfterRemoteLoad();
+    EXPECT_EQ(pauses, std::vector<int> { 500 });
+    EXPECT_EQ(tab->ComboBox11->currentIndex(), 7);
+    EXPECT_TRUE(tab->Timer1->isActive());
+    tab->SheetHidden(tab->tabDs3);
+    EXPECT_FALSE(tab->Timer1->isActive());
+}
+
+} // namespace
