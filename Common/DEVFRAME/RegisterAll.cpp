@@ -54,7 +54,7 @@ const TPageRegistration kPageRegistrations[] = {
     { 0x76, RegisterD76Frame },
     { 0x77, RegisterD77Frame },
     { 0x79, RegisterD79Frame },
-    // { 0x85, RegisterD85Frame },
+    { 0x85, RegisterD85Frame },
     { 0x86, RegisterD86Frame },
     { 0x83, RegisterD83Frame },
     // { 0x78, RegisterD78Frame },

@@ -1,5 +1,6 @@
 #include "mainwindow/InlinePages.h"
 
+#include "Partial/Ds3QamModulator/Ds3QamModulatorFrame.h"
 #include "Partial/DvbtChina/Dvb_t_chinaFrame.h"
 #include "Partial/DvbtEuro/Dvb_t_euroFrame.h"
 #include "Partial/HdEncoder/HdEncoderFrame.h"
@@ -29,6 +30,7 @@ void InstallInlinePages()
     f.DvbtChina = CreateDvb_t_chinaFrame;
     f.SfnAdapter = CreateSFN_AdapterFrame;
     f.New4In1Encoder = CreateNew4In1EncoderFrame;
+    f.Ds3QamModulator = CreateDs3QamModulatorFrame;
     f.IpEncoder = CreateIp_EncoderFrame;
     f.HighDefinitionEncoder = CreateHigh_definition_encoderFrame;
 }

@@ -45,8 +45,6 @@
 
 namespace {
 
-const RemuxKind& Kind() { return kQpskToTransMuxKind; }
-
 QPushButton* Button(QWidget* parent, const char* name) { return Named(new QPushButton(parent), name); }
 
 QTreeWidget* Tree(QWidget* parent, const char* name, const QString& accessible)
@@ -90,7 +88,7 @@ struct ParamsRead {
 ParamsRead ReadParamsAndVariant(const SelectedPeer& selected, const Peer& own, bool withRecord)
 {
     ParamsRead r;
-    r.record = withRecord ? RemuxReadParams(selected, Kind(), r.bytes) : ExchangeResult { ExchangeStatus::Sent, 0 };
+    r.record = withRecord ? RemuxReadParams(selected, kQpskToTransMuxKind, r.bytes) : ExchangeResult { ExchangeStatus::Sent, 0 };
     if (!r.record)
         return r;
     DevInfoAnswer answer;
@@ -101,11 +99,32 @@ ParamsRead ReadParamsAndVariant(const SelectedPeer& selected, const Peer& own, b
 
 } // namespace
 
+namespace {
+
+RemuxProgramsLabels QpskToTransMuxLabels()
+{
+    RemuxProgramsLabels labels;
+    labels.InputChannels = { QStringLiteral("ASI IN 1"), QStringLiteral("ASI IN 2"), QStringLiteral("QPSK IN"),
+                             QStringLiteral("ASI IN 3") };
+    labels.OutputChannels = { QStringLiteral("ASI OUT 1"), QStringLiteral("ASI OUT 2"), QStringLiteral("QPSK OUT"),
+                              QStringLiteral("ASI OUT 3") };
+    labels.PidPassRange = QStringLiteral("1..3");
+    return labels;
+}
+
+} // namespace
+
 TfmQpskToTransMux::TfmQpskToTransMux(QWidget* owner)
-    : TfmDev(owner)
+    : TfmQpskToTransMux(owner, kQpskToTransMuxKind, QpskToTransMuxLabels(), QpskToTransMuxNitVersion())
+{
+}
+
+TfmQpskToTransMux::TfmQpskToTransMux(QWidget* owner, const RemuxKind& kind, RemuxProgramsLabels labels,
+                                     int& nitVersion)
+    : TfmDev(owner), m_kind(kind)
 {
     setObjectName(QStringLiteral("fmQpskToTransMux"));
-    DevType = kQpskToTransMuxType;
+    DevType = kind.Type;
 
     pgc = Named(new QTabWidget(this), "pgc");
     tabMux = Named(new QWidget, "tabMux");
@@ -345,13 +364,7 @@ TfmQpskToTransMux::TfmQpskToTransMux(QWidget* owner)
     controls.OutputCa = lvOutCa;
     controls.PidPass = fmTransparentTransmit1;
     controls.ProgramOrder = fmProgram_order1;
-    RemuxProgramsLabels labels;
-    labels.InputChannels = { QStringLiteral("ASI IN 1"), QStringLiteral("ASI IN 2"), QStringLiteral("QPSK IN"),
-                             QStringLiteral("ASI IN 3") };
-    labels.OutputChannels = { QStringLiteral("ASI OUT 1"), QStringLiteral("ASI OUT 2"), QStringLiteral("QPSK OUT"),
-                              QStringLiteral("ASI OUT 3") };
-    labels.PidPassRange = QStringLiteral("1..3");
-    m_programs = std::make_unique<TRemuxPrograms>(this, Kind(), controls, std::move(labels));
+    m_programs = std::make_unique<TRemuxPrograms>(this, kind, controls, std::move(labels));
     RemuxSystemControls system;
     system.StreamId = edtStreamId;
     system.PidMap = rbPidMap;
@@ -361,7 +374,7 @@ TfmQpskToTransMux::TfmQpskToTransMux(QWidget* owner)
     system.SdtNotSend = rbSDT_Not_Send;
     system.Nit = fmNIT1;
     system.OwnNit = cbPutDescriptorUnderTheFirstTSloop;
-    m_system = std::make_unique<TRemuxSystem>(this, Kind(), system, QpskToTransMuxNitVersion());
+    m_system = std::make_unique<TRemuxSystem>(this, kind, system, nitVersion);
 
     connect(btnRefreshInput, &QPushButton::clicked, this, [this] { btnRefreshInputClick(); });
     connect(btnRefreshOut, &QPushButton::clicked, this, [this] { btnRefreshOutClick(); });
@@ -519,11 +532,11 @@ void TfmQpskToTransMux::ShowVariant(bool inQam)
     gbInTuner->setVisible(!inQam);
 }
 
-void TfmQpskToTransMux::ShowLamps(const QpskToTransMuxParams& params)
+void TfmQpskToTransMux::ShowLamps(uint8_t lockFlags)
 {
     TYesNoShape* const lamps[] = { spAsi1, spAsi2, spQpsk, spAsi3 };
     for (int i = 0; i < 4; ++i)
-        SetLamp(lamps[i], QpskToTransMuxInputLocked(params, i));
+        SetLamp(lamps[i], (lockFlags >> i) & 1);
 }
 
 bool TfmQpskToTransMux::ReadVariant(bool* inQam, bool withRecord)
@@ -555,7 +568,7 @@ void TfmQpskToTransMux::btnGetInputClick()
 
 void TfmQpskToTransMux::RecordToControls(bool inQam)
 {
-    const QpskToTransMuxParams& p = m_params;
+    QpskToTransMuxParams& p = m_params;
     if (inQam) {
         edtInQamFreq->setText(ShowUnits(p.Input1, kRemuxFreqScale));
         edtInQamSymbol_rate->setText(ShowUnits(p.Input2, kRemuxSymbolRateScale));
@@ -566,16 +579,67 @@ void TfmQpskToTransMux::RecordToControls(bool inQam)
         edtTunerFreq2->setText(QString::number(p.Input1));
         edtTunerSymbolRate->setText(ShowUnits(p.Input2, kRemuxSymbolRateScale));
     }
-    ShowCode(cbCenterFreqMode, p.CenterFreqMode);
-    ShowCode(cbQamMode, p.QamMode);
-    edtFreq->setText(ShowUnits(p.OutFreq, kRemuxFreqScale));
-    edtRf->setText(ShowUnits(p.RfAtt, kRemuxRfAttScale));
-    edtSymbol_rate->setText(ShowUnits(p.OutSymbolRate, kRemuxSymbolRateScale));
+    OutputToControls(OutputOf(p));
     ShowCode(rbTunerVolLnb, p.LnbPolarisation);
-    ShowCode(rgEncodeMode, p.EncodeMode);
-    ShowCode(rgFreqReverse, p.FreqReverse);
-    ShowCode(rgNitInsert, p.NitInsert);
     ShowCode(rgTuner22KHz, p.Tone22k);
+}
+
+TfmQpskToTransMux::OutputFields TfmQpskToTransMux::OutputOf(QpskToTransMuxParams& p)
+{
+    return { &p.OutFreq, &p.OutSymbolRate, &p.FreqReverse, &p.RfAtt, &p.QamMode, &p.EncodeMode, &p.CenterFreqMode,
+             &p.NitInsert };
+}
+
+void TfmQpskToTransMux::OutputToControls(const OutputFields& f)
+{
+    ShowCode(cbCenterFreqMode, *f.CenterFreqMode);
+    ShowCode(cbQamMode, *f.QamMode);
+    edtFreq->setText(ShowUnits(*f.Freq, kRemuxFreqScale));
+    edtRf->setText(ShowUnits(*f.RfAtt, kRemuxRfAttScale));
+    edtSymbol_rate->setText(ShowUnits(*f.SymbolRate, kRemuxSymbolRateScale));
+    ShowCode(rgEncodeMode, *f.EncodeMode);
+    ShowCode(rgFreqReverse, *f.FreqReverse);
+    if (f.NitInsert)
+        ShowCode(rgNitInsert, *f.NitInsert);
+}
+
+bool TfmQpskToTransMux::ControlsToOutput(const OutputFields& f)
+{
+    uint32_t freq = 0;
+    uint32_t symbolRate = 0;
+    uint32_t rf = 0;
+    if (!ReadUnitsOrShow(this, edtFreq->text(), kRemuxFreqScale, &freq)
+        || !ReadUnitsOrShow(this, edtRf->text(), kRemuxRfAttScale, &rf)
+        || !ReadUnitsOrShow(this, edtSymbol_rate->text(), kRemuxSymbolRateScale, &symbolRate))
+        return false;
+    *f.Freq = freq;
+    *f.SymbolRate = symbolRate;
+    // The attenuation field is one byte: what the exit check would have clamped is clamped.
+    *f.RfAtt = uint8_t(std::min<uint32_t>(rf, uint32_t(kRemuxRfMax * kRemuxRfAttScale.unitsPerShown)));
+    *f.CenterFreqMode = uint8_t(ChosenCode(cbCenterFreqMode, *f.CenterFreqMode));
+    *f.QamMode = uint8_t(ChosenCode(cbQamMode, *f.QamMode));
+    *f.EncodeMode = uint8_t(ChosenCode(rgEncodeMode, *f.EncodeMode));
+    *f.FreqReverse = uint8_t(ChosenCode(rgFreqReverse, *f.FreqReverse));
+    if (f.NitInsert)
+        *f.NitInsert = uint8_t(ChosenCode(rgNitInsert, *f.NitInsert));
+    return true;
+}
+
+bool TfmQpskToTransMux::ReadTunerOrShow(QLineEdit* satellite, QLineEdit* lnb, uint32_t* satelliteMHz, uint32_t* lnbMHz)
+{
+    int sat = 0;
+    int local = 0;
+    if (!StrToIntOrShow(this, satellite->text(), &sat) || !StrToIntOrShow(this, lnb->text(), &local))
+        return false;
+    const long long difference = std::llabs((long long)local - sat);
+    if (difference < kRemuxLnbDifferenceMin || difference > kRemuxLnbDifferenceMax) {
+        ShowMessage(this, LangText("卫星频率与本振频率之差必须在 950 到 2150MHz 之间",
+                                   "The difference between the Sat.Freq and the LNB Freq must be from 950 to 2150MHz"));
+        return false;
+    }
+    *satelliteMHz = uint32_t(sat);
+    *lnbMHz = uint32_t(local);
+    return true;
 }
 
 bool TfmQpskToTransMux::ControlsToRecord(bool inQam)
@@ -588,34 +652,13 @@ bool TfmQpskToTransMux::ControlsToRecord(bool inQam)
         p.Input0 = uint32_t(ChosenCode(cbInQamMode, int(p.Input0)));
         p.PassThrough = uint8_t(ChosenCode(cbpassthroughCtrl, p.PassThrough));
     } else {
-        int satellite = 0;
-        int lnb = 0;
-        if (!StrToIntOrShow(this, edtTunerFreq1->text(), &satellite) || !StrToIntOrShow(this, edtTunerFreq2->text(), &lnb))
+        if (!ReadTunerOrShow(edtTunerFreq1, edtTunerFreq2, &p.Input0, &p.Input1)
+            || !ReadUnitsOrShow(this, edtTunerSymbolRate->text(), kRemuxSymbolRateScale, &p.Input2))
             return false;
-        const long long difference = std::llabs((long long)lnb - satellite);
-        if (difference < kRemuxLnbDifferenceMin || difference > kRemuxLnbDifferenceMax) {
-            ShowMessage(this, LangText("卫星频率与本振频率之差必须在 950 到 2150MHz 之间",
-                                       "The difference between the Sat.Freq and the LNB Freq must be from 950 to 2150MHz"));
-            return false;
-        }
-        if (!ReadUnitsOrShow(this, edtTunerSymbolRate->text(), kRemuxSymbolRateScale, &p.Input2))
-            return false;
-        p.Input0 = uint32_t(satellite);
-        p.Input1 = uint32_t(lnb);
     }
-    uint32_t rf = 0;
-    if (!ReadUnitsOrShow(this, edtFreq->text(), kRemuxFreqScale, &p.OutFreq)
-        || !ReadUnitsOrShow(this, edtRf->text(), kRemuxRfAttScale, &rf)
-        || !ReadUnitsOrShow(this, edtSymbol_rate->text(), kRemuxSymbolRateScale, &p.OutSymbolRate))
+    if (!ControlsToOutput(OutputOf(p)))
         return false;
-    // The attenuation field is one byte: what the exit check would have clamped is clamped.
-    p.RfAtt = uint8_t(std::min<uint32_t>(rf, uint32_t(kRemuxRfMax * kRemuxRfAttScale.unitsPerShown)));
-    p.CenterFreqMode = uint8_t(ChosenCode(cbCenterFreqMode, p.CenterFreqMode));
-    p.QamMode = uint8_t(ChosenCode(cbQamMode, p.QamMode));
     p.LnbPolarisation = uint8_t(ChosenCode(rbTunerVolLnb, p.LnbPolarisation));
-    p.EncodeMode = uint8_t(ChosenCode(rgEncodeMode, p.EncodeMode));
-    p.FreqReverse = uint8_t(ChosenCode(rgFreqReverse, p.FreqReverse));
-    p.NitInsert = uint8_t(ChosenCode(rgNitInsert, p.NitInsert));
     p.Tone22k = uint8_t(ChosenCode(rgTuner22KHz, p.Tone22k));
     m_params = p;
     return true;
@@ -632,7 +675,7 @@ void TfmQpskToTransMux::btnSetInputClick()
     if (!ControlsToRecord(inQam))
         return;
     SetRecord(this, m_params, [peer = SelectedPeer(DevIp)](const QpskToTransMuxParams& params) {
-        return RemuxWriteParams(peer, Kind(), EncodeQpskToTransMuxParams(params));
+        return RemuxWriteParams(peer, kQpskToTransMuxKind, EncodeQpskToTransMuxParams(params));
     });
 }
 
@@ -687,24 +730,31 @@ void TfmQpskToTransMux::MonitorTick()
         int count = 0;
         int rate = 0;
         ExchangeResult record;
-        QpskToTransMuxBytes bytes {};
+        std::vector<uint8_t> bytes;
     };
     const bool monitor = pgc->currentWidget() == tabMonitor;
-    const Tick tick = DeviceCall(this, [peer = SelectedPeer(DevIp), monitor] {
+    const Tick tick = DeviceCall(this, [peer = SelectedPeer(DevIp), &kind = m_kind, monitor] {
         Tick t;
         t.monitor = monitor;
-        if (monitor && !ReadMuxRate(peer, uint8_t(kQpskToTransMuxType), t.count, t.rate)) {
+        if (monitor && !ReadMuxRate(peer, kind.Type, t.count, t.rate)) {
             t.count = 0;
             t.rate = 0;
         }
-        t.record = RemuxReadParams(peer, Kind(), t.bytes);
+        t.bytes.assign(size_t(kind.ParamsSize), 0);
+        t.record = RemuxReadParams(peer, kind, t.bytes);
         return t;
     });
     if (tick.monitor)
         MonitorUpdate(fmMonitor, tick.count, tick.rate);
+    if (tick.record)
+        TickRecord(tick.bytes);
+}
+
+void TfmQpskToTransMux::TickRecord(std::span<const uint8_t> record)
+{
     QpskToTransMuxParams lamps;
-    if (tick.record && DecodeQpskToTransMuxParams(tick.bytes, &lamps))
-        ShowLamps(lamps);
+    if (DecodeQpskToTransMuxParams(record, &lamps))
+        ShowLamps(lamps.LockFlags);
 }
 
 void TfmQpskToTransMux::fmNIT1btnSendClick() { m_system->SendNit(); }

@@ -15,7 +15,9 @@
 #include "Partial/QpskToTransMux/RemuxPrograms.h"
 #include "Partial/QpskToTransMux/RemuxSystem.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 
 class QCheckBox;
 class QComboBox;
@@ -54,11 +56,11 @@ public:
 
     // --- parameters tab ---
     // Reads the record and the device's sub-type; the variant's group is shown.
-    void btnGetInputClick();
+    virtual void btnGetInputClick();
     // The controls over the record last read (read first when there is none), then the
     // whole record to the device. Nothing is sent after a text that is no number or, for
     // the tuner, a satellite/LNB difference outside 950 to 2150 MHz.
-    void btnSetInputClick();
+    virtual void btnSetInputClick();
     void tabParametersShow();
     void tabMonitorShow();
     void edtTunerFreq1Exit() {}
@@ -83,7 +85,7 @@ public:
     void edtTransMux_TimeoutChange();
 
     // --- PID pass and program order ---
-    void tabTransparentTransmitShow();
+    virtual void tabTransparentTransmitShow();
     void fmTransparentTransmit1btnGetTransparentTransmitTableClick() { m_programs->ReadPidPass(); }
     void fmTransparentTransmit1btnSetTransparentTransmitTableClick() { m_programs->WritePidPass(); }
     void fmProgram_order1btnGetClick() { m_programs->OrderGet(); }
@@ -210,11 +212,41 @@ public:
 
     static constexpr int kMonitorAxisMax = 70;
 
+protected:
+    // The pages of the other remultiplexers are this page with their kind, channel labels
+    // and NIT version counter, and their own record (btnGetInputClick, btnSetInputClick,
+    // TickRecord).
+    TfmQpskToTransMux(QWidget* owner, const RemuxKind& kind, RemuxProgramsLabels labels, int& nitVersion);
+    // The record the tick read (the kind's size); the lamps from its lock flags.
+    virtual void TickRecord(std::span<const uint8_t> record);
+    // Bit 0 to 3: spAsi1, spAsi2, spQpsk, spAsi3 green, otherwise red.
+    void ShowLamps(uint8_t lockFlags);
+
+    // The QAM output fields of a record; NitInsert may be null (a record without it).
+    struct OutputFields {
+        uint32_t* Freq;
+        uint32_t* SymbolRate;
+        uint8_t* FreqReverse;
+        uint8_t* RfAtt;
+        uint8_t* QamMode;
+        uint8_t* EncodeMode;
+        uint8_t* CenterFreqMode;
+        uint8_t* NitInsert;
+    };
+    void OutputToControls(const OutputFields& fields);
+    // False, fields untouched, after a conversion error was shown.
+    bool ControlsToOutput(const OutputFields& fields);
+    // Satellite and LNB frequency of one tuner in MHz; false after a conversion error or
+    // the 950 to 2150 MHz difference message was shown.
+    bool ReadTunerOrShow(QLineEdit* satellite, QLineEdit* lnb, uint32_t* satelliteMHz, uint32_t* lnbMHz);
+
+    const RemuxKind& m_kind;
+
 private:
+    static OutputFields OutputOf(QpskToTransMuxParams& params);
     // The device's sub-type (true for the "In Qam" variant), after the record when asked.
     // False when the device did not answer (the failure was shown); nothing changed then.
     bool ReadVariant(bool* inQam, bool withRecord);
-    void ShowLamps(const QpskToTransMuxParams& params);
 
     std::unique_ptr<TRemuxPrograms> m_programs;
     std::unique_ptr<TRemuxSystem> m_system;

@@ -8,14 +8,7 @@ constexpr auto QpskToTransMuxFields = [](auto& c, auto& p) {
     FieldLe32(c, p.Input0);
     FieldLe32(c, p.Input1);
     FieldLe32(c, p.Input2);
-    FieldLe32(c, p.OutFreq);
-    FieldLe32(c, p.OutSymbolRate);
-    FieldU8(c, p.NitInsert);
-    FieldU8(c, p.FreqReverse);
-    FieldU8(c, p.RfAtt);
-    FieldU8(c, p.QamMode);
-    FieldU8(c, p.EncodeMode);
-    FieldU8(c, p.CenterFreqMode);
+    RemuxQamOutputFields(c, p);
     FieldU8(c, p.LnbPolarisation);
     FieldU8(c, p.Tone22k);
     FieldU8(c, p.LockFlags);

@@ -119,10 +119,10 @@ void TRemuxPrograms::RefreshInput()
     ShowCaEmmList(m_model.InCa[size_t(ch - 1)], m_controls.InputCa);
 }
 
-void TRemuxPrograms::RefreshOutput()
+bool TRemuxPrograms::RefreshOutput()
 {
     if (!m_controls.OutputTree)
-        return;
+        return false;
     const RemuxKind& kind = m_model.Kind;
     std::vector<ListRead> reads(size_t(kind.InCount));
     for (int ch = 1; ch <= kind.InCount; ++ch) {
@@ -156,6 +156,7 @@ void TRemuxPrograms::RefreshOutput()
         root->setExpanded(true);
     if (failed)
         ShowOperationFailed(m_page);
+    return !failed;
 }
 
 bool TRemuxPrograms::ChangeSelection(int ch, int index, uint8_t value)
@@ -185,6 +186,12 @@ bool TRemuxPrograms::ChangeSelection(int ch, int index, uint8_t value)
     if (!outcome.applied)
         ShowOperationFailed(m_page);
     return true;
+}
+
+void TRemuxPrograms::MarkInputProgram(int ch, int index, bool selected)
+{
+    if (QTreeWidgetItem* input = FindProgram(m_controls.InputTree, ch, index))
+        SetNodeImage(input, selected ? kRemuxImageMultiplexed : kRemuxImageNotMultiplexed);
 }
 
 QTreeWidgetItem* TRemuxPrograms::FindProgram(QTreeWidget* tree, int ch, int index) const
@@ -224,8 +231,7 @@ void TRemuxPrograms::UnSelect()
     const int index = GetPrgIndex(node);
     if (!ChangeSelection(ch, index, kRemuxNotMultiplexed))
         return;
-    if (QTreeWidgetItem* input = FindProgram(m_controls.InputTree, ch, index))
-        SetNodeImage(input, kRemuxImageNotMultiplexed);
+    MarkInputProgram(ch, index, false);
 
     // The output tree is rebuilt below: the neighbour is kept by its data, not by pointer.
     const int position = channel->indexOfChild(node);

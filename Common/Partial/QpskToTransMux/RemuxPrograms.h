@@ -65,8 +65,12 @@ public:
     // The selected input channel node's programs read again (list time-out of the
     // settings); its CA list shown. Any other node: nothing.
     void RefreshInput();
-    // Every channel's output programs read again and shown.
-    void RefreshOutput();
+    // Every channel's output programs read again and shown; false after the failure of a
+    // channel's read was shown (that channel keeps its last list).
+    bool RefreshOutput();
+    // The input tree's node of that program shows whether it is multiplexed; nothing when
+    // the channel was not read since the activation.
+    void MarkInputProgram(int ch, int index, bool selected);
     // The selected input program into the output: selection table, apply, output read
     // again; the next program of the channel is selected afterwards.
     void SelectProgram();

@@ -17,6 +17,7 @@
 //   system values      DevParam ids 5 (SDT), 6 (TS id), 7 (original network id);
 //                      47 t 0A 00 / 47 t 0A 01 v (PID re-mapping); 200 ms each
 //   NIT                47 t 0C segmented request of 188-byte packets, no reply
+#include "z/bytes.h"
 #include "z/nit.h"
 #include "z/pidpass.h"
 #include "z/program.h"
@@ -38,6 +39,23 @@ struct RemuxKind {
 };
 
 constexpr int kRemuxSelectionRowSize = 128;
+
+// The QAM output block of the 0x52 and 0x85 parameter records (bytes 12-25 and 32-45), in
+// wire order, for a record with these members: frequency (10 kHz) and symbol rate
+// (ksymbol/s) little-endian, then NIT insertion, spectrum inversion, RF attenuation, QAM
+// mode, encode mode and IF setting, one byte each.
+template <typename Cursor, typename Record>
+void RemuxQamOutputFields(Cursor& c, Record& p)
+{
+    FieldLe32(c, p.OutFreq);
+    FieldLe32(c, p.OutSymbolRate);
+    FieldU8(c, p.NitInsert);
+    FieldU8(c, p.FreqReverse);
+    FieldU8(c, p.RfAtt);
+    FieldU8(c, p.QamMode);
+    FieldU8(c, p.EncodeMode);
+    FieldU8(c, p.CenterFreqMode);
+}
 inline constexpr RemuxKind kQpskToTransMuxKind { 0x52, 8, 4, 4, 32 };
 
 constexpr int kRemuxParamsTimeoutMs = 3000;

@@ -1,0 +1,271 @@
+#include "Partial/Ds3QamModulator/Ds3QamModulatorFrame.h"
+
+#include "DEVFRAME/DevMange.h"
+#include "DEVFRAME/RecordExchange.h"
+#include "TransparentTransmit/TransparentTransmitFrame.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/RadioGroup.h"
+#include "z/uitext.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+RemuxProgramsLabels Ds3Labels()
+{
+    RemuxProgramsLabels labels;
+    labels.InputChannels = { QStringLiteral("DS3 IN"), QStringLiteral("ASI IN 1") };
+    labels.OutputChannels = { QStringLiteral("DS3 OUT"), QStringLiteral("ASI OUT 1") };
+    labels.PidPassRange = QStringLiteral("1..2");
+    return labels;
+}
+
+// The page sends the NIT as its editor builds it; the 0x52 page's own variant, which this
+// counter would number, is never built here.
+int& Ds3NitVersion()
+{
+    static int version = 0;
+    return version;
+}
+
+QString PidText(uint16_t pid) { return QString::asprintf("%.4X", unsigned(pid)); }
+
+} // namespace
+
+// --- the PID pass dialog -------------------------------------------------------------------
+
+TfrmDs3QamMulPidPass::TfrmDs3QamMulPidPass(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDs3QamMulPidPass"));
+    cbInputCh = Named(new QComboBox(this), "cbInputCh");
+    edtOldPid = Named(new QLineEdit(this), "edtOldPid");
+    edtNewPid = Named(new QLineEdit(this), "edtNewPid");
+    lblInput_chunnel = Named(new QLabel(this), "lblInput_chunnel");
+    lblOld_pid = Named(new QLabel(this), "lblOld_pid");
+    lblNew_pid = Named(new QLabel(this), "lblNew_pid");
+    lblOldPidRange = Named(new QLabel(QStringLiteral("(0x0000..0x1FFF)"), this), "lblOldPidRange");
+    lblNewPidRange = Named(new QLabel(QStringLiteral("(0x0000..0x1FFF)"), this), "lblNewPidRange");
+    lblInput_chunnel->setBuddy(cbInputCh);
+    lblOld_pid->setBuddy(edtOldPid);
+    lblNew_pid->setBuddy(edtNewPid);
+    OKBtn = Named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
+    CancelBtn = Named(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn");
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lblInput_chunnel, 0, 0);
+    grid->addWidget(cbInputCh, 0, 1);
+    grid->addWidget(lblOld_pid, 1, 0);
+    grid->addWidget(edtOldPid, 1, 1);
+    grid->addWidget(lblOldPidRange, 1, 2);
+    grid->addWidget(lblNew_pid, 2, 0);
+    grid->addWidget(edtNewPid, 2, 1);
+    grid->addWidget(lblNewPidRange, 2, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    grid->addLayout(buttons, 3, 0, 1, 3);
+}
+
+bool EditDs3PidPassEntry(TfrmDs3QamMulPidPass* dialog, TransparentTransmitEntry& entry)
+{
+    dialog->lblInput_chunnel->setText(UiTextTable[UT_InputChannel]);
+    dialog->lblOld_pid->setText(UiTextTable[UT_OldPidHex]);
+    dialog->lblNew_pid->setText(UiTextTable[UT_NewPidHex]);
+    FillAndChooseFirst(dialog->cbInputCh, kDs3PidPassInputs);
+    const int item = IndexOfObject(dialog->cbInputCh, entry.InputChannel);
+    dialog->cbInputCh->setCurrentIndex(item >= 0 ? item : 0);
+    dialog->edtOldPid->setText(PidText(entry.OldPid));
+    dialog->edtNewPid->setText(PidText(entry.NewPid));
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return false;
+
+    int oldPid = 0;
+    int newPid = 0;
+    try {
+        oldPid = HexStrToInt(dialog->edtOldPid->text());
+        newPid = HexStrToInt(dialog->edtNewPid->text());
+    } catch (const EConvertError& error) {
+        ShowConvertError(dialog, error);
+        return false;
+    }
+    // The dialog offers 0x0000 to 0x1FFF; a larger number is no PID and would reach the
+    // device cut to 16 bits.
+    if (oldPid < 0 || oldPid > kDs3MaxPid || newPid < 0 || newPid > kDs3MaxPid) {
+        ShowMessage(dialog, LangText("PID 必须在 0x0000 到 0x1FFF 之间", "A PID must be from 0x0000 to 0x1FFF"),
+                    QString(), MsgIcon::Warning, MsgButtons::Ok);
+        return false;
+    }
+    entry.InputChannel = uint8_t(ChosenCode(dialog->cbInputCh, entry.InputChannel));
+    entry.OldPid = uint16_t(oldPid);
+    entry.NewPid = uint16_t(newPid);
+    return true;
+}
+
+void ShowDs3PidPassRow(TfmTransparentTransmit*, QTreeWidgetItem* row)
+{
+    const TransparentTransmitEntry* entry = TransparentEntryOf(row);
+    if (!entry)
+        return;
+    for (int column = 1; column < row->columnCount(); ++column)
+        row->setText(column, QString());
+    row->setText(0, entry->InputChannel == 1 ? QStringLiteral("ASI") : QStringLiteral("DS3"));
+    row->setText(1, QStringLiteral("0x") + PidText(entry->OldPid));
+    row->setText(2, QStringLiteral("0x") + PidText(entry->NewPid));
+}
+
+// --- the page -----------------------------------------------------------------------------
+
+TfmDs3QamModulator::TfmDs3QamModulator(QWidget* owner)
+    : TfmQpskToTransMux(owner, kDs3QamKind, Ds3Labels(), Ds3NitVersion())
+{
+    setObjectName(QStringLiteral("fmDs3QamModulator"));
+    gbInTuner->hide();
+    gbInQam->hide();
+    cbPutDescriptorUnderTheFirstTSloop->setChecked(false);
+    cbPutDescriptorUnderTheFirstTSloop->hide();
+
+    btnSet = btnSetInput;
+    btnSet->setObjectName(QStringLiteral("btnSet"));
+    lblQamSymbol_rate = lblSymbol_rate;
+    lblQamSymbol_rate->setObjectName(QStringLiteral("lblQamSymbol_rate"));
+    cbds3Protocol = Named(new QComboBox(tabParameters), "cbds3Protocol");
+    lblds3Protocol = Named(new QLabel(tabParameters), "lblds3Protocol");
+    lblds3Protocol->setBuddy(cbds3Protocol);
+    auto* protocol = new QHBoxLayout;
+    protocol->addWidget(lblds3Protocol);
+    protocol->addWidget(cbds3Protocol);
+    protocol->addStretch();
+    auto* page = static_cast<QBoxLayout*>(tabParameters->layout());
+    page->insertLayout(2, protocol);
+
+    // The TS id, PID mapping and original network id stand on the parameters tab; the
+    // device has no SDT switch.
+    pgc->removeTab(pgc->indexOf(tabSystem));
+    page->insertWidget(3, tabSystem);
+    tabSystem->show();
+    gbSDT->hide();
+}
+
+void TfmDs3QamModulator::InitFrame()
+{
+    TfmQpskToTransMux::InitFrame();
+    fmTransparentTransmit1->EditEntry = [this](TransparentTransmitEntry& entry) { return EditPidPass(entry); };
+    fmTransparentTransmit1->ShowEntry = ShowDs3PidPassRow;
+    FillAndChooseFirst(cbds3Protocol, kDs3Protocols);
+    pgc->setTabText(pgc->indexOf(tabParameters), QStringLiteral("QAM"));
+    lblFreq->setText(UiTextTable[UT_FrequencyMHz]);
+    lblQamSymbol_rate->setText(UiTextTable[UT_SymbolRate]);
+    rgFreqReverse->setTitle(UiTextTable[UT_FreqReverse]);
+    rgNitInsert->setTitle(UiTextTable[UT_NitInsert]);
+    lblQamMode->setText(QStringLiteral("Qam Mode"));
+    rgEncodeMode->setTitle(QStringLiteral("Encode Mode"));
+    lblds3Protocol->setText(QStringLiteral("DS3 Protocol"));
+    lblCenterFreqMode->setText(QStringLiteral("IF Setting"));
+}
+
+bool TfmDs3QamModulator::EditPidPass(TransparentTransmitEntry& entry)
+{
+    if (!m_pidPassDialog)
+        m_pidPassDialog = new TfrmDs3QamMulPidPass(this);
+    return EditDs3PidPassEntry(m_pidPassDialog, entry);
+}
+
+void TfmDs3QamModulator::SetActive(bool active)
+{
+    TfmQpskToTransMux::SetActive(active);
+    gbInTuner->hide();
+    gbInQam->hide();
+    cbds3Protocol->setCurrentIndex(0);
+    // The record is read again before a Set: another device may stand behind the node.
+    m_paramsRead = false;
+}
+
+TfmQpskToTransMux::OutputFields TfmDs3QamModulator::Output(Ds3QamParams& p)
+{
+    return { &p.OutFreq, &p.OutSymbolRate, &p.FreqReverse, &p.RfAtt, &p.QamMode, &p.EncodeMode, &p.CenterFreqMode,
+             nullptr };
+}
+
+void TfmDs3QamModulator::ParamsToControls()
+{
+    OutputToControls(Output(m_params));
+    ShowCode(cbds3Protocol, m_params.Ds3Protocol);
+}
+
+bool TfmDs3QamModulator::ControlsToParams(Ds3QamParams& params)
+{
+    Ds3QamParams p = params;
+    if (!ControlsToOutput(Output(p)))
+        return false;
+    p.Ds3Protocol = uint8_t(ChosenCode(cbds3Protocol, p.Ds3Protocol));
+    params = p;
+    return true;
+}
+
+bool TfmDs3QamModulator::ReadParams()
+{
+    const bool read = GetRecord(this, m_params, [peer = SelectedPeer(DevIp)](Ds3QamParams* params) {
+        Ds3QamBytes bytes {};
+        return RemuxReadParams(peer, kDs3QamKind, bytes) && DecodeDs3QamParams(bytes, params);
+    });
+    m_paramsRead = m_paramsRead || read;
+    return read;
+}
+
+void TfmDs3QamModulator::btnGetInputClick()
+{
+    if (ReadParams())
+        ParamsToControls();
+    // The values beside the record are read whether or not it came.
+    tabSystemShow();
+}
+
+void TfmDs3QamModulator::btnSetClick()
+{
+    Ds3QamParams checked = m_params;
+    if (!ControlsToParams(checked))
+        return;
+    if (!m_paramsRead && !ReadParams())
+        return;
+    if (!ControlsToParams(m_params))
+        return;
+    SetRecord(this, m_params, [peer = SelectedPeer(DevIp)](const Ds3QamParams& params) {
+        return RemuxWriteParams(peer, kDs3QamKind, EncodeDs3QamParams(params));
+    });
+}
+
+void TfmDs3QamModulator::TickRecord(std::span<const uint8_t> record)
+{
+    Ds3QamParams params;
+    if (!DecodeDs3QamParams(record, &params))
+        return;
+    m_params = params;
+    m_paramsRead = true;
+    ShowLamps(params.LockFlags);
+}
+
+void TfmDs3QamModulator::Timer1Timer()
+{
+    if (DeviceCallInFlight(this))
+        return;
+    // The device is listed under the tree's type code, not under its request byte.
+    if (GetDevMange().IsOnline(DevIp, kDs3QamTypeCode))
+        MonitorTick();
+}

@@ -1,0 +1,301 @@
+// The two-tuner QAM remultiplexer page (type 0x85) against a fake device at the selected
+// device's port: the 48-byte record, the tuner checks, the lamps, the channel labels, its
+// own NIT counter and its registration. The program multiplex, PID pass and system tab
+// are the 0x52 page's code with the kind of this device; a few exchanges show the type
+// byte 0x85 reaches the wire.
+#include "Partial/D85/D85Frame.h"
+#include "Partial/QpskToTransMux/RemuxNit.h"
+
+#include "DEVFRAME/DevRegistry.h"
+#include "NITFrame/NITFrame.h"
+#include "TransparentTransmit/TransparentTransmitFrame.h"
+#include "devsim/FakeDevice.h"
+#include "records/QpskToTransMux/RemuxFakes.h"
+#include "common/Partial/D85/RemuxPageChecks.h"
+#include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/ctrls/RadioGroup.h"
+#include "z/ctrls/StatusLamp.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Concat;
+using devsim::FakeDevice;
+using devsim::Hex;
+using devsim::RecordStore;
+using remuxpage::HexTexts;
+using remuxpage::Seen;
+using remuxpage::Silent;
+using remuxpage::Write;
+
+// Tuner 1 11000 / 10000 MHz, 27.5 Msym/s, 18 V, 22 kHz on; tuner 2 12000 / 10600, 30
+// Msym/s, 13 V, off; out 474 MHz, 6.875 Msym/s, NIT on, 7.5 dB, 64 QAM, Annex B,
+// 36.15 MHz; lamps 0x0A; bytes no control owns 11 22, 33 44, 66.
+const Bytes kRecord = Hex("F8 2A 00 00 10 27 00 00 6C 6B 00 00 01 01 11 22"
+                          "E0 2E 00 00 68 29 00 00 30 75 00 00 00 00 33 44"
+                          "28 B9 00 00 DB 1A 00 00 01 00 4B 02 01 01 0A 66");
+const Bytes kGet = Hex("47 85 03");
+const Bytes kSetHeader = Hex("47 85 04");
+
+class D85Page : public ::testing::Test {
+protected:
+    D85Page()
+    {
+        SetLanguage(kLangEnglish);
+        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
+        m_selected.Select(0x85, "127.0.0.1", m_selectedDev.Port());
+        m_params.Install(m_selectedDev, kGet, kSetHeader);
+        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+        m_page.InitFrame();
+        m_page.SetActive(true);
+    }
+    ~D85Page() override
+    {
+        m_page.SetActive(false);
+        SetSelectedDeviceProvider(m_oldProvider);
+    }
+
+    std::vector<std::string> SeenBySelected(size_t count) { return Seen(m_selectedDev, count); }
+    void Get()
+    {
+        m_page.btnGetInputClick();
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        m_selectedDev.WaitForCount(1);
+        m_selectedDev.ClearReceived();
+    }
+    static QString Chosen(const TRadioGroup* group) { return group->Item(group->ItemIndex()); }
+
+    FakeDevice m_pageDev;
+    FakeDevice m_selectedDev;
+    RecordStore m_params { kRecord };
+    FixedSelectedDevice m_selected;
+    ISelectedDevice* m_oldProvider = nullptr;
+    DialogSeams m_seams;
+    QWidget m_owner;
+    TfmD85 m_page { &m_owner };
+};
+
+TEST_F(D85Page, GetFillsBothTunersAndAnUnchangedSetWritesThe48BytesRead)
+{
+    Get();
+    EXPECT_EQ(m_page.edtTuner0Freq1->text(), "11000");
+    EXPECT_EQ(m_page.edtTuner0Freq2->text(), "10000");
+    EXPECT_EQ(m_page.edtTuner0SymbolRate->text(), "27.5");
+    EXPECT_EQ(Chosen(m_page.rbTuner0VolLnb), "Horizontal (18V)");
+    EXPECT_EQ(Chosen(m_page.rgTuner022KHz), "ON");
+    EXPECT_EQ(m_page.edtTuner1Freq1->text(), "12000");
+    EXPECT_EQ(m_page.edtTuner1Freq2->text(), "10600");
+    EXPECT_EQ(m_page.edtTuner1SymbolRate->text(), "30");
+    EXPECT_EQ(Chosen(m_page.rbTuner1VolLnb), "Vertical (13V)");
+    EXPECT_EQ(Chosen(m_page.rgTuner122KHz), "OFF");
+    EXPECT_EQ(m_page.edtFreq->text(), "474");
+    EXPECT_EQ(m_page.edtSymbol_rate->text(), "6.875");
+    EXPECT_EQ(m_page.edtRf->text(), "7.5");
+    EXPECT_EQ(m_page.cbQamMode->currentText(), "64 QAM");
+    EXPECT_EQ(m_page.cbCenterFreqMode->currentText(), "36.15 MHz");
+    EXPECT_EQ(Chosen(m_page.rgEncodeMode), "Annex B");
+    EXPECT_EQ(Chosen(m_page.rgNitInsert), "Enable");
+    EXPECT_TRUE(m_page.gbInTuner->isHidden());
+    EXPECT_TRUE(m_page.gbInQam->isHidden());
+    EXPECT_TRUE(Silent(m_pageDev)); // no sub-type is asked
+
+    m_page.btnSetInputClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { Write(kSetHeader, kRecord) });
+
+    // Tuner 2's edits land in bytes 16 to 29 only.
+    m_selectedDev.ClearReceived();
+    m_page.edtTuner1Freq1->setText("11700");
+    m_page.edtTuner1SymbolRate->setText("22");
+    m_page.rgTuner122KHz->SetItemIndex(1);
+    m_page.btnSetInputClick();
+    Bytes changed = kRecord;
+    const Bytes patch = Hex("B4 2D 00 00 68 29 00 00 F0 55 00 00 00 01");
+    std::copy(patch.begin(), patch.end(), changed.begin() + 16);
+    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { Write(kSetHeader, changed) });
+}
+
+TEST_F(D85Page, EachTunerMustHaveSatelliteAndLnb950To2150MHzApartAndTheFirstFailureStops)
+{
+    struct Case {
+        const char* what;
+        const char* sat0;
+        const char* lnb0;
+        const char* sat1;
+        const char* lnb1;
+        bool sent;
+    } cases[] = {
+        { "both fine", "11000", "10000", "12000", "10600", true },
+        { "tuner 2 off by 3000", "11000", "10000", "13600", "10600", false },
+        { "tuner 1 too close", "10600", "10000", "12000", "10600", false },
+        { "both wrong", "10600", "10000", "13600", "10600", false },
+        { "order of the two does not matter", "10000", "11000", "10600", "12750", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_seams.messages.clear();
+        m_selectedDev.ClearReceived();
+        m_page.edtTuner0Freq1->setText(c.sat0);
+        m_page.edtTuner0Freq2->setText(c.lnb0);
+        m_page.edtTuner1Freq1->setText(c.sat1);
+        m_page.edtTuner1Freq2->setText(c.lnb1);
+        m_page.edtTuner0SymbolRate->setText("27.5");
+        m_page.edtTuner1SymbolRate->setText("27.5");
+        m_page.edtFreq->setText("474");
+        m_page.edtSymbol_rate->setText("6.875");
+        m_page.edtRf->setText("0");
+        m_page.btnSetInputClick();
+        if (c.sent) {
+            EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+            // Never read since the activation: the record is read first, then written.
+            EXPECT_TRUE(m_selectedDev.WaitForCount(1));
+        } else {
+            EXPECT_EQ(m_seams.messages,
+                      QStringList { "The difference between the Sat.Freq and the LNB Freq must be from 950 to 2150MHz" });
+            EXPECT_TRUE(Silent(m_selectedDev));
+        }
+    }
+}
+
+TEST_F(D85Page, FailedReadsShowTheFailureOnceAndSetSendsNothingAfterIt)
+{
+    m_selectedDev.ClearRules();
+    m_selectedDev.OnPrefix(kGet, Concat({ Hex("47 52 03"), kRecord })); // wrong echo
+    m_page.btnGetInputClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(m_page.edtFreq->text(), "");
+
+    // A Set with no record read: the read fails, nothing is written.
+    m_seams.messages.clear();
+    m_selectedDev.ClearReceived();
+    m_page.edtTuner0Freq1->setText("11000");
+    m_page.edtTuner0Freq2->setText("10000");
+    m_page.edtTuner1Freq1->setText("11000");
+    m_page.edtTuner1Freq2->setText("10000");
+    for (QLineEdit* e : { m_page.edtTuner0SymbolRate, m_page.edtTuner1SymbolRate, m_page.edtFreq,
+                          m_page.edtSymbol_rate, m_page.edtRf })
+        e->setText("1");
+    m_page.btnSetInputClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { "47 85 03" });
+}
+
+TEST_F(D85Page, TheTickColoursTheLampsFromByte46)
+{
+    Bytes lit = kRecord;
+    lit[46] = 0x05;
+    m_params.SetRecord(lit);
+    m_page.MonitorTick();
+    EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 85 03" });
+    const QColor green(0, 255, 0);
+    const QColor red(Qt::red);
+    EXPECT_EQ(m_page.spAsi1->BrushColor(), green);
+    EXPECT_EQ(m_page.spAsi2->BrushColor(), red);
+    EXPECT_EQ(m_page.spQpsk->BrushColor(), green);
+    EXPECT_EQ(m_page.spAsi3->BrushColor(), red);
+    EXPECT_EQ(m_page.lblASI1->text(), "QPSK IN 1");
+    EXPECT_EQ(m_page.lblQPSK3->text(), "QPSK IN 2");
+}
+
+TEST_F(D85Page, BothTreesCarryTheInputLabelsAndTheListsGoOutWithType0x85)
+{
+    const QStringList labels = { "QPSK IN 1", "ASI  IN 1", "QPSK IN 2", "ASI  IN 2" };
+    for (QTreeWidget* tree : { m_page.tvInputProgram, m_page.tvOut1Program }) {
+        ASSERT_EQ(tree->topLevelItem(0)->childCount(), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(tree->topLevelItem(0)->child(i)->text(0), labels[i]);
+    }
+    EXPECT_EQ(m_page.Model().PidPass.size(), 8u);
+    EXPECT_EQ(m_page.Model().SelectionSize(), 512);
+
+    for (uint8_t ch = 1; ch <= 4; ++ch)
+        m_selectedDev.OnPrefix({ 0x47, 0x85, 0x09, ch, 0x00 }, [ch](const devsim::Datagram&) {
+            return remuxsim::ListReplies(0x85, 0x09, ch, { remuxsim::Program(uint16_t(ch), "P", 1) });
+        });
+    m_page.btnRefreshOutClick();
+    EXPECT_EQ(SeenBySelected(4), (std::vector<std::string> { "47 85 09 01 00", "47 85 09 02 00", "47 85 09 03 00",
+                                                               "47 85 09 04 00" }));
+    EXPECT_EQ(FindChNode(m_page.tvOut1Program, 3)->childCount(), 1);
+}
+
+TEST_F(D85Page, TheOwnNitVariantCountsItsOwnVersions)
+{
+    m_page.fmNIT1->edtNetworkId->setText("1");
+    uint8_t first[1024];
+    uint8_t second[1024];
+    const int before = QpskToTransMuxNitVersion();
+    ASSERT_GT(BuildD85Nit(m_page.fmNIT1, first), 0);
+    ASSERT_GT(BuildD85Nit(m_page.fmNIT1, second), 0);
+    EXPECT_EQ(((second[5] >> 1) & 0x1F), (((first[5] >> 1) & 0x1F) + 1) % 32);
+    EXPECT_EQ(QpskToTransMuxNitVersion(), before);
+
+    // The page's send uses the same counter.
+    m_page.cbPutDescriptorUnderTheFirstTSloop->setChecked(true);
+    m_page.fmNIT1btnSendClick();
+    ASSERT_TRUE(m_selectedDev.WaitForCount(1));
+    const Bytes sent = m_selectedDev.Received()[0].bytes;
+    ASSERT_GE(sent.size(), 6u + 188);
+    EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 6), Hex("47 85 0C 01 01 01"));
+    const uint8_t* section = sent.data() + 6 + 5;
+    EXPECT_EQ(((section[5] >> 1) & 0x1F), (((second[5] >> 1) & 0x1F) + 1) % 32);
+}
+
+TEST_F(D85Page, TheSystemTabAsksThePagesOwnPortWithType0x85)
+{
+    m_pageDev.OnPrefix(Hex("47 85 01 06 00"), Hex("47 85 01 06 00 01 00 04 00 2A 00 00 00"));
+    m_pageDev.OnPrefix(Hex("47 85 0A 00"), Hex("47 85 0A 00 01"));
+    m_pageDev.OnPrefix(Hex("47 85 01 07 00"), Hex("47 85 01 07 00 01 00 04 00 07 00 00 00"));
+    m_page.tabSystemShow();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(m_page.edtStreamId->text(), "42");
+    EXPECT_TRUE(m_page.rbPidNotMap->isChecked());
+    EXPECT_EQ(m_page.edtOrgNetworkId->text(), "7");
+}
+
+TEST(D85Registration, TheRegistryBuildsThePageForType0x85WithEveryControlNamed)
+{
+    SetLanguage(kLangEnglish);
+    RegisterD85Frame();
+    const DevInfoEntry* entry = FindDevInfo(0x85);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Name, "Dev English Name");
+    ASSERT_NE(entry->Factory, nullptr);
+    QWidget owner;
+    auto* page = qobject_cast<TfmD85*>(entry->Factory(&owner));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetDevType(), 0x85);
+    EXPECT_EQ(page->parentWidget(), &owner);
+    page->InitFrame();
+    page->SetActive(false);
+    EXPECT_EQ(page->gbTuner0->title(), "Tuner 1");
+    EXPECT_EQ(page->gbTuner1->title(), "Tuner 2");
+    for (int i = 0; i < page->pgc->count(); ++i) {
+        page->pgc->blockSignals(true);
+        page->pgc->setCurrentIndex(i);
+        page->pgc->blockSignals(false);
+        EXPECT_EQ(UnnamedControls(page), QStringList()) << page->pgc->tabText(i).toStdString();
+    }
+    page->pgc->blockSignals(true);
+    page->pgc->setCurrentWidget(page->tabParameters);
+    page->pgc->blockSignals(false);
+    EXPECT_EQ(FindByLabel(page->gbTuner1, "LNB Freq (MHz)"), page->edtTuner1Freq2);
+}
+
+} // namespace
