@@ -7,6 +7,7 @@
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "Progress/Progress.h"
 #include "log/TReportList.h"
+#include "mainwindow/BuiltInTab.h"
 #include "mainwindow/StatusBar.h"
 #include "platform/core/Registry.h"
 
@@ -369,6 +370,27 @@ TEST_F(MainWindow, FirstShowingSetsCaptionsAndColumns)
     EXPECT_EQ(form->InfoCaption(TForm1::RowSoftWareVersion), "SoftWare Version");
     EXPECT_EQ(form->SpeedButton1->text(), "AddFreqPoint");
     EXPECT_EQ(form->TreeView1->toolTip(), "Equipment Tree");
+}
+
+// The program's own pages and tabs, as the program entry installs them: every one is made
+// with the window, shows with it and goes at its close.
+TEST_F(MainWindow, TheProgramsOwnPagesAndTabsComeAndGoWithTheWindow)
+{
+    InstallInlinePages();
+    InstallBuiltInTabs();
+    Start();
+    for (int type : { 2, 5, 6, 11, 12, 13, 15 }) {
+        TBuiltInTab* tab = form->BuiltInTab(type);
+        ASSERT_NE(tab, nullptr) << type;
+        ASSERT_FALSE(tab->Sheets().isEmpty()) << type;
+        for (QWidget* sheet : tab->Sheets())
+            EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(sheet))) << type;
+    }
+    EXPECT_NE(form->QpskToTransMuxPage, nullptr);
+    for (const char* sheet : { "Tab14", "Tab83", "Tab84", "Tab85", "Tab21" })
+        EXPECT_NE(form->PageControl1->findChild<QWidget*>(sheet), nullptr) << sheet;
+    form->show();
+    Close();
 }
 
 } // namespace
