@@ -1,5 +1,6 @@
 #include "devsim/FakeDevice.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
@@ -266,6 +267,15 @@ int RecordStore::Writes() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_writes;
+}
+
+std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix)
+{
+    std::vector<Bytes> out;
+    for (const Datagram& d : dev.Received())
+        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
+            out.push_back(d.bytes);
+    return out;
 }
 
 } // namespace devsim

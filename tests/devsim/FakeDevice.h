@@ -90,6 +90,10 @@ private:
     std::vector<Datagram> m_received;
 };
 
+// The datagrams the device received that begin with `prefix` (all of them for an empty
+// prefix), in order of arrival.
+std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix = {});
+
 // Replies of a segmented read: every datagram is header (h bytes) + 0x01 + segment
 // number + count + data. `order` lists 1-based segment numbers in sending order; empty
 // means 1..count. `countOverride` >= 0 replaces the count byte.

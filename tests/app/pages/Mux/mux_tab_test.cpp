@@ -64,15 +64,6 @@ Bytes ListReply(uint8_t command, int ch, const std::vector<uint8_t>& flags)
     return r;
 }
 
-std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix)
-{
-    std::vector<Bytes> out;
-    for (const Datagram& d : dev.Received())
-        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
-            out.push_back(d.bytes);
-    return out;
-}
-
 // Waits (briefly) until the device has written down a datagram that begins with prefix.
 bool WaitForPrefix(const FakeDevice& dev, const Bytes& prefix)
 {

@@ -31,15 +31,6 @@ using devsim::FakeDevice;
 using devsim::Hex;
 using devsim::Reply;
 
-std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix = {})
-{
-    std::vector<Bytes> out;
-    for (const Datagram& d : dev.Received())
-        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
-            out.push_back(d.bytes);
-    return out;
-}
-
 class D67Page : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { SetLanguage(kLangEnglish); }

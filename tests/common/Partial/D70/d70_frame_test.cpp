@@ -214,15 +214,6 @@ struct D70Sim {
     }
 };
 
-std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix)
-{
-    std::vector<Bytes> out;
-    for (const Datagram& d : dev.Received())
-        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
-            out.push_back(d.bytes);
-    return out;
-}
-
 class D70Page : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { SetLanguage(kLangEnglish); }

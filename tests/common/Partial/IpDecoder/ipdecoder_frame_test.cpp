@@ -162,15 +162,6 @@ struct DecoderSim {
     }
 };
 
-std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix = {})
-{
-    std::vector<Bytes> out;
-    for (const Datagram& d : dev.Received())
-        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
-            out.push_back(d.bytes);
-    return out;
-}
-
 // The 3-byte commands of the datagrams, as "47 59 07" texts, for order checks.
 std::vector<std::string> Commands(const FakeDevice& dev)
 {
