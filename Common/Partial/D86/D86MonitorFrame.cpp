@@ -45,25 +45,7 @@ TfmD86Monitor::TfmD86Monitor(QWidget* owner)
     Series2 = Named(new QLineSeries, "Series2");
     Series1->setColor(Qt::yellow);
     Series2->setColor(QColor(0, 255, 0));
-    auto* chart = new QChart;
-    chart->addSeries(Series1);
-    chart->addSeries(Series2);
-    chart->legend()->hide();
-    auto* axisX = new QValueAxis(chart);
-    auto* axisY = new QValueAxis(chart);
-    axisY->setRange(0, kChartTop);
-    axisX->setRange(0, kRollingChartPoints - 1);
-    chart->addAxis(axisX, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
-    for (QLineSeries* s : { Series1, Series2 }) {
-        s->attachAxis(axisX);
-        s->attachAxis(axisY);
-        ResetRollingSeries(s);
-    }
-    connect(Series1, &QLineSeries::pointAdded, axisX, [this, axisX] {
-        if (Series1->count() > 0)
-            axisX->setRange(Series1->at(0).x(), Series1->at(Series1->count() - 1).x());
-    });
+    QChart* chart = MakeRollingChart({ Series1, Series2 }, kChartTop);
     Chart1 = Named(new QChartView(chart, Panel2), "Chart1");
     (new QVBoxLayout(Panel2))->addWidget(Chart1);
 

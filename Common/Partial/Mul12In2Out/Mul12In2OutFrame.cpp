@@ -364,24 +364,7 @@ QWidget* TfmMul12In2Out::BuildMonitorSheet()
     Series2 = Named(new QLineSeries, "Series2");
     Series1->setColor(Qt::yellow);
     Series2->setColor(Qt::darkGreen);
-    auto* chart = new QChart;
-    chart->legend()->hide();
-    auto* axisX = new QValueAxis(chart);
-    auto* axisY = new QValueAxis(chart);
-    axisY->setRange(0, kChartTop);
-    axisX->setRange(0, kRollingChartPoints - 1);
-    chart->addAxis(axisX, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
-    for (QLineSeries* s : { Series1, Series2 }) {
-        chart->addSeries(s);
-        s->attachAxis(axisX);
-        s->attachAxis(axisY);
-        ResetRollingSeries(s);
-    }
-    connect(Series1, &QLineSeries::pointAdded, axisX, [this, axisX] {
-        if (Series1->count() > 0)
-            axisX->setRange(Series1->at(0).x(), Series1->at(Series1->count() - 1).x());
-    });
+    QChart* chart = MakeRollingChart({ Series1, Series2 }, kChartTop);
     Chart1 = Named(new QChartView(chart, sheet), "Chart1");
     grid->addWidget(Chart1, 2, 0, 1, 3);
     return sheet;

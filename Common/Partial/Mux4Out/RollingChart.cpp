@@ -1,6 +1,8 @@
 #include "Partial/Mux4Out/RollingChart.h"
 
+#include <QChart>
 #include <QLineSeries>
+#include <QValueAxis>
 
 #include <cmath>
 
@@ -21,4 +23,30 @@ void RollSeries(QLineSeries* series, double y)
     if (series->count() > 0)
         series->remove(0);
     series->append(std::trunc(last + 1), y);
+}
+
+QChart* MakeRollingChart(std::initializer_list<QLineSeries*> series, double top)
+{
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    auto* axisX = new QValueAxis(chart);
+    auto* axisY = new QValueAxis(chart);
+    axisY->setRange(0, top);
+    axisX->setRange(0, kRollingChartPoints - 1);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    for (QLineSeries* s : series) {
+        chart->addSeries(s);
+        s->attachAxis(axisX);
+        s->attachAxis(axisY);
+        ResetRollingSeries(s);
+    }
+    if (series.size() > 0) {
+        QLineSeries* first = *series.begin();
+        QObject::connect(first, &QLineSeries::pointAdded, axisX, [first, axisX] {
+            if (first->count() > 0)
+                axisX->setRange(first->at(0).x(), first->at(first->count() - 1).x());
+        });
+    }
+    return chart;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The live rate charts of the multiplexer and gateway pages: each series holds the last 25
 // samples; a fresh chart shows 25 points of -100, below the axis, so it starts empty.
+class QChart;
 class QColor;
 class QLineSeries;
+
+#include <initializer_list>
 
 constexpr int kRollingChartPoints = 25;
 
@@ -10,3 +13,7 @@ constexpr int kRollingChartPoints = 25;
 void ResetRollingSeries(QLineSeries* series);
 // Drops the first point and adds (last x + 1, y).
 void RollSeries(QLineSeries* series, double y);
+
+// A legend-less chart of the series over 0..top, each started blank; the x axis follows
+// the points of the first series as they roll.
+QChart* MakeRollingChart(std::initializer_list<QLineSeries*> series, double top);
