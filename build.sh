@@ -51,8 +51,28 @@ case "${1:-}" in
     (cd build/fuzz && ctest --output-on-failure -j "$(jobs)") || status=$?
     exit "$status"
     ;;
+  tsan)
+    # The threaded suites (status thread, device calls, the window and every page) under
+    # ThreadSanitizer, a build of its own. Qt itself is not instrumented: its own calls are
+    # left out of the checks, ours are all checked.
+    install_packages
+    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMT_TSAN=ON -DZMT_TESTS=ON
+    suites=()
+    for d in tests/platform tests/app/status tests/app/mainwindow tests/app/console tests/app/pages/* tests/common/Partial/*; do
+      [ -d "$d" ] && ls "$d"/*_test.cpp >/dev/null 2>&1 || continue
+      suites+=("t_$(echo "${d#tests/}" | tr / _)")
+    done
+    cmake --build build/tsan -j "$(jobs)" --target "${suites[@]}"
+    status=0
+    for s in "${suites[@]}"; do
+      echo "== $s"
+      (cd build/tsan && QT_QPA_PLATFORM=offscreen \
+        TSAN_OPTIONS="halt_on_error=0 exitcode=66 ignore_noninstrumented_modules=1" "./$s" --gtest_brief=1) || status=1
+    done
+    exit "$status"
+    ;;
   *)
-    echo "usage: $0 run|test|build" >&2
+    echo "usage: $0 run|test|build|tsan" >&2
     exit 2
     ;;
 esac

@@ -6,12 +6,19 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <system_error>
 #include <thread>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +81,10 @@ void RunDeviceCall(const QObject* owner, const std::function<void()>& work)
         return;
     }
 
+    const int done = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (done < 0)
+        throw std::system_error(errno, std::generic_category(), "eventfd");
+
     ++g_inFlight[owner];
     if (g_depth++ == 0) {
         g_refusal = new InputRefusal;
@@ -83,18 +94,25 @@ void RunDeviceCall(const QObject* owner, const std::function<void()>& work)
 
     QEventLoop loop;
     std::exception_ptr failure;
-    // The loop object lives on this stack until the worker has been joined, so the
-    // queued quit always finds it.
+    // The worker says it is done through a file descriptor the loop watches, rather than
+    // through a queued call: a descriptor hands over between threads in a way that
+    // thread checkers see, so whatever the work wrote is seen as written before the wait
+    // ends. Both outlive the worker, which is joined below.
+    QSocketNotifier notifier(done, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
     std::thread worker([&] {
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        const uint64_t one = 1;
+        (void)!write(done, &one, sizeof one);
     });
     loop.exec();
     worker.join();
+    notifier.setEnabled(false);
+    close(done);
 
     if (--g_depth == 0) {
         qApp->removeEventFilter(g_refusal);

@@ -236,16 +236,22 @@ std::vector<Reply> SegmentedReplies(const Bytes& header, const Bytes& data, int 
     return out;
 }
 
+RecordStore::RecordStore(Bytes record) : m_state(std::make_shared<State>())
+{
+    m_state->Record = std::move(record);
+}
+
 void RecordStore::Install(FakeDevice& dev, const Bytes& readRequest, const Bytes& writeHeader)
 {
-    dev.OnPrefix(readRequest, [this, readRequest](const Datagram&) {
-        return std::vector<Reply> { Reply { Concat({ readRequest, Record() }) } };
+    dev.OnPrefix(readRequest, [state = m_state, readRequest](const Datagram&) {
+        std::lock_guard<std::mutex> lock(state->Mutex);
+        return std::vector<Reply> { Reply { Concat({ readRequest, state->Record }) } };
     });
-    dev.OnPrefix(writeHeader, [this, writeHeader](const Datagram& d) {
+    dev.OnPrefix(writeHeader, [state = m_state, writeHeader](const Datagram& d) {
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_record.assign(d.bytes.begin() + long(writeHeader.size()), d.bytes.end());
-            ++m_writes;
+            std::lock_guard<std::mutex> lock(state->Mutex);
+            state->Record.assign(d.bytes.begin() + long(writeHeader.size()), d.bytes.end());
+            ++state->Writes;
         }
         return std::vector<Reply> { Reply { writeHeader } };
     });
@@ -253,20 +259,20 @@ void RecordStore::Install(FakeDevice& dev, const Bytes& readRequest, const Bytes
 
 Bytes RecordStore::Record() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_record;
+    std::lock_guard<std::mutex> lock(m_state->Mutex);
+    return m_state->Record;
 }
 
 void RecordStore::SetRecord(Bytes record)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_record = std::move(record);
+    std::lock_guard<std::mutex> lock(m_state->Mutex);
+    m_state->Record = std::move(record);
 }
 
 int RecordStore::Writes() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_writes;
+    std::lock_guard<std::mutex> lock(m_state->Mutex);
+    return m_state->Writes;
 }
 
 std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -103,18 +104,23 @@ std::vector<Reply> SegmentedReplies(const Bytes& header, const Bytes& data, int 
 // A stateful device record: a read request (exact prefix) is answered with
 // readPrefixEcho + the record; a write request (prefix) stores the bytes behind the
 // write header and echoes the header.
+// The device's handlers share the record with the store, so a fixture may end the store
+// before the device without a late request reaching freed memory.
 class RecordStore {
 public:
-    explicit RecordStore(Bytes record) : m_record(std::move(record)) {}
+    explicit RecordStore(Bytes record);
     void Install(FakeDevice& dev, const Bytes& readRequest, const Bytes& writeHeader);
     Bytes Record() const;
     void SetRecord(Bytes record);
     int Writes() const;
 
 private:
-    mutable std::mutex m_mutex;
-    Bytes m_record;
-    int m_writes = 0;
+    struct State {
+        std::mutex Mutex;
+        Bytes Record;
+        int Writes = 0;
+    };
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace devsim
