@@ -57,7 +57,7 @@ const TPageRegistration kPageRegistrations[] = {
     { 0x85, RegisterD85Frame },
     { 0x86, RegisterD86Frame },
     { 0x83, RegisterD83Frame },
-    // { 0x78, RegisterD78Frame },
+    { 0x78, RegisterD78Frame },
     { 0x87, RegisterD87Frame },
     { 0x88, RegisterD88Frame },
 };

@@ -102,7 +102,19 @@ std::optional<std::vector<uint8_t>> TeleSelectionWriteCmd(uint32_t format,
                                                           int channel, int index, bool selected)
 {
     const int records = TeleSelectionRecords(format);
-    if (records == 0 || channel < 1 || channel > kTeleChannels || index < 0 || index >= records)
+    if (channel < 1 || channel > kTeleChannels || index < 0 || index >= records)
+        return std::nullopt;
+    auto cmd = TeleSelectionWriteCmd(format, tables);
+    if (cmd)
+        (*cmd)[cmd->size() - size_t((kTeleChannels - channel + 1) * records) + size_t(index)] = selected ? 1 : 0;
+    return cmd;
+}
+
+std::optional<std::vector<uint8_t>> TeleSelectionWriteCmd(uint32_t format,
+                                                          std::span<const PrgTable* const, kTeleChannels> tables)
+{
+    const int records = TeleSelectionRecords(format);
+    if (records == 0)
         return std::nullopt;
     std::vector<uint8_t> cmd { 0x47, kTeleGroup, 0x06 };
     if (format != kPrgListOneDatagram) {
@@ -117,7 +129,6 @@ std::optional<std::vector<uint8_t>> TeleSelectionWriteCmd(uint32_t format,
         for (int c = 0; c < count; ++c)
             cmd[tableAt + size_t(r * records + c)] = t.Items[c].Selected;
     }
-    cmd[tableAt + size_t((channel - 1) * records + index)] = selected ? 1 : 0;
     return cmd;
 }
 

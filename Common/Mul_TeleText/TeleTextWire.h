@@ -74,6 +74,9 @@ int TeleSelectionRecords(uint32_t format);
 std::optional<std::vector<uint8_t>> TeleSelectionWriteCmd(uint32_t format,
                                                           std::span<const PrgTable* const, kTeleChannels> tables,
                                                           int channel, int index, bool selected);
+// The same write as the tables stand, without a change (a configuration file's load).
+std::optional<std::vector<uint8_t>> TeleSelectionWriteCmd(uint32_t format,
+                                                          std::span<const PrgTable* const, kTeleChannels> tables);
 // 43 1A ch idx (select) or 43 1B ch idx (delete), the index as 16 bits big-endian.
 std::array<uint8_t, 5> TelePrgSelectNotice(bool selected, int channel, int index);
 // The program change: 47 43 07 ch, L (16 bits big-endian), 00, index + 1, the record's

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kRateOffset = 487722;
+constexpr MuxConfigLimits kMuxLimits { kMuxConfigPidSlotMax, kMuxConfigBlockMax, kMuxPidPairsMax };
 
 template <class T>
 void PutRaw(ByteWriter& w, const T& value)
@@ -26,14 +27,14 @@ bool RecordSendable(const PrgInfo& p, int channel, int index)
     return p.Channel == channel && p.Index == index && p.StreamCount <= kMaxStreams && p.EcmCount <= kMaxEcmPids;
 }
 
-bool PidSlotSendable(const std::vector<uint8_t>& slot)
+bool PidSlotSendable(const std::vector<uint8_t>& slot, const MuxConfigLimits& limits)
 {
     if (slot.empty())
         return true;
-    if (slot.size() > size_t(kMuxConfigPidSlotMax))
+    if (slot.size() > size_t(limits.PidSlotMax))
         return false;
     const int pairs = slot[0];
-    return pairs <= kMuxPidPairsMax && size_t(1 + 4 * pairs) <= slot.size();
+    return pairs <= limits.PidPairsMax && size_t(1 + 4 * pairs) <= slot.size();
 }
 
 bool RateSendable(double mbps)
@@ -62,32 +63,115 @@ QString MuxConfigTsIdText(int32_t tsId)
     return QStringLiteral("%1").arg(uint32_t(tsId), 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QByteArray EncodeMuxConfigFile(const MuxConfig& config)
+// --- the pieces both files share ------------------------------------------------------------
+
+MuxConfigStatus OpenMuxConfigFile(const QByteArray& file, int size, const uint8_t (&signature)[4], ByteReader* r)
+{
+    if (file.size() != size)
+        return MuxConfigStatus::WrongSize;
+    *r = ByteReader(reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size()));
+    uint8_t read[4];
+    r->Bytes(read);
+    return std::memcmp(read, signature, sizeof read) == 0 ? MuxConfigStatus::Ok : MuxConfigStatus::WrongSignature;
+}
+
+void PutMuxConfigTables(ByteWriter& w, const MuxConfigCommon& config)
+{
+    for (const PrgTable& t : config.Tables)
+        PutRaw(w, t);
+}
+
+void GetMuxConfigTables(ByteReader& r, MuxConfigCommon* config)
+{
+    for (PrgTable& t : config->Tables)
+        GetRaw(r, t);
+}
+
+void PutMuxConfigSettings(ByteWriter& w, const MuxConfigCommon& config)
+{
+    PutRaw(w, config.RateMbps);
+    w.Le32(uint32_t(config.TsId));
+    w.U8(config.Sdt);
+}
+
+void GetMuxConfigSettings(ByteReader& r, MuxConfigCommon* config)
+{
+    GetRaw(r, config->RateMbps);
+    config->TsId = int32_t(r.Le32());
+    config->Sdt = r.U8();
+}
+
+void PutMuxConfigStore(ByteWriter& w, const MuxConfigCommon& config)
+{
+    for (const auto& slot : config.PidSlots) {
+        w.Le32(uint32_t(slot.size()));
+        w.Bytes(slot);
+        w.Fill(0, size_t(kMuxConfigPidSlotRoom) - std::min(slot.size(), size_t(kMuxConfigPidSlotRoom)));
+    }
+    w.Le32(uint32_t(config.Block.size()));
+    w.Bytes(config.Block);
+    w.Fill(0, size_t(kMuxConfigBlockRoom) - std::min(config.Block.size(), size_t(kMuxConfigBlockRoom)));
+}
+
+void GetMuxConfigStore(ByteReader& r, MuxConfigCommon* config, const MuxConfigLimits& limits)
+{
+    for (auto& slot : config->PidSlots) {
+        const uint32_t length = r.Le32();
+        const auto room = r.View(kMuxConfigPidSlotRoom);
+        if (!r.Ok() || length > uint32_t(limits.PidSlotMax)) {
+            r.Fail();
+            return;
+        }
+        slot.assign(room.begin(), room.begin() + length);
+    }
+    const uint32_t blockLength = r.Le32();
+    const auto block = r.View(kMuxConfigBlockRoom);
+    if (!r.Ok() || blockLength > uint32_t(limits.BlockMax)) {
+        r.Fail();
+        return;
+    }
+    config->Block.assign(block.begin(), block.begin() + blockLength);
+}
+
+bool MuxConfigStoreFits(const MuxConfigCommon& config, const MuxConfigLimits& limits)
 {
     for (const auto& slot : config.PidSlots)
-        if (slot.size() > size_t(kMuxConfigPidSlotRoom))
-            return {};
-    if (config.Block.size() > size_t(kMuxConfigBlockMax))
+        if (slot.size() > size_t(limits.PidSlotMax))
+            return false;
+    return config.Block.size() <= size_t(limits.BlockMax);
+}
+
+bool MuxConfigSendable(const MuxConfigCommon& config, const MuxConfigLimits& limits)
+{
+    for (int ch = 1; ch <= kMuxChannels; ++ch) {
+        const PrgTable& t = config.Tables[size_t(ch - 1)];
+        if (t.Count < 0 || t.Count > kMaxPrograms)
+            return false;
+        for (int i = 0; i < t.Count; ++i)
+            if (!RecordSendable(t.Items[i], ch, i))
+                return false;
+    }
+    for (const auto& slot : config.PidSlots)
+        if (!PidSlotSendable(slot, limits))
+            return false;
+    return RateSendable(config.RateMbps) && TsIdSendable(config.TsId);
+}
+
+// --- the multiplexer's file -----------------------------------------------------------------
+
+QByteArray EncodeMuxConfigFile(const MuxConfig& config)
+{
+    if (!MuxConfigStoreFits(config, kMuxLimits))
         return {};
     QByteArray file(kMuxConfigFileSize, '\0');
     ByteWriter w(reinterpret_cast<uint8_t*>(file.data()), size_t(file.size()));
     w.Bytes(kMuxConfigSignature);
     w.Le32(0);
-    for (const PrgTable& t : config.Tables)
-        PutRaw(w, t);
+    PutMuxConfigTables(w, config);
     PutRaw(w, config.OutCa);
-    PutRaw(w, config.RateMbps);
-    w.Le32(uint32_t(config.TsId));
-    w.U8(config.Sdt);
+    PutMuxConfigSettings(w, config);
     w.Bytes(config.Reserved);
-    for (const auto& slot : config.PidSlots) {
-        w.Le32(uint32_t(slot.size()));
-        w.Bytes(slot);
-        w.Fill(0, size_t(kMuxConfigPidSlotRoom) - slot.size());
-    }
-    w.Le32(uint32_t(config.Block.size()));
-    w.Bytes(config.Block);
-    w.Fill(0, size_t(kMuxConfigBlockRoom) - config.Block.size());
+    PutMuxConfigStore(w, config);
     if (!w.AtEnd())
         return {};
     return file;
@@ -95,50 +179,21 @@ QByteArray EncodeMuxConfigFile(const MuxConfig& config)
 
 MuxConfigStatus DecodeMuxConfigFile(const QByteArray& file, MuxConfig* config)
 {
-    if (file.size() != kMuxConfigFileSize)
-        return MuxConfigStatus::WrongSize;
-    ByteReader r(reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size()));
-    uint8_t signature[4];
-    r.Bytes(signature);
-    if (std::memcmp(signature, kMuxConfigSignature, sizeof signature) != 0)
-        return MuxConfigStatus::WrongSignature;
+    ByteReader r;
+    if (const MuxConfigStatus opened = OpenMuxConfigFile(file, kMuxConfigFileSize, kMuxConfigSignature, &r);
+        opened != MuxConfigStatus::Ok)
+        return opened;
     r.Skip(4);
     auto read = std::make_unique<MuxConfig>();
-    for (PrgTable& t : read->Tables)
-        GetRaw(r, t);
+    GetMuxConfigTables(r, read.get());
     GetRaw(r, read->OutCa);
     static_assert(8 + kMuxChannels * sizeof(PrgTable) + sizeof(CaEmmList) == kRateOffset);
-    GetRaw(r, read->RateMbps);
-    read->TsId = int32_t(r.Le32());
-    read->Sdt = r.U8();
+    GetMuxConfigSettings(r, read.get());
     r.Bytes(read->Reserved);
-    for (auto& slot : read->PidSlots) {
-        const uint32_t length = r.Le32();
-        const auto room = r.View(kMuxConfigPidSlotRoom);
-        if (!r.Ok() || length > uint32_t(kMuxConfigPidSlotMax))
-            return MuxConfigStatus::Damaged;
-        slot.assign(room.begin(), room.begin() + length);
-    }
-    const uint32_t blockLength = r.Le32();
-    const auto block = r.View(kMuxConfigBlockRoom);
-    if (!r.AtEnd() || blockLength > uint32_t(kMuxConfigBlockMax))
+    GetMuxConfigStore(r, read.get(), kMuxLimits);
+    if (!r.AtEnd())
         return MuxConfigStatus::Damaged;
-    read->Block.assign(block.begin(), block.begin() + blockLength);
-
-    for (int ch = 1; ch <= kMuxChannels; ++ch) {
-        const PrgTable& t = read->Tables[size_t(ch - 1)];
-        if (t.Count < 0 || t.Count > kMaxPrograms)
-            return MuxConfigStatus::Damaged;
-        for (int i = 0; i < t.Count; ++i)
-            if (!RecordSendable(t.Items[i], ch, i))
-                return MuxConfigStatus::Damaged;
-    }
-    if (read->OutCa.Count > kMuxModifyMaxCaEntries)
-        return MuxConfigStatus::Damaged;
-    for (const auto& slot : read->PidSlots)
-        if (!PidSlotSendable(slot))
-            return MuxConfigStatus::Damaged;
-    if (!RateSendable(read->RateMbps) || !TsIdSendable(read->TsId))
+    if (read->OutCa.Count > kMuxModifyMaxCaEntries || !MuxConfigSendable(*read, kMuxLimits))
         return MuxConfigStatus::Damaged;
     *config = std::move(*read);
     return MuxConfigStatus::Ok;

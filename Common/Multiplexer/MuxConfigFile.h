@@ -15,6 +15,10 @@
 //   491865  4       length L of the device block
 //   491869  65536   the device block: the reply to 47 43 11 00 from its byte 4
 //
+// The teletext multiplexer's file (Mul_TeleText/TeleTextConfigFile.h) is its sibling: the
+// same tables, settings, PID slots and device block around fields of its own. The pieces
+// both write and check alike are below the multiplexer's own.
+//
 // The file is replayed to a device, so a load takes it only when everything in it can be
 // sent as the device expects it: DecodeMuxConfigFile checks it whole first.
 #include "Multiplexer/MuxWire.h"
@@ -27,6 +31,19 @@
 #include <memory>
 #include <vector>
 
+class ByteReader;
+class ByteWriter;
+
+// What both multiplexers' configuration files hold in the same form.
+struct MuxConfigCommon {
+    std::array<PrgTable, kMuxChannels> Tables {};
+    double RateMbps = 0;
+    int32_t TsId = 0;
+    uint8_t Sdt = 0;
+    std::array<std::vector<uint8_t>, kMuxChannels> PidSlots;  // count and pairs, as the device reads them back
+    std::vector<uint8_t> Block;                                 // the device block, not interpreted
+};
+
 constexpr int kMuxConfigFileSize = 557405;
 constexpr uint8_t kMuxConfigSignature[4] = { 0x4D, 0x55, 0x4C, 0x0A };
 constexpr int kMuxConfigPidSlotRoom = 512;
@@ -35,16 +52,13 @@ constexpr int kMuxConfigPidSlotMax = kMuxPidTableSize - 3;
 constexpr int kMuxConfigBlockRoom = 65536;
 // The most a save takes of the device block.
 constexpr int kMuxConfigBlockMax = 32768;
+// The device block is read and written by both multiplexers with these headers.
+constexpr uint8_t kMuxDeviceBlockRead[] = { 0x47, 0x43, 0x11, 0x00 };
+constexpr uint8_t kMuxDeviceBlockWrite[] = { 0x47, 0x43, 0x11, 0x01 };
 
-struct MuxConfig {
-    std::array<PrgTable, kMuxChannels> Tables {};
+struct MuxConfig : MuxConfigCommon {
     CaEmmList OutCa {};
-    double RateMbps = 0;
-    int32_t TsId = 0;
-    uint8_t Sdt = 0;
     uint8_t Reserved[2] {};
-    std::array<std::vector<uint8_t>, kMuxChannels> PidSlots;  // at most 137 bytes each
-    std::vector<uint8_t> Block;                                 // at most 32768 bytes
 };
 
 // The file image; empty when a slot or the block exceeds what a save takes.
@@ -52,8 +66,8 @@ QByteArray EncodeMuxConfigFile(const MuxConfig& config);
 
 enum class MuxConfigStatus {
     Ok,
-    WrongSize,      // not exactly 557405 bytes
-    WrongSignature, // another file (the teletext multiplexer's ends in 09)
+    WrongSize,      // not exactly the file's size
+    WrongSignature, // another file (the other multiplexer's, for one)
     Damaged,        // counts or lengths the device cannot be sent as stored
 };
 // Checks everything before anything is used: table counts (at most 128), stream and ECM
@@ -65,3 +79,34 @@ MuxConfigStatus DecodeMuxConfigFile(const QByteArray& file, MuxConfig* config);
 
 // The TS id as a load writes it back into the edit: at least four hexadecimal digits.
 QString MuxConfigTsIdText(int32_t tsId);
+
+// --- the pieces both configuration files share ---------------------------------------------
+
+// How long one file kind lets a stored PID slot and the device block be, and how many
+// pairs a slot may carry.
+struct MuxConfigLimits {
+    int PidSlotMax = 0;
+    int BlockMax = 0;
+    int PidPairsMax = 0;
+};
+// A file of `size` bytes that begins with `signature`: Ok, with the cursor behind the
+// signature; WrongSize or WrongSignature otherwise.
+MuxConfigStatus OpenMuxConfigFile(const QByteArray& file, int size, const uint8_t (&signature)[4], ByteReader* r);
+// The eight program tables, as they lie in memory.
+void PutMuxConfigTables(ByteWriter& w, const MuxConfigCommon& config);
+void GetMuxConfigTables(ByteReader& r, MuxConfigCommon* config);
+// Rate (double), TS id (32 bits) and the SDT byte.
+void PutMuxConfigSettings(ByteWriter& w, const MuxConfigCommon& config);
+void GetMuxConfigSettings(ByteReader& r, MuxConfigCommon* config);
+// Eight PID slots of 4 + 512 bytes, then the device block's 4 + 65536; what lies behind a
+// length is written as zeros and not read.
+void PutMuxConfigStore(ByteWriter& w, const MuxConfigCommon& config);
+// Fails the cursor when a stored length exceeds its limit.
+void GetMuxConfigStore(ByteReader& r, MuxConfigCommon* config, const MuxConfigLimits& limits);
+// Whether a save may write the slots and the block: each within its limit.
+bool MuxConfigStoreFits(const MuxConfigCommon& config, const MuxConfigLimits& limits);
+// Whether the tables, the rate, the TS id and the PID slots can be sent as stored: counts
+// within their tables, every record at its own channel and index, stream and ECM counts,
+// a rate of whole kbit/s within 24 bits, a TS id whose text reads back as decimal, slots
+// holding their count's pairs.
+bool MuxConfigSendable(const MuxConfigCommon& config, const MuxConfigLimits& limits);

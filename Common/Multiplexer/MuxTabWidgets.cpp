@@ -1,12 +1,22 @@
 #include "Multiplexer/MuxTabWidgets.h"
 
+#include "Multiplexer/MuxMonitor.h"
 #include "NitOperateDialog/NitOperateDialog.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/Named.h"
+#include "z/ctrls/ProgramTree.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -28,45 +38,23 @@ void ExpandAll(QTreeWidgetItem* node)
         ExpandAll(node->child(i));
 }
 
-} // namespace
-
-void ShowProgramTreeLayer(QTreeWidget* tree, int layer, int channels)
+void SetMuxNitRow(QTreeWidgetItem* item, const MuxNitRow& row)
 {
-    if (tree->topLevelItemCount() == 0)
-        return;
-    QTreeWidgetItem* root = tree->topLevelItem(0);
-    ExpandAll(root);
-    channels = std::min(root->childCount(), channels);
-    if (layer == 1) {
-        for (int i = 0; i < channels; ++i)
-            CollapseAll(root->child(i));
-    } else if (layer == 2) {
-        for (int i = 0; i < channels; ++i)
-            for (int p = 0; p < root->child(i)->childCount(); ++p)
-                CollapseAll(root->child(i)->child(p));
-    }
-    tree->viewport()->update();
-}
-
-QList<MuxNitRow> MuxNitRowsOf(const QTreeWidget* list)
-{
-    QList<MuxNitRow> rows;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = list->topLevelItem(i);
-        rows.append({ item->text(0), item->data(0, Qt::UserRole).toStringList() });
-    }
-    return rows;
-}
-
-void AddMuxNitRow(QTreeWidget* list, const MuxNitRow& row)
-{
-    auto* item = new QTreeWidgetItem(list);
     item->setText(0, row.Caption);
     item->setData(0, Qt::UserRole, row.Lines);
-    for (int i = 0; i < row.Lines.size() && i < kNitLines; ++i)
-        item->setText(i + 1, row.Lines[i]);
+    for (int i = 0; i < kNitLines; ++i)
+        item->setText(i + 1, i < row.Lines.size() ? row.Lines[i] : QString());
 }
 
+
+bool MuxNitRowComplete(const MuxNitRow& row)
+{
+    return !row.Caption.isEmpty() && row.Lines.size() >= 3 && !row.Lines[0].isEmpty() && !row.Lines[1].isEmpty()
+        && !row.Lines[2].isEmpty();
+}
+
+// Shows the NIT Operate dialog filled from `start`; true when the operator confirmed, with
+// the dialog's texts in *row (the modulation line only when one is chosen).
 bool RunMuxNitDialog(const MuxNitRow& start, MuxNitRow* row)
 {
     TAboutBox4* dialog = AboutBox4Form();
@@ -87,4 +75,210 @@ bool RunMuxNitDialog(const MuxNitRow& start, MuxNitRow* row)
     if (dialog->ComboBox1->currentIndex() >= 0)
         row->Lines.append(dialog->ComboBox1->currentText());
     return true;
+}
+
+} // namespace
+
+QTreeWidget* NewProgramTree(QWidget* parent, const char* name, const QString& rootText, int channels)
+{
+    auto* tree = Named(new QTreeWidget(parent), name);
+    tree->setHeaderHidden(true);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setAccessibleName(rootText);
+    QTreeWidgetItem* root = AddChildNode(rootText, tree, nullptr, 0, QVariant());
+    for (int ch = 1; ch <= channels; ++ch)
+        AddChildNode(QStringLiteral("CH%1").arg(ch), nullptr, root, 3, QVariant());
+    return tree;
+}
+
+void ShowProgramTreeLayer(QTreeWidget* tree, int layer, int channels)
+{
+    if (tree->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    ExpandAll(root);
+    channels = std::min(root->childCount(), channels);
+    if (layer == 1) {
+        for (int i = 0; i < channels; ++i)
+            CollapseAll(root->child(i));
+    } else if (layer == 2) {
+        for (int i = 0; i < channels; ++i)
+            for (int p = 0; p < root->child(i)->childCount(); ++p)
+                CollapseAll(root->child(i)->child(p));
+    }
+    tree->viewport()->update();
+}
+
+QGroupBox* NewLayerRadios(QWidget* parent, const std::array<QRadioButton**, 3>& radios,
+                          const std::array<const char*, 3>& names, const std::function<void(int layer)>& clicked)
+{
+    auto* box = new QGroupBox(parent);
+    auto* row = new QHBoxLayout(box);
+    for (int i = 0; i < 3; ++i) {
+        auto* radio = Named(new QRadioButton(QStringLiteral("Layer%1").arg(i + 1), box), names[size_t(i)]);
+        *radios[size_t(i)] = radio;
+        row->addWidget(radio);
+        QObject::connect(radio, &QRadioButton::clicked, box, [clicked, layer = i + 1] { clicked(layer); });
+    }
+    (*radios[0])->setChecked(true);
+    return box;
+}
+
+void AddMuxStreamGroups(QWidget* page, QBoxLayout* layout, const MuxStreamGroupTexts& texts,
+                        const MuxStreamGroupControls& controls)
+{
+    const auto& n = texts.Names;
+    const auto group = [&](const QString& title) {
+        auto* box = new QGroupBox(title, page);
+        layout->addWidget(box);
+        return std::pair(box, new QHBoxLayout(box));
+    };
+    const auto button = [](QWidget* box, const char* name, const char* text) {
+        return Named(new QPushButton(QString::fromLatin1(text), box), name);
+    };
+    const auto edit = [](QWidget* box, const char* name, const char* text, int maxLength, const QString& label,
+                         const char* labelName) {
+        auto* e = Named(new QLineEdit(QString::fromLatin1(text), box), name);
+        e->setMaxLength(maxLength);
+        auto* caption = Named(new QLabel(label, box), labelName);
+        caption->setBuddy(e);
+        return std::pair(caption, e);
+    };
+
+    const auto [stream, streamRow] = group(texts.StreamTitle);
+    const auto [rateLabel, rate] = edit(stream, n[0], "54.000", 7, texts.RateLabel, texts.RateLabelName);
+    *controls.Rate = rate;
+    *controls.RateRead = button(stream, n[1], "Read");
+    *controls.RateSet = button(stream, n[2], "Setting");
+    for (QWidget* w : std::initializer_list<QWidget*> { rateLabel, rate, new QLabel(QStringLiteral("Mbps"), stream),
+                                                        *controls.RateRead, *controls.RateSet })
+        streamRow->addWidget(w);
+
+    const auto [tsId, tsRow] = group(QStringLiteral("TS_ID"));
+    const auto [tsLabel, tsEdit] = edit(tsId, n[3], "0", 5, texts.TsIdLabel, texts.TsIdLabelName);
+    *controls.TsId = tsEdit;
+    *controls.TsIdRead = button(tsId, n[4], "Read");
+    *controls.TsIdSet = button(tsId, n[5], "Setting");
+    for (QWidget* w : std::initializer_list<QWidget*> { tsLabel, tsEdit, *controls.TsIdRead, *controls.TsIdSet })
+        tsRow->addWidget(w);
+
+    const auto [sdt, sdtRow] = group(QStringLiteral("SDT"));
+    *controls.SdtOn = Named(new QRadioButton(texts.SdtOn, sdt), n[6]);
+    *controls.SdtOff = Named(new QRadioButton(QStringLiteral("Disable"), sdt), n[7]);
+    (*controls.SdtOn)->setChecked(true);
+    *controls.SdtRead = button(sdt, n[8], "Read");
+    *controls.SdtSet = button(sdt, n[9], "Setting");
+    for (QWidget* w : std::initializer_list<QWidget*> { *controls.SdtOn, *controls.SdtOff, *controls.SdtRead,
+                                                        *controls.SdtSet })
+        sdtRow->addWidget(w);
+}
+
+void BuildMuxMonitorPage(QWidget* page, QWidget* tab, bool multiplexer, const std::array<QLineEdit**, 3>& edits,
+                         const std::array<const char*, 3>& names, const std::array<QString, 3>& labels,
+                         TBitRateChart** chart, const char* chartName)
+{
+    auto* layout = new QVBoxLayout(page);
+    auto* texts = new QHBoxLayout();
+    for (size_t i = 0; i < edits.size(); ++i) {
+        auto* e = Named(new QLineEdit(page), names[i]);
+        e->setAccessibleName(labels[i]);
+        e->setReadOnly(true);
+        texts->addWidget(e);
+        *edits[i] = e;
+    }
+    layout->addLayout(texts);
+    *chart = Named(new TBitRateChart(page), chartName);
+    layout->addWidget(*chart);
+    MuxMonitor().SetDisplay(multiplexer, { *edits[0], *edits[1], *edits[2], *chart, tab });
+}
+
+QTreeWidget* NewMuxNitList(QWidget* parent, const char* name, const QStringList& headers)
+{
+    auto* list = Named(new QTreeWidget(parent), name);
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setHeaderLabels(headers);
+    list->setAccessibleName(QStringLiteral("NIT list"));
+    return list;
+}
+
+QList<MuxNitRow> MuxNitRowsOf(const QTreeWidget* list)
+{
+    QList<MuxNitRow> rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        rows.append({ item->text(0), item->data(0, Qt::UserRole).toStringList() });
+    }
+    return rows;
+}
+
+void AddMuxNitRow(QTreeWidget* list, const MuxNitRow& row)
+{
+    SetMuxNitRow(new QTreeWidgetItem(list), row);
+}
+
+bool AddMuxNitRowByDialog(QWidget* owner, QTreeWidget* list, const QString& netId, const QString& incomplete)
+{
+    const MuxNitRow start { QString::number(list->topLevelItemCount() + 1),
+                            { netId, QStringLiteral("100"), QStringLiteral("6.875"),
+                              QLatin1String(kMuxNitModulations[3]) } };
+    MuxNitRow row;
+    if (!RunMuxNitDialog(start, &row))
+        return false;
+    if (!MuxNitRowComplete(row)) {
+        ShowMessage(owner, incomplete);
+        return false;
+    }
+    AddMuxNitRow(list, row);
+    return true;
+}
+
+bool EditMuxNitRowByDialog(QWidget* owner, QTreeWidget* list)
+{
+    QTreeWidgetItem* item = FirstSelectedRow(list);
+    if (!item) {
+        ShowMessage(owner, QStringLiteral("Please Confirm Program Number"), QString(), MsgIcon::Warning);
+        return false;
+    }
+    MuxNitRow row;
+    if (!RunMuxNitDialog({ item->text(0), item->data(0, Qt::UserRole).toStringList() }, &row))
+        return false;
+    if (!MuxNitRowComplete(row)) {
+        ShowMessage(owner, QStringLiteral("Please Input value"));
+        return false;
+    }
+    SetMuxNitRow(item, row);
+    return true;
+}
+
+bool DeleteMuxNitRow(QWidget* owner, QTreeWidget* list, const QString& none)
+{
+    QTreeWidgetItem* item = FirstSelectedRow(list);
+    if (!item) {
+        ShowMessage(owner, none);
+        return false;
+    }
+    delete item;
+    return true;
+}
+
+
+
+
+void LockMuxNitList(QTreeWidget* list, std::initializer_list<QPushButton*> buttons, bool on)
+{
+    for (QPushButton* b : buttons)
+        b->setEnabled(on);
+    list->setEnabled(on);
+    list->setAlternatingRowColors(on);
+    SetEditColour(list, on);
+}
+
+void SetEditColour(QWidget* edit, bool on)
+{
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, on ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Button));
+    edit->setPalette(palette);
 }

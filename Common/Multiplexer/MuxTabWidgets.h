@@ -1,18 +1,91 @@
 #pragma once
-// Widget pieces both multiplexer tabs use the same way: the "Layer" depth of a program tree
-// and the rows of a NIT list view edited through the NIT Operate dialog.
+// Widget pieces both multiplexer tabs build and use the same way: the program trees with
+// their "Layer" radios, the NIT list view edited through the NIT Operate dialog, and its
+// "Replace NIT" lock. The tabs keep the controls; these make and fill them.
 #include "Multiplexer/MuxNit.h"
 
+#include <array>
+#include <functional>
+#include <initializer_list>
+
+class QBoxLayout;
+class TBitRateChart;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+// A program tree: one root (`rootText`, also the tree's accessible name) with the channel
+// nodes "CH1" to "CH<channels>", image 3, no header, not editable.
+QTreeWidget* NewProgramTree(QWidget* parent, const char* name, const QString& rootText, int channels);
 
 // "Layer1": the channels show, their programs do not; "Layer2": the programs show, their
 // details do not; "Layer3": the whole tree. Acts on the first eight channels of the root.
 void ShowProgramTreeLayer(QTreeWidget* tree, int layer, int channels);
+// The box of the three "Layer" radios of a tree: radios[i] gets "Layer<i+1>" and names[i];
+// a click calls clicked(i + 1). "Layer1" starts checked.
+QGroupBox* NewLayerRadios(QWidget* parent, const std::array<QRadioButton**, 3>& radios,
+                          const std::array<const char*, 3>& names, const std::function<void(int layer)>& clicked);
 
+// The "Stream", "TS_ID" and "SDT" groups of a Remote Setting page, added to `layout` in
+// that order: the rate edit ("54.000", 7 characters) with "Mbps", the TS id edit ("0", 5
+// characters), the SDT radios ("Enable" checked) and a "Read" and a "Setting" button each.
+// The texts and names that differ between the tabs:
+struct MuxStreamGroupTexts {
+    QString StreamTitle;
+    QString RateLabel;
+    QString TsIdLabel;
+    QString SdtOn;
+    const char* RateLabelName;
+    const char* TsIdLabelName;
+    // rate edit, Read, Setting; TS id edit, Read, Setting; SDT on, off, Read, Setting
+    std::array<const char*, 10> Names;
+};
+struct MuxStreamGroupControls {
+    QLineEdit** Rate;
+    QPushButton** RateRead;
+    QPushButton** RateSet;
+    QLineEdit** TsId;
+    QPushButton** TsIdRead;
+    QPushButton** TsIdSet;
+    QRadioButton** SdtOn;
+    QRadioButton** SdtOff;
+    QPushButton** SdtRead;
+    QPushButton** SdtSet;
+};
+void AddMuxStreamGroups(QWidget* page, QBoxLayout* layout, const MuxStreamGroupTexts& texts,
+                        const MuxStreamGroupControls& controls);
+
+// A Realtime Monitor page: the read-only program count, rate and highest rate (`names`,
+// `labels` their accessible names) over the rate chart, registered as the monitor's display
+// of the multiplexer (`multiplexer`) or of the teletext multiplexer, polled in the name of
+// `tab`.
+void BuildMuxMonitorPage(QWidget* page, QWidget* tab, bool multiplexer, const std::array<QLineEdit**, 3>& edits,
+                         const std::array<const char*, 3>& names, const std::array<QString, 3>& labels,
+                         TBitRateChart** chart, const char* chartName);
+
+// A NIT list view: report style, whole rows, several selectable, read-only; `headers` are
+// the caption's column and the four lines' columns.
+QTreeWidget* NewMuxNitList(QWidget* parent, const char* name, const QStringList& headers);
 // A NIT list view's rows: caption in column 0, the lines in the columns after it; the lines
 // themselves ride with the row, so a list read from a file goes back as it came.
 QList<MuxNitRow> MuxNitRowsOf(const QTreeWidget* list);
 void AddMuxNitRow(QTreeWidget* list, const MuxNitRow& row);
-// Shows the NIT Operate dialog filled from `start`; true when the operator confirmed, with
-// the dialog's texts in *row (the modulation line only when one is chosen).
-bool RunMuxNitDialog(const MuxNitRow& start, MuxNitRow* row);
+// "Add": the NIT Operate dialog starts with the next row's number, `netId`, 100 MHz, 6.875
+// Msymbol/s and 64QAM; a confirmed row with all four texts joins the list, a confirmed row
+// that lacks one shows `incomplete`. True when a row was added.
+bool AddMuxNitRowByDialog(QWidget* owner, QTreeWidget* list, const QString& netId, const QString& incomplete);
+// "Edit": the first selected row in the dialog ("Please Confirm Program Number" without
+// one); a confirmed row with all four texts replaces it, else "Please Input value". True
+// when the row changed.
+bool EditMuxNitRowByDialog(QWidget* owner, QTreeWidget* list);
+// "Delete": the first selected row goes (`none` shown when there is none). True when it went.
+bool DeleteMuxNitRow(QWidget* owner, QTreeWidget* list, const QString& none);
+// "Replace NIT": the editing buttons and the list follow `on`; grid lines stand for an
+// editable list, the button-face colour for a locked one.
+void LockMuxNitList(QTreeWidget* list, std::initializer_list<QPushButton*> buttons, bool on);
+// An edit or list in the window colour when `on`, else in the button-face colour.
+void SetEditColour(QWidget* edit, bool on);

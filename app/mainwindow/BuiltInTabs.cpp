@@ -4,7 +4,10 @@
 #include "pages/EnMul/EnMulTab.h"
 #include "pages/Mux/TMuxTab.h"
 #include "pages/Mux4Out/Mux4OutTab.h"
+#include "pages/Qam/QamTab.h"
+#include "pages/Qpsk/QpskTab.h"
 #include "pages/QpskToQam/QpskToQamTab.h"
+#include "pages/Scrambler/ScramblerTab.h"
 #include "pages/TeleTextMux/TTeleTextMuxTab.h"
 
 TBuiltInTabFactories& BuiltInTabFactories()
@@ -23,4 +26,7 @@ void InstallBuiltInTabs()
     f.TwoOutputMux = CreateTwoOutputMuxTab;
     f.TeletextMux = CreateTeleTextMuxTab;
     f.EncoderMux = CreateEncoderMuxTab;
+    f.Qam = CreateQamTab;
+    f.Qpsk = CreateQpskTab;
+    f.Scrambler = CreateScramblerTab;
 }

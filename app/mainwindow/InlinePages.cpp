@@ -1,8 +1,10 @@
 #include "mainwindow/InlinePages.h"
 
+#include "Partial/AnalogModulator/AnalogModulatorFrame.h"
 #include "Partial/Ds3QamModulator/Ds3QamModulatorFrame.h"
 #include "Partial/DvbtChina/Dvb_t_chinaFrame.h"
 #include "Partial/DvbtEuro/Dvb_t_euroFrame.h"
+#include "Partial/E1Adapter/E1AdapterFrame.h"
 #include "Partial/HdEncoder/HdEncoderFrame.h"
 #include "Partial/IpDecoder/IpDecoderFrame.h"
 #include "Partial/IpEncoder/IpEncoderFrame.h"
@@ -33,4 +35,6 @@ void InstallInlinePages()
     f.Ds3QamModulator = CreateDs3QamModulatorFrame;
     f.IpEncoder = CreateIp_EncoderFrame;
     f.HighDefinitionEncoder = CreateHigh_definition_encoderFrame;
+    f.E1Adapter = CreateE1AdapterFrame;
+    f.AnalogModulator = CreateAnalogModulatorFrame;
 }

@@ -1,6 +1,7 @@
 #include "status/StatusProbes.h"
 
 #include "z/bytes.h"
+#include "Partial/E1Adapter/E1AdapterRecord.h"
 
 #include <array>
 
@@ -26,7 +27,6 @@ constexpr TDirectProbeRow kDirectProbes[] = {
 };
 
 constexpr uint8_t AlarmQueryCmd[2] = { 0x47, 0x95 };
-constexpr uint8_t kE1ProbeCmd[3] = { 0x47, 0x50, 0x04 };
 constexpr std::size_t kDirectReplyMax = 512;
 
 // The reply of an exchange into `room`, empty when nothing came.
@@ -65,8 +65,8 @@ std::vector<uint8_t> SendDirectProbe(const Peer& peer, const StatusProbe& probe,
 bool ProbeE1Adapter(const Peer& peer, int timeoutMs)
 {
     std::array<uint8_t, 1024> reply {};
-    const ExchangeResult r = UdpTransact(peer, kE1ProbeCmd, reply, timeoutMs);
-    return r && r.length >= 4 && StartsWith(std::span<const uint8_t>(reply.data(), std::size_t(r.length)), kE1ProbeCmd);
+    const ExchangeResult r = UdpTransact(peer, kE1LockRequest, reply, timeoutMs);
+    return r && E1ProbeAnswered(std::span<const uint8_t>(reply.data(), std::size_t(r.length)));
 }
 
 std::vector<uint8_t> QueryDeviceAlarms(const Peer& peer, int timeoutMs)

@@ -1,11 +1,14 @@
 // The teletext multiplexer's replies and files: the settings reply, the PID pass reply, the
-// program lists in the three formats and the NIT list file with its parameters. What was
-// read goes back as it came where the tab writes it again.
+// program lists in the three formats, the NIT list file with its parameters and the
+// configuration file. What was read goes back as it came where the tab writes it again.
 #include "fuzz/FuzzSupport.h"
+#include "Mul_TeleText/TeleTextConfigFile.h"
 #include "Mul_TeleText/TeleTextWire.h"
 
 // The tab's bytes live beside its widgets; the fuzz build takes them from their sources.
+#include "../../Common/Mul_TeleText/TeleTextConfigFile.cpp"
 #include "../../Common/Mul_TeleText/TeleTextWire.cpp"
+#include "../../Common/Multiplexer/MuxConfigFile.cpp"
 #include "../../Common/Multiplexer/MuxNitListFile.cpp"
 
 #include <cstring>
@@ -84,6 +87,67 @@ void NitListFile(const Bytes& input)
     }
 }
 
+// A good file with runs of the input written over it: each part (led by its length, as
+// NextPart reads it) is a 24-bit offset and the bytes that go there, so the 32-bit lengths
+// and the rate change whole as well as byte by byte.
+QByteArray PatchedConfig(const Bytes& input)
+{
+    static const QByteArray good = [] {
+        auto c = std::make_unique<TeleTextMuxConfig>();
+        c->ListFormat = 2;
+        c->Tables[0].Count = 2;
+        c->Tables[0].Items[0].Channel = 1;
+        c->Tables[0].Items[1].Channel = 1;
+        c->Tables[0].Items[1].Index = 1;
+        c->Tables[0].Items[1].Selected = 1;
+        c->Tables[0].Items[1].StreamCount = 1;
+        c->Tables[0].Items[1].EcmCount = 1;
+        c->RateMbps = 54;
+        c->TsId = 0x100;
+        c->PidSlots[2] = { 1, 1, 0, 2, 0 };
+        c->Block = { 3, 0, 0x80 };
+        return EncodeTeleTextMuxConfigFile(*c);
+    }();
+    QByteArray file = good;
+    ByteReader r(input);
+    for (Bytes part = NextPart(r); part.size() > 3; part = NextPart(r)) {
+        const qsizetype at = qsizetype((size_t(part[0]) << 16 | size_t(part[1]) << 8 | part[2]) % size_t(file.size()));
+        const qsizetype n = std::min<qsizetype>(qsizetype(part.size() - 3), file.size() - at);
+        std::memcpy(file.data() + at, part.data() + 3, size_t(n));
+    }
+    return file;
+}
+
+void ConfigFile(const Bytes& input)
+{
+    auto config = std::make_unique<TeleTextMuxConfig>();
+    config->TsId = 99;
+    const QByteArray file = PatchedConfig(input);
+    if (DecodeTeleTextMuxConfigFile(file, config.get()) != MuxConfigStatus::Ok) {
+        FUZZ_REQUIRE(config->TsId == 99);
+        return;
+    }
+    // Whatever loads can be sent as stored: the selection in its format, every program's
+    // change, PID tables holding their pairs, a block that fits its write.
+    const auto selection = TeleConfigSelectionCmd(*config);
+    const uint32_t format = uint32_t(config->ListFormat);
+    const size_t header = format == 0 ? 3 : 5;
+    FUZZ_REQUIRE(format <= 2 && selection
+                 && selection->size() == header + size_t(kTeleChannels * TeleSelectionRecords(format)));
+    const auto modifies = TeleConfigProgramModifies(*config);
+    FUZZ_REQUIRE(modifies);
+    for (const auto& m : *modifies)
+        FUZZ_REQUIRE(m.size() >= 8 && m.size() <= 1024);
+    for (const auto& slot : config->PidSlots)
+        FUZZ_REQUIRE(slot.size() <= size_t(kTeleConfigPidSlotMax)
+                     && (slot.empty() || 1 + 4 * size_t(slot[0]) <= slot.size()));
+    FUZZ_REQUIRE(config->Block.size() <= size_t(kTeleConfigBlockMax));
+    const QByteArray again = EncodeTeleTextMuxConfigFile(*config);
+    auto back = std::make_unique<TeleTextMuxConfig>();
+    FUZZ_REQUIRE(DecodeTeleTextMuxConfigFile(again, back.get()) == MuxConfigStatus::Ok
+                 && EncodeTeleTextMuxConfigFile(*back) == again);
+}
+
 } // namespace
 
 std::vector<Bytes> FuzzSeeds()
@@ -106,11 +170,13 @@ std::vector<Bytes> FuzzSeeds()
                             " A0 00 00 01 01 00 40 00 05 01 40  A1 03 02 01 41  A2 02 51 52  A3 04 07 00 07 01"
                             " A4 08 0B 00 01 F0 06 04 01 F1")),
         WithSelector(3, nitFile),
+        WithSelector(4, Parts({ Hex("00 00 04 00") })),
+        WithSelector(4, Parts({ Hex("07 74 43 02"), Hex("07 80 57 FC 7F 00 00") })),
     };
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    DispatchBySelector(data, size, { Settings, PidPass, ProgramList, NitListFile });
+    DispatchBySelector(data, size, { Settings, PidPass, ProgramList, NitListFile, ConfigFile });
     return 0;
 }

@@ -3,10 +3,12 @@
 #include "platform/core/ReplaceFile.h"
 #include "z/bytes.h"
 #include "z/trace.h"
+#include "z/udp.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 
 const char kAcTableSignature[] = "0229ADD6-266C-4D4B-A1EC-8FCC586CE2BE";
 static_assert(sizeof kAcTableSignature == kAcTableSignatureSize, "signature and its zero byte");
@@ -98,7 +100,7 @@ AcFileResult DecodeLegacyImage(std::span<const uint8_t> file, AcTableRows* rows,
 
 } // namespace
 
-int BuildAcTableBlock(const std::vector<AcBlockEntry>& entries, std::span<uint8_t> area)
+int BuildAcTableBlock(const std::vector<AcBlockEntry>& entries, std::span<uint8_t> area, AcEndMark endMark)
 {
     std::fill(area.begin(), area.end(), uint8_t(0xFF));
     ByteWriter w(area);
@@ -115,7 +117,7 @@ int BuildAcTableBlock(const std::vector<AcBlockEntry>& entries, std::span<uint8_
     }
     const int used = int(w.Position());
     // The end mark behind the last entry must fit as well.
-    if (!entries.empty())
+    if (!entries.empty() && endMark == AcEndMark::Zero)
         w.U8(0x00);
     if (!w.Ok()) {
         std::fill(area.begin(), area.end(), uint8_t(0xFF));
@@ -295,4 +297,31 @@ AcFileResult LoadAcTableFile(const QString& path, AcTableRows* rows, QByteArray*
     if (!file.open(QIODevice::ReadOnly))
         return AcFileResult::OpenError;
     return DecodeAcTableFile(file.readAll(), rows, image);
+}
+
+ExchangeResult WriteAcTableFragments(const SelectedPeer& peer, uint8_t group, const std::vector<AcBlockEntry>& entries,
+                                     AcEndMark endMark)
+{
+    constexpr uint8_t kCmdWriteAcTable = 0x06;
+    std::array<uint8_t, kAcTableAreaSize> area;
+    const int used = BuildAcTableBlock(entries, area, endMark);
+    if (used < 0)
+        return { ExchangeStatus::NotSent, 0 };
+    const int count = AcTableFragmentCount(used);
+    CUdpSocket socket;
+    socket.Open(peer.ip.c_str(), peer.port);
+    for (int j = 0; j < count; ++j) {
+        std::array<uint8_t, kAcTableFragmentSize> fragment;
+        CopyAcTableFragment(area, j, fragment);
+        std::array<uint8_t, 6 + kAcTableFragmentSize> datagram;
+        ByteWriter w(datagram);
+        const uint8_t header[] = { 0x47, group, kCmdWriteAcTable, 0x00 };
+        w.Bytes(header);
+        w.U8(uint8_t(j));
+        w.U8(uint8_t(count));
+        w.Bytes(fragment);
+        if (socket.Send(datagram.data(), int(datagram.size())) != int(datagram.size()))
+            return { ExchangeStatus::NotSent, 0 };
+    }
+    return { ExchangeStatus::Sent, 0 };
 }

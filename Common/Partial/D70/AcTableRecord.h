@@ -4,6 +4,8 @@
 //
 // Texts travel as 8-bit characters (one byte per character, Latin-1), so whatever a device
 // or a file holds comes back byte for byte.
+#include "z/requests.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,12 +36,17 @@ constexpr int kAcTableAreaSize = 8048;
 constexpr int kAcTableFragmentSize = 1000;
 constexpr int kAcMaxTextLength = 255;   // a length byte holds the index and data lengths
 
+// What follows the last entry of a written table: one 0x00 (the scrambler of type 0x70),
+// or nothing but the 0xFF of the unused area (the stand-alone scrambler).
+enum class AcEndMark { Zero, None };
+
 // Packs the entries into the area (first filled with 0xFF), each entry as number, index
-// length, index, data length, data, followed by one 0x00. The bytes the entries use
-// (without that 0x00), or -1 when an index or data does not fit its length byte, the
+// length, index, data length, data, followed by the end mark. The bytes the entries use
+// (without the end mark), or -1 when an index or data does not fit its length byte, the
 // entries and their end mark do not fit the area, or an entry would read back as the
 // unused area (number 255 with an index of 255 characters).
-int BuildAcTableBlock(const std::vector<AcBlockEntry>& entries, std::span<uint8_t> area);
+int BuildAcTableBlock(const std::vector<AcBlockEntry>& entries, std::span<uint8_t> area,
+                      AcEndMark endMark = AcEndMark::Zero);
 // Entries from the start of data: the first, then each next one while its number is the
 // previous one plus one and its index length is not 0. Two 0xFF bytes where an entry
 // would begin are the unused area of the block (an empty table is all 0xFF): the list
@@ -51,6 +58,12 @@ bool ParseAcTableBlock(std::span<const uint8_t> data, std::vector<AcBlockEntry>*
 int AcTableFragmentCount(int used);
 // The 1000 bytes of fragment `index` of the area, 0xFF past its end.
 void CopyAcTableFragment(std::span<const uint8_t> area, int index, std::span<uint8_t, kAcTableFragmentSize> out);
+
+// The write of a table to the device: the block in 1000-byte fragments, fragment j of N
+// behind 47 group 06 00 j N, sent back to back on one socket; the device does not answer.
+// NotSent, and nothing sent, when the entries do not fit the block.
+ExchangeResult WriteAcTableFragments(const SelectedPeer& peer, uint8_t group, const std::vector<AcBlockEntry>& entries,
+                                     AcEndMark endMark);
 
 // Rows to block entries: number read as decimal (its low byte kept), data from its digit
 // pairs. False at the first number that is no decimal (badNumber gets its text), an index

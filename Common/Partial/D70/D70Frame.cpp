@@ -3,8 +3,11 @@
 #include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/D70/AcTableRecord.h"
-#include "Partial/D70/AcTableDialogs.h"
+#include "AccessCriteria/AcTablePage.h"
 #include "Progress/Progress.h"
+#include "Scrambler/ScramblerEditRules.h"
+#include "Scrambler/ScramblerPage.h"
+#include "Scrambler/ScramblerTree.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
@@ -49,18 +52,9 @@ int D70ParseTimeoutMs = 20000;
 
 namespace {
 
-constexpr int kFixedChildren = 3;         // program select, PMT PID, PCR PID
 constexpr int kMaskBits = 8;
-constexpr int kImageScrambled = 4;
-constexpr int kImageClear = 6;
-constexpr int kMaxPid = 0x1FFF;
-constexpr int kProgressSteps = 13;
-constexpr int kProgressWidth = 660;
 constexpr int kEcmChIdChars = 4;
 constexpr int kOutputRateChars = 6;
-// The check state a program node had when the page last set or saw it, so that a change
-// the operator made with the mouse can be told from the page's own.
-constexpr int kCheckMemoRole = Qt::UserRole + 2;
 
 const QString kRootIdle = QStringLiteral("ASI IN (0 Mbps)");
 
@@ -68,19 +62,6 @@ const QString kRootIdle = QStringLiteral("ASI IN (0 Mbps)");
 QString HexDigits(uint32_t value, int digits)
 {
     return QString::fromStdString(NumberToHex(value, digits));
-}
-
-// Runs a handler; a text that is not a number is shown as the conversion error, and the
-// result is false.
-bool Guarded(QWidget* parent, const std::function<void()>& handler)
-{
-    try {
-        handler();
-        return true;
-    } catch (const std::invalid_argument& error) {
-        ShowConvertError(parent, error);
-        return false;
-    }
 }
 
 // The status read, as the page shows it: nothing when no whole reply came.
@@ -137,6 +118,8 @@ TfmD70::TfmD70(QWidget* owner)
     BindEditRules();
 }
 
+TfmD70::~TfmD70() = default;
+
 template <class T>
 T* TfmD70::Ctl(ControlGroup group, int channel) const
 {
@@ -167,13 +150,8 @@ void TfmD70::BuildControls()
     btnTableAC = Named(new QPushButton(this), "btnTableAC");
     btnRefresh = Named(new QPushButton(this), "btnRefresh");
     btnPsiEditor = Named(new QPushButton(this), "btnPsiEditor");
-    auto* top = new QHBoxLayout;
-    top->addWidget(Label49);
-    top->addWidget(lblParseTimeout);
-    top->addWidget(edtScramblerParseTimeout);
-    for (QPushButton* b : { btnConfirm, btnParsePrg, btnTableAC, btnRefresh, btnPsiEditor })
-        top->addWidget(b);
-    top->addStretch();
+    QHBoxLayout* top = ScramblerTopRow(Label49, lblParseTimeout, edtScramblerParseTimeout,
+                                       { btnConfirm, btnParsePrg, btnTableAC, btnRefresh, btnPsiEditor });
 
     // Basic property.
     gbBasicProperty = Named(new QGroupBox(QStringLiteral("Basic Property"), this), "gbBasicProperty");
@@ -274,13 +252,7 @@ void TfmD70::BuildControls()
     Edit45 = Named(new QLineEdit(panel), "Edit45");
     Edit45->setReadOnly(true);
     auto* pgrid = new QGridLayout(panel);
-    auto* lamps = new QHBoxLayout;
-    lamps->addWidget(shpEcmg1);
-    lamps->addWidget(lblEcmg1);
-    lamps->addWidget(shpEmmg1);
-    lamps->addWidget(lblEmmg1);
-    lamps->addStretch();
-    pgrid->addLayout(lamps, 0, 0, 1, 6);
+    pgrid->addLayout(ScramblerLampRow(Lamps()), 0, 0, 1, 6);
     auto* programName = new QLabel(QStringLiteral("Program Name"), panel);
     programName->setBuddy(Edit45);
     pgrid->addWidget(programName, 1, 0);
@@ -324,21 +296,13 @@ void TfmD70::BuildControls()
         ImageList2.append(ColourIcon(c));
     SetTreeImages(TreeView4, ImageList2);
     AddChildNode(kRootIdle, TreeView4, nullptr, 0, QVariant());
-    TreeView4->installEventFilter(this);
+    m_tree = std::make_unique<TScramblerTree>(TreeView4);
+    m_tree->OnSpace = [this] { TreeView4KeyDown(Qt::Key_Space); };
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
     mnuEditCat = PopupMenu1->addAction(QStringLiteral("编辑CAT"));
     mnuEditPmt = PopupMenu1->addAction(QStringLiteral("编辑PMT"));
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(gbBasicProperty);
-    left->addWidget(pgc);
-    left->addWidget(panel);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left);
-    body->addWidget(TreeView4, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(body, 1);
+    LayOutScramblerPage(this, top, { gbBasicProperty, pgc, panel }, TreeView4);
 
     // D70ControlTable: the configuration read and write go through it.
     const EditMember* edits[] = { kEcmgIpM, kEcmgPortM, kEmmPidM, kEmmgTcpPortM, kEmmgUdpPortM, kSuperCasIdM };
@@ -379,42 +343,26 @@ void TfmD70::BuildControls()
 void TfmD70::BindEditRules()
 {
     for (int ch = 1; ch <= kD70Channels; ++ch) {
-        const bool checked = ch <= 2;   // the edits of the first two channels are checked
-        // Key filters.
-        const unsigned clip3 = ch <= 3 ? unsigned(kKeysClipboard) : 0u;
-        const unsigned clip2 = ch <= 2 ? unsigned(kKeysClipboard) : 0u;
-        BindKeySet(Edit(kEcmgIp, ch), kKeysDigits | kKeysDot | clip2);
-        BindKeySet(Edit(kEcmgPort, ch), kKeysDigits | clip3);
+        ScramblerChannelEdits edits;
+        edits.EcmgIp = Edit(kEcmgIp, ch);
+        edits.EcmgPort = Edit(kEcmgPort, ch);
+        edits.EcmChId = Edit(kEcmChId, ch);
+        edits.EmmgTcpPort = Edit(kEmmgTcpPort, ch);
+        edits.EmmgUdpPort = Edit(kEmmgUdpPort, ch);
+        edits.EmmPid = Edit(kEmmPid, ch);
+        edits.SuperCasId = Edit(kSuperCasId, ch);
+        edits.EcmPid = Edit(kEcmPid, ch);
         // A typing limit rather than a maximum length, which would also cut a channel id
         // of five digits read from the device.
-        BindKeySet(Edit(kEcmChId, ch), kKeysDigits | clip3, kEcmChIdChars);
-        BindKeySet(Edit(kEmmgTcpPort, ch), kKeysDigits | clip2);
-        BindKeySet(Edit(kEmmgUdpPort, ch), kKeysDigits | clip2);
-        BindKeySet(Edit(kEmmPid, ch), kKeysHex | clip3);
-        BindKeySet(Edit(kSuperCasId, ch), kKeysHex | kKeysClipboard);
-        BindKeySet(Edit(kEcmPid, ch), kKeysHex | kKeysClipboard);
-
-        // Checks on leaving an edit.
-        auto exit = [this](QWidget* edit, std::function<void()> rule) {
-            BindExit(edit, [this, rule](QObject*) { Guarded(this, rule); });
-        };
-        if (checked) {
-            exit(Edit(kEcmgIp, ch), [this, ch] { EcmgIpExit(ch); });
-            for (ControlGroup g : { kEcmgPort, kEmmgTcpPort, kEmmgUdpPort }) {
-                QLineEdit* e = Edit(g, ch);
-                exit(e, [this, e] { PortExit(e); });
-            }
-            exit(Edit(kEcmChId, ch), [this, ch] { EcmChIdExit(ch); });
-            exit(Edit(kSuperCasId, ch), [this, ch] { SuperCasIdExit(ch); });
-        }
-        exit(Edit(kEmmPid, ch), [this, ch] { EmmPidExit(ch); });
-        exit(Edit(kEcmPid, ch), [this, ch] { EcmPidExit(ch); });
+        BindScramblerChannelEdits(this, edits, ch, kEcmChIdChars, [this, ch](uint16_t pid) {
+            m_config.Channel[ch - 1].EcmPid[m_currentProgram] = pid;
+        });
         BindExit(Edit(kEcmId, ch), [this, ch](QObject*) { edtScramblerEcmIdExit(ch); });
     }
     BindKeySet(edtCryptoPeriod, kKeysDigits | kKeysClipboard);
     BindKeySet(edtScramblerOutputStream, kKeysAny, kOutputRateChars);
-    BindExit(edtCryptoPeriod, [this](QObject*) { Guarded(this, [this] { CryptoPeriodExit(); }); });
-    BindExit(edtScramblerOutputStream, [this](QObject*) { Guarded(this, [this] { OutputBitrateExit(); }); });
+    BindExit(edtCryptoPeriod, [this](QObject*) { ScramblerGuarded(this, [this] { CryptoPeriodExit(); }); });
+    BindExit(edtScramblerOutputStream, [this](QObject*) { ScramblerGuarded(this, [this] { OutputBitrateExit(); }); });
 }
 
 // --- TfmDev operations --------------------------------------------------------------------
@@ -438,7 +386,7 @@ void TfmD70::InitFrame()
 void TfmD70::SetActive(bool active)
 {
     TfmDev::SetActive(active);
-    ShowLamps(false, 0);
+    ShowScramblerStatus(Lamps(), RootNode(), std::nullopt, 0);
     Edit38->setText(QString::fromLatin1(DevIp));
     if (!Active)
         return;
@@ -487,10 +435,7 @@ void TfmD70::TYPE8()
     }
     pgc->setCurrentIndex(0);
     ClearProgramNodes();
-    for (int ch = 1; ch <= kD70Channels; ++ch)
-        Ctl<QComboBox>(kAcIndex, ch)->clear();
-    CreateAcTableDialogs();
-    AboutBox10->ClearRows();
+    ClearAcTable(AcIndexLists());
     // What the controls showed is gone: nothing may be written until it is read again.
     m_configRead = false;
     m_ecmIdsRead.fill(false);
@@ -540,18 +485,7 @@ void TfmD70::ShowD70Config(const D70ConfigRead& read)
         ApplyChannelEnabled(ch);
     }
 
-    QTreeWidgetItem* root = RootNode();
-    for (int p = 0; p < root->childCount() && p < kD70Programs; ++p) {
-        QTreeWidgetItem* program = root->child(p);
-        bool scrambled = false;
-        for (int j = kFixedChildren; j < program->childCount(); ++j) {
-            const int bit = j - kFixedChildren;
-            const bool on = bit < kMaskBits && (m_config.ScrambleMask[p] >> bit & 1) != 0;
-            SetNodeImage(program->child(j), on ? kImageScrambled : kImageClear);
-            scrambled = scrambled || on;
-        }
-        SetNodeChecked(program, scrambled);
-    }
+    m_tree->ShowMasks(m_config.ScrambleMask, true);
     std::copy(std::begin(m_config.ScrambleMask), std::end(m_config.ScrambleMask), std::begin(m_masks));
 
     edtScramblerOutputStream->setText(ShowUnits(m_config.OutputRate, kD70OutputRateScale));
@@ -597,9 +531,9 @@ bool TfmD70::ConfigFromControls(D70Config* out)
         }
     };
     // In this order; the first text that is no number is shown and ends the reading.
-    const bool read = Guarded(this, readChannels)
+    const bool read = ScramblerGuarded(this, readChannels)
         && ReadUnitsOrShow(this, edtScramblerOutputStream->text(), kD70OutputRateScale, &config.OutputRate)
-        && Guarded(this, [&] { config.CryptoPeriod = uint32_t(StrToInt(edtCryptoPeriod->text())); });
+        && ScramblerGuarded(this, [&] { config.CryptoPeriod = uint32_t(StrToInt(edtCryptoPeriod->text())); });
     if (read)
         *out = config;
     return read;
@@ -622,7 +556,7 @@ void TfmD70::btnConfirmClick()
     // Every text is read before anything is sent: a text that is no number sends nothing.
     D70Config config;
     D70Versions versions {};
-    if (!ConfigFromControls(&config) || !Guarded(this, [&] { versions = VersionsFromControls(); }))
+    if (!ConfigFromControls(&config) || !ScramblerGuarded(this, [&] { versions = VersionsFromControls(); }))
         return;
     BuildD70ScrambleMasks();
     std::copy(std::begin(m_masks), std::end(m_masks), std::begin(config.ScrambleMask));
@@ -721,104 +655,13 @@ void TfmD70::tabCHPropertyShow(int channel)
 
 void TfmD70::edtScramblerEcmIdExit(int channel)
 {
-    Guarded(this, [&] {
+    ScramblerGuarded(this, [&] {
         const int id = HexStrToInt(QStringLiteral("0x") + Edit(kEcmId, channel)->text().trimmed());
         m_ecmIds.Id[channel - 1][m_currentProgram] = uint16_t(id);
     });
 }
 
 // --- checks on leaving an edit -----------------------------------------------------------
-
-void TfmD70::EcmgIpExit(int channel)
-{
-    QLineEdit* e = Edit(kEcmgIp, channel);
-    if (e->text().isEmpty()) {
-        Say(this, UiTextTable[UT_ParamNotAllowEmpty]);
-        return;
-    }
-    in_addr address {};
-    if (!ParseIpv4(e->text().toLatin1().constData(), &address)) {
-        Say(this, UiTextTable[UT_IpAddressError]);
-        e->setFocus();
-    }
-}
-
-void TfmD70::PortExit(QLineEdit* edit)
-{
-    if (edit->text().isEmpty()) {
-        edit->setText(QStringLiteral("1"));
-        return;
-    }
-    const int64_t v = StrToInt(edit->text());
-    if (v >= 64001)
-        edit->setText(QStringLiteral("64000"));
-    else if (v <= 0)
-        edit->setText(QStringLiteral("1"));
-}
-
-void TfmD70::EcmChIdExit(int channel)
-{
-    if (Edit(kEcmChId, channel)->text().isEmpty())
-        Say(this, UiTextTable[UT_ChannelParamNotAllowEmpty]);
-}
-
-void TfmD70::EmmPidExit(int channel)
-{
-    QLineEdit* e = Edit(kEmmPid, channel);
-    const bool firstTwo = channel <= 2;
-    if (e->text().isEmpty()) {
-        Say(this, UiTextTable[UT_ParamNotAllowEmpty]);
-        if (channel != 2)
-            e->setFocus();
-        return;
-    }
-    if (firstTwo && e->text().size() < 4)
-        e->setText(e->text().rightJustified(4, QLatin1Char('0')));
-    const int v = HexStrToInt(e->text());
-    if (v < 0 || v > kMaxPid) {
-        Say(this, UiTextTable[UT_RangeHex]);
-        if (channel != 1)
-            e->setFocus();
-    }
-}
-
-void TfmD70::SuperCasIdExit(int channel)
-{
-    QLineEdit* e = Edit(kSuperCasId, channel);
-    if (e->text().size() == 8)
-        return;
-    if (e->text().isEmpty()) {
-        Say(this, UiTextTable[UT_ParamNotAllowEmpty]);
-        return;
-    }
-    e->setText(e->text().rightJustified(8, QLatin1Char('0')));
-}
-
-void TfmD70::EcmPidExit(int channel)
-{
-    QLineEdit* e = Edit(kEcmPid, channel);
-    const bool firstTwo = channel <= 2;
-    if (e->text().isEmpty()) {
-        Say(this, UiTextTable[UT_ParamNotAllowEmpty]);
-        if (!firstTwo)
-            e->setFocus();
-        return;
-    }
-    if (firstTwo && e->text().size() < 4)
-        e->setText(e->text().rightJustified(4, QLatin1Char('0')));
-    StoreEcmPid(channel, e);
-}
-
-void TfmD70::StoreEcmPid(int channel, QLineEdit* edit)
-{
-    const int v = HexStrToInt(edit->text());
-    if (v < 0 || v > kMaxPid) {
-        Say(this, UiTextTable[UT_RangeHex]);
-        edit->setFocus();
-        return;
-    }
-    m_config.Channel[channel - 1].EcmPid[m_currentProgram] = uint16_t(v);
-}
 
 void TfmD70::CryptoPeriodExit()
 {
@@ -865,29 +708,9 @@ void TfmD70::ClearProgramNodes()
 
 void TfmD70::BuildProgramTree(const std::vector<D70ProgramRecord>& programs, bool parsed)
 {
-    QTreeWidgetItem* root = RootNode();
-    m_programNames.clear();
-    for (size_t i = 0; i < programs.size(); ++i) {
-        const D70ProgramRecord& p = programs[i];
-        const QString name = QString::fromLatin1(p.Name.data(), qsizetype(p.Name.size()));
-        m_programNames.append(name);
-        QTreeWidgetItem* node = AddChildNode((parsed ? QStringLiteral("Prg Name:") : QStringLiteral("Prg Name: ")) + name,
-                                             TreeView4, root, 0, QVariant(int(i)));
-        node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
-        SetNodeChecked(node, false);
-        if (i == 0) {
-            Edit45->setText(name);
-            root->setExpanded(true);
-        }
-        AddChildNode(QStringLiteral("Program Select") + HexDigits(p.ProgramNumber, 4), TreeView4, node, 0, QVariant());
-        AddChildNode((parsed ? QStringLiteral("PMT PID:0x") : QStringLiteral("PMT PID: 0x")) + HexDigits(p.PmtPid, 4),
-                     TreeView4, node, 0, QVariant());
-        AddChildNode(QStringLiteral("PCR PID:0x") + HexDigits(p.PcrPid, 4), TreeView4, node, 0, QVariant());
-        for (int s = 0; s < p.StreamCount; ++s)
-            AddChildNode(QString::asprintf("%s: 0x%.2X", StreamTypeText(p.StreamType[s]).c_str(),
-                                           unsigned(p.StreamPid[s])),
-                         TreeView4, node, kImageClear, QVariant());
-    }
+    m_programNames = m_tree->Fill(programs, parsed);
+    if (!m_programNames.isEmpty())
+        Edit45->setText(m_programNames.first());
     m_programCount = int(programs.size());
     TreeView4->viewport()->update();
 }
@@ -909,11 +732,8 @@ void TfmD70::ReadD70ProgramList()
 
 void TfmD70::ShowD70ProgramList(const D70PacketRead& read, bool parsed)
 {
-    // Silence and an empty list say nothing; a reply out of its bounds is a failed read.
-    if (read.Result == D70PacketResult::Refused)
-        ShowOperationFailed(this);
-    if (read.Result == D70PacketResult::Complete)
-        BuildProgramTree(ParseD70ProgramList(read.Data), parsed);
+    if (const auto programs = ScramblerProgramsOf(this, read))
+        BuildProgramTree(*programs, parsed);
 }
 
 bool TfmD70::ShowD70ParsedPrograms(const D70PacketRead& read)
@@ -936,42 +756,18 @@ void TfmD70::ParseD70Programs()
     ReadD70Status();
 }
 
-void TfmD70::SetNodeChecked(QTreeWidgetItem* node, bool flag)
-{
-    if (!node)
-        return;
-    const Qt::CheckState state = flag ? Qt::Checked : Qt::Unchecked;
-    // Both changes reach TreeView4CheckToggled; neither is the operator's.
-    const bool outer = m_settingCheck;
-    m_settingCheck = true;
-    node->setData(0, kCheckMemoRole, int(state));
-    node->setCheckState(0, state);
-    m_settingCheck = outer;
-}
-
-bool TfmD70::GetNodeChecked(const QTreeWidgetItem* node) const
-{
-    const QVariant state = node ? node->data(0, Qt::CheckStateRole) : QVariant();
-    return !state.isValid() || state.toInt() != Qt::Unchecked;
-}
-
 void TfmD70::SetChildChecked(QTreeWidgetItem* node, bool flag)
 {
-    SetNodeChecked(node, flag);
-    for (int j = kFixedChildren; j < node->childCount(); ++j)
-        SetNodeImage(node->child(j), flag ? kImageScrambled : kImageClear);
+    m_tree->SetChecked(node, flag);
+    m_tree->MarkStreams(node, flag);
     UpdateD70ProgramChecks();
 }
 
 void TfmD70::TreeView4CheckToggled(QTreeWidgetItem* node)
 {
-    if (m_settingCheck || !node || node->parent() != RootNode())
-        return;
-    const QVariant state = node->data(0, Qt::CheckStateRole);
-    const QVariant memo = node->data(0, kCheckMemoRole);
-    if (!state.isValid() || (memo.isValid() && memo.toInt() == state.toInt()))
-        return;
-    SetChildChecked(node, state.toInt() == Qt::Checked);
+    bool checked = false;
+    if (m_tree->OperatorToggled(node, &checked))
+        SetChildChecked(node, checked);
 }
 
 void TfmD70::UpdateD70ProgramChecks()
@@ -979,19 +775,19 @@ void TfmD70::UpdateD70ProgramChecks()
     QTreeWidgetItem* root = RootNode();
     for (int p = 0; p < root->childCount() && p < kD70Programs; ++p) {
         QTreeWidgetItem* program = root->child(p);
-        const int n = program->childCount() - kFixedChildren;
+        const int n = TScramblerTree::StreamCount(program);
         if (n <= 0)
             return;
         int clear = 0;
-        for (int j = kFixedChildren; j < program->childCount(); ++j)
-            clear += GetNodeImage(program->child(j)) == kImageClear ? 1 : 0;
+        for (int j = 0; j < n; ++j)
+            clear += GetNodeImage(program->child(kScramblerTreeFixedChildren + j)) == kScramblerImageClear ? 1 : 0;
         const uint8_t low = n <= kMaskBits ? uint8_t((1u << n) - 1) : 0;
         if (clear < n) {
-            SetNodeChecked(program, true);
+            m_tree->SetChecked(program, true);
             if (clear == 0)
                 m_masks[p] |= low;
         } else {
-            SetNodeChecked(program, false);
+            m_tree->SetChecked(program, false);
             m_masks[p] &= uint8_t(~low);
         }
     }
@@ -999,18 +795,7 @@ void TfmD70::UpdateD70ProgramChecks()
 
 void TfmD70::BuildD70ScrambleMasks()
 {
-    // Only the bits that the tree shows are taken from it: a program the tree does not
-    // list (a list that could not be read) keeps the mask the device gave.
-    QTreeWidgetItem* root = RootNode();
-    for (int p = 0; p < root->childCount() && p < kD70Programs; ++p) {
-        QTreeWidgetItem* program = root->child(p);
-        for (int k = 0; k < kMaskBits && kFixedChildren + k < program->childCount(); ++k) {
-            if (GetNodeImage(program->child(kFixedChildren + k)) == kImageScrambled)
-                m_masks[p] |= uint8_t(1u << k);
-            else
-                m_masks[p] &= uint8_t(~(1u << k));
-        }
-    }
+    m_tree->TakeMasks(m_masks);
 }
 
 void TfmD70::TreeView4Click()
@@ -1032,23 +817,9 @@ void TfmD70::TreeView4Click()
             Edit45->setText(m_programNames.value(p));
             TreeView4->setFocus();
         }
-    } else if (node && node->parent() && node->parent()->parent() == root) {
-        QTreeWidgetItem* program = node->parent();
-        const int p = root->indexOfChild(program);
-        const int k = program->indexOfChild(node) - kFixedChildren;
-        const int image = GetNodeImage(node);
-        if (p < kD70Programs && (image == kImageClear || image == kImageScrambled)) {
-            const bool scramble = image == kImageClear;
-            SetNodeImage(node, scramble ? kImageScrambled : kImageClear);
-            if (k >= 0 && k < kMaskBits) {
-                if (scramble)
-                    m_masks[p] |= uint8_t(1u << k);
-                else
-                    m_masks[p] &= uint8_t(~(1u << k));
-            }
-        }
+    } else if (m_tree->ToggleStream(node, m_masks)) {
         TreeView4->setFocus();
-        TreeView4->setCurrentItem(program);
+        TreeView4->setCurrentItem(node->parent());
     }
     UpdateD70ProgramChecks();
     TreeView4->viewport()->update();
@@ -1057,22 +828,10 @@ void TfmD70::TreeView4Click()
 void TfmD70::TreeView4KeyDown(int key)
 {
     QTreeWidgetItem* node = TreeView4->currentItem();
-    QTreeWidgetItem* root = RootNode();
-    if (key != Qt::Key_Space || !node || node->parent() != root)
+    if (key != Qt::Key_Space || !node || node->parent() != RootNode())
         return;
-    const int p = root->indexOfChild(node);
-    const int n = node->childCount() - kFixedChildren;
-    if (n <= 0 || p >= kD70Programs)
+    if (!m_tree->ToggleProgram(node, m_masks) && TScramblerTree::StreamCount(node) == 0)
         return;
-    bool anyScrambled = false;
-    for (int j = kFixedChildren; j < node->childCount(); ++j)
-        anyScrambled = anyScrambled || GetNodeImage(node->child(j)) == kImageScrambled;
-    for (int j = kFixedChildren; j < node->childCount(); ++j)
-        SetNodeImage(node->child(j), anyScrambled ? kImageClear : kImageScrambled);
-    if (n <= kMaskBits) {
-        const uint8_t low = uint8_t((1u << n) - 1);
-        m_masks[p] = anyScrambled ? uint8_t(m_masks[p] & ~low) : uint8_t(m_masks[p] | low);
-    }
     // The key does not reach the tree's own check box handling, so the box follows here.
     UpdateD70ProgramChecks();
     TreeView4->viewport()->update();
@@ -1080,38 +839,14 @@ void TfmD70::TreeView4KeyDown(int key)
 
 void TfmD70::TreeView4MouseUp(const QPoint& position)
 {
-    QTreeWidgetItem* node = TreeView4->currentItem();
-    if (!node)
-        return;
-    mnuEditCat->setEnabled(true);
-    mnuEditPmt->setEnabled(node != RootNode());
-    PopupMenu1->popup(TreeView4->viewport()->mapToGlobal(position));
-}
-
-bool TfmD70::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == TreeView4 && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-        TreeView4KeyDown(Qt::Key_Space);
-        return true;
-    }
-    return TfmDev::eventFilter(watched, event);
+    PopUpScramblerMenu(TreeView4, PopupMenu1, mnuEditCat, mnuEditPmt, position);
 }
 
 // --- status ------------------------------------------------------------------------------
 
-void TfmD70::ShowLamps(bool known, uint8_t faults)
+ScramblerLamps TfmD70::Lamps() const
 {
-    const int channel = pgc->currentIndex() + 1;
-    if (!known) {
-        shpEcmg1->SetBrushColor(Qt::red);
-        shpEmmg1->SetBrushColor(Qt::red);
-        return;
-    }
-    shpEmmg1->SetBrushColor(D70EmmgFault(faults, channel) ? Qt::red : Qt::green);
-    shpEcmg1->SetBrushColor(D70EcmgFault(faults, channel) ? Qt::red : Qt::green);
-    lblEmmg1->setText(QStringLiteral("EMMG%1").arg(channel));
-    lblEcmg1->setText(QStringLiteral("ECMG%1").arg(channel));
+    return { shpEcmg1, shpEmmg1, lblEcmg1, lblEmmg1 };
 }
 
 void TfmD70::ReadD70Status()
@@ -1121,25 +856,14 @@ void TfmD70::ReadD70Status()
 
 void TfmD70::ShowD70Status(const std::optional<D70Status>& status)
 {
-    if (!status) {
-        ShowLamps(false, 0);
-        return;
-    }
-    RootNode()->setText(0, QStringLiteral("ASI IN (%1 Mbps)").arg(QString::fromStdString(D70RateText(status->RateWord))));
-    ShowLamps(true, status->Faults);
+    ShowScramblerStatus(Lamps(), RootNode(), status, pgc->currentIndex() + 1);
 }
 
 // --- long reads under the progress dialog -----------------------------------------------
 
 void TfmD70::PrepareProgress()
 {
-    if (!frmProgress)
-        return;
-    frmProgress->move(Label49->mapToGlobal(QPoint(0, 0)));
-    frmProgress->ProgressBar1->setRange(0, kProgressSteps);
-    frmProgress->ProgressBar1->setValue(0);
-    frmProgress->resize(kProgressWidth, frmProgress->height());
-    frmProgress->Timeout = int(std::min<int64_t>(int64_t(D70ParseTimeoutMs) + 1000, INT_MAX));
+    PrepareScramblerProgress(Label49, D70ParseTimeoutMs);
 }
 
 void TfmD70::btnRefreshClick()
@@ -1156,10 +880,7 @@ void TfmD70::btnParsePrgClick()
 
 void TfmD70::RefreshD70Worker()
 {
-    for (int ch = 1; ch <= kD70Channels; ++ch)
-        Ctl<QComboBox>(kAcIndex, ch)->clear();
-    CreateAcTableDialogs();
-    AboutBox10->ClearRows();
+    ClearAcTable(AcIndexLists());
     BeginProgramRead();
     struct Reads {
         D70PacketRead programs;
@@ -1216,7 +937,7 @@ void TfmD70::ParseD70Worker()
 
 void TfmD70::edtScramblerParseTimeoutChange()
 {
-    Guarded(this, [this] {
+    ScramblerGuarded(this, [this] {
         const int64_t ms = int64_t(StrToInt(edtScramblerParseTimeout->text())) * 1000;
         D70ParseTimeoutMs = int(std::clamp<int64_t>(ms, INT_MIN, INT_MAX));
     });
@@ -1224,18 +945,12 @@ void TfmD70::edtScramblerParseTimeoutChange()
 
 // --- access-criteria table ---------------------------------------------------------------
 
-void TfmD70::FillAcIndexLists(const QStringList& texts, bool replace)
+std::array<QComboBox*, kD70Channels> TfmD70::AcIndexLists() const
 {
-    // A list shows an item only for the program whose index it is: filling it selects
-    // nothing of its own accord.
-    for (int ch = 1; ch <= kD70Channels; ++ch) {
-        QComboBox* ac = Ctl<QComboBox>(kAcIndex, ch);
-        const int shown = replace ? -1 : ac->currentIndex();
-        if (replace)
-            ac->clear();
-        ac->addItems(texts);
-        ac->setCurrentIndex(shown);
-    }
+    std::array<QComboBox*, kD70Channels> lists {};
+    for (int ch = 1; ch <= kD70Channels; ++ch)
+        lists[std::size_t(ch - 1)] = Ctl<QComboBox>(kAcIndex, ch);
+    return lists;
 }
 
 void TfmD70::DataCA()
@@ -1247,59 +962,18 @@ void TfmD70::DataCA()
 
 void TfmD70::ShowD70AcTable(const D70PacketRead& read)
 {
-    // A table read with gaps is shown, but it is not the device's whole table.
-    m_acTableRead = read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Empty;
-    std::vector<AcBlockEntry> entries;
-    const bool received = read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Partial;
-    if (read.Result == D70PacketResult::Refused || (received && !ParseAcTableBlock(read.Data, &entries))) {
-        m_acTableRead = false;
-        ShowOperationFailed(this);
-        return;
-    }
-    CreateAcTableDialogs();
-    QStringList indexes;
-    for (const AcBlockEntry& entry : entries) {
-        const AcTableEntry row = AcRowFromBlockEntry(entry);
-        indexes << row.AcIndex;
-        AboutBox10->AddRow(row);
-    }
-    FillAcIndexLists(indexes, false);
+    m_acTableRead = ShowAcTableRead(this, read, AcIndexLists());
 }
 
 void TfmD70::btnTableACClick()
 {
-    CreateAcTableDialogs();
-    AboutBox10->btnConfirm->show();
-    ExecModal(AboutBox10);
-    if (AboutBox10->btnConfirm->isHidden())
+    if (ConfirmAcTable())
         DataAC();
 }
 
 void TfmD70::DataAC()
 {
-    CreateAcTableDialogs();
-    // Rows edited over a table that was not read whole would replace the device's table.
-    if (!m_acTableRead) {
-        ShowOperationFailed(this);
-        return;
-    }
-    const AcTableRows rows = AboutBox10->Rows();
-    std::vector<AcBlockEntry> entries;
-    QString badNumber;
-    if (!AcRowsToBlockEntries(rows, &entries, &badNumber)) {
-        if (badNumber.isEmpty())
-            ShowOperationFailed(this);
-        else
-            ShowConvertError(this, EConvertError(badNumber.toStdString()));
-        return;
-    }
-    const bool written = SetRecord(this, entries, [peer = SelectedDevice()](const std::vector<AcBlockEntry>& block) {
+    WriteAcTableFromDialog(this, m_acTableRead, AcIndexLists(), [peer = SelectedDevice()](const std::vector<AcBlockEntry>& block) {
         return WriteD70AcTable(peer, block);
     });
-    if (!written)
-        return;
-    QStringList indexes;
-    for (const AcTableEntry& row : rows)
-        indexes << row.AcIndex;
-    FillAcIndexLists(indexes, true);
 }

@@ -16,12 +16,14 @@
 // are built and sent in D70Record; nothing here opens a socket.
 #include "DEVFRAME/DevFrame.h"
 #include "Partial/D70/D70Record.h"
+#include "Scrambler/ScramblerPage.h"
 
 #include <QIcon>
 #include <QList>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -36,6 +38,7 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TScramblerTree;
 
 // Seconds of the parse time-out edit, in milliseconds; one value for the process.
 extern int D70ParseTimeoutMs;
@@ -45,6 +48,7 @@ class TfmD70 : public TfmDev {
 
 public:
     explicit TfmD70(QWidget* owner = nullptr);
+    ~TfmD70() override;
 
     // --- TfmDev ----------------------------------------------------------------------
     void SetActive(bool active) override;
@@ -182,8 +186,6 @@ public:
     void BuildD70ScrambleMasks();
     void UpdateD70ProgramChecks();
     void SetChildChecked(QTreeWidgetItem* node, bool flag);
-    void SetNodeChecked(QTreeWidgetItem* node, bool flag);
-    bool GetNodeChecked(const QTreeWidgetItem* node) const;
     // The work of Refresh and Parse Prg: their exchanges under the progress dialog.
     void RefreshD70Worker();
     void ParseD70Worker();
@@ -208,9 +210,6 @@ public:
     // The program node of program index i, null when there is none.
     QTreeWidgetItem* ProgramNode(int index) const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // D70ControlTable: twelve groups of four controls, index group * 4 + channel - 1.
     enum ControlGroup {
@@ -228,18 +227,16 @@ private:
     void BindEditRules();
     void BuildProgramTree(const std::vector<D70ProgramRecord>& programs, bool parsed);
     void ClearProgramNodes();
-    void ShowLamps(bool known, uint8_t faults);
+    ScramblerLamps Lamps() const;
     void ApplyChannelEnabled(int channel);
-    // Appends the AC table's index texts to the four AC index lists, or replaces their
-    // items; a list keeps what it showed (nothing, after it was emptied).
-    void FillAcIndexLists(const QStringList& texts, bool replace);
+    // The four AC index lists, channel 1 first.
+    std::array<QComboBox*, kD70Channels> AcIndexLists() const;
     // Places the progress dialog at Label49 with its bar and time-out for Refresh and Parse.
     void PrepareProgress();
     // Controls to a configuration (*config unchanged on failure); false after the
     // conversion error of a text that is not a number was shown.
     bool ConfigFromControls(D70Config* config);
     D70Versions VersionsFromControls() const;
-    void StoreEcmPid(int channel, QLineEdit* edit);
 
     // What the reads brought, shown on the user-interface thread.
     void ShowD70ProgramList(const D70PacketRead& read, bool parsed);
@@ -252,12 +249,6 @@ private:
     // The page's state before the program list or the parse is read.
     void BeginProgramRead();
 
-    void EcmgIpExit(int channel);
-    void PortExit(QLineEdit* edit);
-    void EcmChIdExit(int channel);
-    void EmmPidExit(int channel);
-    void SuperCasIdExit(int channel);
-    void EcmPidExit(int channel);
     void CryptoPeriodExit();
     void OutputBitrateExit();
 
@@ -274,6 +265,6 @@ private:
     std::array<bool, kD70Channels> m_ecmIdsRead {};
     bool m_versionsRead = false;
     bool m_acTableRead = false;
-    bool m_settingCheck = false;
+    std::unique_ptr<TScramblerTree> m_tree;
 };
 

@@ -14,7 +14,6 @@ namespace {
 constexpr uint8_t kGroup = 0x70;
 constexpr uint8_t kCmdReadConfig = 0x03;
 constexpr uint8_t kCmdWriteConfig = 0x04;
-constexpr uint8_t kCmdWriteAcTable = 0x06;
 constexpr uint8_t kCmdStatus = 0x07;
 constexpr uint8_t kCmdVersions = 0x0B;
 constexpr uint8_t kCmdEcmIds = 0x0C;
@@ -28,29 +27,11 @@ constexpr std::size_t kPacketHeadSize = 5;     // in front of the count byte
 constexpr std::size_t kEchoedCommandSize = 4;  // 47 70 cmd sub
 constexpr std::size_t kReplyRoom = 1024;
 
-template <class Cursor, class Channel>
-void ChannelFields(Cursor& c, Channel& ch)
-{
-    FieldBytes(c, ch.EcmgIp);
-    FieldLe32(c, ch.SuperCasId);
-    FieldLe16(c, ch.EcmgPort);
-    FieldLe16(c, ch.EcmChId);
-    FieldLe16(c, ch.EmmPid);
-    FieldLe16(c, ch.EmmgPort);
-    FieldBytes(c, ch.Kept16);
-    FieldU8(c, ch.EmmgMode);
-    FieldU8(c, ch.Enabled);
-    for (auto& pid : ch.EcmPid)
-        FieldLe16(c, pid);
-    FieldBytes(c, ch.AcIndex);
-    FieldBytes(c, ch.Kept790);
-}
-
 template <class Cursor, class Config>
 void ConfigFields(Cursor& c, Config& config)
 {
     for (auto& channel : config.Channel)
-        ChannelFields(c, channel);
+        ScramblerChannelFields(c, channel, channel.Kept790);
     FieldBytes(c, config.ScrambleMask);
     FieldLe32(c, config.OutputRate);
     FieldLe32(c, config.CryptoPeriod);
@@ -319,6 +300,11 @@ D70PacketRule D70AcTableRule()
 
 D70PacketRead ReadD70Packets(const SelectedPeer& peer, uint8_t command, const D70PacketRule& rule)
 {
+    return ReadScramblerPackets(peer, kGroup, command, rule);
+}
+
+D70PacketRead ReadScramblerPackets(const SelectedPeer& peer, uint8_t group, uint8_t command, const D70PacketRule& rule)
+{
     D70PacketRead read;
     auto fail = [&read](D70PacketResult result) {
         read.Data.clear();
@@ -328,7 +314,7 @@ D70PacketRead ReadD70Packets(const SelectedPeer& peer, uint8_t command, const D7
     // A socket of its own, outside the datagram trace; replies only from the device.
     CUdpSocket socket;
     socket.Open(peer.ip.c_str(), peer.port);
-    const uint8_t request[] = { 0x47, kGroup, command };
+    const uint8_t request[] = { 0x47, group, command };
     if (socket.SendRaw(request, int(sizeof request)) != int(sizeof request))
         return fail(D70PacketResult::Failed);
     socket.SetRecvTimeout(rule.TimeoutMs);
@@ -356,6 +342,14 @@ D70PacketRead ReadD70Packets(const SelectedPeer& peer, uint8_t command, const D7
     for (int i = 0;;) {
         if (n >= 0) {
             ByteReader d(datagram.data(), std::size_t(n));
+            if (rule.CheckIndex) {
+                ByteReader place = d;
+                place.Skip(kPacketHeadSize - 1);
+                const int index = place.U8();
+                const int announced = place.U8();
+                if (!place.Ok() || index != i || announced != count)
+                    return fail(D70PacketResult::Refused);
+            }
             d.Skip(kD70PacketHeaderSize);
             if (rule.SkipMissing && d.AtEnd())
                 return fail(D70PacketResult::Failed);
@@ -379,9 +373,14 @@ D70PacketRead ReadD70Packets(const SelectedPeer& peer, uint8_t command, const D7
 
 ExchangeResult ReadD70StatusReply(const SelectedPeer& peer, D70Status* status)
 {
-    static constexpr uint8_t kRequest[] = { 0x47, kGroup, kCmdStatus };
+    return ReadScramblerStatusReply(peer, kGroup, status, kStatusTimeoutMs);
+}
+
+ExchangeResult ReadScramblerStatusReply(const SelectedPeer& peer, uint8_t group, D70Status* status, int timeoutMs)
+{
+    const uint8_t request[] = { 0x47, group, kCmdStatus };
     std::array<uint8_t, kD70StatusReplySize> reply;
-    ExchangeResult result = UdpTransactUntraced(peer, kRequest, reply, kStatusTimeoutMs);
+    ExchangeResult result = UdpTransactUntraced(peer, request, reply, timeoutMs);
     if (result && !DecodeD70Status(std::span<const uint8_t>(reply).first(std::size_t(result.length)), status))
         result.status = ExchangeStatus::ShortReply;
     return result;
@@ -389,33 +388,18 @@ ExchangeResult ReadD70StatusReply(const SelectedPeer& peer, D70Status* status)
 
 ExchangeResult WriteD70AcTable(const SelectedPeer& peer, const std::vector<AcBlockEntry>& entries)
 {
-    std::array<uint8_t, kAcTableAreaSize> area;
-    const int used = BuildAcTableBlock(entries, area);
-    if (used < 0)
-        return NotSent();
-    const int count = AcTableFragmentCount(used);
-    CUdpSocket socket;
-    socket.Open(peer.ip.c_str(), peer.port);
-    for (int j = 0; j < count; ++j) {
-        std::array<uint8_t, kAcTableFragmentSize> fragment;
-        CopyAcTableFragment(area, j, fragment);
-        std::array<uint8_t, 6 + kAcTableFragmentSize> datagram;
-        ByteWriter w(datagram);
-        const uint8_t header[] = { 0x47, kGroup, kCmdWriteAcTable, 0x00 };
-        w.Bytes(header);
-        w.U8(uint8_t(j));
-        w.U8(uint8_t(count));
-        w.Bytes(fragment);
-        if (socket.Send(datagram.data(), int(datagram.size())) != int(datagram.size()))
-            return NotSent();
-    }
-    return { ExchangeStatus::Sent, 0 };
+    return WriteAcTableFragments(peer, kGroup, entries, AcEndMark::Zero);
 }
 
 void SetD70EcmgIp(D70ChannelRecord* channel, const char* text)
 {
+    SetEcmgIpBytes(channel->EcmgIp, text);
+}
+
+void SetEcmgIpBytes(uint8_t (&ip)[4], const char* text)
+{
     in_addr address {};
     const uint32_t value = ParseIpv4(text, &address) ? ntohl(address.s_addr) : 0xFFFFFFFFu;
-    ByteWriter w(channel->EcmgIp);
+    ByteWriter w(ip);
     w.Be32(value);   // first octet first
 }

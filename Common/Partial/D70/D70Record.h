@@ -15,6 +15,7 @@
 // says where a command goes; make the peers on the user-interface thread.
 #include "Partial/D70/AcTableRecord.h"
 #include "z/requests.h"
+#include "z/bytes.h"
 #include "z/scale.h"
 
 #include <array>
@@ -64,6 +65,27 @@ struct D70ChannelRecord {
     uint8_t AcIndex[kD70Programs] {}; // position in the AC table, 255 = none
     uint8_t Kept790[2] {};
 };
+
+// The channel record of the scramblers (type 0x70 and the stand-alone one), in wire order
+// for both directions (z/bytes.h); the records differ in the number of programs and in
+// the name of their last, uninterpreted field.
+template <class Cursor, class Channel, class Tail>
+void ScramblerChannelFields(Cursor& c, Channel& ch, Tail& tail)
+{
+    FieldBytes(c, ch.EcmgIp);
+    FieldLe32(c, ch.SuperCasId);
+    FieldLe16(c, ch.EcmgPort);
+    FieldLe16(c, ch.EcmChId);
+    FieldLe16(c, ch.EmmPid);
+    FieldLe16(c, ch.EmmgPort);
+    FieldBytes(c, ch.Kept16);
+    FieldU8(c, ch.EmmgMode);
+    FieldU8(c, ch.Enabled);
+    for (auto& pid : ch.EcmPid)
+        FieldLe16(c, pid);
+    FieldBytes(c, ch.AcIndex);
+    FieldBytes(c, tail);
+}
 
 struct D70Config {
     D70ChannelRecord Channel[kD70Channels];
@@ -186,6 +208,9 @@ struct D70PacketRule {
     // false: a missing datagram fails the read. true: it is skipped (and counted), and a
     // header-only datagram ends the read.
     bool SkipMissing = false;
+    // true: a datagram whose index (byte 4) is not its place in the run, counting the
+    // missing ones, or whose count (byte 5) is not the first one's, refuses the reply.
+    bool CheckIndex = false;
 };
 struct D70PacketRead {
     D70PacketResult Result = D70PacketResult::Failed;
@@ -193,6 +218,8 @@ struct D70PacketRead {
 };
 // Sends 47 70 command on a socket of its own (no trace) and collects the reply's data.
 D70PacketRead ReadD70Packets(const SelectedPeer& peer, uint8_t command, const D70PacketRule& rule);
+// The same runs of another scrambler's group: 47 group command.
+D70PacketRead ReadScramblerPackets(const SelectedPeer& peer, uint8_t group, uint8_t command, const D70PacketRule& rule);
 // The rules of the program list (02), the parse (01, its time-out given) and the AC table
 // (05) reads.
 D70PacketRule D70ProgramListRule(int timeoutMs = kD70ProgramListTimeoutMs);
@@ -200,6 +227,8 @@ D70PacketRule D70AcTableRule();
 
 // 47 70 07 on a socket of its own, 500 ms. *status changes only on Sent.
 ExchangeResult ReadD70StatusReply(const SelectedPeer& peer, D70Status* status);
+// The same status of another scrambler's group (47 group 07), the time-out given.
+ExchangeResult ReadScramblerStatusReply(const SelectedPeer& peer, uint8_t group, D70Status* status, int timeoutMs);
 
 // The AC table written as a block (AcTableRecord.h) in 1000-byte fragments, each behind
 // 47 70 06 00 index count; no reply awaited. NotSent, and nothing sent, when the entries
@@ -208,3 +237,5 @@ ExchangeResult WriteD70AcTable(const SelectedPeer& peer, const std::vector<AcBlo
 
 // The ECMG address of a channel from its dotted text, FF FF FF FF when it is none.
 void SetD70EcmgIp(D70ChannelRecord* channel, const char* text);
+// The same for any scrambler's four address bytes.
+void SetEcmgIpBytes(uint8_t (&ip)[4], const char* text);

@@ -22,6 +22,9 @@
 
 #include <stdexcept>
 
+// The channel boxes take their captions from the consecutive texts CH1 .. CH12.
+static_assert(UT_Ch12 == UT_Ch1 + 11);
+
 TfmD79::TfmD79(QWidget* owner)
     : TfmMul12In2Out(owner, kMul12Kind79)
 {
@@ -81,12 +84,22 @@ void TfmD79::InitFrame()
                             btnChASdtInsertSet, btnChBSdtInsertSet, btnChANitInsertSet, btnChBNitInsertSet,
                             ChAOrg_network_idSet, btnChBOrg_network_idSet, btnMulSet, btnCA_PMT_SET })
         b->setText(UiTextTable[UT_Set]);
-    gbChAOrg_network_id->setTitle(UiTextTable[UT_AChannel] + QStringLiteral(" Original Network ID(0x)"));
-    gbChBOrg_network_id->setTitle(UiTextTable[UT_BChannel] + QStringLiteral(" Original Network ID(0x)"));
+    const std::pair<QGroupBox*, UiTextId> outputGroups[] = {
+        { gbBitRateA, UT_BitRateSp }, { gbSDT_InsertA, UT_Sdt }, { gbTS_IDA, UT_TsId }, { rgChaNitInsert, UT_NitInsert },
+        { gbBitRateB, UT_BitRateSp }, { gbSDT_InsertB, UT_Sdt }, { gbTS_IDB, UT_TsId }, { rgChbNitInsert, UT_NitInsert },
+    };
+    for (const auto& [group, text] : outputGroups)
+        group->setTitle(UiTextTable[group->parentWidget() == gbChunnelA ? UT_AChannel : UT_BChannel] + UiTextTable[text]);
+    gbChAOrg_network_id->setTitle(UiTextTable[UT_AChannel] + " " + UiTextTable[UT_OriginalNetworkIdHex]);
+    gbChBOrg_network_id->setTitle(UiTextTable[UT_BChannel] + " " + UiTextTable[UT_OriginalNetworkIdHex]);
+    lblAPort->setText(UiTextTable[UT_Port]);
+    lblBPort->setText(UiTextTable[UT_Port]);
     for (int ch = 1; ch <= kMul12Channels; ++ch)
-        chkCh[std::size_t(ch - 1)]->setText(QStringLiteral("CH%1").arg(ch));
-    chkCA_PMT->setText(QStringLiteral("PMT Descriptor Flag"));
-    rgMultiplexing->setTitle(QStringLiteral("EIT Multiplexing"));
+        chkCh[std::size_t(ch - 1)]->setText(UiTextTable[UiTextId(UT_Ch1 + ch - 1)]);
+    chbEnableAIpOut->setText(LangText("A通道IP输出", "A Channel IP Out"));
+    chbEnableBIpOut->setText(LangText("B通道IP输出", "B Channel IP Out"));
+    chkCA_PMT->setText(LangText("PMT描述符标志", "PMT Descriptor Flag"));
+    rgMultiplexing->setTitle(LangText("EIT复用", "EIT Multiplexing"));
 }
 
 void TfmD79::FactorySetting()
@@ -205,16 +218,6 @@ void TfmD79::tbsRemoteParametersShow()
     TfmMul12In2Out::tbsRemoteParametersShow();
     for (QPushButton* b : { btnChAOrg_network_idGet, btnChBOrg_network_idGet, btnMulGet })
         b->click();
-}
-
-bool TfmD79::ReadDialogChannel(const QString& text, int* channel)
-{
-    return StrToIntOrShow(this, text, channel);
-}
-
-QString TfmD79::ChannelText(int channel) const
-{
-    return QString::number(channel);
 }
 
 void TfmD79::RefreshAll()

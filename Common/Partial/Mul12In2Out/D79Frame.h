@@ -60,8 +60,6 @@ public:
 protected:
     void ActivatedOnline() override;
     void ConfigurationChanged() override { PushUndoSnapshot(); }
-    bool ReadDialogChannel(const QString& text, int* channel) override;
-    QString ChannelText(int channel) const override;
 
 private:
     void Step(bool back);

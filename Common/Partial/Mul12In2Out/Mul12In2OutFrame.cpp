@@ -6,7 +6,6 @@
 #include "Partial/Mux4Out/RollingChart.h"
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
 #include "PsiEditor/PsiEditor.h"
-#include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
@@ -44,34 +43,13 @@
 
 namespace {
 
-constexpr int kImageRoot = 0;
-constexpr int kImageChannel = 3;
 constexpr int kChartTop = 200;
-constexpr int kRowChannel = Qt::UserRole;
-constexpr int kRowMask = Qt::UserRole + 1;
-constexpr int kRowOld = Qt::UserRole + 2;
-constexpr int kRowNew = Qt::UserRole + 3;
 
 // The highest rates of each kind's page, kept for the whole run of the program.
 int* MaxRates(uint8_t type)
 {
     static std::map<uint8_t, std::array<int, 2>> rates;
     return rates[type].data();
-}
-
-QString Hex4(int value)
-{
-    return QStringLiteral("0x") + QString::asprintf("%.4X", unsigned(value) & 0xFFFFu);
-}
-
-QString MaskText(int mask)
-{
-    switch (mask) {
-    case 1: return QStringLiteral("A");
-    case 2: return QStringLiteral("B");
-    case 3: return QStringLiteral("A,B");
-    default: return QString();
-    }
 }
 
 QString Fmt(UiTextId id, const char* output, const QString& value)
@@ -103,25 +81,21 @@ TfmMul12In2Out::TfmMul12In2Out(QWidget* owner, const Mul12Kind& kind)
     m_maxA = MaxRates(kind.Type);
     m_maxB = m_maxA + 1;
     BuildControls();
+    const PidPassChannelForm form = kind.DecimalChannels ? PidPassChannelForm::Decimal : PidPassChannelForm::Hex;
+    m_pidPass = std::make_unique<TPidPassList>(lvTransparentTransmit, this,
+                                               PidPassListStyle { kMul12Channels, form, form, form, true });
 }
 
 // --- construction -------------------------------------------------------------------------------
 
 void TfmMul12In2Out::BuildControls()
 {
-    PageControl1 = Make<QTabWidget>(this, "PageControl1");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PageControl1);
-    tbsChunnelData = BuildChannelDataSheet();
-    tbsRemoteParameters = BuildParametersSheet();
-    tbsPidTransparentTransport = BuildPidPassSheet();
-    tbsRealTimeData = BuildMonitorSheet();
-    tbsNitTable = Named(new QWidget, "tbsNitTable");
-    fmNIT1 = Named(new TfmNIT(tbsNitTable), "fmNIT1");
-    (new QVBoxLayout(tbsNitTable))->addWidget(fmNIT1);
-    for (QWidget* sheet : { tbsChunnelData, tbsRemoteParameters, tbsPidTransparentTransport, tbsRealTimeData, tbsNitTable })
-        PageControl1->addTab(sheet, QString());
+    BuildTwoOutputSheets(*this, this, this, TwoOutputMonitorLook { kChartTop, Qt::darkGreen, false });
+    edtMuxTimeout->setText(QString::number(DeviceTimeoutMs(DeviceTimeout::Out4Mux) / 1000));
+    BuildIpOutputs();
+    BuildParametersSheet();
+    ConnectTwoOutputHandlers(this);
+    connect(edtMuxTimeout, &QLineEdit::textEdited, this, [this] { edtMuxTimeoutChange(); });
     // The frame's own Send speaks type 0x47; this page sends the NIT with its own type byte.
     QObject::disconnect(fmNIT1->btnSend, nullptr, fmNIT1, nullptr);
     connect(fmNIT1->btnSend, &QPushButton::clicked, this, [this] { fmNIT1btnSendClick(); });
@@ -131,39 +105,9 @@ void TfmMul12In2Out::BuildControls()
     });
 }
 
-QWidget* TfmMul12In2Out::BuildChannelDataSheet()
+void TfmMul12In2Out::BuildIpOutputs()
 {
-    auto* sheet = Named(new QWidget, "tbsChunnelData");
-    tvInputProgram = Make<QTreeWidget>(sheet, "tvInputProgram");
-    tvOut1Program = Make<QTreeWidget>(sheet, "tvOut1Program");
-    tvOut2Program = Make<QTreeWidget>(sheet, "tvOut2Program");
-    for (QTreeWidget* tree : { tvInputProgram, tvOut1Program, tvOut2Program }) {
-        tree->setHeaderHidden(true);
-        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    }
-    tvInputProgram->setAccessibleName(QStringLiteral("Input Program Information"));
-    tvOut1Program->setAccessibleName(QStringLiteral("Output A"));
-    tvOut2Program->setAccessibleName(QStringLiteral("Output B"));
-    tvOut1Program->installEventFilter(this);
-    tvOut2Program->installEventFilter(this);
-
-    const std::pair<QPushButton**, const char*> buttons[] = {
-        { &btnRefreshInput, "btnRefreshInput" }, { &btnSelectChaPrg, "btnSelectChaPrg" },
-        { &btnSelectChbPrg, "btnSelectChbPrg" }, { &btnUnSelect, "btnUnSelect" },
-        { &btnModifPrg, "btnModifPrg" },         { &btnRefreshCha, "btnRefreshCha" },
-        { &btnRefreshChb, "btnRefreshChb" },
-    };
-    auto* commands = new QVBoxLayout;
-    for (const auto& [button, name] : buttons)
-        commands->addWidget(*button = Make<QPushButton>(sheet, name));
-    lblTimeOut = Make<QLabel>(sheet, "lblTimeOut");
-    edtMuxTimeout = Make<QLineEdit>(sheet, "edtMuxTimeout");
-    lblTimeOut->setBuddy(edtMuxTimeout);
-    edtMuxTimeout->setText(QString::number(DeviceTimeoutMs(DeviceTimeout::Out4Mux) / 1000));
-    commands->addWidget(lblTimeOut);
-    commands->addWidget(edtMuxTimeout);
-    commands->addStretch();
-
+    QWidget* sheet = tbsChunnelData;
     // The IP outputs of A and B: check box, address, port.
     auto* ip = new QGridLayout;
     for (int output : { 1, 2 }) {
@@ -189,28 +133,9 @@ QWidget* TfmMul12In2Out::BuildChannelDataSheet()
     ip->addWidget(btnGet, 0, 4);
     ip->addWidget(btnSet, 1, 4);
 
-    auto* outputs = new QVBoxLayout;
-    outputs->addWidget(tvOut1Program);
-    outputs->addWidget(tvOut2Program);
-    auto* row = new QHBoxLayout;
-    row->addWidget(tvInputProgram, 1);
-    row->addLayout(commands);
-    row->addLayout(outputs, 1);
-    auto* column = new QVBoxLayout(sheet);
-    column->addLayout(row, 1);
-    column->addLayout(ip);
-
-    connect(btnRefreshInput, &QPushButton::clicked, this, [this] { btnRefreshInputClick(); });
-    connect(btnSelectChaPrg, &QPushButton::clicked, this, [this] { btnSelectChaPrgClick(); });
-    connect(btnSelectChbPrg, &QPushButton::clicked, this, [this] { btnSelectChbPrgClick(); });
-    connect(btnUnSelect, &QPushButton::clicked, this, [this] { btnUnSelectClick(); });
-    connect(btnModifPrg, &QPushButton::clicked, this, [this] { btnModifPrgClick(); });
-    connect(btnRefreshCha, &QPushButton::clicked, this, [this] { btnRefreshChaClick(); });
-    connect(btnRefreshChb, &QPushButton::clicked, this, [this] { btnRefreshChbClick(); });
+    static_cast<QVBoxLayout*>(sheet->layout())->addLayout(ip);
     connect(btnGet, &QPushButton::clicked, this, [this] { btnGetClick(); });
     connect(btnSet, &QPushButton::clicked, this, [this] { btnSetClick(); });
-    connect(edtMuxTimeout, &QLineEdit::textEdited, this, [this] { edtMuxTimeoutChange(); });
-    return sheet;
 }
 
 void TfmMul12In2Out::BuildOutputGroup(QWidget* sheet, int output)
@@ -219,48 +144,51 @@ void TfmMul12In2Out::BuildOutputGroup(QWidget* sheet, int output)
     const char* side = a ? "A" : "B";
     auto name = [side](const char* pattern) { return QString::fromLatin1(pattern).arg(QLatin1String(side)); };
     auto* group = Named(new QGroupBox(sheet), name("gbChunnel%1"));
-    auto* grid = new QGridLayout(group);
-    auto row = [&](int r, const QString& label, QWidget* a1, QWidget* a2, QPushButton* get, QPushButton* set) {
-        auto* l = new QLabel(label, group);
-        l->setBuddy(a1);
-        grid->addWidget(l, r, 0);
-        grid->addWidget(a1, r, 1);
-        if (a2)
-            grid->addWidget(a2, r, 2);
-        grid->addWidget(get, r, 3);
-        grid->addWidget(set, r, 4);
+    auto* column = new QVBoxLayout(group);
+    // One group per value: what it shows, then its read and set buttons.
+    auto box = [&](const QString& boxName, std::initializer_list<QWidget*> shows, QPushButton* get, QPushButton* set) {
+        auto* g = Named(new QGroupBox(group), boxName);
+        auto* row = new QHBoxLayout(g);
+        for (QWidget* w : shows) {
+            w->setParent(g);
+            row->addWidget(w);
+        }
+        get->setParent(g);
+        set->setParent(g);
+        row->addWidget(get);
+        row->addWidget(set);
+        column->addWidget(g);
+        return g;
     };
-    auto* rate = Named(new QLineEdit(QStringLiteral("54.000"), group), name("edtbOutput_stream_%1"));
-    auto* tsId = Named(new QLineEdit(QStringLiteral("0"), group), name("edtStreamId_%1"));
-    auto* sdtOn = Named(new QRadioButton(group), name("rbSDT_Insert%1"));
-    auto* sdtOff = Named(new QRadioButton(group), name("rbSDT_Insert%1Disable"));
-    auto* nitOn = Named(new QRadioButton(group), name("rbCh%1_NitInsertEn"));
-    auto* nitOff = Named(new QRadioButton(group), name("rbCh%1_NitInsertDi"));
-    auto* sdtBox = new QWidget(group);
-    auto* nitBox = new QWidget(group);
-    sdtOn->setParent(sdtBox);
-    sdtOff->setParent(sdtBox);
-    nitOn->setParent(nitBox);
-    nitOff->setParent(nitBox);
-    (new QHBoxLayout(sdtBox))->addWidget(sdtOn);
-    sdtBox->layout()->addWidget(sdtOff);
-    (new QHBoxLayout(nitBox))->addWidget(nitOn);
-    nitBox->layout()->addWidget(nitOff);
-    sdtOff->setChecked(true);
-    nitOff->setChecked(true);
     QPushButton* b[8];
     const char* names[] = { "btnGet_Output_stream_%1", "btnSet_Output_stream_%1", "btnGetStreamId_%1",
                             "btnSetStreamId_%1",       "btnCh%1SdtInsertGet",     "btnCh%1SdtInsertSet",
                             "btnCh%1NitInsertGet",     "btnCh%1NitInsertSet" };
     for (int i = 0; i < 8; ++i)
         b[i] = Named(new QPushButton(group), name(names[i]));
-    row(0, UiTextTable[UT_BitRateSp] + UiTextTable[UT_Output] + " " + side, rate,
-        new QLabel(UiTextTable[UT_Mbps], group), b[0], b[1]);
-    row(1, UiTextTable[UT_TsId] + " " + side, tsId, nullptr, b[2], b[3]);
-    row(2, UiTextTable[UT_Sdt].trimmed() + " " + side, sdtBox, nullptr, b[4], b[5]);
-    row(3, UiTextTable[UT_NitInsert] + " " + side, nitBox, nullptr, b[6], b[7]);
+    auto* rateLabel = Named(new QLabel(group), name("lblOutputStream%1"));
+    auto* rate = Named(new QLineEdit(QStringLiteral("54.000"), group), name("edtbOutput_stream_%1"));
+    auto* mbps = Named(new QLabel(group), name("lblMbps%1"));
+    rateLabel->setBuddy(rate);
+    auto* tsLabel = Named(new QLabel(group), name("lblTS_ID%1"));
+    auto* tsId = Named(new QLineEdit(QStringLiteral("0"), group), name("edtStreamId_%1"));
+    tsLabel->setBuddy(tsId);
+    auto* sdtOn = Named(new QRadioButton(group), name("rbSDT_Insert%1"));
+    auto* sdtOff = Named(new QRadioButton(group), name("rbSDT_Insert%1Disable"));
+    auto* nitOn = Named(new QRadioButton(group), name("rbCh%1_NitInsertEn"));
+    auto* nitOff = Named(new QRadioButton(group), name("rbCh%1_NitInsertDi"));
+    sdtOff->setChecked(true);
+    nitOff->setChecked(true);
 
     (a ? gbChunnelA : gbChunnelB) = group;
+    (a ? gbBitRateA : gbBitRateB) = box(name("gbBitRate%1"), { rateLabel, rate, mbps }, b[0], b[1]);
+    (a ? gbTS_IDA : gbTS_IDB) = box(name("gbTS_ID%1"), { tsLabel, tsId }, b[2], b[3]);
+    (a ? gbSDT_InsertA : gbSDT_InsertB) = box(name("gbSDT_Insert%1"), { sdtOn, sdtOff }, b[4], b[5]);
+    (a ? rgChaNitInsert : rgChbNitInsert) = box(a ? QStringLiteral("rgChaNitInsert") : QStringLiteral("rgChbNitInsert"),
+                                                { nitOn, nitOff }, b[6], b[7]);
+    (a ? lblOutputStreamA : lblOutputStreamB) = rateLabel;
+    (a ? lblMbpsA : lblMbpsB) = mbps;
+    (a ? lblTS_IDA : lblTS_IDB) = tsLabel;
     (a ? edtbOutput_stream_A : edtbOutput_stream_B) = rate;
     (a ? edtStreamId_A : edtStreamId_B) = tsId;
     (a ? rbSDT_InsertA : rbSDT_InsertB) = sdtOn;
@@ -286,132 +214,37 @@ void TfmMul12In2Out::BuildOutputGroup(QWidget* sheet, int output)
     m_parameters->addWidget(group, 0, output - 1);
 }
 
-QWidget* TfmMul12In2Out::BuildParametersSheet()
+void TfmMul12In2Out::BuildParametersSheet()
 {
-    auto* sheet = Named(new QWidget, "tbsRemoteParameters");
+    QWidget* sheet = tbsRemoteParameters;
     m_parameters = new QGridLayout(sheet);
     BuildOutputGroup(sheet, 1);
     BuildOutputGroup(sheet, 2);
-    btnPsiEditor = Make<QPushButton>(sheet, "btnPsiEditor");
-    gbPidMapping = Make<QGroupBox>(sheet, "gbPidMapping");
-    rbPidMap = Make<QRadioButton>(gbPidMapping, "rbPidMap");
-    rbPidNotMap = Make<QRadioButton>(gbPidMapping, "rbPidNotMap");
-    rbPidMap->setChecked(true);
-    btnPidMappingGet = Make<QPushButton>(gbPidMapping, "btnPidMappingGet");
-    btnPidMappingSet = Make<QPushButton>(gbPidMapping, "btnPidMappingSet");
-    auto* mapping = new QHBoxLayout(gbPidMapping);
-    for (QWidget* w : std::initializer_list<QWidget*> { rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet })
-        mapping->addWidget(w);
+    BuildPidMappingControls(*this, sheet);
     m_parameters->addWidget(btnPsiEditor, 1, 0);
     m_parameters->addWidget(gbPidMapping, 1, 1);
     m_parameters->setRowStretch(10, 1);
-    connect(btnPsiEditor, &QPushButton::clicked, this, [this] { btnPsiEditorClick(); });
-    connect(btnPidMappingGet, &QPushButton::clicked, this, [this] { btnPidMappingGetClick(); });
-    connect(btnPidMappingSet, &QPushButton::clicked, this, [this] { btnPidMappingSetClick(); });
-    return sheet;
-}
-
-QWidget* TfmMul12In2Out::BuildPidPassSheet()
-{
-    auto* sheet = Named(new QWidget, "tbsPidTransparentTransport");
-    lvTransparentTransmit = Make<QTreeWidget>(sheet, "lvTransparentTransmit");
-    lvTransparentTransmit->setColumnCount(4);
-    lvTransparentTransmit->setRootIsDecorated(false);
-    lvTransparentTransmit->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvTransparentTransmit->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvTransparentTransmit->setAccessibleName(QStringLiteral("PID Pass"));
-    const std::pair<QPushButton**, const char*> buttons[] = {
-        { &btnGetTransparentTransmitTable, "btnGetTransparentTransmitTable" }, { &btnAdd, "btnAdd" },
-        { &btnModify_TT_Table, "btnModify_TT_Table" }, { &btnDelete, "btnDelete" }, { &btnClear, "btnClear" },
-        { &btnSetTransparentTransmitTable, "btnSetTransparentTransmitTable" },
-    };
-    auto* row = new QHBoxLayout;
-    for (const auto& [button, name] : buttons)
-        row->addWidget(*button = Make<QPushButton>(sheet, name));
-    auto* layout = new QVBoxLayout(sheet);
-    layout->addWidget(lvTransparentTransmit);
-    layout->addLayout(row);
-    connect(btnGetTransparentTransmitTable, &QPushButton::clicked, this, [this] { btnGetTransparentTransmitTableClick(); });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
-    connect(btnModify_TT_Table, &QPushButton::clicked, this, [this] { btnModify_TT_TableClick(); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
-    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
-    connect(btnSetTransparentTransmitTable, &QPushButton::clicked, this, [this] { btnSetTransparentTransmitTableClick(); });
-    return sheet;
-}
-
-QWidget* TfmMul12In2Out::BuildMonitorSheet()
-{
-    auto* sheet = Named(new QWidget, "tbsRealTimeData");
-    auto* grid = new QGridLayout(sheet);
-    const std::tuple<QLineEdit**, const char*, const char*> edits[] = {
-        { &edtCurPrgCount1, "edtCurPrgCount1", "A Current Program Count" },
-        { &edtCurStream1, "edtCurStream1", "A Current Bitrate" },
-        { &edtMaxStream1, "edtMaxStream1", "A Max Bitrate" },
-        { &edtCurPrgCount2, "edtCurPrgCount2", "B Current Program Count" },
-        { &edtCurStream2, "edtCurStream2", "B Current Bitrate" },
-        { &edtMaxStream2, "edtMaxStream2", "B Max Bitrate" },
-    };
-    int i = 0;
-    for (const auto& [edit, name, label] : edits) {
-        *edit = Make<QLineEdit>(sheet, name);
-        (*edit)->setReadOnly(true);
-        (*edit)->setAccessibleName(QString::fromLatin1(label));
-        grid->addWidget(*edit, i / 3, i % 3);
-        ++i;
-    }
-    Series1 = Named(new QLineSeries, "Series1");
-    Series2 = Named(new QLineSeries, "Series2");
-    Series1->setColor(Qt::yellow);
-    Series2->setColor(Qt::darkGreen);
-    QChart* chart = MakeRollingChart({ Series1, Series2 }, kChartTop);
-    Chart1 = Named(new QChartView(chart, sheet), "Chart1");
-    grid->addWidget(Chart1, 2, 0, 1, 3);
-    return sheet;
 }
 
 void TfmMul12In2Out::ApplyUiTexts()
 {
-    fmNIT1->LocaliseNit();
-    const UiTextId tabs[] = { UT_ChannelData, UT_OutputParameters, UT_PidPass, UT_RealtimeMonitor, UT_NitTable };
-    for (int i = 0; i < 5; ++i)
-        PageControl1->setTabText(i, UiTextTable[tabs[i]]);
-    btnRefreshInput->setText(UiTextTable[UT_RefreshInput]);
-    btnSelectChaPrg->setText(UiTextTable[UT_SelectAChannel]);
-    btnSelectChbPrg->setText(UiTextTable[UT_SelectBChannel]);
-    btnUnSelect->setText(UiTextTable[UT_CancelProgram]);
-    btnModifPrg->setText(UiTextTable[UT_ModifyProgram]);
-    btnRefreshCha->setText(UiTextTable[UT_RefreshA]);
-    btnRefreshChb->setText(UiTextTable[UT_RefreshB]);
-    lblTimeOut->setText(UiTextTable[UT_TimeOutSecond]);
-    gbChunnelA->setTitle(UiTextTable[UT_AChannel]);
-    gbChunnelB->setTitle(UiTextTable[UT_BChannel]);
-    for (QPushButton* b : { btnGet_Output_stream_A, btnGet_Output_stream_B, btnGetStreamId_A, btnGetStreamId_B,
-                            btnChASdtInsertGet, btnChBSdtInsertGet })
-        b->setText(UiTextTable[UT_Read]);
-    for (QPushButton* b : { btnChANitInsertGet, btnChBNitInsertGet, btnPidMappingGet, btnGetTransparentTransmitTable, btnGet })
-        b->setText(UiTextTable[UT_Get]);
-    for (QPushButton* b : { btnSet_Output_stream_A, btnSet_Output_stream_B, btnSetStreamId_A, btnSetStreamId_B,
-                            btnChASdtInsertSet, btnChBSdtInsertSet, btnChANitInsertSet, btnChBNitInsertSet })
-        b->setText(UiTextTable[UT_Setting]);
-    for (QRadioButton* r : { rbSDT_InsertA, rbSDT_InsertB, rbChA_NitInsertEn, rbChB_NitInsertEn })
-        r->setText(UiTextTable[UT_Enable]);
-    for (QRadioButton* r : { rbSDT_InsertADisable, rbSDT_InsertBDisable, rbChA_NitInsertDi, rbChB_NitInsertDi })
-        r->setText(UiTextTable[UT_Disable]);
-    btnPsiEditor->setText(UiTextTable[UT_PsiSiEditor]);
-    gbPidMapping->setTitle(UiTextTable[UT_PidMapping]);
-    rbPidMap->setText(UiTextTable[UT_Yes]);
-    rbPidNotMap->setText(UiTextTable[UT_No]);
-    btnPidMappingSet->setText(UiTextTable[UT_Set]);
+    ApplyTwoOutputTexts(*this);
+    for (QGroupBox* g : { gbBitRateA, gbBitRateB })
+        g->setTitle(UiTextTable[UT_BitRateSp]);
+    for (QLabel* l : { lblOutputStreamA, lblOutputStreamB })
+        l->setText(UiTextTable[UT_Output]);
+    for (QLabel* l : { lblMbpsA, lblMbpsB })
+        l->setText(UiTextTable[UT_Mbps]);
+    for (QGroupBox* g : { gbTS_IDA, gbTS_IDB })
+        g->setTitle(UiTextTable[UT_TsId]);
+    for (QLabel* l : { lblTS_IDA, lblTS_IDB })
+        l->setText(UiTextTable[UT_TsId]);
+    for (QGroupBox* g : { gbSDT_InsertA, gbSDT_InsertB })
+        g->setTitle(UiTextTable[UT_Sdt]);
+    for (QGroupBox* g : { rgChaNitInsert, rgChbNitInsert })
+        g->setTitle(UiTextTable[UT_NitInsert]);
+    btnGet->setText(UiTextTable[UT_Get]);
     btnSet->setText(UiTextTable[UT_Set]);
-    btnAdd->setText(UiTextTable[UT_Add]);
-    btnDelete->setText(UiTextTable[UT_Delete]);
-    btnClear->setText(UiTextTable[UT_Clear]);
-    btnModify_TT_Table->setText(UiTextTable[UT_Modify]);
-    btnSetTransparentTransmitTable->setText(UiTextTable[UT_Send]);
-    lvTransparentTransmit->setHeaderLabels({ UiTextTable[UT_InputChannel], UiTextTable[UT_OutputChannel],
-                                             UiTextTable[UT_OldPidHex], UiTextTable[UT_NewPidHex] });
-    Chart1->chart()->setTitle(UiTextTable[UT_RealtimeMonitor]);
     chbEnableAIpOut->setText(QStringLiteral("A Channel IP Out"));
     chbEnableBIpOut->setText(QStringLiteral("B Channel IP Out"));
     lblAPort->setText(QStringLiteral("Port"));
@@ -450,18 +283,6 @@ void TfmMul12In2Out::SetImages(const TImageList* images)
         SetTreeImages(tree, *images);
 }
 
-void TfmMul12In2Out::ResetTree(QTreeWidget* tree, const QString& rootText)
-{
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        FreeChildData(tree->topLevelItem(i));
-    tree->clear();
-    QTreeWidgetItem* root = AddTreeChild(rootText, tree, nullptr, kImageRoot, 0);
-    root->setData(0, Qt::UserRole, QVariant());
-    for (int ch = 1; ch <= kMul12Channels; ++ch)
-        AddTreeChild(ChannelNodeText(ch), tree, root, kImageChannel, ch);
-    root->setExpanded(true);
-}
-
 void TfmMul12In2Out::SetActive(bool active)
 {
     TfmDev::SetActive(active);
@@ -473,9 +294,9 @@ void TfmMul12In2Out::SetActive(bool active)
     }
     ResetRollingSeries(Series1);
     ResetRollingSeries(Series2);
-    ResetTree(tvInputProgram, UiTextTable[UT_InputProgramInformation]);
-    ResetTree(tvOut1Program, UiTextTable[UT_OutputA]);
-    ResetTree(tvOut2Program, UiTextTable[UT_OutputB]);
+    ResetProgramTree(tvInputProgram, UiTextTable[UT_InputProgramInformation], kMul12Channels)->setExpanded(true);
+    ResetProgramTree(tvOut1Program, UiTextTable[UT_OutputA], kMul12Channels)->setExpanded(true);
+    ResetProgramTree(tvOut2Program, UiTextTable[UT_OutputB], kMul12Channels)->setExpanded(true);
     lblTimeOut->setText(UiTextTable[UT_TimeOutSecond]);
     Chart1->chart()->setTitle(UiTextTable[UT_RealtimeMonitor]);
     // The status thread never marks these pages online: the device's place in the online
@@ -511,16 +332,7 @@ QTreeWidget* TfmMul12In2Out::FocusedOutputTree() const
 
 void TfmMul12In2Out::FillChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode)
 {
-    if (!IsChNode(channelNode))
-        return;
-    const int ch = GetChNo(channelNode);
-    QTreeWidget* tree = channelNode->treeWidget();
-    if (tree == tvInputProgram)
-        FillInputChannelNode(table, channelNode, ch);
-    else if (tree == tvOut1Program)
-        FillOutputChannelNode(table, channelNode, ch, 1);
-    else if (tree == tvOut2Program)
-        FillOutputChannelNode(table, channelNode, ch, 2);
+    FillProgramTreeChannel(table, channelNode, tvInputProgram, tvOut1Program, tvOut2Program);
 }
 
 void TfmMul12In2Out::btnRefreshInputClick()
@@ -547,7 +359,7 @@ void TfmMul12In2Out::btnRefreshInputClick()
     node->setExpanded(true);
 }
 
-bool TfmMul12In2Out::ReadOutputTable(int channel, int flag)
+bool TfmMul12In2Out::ReadOutputTable(int channel, int flag, bool showFault)
 {
     PrgTable table {};
     const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, channel, flag,
@@ -556,7 +368,8 @@ bool TfmMul12In2Out::ReadOutputTable(int channel, int flag)
         return ReadMul12OutputList(peer, type, channel, flag, timeout, &list) && ParseMul12PrgList(list, table);
     });
     if (!read) {
-        ShowServerGetFault(this);
+        if (showFault)
+            ShowServerGetFault(this);
         return false;
     }
     OutTable(channel) = table;
@@ -648,17 +461,12 @@ void TfmMul12In2Out::btnUnSelectClick()
 
 void TfmMul12In2Out::RefreshOutput(QTreeWidget* tree)
 {
-    if (tree->topLevelItemCount() == 0)
-        return;
-    QTreeWidgetItem* root = tree->topLevelItem(0);
-    ClearChildNodes(root);
-    for (int ch = 1; ch <= kMul12Channels; ++ch) {
-        QTreeWidgetItem* node = AddTreeChild(ChannelNodeText(ch), tree, root, kImageChannel, ch);
-        if (!ReadOutputTable(ch, 0))
-            break;
+    RefreshOutputTree(tree, kMul12Channels, this, [this](int ch, QTreeWidgetItem* node) {
+        if (!ReadOutputTable(ch, 0, false))
+            return false;
         FillChannelNode(OutTable(ch), node);
-    }
-    root->setExpanded(true);
+        return true;
+    });
 }
 
 void TfmMul12In2Out::btnRefreshChaClick() { RefreshOutput(tvOut1Program); }
@@ -906,38 +714,9 @@ void TfmMul12In2Out::chbEnableBIpOutClick()
 
 // --- transparent-transmit list ------------------------------------------------------------------------------
 
-QString TfmMul12In2Out::ChannelText(int channel) const
-{
-    return Hex4(channel);
-}
-
-bool TfmMul12In2Out::ReadDialogChannel(const QString& text, int* channel)
-{
-    *channel = HexStrToInt(text);
-    return true;
-}
-
-void TfmMul12In2Out::ShowRow(QTreeWidgetItem* row, const PidPassItem& item, const QString& outputText)
-{
-    row->setData(0, kRowChannel, item.Channel);
-    row->setData(0, kRowMask, item.OutputMask);
-    row->setData(0, kRowOld, item.OldPid);
-    row->setData(0, kRowNew, item.NewPid);
-    row->setText(0, ChannelText(item.Channel));
-    row->setText(1, outputText);
-    row->setText(2, Hex4(item.OldPid));
-    row->setText(3, Hex4(item.NewPid));
-}
-
 std::vector<PidPassItem> TfmMul12In2Out::TransparentItems() const
 {
-    std::vector<PidPassItem> items;
-    for (int i = 0; i < lvTransparentTransmit->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = lvTransparentTransmit->topLevelItem(i);
-        items.push_back({ uint8_t(row->data(0, kRowChannel).toInt()), uint8_t(row->data(0, kRowMask).toInt()),
-                          uint16_t(row->data(0, kRowOld).toInt()), uint16_t(row->data(0, kRowNew).toInt()) });
-    }
-    return items;
+    return m_pidPass->Items();
 }
 
 void TfmMul12In2Out::btnGetTransparentTransmitTableClick()
@@ -950,81 +729,27 @@ void TfmMul12In2Out::btnGetTransparentTransmitTableClick()
         ShowOperationFailed(this);
         return;
     }
-    lvTransparentTransmit->clear();
-    for (const PidPassItem& item : PidPassItemsOfTables(std::span<const PidPassTable>(tables)))
-        ShowRow(new QTreeWidgetItem(lvTransparentTransmit), item, MaskText(item.OutputMask));
-}
-
-bool TfmMul12In2Out::ItemFromDialog(TfrmTransparentTransmit* dialog, PidPassItem* item, QString* outputText)
-{
-    try {
-        int channel = 0;
-        if (!ReadDialogChannel(dialog->edtInChId->text(), &channel))
-            return false;
-        const int oldPid = HexStrToInt(dialog->edtOldPid->text());
-        const int newPid = HexStrToInt(dialog->edtNewPid->text());
-        // A row outside the twelve channels or the 16-bit PIDs has no place in a table.
-        if (channel < 1 || channel > kMul12Channels || oldPid < 0 || oldPid > 0xFFFF || newPid < 0 || newPid > 0xFFFF) {
-            ShowMessage(this, UiTextTable[UT_InputChannel] + QStringLiteral(" (1~12), PID 0x0000~0xFFFF"));
-            return false;
-        }
-        item->Channel = uint8_t(channel);
-        item->OutputMask = uint8_t(SelectedObject(TStringsRef(dialog->edtOutChId)));
-        item->OldPid = uint16_t(oldPid);
-        item->NewPid = uint16_t(newPid);
-        *outputText = dialog->edtOutChId->currentText();
-        return true;
-    } catch (const std::invalid_argument& error) {
-        ShowConvertError(this, error);
-        return false;
-    }
+    m_pidPass->Show(PidPassItemsOfTables(std::span<const PidPassTable>(tables)));
 }
 
 void TfmMul12In2Out::btnAddClick()
 {
-    TfrmTransparentTransmit dialog(this);
-    dialog.edtInChId->clear();
-    dialog.edtOutChId->setCurrentIndex(0);
-    dialog.edtOldPid->clear();
-    dialog.edtNewPid->clear();
-    LocaliseTransparentTransmit(&dialog);
-    dialog.lblInputChRange->setText(QStringLiteral("(1~12)"));
-    if (ExecModal(&dialog) != QDialog::Accepted)
-        return;
-    PidPassItem item;
-    QString outputText;
-    if (ItemFromDialog(&dialog, &item, &outputText))
-        ShowRow(new QTreeWidgetItem(lvTransparentTransmit), item, outputText);
+    m_pidPass->Add();
 }
 
 void TfmMul12In2Out::btnModify_TT_TableClick()
 {
-    QTreeWidgetItem* row = FirstSelectedRow(lvTransparentTransmit);
-    if (!row)
-        return;
-    TfrmTransparentTransmit dialog(this);
-    dialog.edtInChId->setText(ChannelText(row->data(0, kRowChannel).toInt()).remove(QStringLiteral("0x")));
-    dialog.edtOutChId->setCurrentIndex(IndexOfObject(TStringsRef(dialog.edtOutChId), row->data(0, kRowMask).toInt()));
-    dialog.edtOldPid->setText(QString::asprintf("%.4X", unsigned(row->data(0, kRowOld).toInt())));
-    dialog.edtNewPid->setText(QString::asprintf("%.4X", unsigned(row->data(0, kRowNew).toInt())));
-    LocaliseTransparentTransmit(&dialog);
-    dialog.lblInputChRange->setText(QStringLiteral("(1~12)"));
-    if (ExecModal(&dialog) != QDialog::Accepted)
-        return;
-    PidPassItem item;
-    QString outputText;
-    if (ItemFromDialog(&dialog, &item, &outputText))
-        ShowRow(row, item, outputText);
+    m_pidPass->Modify();
 }
 
 void TfmMul12In2Out::btnDeleteClick()
 {
-    delete FirstSelectedRow(lvTransparentTransmit);
+    m_pidPass->DeleteSelected();
 }
 
 void TfmMul12In2Out::btnClearClick()
 {
-    lvTransparentTransmit->clear();
+    m_pidPass->Clear();
 }
 
 void TfmMul12In2Out::btnSetTransparentTransmitTableClick()

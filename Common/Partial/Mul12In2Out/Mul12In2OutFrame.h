@@ -9,6 +9,8 @@
 // selected in the tree; the trees and controls change once it is over.
 #include "DEVFRAME/DevFrame.h"
 #include "Partial/Mul12In2Out/Mul12In2OutRecord.h"
+#include "Partial/Mux4Out/PidPassList.h"
+#include "Partial/Mux4Out/TwoOutputSheets.h"
 
 #include <memory>
 #include <vector>
@@ -27,9 +29,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TIPEdit;
 class TfmNIT;
-class TfrmTransparentTransmit;
 
-class TfmMul12In2Out : public TfmDev {
+class TfmMul12In2Out : public TfmDev, public TTwoOutputSheets {
     Q_OBJECT
 
 public:
@@ -52,26 +53,7 @@ public:
     int MaxRateA() const { return *m_maxA; }
     int MaxRateB() const { return *m_maxB; }
 
-    // --- controls --------------------------------------------------------------------
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* tbsChunnelData = nullptr;
-    QWidget* tbsRemoteParameters = nullptr;
-    QWidget* tbsPidTransparentTransport = nullptr;
-    QWidget* tbsRealTimeData = nullptr;
-    QWidget* tbsNitTable = nullptr;
-
-    QTreeWidget* tvInputProgram = nullptr;
-    QTreeWidget* tvOut1Program = nullptr;
-    QTreeWidget* tvOut2Program = nullptr;
-    QPushButton* btnRefreshInput = nullptr;
-    QPushButton* btnSelectChaPrg = nullptr;
-    QPushButton* btnSelectChbPrg = nullptr;
-    QPushButton* btnUnSelect = nullptr;
-    QPushButton* btnModifPrg = nullptr;
-    QPushButton* btnRefreshCha = nullptr;
-    QPushButton* btnRefreshChb = nullptr;
-    QLabel* lblTimeOut = nullptr;
-    QLineEdit* edtMuxTimeout = nullptr;
+    // --- controls of this page (the shared ones are TTwoOutputSheets') ------------------
     QCheckBox* chbEnableAIpOut = nullptr;
     QCheckBox* chbEnableBIpOut = nullptr;
     QWidget* pnlIpA = nullptr;
@@ -85,62 +67,20 @@ public:
     QPushButton* btnGet = nullptr;
     QPushButton* btnSet = nullptr;
 
-    QGroupBox* gbChunnelA = nullptr;
-    QGroupBox* gbChunnelB = nullptr;
-    QLineEdit* edtbOutput_stream_A = nullptr;
-    QLineEdit* edtbOutput_stream_B = nullptr;
-    QPushButton* btnGet_Output_stream_A = nullptr;
-    QPushButton* btnGet_Output_stream_B = nullptr;
-    QPushButton* btnSet_Output_stream_A = nullptr;
-    QPushButton* btnSet_Output_stream_B = nullptr;
-    QLineEdit* edtStreamId_A = nullptr;
-    QLineEdit* edtStreamId_B = nullptr;
-    QPushButton* btnGetStreamId_A = nullptr;
-    QPushButton* btnGetStreamId_B = nullptr;
-    QPushButton* btnSetStreamId_A = nullptr;
-    QPushButton* btnSetStreamId_B = nullptr;
-    QRadioButton* rbSDT_InsertA = nullptr;
-    QRadioButton* rbSDT_InsertADisable = nullptr;
-    QRadioButton* rbSDT_InsertB = nullptr;
-    QRadioButton* rbSDT_InsertBDisable = nullptr;
-    QPushButton* btnChASdtInsertGet = nullptr;
-    QPushButton* btnChASdtInsertSet = nullptr;
-    QPushButton* btnChBSdtInsertGet = nullptr;
-    QPushButton* btnChBSdtInsertSet = nullptr;
-    QRadioButton* rbChA_NitInsertEn = nullptr;
-    QRadioButton* rbChA_NitInsertDi = nullptr;
-    QRadioButton* rbChB_NitInsertEn = nullptr;
-    QRadioButton* rbChB_NitInsertDi = nullptr;
-    QPushButton* btnChANitInsertGet = nullptr;
-    QPushButton* btnChANitInsertSet = nullptr;
-    QPushButton* btnChBNitInsertGet = nullptr;
-    QPushButton* btnChBNitInsertSet = nullptr;
-    QPushButton* btnPsiEditor = nullptr;
-    QGroupBox* gbPidMapping = nullptr;
-    QRadioButton* rbPidMap = nullptr;
-    QRadioButton* rbPidNotMap = nullptr;
-    QPushButton* btnPidMappingGet = nullptr;
-    QPushButton* btnPidMappingSet = nullptr;
-
-    QTreeWidget* lvTransparentTransmit = nullptr;
-    QPushButton* btnGetTransparentTransmitTable = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnModify_TT_Table = nullptr;
-    QPushButton* btnDelete = nullptr;
-    QPushButton* btnClear = nullptr;
-    QPushButton* btnSetTransparentTransmitTable = nullptr;
-
-    QLineEdit* edtCurPrgCount1 = nullptr;
-    QLineEdit* edtCurStream1 = nullptr;
-    QLineEdit* edtMaxStream1 = nullptr;
-    QLineEdit* edtCurPrgCount2 = nullptr;
-    QLineEdit* edtCurStream2 = nullptr;
-    QLineEdit* edtMaxStream2 = nullptr;
-    QChartView* Chart1 = nullptr;
-    QLineSeries* Series1 = nullptr;
-    QLineSeries* Series2 = nullptr;
-
-    TfmNIT* fmNIT1 = nullptr;
+    QGroupBox* gbBitRateA = nullptr;
+    QGroupBox* gbBitRateB = nullptr;
+    QLabel* lblOutputStreamA = nullptr;
+    QLabel* lblOutputStreamB = nullptr;
+    QLabel* lblMbpsA = nullptr;
+    QLabel* lblMbpsB = nullptr;
+    QGroupBox* gbTS_IDA = nullptr;
+    QGroupBox* gbTS_IDB = nullptr;
+    QLabel* lblTS_IDA = nullptr;
+    QLabel* lblTS_IDB = nullptr;
+    QGroupBox* gbSDT_InsertA = nullptr;
+    QGroupBox* gbSDT_InsertB = nullptr;
+    QGroupBox* rgChaNitInsert = nullptr;
+    QGroupBox* rgChbNitInsert = nullptr;
 
     // --- handlers --------------------------------------------------------------------
     virtual void btnRefreshInputClick();
@@ -186,33 +126,26 @@ protected:
     // when nothing changed on the device.
     bool SetProgramRoute(QTreeWidgetItem* node, int output);
     void UpdateInputProgramNode(int channel, int index, int output);
-    // The output list of channel ch into OutTable(ch); false after the failure was shown.
-    bool ReadOutputTable(int channel, int flag);
+    // The output list of channel ch into OutTable(ch); false, after the failure was shown
+    // when showFault, when it did not come.
+    bool ReadOutputTable(int channel, int flag, bool showFault = true);
     void FillChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode);
     void RefreshOutput(QTreeWidget* tree);
     QTreeWidget* FocusedOutputTree() const;
     // The rates' display in Mbit/s of the kind.
     double ShownMbps(int rate) const { return rate * m_kind.ShownPerRate; }
-    // The dialog's input channel as the page reads it (hexadecimal here).
-    virtual bool ReadDialogChannel(const QString& text, int* channel);
-    virtual QString ChannelText(int channel) const;
     QGridLayout* ParametersGrid() const { return m_parameters; }
-    void ShowRow(QTreeWidgetItem* row, const PidPassItem& item, const QString& outputText);
     // Called at the end of every handler that changed the device's configuration.
     virtual void ConfigurationChanged() {}
     SelectedPeer Selected() const { return SelectedPeer(DevIp); }
 
 private:
     void BuildControls();
-    QWidget* BuildChannelDataSheet();
-    QWidget* BuildParametersSheet();
-    QWidget* BuildPidPassSheet();
-    QWidget* BuildMonitorSheet();
+    void BuildIpOutputs();
+    void BuildParametersSheet();
     void BuildOutputGroup(QWidget* sheet, int output);
     void ApplyUiTexts();
-    void ResetTree(QTreeWidget* tree, const QString& rootText);
     void SelectTo(int output);
-    bool ItemFromDialog(TfrmTransparentTransmit* dialog, PidPassItem* item, QString* outputText);
     void ShowFlag(uint16_t id, QRadioButton* enable, QRadioButton* disable);
     void SendFlag(uint16_t id, bool on);
 
@@ -223,6 +156,7 @@ private:
     int* m_maxB;
     QTreeWidget* m_focusedOutput = nullptr;
     QGridLayout* m_parameters = nullptr;
+    std::unique_ptr<TPidPassList> m_pidPass;
 };
 
 TfmDev* CreateMul12In2OutFrame(QWidget* owner);

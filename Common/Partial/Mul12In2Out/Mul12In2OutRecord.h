@@ -31,9 +31,10 @@ struct Mul12Kind {
     bool TableCrc;       // the selection-table write ends in the table's CRC-32/MPEG-2
     int RateDivisor;     // real-time rate = raw x 188 / RateDivisor (kbit/s as the device counts)
     double ShownPerRate; // the monitor shows rate x ShownPerRate Mbit/s
+    bool DecimalChannels; // the PID pass list writes input channels in decimal (else hexadecimal)
 };
-inline constexpr Mul12Kind kMul12Kind60 { 0x60, 96, false, 128, 8 * 0.001 };
-inline constexpr Mul12Kind kMul12Kind79 { 0x79, 121, true, 1, 0.001 };
+inline constexpr Mul12Kind kMul12Kind60 { 0x60, 96, false, 128, 8 * 0.001, false };
+inline constexpr Mul12Kind kMul12Kind79 { 0x79, 121, true, 1, 0.001, true };
 
 constexpr int kMul12Channels = 12;
 constexpr int kMul12RowLength = 128;

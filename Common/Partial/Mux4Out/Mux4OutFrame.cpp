@@ -4,7 +4,6 @@
 #include "NITFrame/NITFrame.h"
 #include "Partial/Mux4Out/RollingChart.h"
 #include "PsiEditor/PsiEditor.h"
-#include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
@@ -46,29 +45,8 @@ int TfmMux_4Out::MaxRateB = 0;
 
 namespace {
 
-constexpr int kImageRoot = 0;
-constexpr int kImageChannel = 3;
 constexpr int kChartTop = 160;
 constexpr int kMonitorIntervalMs = 1000;
-constexpr int kRowChannel = Qt::UserRole;
-constexpr int kRowMask = Qt::UserRole + 1;
-constexpr int kRowOld = Qt::UserRole + 2;
-constexpr int kRowNew = Qt::UserRole + 3;
-
-QString Hex4(int value)
-{
-    return QStringLiteral("0x") + QString::asprintf("%.4X", unsigned(value) & 0xFFFFu);
-}
-
-QString MaskText(int mask)
-{
-    switch (mask) {
-    case 1: return QStringLiteral("A");
-    case 2: return QStringLiteral("B");
-    case 3: return QStringLiteral("A,B");
-    default: return QString();
-    }
-}
 
 QString Mbps(int kbit)
 {
@@ -89,11 +67,6 @@ QPushButton* Button(QWidget* parent, const char* name)
     return Named(new QPushButton(parent), name);
 }
 
-QRadioButton* Radio(QWidget* parent, const char* name)
-{
-    return Named(new QRadioButton(parent), name);
-}
-
 } // namespace
 
 TfmMux_4Out::TfmMux_4Out(QWidget* parent)
@@ -102,6 +75,10 @@ TfmMux_4Out::TfmMux_4Out(QWidget* parent)
     setObjectName(QStringLiteral("fmMux_4Out1"));
     BuildControls();
     m_model = std::make_unique<TMux_4OutMul>(tvInputProgram, tvOut1Program, tvOut2Program, this);
+    // Input channels 1 to 8, shown in hexadecimal and offered for a change in decimal.
+    m_pidPass = std::make_unique<TPidPassList>(
+        lvTransparentTransmit, this,
+        PidPassListStyle { kMux47Channels, PidPassChannelForm::Hex, PidPassChannelForm::Decimal, PidPassChannelForm::Hex, false });
     edtMuxTimeout->setText(QString::number(DeviceTimeoutMs(DeviceTimeout::Out4Mux) / 1000));
     connect(edtMuxTimeout, &QLineEdit::textEdited, this, [this] { edtMuxTimeoutChange(); });
 }
@@ -112,77 +89,14 @@ TfmMux_4Out::~TfmMux_4Out() = default;
 
 void TfmMux_4Out::BuildControls()
 {
-    PageControl1 = Named(new QTabWidget(this), "PageControl1");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PageControl1);
-
-    tbsChunnelData = BuildChannelDataSheet();
-    tbsRemoteParameters = BuildParametersSheet();
-    tbsPidTransparentTransport = BuildPidPassSheet();
-    tbsRealTimeData = BuildMonitorSheet();
-    tbsNitTable = Named(new QWidget, "tbsNitTable");
-    fmNIT1 = Named(new TfmNIT(tbsNitTable), "fmNIT1");
-    (new QVBoxLayout(tbsNitTable))->addWidget(fmNIT1);
-    for (QWidget* sheet : { tbsChunnelData, tbsRemoteParameters, tbsPidTransparentTransport, tbsRealTimeData, tbsNitTable })
-        PageControl1->addTab(sheet, QString());
-
+    BuildTwoOutputSheets(*this, this, this, TwoOutputMonitorLook { kChartTop, Qt::green, true });
+    BuildParametersSheet();
+    ConnectTwoOutputHandlers(this);
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(kMonitorIntervalMs);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
     ApplyUiTexts();
-}
-
-QWidget* TfmMux_4Out::BuildChannelDataSheet()
-{
-    auto* sheet = Named(new QWidget, "tbsChunnelData");
-    tvInputProgram = Named(new QTreeWidget(sheet), "tvInputProgram");
-    tvOut1Program = Named(new QTreeWidget(sheet), "tvOut1Program");
-    tvOut2Program = Named(new QTreeWidget(sheet), "tvOut2Program");
-    for (QTreeWidget* tree : { tvInputProgram, tvOut1Program, tvOut2Program }) {
-        tree->setHeaderHidden(true);
-        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    }
-    tvInputProgram->setAccessibleName(QStringLiteral("Input Program Information"));
-    tvOut1Program->setAccessibleName(QStringLiteral("Output A"));
-    tvOut2Program->setAccessibleName(QStringLiteral("Output B"));
-    tvOut1Program->installEventFilter(this);
-    tvOut2Program->installEventFilter(this);
-
-    btnRefreshInput = Button(sheet, "btnRefreshInput");
-    btnSelectChaPrg = Button(sheet, "btnSelectChaPrg");
-    btnSelectChbPrg = Button(sheet, "btnSelectChbPrg");
-    btnUnSelect = Button(sheet, "btnUnSelect");
-    btnModifPrg = Button(sheet, "btnModifPrg");
-    btnRefreshCha = Button(sheet, "btnRefreshCha");
-    btnRefreshChb = Button(sheet, "btnRefreshChb");
-    lblTimeOut = Named(new QLabel(sheet), "lblTimeOut");
-    edtMuxTimeout = Named(new QLineEdit(sheet), "edtMuxTimeout");
-    lblTimeOut->setBuddy(edtMuxTimeout);
-
-    auto* commands = new QVBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*> { btnRefreshInput, btnSelectChaPrg, btnSelectChbPrg, btnUnSelect,
-                                                        btnModifPrg, btnRefreshCha, btnRefreshChb, lblTimeOut,
-                                                        edtMuxTimeout })
-        commands->addWidget(w);
-    commands->addStretch();
-    auto* outputs = new QVBoxLayout;
-    outputs->addWidget(tvOut1Program);
-    outputs->addWidget(tvOut2Program);
-    auto* row = new QHBoxLayout(sheet);
-    row->addWidget(tvInputProgram, 1);
-    row->addLayout(commands);
-    row->addLayout(outputs, 1);
-
-    connect(btnRefreshInput, &QPushButton::clicked, this, [this] { btnRefreshInputClick(); });
-    connect(btnSelectChaPrg, &QPushButton::clicked, this, [this] { btnSelectChaPrgClick(); });
-    connect(btnSelectChbPrg, &QPushButton::clicked, this, [this] { btnSelectChbPrgClick(); });
-    connect(btnUnSelect, &QPushButton::clicked, this, [this] { btnUnSelectClick(); });
-    connect(btnModifPrg, &QPushButton::clicked, this, [this] { btnModifPrgClick(); });
-    connect(btnRefreshCha, &QPushButton::clicked, this, [this] { btnRefreshChaClick(); });
-    connect(btnRefreshChb, &QPushButton::clicked, this, [this] { btnRefreshChbClick(); });
-    return sheet;
 }
 
 QGroupBox* TfmMux_4Out::BuildOutputGroup(int output)
@@ -259,9 +173,9 @@ QGroupBox* TfmMux_4Out::BuildOutputGroup(int output)
     return group;
 }
 
-QWidget* TfmMux_4Out::BuildParametersSheet()
+void TfmMux_4Out::BuildParametersSheet()
 {
-    auto* sheet = Named(new QWidget, "tbsRemoteParameters");
+    QWidget* sheet = tbsRemoteParameters;
     auto* layout = new QVBoxLayout(sheet);
     auto* groups = new QHBoxLayout;
     groups->addWidget(BuildOutputGroup(1));
@@ -269,98 +183,13 @@ QWidget* TfmMux_4Out::BuildParametersSheet()
     layout->addLayout(groups);
     for (QGroupBox* g : { gbChunnelA, gbChunnelB })
         g->setParent(sheet);
-
-    btnPsiEditor = Button(sheet, "btnPsiEditor");
-    gbPidMapping = Named(new QGroupBox(sheet), "gbPidMapping");
-    rbPidMap = Radio(gbPidMapping, "rbPidMap");
-    rbPidNotMap = Radio(gbPidMapping, "rbPidNotMap");
-    rbPidMap->setChecked(true);
-    btnPidMappingGet = Button(gbPidMapping, "btnPidMappingGet");
-    btnPidMappingSet = Button(gbPidMapping, "btnPidMappingSet");
-    auto* mapping = new QHBoxLayout(gbPidMapping);
-    for (QWidget* w : std::initializer_list<QWidget*> { rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet })
-        mapping->addWidget(w);
+    BuildPidMappingControls(*this, sheet);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(btnPsiEditor);
     bottom->addWidget(gbPidMapping);
     bottom->addStretch();
     layout->addLayout(bottom);
     layout->addStretch();
-
-    connect(btnPsiEditor, &QPushButton::clicked, this, [this] { btnPsiEditorClick(); });
-    connect(btnPidMappingGet, &QPushButton::clicked, this, [this] { btnPidMappingGetClick(); });
-    connect(btnPidMappingSet, &QPushButton::clicked, this, [this] { btnPidMappingSetClick(); });
-    return sheet;
-}
-
-QWidget* TfmMux_4Out::BuildPidPassSheet()
-{
-    auto* sheet = Named(new QWidget, "tbsPidTransparentTransport");
-    lvTransparentTransmit = Named(new QTreeWidget(sheet), "lvTransparentTransmit");
-    lvTransparentTransmit->setColumnCount(4);
-    lvTransparentTransmit->setRootIsDecorated(false);
-    lvTransparentTransmit->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvTransparentTransmit->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvTransparentTransmit->setAccessibleName(QStringLiteral("PID Pass"));
-    btnAdd = Button(sheet, "btnAdd");
-    btnDelete = Button(sheet, "btnDelete");
-    btnModify_TT_Table = Button(sheet, "btnModify_TT_Table");
-    btnGetTransparentTransmitTable = Button(sheet, "btnGetTransparentTransmitTable");
-    btnSetTransparentTransmitTable = Button(sheet, "btnSetTransparentTransmitTable");
-    btnClear = Button(sheet, "btnClear");
-    auto* buttons = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*> { btnAdd, btnDelete, btnModify_TT_Table,
-                                                        btnGetTransparentTransmitTable, btnSetTransparentTransmitTable,
-                                                        btnClear })
-        buttons->addWidget(w);
-    auto* layout = new QVBoxLayout(sheet);
-    layout->addWidget(lvTransparentTransmit);
-    layout->addLayout(buttons);
-
-    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
-    connect(btnModify_TT_Table, &QPushButton::clicked, this, [this] { btnModify_TT_TableClick(); });
-    connect(btnGetTransparentTransmitTable, &QPushButton::clicked, this,
-            [this] { btnGetTransparentTransmitTableClick(); });
-    connect(btnSetTransparentTransmitTable, &QPushButton::clicked, this,
-            [this] { btnSetTransparentTransmitTableClick(); });
-    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
-    return sheet;
-}
-
-QWidget* TfmMux_4Out::BuildMonitorSheet()
-{
-    auto* sheet = Named(new QWidget, "tbsRealTimeData");
-    auto edit = [sheet](const char* name, const QString& colour, const QString& label) {
-        auto* e = Named(new QLineEdit(sheet), name);
-        e->setReadOnly(true);
-        e->setStyleSheet(QStringLiteral("background-color: %1").arg(colour));
-        e->setAccessibleName(label);
-        return e;
-    };
-    edtCurPrgCount1 = edit("edtCurPrgCount1", QStringLiteral("yellow"), QStringLiteral("A Current Program Count"));
-    edtCurStream1 = edit("edtCurStream1", QStringLiteral("yellow"), QStringLiteral("A Current Bitrate"));
-    edtMaxStream1 = edit("edtMaxStream1", QStringLiteral("yellow"), QStringLiteral("A Max Bitrate"));
-    edtCurPrgCount2 = edit("edtCurPrgCount2", QStringLiteral("lime"), QStringLiteral("B Current Program Count"));
-    edtCurStream2 = edit("edtCurStream2", QStringLiteral("lime"), QStringLiteral("B Current Bitrate"));
-    edtMaxStream2 = edit("edtMaxStream2", QStringLiteral("lime"), QStringLiteral("B Max Bitrate"));
-
-    Series1 = Named(new QLineSeries, "Series1");
-    Series2 = Named(new QLineSeries, "Series2");
-    Series1->setColor(Qt::yellow);
-    Series2->setColor(QColor(0, 255, 0));
-    QChart* chart = MakeRollingChart({ Series1, Series2 }, kChartTop);
-    Chart1 = Named(new QChartView(chart, sheet), "Chart1");
-
-    auto* grid = new QGridLayout(sheet);
-    grid->addWidget(edtCurPrgCount1, 0, 0);
-    grid->addWidget(edtCurStream1, 0, 1);
-    grid->addWidget(edtMaxStream1, 0, 2);
-    grid->addWidget(edtCurPrgCount2, 1, 0);
-    grid->addWidget(edtCurStream2, 1, 1);
-    grid->addWidget(edtMaxStream2, 1, 2);
-    grid->addWidget(Chart1, 2, 0, 1, 3);
-    return sheet;
 }
 
 bool TfmMux_4Out::eventFilter(QObject* watched, QEvent* event)
@@ -377,70 +206,19 @@ void TfmMux_4Out::StopTimer()
     Timer1->stop();
 }
 
-void TfmMux_4Out::ResetTree(QTreeWidget* tree, const QString& rootText)
-{
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        FreeNodeData(tree->topLevelItem(i));
-    tree->clear();
-    QTreeWidgetItem* root = AddTreeChild(rootText, tree, nullptr, kImageRoot, 0);
-    root->setData(0, Qt::UserRole, QVariant());
-    for (int ch = 1; ch <= kMux47Channels; ++ch)
-        AddTreeChild(ChannelNodeText(ch), tree, root, kImageChannel, ch);
-}
-
 void TfmMux_4Out::InitFrame()
 {
     m_model = std::make_unique<TMux_4OutMul>(tvInputProgram, tvOut1Program, tvOut2Program, this);
-    ResetTree(tvInputProgram, UiTextTable[UT_InputProgramInformation]);
-    ResetTree(tvOut1Program, UiTextTable[UT_OutputA]);
-    ResetTree(tvOut2Program, UiTextTable[UT_OutputB]);
+    ResetProgramTree(tvInputProgram, UiTextTable[UT_InputProgramInformation], kMux47Channels);
+    ResetProgramTree(tvOut1Program, UiTextTable[UT_OutputA], kMux47Channels);
+    ResetProgramTree(tvOut2Program, UiTextTable[UT_OutputB], kMux47Channels);
     lblTimeOut->setText(UiTextTable[UT_TimeOutSecond]);
     Chart1->chart()->setTitle(UiTextTable[UT_RealtimeMonitor]);
 }
 
 void TfmMux_4Out::ApplyUiTexts()
 {
-    fmNIT1->LocaliseNit();
-    PageControl1->setTabText(0, UiTextTable[UT_ChannelData]);
-    PageControl1->setTabText(1, UiTextTable[UT_OutputParameters]);
-    PageControl1->setTabText(2, UiTextTable[UT_PidPass]);
-    PageControl1->setTabText(3, UiTextTable[UT_RealtimeMonitor]);
-    PageControl1->setTabText(4, UiTextTable[UT_NitTable]);
-    btnRefreshInput->setText(UiTextTable[UT_RefreshInput]);
-    btnSelectChaPrg->setText(UiTextTable[UT_SelectAChannel]);
-    btnSelectChbPrg->setText(UiTextTable[UT_SelectBChannel]);
-    btnUnSelect->setText(UiTextTable[UT_CancelProgram]);
-    btnModifPrg->setText(UiTextTable[UT_ModifyProgram]);
-    btnRefreshCha->setText(UiTextTable[UT_RefreshA]);
-    btnRefreshChb->setText(UiTextTable[UT_RefreshB]);
-    lblTimeOut->setText(UiTextTable[UT_TimeOutSecond]);
-    gbChunnelA->setTitle(UiTextTable[UT_AChannel]);
-    gbChunnelB->setTitle(UiTextTable[UT_BChannel]);
-    for (QPushButton* b : { btnGet_Output_stream_A, btnGet_Output_stream_B, btnGetStreamId_A, btnGetStreamId_B,
-                            btnChASdtInsertGet, btnChBSdtInsertGet })
-        b->setText(UiTextTable[UT_Read]);
-    for (QPushButton* b : { btnChANitInsertGet, btnChBNitInsertGet, btnPidMappingGet, btnGetTransparentTransmitTable })
-        b->setText(UiTextTable[UT_Get]);
-    for (QPushButton* b : { btnSet_Output_stream_A, btnSet_Output_stream_B, btnSetStreamId_A, btnSetStreamId_B,
-                            btnChASdtInsertSet, btnChBSdtInsertSet, btnChANitInsertSet, btnChBNitInsertSet })
-        b->setText(UiTextTable[UT_Setting]);
-    for (QRadioButton* r : { rbSDT_InsertA, rbSDT_InsertB, rbChA_NitInsertEn, rbChB_NitInsertEn })
-        r->setText(UiTextTable[UT_Enable]);
-    for (QRadioButton* r : { rbSDT_InsertADisable, rbSDT_InsertBDisable, rbChA_NitInsertDi, rbChB_NitInsertDi })
-        r->setText(UiTextTable[UT_Disable]);
-    btnPsiEditor->setText(UiTextTable[UT_PsiSiEditor]);
-    gbPidMapping->setTitle(UiTextTable[UT_PidMapping]);
-    rbPidMap->setText(UiTextTable[UT_Yes]);
-    rbPidNotMap->setText(UiTextTable[UT_No]);
-    btnPidMappingSet->setText(UiTextTable[UT_Set]);
-    btnAdd->setText(UiTextTable[UT_Add]);
-    btnDelete->setText(UiTextTable[UT_Delete]);
-    btnModify_TT_Table->setText(UiTextTable[UT_Modify]);
-    btnSetTransparentTransmitTable->setText(UiTextTable[UT_Send]);
-    btnClear->setText(UiTextTable[UT_Clear]);
-    lvTransparentTransmit->setHeaderLabels({ UiTextTable[UT_InputChannel], UiTextTable[UT_OutputChannel],
-                                             UiTextTable[UT_OldPidHex], UiTextTable[UT_NewPidHex] });
-    Chart1->chart()->setTitle(UiTextTable[UT_RealtimeMonitor]);
+    ApplyTwoOutputTexts(*this);
 }
 
 void TfmMux_4Out::SetAddress(const QString& ip)
@@ -645,32 +423,9 @@ void TfmMux_4Out::Timer1Timer()
 
 // --- transparent-transmit list ---------------------------------------------------------------------
 
-void TfmMux_4Out::ShowTransparentRow(QTreeWidgetItem* row, const PidPassItem& item, const QString& outputText)
-{
-    row->setData(0, kRowChannel, item.Channel);
-    row->setData(0, kRowMask, item.OutputMask);
-    row->setData(0, kRowOld, item.OldPid);
-    row->setData(0, kRowNew, item.NewPid);
-    row->setText(0, Hex4(item.Channel));
-    row->setText(1, outputText);
-    row->setText(2, Hex4(item.OldPid));
-    row->setText(3, Hex4(item.NewPid));
-}
-
-void TfmMux_4Out::AddTransparentRow(const PidPassItem& item)
-{
-    ShowTransparentRow(new QTreeWidgetItem(lvTransparentTransmit), item, MaskText(item.OutputMask));
-}
-
 std::vector<PidPassItem> TfmMux_4Out::TransparentItems() const
 {
-    std::vector<PidPassItem> items;
-    for (int i = 0; i < lvTransparentTransmit->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = lvTransparentTransmit->topLevelItem(i);
-        items.push_back({ uint8_t(row->data(0, kRowChannel).toInt()), uint8_t(row->data(0, kRowMask).toInt()),
-                          uint16_t(row->data(0, kRowOld).toInt()), uint16_t(row->data(0, kRowNew).toInt()) });
-    }
-    return items;
+    return m_pidPass->Items();
 }
 
 void TfmMux_4Out::btnGetTransparentTransmitTableClick()
@@ -678,79 +433,27 @@ void TfmMux_4Out::btnGetTransparentTransmitTableClick()
     Mux47PidPassTables tables {};
     if (!m_model->ReadPidPassTables(&tables))
         return;
-    lvTransparentTransmit->clear();
-    for (const PidPassItem& item : PidPassItemsOfTables(tables))
-        AddTransparentRow(item);
+    m_pidPass->Show(PidPassItemsOfTables(tables));
 }
 
 void TfmMux_4Out::btnClearClick()
 {
-    lvTransparentTransmit->clear();
+    m_pidPass->Clear();
 }
 
 void TfmMux_4Out::btnDeleteClick()
 {
-    delete FirstSelectedRow(lvTransparentTransmit);
-}
-
-bool TfmMux_4Out::ItemFromDialog(TfrmTransparentTransmit* dialog, PidPassItem* item, QString* outputText)
-{
-    try {
-        const int channel = HexStrToInt(dialog->edtInChId->text());
-        const int oldPid = HexStrToInt(dialog->edtOldPid->text());
-        const int newPid = HexStrToInt(dialog->edtNewPid->text());
-        // The list carries input channels 1 to 8 and 16-bit PIDs only.
-        if (channel < 1 || channel > kMux47Channels || oldPid < 0 || oldPid > 0xFFFF || newPid < 0 || newPid > 0xFFFF) {
-            ShowMessage(this, UiTextTable[UT_InputChannel] + QStringLiteral(" 1~8, PID 0x0000~0xFFFF"));
-            return false;
-        }
-        item->Channel = uint8_t(channel);
-        item->OutputMask = uint8_t(SelectedObject(TStringsRef(dialog->edtOutChId)));
-        item->OldPid = uint16_t(oldPid);
-        item->NewPid = uint16_t(newPid);
-        *outputText = dialog->edtOutChId->currentText();
-        return true;
-    } catch (const std::invalid_argument& error) {
-        ShowConvertError(this, error);
-        return false;
-    }
+    m_pidPass->DeleteSelected();
 }
 
 void TfmMux_4Out::btnAddClick()
 {
-    TfrmTransparentTransmit dialog(this);
-    dialog.edtInChId->clear();
-    dialog.edtOutChId->setCurrentIndex(0);
-    dialog.edtOldPid->clear();
-    dialog.edtNewPid->clear();
-    LocaliseTransparentTransmit(&dialog);
-    if (ExecModal(&dialog) != QDialog::Accepted)
-        return;
-    PidPassItem item;
-    QString outputText;
-    if (!ItemFromDialog(&dialog, &item, &outputText))
-        return;
-    ShowTransparentRow(new QTreeWidgetItem(lvTransparentTransmit), item, outputText);
+    m_pidPass->Add();
 }
 
 void TfmMux_4Out::btnModify_TT_TableClick()
 {
-    QTreeWidgetItem* row = FirstSelectedRow(lvTransparentTransmit);
-    if (!row)
-        return;
-    TfrmTransparentTransmit dialog(this);
-    dialog.edtInChId->setText(QString::number(row->data(0, kRowChannel).toInt()));
-    dialog.edtOutChId->setCurrentIndex(IndexOfObject(TStringsRef(dialog.edtOutChId), row->data(0, kRowMask).toInt()));
-    dialog.edtOldPid->setText(QString::asprintf("%.4X", unsigned(row->data(0, kRowOld).toInt())));
-    dialog.edtNewPid->setText(QString::asprintf("%.4X", unsigned(row->data(0, kRowNew).toInt())));
-    LocaliseTransparentTransmit(&dialog);
-    if (ExecModal(&dialog) != QDialog::Accepted)
-        return;
-    PidPassItem item;
-    QString outputText;
-    if (!ItemFromDialog(&dialog, &item, &outputText))
-        return;
-    ShowTransparentRow(row, item, outputText);
+    m_pidPass->Modify();
 }
 
 void TfmMux_4Out::btnSetTransparentTransmitTableClick()

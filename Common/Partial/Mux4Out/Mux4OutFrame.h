@@ -9,6 +9,8 @@
 // Every exchange runs on a worker in the page's name (DeviceCall); the monitor's tick is
 // skipped while one is in flight.
 #include "Partial/Mux4Out/Mux4OutModel.h"
+#include "Partial/Mux4Out/PidPassList.h"
+#include "Partial/Mux4Out/TwoOutputSheets.h"
 
 #include <QFrame>
 #include <QString>
@@ -29,7 +31,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TfmNIT;
 
-class TfmMux_4Out : public QFrame {
+class TfmMux_4Out : public QFrame, public TTwoOutputSheets {
     Q_OBJECT
 
 public:
@@ -54,83 +56,7 @@ public:
     static int MaxRateA;
     static int MaxRateB;
 
-    // --- controls --------------------------------------------------------------------
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* tbsChunnelData = nullptr;
-    QWidget* tbsRemoteParameters = nullptr;
-    QWidget* tbsPidTransparentTransport = nullptr;
-    QWidget* tbsRealTimeData = nullptr;
-    QWidget* tbsNitTable = nullptr;
-
-    QTreeWidget* tvInputProgram = nullptr;
-    QTreeWidget* tvOut1Program = nullptr;
-    QTreeWidget* tvOut2Program = nullptr;
-    QPushButton* btnRefreshInput = nullptr;
-    QPushButton* btnSelectChaPrg = nullptr;
-    QPushButton* btnSelectChbPrg = nullptr;
-    QPushButton* btnUnSelect = nullptr;
-    QPushButton* btnModifPrg = nullptr;
-    QPushButton* btnRefreshCha = nullptr;
-    QPushButton* btnRefreshChb = nullptr;
-    QLabel* lblTimeOut = nullptr;
-    QLineEdit* edtMuxTimeout = nullptr;
-
-    QGroupBox* gbChunnelA = nullptr;
-    QGroupBox* gbChunnelB = nullptr;
-    QLineEdit* edtbOutput_stream_A = nullptr;
-    QLineEdit* edtbOutput_stream_B = nullptr;
-    QPushButton* btnGet_Output_stream_A = nullptr;
-    QPushButton* btnGet_Output_stream_B = nullptr;
-    QPushButton* btnSet_Output_stream_A = nullptr;
-    QPushButton* btnSet_Output_stream_B = nullptr;
-    QLineEdit* edtStreamId_A = nullptr;
-    QLineEdit* edtStreamId_B = nullptr;
-    QPushButton* btnGetStreamId_A = nullptr;
-    QPushButton* btnGetStreamId_B = nullptr;
-    QPushButton* btnSetStreamId_A = nullptr;
-    QPushButton* btnSetStreamId_B = nullptr;
-    QRadioButton* rbSDT_InsertA = nullptr;
-    QRadioButton* rbSDT_InsertADisable = nullptr;
-    QRadioButton* rbSDT_InsertB = nullptr;
-    QRadioButton* rbSDT_InsertBDisable = nullptr;
-    QPushButton* btnChASdtInsertGet = nullptr;
-    QPushButton* btnChASdtInsertSet = nullptr;
-    QPushButton* btnChBSdtInsertGet = nullptr;
-    QPushButton* btnChBSdtInsertSet = nullptr;
-    QRadioButton* rbChA_NitInsertEn = nullptr;
-    QRadioButton* rbChA_NitInsertDi = nullptr;
-    QRadioButton* rbChB_NitInsertEn = nullptr;
-    QRadioButton* rbChB_NitInsertDi = nullptr;
-    QPushButton* btnChANitInsertGet = nullptr;
-    QPushButton* btnChANitInsertSet = nullptr;
-    QPushButton* btnChBNitInsertGet = nullptr;
-    QPushButton* btnChBNitInsertSet = nullptr;
-    QPushButton* btnPsiEditor = nullptr;
-    QGroupBox* gbPidMapping = nullptr;
-    QRadioButton* rbPidMap = nullptr;
-    QRadioButton* rbPidNotMap = nullptr;
-    QPushButton* btnPidMappingGet = nullptr;
-    QPushButton* btnPidMappingSet = nullptr;
-
-    QTreeWidget* lvTransparentTransmit = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnDelete = nullptr;
-    QPushButton* btnModify_TT_Table = nullptr;
-    QPushButton* btnGetTransparentTransmitTable = nullptr;
-    QPushButton* btnSetTransparentTransmitTable = nullptr;
-    QPushButton* btnClear = nullptr;
-
-    QLineEdit* edtCurPrgCount1 = nullptr;
-    QLineEdit* edtCurStream1 = nullptr;
-    QLineEdit* edtMaxStream1 = nullptr;
-    QLineEdit* edtCurPrgCount2 = nullptr;
-    QLineEdit* edtCurStream2 = nullptr;
-    QLineEdit* edtMaxStream2 = nullptr;
-    QChartView* Chart1 = nullptr;
-    QLineSeries* Series1 = nullptr;
-    QLineSeries* Series2 = nullptr;
-
-    TfmNIT* fmNIT1 = nullptr;
+    // --- controls (the shared ones are TTwoOutputSheets') -----------------------------
     QTimer* Timer1 = nullptr;
 
     // --- handlers --------------------------------------------------------------------
@@ -171,17 +97,10 @@ protected:
 
 private:
     void BuildControls();
-    QWidget* BuildChannelDataSheet();
-    QWidget* BuildParametersSheet();
-    QWidget* BuildPidPassSheet();
-    QWidget* BuildMonitorSheet();
+    void BuildParametersSheet();
     QGroupBox* BuildOutputGroup(int output);
-    void ResetTree(QTreeWidget* tree, const QString& rootText);
-    void AddTransparentRow(const PidPassItem& item);
-    void ShowTransparentRow(QTreeWidgetItem* row, const PidPassItem& item, const QString& outputText);
-    // The dialog's entry as a row; false after the operator was told what is wrong.
-    bool ItemFromDialog(class TfrmTransparentTransmit* dialog, PidPassItem* item, QString* outputText);
 
     std::unique_ptr<TMux_4OutMul> m_model;
+    std::unique_ptr<TPidPassList> m_pidPass;
     QWidget* m_shownSheet = nullptr;
 };

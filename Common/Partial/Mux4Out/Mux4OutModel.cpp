@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kImageRouted = 4;
 constexpr int kImageNotRouted = 6;
+constexpr int kImageRoot = 0;
 constexpr int kImageChannel = 3;
 constexpr uint16_t kParamIds[4] = { kMux47RateA, kMux47RateB, kMux47TsIdA, kMux47TsIdB };
 
@@ -55,6 +56,52 @@ void ShowServerSetFault(QWidget* parent)
 QTreeWidgetItem* AddTreeChild(const QString& text, QTreeWidget* tree, QTreeWidgetItem* parent, int image, int data)
 {
     return AddChildNode(text, tree, parent, image, QVariant(data));
+}
+
+QTreeWidgetItem* ResetProgramTree(QTreeWidget* tree, const QString& rootText, int channels)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        FreeNodeData(tree->topLevelItem(i));
+    tree->clear();
+    QTreeWidgetItem* root = AddTreeChild(rootText, tree, nullptr, kImageRoot, 0);
+    root->setData(0, Qt::UserRole, QVariant());
+    for (int ch = 1; ch <= channels; ++ch)
+        AddTreeChild(ChannelNodeText(ch), tree, root, kImageChannel, ch);
+    return root;
+}
+
+void FillProgramTreeChannel(const PrgTable& table, QTreeWidgetItem* channelNode, const QTreeWidget* inputTree,
+                            const QTreeWidget* outATree, const QTreeWidget* outBTree)
+{
+    if (!IsChNode(channelNode))
+        return;
+    const int ch = GetChNo(channelNode);
+    const QTreeWidget* tree = channelNode->treeWidget();
+    if (tree == inputTree)
+        FillInputChannelNode(table, channelNode, ch);
+    else if (tree == outATree)
+        FillOutputChannelNode(table, channelNode, ch, 1);
+    else if (tree == outBTree)
+        FillOutputChannelNode(table, channelNode, ch, 2);
+}
+
+void RefreshOutputTree(QTreeWidget* tree, int channels, QWidget* owner,
+                       const std::function<bool(int, QTreeWidgetItem*)>& fill)
+{
+    QTreeWidgetItem* root = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
+    if (!root)
+        return;
+    ClearChildNodes(root);
+    bool failed = false;
+    for (int ch = 1; ch <= channels; ++ch) {
+        QTreeWidgetItem* node = AddTreeChild(ChannelNodeText(ch), tree, root, kImageChannel, ch);
+        // One message for the whole refresh: the channels that came are still shown.
+        if (!fill(ch, node))
+            failed = true;
+    }
+    root->setExpanded(true);
+    if (failed)
+        ShowServerGetFault(owner);
 }
 
 QString ChannelNodeText(int channel)
@@ -263,43 +310,23 @@ bool TMux_4OutMul::ReadOutputTable(int channel, int flag)
 
 void TMux_4OutMul::FillChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode)
 {
-    if (!IsChNode(channelNode))
-        return;
-    const int ch = GetChNo(channelNode);
-    QTreeWidget* tree = channelNode->treeWidget();
-    if (tree == m_inputTree)
-        FillInputChannelNode(table, channelNode, ch);
-    else if (tree == m_outATree)
-        FillOutputChannelNode(table, channelNode, ch, 1);
-    else if (tree == m_outBTree)
-        FillOutputChannelNode(table, channelNode, ch, 2);
+    FillProgramTreeChannel(table, channelNode, m_inputTree, m_outATree, m_outBTree);
 }
 
 void TMux_4OutMul::RefreshOutput(QTreeWidget* tree)
 {
-    QTreeWidgetItem* root = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
-    if (!root)
-        return;
-    ClearChildNodes(root);
-    bool failed = false;
-    for (int ch = 1; ch <= kMux47Channels; ++ch) {
-        QTreeWidgetItem* node = AddTreeChild(ChannelNodeText(ch), tree, root, kImageChannel, ch);
-        // One message for the whole refresh: the channels that came are still shown.
+    RefreshOutputTree(tree, kMux47Channels, m_owner, [this](int ch, QTreeWidgetItem* node) {
         const ListRead read = DeviceCall(m_owner, [peer = SelectedPeer(m_ip), ch,
                                                   timeout = DeviceTimeoutMs(DeviceTimeout::Out4Mux)] {
             ListRead r;
             r.Result = ReadMux47OutputList(peer, ch, 0, timeout, &r.List);
             return r;
         });
-        if (!read.Result || !ParseMux47PrgList(PrgListFormat, read.List, OutTable(ch))) {
-            failed = true;
-            continue;
-        }
+        if (!read.Result || !ParseMux47PrgList(PrgListFormat, read.List, OutTable(ch)))
+            return false;
         FillChannelNode(OutTable(ch), node);
-    }
-    root->setExpanded(true);
-    if (failed)
-        ShowGetFault();
+        return true;
+    });
 }
 
 void TMux_4OutMul::RefreshOutputA() { RefreshOutput(m_outATree); }

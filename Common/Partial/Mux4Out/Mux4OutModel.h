@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,6 +116,21 @@ void ShowServerSetFault(QWidget* parent);
 QTreeWidgetItem* AddTreeChild(const QString& text, QTreeWidget* tree, QTreeWidgetItem* parent, int image, int data);
 // "CH<ch>" as the channel nodes read before their lists came.
 QString ChannelNodeText(int channel);
+// The tree emptied (what its nodes own freed) and built again: one root (image 0, no data)
+// and under it the nodes of channels 1..channels (image 3, data = channel, "CH<ch>").
+// Returns the root.
+QTreeWidgetItem* ResetProgramTree(QTreeWidget* tree, const QString& rootText, int channels);
+// A channel node of one of the three program trees filled from its table: the input
+// tree's with FillInputChannelNode, output A's and B's with FillOutputChannelNode for
+// output 1 or 2. Nothing for a node that is no channel node or of another tree.
+void FillProgramTreeChannel(const PrgTable& table, QTreeWidgetItem* channelNode, const QTreeWidget* inputTree,
+                            const QTreeWidget* outATree, const QTreeWidget* outBTree);
+// An output tree read again: under its root the nodes of channels 1..channels, each handed
+// to `fill` (channel, node), which reads the channel's list and fills the node, false when
+// the list did not come. The channels that came are shown; one "Server Get Fault" (over
+// owner) says that some did not.
+void RefreshOutputTree(QTreeWidget* tree, int channels, QWidget* owner,
+                       const std::function<bool(int, QTreeWidgetItem*)>& fill);
 // An input program's node text: "Program <index + 1> <trimmed name>" followed by -->A or
 // -->B for output 1 or 2.
 QString InputProgramText(const PrgInfo& record, int index, int output);

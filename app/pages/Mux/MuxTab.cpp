@@ -2,6 +2,7 @@
 
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "Multiplexer/MuxMonitor.h"
+#include "Multiplexer/MuxTabWidgets.h"
 #include "OutputProgramDialog/OutputProgramDialog.h"
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "dialogs/TAboutBox5.h"
@@ -50,36 +51,6 @@ QLineEdit* CaEdit(QWidget* parent, const char* name)
 QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 {
     return Named(new QPushButton(text, parent), name);
-}
-
-QTreeWidget* ProgramTree(QWidget* parent, const char* name, const QString& rootText)
-{
-    auto* tree = Named(new QTreeWidget(parent), name);
-    tree->setHeaderHidden(true);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QTreeWidgetItem* root = AddChildNode(rootText, tree, nullptr, 0, QVariant());
-    for (int ch = 1; ch <= kMuxChannels; ++ch)
-        AddChildNode(QStringLiteral("CH%1").arg(ch), nullptr, root, 3, QVariant());
-    return tree;
-}
-
-void CollapseAll(QTreeWidgetItem* node)
-{
-    for (int i = 0; i < node->childCount(); ++i)
-        CollapseAll(node->child(i));
-    node->setExpanded(false);
-}
-
-void ExpandAll(QTreeWidgetItem* node)
-{
-    node->setExpanded(true);
-    for (int i = 0; i < node->childCount(); ++i)
-        ExpandAll(node->child(i));
-}
-
-QRadioButton* Radio(QWidget* parent, const char* name, const QString& text)
-{
-    return Named(new QRadioButton(text, parent), name);
 }
 
 } // namespace
@@ -132,10 +103,8 @@ TMuxTab::~TMuxTab()
 void TMuxTab::BuildChannelPage()
 {
     auto* grid = new QGridLayout(TabSheet31);
-    TreeView2 = ProgramTree(TabSheet31, "TreeView2", QStringLiteral("Input Information"));
-    TreeView3 = ProgramTree(TabSheet31, "TreeView3", QStringLiteral("Outpu Information"));
-    TreeView2->setAccessibleName(QStringLiteral("Input Information"));
-    TreeView3->setAccessibleName(QStringLiteral("Outpu Information"));
+    TreeView2 = NewProgramTree(TabSheet31, "TreeView2", QStringLiteral("Input Information"), kMuxChannels);
+    TreeView3 = NewProgramTree(TabSheet31, "TreeView3", QStringLiteral("Outpu Information"), kMuxChannels);
     grid->addWidget(TreeView2, 0, 0);
     grid->addWidget(TreeView3, 0, 2);
 
@@ -177,27 +146,13 @@ void TMuxTab::BuildChannelPage()
     grid->addWidget(caGroup(QStringLiteral("Input CA"), Edit90, Edit91, Edit98, Edit99), 1, 0);
     grid->addWidget(caGroup(QStringLiteral("Output CA"), Edit88, Edit89, Edit100, Edit101), 1, 2);
 
-    const auto layers = [this](QTreeWidget* tree, QRadioButton*& l1, const char* n1, QRadioButton*& l2,
-                               const char* n2, QRadioButton*& l3, const char* n3) {
-        auto* box = new QGroupBox(TabSheet31);
-        auto* row = new QHBoxLayout(box);
-        l1 = Radio(box, n1, QStringLiteral("Layer1"));
-        l2 = Radio(box, n2, QStringLiteral("Layer2"));
-        l3 = Radio(box, n3, QStringLiteral("Layer3"));
-        int layer = 1;
-        for (QRadioButton* r : { l1, l2, l3 }) {
-            row->addWidget(r);
-            connect(r, &QRadioButton::clicked, this, [this, tree, layer] { LayerClick(tree, layer); });
-            ++layer;
-        }
-        l1->setChecked(true);
-        return box;
-    };
-    grid->addWidget(layers(TreeView2, RadioButton23, "RadioButton23", RadioButton24, "RadioButton24", RadioButton26,
-                           "RadioButton26"),
+    grid->addWidget(NewLayerRadios(TabSheet31, { &RadioButton23, &RadioButton24, &RadioButton26 },
+                                   { "RadioButton23", "RadioButton24", "RadioButton26" },
+                                   [this](int layer) { LayerClick(TreeView2, layer); }),
                     2, 0);
-    grid->addWidget(layers(TreeView3, RadioButton25, "RadioButton25", RadioButton27, "RadioButton27", RadioButton28,
-                           "RadioButton28"),
+    grid->addWidget(NewLayerRadios(TabSheet31, { &RadioButton25, &RadioButton27, &RadioButton28 },
+                                   { "RadioButton25", "RadioButton27", "RadioButton28" },
+                                   [this](int layer) { LayerClick(TreeView3, layer); }),
                     2, 2);
 
     connect(BitBtn3, &QPushButton::clicked, this, &TMuxTab::BitBtn3Click);
@@ -211,45 +166,14 @@ void TMuxTab::BuildChannelPage()
 void TMuxTab::BuildSettingsPage()
 {
     auto* layout = new QVBoxLayout(TabSheet32);
-    auto* stream = new QGroupBox(QStringLiteral("Stream "), TabSheet32);
-    auto* streamRow = new QHBoxLayout(stream);
-    auto* rateLabel = Named(new QLabel(QStringLiteral("Output Bitrate"), stream), "lblOutputBitrate");
-    Edit18 = Named(new QLineEdit(QStringLiteral("54.000"), stream), "Edit18");
-    Edit18->setMaxLength(7);
-    rateLabel->setBuddy(Edit18);
-    BitBtn6 = Button(stream, "BitBtn6", QStringLiteral("Read"));
-    BitBtn7 = Button(stream, "BitBtn7", QStringLiteral("Setting"));
-    streamRow->addWidget(rateLabel);
-    streamRow->addWidget(Edit18);
-    streamRow->addWidget(new QLabel(QStringLiteral("Mbps"), stream));
-    streamRow->addWidget(BitBtn6);
-    streamRow->addWidget(BitBtn7);
-    layout->addWidget(stream);
-
-    auto* tsId = new QGroupBox(QStringLiteral("TS_ID"), TabSheet32);
-    auto* tsRow = new QHBoxLayout(tsId);
-    auto* tsLabel = Named(new QLabel(QStringLiteral("Transport Stream ID"), tsId), "lblTransportStreamId");
-    Edit19 = Named(new QLineEdit(QStringLiteral("0"), tsId), "Edit19");
-    Edit19->setMaxLength(5);
-    tsLabel->setBuddy(Edit19);
-    BitBtn8 = Button(tsId, "BitBtn8", QStringLiteral("Read"));
-    BitBtn9 = Button(tsId, "BitBtn9", QStringLiteral("Setting"));
-    tsRow->addWidget(tsLabel);
-    tsRow->addWidget(Edit19);
-    tsRow->addWidget(BitBtn8);
-    tsRow->addWidget(BitBtn9);
-    layout->addWidget(tsId);
-
-    auto* sdt = new QGroupBox(QStringLiteral("SDT"), TabSheet32);
-    auto* sdtRow = new QHBoxLayout(sdt);
-    RadioButton67 = Radio(sdt, "RadioButton67", QStringLiteral("Enable"));
-    RadioButton68 = Radio(sdt, "RadioButton68", QStringLiteral("Disable"));
-    RadioButton67->setChecked(true);
-    BitBtn18 = Button(sdt, "BitBtn18", QStringLiteral("Read"));
-    BitBtn19 = Button(sdt, "BitBtn19", QStringLiteral("Setting"));
-    for (QWidget* w : std::initializer_list<QWidget*> { RadioButton67, RadioButton68, BitBtn18, BitBtn19 })
-        sdtRow->addWidget(w);
-    layout->addWidget(sdt);
+    AddMuxStreamGroups(TabSheet32, layout,
+                       { QStringLiteral("Stream "), QStringLiteral("Output Bitrate"),
+                         QStringLiteral("Transport Stream ID"), QStringLiteral("Enable"), "lblOutputBitrate",
+                         "lblTransportStreamId",
+                         { "Edit18", "BitBtn6", "BitBtn7", "Edit19", "BitBtn8", "BitBtn9", "RadioButton67",
+                           "RadioButton68", "BitBtn18", "BitBtn19" } },
+                       { &Edit18, &BitBtn6, &BitBtn7, &Edit19, &BitBtn8, &BitBtn9, &RadioButton67, &RadioButton68,
+                         &BitBtn18, &BitBtn19 });
     layout->addStretch();
 
     BindKeySet(Edit18, kKeysDigits | kKeysDot);
@@ -264,22 +188,11 @@ void TMuxTab::BuildSettingsPage()
 
 void TMuxTab::BuildMonitorPage()
 {
-    auto* layout = new QVBoxLayout(TabSheet33);
-    auto* texts = new QHBoxLayout();
-    edtMulCurPrgNum = Named(new QLineEdit(TabSheet33), "edtMulCurPrgNum");
-    edtMulCurBitRate = Named(new QLineEdit(TabSheet33), "edtMulCurBitRate");
-    edtMulCurMaxBitRate = Named(new QLineEdit(TabSheet33), "edtMulCurMaxBitRate");
-    edtMulCurPrgNum->setAccessibleName(QStringLiteral("Program count"));
-    edtMulCurBitRate->setAccessibleName(QStringLiteral("Bit rate"));
-    edtMulCurMaxBitRate->setAccessibleName(QStringLiteral("Highest bit rate"));
-    for (QLineEdit* e : { edtMulCurPrgNum, edtMulCurBitRate, edtMulCurMaxBitRate }) {
-        e->setReadOnly(true);
-        texts->addWidget(e);
-    }
-    layout->addLayout(texts);
-    Chart1 = Named(new TBitRateChart(TabSheet33), "Chart1");
-    layout->addWidget(Chart1);
-    MuxMonitor().SetDisplay(true, { edtMulCurPrgNum, edtMulCurBitRate, edtMulCurMaxBitRate, Chart1, tabMux });
+    BuildMuxMonitorPage(TabSheet33, tabMux, true, { &edtMulCurPrgNum, &edtMulCurBitRate, &edtMulCurMaxBitRate },
+                        { "edtMulCurPrgNum", "edtMulCurBitRate", "edtMulCurMaxBitRate" },
+                        { QStringLiteral("Program count"), QStringLiteral("Bit rate"),
+                          QStringLiteral("Highest bit rate") },
+                        &Chart1, "Chart1");
 }
 
 // --- the window's hooks -------------------------------------------------------------------
@@ -477,20 +390,7 @@ void TMuxTab::TabSheet33Hide()
 
 void TMuxTab::LayerClick(QTreeWidget* tree, int layer)
 {
-    if (tree->topLevelItemCount() == 0)
-        return;
-    QTreeWidgetItem* root = tree->topLevelItem(0);
-    ExpandAll(root);
-    const int channels = std::min(root->childCount(), kMuxChannels);
-    if (layer == 1) {
-        for (int i = 0; i < channels; ++i)
-            CollapseAll(root->child(i));
-    } else if (layer == 2) {
-        for (int i = 0; i < channels; ++i)
-            for (int p = 0; p < root->child(i)->childCount(); ++p)
-                CollapseAll(root->child(i)->child(p));
-    }
-    tree->viewport()->update();
+    ShowProgramTreeLayer(tree, layer, kMuxChannels);
 }
 
 void TMuxTab::edtOut2MuxTimeoutChange(const QString& text)

@@ -1,9 +1,9 @@
 // Local Save and Local Load of the multiplexer: its configuration file.
 #include "pages/Mux/TMuxTab.h"
 
+#include "Multiplexer/MuxConfigTab.h"
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "Progress/Progress.h"
-#include "platform/core/ReplaceFile.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
@@ -11,7 +11,6 @@
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/Validators.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,39 +20,16 @@
 
 namespace {
 
-constexpr uint8_t kDeviceBlockRead[] = { 0x47, 0x43, 0x11, 0x00 };
-constexpr uint8_t kDeviceBlockWrite[] = { 0x47, 0x43, 0x11, 0x01 };
-
-// The reads that the file keeps for a later load. Each must come: an empty table stored
-// for a device that did not answer would clear the device's table when the file is loaded.
-struct StoredReads {
-    bool whole = false;
-    std::array<std::vector<uint8_t>, kMuxChannels> pidSlots;
-    std::vector<uint8_t> block;
-};
-
-StoredReads ReadStoredTables(const Peer& device, int timeoutMs)
+// The count and pairs of a PID table reply, from its byte 3.
+std::optional<std::vector<uint8_t>> ReadPidSlot(const Peer& device, int ch, int timeoutMs)
 {
-    StoredReads out;
-    for (int ch = 1; ch <= kMuxChannels; ++ch) {
-        std::array<uint8_t, kMuxPidTableSize> reply {};
-        const auto request = MuxPidTableCmd(ch);
-        const ExchangeResult r = UdpTransactUntraced(device, request, reply, timeoutMs);
-        std::vector<MuxPidPair> pairs;
-        const auto came = std::span<const uint8_t>(reply).first(size_t(r.length));
-        if (!r || !DecodeMuxPidTable(came, &pairs))
-            return out;
-        // The count and its pairs, as the device's table write takes them back.
-        out.pidSlots[size_t(ch - 1)].assign(came.begin() + 3, came.begin() + 4 + std::ptrdiff_t(4 * pairs.size()));
-    }
-    std::vector<uint8_t> reply(kMuxConfigBlockMax + 4);
-    const ExchangeResult r = UdpTransactUntraced(device, kDeviceBlockRead, reply, timeoutMs);
-    if (!r)
-        return out;
-    if (r.length > 4)
-        out.block.assign(reply.begin() + 4, reply.begin() + r.length);
-    out.whole = true;
-    return out;
+    std::array<uint8_t, kMuxPidTableSize> reply {};
+    const ExchangeResult r = UdpTransactUntraced(device, MuxPidTableCmd(ch), reply, timeoutMs);
+    std::vector<MuxPidPair> pairs;
+    const auto came = std::span<const uint8_t>(reply).first(size_t(r.length));
+    if (!r || !DecodeMuxPidTable(came, &pairs))
+        return std::nullopt;
+    return std::vector<uint8_t>(came.begin() + 3, came.begin() + 4 + std::ptrdiff_t(4 * pairs.size()));
 }
 
 } // namespace
@@ -72,40 +48,21 @@ void TMuxTab::SaveConfig(const QString& fileName)
     BitBtn6Click();
     BitBtn8Click();
     BitBtn18Click();
-    try {
-        config->RateMbps = StrToFloat(Edit18->text());
-        config->TsId = HexStrToInt(Edit19->text());
-    } catch (const EConvertError& e) {
-        ShowConvertError(tabMux, e);
+    if (!MuxConfigSettingsOf(tabMux, Edit18->text(), Edit19->text(), config.get()))
         return;
-    }
     config->Sdt = RadioButton67->isChecked() ? 1 : 0;
-    const StoredReads reads = RunUnderProgress(tabMux, [device, timeout = Timeouts.ConfigRead] {
-        return ReadStoredTables(device, timeout);
-    });
-    if (!reads.whole) {
-        ShowOperationFailed(tabMux);
-        return;
-    }
-    config->PidSlots = reads.pidSlots;
-    config->Block = reads.block;
-    const QByteArray image = EncodeMuxConfigFile(*config);
-    if (image.isEmpty() || !WriteFileReplacing(fileName, image))
-        ShowMessage(tabMux, QStringLiteral("To Save File  Failed."));
+    FinishMuxConfigSave(tabMux, fileName, device, Timeouts.ConfigRead, kMuxConfigBlockMax, ReadPidSlot, config.get(),
+                        [&config] { return EncodeMuxConfigFile(*config); });
 }
 
 void TMuxTab::LoadConfig(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(tabMux, QStringLiteral("To Open File  Failed."));
+    const auto image = ReadMuxConfigImage(tabMux, fileName, kMuxConfigFileSize);
+    if (!image)
         return;
-    }
-    const QByteArray image = file.read(kMuxConfigFileSize + 1);
-    file.close();
     auto config = std::make_unique<MuxConfig>();
     // Nothing goes to the device from a file that is not whole and sendable.
-    if (DecodeMuxConfigFile(image, config.get()) != MuxConfigStatus::Ok) {
+    if (DecodeMuxConfigFile(*image, config.get()) != MuxConfigStatus::Ok) {
         ShowOperationFailed(tabMux);
         return;
     }
@@ -159,26 +116,10 @@ void TMuxTab::LoadConfig(const QString& fileName)
     }
     BitBtn45Click();
 
-    const auto sendAll = [this](const std::vector<std::vector<uint8_t>>& datagrams) {
-        return DeviceCall(tabMux, [device = Peer(Device()), &datagrams] {
-            bool all = true;
-            for (const auto& d : datagrams)
-                all = UdpTransactUntraced(device, d, {}, 0) && all;
-            return all;
-        });
-    };
-    std::vector<std::vector<uint8_t>> pidTables;
-    for (int ch = 1; ch <= kMuxChannels; ++ch) {
-        std::vector<uint8_t> d { 0x47, 0x12, uint8_t(ch) };
-        const auto& slot = config->PidSlots[size_t(ch - 1)];
-        d.insert(d.end(), slot.begin(), slot.end());
-        pidTables.push_back(std::move(d));
-    }
-    const bool pidsSent = sendAll(pidTables);
+    constexpr uint8_t kPidTableWrite[] = { 0x47, 0x12 };
+    const bool pidsSent = SendMuxPidSlots(tabMux, Device(), kPidTableWrite, config->PidSlots);
     BitBtn16Click();
-    std::vector<uint8_t> block(std::begin(kDeviceBlockWrite), std::end(kDeviceBlockWrite));
-    block.insert(block.end(), config->Block.begin(), config->Block.end());
-    const bool blockSent = sendAll({ block });
+    const bool blockSent = SendMuxDeviceBlock(tabMux, Device(), config->Block);
     frPidFilter1->btnGetPidFilterTable->click();
     if (!pidsSent || !blockSent)
         ShowOperationFailed(tabMux);

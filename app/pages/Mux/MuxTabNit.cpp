@@ -1,7 +1,7 @@
 // The "NITParameters " page of the multiplexer tab: the NIT list, its file and its send.
 #include "pages/Mux/TMuxTab.h"
 
-#include "NitOperateDialog/NitOperateDialog.h"
+#include "Multiplexer/MuxTabWidgets.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
@@ -25,7 +25,6 @@
 namespace {
 
 constexpr uint8_t kMuxNitSendCmd[] = { 0x47, 0x04 };
-constexpr int kNitLines = 4;
 
 } // namespace
 
@@ -45,15 +44,10 @@ void TMuxTab::BuildNitPage()
     BindKeySet(Edit313, kKeysDigits);
     layout->addWidget(params);
 
-    ListView1 = Named(new QTreeWidget(TabSheet34), "ListView1");
-    ListView1->setRootIsDecorated(false);
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setHeaderLabels({ QStringLiteral("TS_Stream_ID"), QStringLiteral("Org_Net_ID"),
-                                 QStringLiteral("Frequency（MHz）"), QStringLiteral("Symbol_Rate（MBound）"),
-                                 QStringLiteral("QAM Parameters") });
-    ListView1->setAccessibleName(QStringLiteral("NIT list"));
+    ListView1 = NewMuxNitList(TabSheet34, "ListView1",
+                              { QStringLiteral("TS_Stream_ID"), QStringLiteral("Org_Net_ID"),
+                                QStringLiteral("Frequency（MHz）"), QStringLiteral("Symbol_Rate（MBound）"),
+                                QStringLiteral("QAM Parameters") });
     layout->addWidget(ListView1);
 
     CheckBox1 = Named(new QCheckBox(QStringLiteral("Replace NIT"), TabSheet34), "CheckBox1");
@@ -86,107 +80,24 @@ void TMuxTab::BuildNitPage()
 
 void TMuxTab::CheckBox1Click()
 {
-    const bool on = CheckBox1->isChecked();
-    for (QPushButton* b : { BitBtn10, BitBtn84, BitBtn85, BitBtn86, BitBtn89 })
-        b->setEnabled(on);
-    ListView1->setEnabled(on);
-    // Grid lines stand for an editable list; the button-face colour for a locked one.
-    ListView1->setAlternatingRowColors(on);
-    QPalette palette = ListView1->palette();
-    palette.setColor(QPalette::Base, on ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Button));
-    ListView1->setPalette(palette);
-}
-
-QList<MuxNitRow> TMuxTab::NitRows() const
-{
-    QList<MuxNitRow> rows;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = ListView1->topLevelItem(i);
-        rows.append({ item->text(0), item->data(0, Qt::UserRole).toStringList() });
-    }
-    return rows;
-}
-
-void TMuxTab::AddNitRow(const MuxNitRow& row)
-{
-    auto* item = new QTreeWidgetItem(ListView1);
-    item->setText(0, row.Caption);
-    // The lines themselves are kept, so a list read from a file goes back as it came even
-    // when a row has more or fewer lines than the columns.
-    item->setData(0, Qt::UserRole, row.Lines);
-    for (int i = 0; i < row.Lines.size() && i < kNitLines; ++i)
-        item->setText(i + 1, row.Lines[i]);
-}
-
-// Shows the NIT Operate dialog filled from `start`; true when the operator confirmed, with
-// the dialog's texts in *row (empty texts possible).
-bool TMuxTab::RunNitDialog(const MuxNitRow& start, MuxNitRow* row)
-{
-    TAboutBox4* dialog = AboutBox4Form();
-    dialog->BitBtn1->setEnabled(true);
-    dialog->Edit1->setText(start.Caption);
-    const auto line = [&](int i) { return i < start.Lines.size() ? start.Lines[i] : QString(); };
-    dialog->Edit2->setText(line(0));
-    dialog->Edit3->setText(line(1));
-    dialog->Edit4->setText(line(2));
-    const int modulation = dialog->ComboBox1->findText(line(3));
-    if (modulation >= 0)
-        dialog->ComboBox1->setCurrentIndex(modulation);
-    ExecModal(dialog);
-    if (dialog->BitBtn1->isEnabled())
-        return false;
-    row->Caption = dialog->Edit1->text();
-    row->Lines = { dialog->Edit2->text(), dialog->Edit3->text(), dialog->Edit4->text(),
-                   dialog->ComboBox1->currentText() };
-    return true;
+    LockMuxNitList(ListView1, { BitBtn10, BitBtn84, BitBtn85, BitBtn86, BitBtn89 }, CheckBox1->isChecked());
 }
 
 void TMuxTab::BitBtn10Click()
 {
-    const MuxNitRow start { QString::number(ListView1->topLevelItemCount() + 1),
-                            { Edit313->text(), QStringLiteral("100"), QStringLiteral("6.875"),
-                              QLatin1String(kMuxNitModulations[3]) } };
-    MuxNitRow row;
-    if (!RunNitDialog(start, &row))
-        return;
-    if (row.Caption.isEmpty() || row.Lines[0].isEmpty() || row.Lines[1].isEmpty() || row.Lines[2].isEmpty()) {
-        ShowMessage(tabMux, QStringLiteral("Please Complete the Information"));
-        return;
-    }
-    AddNitRow(row);
-    BitBtn88->setEnabled(true);
+    if (AddMuxNitRowByDialog(tabMux, ListView1, Edit313->text(), QStringLiteral("Please Complete the Information")))
+        BitBtn88->setEnabled(true);
 }
 
 void TMuxTab::BitBtn84Click()
 {
-    QTreeWidgetItem* item = FirstSelectedRow(ListView1);
-    if (!item) {
-        ShowMessage(tabMux, QStringLiteral("Please Confirm Program Number"), QString(), MsgIcon::Warning);
-        return;
-    }
-    MuxNitRow row;
-    if (!RunNitDialog({ item->text(0), item->data(0, Qt::UserRole).toStringList() }, &row))
-        return;
-    if (row.Caption.isEmpty() || row.Lines[0].isEmpty() || row.Lines[1].isEmpty() || row.Lines[2].isEmpty()) {
-        ShowMessage(tabMux, QStringLiteral("Please Input value"));
-        return;
-    }
-    item->setText(0, row.Caption);
-    item->setData(0, Qt::UserRole, row.Lines);
-    for (int i = 0; i < kNitLines; ++i)
-        item->setText(i + 1, row.Lines[i]);
-    BitBtn88->setEnabled(true);
+    if (EditMuxNitRowByDialog(tabMux, ListView1))
+        BitBtn88->setEnabled(true);
 }
 
 void TMuxTab::BitBtn85Click()
 {
-    QTreeWidgetItem* item = FirstSelectedRow(ListView1);
-    if (!item) {
-        ShowMessage(tabMux, QStringLiteral("Please Confirm Program Number."));
-        return;
-    }
-    delete item;
-    if (ListView1->topLevelItemCount() == 0)
+    if (DeleteMuxNitRow(tabMux, ListView1, QStringLiteral("Please Confirm Program Number.")) && ListView1->topLevelItemCount() == 0)
         BitBtn88->setEnabled(false);
 }
 
@@ -202,7 +113,7 @@ void TMuxTab::BitBtn86Click()
         ShowMessage(tabMux, QStringLiteral("Data Null"));
         return;
     }
-    const auto image = EncodeMuxNitListFile(NitRows());
+    const auto image = EncodeMuxNitListFile(MuxNitRowsOf(ListView1));
     if (!image) {
         ShowMessage(tabMux, QStringLiteral("The list does not fit a NIT list file."));
         return;
@@ -240,7 +151,7 @@ void TMuxTab::BitBtn87Click()
     }
     ListView1->clear();
     for (const MuxNitRow& row : rows)
-        AddNitRow(row);
+        AddMuxNitRow(ListView1, row);
     BitBtn88->setEnabled(true);
 }
 
@@ -248,7 +159,8 @@ void TMuxTab::BitBtn88Click()
 {
     NitContent content;
     try {
-        content = MuxNitContentOfRows(uint16_t(StrToInt(Edit313->text())), Edit314->text(), NitRows());
+        content = MuxNitContentOfRows(uint16_t(StrToInt(Edit313->text())), Edit314->text(),
+                                      MuxNitRowsOf(ListView1));
     } catch (const EConvertError& e) {
         ShowConvertError(tabMux, e);
         return;

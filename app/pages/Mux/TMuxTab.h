@@ -213,10 +213,6 @@ private:
     // One exchange on a worker in the name of the tab; send-only when timeoutMs <= 0.
     ExchangeResult Exchange(std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs);
 
-    // The NIT list's rows as the file and the section see them.
-    QList<MuxNitRow> NitRows() const;
-    void AddNitRow(const MuxNitRow& row);
-    bool RunNitDialog(const MuxNitRow& start, MuxNitRow* row);
 
     // The channel's table came whole from this device: only then may a selection or a
     // program change be built from it.

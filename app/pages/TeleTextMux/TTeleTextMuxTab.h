@@ -55,6 +55,9 @@ struct TeleTextTabTimeouts {
     int ShortWrite = 200;     // org network id, intervals
     int SparePrograms = 1000;
     int PidPassRead = 300;
+    // The reads of a Local Save that the file replays later: a real wait, not the 1 ms in
+    // which a device never answers.
+    int ConfigRead = 1000;
 };
 
 class TTeleTextMuxTab : public QObject, public TBuiltInTab {
@@ -68,6 +71,9 @@ public:
     void DeviceSelected(const QString& ip, int port, bool online) override;
     void SelectionChanging() override;
     void AfterRemoteLoad() override;
+    ConfigFiles ConfigFileKind() const override { return ConfigFiles::MainDialog; }
+    void SaveConfig(const QString& fileName) override;
+    void LoadConfig(const QString& fileName) override;
     void SheetShown(QWidget* sheet) override;
     void SheetHidden(QWidget* sheet) override;
     void FormShow() override;
@@ -289,17 +295,13 @@ private:
     bool OutTableFromDevice(int channel, const Peer& device) const;
     bool AllOutTablesFromDevice(const Peer& device) const;
     // Output lists of all channels, applied in channel order; stops at the first that does
-    // not come.
-    void ReadOutputLists();
+    // not come. True when every channel came whole.
+    bool ReadOutputLists();
     // Input Ch of one channel node under the progress dialog; false when nothing came.
     bool ReadInputChannel(QTreeWidgetItem* node);
     void ShowInputChannel(int ch, QTreeWidgetItem* node);
     bool SetTeleTextPrgSelected(bool selected, QTreeWidgetItem* node);
 
-    // The NIT list's rows and parameters as the file and the section see them.
-    QList<MuxNitRow> NitRows() const;
-    void AddNitRow(const MuxNitRow& row);
-    bool RunNitDialog(const MuxNitRow& start, MuxNitRow* row);
     bool RunPidDialog(QTreeWidgetItem* row);
     void AddPidRow(const QString& channel, const QString& oldPid, const QString& newPid);
     // The rows of ListView9 as channels 1..8 of pairs; false after the conversion error.

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int kNitLines = 4;
-
 // The text as the 8-bit characters a file or a section carries; nothing when it holds
 // another character.
 std::optional<QByteArray> Latin1(const QString& text)
@@ -38,18 +36,6 @@ std::optional<QByteArray> Latin1(const QString& text)
     if (QString::fromLatin1(bytes) != text)
         return std::nullopt;
     return bytes;
-}
-
-void SetEditColour(QWidget* edit, bool on)
-{
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, on ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Button));
-    edit->setPalette(palette);
-}
-
-bool RowComplete(const MuxNitRow& row)
-{
-    return !row.Caption.isEmpty() && !row.Lines[0].isEmpty() && !row.Lines[1].isEmpty() && !row.Lines[2].isEmpty();
 }
 
 } // namespace
@@ -85,15 +71,9 @@ void TTeleTextMuxTab::BuildNitPage()
     privateForm->addRow(dataLabel, Edit121);
     layout->addWidget(gbPrivateDescriptor);
 
-    ListView8 = Named(new QTreeWidget(TabSheet50), "ListView8");
-    ListView8->setRootIsDecorated(false);
-    ListView8->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView8->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView8->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView8->setHeaderLabels({ QStringLiteral("TS_ID"), QStringLiteral("Org_Net_ID"),
-                                 QStringLiteral("Frequency（MHz）"), QStringLiteral("Symbol_Rate（MBound）"),
-                                 QStringLiteral("QAM Mode") });
-    ListView8->setAccessibleName(QStringLiteral("NIT list"));
+    ListView8 = NewMuxNitList(TabSheet50, "ListView8",
+                              { QStringLiteral("TS_ID"), QStringLiteral("Org_Net_ID"), QStringLiteral("Frequency（MHz）"),
+                                QStringLiteral("Symbol_Rate（MBound）"), QStringLiteral("QAM Mode") });
     layout->addWidget(ListView8);
 
     CheckBox9 = Named(new QCheckBox(QStringLiteral("Replace NIT"), TabSheet50), "CheckBox9");
@@ -141,13 +121,7 @@ void TTeleTextMuxTab::CheckBox10Click()
 
 void TTeleTextMuxTab::CheckBox9Click()
 {
-    const bool on = CheckBox9->isChecked();
-    for (QPushButton* b : { BitBtn69, BitBtn70, BitBtn71, BitBtn72, BitBtn74 })
-        b->setEnabled(on);
-    ListView8->setEnabled(on);
-    // Grid lines stand for an editable list; the button-face colour for a locked one.
-    ListView8->setAlternatingRowColors(on);
-    SetEditColour(ListView8, on);
+    LockMuxNitList(ListView8, { BitBtn69, BitBtn70, BitBtn71, BitBtn72, BitBtn74 }, CheckBox9->isChecked());
 }
 
 namespace {
@@ -179,67 +153,21 @@ void TTeleTextMuxTab::Edit122Exit()
     CheckHexPairs(tabMulTelet, Edit122);
 }
 
-QList<MuxNitRow> TTeleTextMuxTab::NitRows() const
-{
-    return MuxNitRowsOf(ListView8);
-}
-
-void TTeleTextMuxTab::AddNitRow(const MuxNitRow& row)
-{
-    AddMuxNitRow(ListView8, row);
-}
-
-bool TTeleTextMuxTab::RunNitDialog(const MuxNitRow& start, MuxNitRow* row)
-{
-    return RunMuxNitDialog(start, row);
-}
-
 void TTeleTextMuxTab::BitBtn69Click()
 {
-    const MuxNitRow start { QString::number(ListView8->topLevelItemCount() + 1),
-                            { Edit119->text(), QStringLiteral("100"), QStringLiteral("6.875"),
-                              QLatin1String(kMuxNitModulations[3]) } };
-    MuxNitRow row;
-    if (!RunNitDialog(start, &row))
-        return;
-    if (!RowComplete(row)) {
-        ShowMessage(tabMulTelet, QStringLiteral("Please Input value"));
-        return;
-    }
-    AddNitRow(row);
-    BitBtn68->setEnabled(true);
+    if (AddMuxNitRowByDialog(tabMulTelet, ListView8, Edit119->text(), QStringLiteral("Please Input value")))
+        BitBtn68->setEnabled(true);
 }
 
 void TTeleTextMuxTab::BitBtn70Click()
 {
-    QTreeWidgetItem* item = FirstSelectedRow(ListView8);
-    if (!item) {
-        ShowMessage(tabMulTelet, QStringLiteral("Please Confirm Program Number"), QString(), MsgIcon::Warning);
-        return;
-    }
-    MuxNitRow row;
-    if (!RunNitDialog({ item->text(0), item->data(0, Qt::UserRole).toStringList() }, &row))
-        return;
-    if (!RowComplete(row)) {
-        ShowMessage(tabMulTelet, QStringLiteral("Please Input value"));
-        return;
-    }
-    item->setText(0, row.Caption);
-    item->setData(0, Qt::UserRole, row.Lines);
-    for (int i = 0; i < kNitLines; ++i)
-        item->setText(i + 1, i < row.Lines.size() ? row.Lines[i] : QString());
-    BitBtn68->setEnabled(true);
+    if (EditMuxNitRowByDialog(tabMulTelet, ListView8))
+        BitBtn68->setEnabled(true);
 }
 
 void TTeleTextMuxTab::BitBtn71Click()
 {
-    QTreeWidgetItem* item = FirstSelectedRow(ListView8);
-    if (!item) {
-        ShowMessage(tabMulTelet, QStringLiteral("Please Selected Program Number"));
-        return;
-    }
-    delete item;
-    if (ListView8->topLevelItemCount() == 0)
+    if (DeleteMuxNitRow(tabMulTelet, ListView8, QStringLiteral("Please Selected Program Number")) && ListView8->topLevelItemCount() == 0)
         BitBtn68->setEnabled(false);
 }
 
@@ -254,7 +182,7 @@ void TTeleTextMuxTab::BitBtn72Click()
     if (ListView8->topLevelItemCount() == 0)
         return;
     TeleNitList list;
-    list.Rows = NitRows();
+    list.Rows = MuxNitRowsOf(ListView8);
     const auto netId = Latin1(Edit119->text());
     const auto name = Latin1(Edit120->text());
     const auto data = Latin1(Edit121->text());
@@ -310,7 +238,7 @@ void TTeleTextMuxTab::BitBtn73Click()
         return;
     }
     for (const MuxNitRow& row : list.Rows)
-        AddNitRow(row);
+        AddMuxNitRow(ListView8, row);
     BitBtn68->setEnabled(true);
 }
 
@@ -323,7 +251,8 @@ void TTeleTextMuxTab::BitBtn68Click()
         return;
     }
     try {
-        content = MuxNitContentOfRows(uint16_t(StrToInt(Edit119->text())), Edit120->text(), NitRows());
+        content = MuxNitContentOfRows(uint16_t(StrToInt(Edit119->text())), Edit120->text(),
+                                      MuxNitRowsOf(ListView8));
         if (CheckBox10->isChecked()) {
             content.privateTag = uint8_t(HexStrToInt(Edit122->text()));
             // Whole pairs only: a last lone digit is not sent.

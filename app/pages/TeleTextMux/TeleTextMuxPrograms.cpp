@@ -184,7 +184,7 @@ void TTeleTextMuxTab::btnD47WholeRefreshClick()
     }
 }
 
-void TTeleTextMuxTab::ReadOutputLists()
+bool TTeleTextMuxTab::ReadOutputLists()
 {
     const Peer device = Device();
     const uint32_t format = TeleTextListFormat;
@@ -199,10 +199,13 @@ void TTeleTextMuxTab::ReadOutputLists()
         }
         return read;
     });
+    bool whole = lists.size() == size_t(kTeleChannels);
     for (size_t i = 0; i < lists.size(); ++i) {
         const int ch = int(i) + 1;
-        if (!DecodeTeleProgramList(format, lists[i], &TeleTextOutTables()[i], &TeleTextOutCaLists[i]))
+        if (!DecodeTeleProgramList(format, lists[i], &TeleTextOutTables()[i], &TeleTextOutCaLists[i])) {
+            whole = false;
             break;
+        }
         m_outSource[i] = device;
         QTreeWidgetItem* node = FindChNode(TreeView9, ch);
         ClearChildNodes(node);
@@ -212,6 +215,7 @@ void TTeleTextMuxTab::ReadOutputLists()
     m_outFormat = format;
     if (!lists.empty())
         ShowCaEmmList(TeleTextOutCaLists[lists.size() - 1], lvOutCa);
+    return whole;
 }
 
 void TTeleTextMuxTab::BitBtn61Click()

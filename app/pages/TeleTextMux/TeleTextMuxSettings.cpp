@@ -3,6 +3,7 @@
 // the backup programs, the PID pass send and the PSI/SI editor.
 #include "pages/TeleTextMux/TTeleTextMuxTab.h"
 
+#include "Multiplexer/MuxTabWidgets.h"
 #include "Multiplexer/MuxWire.h"
 #include "PsiEditor/PsiEditor.h"
 #include "SparePrograms/SparePrgFrame.h"
@@ -71,45 +72,13 @@ std::span<const uint8_t> Came(std::span<const uint8_t> reply, const ExchangeResu
 void TTeleTextMuxTab::BuildSettingsPage()
 {
     auto* layout = new QVBoxLayout(TabSheet48);
-    auto* stream = new QGroupBox(QStringLiteral("Stream"), TabSheet48);
-    auto* streamRow = new QHBoxLayout(stream);
-    auto* rateLabel = Named(new QLabel(QStringLiteral("Output Bitrate "), stream), "lblTeleOutputBitrate");
-    Edit115 = Named(new QLineEdit(QStringLiteral("54.000"), stream), "Edit115");
-    Edit115->setMaxLength(7);
-    rateLabel->setBuddy(Edit115);
-    BitBtn64 = Button(stream, "BitBtn64", QStringLiteral("Read"));
-    BitBtn65 = Button(stream, "BitBtn65", QStringLiteral("Setting"));
-    streamRow->addWidget(rateLabel);
-    streamRow->addWidget(Edit115);
-    streamRow->addWidget(new QLabel(QStringLiteral("Mbps"), stream));
-    streamRow->addWidget(BitBtn64);
-    streamRow->addWidget(BitBtn65);
-    layout->addWidget(stream);
-
-    auto* tsId = new QGroupBox(QStringLiteral("TS_ID"), TabSheet48);
-    auto* tsRow = new QHBoxLayout(tsId);
-    auto* tsLabel = Named(new QLabel(QStringLiteral("TS ID"), tsId), "lblTeleTsId");
-    Edit114 = Named(new QLineEdit(QStringLiteral("0"), tsId), "Edit114");
-    Edit114->setMaxLength(5);
-    tsLabel->setBuddy(Edit114);
-    BitBtn62 = Button(tsId, "BitBtn62", QStringLiteral("Read"));
-    BitBtn63 = Button(tsId, "BitBtn63", QStringLiteral("Setting"));
-    tsRow->addWidget(tsLabel);
-    tsRow->addWidget(Edit114);
-    tsRow->addWidget(BitBtn62);
-    tsRow->addWidget(BitBtn63);
-    layout->addWidget(tsId);
-
-    auto* sdt = new QGroupBox(QStringLiteral("SDT"), TabSheet48);
-    auto* sdtRow = new QHBoxLayout(sdt);
-    RadioButton91 = Radio(sdt, "RadioButton91", QStringLiteral("Enable "));
-    RadioButton92 = Radio(sdt, "RadioButton92", QStringLiteral("Disable"));
-    RadioButton91->setChecked(true);
-    BitBtn66 = Button(sdt, "BitBtn66", QStringLiteral("Read"));
-    BitBtn67 = Button(sdt, "BitBtn67", QStringLiteral("Setting"));
-    for (QWidget* w : std::initializer_list<QWidget*> { RadioButton91, RadioButton92, BitBtn66, BitBtn67 })
-        sdtRow->addWidget(w);
-    layout->addWidget(sdt);
+    AddMuxStreamGroups(TabSheet48, layout,
+                       { QStringLiteral("Stream"), QStringLiteral("Output Bitrate "), QStringLiteral("TS ID"),
+                         QStringLiteral("Enable "), "lblTeleOutputBitrate", "lblTeleTsId",
+                         { "Edit115", "BitBtn64", "BitBtn65", "Edit114", "BitBtn62", "BitBtn63", "RadioButton91",
+                           "RadioButton92", "BitBtn66", "BitBtn67" } },
+                       { &Edit115, &BitBtn64, &BitBtn65, &Edit114, &BitBtn62, &BitBtn63, &RadioButton91,
+                         &RadioButton92, &BitBtn66, &BitBtn67 });
 
     gbPidMapping = Named(new QGroupBox(QStringLiteral("PID Mapping"), TabSheet48), "gbPidMapping");
     auto* mapRow = new QHBoxLayout(gbPidMapping);

@@ -43,29 +43,12 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text)
     return Named(new QPushButton(text, parent), name);
 }
 
-QRadioButton* Radio(QWidget* parent, const char* name, const QString& text)
-{
-    return Named(new QRadioButton(text, parent), name);
-}
-
 QLineEdit* CaEdit(QWidget* parent, const char* name, const QString& accessible)
 {
     auto* edit = Named(new QLineEdit(parent), name);
     edit->setEnabled(false);
     edit->setAccessibleName(accessible);
     return edit;
-}
-
-QTreeWidget* ProgramTree(QWidget* parent, const char* name, const QString& rootText)
-{
-    auto* tree = Named(new QTreeWidget(parent), name);
-    tree->setHeaderHidden(true);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->setAccessibleName(rootText);
-    QTreeWidgetItem* root = AddChildNode(rootText, tree, nullptr, 0, QVariant());
-    for (int ch = 1; ch <= kTeleChannels; ++ch)
-        AddChildNode(QStringLiteral("CH%1").arg(ch), nullptr, root, 3, QVariant());
-    return tree;
 }
 
 QTreeWidget* CaList(QWidget* parent, const char* name, const QString& accessible)
@@ -126,8 +109,8 @@ TTeleTextMuxTab::~TTeleTextMuxTab()
 void TTeleTextMuxTab::BuildChannelPage()
 {
     auto* grid = new QGridLayout(TabSheet47);
-    TreeView8 = ProgramTree(TabSheet47, "TreeView8", QStringLiteral("Input Information"));
-    TreeView9 = ProgramTree(TabSheet47, "TreeView9", QStringLiteral("Output Inofrmation"));
+    TreeView8 = NewProgramTree(TabSheet47, "TreeView8", QStringLiteral("Input Information"), kTeleChannels);
+    TreeView9 = NewProgramTree(TabSheet47, "TreeView9", QStringLiteral("Output Inofrmation"), kTeleChannels);
     grid->addWidget(TreeView8, 0, 0);
     grid->addWidget(TreeView9, 0, 2);
 
@@ -172,27 +155,13 @@ void TTeleTextMuxTab::BuildChannelPage()
         caEdits->addWidget(e);
     grid->addLayout(caEdits, 2, 0, 1, 3);
 
-    const auto layers = [this](QTreeWidget* tree, QRadioButton*& l1, const char* n1, QRadioButton*& l2,
-                               const char* n2, QRadioButton*& l3, const char* n3) {
-        auto* box = new QGroupBox(TabSheet47);
-        auto* row = new QHBoxLayout(box);
-        l1 = Radio(box, n1, QStringLiteral("Layer1"));
-        l2 = Radio(box, n2, QStringLiteral("Layer2"));
-        l3 = Radio(box, n3, QStringLiteral("Layer3"));
-        int layer = 1;
-        for (QRadioButton* r : { l1, l2, l3 }) {
-            row->addWidget(r);
-            connect(r, &QRadioButton::clicked, this, [this, tree, layer] { LayerClick(tree, layer); });
-            ++layer;
-        }
-        l1->setChecked(true);
-        return box;
-    };
-    grid->addWidget(layers(TreeView8, RadioButton85, "RadioButton85", RadioButton86, "RadioButton86", RadioButton87,
-                           "RadioButton87"),
+    grid->addWidget(NewLayerRadios(TabSheet47, { &RadioButton85, &RadioButton86, &RadioButton87 },
+                                   { "RadioButton85", "RadioButton86", "RadioButton87" },
+                                   [this](int layer) { LayerClick(TreeView8, layer); }),
                     3, 0);
-    grid->addWidget(layers(TreeView9, RadioButton88, "RadioButton88", RadioButton89, "RadioButton89", RadioButton90,
-                           "RadioButton90"),
+    grid->addWidget(NewLayerRadios(TabSheet47, { &RadioButton88, &RadioButton89, &RadioButton90 },
+                                   { "RadioButton88", "RadioButton89", "RadioButton90" },
+                                   [this](int layer) { LayerClick(TreeView9, layer); }),
                     3, 2);
 
     connect(BitBtn58, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn58Click);
@@ -210,22 +179,10 @@ void TTeleTextMuxTab::BuildChannelPage()
 
 void TTeleTextMuxTab::BuildMonitorPage()
 {
-    auto* layout = new QVBoxLayout(TabSheet49);
-    auto* texts = new QHBoxLayout();
-    Edit117 = Named(new QLineEdit(TabSheet49), "Edit117");
-    Edit116 = Named(new QLineEdit(TabSheet49), "Edit116");
-    Edit118 = Named(new QLineEdit(TabSheet49), "Edit118");
-    Edit117->setAccessibleName(QStringLiteral("Program Num:"));
-    Edit116->setAccessibleName(QStringLiteral("BitRate:"));
-    Edit118->setAccessibleName(QStringLiteral("MaxBitRate"));
-    for (QLineEdit* e : { Edit117, Edit116, Edit118 }) {
-        e->setReadOnly(true);
-        texts->addWidget(e);
-    }
-    layout->addLayout(texts);
-    Chart2 = Named(new TBitRateChart(TabSheet49), "Chart2");
-    layout->addWidget(Chart2);
-    MuxMonitor().SetDisplay(false, { Edit117, Edit116, Edit118, Chart2, tabMulTelet });
+    BuildMuxMonitorPage(TabSheet49, tabMulTelet, false, { &Edit117, &Edit116, &Edit118 },
+                        { "Edit117", "Edit116", "Edit118" },
+                        { QStringLiteral("Program Num:"), QStringLiteral("BitRate:"), QStringLiteral("MaxBitRate") },
+                        &Chart2, "Chart2");
 }
 
 void TTeleTextMuxTab::BuildBackupPage()

@@ -217,7 +217,8 @@ TEST(RegisterAll, PagesRegisterInTheFixedOrder)
         { 0x83, "ISDB" }, { 0x78, "高清H264解码器" }, { 0x87, nullptr }, { 0x88, "4IN1 QAM Modulator" },
     };
     const std::vector<int> enabled = EnabledDeviceFrameTypes();
-    ASSERT_FALSE(enabled.empty());
+    // Every page of the table exists: no line is left disabled.
+    ASSERT_EQ(enabled.size(), std::size(order));
     // The enabled lines keep the fixed order.
     size_t next = 0;
     for (int type : enabled) {

@@ -404,8 +404,9 @@ TEST_F(MuxNitTest, SendsTheOneRowSectionWithVersionsOneThenTwo)
     for (const Datagram& d : dev.Received()) {
         ASSERT_EQ(d.bytes.size(), 2048u);
         EXPECT_EQ(Bytes(d.bytes.begin(), d.bytes.begin() + 7), Hex("47 04 47 40 10 10 00"));
-        if (version == 1)
+        if (version == 1) {
             EXPECT_EQ(Bytes(d.bytes.begin() + 7, d.bytes.begin() + 47), section);
+        }
         const std::vector<DecodedNit> nits = DecodeNitPackets(d.bytes.data() + 2, 188);
         ASSERT_EQ(nits.size(), 1u);
         EXPECT_EQ(nits[0].version, version);

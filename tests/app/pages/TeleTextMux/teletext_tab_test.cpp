@@ -4,6 +4,7 @@
 #include "app/mainwindow/MainWindowFixture.h"
 
 #include "DEVFRAME/DeviceTimeouts.h"
+#include "Mul_TeleText/TeleTextConfigFile.h"
 #include "Multiplexer/MuxMonitor.h"
 #include "NitOperateDialog/NitOperateDialog.h"
 #include "pages/Mux/TMuxTab.h"
@@ -11,11 +12,14 @@
 #include "support/FindByLabel.h"
 #include "support/dvbpsi_nit.h"
 #include "z/ctrls/ProgramTree.h"
+#include "z/bytes.h"
 #include "z/devinfo.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -25,6 +29,7 @@
 namespace mwtest {
 namespace {
 
+using devsim::Concat;
 using devsim::Datagram;
 
 // The answer to 47 0F of a teletext multiplexer whose lists travel in `format`.
@@ -37,20 +42,27 @@ Bytes DevInfo(uint32_t format)
     return r;
 }
 
-// A list of one channel: one program per flag (its selected byte), PMT PIDs 0x100 + 16 i.
-// Format 0 as one datagram, the others as the data behind the segmented header.
+// Program i of a channel's list: PMT PID 0x100 + 16 i, program number i + 1, name "P<i>".
+PrgInfo ListProgram(int ch, size_t i, uint8_t flag)
+{
+    PrgInfo p {};
+    p.Channel = ch;
+    p.Index = int(i);
+    p.PmtPid = uint16_t(0x100 + 16 * i);
+    p.PcrPid = uint16_t(p.PmtPid + 1);
+    p.ProgramNumber = uint32_t(i + 1);
+    p.Selected = flag;
+    std::snprintf(p.Name, sizeof p.Name, "P%zu", i);
+    return p;
+}
+
+// A list of one channel: one program per flag (its selected byte). Format 0 as one
+// datagram, the others as the data behind the segmented header.
 Bytes ListData(int ch, uint32_t format, const std::vector<uint8_t>& flags)
 {
     Bytes data;
     for (size_t i = 0; i < flags.size(); ++i) {
-        PrgInfo p {};
-        p.Channel = ch;
-        p.Index = int(i);
-        p.PmtPid = uint16_t(0x100 + 16 * i);
-        p.PcrPid = uint16_t(p.PmtPid + 1);
-        p.ProgramNumber = uint32_t(i + 1);
-        p.Selected = flags[i];
-        std::snprintf(p.Name, sizeof p.Name, "P%zu", i);
+        const PrgInfo p = ListProgram(ch, i, flags[i]);
         std::vector<uint8_t> text(kMaxPrgTlvSize);
         const int n = format == 2 ? BuildPrgTlvService(p, text.data(), int(text.size()))
                                   : BuildPrgTlvEcm(p, text.data(), int(text.size()));
@@ -263,8 +275,9 @@ TEST_P(TeleTextSelectTest, SelectWritesTheWholeSelectionAppliesTheChannelAndNoti
     const int records = format == 0 ? 32 : 128;
     const size_t at = format == 0 ? 3 : 5;
     ASSERT_EQ(writes[0].size(), at + size_t(8 * records));
-    if (format != 0)
+    if (format != 0) {
         EXPECT_EQ(Bytes(writes[0].begin(), writes[0].begin() + 5), Hex("47 43 06 08 80"));
+    }
     Bytes table(size_t(8 * records), 0);
     table[1] = 1;                    // channel 1's program 1, as the device output it
     table[size_t(records + 5)] = 1;  // the selected program
@@ -371,6 +384,213 @@ TEST_F(TeleTextTabTest, PidPassRefreshListsTheRepliesAndSendGivesThemBack)
     tab->BitBtn77Click();
     EXPECT_FALSE(dev.WaitForCount(1, 100));
     EXPECT_EQ(seams.messages.size(), 1);
+}
+
+// --- configuration file -------------------------------------------------------------------
+
+class TeleTextConfigTest : public TeleTextTabTest {
+protected:
+    void SetUp() override
+    {
+        TeleTextTabTest::SetUp();
+        tab->Timeouts.ConfigRead = 300;
+    }
+    // A device in list format 2 with programs on channels 1 and 2 (channel 1's first and
+    // channel 2's second in the output), one more on each other channel, TS id 100, SDT on,
+    // PID mapping off, one PID pair on channel 3 and a device block.
+    static void AnswerAsSaved(FakeDevice& dev)
+    {
+        dev.OnPrefix(Hex("47 43 01"), Hex("47 43 01 00 D2 F0 00 64"));
+        for (int ch = 1; ch <= 8; ++ch) {
+            AnswerList(dev, 0x08, ch, 2,
+                       ch == 1 ? std::vector<uint8_t> { 1, 0 }
+                       : ch == 2 ? std::vector<uint8_t> { 0, 1 }
+                                 : std::vector<uint8_t> { 0 });
+            dev.OnPrefix(Bytes { 0x47, 0x43, 0x13, uint8_t(ch) },
+                         ch == 3 ? Hex("47 43 13 03 01 01 00 02 00") : Bytes { 0x47, 0x43, 0x13, uint8_t(ch), 0 });
+        }
+        dev.OnPrefix(Hex("47 43 09 00"), Hex("47 43 09 00 01"));
+        dev.OnPrefix(Hex("47 43 0A 00"), Hex("47 43 0A 00 01"));
+        dev.OnPrefix(Hex("47 43 0D 00"), Hex("47 43 0D 00 00 07"));
+        dev.OnPrefix(Hex("47 43 11 00"), Hex("47 43 11 00 03 00 80"));
+    }
+    // A device that takes every write of a load and answers its input lists.
+    static void AnswerWrites(FakeDevice& dev)
+    {
+        for (int ch = 1; ch <= 8; ++ch) {
+            AnswerList(dev, 0x03, ch, 2, ch <= 2 ? std::vector<uint8_t> { 0, 0 } : std::vector<uint8_t> { 0 });
+            const Bytes apply { 0x47, 0x43, 0x08, uint8_t(ch), 0x01 };
+            dev.OnPrefix(apply, apply);
+            AnswerList(dev, 0x08, ch, 2, { 0 });
+        }
+        for (const char* p : { "47 43 06", "47 43 07", "47 43 09 01", "47 43 0A 01 01" })
+            dev.OnPrefix(Hex(p), Hex(p));
+    }
+    // A good file: one program on channel 1, written by the codec.
+    static QByteArray GoodFile()
+    {
+        auto c = std::make_unique<TeleTextMuxConfig>();
+        c->ListFormat = 2;
+        c->Tables[0].Count = 1;
+        c->Tables[0].Items[0].Channel = 1;
+        c->RateMbps = 54;
+        c->TsId = 0x100;
+        c->PidSlots[2] = { 1, 1, 0, 2, 0 };
+        c->Block = { 3, 0, 0x80 };
+        return EncodeTeleTextMuxConfigFile(*c);
+    }
+    static uint32_t Le32At(const QByteArray& f, int at)
+    {
+        return GetLe32(reinterpret_cast<const uint8_t*>(f.constData()) + at);
+    }
+    static Bytes BytesAt(const QByteArray& f, int at, int n)
+    {
+        return Bytes(f.begin() + at, f.begin() + at + n);
+    }
+};
+
+TEST_F(TeleTextConfigTest, ASavedFileHoldsTheDevicesSettingsAndLoadsIntoAnotherDeviceAsStored)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("teletext.cfg");
+    FakeDevice a;
+    AnswerAsSaved(a);
+    Select(a, 2);
+    tab->SaveConfig(path);
+    const QByteArray file = ReadFile(path);
+    ASSERT_EQ(file.size(), 557147);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(BytesAt(file, 0, 4), Hex("4D 55 4C 09"));
+    EXPECT_EQ(Le32At(file, 4), 2u);
+    EXPECT_EQ(Le32At(file, 8), 2u);               // channel 1's output table: two programs
+    EXPECT_EQ(Le32At(file, 8 + 60932), 2u);       // channel 2's
+    EXPECT_EQ(Le32At(file, 8 + 7 * 60932), 1u);   // channel 8's
+    double rate = 0;
+    std::memcpy(&rate, file.constData() + 487464, sizeof rate);
+    EXPECT_EQ(rate, 54.0);
+    EXPECT_EQ(Le32At(file, 487472), 0x100u);      // the TS id text 100 read as hexadecimal
+    EXPECT_EQ(BytesAt(file, 487476, 3), Hex("01 00 00"));  // SDT on, PID mapping off
+    EXPECT_EQ(Le32At(file, 487479), 1u);          // channel 1: no pairs
+    EXPECT_EQ(BytesAt(file, 487479 + 4, 2), Hex("00 00"));
+    EXPECT_EQ(Le32At(file, 487479 + 2 * 516), 5u);
+    EXPECT_EQ(BytesAt(file, 487479 + 2 * 516 + 4, 6), Hex("01 01 00 02 00 00"));
+    EXPECT_EQ(Le32At(file, 491607), 3u);
+    EXPECT_EQ(BytesAt(file, 491611, 4), Hex("03 00 80 00"));
+
+    FakeDevice b;
+    AnswerWrites(b);
+    Select(b, 2);
+    tab->LoadConfig(path);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    // The device block is the load's last datagram and has no answer to wait for.
+    ASSERT_TRUE(WaitForPrefix(b, Hex("47 43 11 01")));
+    EXPECT_EQ(Sent(b, Hex("47 43 02")), std::vector<Bytes> { Hex("47 43 02 00 D2 F0") });
+    EXPECT_EQ(Sent(b, Hex("47 43 05")), std::vector<Bytes> { Hex("47 43 05 00 64") });
+    EXPECT_EQ(Sent(b, Hex("47 43 09 01")), std::vector<Bytes> { Hex("47 43 09 01 01 00") });
+    EXPECT_EQ(Sent(b, Hex("47 43 0A 01")), std::vector<Bytes> { Hex("47 43 0A 01 01") });
+    const std::vector<Bytes> selection = Sent(b, Hex("47 43 06"));
+    ASSERT_EQ(selection.size(), 1u);
+    Bytes expected = Hex("47 43 06 08 80");
+    expected.resize(5 + 8 * 128, 0);
+    expected[5] = 1;              // channel 1, program 0
+    expected[5 + 128 + 1] = 1;    // channel 2, program 1
+    EXPECT_EQ(selection[0], expected);
+    for (int ch = 1; ch <= 8; ++ch)
+        EXPECT_EQ(Sent(b, Bytes { 0x47, 0x43, 0x08, uint8_t(ch), 0x01 }).size(), 1u) << ch;
+    // Ten stored programs, in table and record order, in the form with the ECM PIDs.
+    const std::vector<Bytes> modifies = Sent(b, Hex("47 43 07"));
+    ASSERT_EQ(modifies.size(), 10u);
+    const PrgInfo second = ListProgram(2, 1, 1);
+    std::vector<uint8_t> text(kMaxPrgTlvSize);
+    text.resize(size_t(BuildPrgTlvEcm(second, text.data(), int(text.size()))));
+    const Bytes head { 0x47, 0x43, 0x07, 0x02, uint8_t((text.size() + 2) >> 8), uint8_t(text.size() + 2), 0x00, 0x02 };
+    EXPECT_EQ(modifies[3], Concat({ head, text }));
+    EXPECT_EQ(Sent(b, Hex("47 43 12")),
+              (std::vector<Bytes> { Hex("47 43 12 01 00"), Hex("47 43 12 02 00"), Hex("47 43 12 03 01 01 00 02 00"),
+                                    Hex("47 43 12 04 00"), Hex("47 43 12 05 00"), Hex("47 43 12 06 00"),
+                                    Hex("47 43 12 07 00"), Hex("47 43 12 08 00") }));
+    EXPECT_EQ(Sent(b, Hex("47 43 11 01")), std::vector<Bytes> { Hex("47 43 11 01 03 00 80") });
+    // The settings went through the tab's own controls, and the input lists show the routing.
+    EXPECT_EQ(tab->Edit114->text(), QStringLiteral("0100"));
+    EXPECT_TRUE(tab->RadioButton91->isChecked());
+    EXPECT_TRUE(tab->rbPidNotMap->isChecked());
+    EXPECT_EQ(GetNodeImage(FindPrgNode(tab->TreeView8, 1, 0)), 4);
+    EXPECT_EQ(GetNodeImage(FindPrgNode(tab->TreeView8, 1, 1)), 6);
+    EXPECT_EQ(GetNodeImage(FindPrgNode(tab->TreeView8, 2, 1)), 4);
+}
+
+TEST_F(TeleTextConfigTest, ADamagedFileSendsNothingNotEvenAListRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("teletext.cfg");
+    FakeDevice dev;
+    AnswerWrites(dev);
+    Select(dev, 2);
+    const QByteArray good = GoodFile();
+    ASSERT_EQ(good.size(), 557147);
+    struct Damage {
+        const char* what;
+        int at;
+        Bytes bytes;
+        int size;
+    };
+    const Damage damages[] = {
+        { "the multiplexer's file", 0, Hex("4D 55 4C 0A"), 557405 },
+        { "another signature", 3, Hex("0A"), 0 },
+        { "one byte short", 0, {}, 557146 },
+        { "one byte long", 0, {}, 557148 },
+        { "list format 3", 4, Hex("03"), 0 },
+        { "129 programs on channel 1", 8, Hex("81"), 0 },
+        { "a program stored under another channel", 8 + 4, Hex("02"), 0 },
+        { "33 streams", 8 + 4 + 12, Hex("21"), 0 },
+        { "a rate of a fraction of a kbit/s", 487464 + 5, Hex("01"), 0 },
+        { "a TS id with hexadecimal letters", 487472, Hex("0A"), 0 },
+        { "a PID slot of 513 bytes", 487479 + 2 * 516, Hex("01 02"), 0 },
+        { "a count past its slot", 487479 + 2 * 516 + 4, Hex("02"), 0 },
+        { "a device block of 32765 bytes", 491607, Hex("FD 7F"), 0 },
+    };
+    for (const Damage& d : damages) {
+        QByteArray file = good;
+        if (d.size)
+            file.resize(d.size);
+        if (!d.bytes.empty())
+            std::memcpy(file.data() + d.at, d.bytes.data(), d.bytes.size());
+        WriteFile(path, file);
+        seams.messages.clear();
+        dev.ClearReceived();
+        tab->LoadConfig(path);
+        EXPECT_FALSE(dev.WaitForCount(1, 50)) << d.what;
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << d.what;
+    }
+}
+
+TEST_F(TeleTextConfigTest, ASaveWhoseReadFailsLeavesTheOldFileOrNone)
+{
+    QTemporaryDir dir;
+    struct Silent {
+        const char* what;
+        Bytes request;
+    };
+    const Silent cases[] = {
+        { "an output list", Hex("47 43 08 05") },
+        { "a PID pass table", Hex("47 43 13 04") },
+        { "the device block", Hex("47 43 11 00") },
+    };
+    for (const Silent& c : cases) {
+        FakeDevice dev;
+        dev.OnPrefix(c.request, [](const Datagram&) { return std::vector<devsim::Reply> {}; });
+        AnswerAsSaved(dev);
+        Select(dev, 2);
+        seams.messages.clear();
+        const QString older = dir.filePath("older.cfg");
+        WriteFile(older, "older file");
+        tab->SaveConfig(older);
+        EXPECT_EQ(ReadFile(older), QByteArray("older file")) << c.what;
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what;
+        const QString none = dir.filePath("none.cfg");
+        tab->SaveConfig(none);
+        EXPECT_FALSE(QFile::exists(none)) << c.what;
+    }
 }
 
 } // namespace

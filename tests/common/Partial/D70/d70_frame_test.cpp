@@ -2,7 +2,7 @@
 // the AC table write send, the program tree and the status display.
 #include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/DevRegistry.h"
-#include "Partial/D70/AcTableDialogs.h"
+#include "AccessCriteria/AcTableDialogs.h"
 #include "Partial/D70/D70Frame.h"
 #include "Progress/Progress.h"
 

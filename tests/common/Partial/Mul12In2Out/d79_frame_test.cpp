@@ -225,4 +225,70 @@ TEST_F(D79Page, UndoPutsTheEarlierSnapshotBackIntoTheSameDevice)
     GetDevMange().Remove(other.Ip().c_str(), 0x79);
 }
 
+// The requests of the page as short names, in order: "get<id>", "list<ch>/<flag>",
+// "pass<ch>"; the configuration transfer and anything else is left out.
+std::vector<std::string> PageRequests(const FakeDevice& dev)
+{
+    std::vector<std::string> out;
+    for (const auto& d : dev.Received()) {
+        const Bytes& b = d.bytes;
+        if (b.size() < 4 || b[0] != 0x47 || b[1] != 0x79)
+            continue;
+        if (b[2] == 0x01)
+            out.push_back("get" + std::to_string(b[3]));
+        else if (b[2] == 0x08 && b.size() == 5)
+            out.push_back("list" + std::to_string(b[3]) + "/" + std::to_string(b[4]));
+        else if (b[2] == 0x13)
+            out.push_back("pass" + std::to_string(b[3]));
+    }
+    return out;
+}
+
+std::vector<std::string> Gets(std::initializer_list<int> ids)
+{
+    std::vector<std::string> out;
+    for (int id : ids)
+        out.push_back("get" + std::to_string(id));
+    return out;
+}
+
+TEST_F(D79Page, ParameterSheetReadsItsValuesInOrderOnlyWhenTheDeviceIsOnline)
+{
+    page->SetActive(true);   // not listed online: no snapshot, no reads
+    page->PageControl1->setCurrentWidget(page->tbsRemoteParameters);
+    EXPECT_FALSE(device.dev.WaitForCount(1, 100));
+
+    GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
+    page->PageControl1->setCurrentWidget(page->tbsChunnelData);
+    device.dev.ClearReceived();
+    page->PageControl1->setCurrentWidget(page->tbsRemoteParameters);
+    const auto expected = Gets({ 1, 3, 11, 9, 2, 4, 12, 10, 19, 20, 21 });
+    ASSERT_TRUE(device.dev.WaitForCount(expected.size()));
+    EXPECT_EQ(PageRequests(device.dev), expected);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
+TEST_F(D79Page, ActivationOnlineTakesASnapshotThenRefreshesAllInOrder)
+{
+    GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
+    page->SetActive(true);
+
+    std::vector<std::string> expected;
+    for (int pass = 0; pass < 2; ++pass)       // Refresh A, then Refresh B
+        for (int ch = 1; ch <= 12; ++ch)
+            expected.push_back("list" + std::to_string(ch) + "/0");
+    for (const auto& g : Gets({ 13, 14, 15, 16, 17, 18, 1, 3, 11, 9, 2, 4, 12, 22, 21 }))
+        expected.push_back(g);
+    for (int ch = 1; ch <= 12; ++ch)
+        expected.push_back("pass" + std::to_string(ch));
+    ASSERT_TRUE(device.dev.WaitForCount(expected.size() + 3));   // and the three of the snapshot
+    EXPECT_EQ(device.dev.Received().front().bytes, Hex("47 B0 00 00"));
+    EXPECT_EQ(PageRequests(device.dev), expected);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    // The IP outputs read back: the address and port controls follow the check boxes.
+    EXPECT_FALSE(page->chbEnableAIpOut->isChecked());
+    EXPECT_FALSE(page->edtAPort->isEnabled());
+    page->SetActive(false);
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // The "AC Table" dialogs: rows, the entry dialog's checks, the duplicate check and the
 // table file through the file dialogs.
-#include "Partial/D70/AcTableDialogs.h"
+#include "AccessCriteria/AcTableDialogs.h"
 
 #include "ctrls/TestKeys.h"
 #include "support/DialogSeams.h"

@@ -1,4 +1,4 @@
-#include "Partial/D70/AcTableDialogs.h"
+#include "AccessCriteria/AcTableDialogs.h"
 
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/ListHelpers.h"

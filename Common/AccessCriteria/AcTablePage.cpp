@@ -1,0 +1,91 @@
+#include "AccessCriteria/AcTablePage.h"
+
+#include "AccessCriteria/AcTableDialogs.h"
+#include "DEVFRAME/RecordExchange.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/program.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+void FillAcIndexLists(AcIndexLists lists, const QStringList& texts, bool replace)
+{
+    for (QComboBox* list : lists) {
+        const int shown = replace ? -1 : list->currentIndex();
+        if (replace)
+            list->clear();
+        list->addItems(texts);
+        list->setCurrentIndex(shown);
+    }
+}
+
+void ClearAcTable(AcIndexLists lists)
+{
+    for (QComboBox* list : lists)
+        list->clear();
+    CreateAcTableDialogs();
+    AboutBox10->ClearRows();
+}
+
+void ShowAcTableEntries(const std::vector<AcBlockEntry>& entries, AcIndexLists lists)
+{
+    CreateAcTableDialogs();
+    QStringList indexes;
+    for (const AcBlockEntry& entry : entries) {
+        const AcTableEntry row = AcRowFromBlockEntry(entry);
+        indexes << row.AcIndex;
+        AboutBox10->AddRow(row);
+    }
+    FillAcIndexLists(lists, indexes, false);
+}
+
+bool ConfirmAcTable()
+{
+    CreateAcTableDialogs();
+    AboutBox10->btnConfirm->show();
+    ExecModal(AboutBox10);
+    return AboutBox10->btnConfirm->isHidden();
+}
+
+bool ShowAcTableRead(QWidget* page, const D70PacketRead& read, AcIndexLists lists)
+{
+    std::vector<AcBlockEntry> entries;
+    const bool received = read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Partial;
+    if (read.Result == D70PacketResult::Refused || (received && !ParseAcTableBlock(read.Data, &entries))) {
+        ShowOperationFailed(page);
+        return false;
+    }
+    ShowAcTableEntries(entries, lists);
+    // A table read with gaps is shown, but it is not the device's whole table.
+    return read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Empty;
+}
+
+bool WriteAcTableFromDialog(QWidget* page, bool tableRead, AcIndexLists lists,
+                            const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write)
+{
+    // Rows edited over a table that was not read whole would replace the device's table.
+    if (!tableRead) {
+        ShowOperationFailed(page);
+        return false;
+    }
+    CreateAcTableDialogs();
+    const AcTableRows rows = AboutBox10->Rows();
+    std::vector<AcBlockEntry> entries;
+    QString badNumber;
+    if (!AcRowsToBlockEntries(rows, &entries, &badNumber)) {
+        if (badNumber.isEmpty())
+            ShowOperationFailed(page);
+        else
+            ShowConvertError(page, EConvertError(badNumber.toStdString()));
+        return false;
+    }
+    if (!SetRecord(page, entries, write))
+        return false;
+    QStringList indexes;
+    for (const AcTableEntry& row : rows)
+        indexes << row.AcIndex;
+    FillAcIndexLists(lists, indexes, true);
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The access-criteria table as the scrambler pages show it: the rows of the "AC Table"
+// dialog (AboutBox10) and the AC index lists of the channels, in table order. The pages
+// read and write the device's table themselves (their commands differ); what they show of
+// it and what they take from the dialog to write is the same and lives here.
+#include "Partial/D70/AcTableRecord.h"
+#include "Partial/D70/D70Record.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+class QComboBox;
+class QWidget;
+
+using AcIndexLists = std::span<QComboBox* const>;
+
+// Appends the texts to every list, or replaces the lists' items; a list keeps the item it
+// showed (none, after it was emptied): filling a list chooses nothing for a program.
+void FillAcIndexLists(AcIndexLists lists, const QStringList& texts, bool replace);
+// Empties the dialog's rows and the lists' items.
+void ClearAcTable(AcIndexLists lists);
+// The table's entries as the dialog's rows, their index texts appended to the lists.
+void ShowAcTableEntries(const std::vector<AcBlockEntry>& entries, AcIndexLists lists);
+// Shows the dialog with its Confirm button; true when the operator confirmed the table.
+bool ConfirmAcTable();
+// Shows a table read (a run of datagrams, D70Record.h): the rows and index texts of what
+// came. True when what is shown is the device's whole table (it came whole, or the device
+// has none): the only table that a write may replace. A reply that does not hold together
+// shows the failure message once and nothing.
+bool ShowAcTableRead(QWidget* page, const D70PacketRead& read, AcIndexLists lists);
+// Writes the dialog's rows as the device's table through write, run on a worker, and
+// replaces the lists' items with their index texts. Nothing is sent, and the failure (or
+// the conversion error of a number that is no decimal) is shown, when the table shown was
+// not read whole (tableRead false) or a row cannot be written; a failed write shows the
+// failure too. True when written.
+bool WriteAcTableFromDialog(QWidget* page, bool tableRead, AcIndexLists lists,
+                            const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write);

@@ -1,0 +1,85 @@
+#include "Modulator/QpskWire.h"
+
+#include "Modulator/EchoRead.h"
+#include "Modulator/HeadedRecord.h"
+#include "Partial/EnMul/EnMulRecord.h"
+#include "z/bytes.h"
+
+namespace {
+
+constexpr uint8_t kQpskLead = 0x47;
+constexpr std::size_t kQpskHead = kModulatorHead;
+constexpr std::size_t kQpskReplyRoom = 1024;
+
+constexpr auto QpskRecordFields = [](auto& c, auto& p) {
+    FieldLe32(c, p.Frequency);
+    FieldLe32(c, p.SymbolRate);
+    FieldU8(c, p.Reserved11);
+    FieldU8(c, p.NitInsert);
+    FieldU8(c, p.Fec);
+    FieldU8(c, p.Reserved14);
+    FieldU8(c, p.RfAttenuation);
+    FieldU8(c, p.RollOff);
+};
+
+} // namespace
+
+QpskParamsBytes EncodeQpskParams(const QpskParams& params)
+{
+    return EncodeHeadedRecord<kQpskParamsSize>(kQpskGroup, params, QpskRecordFields);
+}
+
+bool DecodeQpskReadReply(std::span<const uint8_t> reply, QpskParams* params)
+{
+    return DecodeHeadedRecord(reply, kQpskParamsSize, kQpskGroup, kQpskReadCmd, params, QpskRecordFields);
+}
+
+ExchangeResult QpskReadParams(const SelectedPeer& peer, QpskParams* params, int timeoutMs)
+{
+    const uint8_t request[] = { kQpskLead, kQpskGroup, kQpskReadCmd };
+    return ReadEchoed(peer, request, kQpskReplyRoom, timeoutMs,
+                      [params](std::span<const uint8_t> reply) { return DecodeQpskReadReply(reply, params); });
+}
+
+ExchangeResult QpskWriteParams(const SelectedPeer& peer, QpskParams params, int timeoutMs)
+{
+    params.Command = kQpskWriteCmd;
+    return WriteHeadEchoed(peer, EncodeQpskParams(params), kQpskHead, timeoutMs);
+}
+
+bool DecodeQpskStatus(std::span<const uint8_t> reply, double* mbps)
+{
+    ByteReader r(reply);
+    if (r.U8() != kQpskStatusCmd[0] || r.U8() != kQpskStatusCmd[1])
+        return false;
+    const uint32_t high = r.U8();
+    const uint32_t low = r.Be16();
+    if (!r.Ok())
+        return false;
+    const uint32_t v = ((high << 16) + low) * 8u >> 10;
+    *mbps = v * 0.001;
+    return true;
+}
+
+ExchangeResult QpskReadStatus(const SelectedPeer& peer, double* mbps, int timeoutMs)
+{
+    return ReadEchoed(peer, kQpskStatusCmd, kQpskReplyRoom, timeoutMs,
+                      [mbps](std::span<const uint8_t> reply) { return DecodeQpskStatus(reply, mbps); });
+}
+
+// The modulator takes its NIT and PID filter in the encoder-multiplexer's commands and
+// time-outs.
+ExchangeResult QpskSendNit(const SelectedPeer& peer, std::span<const uint8_t> packets)
+{
+    return EnMulSendNit(peer, packets);
+}
+
+ExchangeResult QpskReadPidFilter(const SelectedPeer& peer, std::vector<uint8_t>* block)
+{
+    return EnMulReadPidFilter(peer, block);
+}
+
+ExchangeResult QpskWritePidFilter(const SelectedPeer& peer, std::span<const uint8_t> block)
+{
+    return EnMulWritePidFilter(peer, block);
+}

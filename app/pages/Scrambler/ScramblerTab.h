@@ -1,0 +1,191 @@
+#pragma once
+// The stand-alone scrambler's tab of the main window (tree type 8): the four channel pages
+// (ECMG and EMMG connections), the basic properties, the program panel (AC index and ECM
+// PID of the clicked program on each channel), the program tree in which the operator
+// marks the scrambled streams, the access-criteria table, the CAT and PMT editors, and the
+// status poll that shows the input rate and the link lamps once a second.
+//
+// What Confirm writes is what this device's channel read brought, edited: without a good
+// read nothing is written, and protocol versions that could not be read are not written
+// from what the lists show. The access-criteria table is not written over a table that
+// did not come whole.
+//
+// Every exchange runs on a worker (DeviceCall; Refresh, Parse Prg and the configuration
+// file under the progress dialog), the status poll on its own thread (CAThread), which
+// takes the device's address when it starts and hands its results to the user-interface
+// thread; the poll is stopped and joined when the tab is hidden, another device is chosen
+// and the window closes.
+#include "Scrambler/ScramblerPage.h"
+#include "Scrambler/ScramblerWire.h"
+#include "mainwindow/BuiltInTab.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class CAThread;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPoint;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TForm1;
+class TScramblerTree;
+class TUiQueue;
+class TYesNoShape;
+
+// The reply time-outs of the tab's exchanges and the poll's period (ms); tests shorten them.
+struct ScramblerTabTimeouts {
+    int Channels = kScramblerChannelTimeoutMs;
+    int Confirm = kScramblerConfirmTimeoutMs;
+    int Versions = kScramblerVersionsTimeoutMs;
+    int ProgramList = kScramblerListTimeoutMs;
+    int AcTable = kScramblerAcTimeoutMs;
+    int Status = kScramblerStatusTimeoutMs;
+    int ConfigFile = 10000;
+    int PollPeriod = 1000;
+};
+
+class TScramblerTab : public QObject, public TBuiltInTab {
+    Q_OBJECT
+public:
+    explicit TScramblerTab(TForm1& form);
+    ~TScramblerTab() override;
+
+    // --- TBuiltInTab ---------------------------------------------------------------------
+    QList<QWidget*> Sheets() const override;
+    void DeviceSelected(const QString& ip, int port, bool online) override;
+    void AfterRemoteLoad() override;
+    ConfigFiles ConfigFileKind() const override { return ConfigFiles::MainDialog; }
+    void SaveConfig(const QString& fileName) override;   // ExportScramblerConfig
+    void LoadConfig(const QString& fileName) override;   // ImportScramblerConfig, then Refresh
+    void SheetHidden(QWidget* sheet) override;
+    void FormClose() override;
+    void StopPolling() override;
+
+    // --- the tab's operations ------------------------------------------------------------
+    void InitScramblerControlTables();
+    void RefreshScrambler();
+    void ReadScramblerChannels();
+    void ReadScramblerPrograms();
+    void ParseScramblerPrograms();
+    void ReadScramblerCaData();
+    void ReadScramblerProtocolVersions();
+    void PollScramblerStatus();
+    void BuildScrambleMasks();
+    // The program check boxes and EditedScrambleMasks in line with the stream marks.
+    void SyncProgramChecks();
+
+    void BitBtn21Click();   // Confirm
+    void BitBtn22Click();   // Parse Prg
+    void BitBtn23Click();   // AC Table
+    void BitBtn24Click();   // Refresh
+    void btnPsiEdit1Click();
+    void TreeView4Click();
+    void TreeView4KeyDown(int key);
+    // The operator ticked or cleared a program's check box.
+    void TreeView4CheckToggled(QTreeWidgetItem* node);
+    void TreeView4MouseUp(const QPoint& position);
+    void pmiScramblerCatClick();
+    void pmiScramblerPmtClick();
+    void tabStandAloneScrambleHide();
+    void cbScramblerEmmgCommTypeChange(int channel);
+    void cbScramblerEnableClick(int channel);
+    void cbScramblerAcIndexChange(int channel);
+    void TabSheetShow(int channel);
+
+    // --- controls (member names are the objects' names) ------------------------------------
+    QWidget* tabStandAloneScramble = nullptr;
+    QLabel* Label49 = nullptr;   // hidden; the progress dialog is placed at it
+    QLineEdit* edtScramblerParseTimeout = nullptr;
+    QPushButton* BitBtn21 = nullptr;
+    QPushButton* BitBtn22 = nullptr;
+    QPushButton* BitBtn23 = nullptr;
+    QPushButton* BitBtn24 = nullptr;
+    QPushButton* btnPsiEdit1 = nullptr;
+    QGroupBox* GroupBox31 = nullptr;
+    QLineEdit* Edit38 = nullptr;
+    QLineEdit* edtScramblerOutputStream = nullptr;
+    QLineEdit* edtCryptoPeriod = nullptr;
+    QTabWidget* PageControl10 = nullptr;
+    std::array<QWidget*, kScramblerChannelsMax> TabSheets {};   // TabSheet27, 36, 37, 38
+    std::array<QComboBox*, kScramblerChannelsMax> ProtocolVersion {};   // cbScramblerChNProtocol_version
+
+    // The control tables: entry ch - 1 for channel ch.
+    std::array<QLineEdit*, kScramblerChannelsMax> EcmgIp {};
+    std::array<QLineEdit*, kScramblerChannelsMax> EcmgPort {};
+    std::array<QLineEdit*, kScramblerChannelsMax> EmmPid {};
+    std::array<QLineEdit*, kScramblerChannelsMax> EmmgTcpPort {};
+    std::array<QLineEdit*, kScramblerChannelsMax> EmmgUdpPort {};
+    std::array<QLineEdit*, kScramblerChannelsMax> SuperCasId {};
+    std::array<QComboBox*, kScramblerChannelsMax> EmmgCommType {};
+    std::array<QLineEdit*, kScramblerChannelsMax> EcmChId {};
+    std::array<QCheckBox*, kScramblerChannelsMax> Enable {};
+    std::array<QComboBox*, kScramblerChannelsMax> AcIndex {};
+    std::array<QLineEdit*, kScramblerChannelsMax> EcmPid {};
+
+    QGroupBox* Panel1 = nullptr;
+    TYesNoShape* shpEcmg1 = nullptr;
+    TYesNoShape* shpEmmg1 = nullptr;
+    QLabel* Label155 = nullptr;   // "ECMG1".."ECMG4"
+    QLabel* Label258 = nullptr;   // "EMMG1".."EMMG4"
+    QLineEdit* Edit45 = nullptr;
+    QTreeWidget* TreeView4 = nullptr;
+    QMenu* pmScrambler = nullptr;
+    QAction* pmiScramblerCat = nullptr;
+    QAction* pmiScramblerPmt = nullptr;
+
+    ScramblerTabTimeouts Timeouts;
+
+    // --- state (read by the tests) ----------------------------------------------------------
+    int ScramblerChannelCount = 0;
+    ScramblerChannelBlock Block;
+    std::array<uint8_t, kScramblerPrograms> EditedScrambleMasks {};
+    int SelectedScramblerProgram = 0;
+    int ProgramCount = 0;
+    bool ScramblerPollRunning() const;
+    QTreeWidgetItem* RootNode() const;
+
+private:
+    void BuildControls();
+    void BuildChannelPage(int channel);
+    void BindEditRules();
+    SelectedPeer Device() const;
+    void StartPoll();
+    void ClearPrograms();
+    void ShowProgramList(const D70PacketRead& read, bool parsed);
+    void ShowChannels(const ScramblerChannelRead& read);
+    void ShowStatus(const std::optional<D70Status>& status);
+    ScramblerLamps Lamps() const;
+    void ShowVersions(const ScramblerVersions& versions, bool read);
+    void ApplyPanelEnabled(int channel);
+    void PrepareProgress();
+    // The channel block from the controls; false after the conversion error was shown.
+    bool BlockFromControls(ScramblerChannelBlock* block, ScramblerVersions* versions);
+
+    TForm1& m_form;
+    std::unique_ptr<TUiQueue> m_queue;
+    std::unique_ptr<TScramblerTree> m_tree;
+    std::unique_ptr<CAThread> m_poll;
+    // Results of a poll that was stopped are dropped.
+    int m_pollGeneration = 0;
+    QStringList m_programNames;
+    // Which reads the tab's data came from; what failed is not written back.
+    bool m_blockRead = false;
+    bool m_versionsRead = false;
+    bool m_acTableRead = false;
+};
+
+// The factory of BuiltInTabFactories().Scrambler: the sheet on the window's page control,
+// handed to the window for tree type 8.
+void CreateScramblerTab(TForm1& form);

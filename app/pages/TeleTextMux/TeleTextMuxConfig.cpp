@@ -1,0 +1,138 @@
+// Local Save and Local Load of the teletext multiplexer: its configuration file.
+#include "pages/TeleTextMux/TTeleTextMuxTab.h"
+
+#include "Mul_TeleText/TeleTextConfigFile.h"
+#include "Multiplexer/MuxConfigTab.h"
+#include "Progress/Progress.h"
+#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/ctrls/Validators.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr uint8_t kPidPassWrite[] = { 0x47, kTeleGroup, 0x12 };
+
+// The count and pairs of a PID pass reply, from its byte 4, as a slot of the file holds them.
+std::optional<std::vector<uint8_t>> ReadPidSlot(const Peer& device, int ch, int timeoutMs)
+{
+    std::vector<uint8_t> reply(32768);
+    const ExchangeResult r = UdpTransactUntraced(device, TelePidPassReadCmd(ch), reply, timeoutMs);
+    std::vector<TelePidPair> pairs;
+    const auto came = std::span<const uint8_t>(reply).first(size_t(r.length));
+    if (!r || !DecodeTelePidPass(came, &pairs))
+        return std::nullopt;
+    const size_t length = 1 + 4 * pairs.size();
+    if (length > size_t(kTeleConfigPidSlotMax))
+        return std::nullopt;
+    return std::vector<uint8_t>(came.begin() + 4, came.begin() + 4 + std::ptrdiff_t(length));
+}
+
+bool Answered(const Peer& device, std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs)
+{
+    const ExchangeResult r = UdpTransactUntraced(device, request, reply, timeoutMs);
+    return r && TeleEchoes(std::span<const uint8_t>(reply).first(size_t(r.length)), request);
+}
+
+} // namespace
+
+void TTeleTextMuxTab::SaveConfig(const QString& fileName)
+{
+    const Peer device = Device();
+    auto config = std::make_unique<TeleTextMuxConfig>();
+    config->ListFormat = int32_t(TeleTextListFormat);
+    // The tables go into the file as this device's output read leaves them, or not at all.
+    ReadListFormat();
+    if (!ReadOutputLists()) {
+        ShowOperationFailed(tabMulTelet);
+        return;
+    }
+    config->Tables = TeleTextOutTables();
+    btnTeleOrgNetworkIdGetClick();
+    BitBtn64Click();
+    BitBtn62Click();
+    BitBtn66Click();
+    btnPidMappingGetClick();
+    if (!MuxConfigSettingsOf(tabMulTelet, Edit115->text(), Edit114->text(), config.get()))
+        return;
+    config->Sdt = RadioButton91->isChecked() ? 1 : 0;
+    config->PidMap = rbPidMap->isChecked() ? 1 : 0;
+    FinishMuxConfigSave(tabMulTelet, fileName, device, Timeouts.ConfigRead, kTeleConfigBlockMax, ReadPidSlot,
+                        config.get(), [&config] { return EncodeTeleTextMuxConfigFile(*config); });
+}
+
+void TTeleTextMuxTab::LoadConfig(const QString& fileName)
+{
+    const auto image = ReadMuxConfigImage(tabMulTelet, fileName, kTeleTextMuxConfigFileSize);
+    if (!image)
+        return;
+    auto config = std::make_unique<TeleTextMuxConfig>();
+    // Nothing goes to the device, not even a list read, from a file that is not whole and
+    // sendable.
+    if (DecodeTeleTextMuxConfigFile(*image, config.get()) != MuxConfigStatus::Ok) {
+        ShowOperationFailed(tabMulTelet);
+        return;
+    }
+    const auto selection = TeleConfigSelectionCmd(*config);
+    const auto modifies = TeleConfigProgramModifies(*config);
+    if (!selection || !modifies) {
+        ShowOperationFailed(tabMulTelet);
+        return;
+    }
+
+    // The input lists are read first, so the stored programs can be marked in them.
+    btnD47WholeRefreshClick();
+    Edit115->setText(FloatText(config->RateMbps));
+    Edit114->setText(MuxConfigTsIdText(config->TsId));
+    (config->Sdt != 0 ? RadioButton91 : RadioButton92)->setChecked(true);
+    (config->PidMap != 0 ? rbPidMap : rbPidNotMap)->setChecked(true);
+    BitBtn65Click();
+    BitBtn63Click();
+    BitBtn67Click();
+    btnPidMappingSetClick();
+
+    // The selection, each channel's apply and every stored program, in that order; the
+    // first write the device does not answer ends the load.
+    struct Written {
+        bool whole = false;
+        size_t programs = 0;  // the stored programs the device took
+    };
+    const Written written = RunUnderProgress(tabMulTelet, [device = Peer(Device()), &selection, &modifies,
+                                                           t = Timeouts] {
+        Written w;
+        std::vector<uint8_t> reply(64);
+        if (!Answered(device, *selection, reply, t.SelectionWrite))
+            return w;
+        for (int ch = 1; ch <= kTeleChannels; ++ch) {
+            if (!Answered(device, TeleOutputListCmd(ch, true), reply, t.Apply))
+                return w;
+            std::this_thread::sleep_for(std::chrono::milliseconds(t.ApplyPause));
+        }
+        while (w.programs < modifies->size() && Answered(device, (*modifies)[w.programs], reply, t.Modify))
+            ++w.programs;
+        w.whole = w.programs == modifies->size();
+        return w;
+    });
+    size_t record = 0;
+    for (int ch = 1; ch <= kTeleChannels; ++ch) {
+        const PrgTable& t = config->Tables[size_t(ch - 1)];
+        for (int i = 0; i < t.Count && record < written.programs; ++i, ++record)
+            if (QTreeWidgetItem* node = FindPrgNode(TreeView8, ch, i))
+                SetNodeImage(node, t.Items[i].Selected ? 4 : 6);
+    }
+    if (!written.whole) {
+        ShowOperationFailed(tabMulTelet);
+        return;
+    }
+    BitBtn61Click();
+    const bool pidsSent = SendMuxPidSlots(tabMulTelet, Device(), kPidPassWrite, config->PidSlots);
+    const bool blockSent = SendMuxDeviceBlock(tabMulTelet, Device(), config->Block);
+    if (!pidsSent || !blockSent)
+        ShowOperationFailed(tabMulTelet);
+}

@@ -1,0 +1,540 @@
+#include "pages/Qam/QamFrame.h"
+#include "pages/Qam/QamTab.h"
+
+#include "CableNitFrame/NITQamFrame.h"
+#include "NitTreeFrame/NitTreeFrame.h"
+#include "ProgramOrderFrame/program_order_frame.h"
+#include "app/mainwindow/MainWindowFixture.h"
+#include "support/FindByLabel.h"
+#include "support/dvbpsi_nit.h"
+#include "z/bytes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "z/ctrls/RadioGroup.h"
+
+namespace {
+
+using namespace mwtest;
+using devsim::Concat;
+using devsim::Datagram;
+using devsim::ToHex;
+
+constexpr int kQamType = 3;
+
+// 474.30 MHz, 6.875 Msym/s, ASI--->ASI, NIT on, inverted, DS3-2, 3.5 dB, 64QAM, Annex B,
+// spare 0x5A, PAT and SDT on.
+const Bytes kRecord = Hex("47 44 03 46 B9 00 00 DB 1A 00 00 01 01 01 02 23 02 01 5A 01 00 01");
+
+Bytes WithCommand(Bytes record, uint8_t command)
+{
+    record[2] = command;
+    return record;
+}
+
+class QamTab : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        BuiltInTabFactories().Qam = CreateQamTab;
+        Start();
+        tab = dynamic_cast<TQamTab*>(form->BuiltInTab(kQamType));
+        ASSERT_TRUE(tab);
+        page = tab->Page();
+        page->Timeouts = { 100, 100, 100, 100, 100, 100, 100, 100 };
+    }
+    // A modulator that answers the read with `record` and takes every write.
+    void Serve(FakeDevice& dev, const Bytes& record = kRecord)
+    {
+        dev.OnPrefix(Hex("47 44 03"), record);
+        dev.OnPrefix(Hex("47 44 04"), Hex("47 44 04"));
+    }
+    TDevTreeItem* Select(FakeDevice& dev)
+    {
+        TDevTreeItem* node = AddDevice(nullptr, kQamType, dev.Ip(), dev.Port());
+        Click(node);
+        return node;
+    }
+    // The datagrams the device received that begin with the head.
+    static std::vector<Bytes> SentWith(const FakeDevice& dev, const Bytes& head) { return devsim::Sent(dev, head); }
+    void FillAll()
+    {
+        page->ComboBox1->setCurrentIndex(0);
+        page->ComboBox2->setCurrentIndex(0);
+        page->ComboBox15->setCurrentIndex(0);
+        page->Edit41->setText("6.875");
+        page->Edit42->setText("2");
+        page->Edit43->setText("474");
+    }
+
+    TQamTab* tab = nullptr;
+    TfmQam* page = nullptr;
+    QTemporaryDir dir;
+};
+
+TEST_F(QamTab, SelectionShowsTheTabAndTheDevicesRecord)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev);
+    EXPECT_EQ(CurrentSheet()->objectName(), "tabQam");
+    EXPECT_EQ(page->PageControl9->currentWidget(), page->tabParameters);
+    EXPECT_TRUE(page->Timer1->isActive());
+    EXPECT_EQ(page->Edit43->text(), "474.30");
+    EXPECT_EQ(page->Edit41->text(), "6.875");
+    EXPECT_EQ(page->Edit42->text(), "3.5");
+    EXPECT_EQ(page->ComboBox1->currentText(), "64QAM");
+    EXPECT_EQ(page->ComboBox2->currentText(), "DS3-2");
+    EXPECT_EQ(page->ComboBox15->currentText(), "ASI--->ASI");
+    EXPECT_TRUE(page->RadioButton61->isChecked());
+    EXPECT_TRUE(page->RadioButton63->isChecked());
+    EXPECT_EQ(page->rgEncodeMode->ItemIndex(), 1);
+    EXPECT_TRUE(page->cbPatIns->isChecked());
+    EXPECT_FALSE(page->cbPmtIns->isChecked());
+    EXPECT_TRUE(page->cbSdtIns->isChecked());
+    // The embedded editors talk to the same device.
+    EXPECT_EQ(page->fmNitTree1->DevIp(), QString::fromStdString(dev.Ip()));
+    EXPECT_EQ(std::string(page->fmProgram_order1->Ip()), dev.Ip());
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    // Leaving the tab, or its parameter sheet, stops the poll.
+    tab->SheetHidden(CurrentSheet());
+    EXPECT_FALSE(page->Timer1->isActive());
+    tab->SheetShown(CurrentSheet());
+    EXPECT_TRUE(page->Timer1->isActive());
+    page->PageControl9->setCurrentWidget(page->tabPidFilter);
+    EXPECT_FALSE(page->Timer1->isActive());
+}
+
+TEST_F(QamTab, SetSendsTheTypedFrequencyAndLocalSaveStoresTheSameCommand)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev);
+    dev.ClearReceived();
+    page->Edit43->setText("474.3");
+    page->Edit42->setText("16");
+    page->BitBtn35Click();
+    const std::vector<Bytes> sets = SentWith(dev, Hex("47 44 04"));
+    ASSERT_EQ(sets.size(), 1u);
+    Bytes expected = WithCommand(kRecord, 0x04);
+    expected[15] = 160;
+    EXPECT_EQ(ToHex(sets[0]), ToHex(expected));  // spare byte 18 as the device gave it
+    EXPECT_EQ(ToHex(Bytes(sets[0].begin() + 3, sets[0].begin() + 7)), "46 B9 00 00");
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    const QString file = dir.filePath("qam.bin");
+    tab->SaveConfig(file);
+    const QByteArray saved = ReadFile(file);
+    EXPECT_EQ(ToHex(Bytes(saved.begin(), saved.end())), ToHex(Concat({ Hex("03 4D 41 51"), expected })));
+}
+
+TEST_F(QamTab, LocalLoadSendsAWholeFileUnchangedAndNothingFromABadOne)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev);
+    const Bytes command = Hex("47 44 04 11 22 33 44 55 66 77 08 01 00 01 0A 64 04 00 FE 00 01 00");
+    const QString good = dir.filePath("good.bin");
+    WriteFile(good, QByteArray(reinterpret_cast<const char*>(Concat({ Hex("03 4D 41 51"), command }).data()), 26));
+    dev.ClearReceived();
+    tab->LoadConfig(good);
+    ASSERT_EQ(SentWith(dev, Hex("47 44 04")).size(), 1u);
+    EXPECT_EQ(ToHex(SentWith(dev, Hex("47 44 04"))[0]), ToHex(command));
+    EXPECT_EQ(SentWith(dev, Hex("47 44 03")).size(), 1u);  // then shows what the device holds
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    const struct {
+        const char* what;
+        Bytes file;
+    } bad[] = {
+        { "foreign tag", Concat({ Hex("03 4D 41 52"), command }) },
+        { "one byte short", Concat({ Hex("03 4D 41 51"), Bytes(command.begin(), command.end() - 1) }) },
+        { "one byte over", Concat({ Hex("03 4D 41 51"), command, Hex("00") }) },
+        { "not a set command", Concat({ Hex("03 4D 41 51"), WithCommand(command, 0x03) }) },
+        { "another group", Concat({ Hex("03 4D 41 51 47 49 04"), Bytes(command.begin() + 3, command.end()) }) },
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath("bad.bin");
+        WriteFile(path, QByteArray(reinterpret_cast<const char*>(c.file.data()), qsizetype(c.file.size())));
+        dev.ClearReceived();
+        seams.messages.clear();
+        tab->LoadConfig(path);
+        EXPECT_FALSE(dev.WaitForCount(1, 100));
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    }
+}
+
+TEST_F(QamTab, OnlyTheWholeEchoedRecordCountsAndNothingIsWrittenWithoutIt)
+{
+    const struct {
+        const char* what;
+        Bytes reply;  // empty: silence
+    } cases[] = {
+        { "silence", {} },
+        { "ten bytes", Bytes(kRecord.begin(), kRecord.begin() + 10) },
+        { "one byte short", Bytes(kRecord.begin(), kRecord.end() - 1) },
+        { "no value", Concat({ Hex("FF FF"), Bytes(kRecord.begin() + 2, kRecord.end()) }) },
+        { "another command", WithCommand(kRecord, 0x04) },
+    };
+    int host = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Another address each time: a click on the device shown does nothing.
+        FakeDevice dev("127.0.0." + std::to_string(host++));
+        if (!c.reply.empty())
+            dev.OnPrefix(Hex("47 44 03"), c.reply);
+        dev.OnPrefix(Hex("47 44 04"), Hex("47 44 04"));
+        Select(dev);
+        EXPECT_TRUE(seams.messages.isEmpty());  // the read on selection stays quiet
+        EXPECT_EQ(page->Edit43->text(), "");
+        page->BitBtn34Click();
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+        // Everything typed in, the spare byte is still unknown: nothing is sent.
+        FillAll();
+        seams.messages.clear();
+        dev.ClearReceived();
+        page->BitBtn35Click();
+        tab->SaveConfig(dir.filePath("never.bin"));
+        EXPECT_FALSE(dev.WaitForCount(1, 100));
+        EXPECT_FALSE(QFile::exists(dir.filePath("never.bin")));
+        EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Operation failed" }));
+        seams.messages.clear();
+    }
+}
+
+TEST_F(QamTab, SetRefusesIncompleteAndWrappingEntriesAndReportsAnUnansweredWrite)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev);
+    const struct {
+        const char* what;
+        const char* edit;
+        QString text;
+        QString message;
+    } refused[] = {
+        { "empty RF", "Edit42", "", "Please complete fill in" },
+        { "RF over a byte", "Edit42", "30", "input out of Range " },
+        { "no number", "Edit41", "6..8", "'6..8' is not a valid floating point value" },
+        { "negative frequency", "Edit43", "-1", "Range<1000" },
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        page->Edit41->setText("6.875");
+        page->Edit42->setText("3.5");
+        page->Edit43->setText("474.3");
+        page->findChild<QLineEdit*>(c.edit)->setText(c.text);
+        dev.ClearReceived();
+        seams.messages.clear();
+        page->BitBtn35Click();
+        EXPECT_FALSE(dev.WaitForCount(1, 100));
+        EXPECT_EQ(seams.messages, QStringList { c.message });
+    }
+
+    page->Edit42->setText("3.5");
+    page->Edit43->setText("474.3");
+    const struct {
+        const char* what;
+        Bytes reply;
+    } unanswered[] = { { "silence", {} }, { "foreign reply", Hex("47 44 03") } };
+    for (const auto& c : unanswered) {
+        SCOPED_TRACE(c.what);
+        dev.ClearRules();
+        if (!c.reply.empty())
+            dev.OnPrefix(Hex("47 44 04"), c.reply);
+        seams.messages.clear();
+        page->BitBtn35Click();
+        EXPECT_EQ(seams.messages, QStringList { "Setting failure" });
+    }
+}
+
+TEST_F(QamTab, ACodeNoItemCarriesGoesBackAsRead)
+{
+    FakeDevice dev;
+    Bytes record = kRecord;
+    record[16] = 7;  // QAM mode
+    record[17] = 5;  // encode mode
+    Serve(dev, record);
+    Select(dev);
+    EXPECT_EQ(page->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(page->rgEncodeMode->ItemIndex(), -1);
+    dev.ClearReceived();
+    page->BitBtn35Click();
+    const std::vector<Bytes> sets = SentWith(dev, Hex("47 44 04"));
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(ToHex(sets[0]), ToHex(WithCommand(record, 0x04)));
+}
+
+TEST_F(QamTab, StatusShowsTheRateAndKeepsTheMaximum)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev);
+    Bytes status = Hex("47 96 E8 03");
+    dev.OnPrefix(Hex("47 96"), [&status](const Datagram&) { return std::vector<devsim::Reply> { status }; });
+    page->Timer1Timer();
+    EXPECT_EQ(page->Edit92->text(), "1.433");
+    EXPECT_EQ(page->Edit93->text(), "1.433");
+    status = Hex("47 96 F4 01");  // w = 500
+    page->Timer1Timer();
+    EXPECT_EQ(page->Edit92->text(), "0.716");
+    EXPECT_EQ(page->Edit93->text(), "1.433");
+    for (const Bytes& ignored : { Hex("FF FF 00 10"), Hex("47 96 00"), Hex("47 44 00 10") }) {
+        status = ignored;
+        page->Timer1Timer();
+        EXPECT_EQ(page->Edit92->text(), "0.716");
+    }
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(QamTab, PidListFilterAndSelection)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev);
+    EXPECT_FALSE(page->ListView6->isEnabled());
+    EXPECT_FALSE(page->BitBtn43->isEnabled());
+
+    Bytes list = Hex("47 44 05");
+    list.resize(3 + 8192, 0);
+    list[3 + 0] = 1;
+    list[3 + 17] = 1;
+    list[3 + 8191] = 1;
+    list[3 + 18] = 2;  // only 1 passes
+    dev.OnPrefix(Hex("47 44 05"), list);
+    page->BitBtn42Click();
+    ASSERT_EQ(page->ListView6->topLevelItemCount(), 3);
+    const std::pair<const char*, const char*> rows[] = { { "0", "0x00" }, { "17", "0x11" }, { "8191", "0x1FFF" } };
+    for (int i = 0; i < 3; ++i) {
+        const QTreeWidgetItem* row = page->ListView6->topLevelItem(i);
+        EXPECT_EQ(row->text(0), rows[i].first);
+        EXPECT_EQ(row->text(1), rows[i].second);
+        EXPECT_TRUE(TfmQam::RowPasses(row));
+    }
+    EXPECT_TRUE(page->ListView6->isEnabled());
+    EXPECT_TRUE(page->BitBtn43->isEnabled());
+
+    // No row passes: the whole map goes out empty.
+    page->BitBtn20Click();
+    dev.OnPrefix(Hex("47 44 06"), Hex("47 44 06"));
+    dev.ClearReceived();
+    page->BitBtn43Click();
+    ASSERT_EQ(SentWith(dev, Hex("47 44 06")).size(), 1u);
+    EXPECT_EQ(SentWith(dev, Hex("47 44 06"))[0], Concat({ Hex("47 44 06"), Bytes(8192, 0) }));
+    EXPECT_EQ(seams.messages, QStringList { "Filter success" });
+
+    // 256 and 257 pass; "Select PID" then shows them and the null PID marked.
+    page->BitBtn44Click();
+    ASSERT_EQ(page->ListView6->topLevelItemCount(), 8192);
+    page->BitBtn20Click();
+    page->ListView6Click(page->ListView6->topLevelItem(256));
+    page->ListView6Click(page->ListView6->topLevelItem(257));
+    seams.messages.clear();
+    dev.ClearReceived();
+    page->BitBtn43Click();
+    Bytes map(8192, 0);
+    map[256] = map[257] = 1;
+    ASSERT_EQ(SentWith(dev, Hex("47 44 06")).size(), 1u);
+    EXPECT_EQ(SentWith(dev, Hex("47 44 06"))[0], Concat({ Hex("47 44 06"), map }));
+    EXPECT_EQ(page->AppliedPids(), (std::vector<uint16_t> { 256, 257 }));
+    page->BitBtn44Click();
+    std::vector<int> marked;
+    for (int i = 0; i < page->ListView6->topLevelItemCount(); ++i)
+        if (TfmQam::RowPasses(page->ListView6->topLevelItem(i)))
+            marked.push_back(i);
+    EXPECT_EQ(marked, (std::vector<int> { 256, 257, 8191 }));
+    EXPECT_TRUE(page->Label58->text().isEmpty());
+
+    // A filter the device does not take leaves the applied list as it was.
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 44 06"), Hex("47 40 06"));
+    page->ListView6Click(page->ListView6->topLevelItem(5));
+    seams.messages.clear();
+    page->BitBtn43Click();
+    EXPECT_EQ(seams.messages, QStringList { "Filter failure" });
+    EXPECT_EQ(page->AppliedPids(), (std::vector<uint16_t> { 256, 257 }));
+
+    // More than the device's 200 is refused before anything is sent.
+    for (int i = 0; i < 201; ++i)
+        if (!TfmQam::RowPasses(page->ListView6->topLevelItem(1000 + i)))
+            page->ListView6Click(page->ListView6->topLevelItem(1000 + i));
+    dev.ClearReceived();
+    seams.messages.clear();
+    page->BitBtn43Click();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(seams.messages, QStringList { "Filter failure" });
+}
+
+TEST_F(QamTab, EveryPassingPidIsListedHoweverMany)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev);
+    Bytes list = Hex("47 44 05");
+    list.resize(3 + 8192, 0);
+    for (int pid = 100; pid < 500; ++pid)
+        list[3 + size_t(pid)] = 1;
+    dev.OnPrefix(Hex("47 44 05"), Bytes(list.begin(), list.begin() + 3 + 450));  // the map ends early
+    page->BitBtn42Click();
+    ASSERT_EQ(page->ListView6->topLevelItemCount(), 350);
+    EXPECT_EQ(page->ListView6->topLevelItem(349)->text(0), "449");
+}
+
+TEST_F(QamTab, PidListFailuresLeaveTheListEmpty)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev);
+    Bytes none = Hex("47 44 05");
+    none.resize(100, 0);
+    const struct {
+        const char* what;
+        Bytes reply;
+        const char* message;
+    } cases[] = {
+        { "silence", {}, "getting failure" },
+        { "another command", Hex("47 44 06 01 01"), "getting failure" },
+        { "nothing passes", none, "there is not Filter PID" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.ClearRules();
+        if (!c.reply.empty())
+            dev.OnPrefix(Hex("47 44 05"), c.reply);
+        seams.messages.clear();
+        page->BitBtn42Click();
+        EXPECT_EQ(seams.messages, QStringList { c.message });
+        EXPECT_EQ(page->ListView6->topLevelItemCount(), 0);
+    }
+}
+
+TEST_F(QamTab, CableNitOfTwoPacketsGoesOutAs385Bytes)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev);
+    dev.OnPrefix(Hex("47 04"), Hex("47 04"));
+    TfmQamNIT* nit = page->fmQamNIT1;
+    nit->cbReplaceNitTable->setChecked(true);
+    nit->edtNetworkId->setText("1");
+    nit->edtNetworkName->setText("DTV");
+    nit->edtD43Version_number->setText("4");
+    for (uint16_t ts = 1; ts <= 12; ++ts) {
+        NitCableEntry e;
+        e.transport_stream_id = ts;
+        e.original_network_id = 1;
+        e.frequency = 474 + 8 * ts;
+        e.modulation = 3;
+        e.symbol_rate = 6.875;
+        AddCableRow(nit->lvCable, e);
+    }
+    dev.ClearReceived();
+    nit->btnSend->click();
+    const std::vector<Bytes> sent = SentWith(dev, Hex("47 04"));
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 385u);
+    EXPECT_EQ(Bytes(sent[0].end() - 7, sent[0].end()), Bytes(7, 0));
+    const std::vector<DecodedNit> nits = DecodeNitPackets(sent[0].data() + 2, 376);
+    ASSERT_EQ(nits.size(), 1u);
+    EXPECT_EQ(nits[0].networkId, 1);
+    EXPECT_EQ(nits[0].version, 4);
+    ASSERT_EQ(nits[0].streams.size(), 12u);
+    EXPECT_EQ(nits[0].streams[11].tsId, 12);
+    EXPECT_EQ(nits[0].streams[11].descriptors[0].cable.i_frequency, 0x05700000u);
+    EXPECT_EQ(seams.messages, QStringList { "NIT Table send success" });
+
+    dev.ClearRules();
+    seams.messages.clear();
+    nit->btnSend->click();
+    EXPECT_EQ(seams.messages, QStringList { "NIT Table send failure" });
+}
+
+TEST_F(QamTab, GetOriginalSiWantsItsEchoAndEveryExchangeGoesToTheSelectedPort)
+{
+    FakeDevice dev;
+    FakeDevice other;  // where the node pointed when it was selected
+    Serve(dev);
+    Serve(other);
+    TDevTreeItem* node = Select(other);
+    other.ClearReceived();
+    // The port is read at each exchange: the node now names the other device's port.
+    node->Info.Port = dev.Port();
+    dev.OnPrefix(Hex("47 44 01"), Hex("47 44 01 00"));
+    page->btnGetOrgSdtClick();
+    page->BitBtn34Click();
+    page->BitBtn35Click();
+    EXPECT_EQ(SentWith(dev, Hex("47 44 01")).size(), 1u);
+    EXPECT_EQ(SentWith(dev, Hex("47 44 03")).size(), 1u);
+    EXPECT_EQ(SentWith(dev, Hex("47 44 04")).size(), 1u);
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_FALSE(other.WaitForCount(1, 100));
+
+    dev.ClearRules();
+    page->btnGetOrgSdtClick();
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+}
+
+TEST_F(QamTab, EditChecksWarnAboutFormatAndRange)
+{
+    const struct {
+        const char* edit;
+        const char* text;
+        QStringList messages;
+    } cases[] = {
+        { "Edit41", ".5", { "Format Error (example:6.875)" } },
+        { "Edit41", "6.8.7", { "Format Error (example:6.875)" } },
+        { "Edit41", "7.1", { "input out of Range " } },
+        { "Edit41", "7", {} },
+        { "Edit42", "16.5", { "input out of Range " } },
+        { "Edit42", "16", {} },
+        { "Edit43", "1000", { "Range<1000" } },
+        { "Edit43", "999.99", {} },
+        { "Edit43", "1..", { "Format Error (example:870.00)" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.text);
+        auto* edit = page->findChild<QLineEdit*>(c.edit);
+        seams.messages.clear();
+        edit->setText(QString::fromLatin1(c.text));
+        Q_EMIT edit->textEdited(edit->text());  // as the operator's typing ends
+        EXPECT_EQ(seams.messages, c.messages);
+        EXPECT_EQ(edit->text(), c.text);  // the text stays as typed
+    }
+}
+
+TEST_F(QamTab, FactorySettingAndRemoteLoadReadTheDeviceAgain)
+{
+    FakeDevice dev;
+    Serve(dev);
+    dev.OnPrefix(Hex("47 0B"), Hex("47 0B"));
+    dev.OnPrefix(Hex("47 0A"), Hex("47 0A"));
+    Select(dev);
+    page->StopMonitor();
+    dev.ClearReceived();
+    form->SpeedButton8Click();
+    form->SpeedButton3Click();
+    std::vector<std::string> heads;
+    for (const Datagram& d : dev.Received())
+        heads.push_back(ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + std::min<size_t>(3, d.bytes.size()))));
+    EXPECT_EQ(heads, (std::vector<std::string> { "47 0B", "47 44 03", "47 0A", "47 44 03" }));
+}
+
+TEST_F(QamTab, EveryControlOfThePagesOwnSheetsIsNamed)
+{
+    tab->FormShow();
+    for (QWidget* sheet : { page->tabParameters, page->tabPidFilter })
+        EXPECT_EQ(UnnamedControls(sheet), QStringList {}) << sheet->objectName().toStdString();
+}
+
+} // namespace

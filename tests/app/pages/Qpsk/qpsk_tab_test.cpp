@@ -1,0 +1,323 @@
+#include "pages/Qpsk/QpskFrame.h"
+#include "pages/Qpsk/QpskTab.h"
+
+#include "NITFrame/NITFrame.h"
+#include "PidFilterFrame/PidFilterFrame.h"
+#include "app/mainwindow/MainWindowFixture.h"
+#include "support/FindByLabel.h"
+#include "support/dvbpsi_nit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <thread>
+
+namespace {
+
+using namespace mwtest;
+using devsim::Concat;
+using devsim::Datagram;
+using devsim::ToHex;
+
+constexpr int kQpskType = 4;
+
+// 474.8 MHz, 6.875 Msym/s, NIT on, FEC 3/4, RF 8.0 dB, roll-off 0.25.
+const Bytes kReply = Hex("47 49 03 78 B9 00 00 DB 1A 00 00 00 01 02 00 50 01");
+
+Bytes AsWrite(Bytes record)
+{
+    record[2] = 0x04;
+    return record;
+}
+
+class QpskTab : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        BuiltInTabFactories().Qpsk = CreateQpskTab;
+        Start();
+        tab = dynamic_cast<TQpskTab*>(form->BuiltInTab(kQpskType));
+        ASSERT_TRUE(tab);
+        page = tab->Page();
+        page->Timeouts = { 100, 100 };
+    }
+    void Serve(FakeDevice& dev, const Bytes& reply = kReply)
+    {
+        dev.OnPrefix(Hex("47 49 03"), reply);
+        dev.OnPrefix(Hex("47 49 04"), Hex("47 49 04"));
+    }
+    TDevTreeItem* Select(FakeDevice& dev, bool online)
+    {
+        TDevTreeItem* node = AddDevice(nullptr, kQpskType, dev.Ip(), dev.Port());
+        if (online)
+            MarkOnline(node);
+        Click(node);
+        return node;
+    }
+    static std::vector<Bytes> SentWith(const FakeDevice& dev, const Bytes& head) { return devsim::Sent(dev, head); }
+
+    TQpskTab* tab = nullptr;
+    TfmQpsk* page = nullptr;
+};
+
+TEST_F(QpskTab, AnOnlineDeviceIsReadAndAnUnchangedSetWritesItBack)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev, true);
+    EXPECT_EQ(CurrentSheet()->objectName(), "tabQpsk");
+    EXPECT_TRUE(page->IsOnline());
+    EXPECT_EQ(page->edtFreq->text(), "474.8");
+    EXPECT_EQ(page->edtSymbol_rate->text(), "6.875");
+    EXPECT_TRUE(page->chkNit->isChecked());
+    EXPECT_EQ(page->cbFreq_Convolute->currentText(), "3/4");
+    EXPECT_EQ(page->cbRf->currentText(), "8.0");
+    EXPECT_EQ(page->cbRf->count(), 21);
+    EXPECT_EQ(page->cbRoll_off->currentText(), "0.25");
+    EXPECT_FALSE(page->pgcQpsk->isTabVisible(2));  // the PID filter sheet
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    dev.ClearReceived();
+    page->btnSetClick();
+    ASSERT_EQ(SentWith(dev, Hex("47 49 04")).size(), 1u);
+    EXPECT_EQ(ToHex(SentWith(dev, Hex("47 49 04"))[0]), ToHex(AsWrite(kReply)));
+
+    // The operator's choices, sent with Enter from the frequency edit.
+    page->edtFreq->setText("1234.56");
+    page->cbRf->setCurrentIndex(20);
+    page->cbRoll_off->setCurrentIndex(2);
+    page->chkNit->setChecked(false);
+    dev.ClearReceived();
+    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(page->edtFreq, &enter);
+    ASSERT_EQ(SentWith(dev, Hex("47 49 04")).size(), 1u);
+    EXPECT_EQ(ToHex(SentWith(dev, Hex("47 49 04"))[0]), "47 49 04 40 E2 01 00 DB 1A 00 00 00 00 02 00 C8 02");
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(QpskTab, CodesNoItemCarriesGoBackAsReadAndReservedBytesAsZero)
+{
+    FakeDevice dev;
+    Bytes reply = kReply;
+    reply[15] = 85;  // no "8.5" row
+    reply[13] = 7;   // no FEC item 7
+    reply[11] = 0x33;
+    reply[14] = 0x44;
+    Serve(dev, reply);
+    Select(dev, true);
+    EXPECT_EQ(page->cbRf->currentIndex(), -1);
+    EXPECT_EQ(page->cbFreq_Convolute->currentIndex(), -1);
+    dev.ClearReceived();
+    page->btnSetClick();
+    ASSERT_EQ(SentWith(dev, Hex("47 49 04")).size(), 1u);
+    Bytes expected = AsWrite(reply);
+    expected[11] = 0;
+    expected[14] = 0;
+    EXPECT_EQ(ToHex(SentWith(dev, Hex("47 49 04"))[0]), ToHex(expected));
+}
+
+TEST_F(QpskTab, OnlyTheWholeEchoedRecordIsShown)
+{
+    const struct {
+        const char* what;
+        Bytes reply;
+    } cases[] = {
+        { "fifteen bytes", Bytes(kReply.begin(), kReply.begin() + 15) },
+        { "sixteen bytes", Bytes(kReply.begin(), kReply.begin() + 16) },
+        { "another command", AsWrite(kReply) },
+        { "silence", {} },
+    };
+    int host = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Another address each time: a click on the device shown does nothing.
+        FakeDevice dev("127.0.0." + std::to_string(host++));
+        if (!c.reply.empty())
+            dev.OnPrefix(Hex("47 49 03"), c.reply);
+        page->edtFreq->setText("100");
+        Select(dev, true);
+        EXPECT_TRUE(seams.messages.isEmpty());  // the read on showing stays quiet
+        page->btnGetClick();
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+        EXPECT_EQ(page->edtFreq->text(), "100");
+        seams.messages.clear();
+    }
+}
+
+TEST_F(QpskTab, AnOfflineDeviceIsNotReadAndSetNeedsAChoiceAndAnAnswer)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev, false);
+    EXPECT_FALSE(page->IsOnline());
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+
+    // Nothing read and no attenuation chosen: nothing to send.
+    page->edtFreq->setText("474.8");
+    page->edtSymbol_rate->setText("6.875");
+    page->btnSetClick();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(seams.messages, QStringList { "List index out of bounds (-1)" });
+
+    page->cbRf->setCurrentIndex(0);
+    const struct {
+        const char* what;
+        Bytes reply;  // empty: silence
+        QStringList messages;
+    } cases[] = {
+        { "taken", Hex("47 49 04"), {} },
+        { "silence", {}, { "Operation failed" } },
+        { "foreign reply", Hex("47 49 03"), { "Operation failed" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.ClearRules();
+        if (!c.reply.empty())
+            dev.OnPrefix(Hex("47 49 04"), c.reply);
+        seams.messages.clear();
+        page->btnSetClick();
+        EXPECT_EQ(seams.messages, c.messages);
+    }
+}
+
+TEST_F(QpskTab, MonitorDrawsTheRateOrZeroAndKeepsTheMaximum)
+{
+    TfmQpsk::MaxRate() = 0;
+    FakeDevice dev;
+    Serve(dev);
+    dev.OnPrefix(Hex("47 96"), Hex("47 96 00 10 00"));
+    Select(dev, true);
+    page->pgcQpsk->setCurrentWidget(page->tabMonitor);
+    EXPECT_TRUE(page->Timer1->isActive());
+    ASSERT_EQ(page->Series1->count(), 25);
+    EXPECT_EQ(page->Series1->at(24).y(), -100);
+    page->Timer1Timer();
+    EXPECT_EQ(page->edtCurStream->text(), " Current Bitrate: 0.032Mbps");
+    EXPECT_EQ(page->edtMaxStream->text(), " Max Bitrate: 0.032Mbps");
+    ASSERT_EQ(page->Series1->count(), 25);
+    EXPECT_DOUBLE_EQ(page->Series1->at(24).y(), 0.032);
+    EXPECT_EQ(page->Series1->at(24).x(), page->Series1->at(23).x() + 1);
+
+    // Offline: no exchange, a point at 0, the maximum stays.
+    dev.ClearReceived();
+    page->Offline();
+    page->Timer1Timer();
+    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(page->edtCurStream->text(), " Current Bitrate: 0.000Mbps");
+    EXPECT_EQ(page->edtMaxStream->text(), " Max Bitrate: 0.032Mbps");
+    EXPECT_EQ(page->Series1->at(24).y(), 0);
+
+    page->pgcQpsk->setCurrentWidget(page->tabParams);
+    EXPECT_FALSE(page->Timer1->isActive());
+}
+
+TEST_F(QpskTab, NitGoesOutAsPacketsBehind4704)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev, true);
+    dev.OnPrefix(Hex("47 04"), Hex("47 04"));
+    TfmNIT* nit = page->fmNIT1;
+    EXPECT_TRUE(nit->rbToCh1->isHidden());
+    nit->cbReplaceNitTable->setChecked(true);
+    nit->edtNetworkId->setText("7");
+    nit->edtNetworkName->setText("SAT");
+    NitCableEntry e;
+    e.transport_stream_id = 3;
+    e.original_network_id = 7;
+    e.frequency = 474;
+    e.modulation = 3;
+    e.symbol_rate = 6.875;
+    AddCableRow(nit->lvCable, e);
+    dev.ClearReceived();
+    nit->btnSend->click();
+    const std::vector<Bytes> sent = SentWith(dev, Hex("47 04"));
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 2u + 188 + 7);
+    EXPECT_EQ(Bytes(sent[0].end() - 7, sent[0].end()), Bytes(7, 0));
+    const std::vector<DecodedNit> nits = DecodeNitPackets(sent[0].data() + 2, 188);
+    ASSERT_EQ(nits.size(), 1u);
+    EXPECT_EQ(nits[0].networkId, 7);
+    ASSERT_EQ(nits[0].streams.size(), 1u);
+    EXPECT_EQ(nits[0].streams[0].tsId, 3);
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    dev.ClearRules();
+    nit->btnSend->click();
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+}
+
+TEST_F(QpskTab, PidFilterIsWrittenOnlyAfterThisDevicesBlockWasRead)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev, true);
+    const Bytes block = Hex("02 00 00 00 11 80 00 12");
+    dev.OnPrefix(Hex("47 48 11 00"), Concat({ Hex("47 48 11 00"), block }));
+    dev.OnPrefix(Hex("47 48 11 01"), Hex("47 48 11 01"));
+
+    // Silence: the list stays, and nothing may be written from it.
+    FakeDevice silent("127.0.0.9");
+    Select(silent, true);
+    page->frPidFilter1->btnGetPidFilterTable->click();
+    page->frPidFilter1->btnWritePidFilterTable->click();
+    EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Operation failed" }));
+    EXPECT_TRUE(SentWith(silent, Hex("47 48 11 01")).empty());
+
+    seams.messages.clear();
+    Select(dev, true);
+    page->frPidFilter1->btnGetPidFilterTable->click();
+    ASSERT_EQ(page->frPidFilter1->cklbPidFilter->count(), 2);
+    dev.ClearReceived();
+    page->frPidFilter1->btnWritePidFilterTable->click();
+    const std::vector<Bytes> writes = SentWith(dev, Hex("47 48 11 01"));
+    ASSERT_EQ(writes.size(), 1u);
+    ASSERT_EQ(writes[0].size(), 1024u);
+    EXPECT_EQ(ToHex(Bytes(writes[0].begin(), writes[0].begin() + 12)), ToHex(Concat({ Hex("47 48 11 01"), block })));
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(QpskTab, StatusThreadReachesThePageOnTheUserInterfaceThread)
+{
+    DTV_DEV_GUI* gui = form->BuiltInTab(kQpskType)->DevGui();
+    ASSERT_EQ(gui, static_cast<DTV_DEV_GUI*>(page));
+    std::thread([gui] { gui->Online(); }).join();
+    EXPECT_FALSE(page->IsOnline());  // not yet: it waits for the user-interface thread
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->IsOnline());
+    std::thread([gui] { gui->Offline(); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->IsOnline());
+}
+
+TEST_F(QpskTab, FactorySettingResetsThenReads)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev, true);
+    dev.ClearReceived();
+    form->SpeedButton8Click();
+    std::vector<std::string> heads;
+    for (const Datagram& d : dev.Received())
+        heads.push_back(ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + std::min<size_t>(3, d.bytes.size()))));
+    EXPECT_EQ(heads, (std::vector<std::string> { "47 0B", "47 49 03" }));
+    EXPECT_EQ(pauses, std::vector<int> { 5000 });
+}
+
+TEST_F(QpskTab, EveryControlOfThePagesOwnSheetsIsNamed)
+{
+    tab->FormShow();
+    for (QWidget* sheet : { page->tabParams, page->tabMonitor })
+        EXPECT_EQ(UnnamedControls(sheet), QStringList {}) << sheet->objectName().toStdString();
+}
+
+} // namespace

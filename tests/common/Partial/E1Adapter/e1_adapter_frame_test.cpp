@@ -1,0 +1,287 @@
+#include "Partial/E1Adapter/E1AdapterFrame.h"
+
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "support/FindByLabel.h"
+#include "z/ctrls/StatusLamp.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::FakeDevice;
+using devsim::Hex;
+
+// What a box shows: checked, enabled.
+struct Box {
+    bool checked;
+    bool enabled;
+    friend bool operator==(const Box&, const Box&) = default;
+};
+using Group = std::vector<Box>;
+
+Group StatesOf(const std::array<QCheckBox*, kE1Channels>& group)
+{
+    Group states;
+    for (const QCheckBox* box : group)
+        states.push_back({ box->isChecked(), box->isEnabled() });
+    return states;
+}
+
+std::string GroupText(const Group& g)
+{
+    std::string s;
+    for (const Box& b : g)
+        s += std::string(b.checked ? "x" : "-") + (b.enabled ? "e " : "d ");
+    return s;
+}
+
+// The page's own address points at one fake device, the tree's selected device at
+// another: every exchange of this page goes to the selected port.
+class E1Page : public ::testing::Test {
+protected:
+    E1Page()
+    {
+        SetLanguage(kLangEnglish);
+        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
+        m_selected.Select(17, "127.0.0.1", m_selectedDev.Port());
+        m_page.reset(static_cast<TfmE1Adapter*>(CreateE1AdapterFrame(&m_owner)));
+        m_page->SetAddress("127.0.0.1", m_pageDev.Port());
+        m_page->InitFrame();
+    }
+    ~E1Page() override
+    {
+        m_page.reset();
+        SetSelectedDeviceProvider(m_oldProvider);
+    }
+
+    std::vector<std::string> Seen(size_t count)
+    {
+        m_selectedDev.WaitForCount(count, 1000);
+        std::vector<std::string> seen;
+        for (const auto& d : m_selectedDev.Received())
+            seen.push_back(devsim::ToHex(d.bytes));
+        return seen;
+    }
+    // Echoes every write header, so Set succeeds unless a test says otherwise.
+    void AcceptWrites()
+    {
+        for (const char* header : { "47 50 00", "47 50 01" })
+            m_selectedDev.OnPrefix(Hex(header), Hex(header));
+    }
+
+    FakeDevice m_pageDev;
+    FakeDevice m_selectedDev;
+    FixedSelectedDevice m_selected;
+    ISelectedDevice* m_oldProvider = nullptr;
+    DialogSeams m_seams;
+    QWidget m_owner;
+    std::unique_ptr<TfmE1Adapter> m_page;
+};
+
+TEST_F(E1Page, CreatedWithClearChainedBoxesRedLampsAndNoTypeCode)
+{
+    EXPECT_EQ(m_page->GetDevType(), 0);
+    const Group fresh { { false, true }, { false, false }, { false, false }, { false, false } };
+    EXPECT_EQ(StatesOf(m_page->cbAsiToE1), fresh);
+    EXPECT_EQ(StatesOf(m_page->cbE1ToAsi), fresh);
+    EXPECT_EQ(m_page->cbAsiToE1[2]->text(), "Channel 3");
+    EXPECT_EQ(m_page->cbE1ToAsi[0]->objectName(), "cbE1ToAsiCh1");
+    EXPECT_EQ(m_page->gbE1ToAsi->title(), "E1 -> Asi  ");
+    EXPECT_EQ(m_page->btnGet->text(), "Get");
+    EXPECT_EQ(m_page->btnSet->text(), "Set");
+    EXPECT_EQ(m_page->shpAsiLock->BrushColor(), QColor(Qt::red));
+    for (TYesNoShape* lamp : m_page->shpE1Lock)
+        EXPECT_EQ(lamp->BrushColor(), QColor(Qt::red));
+    EXPECT_EQ(UnnamedControls(m_page.get()), QStringList());
+}
+
+TEST_F(E1Page, GetSetsTheBoxesInOrderRunningTheChain)
+{
+    struct Case {
+        const char* name;
+        const char* asiToE1Reply;
+        const char* e1ToAsiReply;
+        Group asiToE1;
+        Group e1ToAsi;
+    } const cases[] = {
+        { "both directions", "47 50 02 01 01 00 00", "47 50 03 01 00 00 00",
+          { { true, true }, { true, true }, { false, true }, { false, false } },
+          { { true, true }, { false, true }, { false, false }, { false, false } } },
+        // Channel 2 on behind a clear channel 1: checked but not enabled, channel 3 open.
+        { "gap", "47 50 02 00 01 00 00", "47 50 03 00 00 00 00",
+          { { false, true }, { true, false }, { false, true }, { false, false } },
+          { { false, true }, { false, false }, { false, false }, { false, false } } },
+        // Any byte that is not 0 is on; bytes behind the four switches are not read.
+        { "all on", "47 50 02 01 FF 02 80 77", "47 50 03 05 01 01 01",
+          { { true, true }, { true, true }, { true, true }, { true, true } },
+          { { true, true }, { true, true }, { true, true }, { true, true } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_page.reset(static_cast<TfmE1Adapter*>(CreateE1AdapterFrame(&m_owner)));
+        m_page->SetAddress("127.0.0.1", m_pageDev.Port());
+        m_page->InitFrame();
+        m_selectedDev.ClearRules();
+        m_selectedDev.ClearReceived();
+        m_selectedDev.OnPrefix(Hex("47 50 02"), Hex(c.asiToE1Reply));
+        m_selectedDev.OnPrefix(Hex("47 50 03"), Hex(c.e1ToAsiReply));
+        m_page->btnGetClick();
+        EXPECT_TRUE(m_seams.messages.isEmpty());
+        EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 50 02", "47 50 03" }));
+        EXPECT_EQ(GroupText(StatesOf(m_page->cbAsiToE1)), GroupText(c.asiToE1));
+        EXPECT_EQ(GroupText(StatesOf(m_page->cbE1ToAsi)), GroupText(c.e1ToAsi));
+    }
+    EXPECT_FALSE(m_pageDev.WaitForCount(1, 100));
+}
+
+TEST_F(E1Page, SetRightAfterGetSendsWhatTheBoxesShow)
+{
+    m_selectedDev.OnPrefix(Hex("47 50 02"), Hex("47 50 02 01 01 00 00"));
+    m_selectedDev.OnPrefix(Hex("47 50 03"), Hex("47 50 03 01 00 00 00"));
+    AcceptWrites();
+    m_page->btnGetClick();
+    m_selectedDev.WaitForCount(2, 1000);
+    m_selectedDev.ClearReceived();
+    m_page->btnSetClick();
+    EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 50 00 01 01 00 00", "47 50 01 01 00 00 00" }));
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(E1Page, TheOperatorsChannelsGoOutAndClearingOneClearsTheRest)
+{
+    AcceptWrites();
+    for (int i = 0; i < 4; ++i)
+        m_page->cbAsiToE1[size_t(i)]->click();
+    EXPECT_EQ(GroupText(StatesOf(m_page->cbAsiToE1)), "xe xe xe xe ");
+    m_page->cbAsiToE1[3]->click();  // channel 4 off again: no rule behind it
+    m_page->btnSetClick();
+    EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 50 00 01 01 01 00", "47 50 01 00 00 00 00" }));
+
+    // Channel 1 off clears and closes every later channel of its group only.
+    m_page->cbE1ToAsi[0]->click();
+    m_page->cbE1ToAsi[1]->click();
+    m_page->cbAsiToE1[0]->click();
+    EXPECT_EQ(GroupText(StatesOf(m_page->cbAsiToE1)), "-e -d -d -d ");
+    EXPECT_EQ(GroupText(StatesOf(m_page->cbE1ToAsi)), "xe xe -e -d ");
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(E1Page, AFailedReadShowsOneMessageAndChangesNeitherGroup)
+{
+    struct Case {
+        const char* name;
+        const char* asiToE1Reply;  // nullptr: silent
+        const char* e1ToAsiReply;
+    } const cases[] = {
+        { "silent", nullptr, nullptr },
+        { "first reply short", "47 50 02 01 01 01", "47 50 03 01 01 01 01" },
+        { "first reply another command", "47 50 03 01 01 01 01", "47 50 03 01 01 01 01" },
+        { "second reply short", "47 50 02 01 01 01 01", "47 50 03" },
+        { "second silent", "47 50 02 01 01 01 01", nullptr },
+    };
+    m_page->cbE1ToAsi[0]->click();
+    const Group asiToE1 = StatesOf(m_page->cbAsiToE1);
+    const Group e1ToAsi = StatesOf(m_page->cbE1ToAsi);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_selectedDev.ClearRules();
+        if (c.asiToE1Reply)
+            m_selectedDev.OnPrefix(Hex("47 50 02"), Hex(c.asiToE1Reply));
+        if (c.e1ToAsiReply)
+            m_selectedDev.OnPrefix(Hex("47 50 03"), Hex(c.e1ToAsiReply));
+        m_seams.messages.clear();
+        m_page->btnGetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+        EXPECT_EQ(StatesOf(m_page->cbAsiToE1), asiToE1);
+        EXPECT_EQ(StatesOf(m_page->cbE1ToAsi), e1ToAsi);
+    }
+}
+
+TEST_F(E1Page, AWriteTheDeviceDoesNotEchoShowsOneMessage)
+{
+    struct Case {
+        const char* name;
+        const char* firstReply;  // nullptr: silent
+        const char* secondReply;
+        size_t sent;
+    } const cases[] = {
+        { "first silent: the second is not sent", nullptr, "47 50 01", 1 },
+        { "first echoes another command", "47 50 01", "47 50 01", 1 },
+        { "second silent", "47 50 00", nullptr, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_selectedDev.ClearRules();
+        if (c.firstReply)
+            m_selectedDev.OnPrefix(Hex("47 50 00"), Hex(c.firstReply));
+        if (c.secondReply)
+            m_selectedDev.OnPrefix(Hex("47 50 01"), Hex(c.secondReply));
+        m_selectedDev.ClearReceived();
+        m_seams.messages.clear();
+        m_page->btnSetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+        EXPECT_EQ(Seen(c.sent).size(), c.sent);
+        EXPECT_FALSE(m_selectedDev.WaitForCount(c.sent + 1, 100));
+    }
+}
+
+std::vector<QColor> Lamps(const TfmE1Adapter& page)
+{
+    std::vector<QColor> colours { page.shpAsiLock->BrushColor() };
+    for (const TYesNoShape* lamp : page.shpE1Lock)
+        colours.push_back(lamp->BrushColor());
+    return colours;
+}
+
+TEST_F(E1Page, LampsFollowTheLockReplyWhileTheStatusThreadReportsTheAdapterOnline)
+{
+    const QColor red(Qt::red);
+    const QColor black(Qt::black);
+    m_selectedDev.OnPrefix(Hex("47 50 04"), Hex("47 50 04 00 01 00 00 01"));
+    m_page->SetActive(true);
+
+    // Not reported online: the tick asks nothing.
+    m_page->Timer1Timer();
+    EXPECT_FALSE(m_selectedDev.WaitForCount(1, 100));
+    EXPECT_EQ(Lamps(*m_page), std::vector<QColor>(5, red));
+
+    // The status thread's report (given here on the page's own thread).
+    m_page->SetOnline(true);
+    m_page->Timer1Timer();
+    EXPECT_EQ(Seen(1), std::vector<std::string> { "47 50 04" });
+    EXPECT_EQ(Lamps(*m_page), (std::vector<QColor> { black, red, black, black, red }));
+
+    // A reply without all five lock bytes, or of another command, leaves the lamps.
+    for (const char* reply : { "47 50 04 01 00 01 01", "47 50 03 01 01 01 01 01" }) {
+        SCOPED_TRACE(reply);
+        m_selectedDev.ClearRules();
+        m_selectedDev.OnPrefix(Hex("47 50 04"), Hex(reply));
+        m_page->MonitorTick();
+        EXPECT_EQ(Lamps(*m_page), (std::vector<QColor> { black, red, black, black, red }));
+    }
+    m_page->SetActive(false);
+}
+
+TEST(E1Probe, AnAnswerNeedsSomethingBehindTheEchoedLockQuery)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "47 50 04 00", true }, { "47 50 04 01 00 00 00 00", true }, { "47 50 04", false },
+        { "47 50 03 00", false }, { "", false } };
+    for (const auto& [reply, answered] : cases) {
+        const Bytes bytes = Hex(reply);
+        EXPECT_EQ(E1ProbeAnswered(bytes), answered) << reply;
+    }
+}
+
+} // namespace

@@ -1,0 +1,569 @@
+// The handlers both twelve-input IP multiplexer pages (types 0x60 and 0x79) share, against a
+// fake device that keeps the selection table and answers the program lists from it: editing
+// and cancelling routed programs, the NIT send, PID remapping, the transparent-transmit
+// dialogs with each page's way of writing the input channel, and the pages' captions.
+#include "Partial/Mul12In2Out/D79Frame.h"
+#include "Partial/Mul12In2Out/Mul12In2OutFrame.h"
+
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "NITFrame/NITFrame.h"
+#include "ProgramOrderFrame/ProgramInfoDialog.h"
+#include "TransparentTransmit/TransparentTransmitDialogs.h"
+#include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
+#include "support/PostInput.h"
+#include "z/ctrls/ProgramTree.h"
+#include "z/devnode.h"
+#include "z/uitext.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+using devsim::Bytes;
+using devsim::Concat;
+using devsim::FakeDevice;
+using devsim::Hex;
+using devsim::Reply;
+
+// A list as the device sends it: head 47 t cmd ch, the count at byte 7, then one block set
+// per program; `selected` gives each program's output (none: 0).
+Bytes ProgramList(uint8_t type, uint8_t command, uint8_t ch, const std::vector<std::string>& names,
+                  const uint8_t* selected)
+{
+    Bytes out { 0x47, type, command, ch, 0x00, 0x00, 0x00, uint8_t(names.size()) };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Bytes block { 0xA0, 0x00, 0x19, uint8_t(selected ? selected[i] : 0), 0x00, 0x00, uint8_t(0x20 + i),
+                            0x00, uint8_t(1 + i), 0x01, 0x00, 0xA1, 0x06, 0x02, 0x01, 0x00, 0x04, 0x01, 0x01,
+                            0xA2, uint8_t(names[i].size()) };
+        out.insert(out.end(), block.begin(), block.end());
+        out.insert(out.end(), names[i].begin(), names[i].end());
+        out.insert(out.end(), { 0xA5, 0x02, 0x01, 0x00 });
+    }
+    return out;
+}
+
+// A twelve-input multiplexer of either type: it keeps the selection table (reads it in two
+// datagrams, takes the two write datagrams, with or without the CRC), answers the program
+// lists of each channel from it, echoes the parameter sets and keeps the PID remapping.
+class MuxDevice {
+public:
+    explicit MuxDevice(uint8_t type) : m_type(type), m_table(kMul12TableSize, 0)
+    {
+        dev.SetFallback([this](const devsim::Datagram& d) { return Answer(d.bytes); });
+    }
+    void SetPrograms(int ch, std::vector<std::string> names)
+    {
+        std::lock_guard lock(m_mutex);
+        m_names[ch] = std::move(names);
+    }
+    void Route(int ch, int index, uint8_t output)
+    {
+        std::lock_guard lock(m_mutex);
+        m_table[std::size_t((ch - 1) * kMul12RowLength + index)] = output;
+    }
+    uint8_t RouteOf(int ch, int index) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_table[std::size_t((ch - 1) * kMul12RowLength + index)];
+    }
+    void SetRemap(uint8_t v)
+    {
+        std::lock_guard lock(m_mutex);
+        m_remap = v;
+    }
+    void SetSilent(bool silent)
+    {
+        std::lock_guard lock(m_mutex);
+        m_silent = silent;
+    }
+    // The output list of one channel does not come.
+    void SetSilentList(int ch)
+    {
+        std::lock_guard lock(m_mutex);
+        m_silentList = ch;
+    }
+    // The requests of one command (byte 2), in order.
+    std::vector<Bytes> Sent(uint8_t command) const
+    {
+        std::vector<Bytes> out;
+        for (const auto& d : dev.Received())
+            if (d.bytes.size() > 2 && d.bytes[1] == m_type && d.bytes[2] == command)
+                out.push_back(d.bytes);
+        return out;
+    }
+    FakeDevice dev;
+
+private:
+    std::vector<Reply> Answer(const Bytes& b)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_silent || b.size() < 4 || b[0] != 0x47 || b[1] != m_type)
+            return {};
+        const uint8_t ch = b[3];
+        switch (b[2]) {
+        case 0x01:
+            return { Concat({ Bytes(b.begin(), b.begin() + 5), Hex("01 00 10 00"), Bytes(16, 0) }) };
+        case 0x02:
+            return { Bytes(b.begin(), b.begin() + 5) };
+        case 0x03:
+            return { ProgramList(m_type, 0x03, ch, m_names[ch], nullptr) };
+        case 0x08:
+            if (ch < 1 || ch > kMul12Channels || ch == m_silentList)
+                return {};
+            return { ProgramList(m_type, 0x08, ch, m_names[ch], &m_table[std::size_t((ch - 1) * kMul12RowLength)]) };
+        case 0x04: {
+            const Bytes head = { 0x47, m_type, 0x04, 0x06, 0x00, 0x00, 0x64, 0x01, 0x02 };
+            return { Concat({ head, Bytes(m_table.begin(), m_table.begin() + 1000) }),
+                     Concat({ head, Bytes(m_table.begin() + 1000, m_table.end()) }) };
+        }
+        case 0x05:
+            if (b.size() == 1009) {
+                m_pending.assign(b.begin() + 9, b.end());
+            } else {
+                m_pending.insert(m_pending.end(), b.begin() + 9, b.end() - (m_type == 0x79 ? 4 : 0));
+                if (m_pending.size() == m_table.size())
+                    m_table = m_pending;
+            }
+            return {};
+        case 0x0A:
+            if (ch == 1 && b.size() == 5)
+                m_remap = b[4];
+            return { Concat({ Bytes(b.begin(), b.begin() + 4), Bytes { m_remap } }) };
+        case 0x13:
+            return { Concat({ b, Hex("00") }) };
+        default:
+            return {};
+        }
+    }
+
+    const uint8_t m_type;
+    mutable std::mutex m_mutex;
+    std::map<int, std::vector<std::string>> m_names;
+    Bytes m_table;
+    Bytes m_pending;
+    uint8_t m_remap = 0;
+    bool m_silent = false;
+    int m_silentList = 0;
+};
+
+struct PageKind {
+    const char* name;
+    uint8_t type;
+    TfmDev* (*create)(QWidget*);
+    const char* typedChannel;     // channel 12 or 10 as the operator types it in the dialog
+    int channel;
+    const char* shownChannel;     // the row's caption
+    const char* offeredChannel;   // what Modify puts back into the dialog
+    const char* outOfRange;       // a channel the list refuses
+};
+
+const PageKind kKinds[] = {
+    { "type60", 0x60, CreateMul12In2OutFrame, "C", 12, "0x000C", "000C", "D" },
+    { "type79", 0x79, CreateD79Frame, "10", 10, "10", "10", "13" },
+};
+
+class Mul12Handlers : public ::testing::TestWithParam<PageKind> {
+protected:
+    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
+    void SetUp() override
+    {
+        m_old = SetSelectedDeviceProvider(&sel);
+        sel.Select(kind.type, device.dev.Ip(), device.dev.Port());
+        m_oldTimeout = DeviceTimeoutMs(DeviceTimeout::Out4Mux);
+        SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, 300);
+        page.reset(static_cast<TfmMul12In2Out*>(kind.create(nullptr)));
+        page->SetAddress(device.dev.Ip().c_str(), device.dev.Port());
+        page->InitFrame();
+        page->SetActive(true);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, m_oldTimeout);
+        SetSelectedDeviceProvider(m_old);
+    }
+
+    // The operator puts the keyboard focus on an output tree (the window need not be shown).
+    void FocusOn(QTreeWidget* tree)
+    {
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(tree, &in);
+    }
+
+    // Refresh A: the twelve output lists into output tree A; channel ch's node.
+    QTreeWidgetItem* RefreshA(int ch)
+    {
+        page->btnRefreshCha->click();
+        return FindChNode(page->tvOut1Program, ch);
+    }
+
+    const PageKind kind = GetParam();
+    MuxDevice device { kind.type };
+    FixedSelectedDevice sel;
+    DialogSeams seams;
+    std::unique_ptr<TfmMul12In2Out> page;
+
+private:
+    ISelectedDevice* m_old = nullptr;
+    int m_oldTimeout = 0;
+};
+
+TEST_P(Mul12Handlers, ModifyProgramSendsTheEditedRecordThenRereadsItsChannel)
+{
+    // Nothing chosen in an output tree: the operator is asked for a program, nothing goes out.
+    page->btnModifPrg->click();
+    EXPECT_EQ(seams.messages, QStringList { "Please Select Program Number" });
+    EXPECT_FALSE(device.dev.WaitForCount(1, 100));
+
+    device.SetPrograms(3, { "p0", "p1" });
+    device.Route(3, 0, 1);
+    device.Route(3, 1, 1);
+    QTreeWidgetItem* ch3 = RefreshA(3);
+    ASSERT_EQ(ch3->childCount(), 2);
+    FocusOn(page->tvOut1Program);
+    page->tvOut1Program->setCurrentItem(ch3->child(1));
+
+    // Cancelled: nothing is sent.
+    device.dev.ClearReceived();
+    page->btnModifPrg->click();
+    EXPECT_EQ(seams.modalCount, 1);
+    EXPECT_FALSE(device.dev.WaitForCount(1, 100));
+
+    seams.messages.clear();
+    seams.modal = [](QDialog* d) {
+        auto* box = qobject_cast<TAboutBox13*>(d);
+        EXPECT_NE(box, nullptr);
+        if (box)
+            box->lvPrgInfo->topLevelItem(2)->setText(2, "01FF");   // the PMT PID
+        return int(QDialog::Accepted);
+    };
+    PrgInfo edited = page->OutTable(3).Items[1];
+    edited.PmtPid = 0x1FF;
+    page->btnModifPrg->click();
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    ASSERT_TRUE(device.dev.WaitForCount(2));
+    const auto sent = device.Sent(0x07);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], EncodeMux47ModifiedProgram(edited, kPrgListSegmented, kind.type));
+    EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 4), (Bytes { 0x47, kind.type, 0x07, 0x03 }));
+    EXPECT_EQ(sent[0][7], 2);   // index + 1
+    EXPECT_EQ(device.dev.Received().back().bytes, (Bytes { 0x47, kind.type, 0x08, 0x03, 0x00 }));
+    EXPECT_EQ(FindChNode(page->tvOut1Program, 3)->childCount(), 2);
+}
+
+TEST_P(Mul12Handlers, RefreshShowsEveryChannelThatAnsweredAndSaysOnceThatOneDidNot)
+{
+    for (int ch = 1; ch <= kMul12Channels; ++ch) {
+        device.SetPrograms(ch, { "p" });
+        device.Route(ch, 0, 2);
+    }
+    device.SetSilentList(4);
+    page->btnRefreshChb->click();
+    EXPECT_EQ(seams.messages, QStringList { "Server Get Fault" });
+    QTreeWidgetItem* root = page->tvOut2Program->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 12);
+    for (int ch = 1; ch <= kMul12Channels; ++ch)
+        EXPECT_EQ(root->child(ch - 1)->childCount(), ch == 4 ? 0 : 1) << ch;
+}
+
+struct CancelCase {
+    int cancelled;      // program index taken off output A
+    int selectedAfter;  // the program index the tree then selects
+};
+
+TEST_P(Mul12Handlers, CancelTakesTheProgramOffAndSelectsItsNeighbour)
+{
+    const CancelCase cases[] = { { 1, 2 }, { 2, 1 } };   // the next one, or the one before at the end
+    for (const CancelCase& c : cases) {
+        SCOPED_TRACE(c.cancelled);
+        device.SetPrograms(5, { "p0", "p1", "p2" });
+        for (int i = 0; i < 3; ++i)
+            device.Route(5, i, 1);
+        QTreeWidgetItem* ch5 = RefreshA(5);
+        ASSERT_EQ(ch5->childCount(), 3);
+        FocusOn(page->tvOut1Program);
+        page->tvOut1Program->setCurrentItem(ch5->child(c.cancelled));
+        device.dev.ClearReceived();
+        page->btnUnSelect->click();
+
+        ASSERT_TRUE(device.dev.WaitForCount(4));   // table read, its two write datagrams, the list
+        EXPECT_EQ(device.RouteOf(5, c.cancelled), 0);
+        EXPECT_EQ(device.Sent(0x05).size(), 2u);
+        EXPECT_EQ(device.Sent(0x08), (std::vector<Bytes> { Bytes { 0x47, kind.type, 0x08, 0x05, 0x01 } }));
+        ASSERT_EQ(ch5->childCount(), 2);
+        ASSERT_NE(page->tvOut1Program->currentItem(), nullptr);
+        EXPECT_EQ(page->tvOut1Program->currentItem()->parent(), ch5);
+        EXPECT_EQ(GetPrgIndex(page->tvOut1Program->currentItem()), c.selectedAfter);
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    }
+}
+
+TEST_P(Mul12Handlers, NitGoesToTheOutputChosenInTheEditor)
+{
+    page->fmNIT1->edtNetworkId->setText("1");
+    page->fmNIT1->cbReplaceNitTable->click();   // the editor's Send is enabled with it
+    ASSERT_TRUE(page->fmNIT1->btnSend->isEnabled());
+    for (const bool toA : { true, false }) {
+        SCOPED_TRACE(toA);
+        (toA ? page->fmNIT1->rbToCh1 : page->fmNIT1->rbToCh2)->setChecked(true);
+        device.dev.ClearReceived();
+        page->fmNIT1->btnSend->click();
+        ASSERT_TRUE(device.dev.WaitForCount(1));
+        const auto sent = device.Sent(0x02);
+        ASSERT_EQ(sent.size(), 1u);
+        const Bytes& d = sent[0];
+        ASSERT_GT(d.size(), 9u);
+        EXPECT_EQ(Bytes(d.begin(), d.begin() + 7), (Bytes { 0x47, kind.type, 0x02, uint8_t(toA ? 7 : 8), 0x00, 0x01, 0x00 }));
+        const std::size_t count = d[7] | (d[8] << 8);
+        EXPECT_EQ(count, d.size() - 9);
+        EXPECT_EQ(count % 188, 0u);
+        EXPECT_EQ(d[9], 0x47);
+        EXPECT_EQ(((d[10] & 0x1F) << 8) | d[11], 0x0010);
+    }
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+
+    // A device that does not take it: said once.
+    device.SetSilent(true);
+    page->fmNIT1->btnSend->click();
+    EXPECT_EQ(seams.messages.size(), 1);
+}
+
+TEST_P(Mul12Handlers, PidRemappingReadsAndSendsTheChoice)
+{
+    const std::pair<uint8_t, QRadioButton*> reads[] = { { 0, page->rbPidNotMap }, { 1, page->rbPidMap } };
+    for (const auto& [value, shown] : reads) {
+        device.SetRemap(value);
+        (value ? page->rbPidNotMap : page->rbPidMap)->setChecked(true);
+        page->btnPidMappingGet->click();
+        EXPECT_TRUE(shown->isChecked()) << int(value);
+    }
+    EXPECT_EQ(device.Sent(0x0A).front(), (Bytes { 0x47, kind.type, 0x0A, 0x00 }));
+
+    for (const bool remap : { false, true }) {
+        (remap ? page->rbPidMap : page->rbPidNotMap)->setChecked(true);
+        device.dev.ClearReceived();
+        page->btnPidMappingSet->click();
+        ASSERT_TRUE(device.dev.WaitForCount(1));
+        EXPECT_EQ(device.Sent(0x0A), (std::vector<Bytes> { Bytes { 0x47, kind.type, 0x0A, 0x01, uint8_t(remap) } }));
+    }
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
+TEST_P(Mul12Handlers, TransparentDialogsWriteTheChannelAsThePageDoes)
+{
+    QString offered;
+    QString range;
+    seams.modal = [&](QDialog* d) {
+        auto* dialog = qobject_cast<TfrmTransparentTransmit*>(d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        offered = dialog->edtInChId->text();
+        range = dialog->lblInputChRange->text();
+        dialog->edtInChId->setText(QString::fromLatin1(kind.typedChannel));
+        dialog->edtOutChId->setCurrentIndex(2);   // "A,B"
+        dialog->edtOldPid->setText("100");
+        dialog->edtNewPid->setText("1FF");
+        return int(QDialog::Accepted);
+    };
+    page->btnAdd->click();
+    EXPECT_EQ(offered, "");
+    EXPECT_EQ(range, "(1~12)");
+    ASSERT_EQ(page->lvTransparentTransmit->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = page->lvTransparentTransmit->topLevelItem(0);
+    EXPECT_EQ(row->text(0), kind.shownChannel);
+    EXPECT_EQ(row->text(1), "A,B");
+    EXPECT_EQ(row->text(2), "0x0100");
+    EXPECT_EQ(row->text(3), "0x01FF");
+
+    page->lvTransparentTransmit->setCurrentItem(row);
+    page->btnModify_TT_Table->click();
+    EXPECT_EQ(offered, kind.offeredChannel);
+    EXPECT_EQ(range, "(1~12)");
+    EXPECT_EQ(page->lvTransparentTransmit->topLevelItem(0)->text(0), kind.shownChannel);
+
+    // A channel beyond the twelve is refused with a message and adds no row.
+    seams.modal = [&](QDialog* d) {
+        auto* dialog = qobject_cast<TfrmTransparentTransmit*>(d);
+        dialog->edtInChId->setText(QString::fromLatin1(kind.outOfRange));
+        dialog->edtOldPid->setText("100");
+        dialog->edtNewPid->setText("100");
+        return int(QDialog::Accepted);
+    };
+    page->btnAdd->click();
+    EXPECT_EQ(seams.messages.size(), 1);
+    EXPECT_EQ(page->lvTransparentTransmit->topLevelItemCount(), 1);
+
+    page->btnSetTransparentTransmitTable->click();
+    ASSERT_TRUE(device.dev.WaitForCount(12));
+    const auto writes = device.Sent(0x12);
+    ASSERT_EQ(writes.size(), 12u);
+    for (int ch = 1; ch <= 12; ++ch) {
+        const Bytes expected = ch == kind.channel
+                                   ? Bytes { 0x47, kind.type, 0x12, uint8_t(ch), 0x01, 0x03, 0x00, 0x00, 0x01, 0x00, 0x01, 0xFF }
+                                   : Bytes { 0x47, kind.type, 0x12, uint8_t(ch), 0x00 };
+        EXPECT_EQ(writes[std::size_t(ch - 1)], expected) << ch;
+    }
+}
+
+// --- captions ---------------------------------------------------------------------------------
+
+QString Caption(QWidget* w)
+{
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->title();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    return QStringLiteral("<no caption>");
+}
+
+struct CaptionCase {
+    const char* control;
+    const char* type60;   // nullptr: the control is not on that page
+    const char* type79;
+};
+
+const CaptionCase kCaptions[] = {
+    { "gbChunnelA", "A Channel", "A Channel" },
+    { "gbBitRateA", "Bit Rate ", "A ChannelBit Rate " },
+    { "gbBitRateB", "Bit Rate ", "B ChannelBit Rate " },
+    { "lblOutputStreamA", "Output", "Output" },
+    { "lblMbpsB", "Mbps", "Mbps" },
+    { "gbTS_IDA", "TS ID", "A ChannelTS ID" },
+    { "lblTS_IDB", "TS ID", "TS ID" },
+    { "gbSDT_InsertB", "SDT ", "B ChannelSDT " },
+    { "rgChaNitInsert", "NIT Insert", "A ChannelNIT Insert" },
+    { "rgChbNitInsert", "NIT Insert", "B ChannelNIT Insert" },
+    { "rbSDT_InsertADisable", "Disable", "Disable" },
+    { "btnGet_Output_stream_A", "Read", "Get" },
+    { "btnSetStreamId_B", "Setting", "Set" },
+    { "btnChBSdtInsertGet", "Read", "Get" },
+    { "btnChANitInsertGet", "Get", "Get" },
+    { "btnChBNitInsertSet", "Setting", "Set" },
+    { "btnPsiEditor", "PSI/SI Editor", "PSI/SI Editor" },
+    { "rbPidNotMap", "no", "no" },
+    { "btnUnSelect", "Cancel Program", "Cancel Program" },
+    { "btnModifPrg", "Modify Program", "Modify Program" },
+    { "lblTimeOut", "Time Out(Second)", "Time Out(Second)" },
+    { "btnSetTransparentTransmitTable", "Send", "Send" },
+    { "chbEnableAIpOut", "A Channel IP Out", "A Channel IP Out" },
+    { "chbEnableBIpOut", "B Channel IP Out", "B Channel IP Out" },
+    { "lblBPort", "Port", "Port" },
+    { "gbChAOrg_network_id", nullptr, "A Channel Original Network ID(0x)" },
+    { "gbChBOrg_network_id", nullptr, "B Channel Original Network ID(0x)" },
+    { "chkCh1", nullptr, "CH1" },
+    { "chkCh12", nullptr, "CH12" },
+    { "chkCA_PMT", nullptr, "PMT Descriptor Flag" },
+    { "rgMultiplexing", nullptr, "EIT Multiplexing" },
+    { "btnMulGet", nullptr, "Get" },
+    { "btnCA_PMT_SET", nullptr, "Set" },
+};
+
+TEST_P(Mul12Handlers, CaptionsAreThoseOfThePage)
+{
+    for (const CaptionCase& c : kCaptions) {
+        const char* expected = kind.type == 0x60 ? c.type60 : c.type79;
+        auto* w = page->findChild<QWidget*>(QString::fromLatin1(c.control));
+        if (!expected) {
+            EXPECT_EQ(w, nullptr) << c.control;
+            continue;
+        }
+        ASSERT_NE(w, nullptr) << c.control;
+        EXPECT_EQ(Caption(w), QString::fromUtf8(expected)) << c.control;
+    }
+    const QStringList tabs = { "Channel Data", "Output Parameters", "PID Pass", "Realtime Monitor", "NIT Table" };
+    for (int i = 0; i < tabs.size(); ++i)
+        EXPECT_EQ(page->PageControl1->tabText(i), tabs[i]);
+    EXPECT_EQ(page->lvTransparentTransmit->headerItem()->text(2), "Old PID(0x)");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTypes, Mul12Handlers, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<PageKind>& info) { return std::string(info.param.name); });
+
+// In Chinese the 0x79 page's own captions follow the language; the 0x60 page's IP-output
+// boxes keep their one English text.
+TEST(Mul12Captions, ChineseTextsOfTheTwoPages)
+{
+    SetLanguage(kLangChinese);
+    std::unique_ptr<TfmDev> p60(CreateMul12In2OutFrame(nullptr));
+    std::unique_ptr<TfmDev> p79(CreateD79Frame(nullptr));
+    p60->InitFrame();
+    p79->InitFrame();
+    const std::pair<const char*, const char*> on79[] = {
+        { "chbEnableAIpOut", "A通道IP输出" },    { "chbEnableBIpOut", "B通道IP输出" },
+        { "chkCA_PMT", "PMT描述符标志" },       { "rgMultiplexing", "EIT复用" },
+        { "gbBitRateA", "A通道码率 " },          { "gbChBOrg_network_id", "B通道 原始网络ID(0x)" },
+        { "chkCh3", "通道3" },                   { "lblAPort", "端口" },
+    };
+    for (const auto& [name, text] : on79) {
+        auto* w = p79->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(Caption(w), QString::fromUtf8(text)) << name;
+    }
+    EXPECT_EQ(Caption(p60->findChild<QWidget*>("chbEnableAIpOut")), "A Channel IP Out");
+    EXPECT_EQ(Caption(p60->findChild<QWidget*>("gbBitRateA")), QString::fromUtf8("码率 "));
+    p60.reset();
+    p79.reset();
+    SetLanguage(kLangEnglish);
+}
+
+// A device that answers after the page gave up: the window runs on meanwhile, input is
+// refused, and the late reply is not taken for the answer of the next request.
+TEST(Mul12LateDevice, ALateReplyIsNotTakenForTheNextRequests)
+{
+    SetLanguage(kLangEnglish);
+    FakeDevice dev;
+    FixedSelectedDevice sel;
+    ISelectedDevice* old = SetSelectedDeviceProvider(&sel);
+    sel.Select(0x60, dev.Ip(), dev.Port());
+    DialogSeams seams;
+    // Rate A comes 700 ms late (the page waits 500 ms); rate B at once, just after A's.
+    dev.SetFallback([](const devsim::Datagram& d) {
+        const Bytes& b = d.bytes;
+        if (b.size() != 5 || b[0] != 0x47 || b[1] != 0x60 || b[2] != 0x01)
+            return std::vector<Reply> {};
+        const Bytes value = b[3] == 1 ? Hex("E8 03 00 00") : Hex("D0 07 00 00");   // 1000 / 2000 kbit/s
+        return std::vector<Reply> { Reply(Concat({ b, Hex("01 00 04 00"), value }), {}, false, b[3] == 1 ? 700 : 0) };
+    });
+    QWidget window;
+    std::unique_ptr<TfmMul12In2Out> page(static_cast<TfmMul12In2Out*>(CreateMul12In2OutFrame(&window)));
+    page->SetAddress(dev.Ip().c_str(), dev.Port());
+    page->InitFrame();
+    window.show();
+
+    OtherWindowTicker ticker(page.get(), [&] { PostClick(page->btnSet_Output_stream_A); });
+    page->btnGet_Output_stream_A->click();
+    EXPECT_EQ(seams.messages, QStringList { "Server Get Fault" });
+    EXPECT_EQ(page->edtbOutput_stream_A->text(), "54.000");
+    page->btnGet_Output_stream_B->click();
+    ticker.Stop();
+    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    EXPECT_EQ(page->edtbOutput_stream_B->text(), "2");
+    EXPECT_EQ(seams.messages.size(), 1);
+    QCoreApplication::processEvents();
+    for (const auto& d : dev.Received())
+        EXPECT_NE(d.bytes[2], 0x02) << "the click during the wait was carried out";
+    page.reset();
+    SetSelectedDeviceProvider(old);
+}
+
+} // namespace
