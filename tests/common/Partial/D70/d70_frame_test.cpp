@@ -306,8 +306,9 @@ protected:
         page->TreeView4Click();
     }
 
-    FakeDevice dev;
+    // The device's thread reads the scrambler's state: the device ends first.
     D70Sim sim;
+    FakeDevice dev;
     FixedSelectedDevice sel;
     DialogSeams seams;
     std::unique_ptr<TfmD70> page;
