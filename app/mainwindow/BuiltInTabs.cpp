@@ -1,6 +1,7 @@
 #include "mainwindow/BuiltInTabs.h"
 
 #include "pages/Ds3/Ds3Tab.h"
+#include "pages/Encoder/EncoderTabs.h"
 #include "pages/EnMul/EnMulTab.h"
 #include "pages/Mux/TMuxTab.h"
 #include "pages/Mux4Out/Mux4OutTab.h"
@@ -29,4 +30,5 @@ void InstallBuiltInTabs()
     f.Qam = CreateQamTab;
     f.Qpsk = CreateQpskTab;
     f.Scrambler = CreateScramblerTab;
+    f.Encoder = CreateEncoderTabs;
 }
