@@ -137,7 +137,7 @@ void TfmD85::InitFrame()
 
 void TfmD85::SetActive(bool active)
 {
-    TfmQpskToTransMux::SetActive(active);
+    ResetShown(active);
     gbInTuner->hide();
     gbInQam->hide();
     for (int i = 0; i < 2; ++i) {

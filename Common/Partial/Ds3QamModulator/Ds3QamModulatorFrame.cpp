@@ -189,7 +189,7 @@ bool TfmDs3QamModulator::EditPidPass(TransparentTransmitEntry& entry)
 
 void TfmDs3QamModulator::SetActive(bool active)
 {
-    TfmQpskToTransMux::SetActive(active);
+    ResetShown(active);
     gbInTuner->hide();
     gbInQam->hide();
     cbds3Protocol->setCurrentIndex(0);

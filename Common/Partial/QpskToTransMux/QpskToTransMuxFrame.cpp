@@ -499,6 +499,21 @@ void TfmQpskToTransMux::SetAddress(const char* ip, int port)
 
 void TfmQpskToTransMux::SetActive(bool active)
 {
+    ResetShown(active);
+    if (!active)
+        return;
+    // The device is read as soon as it is shown, which also tells which input it has. A
+    // device that does not answer leaves the page empty without a message: it may simply
+    // be away, and the operator's own Get says so.
+    bool inQam = false;
+    if (ReadVariant(&inQam, true, false)) {
+        ShowVariant(inQam);
+        RecordToControls(inQam);
+    }
+}
+
+void TfmQpskToTransMux::ResetShown(bool active)
+{
     TfmDev::SetActive(active);
     m_programs->ResetTrees();
     edtStreamId->setText(QStringLiteral("0"));
@@ -539,7 +554,7 @@ void TfmQpskToTransMux::ShowLamps(uint8_t lockFlags)
         SetLamp(lamps[i], (lockFlags >> i) & 1);
 }
 
-bool TfmQpskToTransMux::ReadVariant(bool* inQam, bool withRecord)
+bool TfmQpskToTransMux::ReadVariant(bool* inQam, bool withRecord, bool reportFailure)
 {
     const ParamsRead r = DeviceCall(this, [selected = SelectedPeer(DevIp), own = DevicePeer(), withRecord] {
         return ReadParamsAndVariant(selected, own, withRecord);
@@ -548,7 +563,8 @@ bool TfmQpskToTransMux::ReadVariant(bool* inQam, bool withRecord)
     // The variant decides what bytes 0 to 11 mean: a device that does not say which it is
     // is neither shown nor written.
     if (!r.record || !r.info || (withRecord && !DecodeQpskToTransMuxParams(r.bytes, &params))) {
-        ShowOperationFailed(this);
+        if (reportFailure)
+            ShowOperationFailed(this);
         return false;
     }
     m_params = params;

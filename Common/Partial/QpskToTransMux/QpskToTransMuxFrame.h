@@ -234,6 +234,9 @@ protected:
         uint8_t* NitInsert;
     };
     void OutputToControls(const OutputFields& fields);
+    // What every activation and deactivation does before any read: the trees, the shown
+    // parameters and the kept record are reset.
+    void ResetShown(bool active);
     // False, fields untouched, after a conversion error was shown.
     bool ControlsToOutput(const OutputFields& fields);
     // Satellite and LNB frequency of one tuner in MHz; false after a conversion error or
@@ -245,8 +248,9 @@ protected:
 private:
     static OutputFields OutputOf(QpskToTransMuxParams& params);
     // The device's sub-type (true for the "In Qam" variant), after the record when asked.
-    // False when the device did not answer (the failure was shown); nothing changed then.
-    bool ReadVariant(bool* inQam, bool withRecord);
+    // False when the device did not answer (the failure shown when asked); nothing changed
+    // then.
+    bool ReadVariant(bool* inQam, bool withRecord, bool reportFailure = true);
 
     std::unique_ptr<TRemuxPrograms> m_programs;
     std::unique_ptr<TRemuxSystem> m_system;

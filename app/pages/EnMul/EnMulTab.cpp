@@ -57,7 +57,7 @@ void TEnMulTab::ShowAlarmLamps(const uint8_t* reply, int length)
 void CreateEncoderMuxTab(TForm1& form)
 {
     auto* sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("tabEn_Mul"));
+    sheet->setObjectName(QStringLiteral("tabEnAndMul"));
     form.PageControl1->addTab(sheet, UiTextTable[UT_KindSuperEncoder]);
     auto* page = new TfmEn_Mul(sheet);
     auto* layout = new QVBoxLayout(sheet);

@@ -50,7 +50,7 @@ void TMux4OutTab::LoadConfig(const QString& fileName)
 void CreateTwoOutputMuxTab(TForm1& form)
 {
     auto* sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("tabMux_4Out"));
+    sheet->setObjectName(QStringLiteral("tabMul_4Out"));
     form.PageControl1->addTab(sheet, UiTextTable[UT_Kind4OutMultiplexer]);
     auto* page = new TfmMux_4Out(sheet);
     auto* layout = new QVBoxLayout(sheet);

@@ -61,7 +61,7 @@ TEST_F(EnMulTab, OfflineSelectionPaintsTheLampsRedAndReadsNothing)
     FakeDevice dev;
     TDevTreeItem* node = AddDevice(nullptr, 13, dev.Ip(), dev.Port());
     Click(node);
-    EXPECT_EQ(CurrentSheet()->objectName(), "tabEn_Mul");
+    EXPECT_EQ(CurrentSheet()->objectName(), "tabEnAndMul");
     EXPECT_EQ(Page()->Address(), QString::fromStdString(dev.Ip()));
     for (TYesNoShape* lamp : Page()->Shape)
         EXPECT_EQ(lamp->BrushColor(), QColor(kLedRed));

@@ -47,7 +47,7 @@ TEST_F(Mux4OutTab, SelectingAnOfflineDeviceBuildsFreshTreesAndReadsOnlyTheListFo
     FakeDevice dev;
     TDevTreeItem* node = AddDevice(nullptr, 11, dev.Ip(), dev.Port());
     Click(node);
-    EXPECT_EQ(CurrentSheet()->objectName(), "tabMux_4Out");
+    EXPECT_EQ(CurrentSheet()->objectName(), "tabMul_4Out");
     EXPECT_EQ(Page()->PageControl1->currentWidget(), Page()->tbsChunnelData);
     EXPECT_TRUE(Page()->Timer1->isActive());
     EXPECT_EQ(Heads(dev, 1), std::vector<std::string> { "47 0F" });

@@ -327,8 +327,9 @@ TEST_F(Ds3Page, TheDialogRefusesAPidBeyond0x1FFFAndATypo)
         entry.OldPid = 0x44;
         EXPECT_EQ(m_page.fmTransparentTransmit1->EditEntry(entry), c.taken);
         EXPECT_EQ(m_seams.messages.size(), c.taken ? 0 : 1);
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(int(entry.OldPid), 0x44);
+        }
     }
 }
 

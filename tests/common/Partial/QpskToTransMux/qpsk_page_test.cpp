@@ -112,6 +112,11 @@ protected:
         m_page.SetAddress("127.0.0.1", m_pageDev.Port());
         m_page.InitFrame();
         m_page.SetActive(true);
+        // The activation's own read (parameters and sub-type) is not what the cases watch.
+        m_selectedDev.WaitForCount(1, 1000);
+        m_pageDev.WaitForCount(1, 1000);
+        m_selectedDev.ClearReceived();
+        m_pageDev.ClearReceived();
     }
     ~QpskPage() override
     {
@@ -299,6 +304,9 @@ TEST_F(QpskPage, TheDecimalEditsTakeDigitsAndOnePointAndCheckOnLeaving)
     m_page.pgc->blockSignals(true);
     m_page.pgc->setCurrentWidget(m_page.tabParameters);
     m_page.pgc->blockSignals(false);
+    // Typed into empty edits (the activation showed the device's values).
+    m_page.edtFreq->clear();
+    m_page.edtTunerFreq1->clear();
     testkeys::Type(m_page.edtFreq, ".4a7-4.1.2,5");
     EXPECT_EQ(m_page.edtFreq->text(), "474.125");
     testkeys::FocusOut(m_page.edtFreq);
@@ -358,11 +366,11 @@ TEST_F(QpskPage, FailedReadsAndWritesShowTheFailureOnceAndChangeNothing)
     EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 52 03" });
 }
 
-TEST_F(QpskPage, ActivationReadsNothingAndEmptiesTheParameters)
+TEST_F(QpskPage, DeactivationEmptiesTheParametersAndActivationReadsThemAgain)
 {
     Get();
+    m_page.edtStreamId->setText("7");
     m_page.SetActive(false);
-    m_page.SetActive(true);
     EXPECT_TRUE(Silent(m_selectedDev));
     EXPECT_TRUE(Silent(m_pageDev));
     EXPECT_EQ(m_page.edtFreq->text(), "");
@@ -373,6 +381,25 @@ TEST_F(QpskPage, ActivationReadsNothingAndEmptiesTheParameters)
     EXPECT_EQ(m_page.tvInputProgram->topLevelItem(0)->childCount(), 4);
     EXPECT_EQ(m_page.tvOut1Program->topLevelItem(0)->child(2)->text(0), "QPSK OUT");
     EXPECT_EQ(m_page.tvInputProgram->topLevelItem(0)->child(2)->text(0), "QPSK IN");
+
+    // Shown again: the parameters from the selected device, the input variant from the
+    // page's own address, and nothing else.
+    m_page.SetActive(true);
+    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { "47 52 03" });
+    ASSERT_TRUE(m_pageDev.WaitForCount(1));
+    EXPECT_EQ(HexTexts(m_pageDev.Received()), std::vector<std::string> { "47 0F" });
+    EXPECT_EQ(m_page.edtFreq->text(), "474");
+    EXPECT_EQ(m_page.edtStreamId->text(), "0");
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+
+    // A device that does not answer leaves the page empty, without a message.
+    m_page.SetActive(false);
+    m_selectedDev.ClearRules();
+    m_selectedDev.ClearReceived();
+    m_page.SetActive(true);
+    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { "47 52 03" });
+    EXPECT_EQ(m_page.edtFreq->text(), "");
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
 }
 
 TEST_F(QpskPage, TheParametersTabReadsWhenShownAndTheMonitorTabClears)

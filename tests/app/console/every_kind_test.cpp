@@ -1,0 +1,317 @@
+// The console as an operator meets it: a tree holding one device of every kind, each
+// answered by a fake device of its own. Selecting the devices in turn shows each kind's
+// page, and the page's first read reaches the selected device.
+#include "app/mainwindow/MainWindowFixture.h"
+
+#include "DEVFRAME/DevRegistry.h"
+#include "mainwindow/BuiltInTab.h"
+
+#include <QAbstractButton>
+#include <QThread>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+namespace mwtest {
+namespace {
+
+using devsim::Datagram;
+using devsim::Reply;
+using devsim::ToHex;
+
+// One device kind as the tree holds it and as its page must meet it.
+struct DeviceKind {
+    int treeType;           // the node's type in "InfoTree.bin"
+    const char* sheet;      // object name of the sheet that shows the page
+    const char* press;      // the button the operator presses for the first read;
+                            // null: the selection itself reads the device
+    const char* firstRead;  // the first request the device receives (its leading bytes),
+                            // at the address and port its node holds
+    const char* probe = nullptr;       // the type probe the window sends for kinds that
+                                       // share a tree type (null: none) ...
+    const char* probeReply = nullptr;  // ... and the device's answer to it
+    const char* lineAddress = nullptr; // a kind on a serial line: the node holds this line
+                                       // address instead of the fake device's, and nothing
+                                       // goes on the network (firstRead is null)
+};
+
+// Every first read below goes to the node's own address and port: on selection the page's
+// own port and the selected device's port are both the node's port, and each device
+// listens on an address of its own, so arriving at the device proves both.
+// A kind whose page joins the console gets its row here; the last test below fails until
+// it has one.
+const DeviceKind kKinds[] = {
+    { 1, "tabEncoder", nullptr, "05" },                   // Refresh, pressed by the selection
+    { 2, "tabMux", nullptr, "47 08 01", "47 43 01", "00" },  // no teletext multiplexer; online: channel 1's
+                                                             // output programs
+    { 3, "tabQam", nullptr, "47 44 03" },                 // Refresh (the parameters), pressed by the selection
+    { 4, "tabQpsk", "btnGet", "47 49 03" },               // nothing on selection; Get reads the parameters
+    { 5, "tabDs3", nullptr, "47 41 01" },                 // online: the status timer's first tick
+    { 6, "tabQpskToQam", nullptr, "47 42 06" },           // online: the program list first
+    { 8, "tabStandAloneScramble", nullptr, "47 40 02" },  // online: the program tree first
+    { 9, "tabEncoder4in1_General", "BitBtn1", "01" },     // the window's Refresh reads the record
+    // The analog modulator: its page takes the line address; the first read comes with its
+    // timer, on the serial line.
+    { .treeType = 10, .sheet = "Tab10", .press = nullptr, .firstRead = nullptr, .lineAddress = "1" },
+    { 11, "tabMul_4Out", nullptr, "47 0F" },              // the list format of the device information
+    { 12, "tabMulTelet", nullptr, "47 0F", "47 43 01", "47 43 01 00" },  // the list format first
+    { 13, "tabEnAndMul", nullptr, "47 48 04" },           // online: the parameters
+    { 14, "Tab14", "btnGet", "47 49 03" },
+    { 15, "tabMul_4Out", nullptr, "47 0F" },
+    { 16, "Tab16", nullptr, "47 52 03" },                 // activation reads the parameters
+    { 17, "Tab17", "btnGet", "47 50 02" },                // the ASI-to-E1 channels first
+    { 18, "Tab83", "btnGet", "47 53 03", "47 53 03", "47 53 03" },  // the probe's echo keeps type 18
+    { 19, "Tab84", "btnGet", "47 54 03" },
+    { 20, "Tab85", "btnGet", "47 55 03" },
+    { 21, "Tab21", "btnGet", "47 56 05 01 00" },          // the audio gain before the record
+    { 0x17, "TabDev17", nullptr, "47 58 03" },            // activation reads the parameters
+    { 0x51, "TabDev51", "btnGet", "47 51 03", "47 53 03", "00" },  // no DVB-T echo: stays 0x51
+    { 0x57, "TabDev57", "btnGet", "47 57 03" },
+    { 0x59, "TabDev59", nullptr, "47 59 07" },            // online: the channel settings
+    { 0x60, "TabDev60", nullptr, "47 60 08 01 00" },      // online: Refresh A, channel 1's output list
+    { 0x61, "TabDev61", "btnGet", "47 61 03" },           // the audio gain first
+    { 0x62, "TabDev62", "btnGet", "47 62 03" },
+    { 0x63, "TabDev63", "btnGet", "47 63 01" },
+    { 0x66, "TabDev66", "btnGet", "47 66 08" },           // the time-to-live before the record
+    { 0x67, "TabDev67", "btnGet", "47 67 07" },
+    { 0x68, "TabDev68", "btnGet", "47 68 03" },
+    { 0x69, "TabDev69", "btnGetIps", "47 69 01" },
+    { 0x70, "TabDev70", nullptr, "47 70 02" },            // online: activation reloads, program list first
+    { 0x71, "TabDev71", "btnGet", "47 71 08 01" },        // channel 1's gain first
+    { 0x72, "TabDev72", "btnGet", "47 72 0A" },           // the service address first
+    { 0x73, "TabDev73", "btnGet", "47 73 01" },
+    { 0x75, "TabDev75", "btnGet", "47 75 01" },
+    { 0x76, "TabDev76", "btnGet", "47 76 03" },
+    { 0x77, "TabDev77", "btnGet", "47 77 03" },           // the audio gain first
+    { 0x78, "TabDev78", "btnGet", "47 78 11" },
+    { 0x79, "TabDev79", nullptr, "47 B0 00 00" },         // online: the undo snapshot's download
+    { 0x83, "TabDev83", "btnGet", "47 83 03" },
+    { 0x85, "TabDev85", nullptr, "47 85 03" },            // activation reads the parameters
+    { 0x86, "TabDev86", nullptr, "47 86 1B" },            // online: the hardware layout
+    { 0x87, "TabDev87", "btnGet", "47 87 08" },           // the time-to-live before the record
+    { 0x88, "TabDev88", "btnGet", "47 88 03" },
+};
+
+std::string Describe(const DeviceKind& k)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "tree type %d (0x%02X)", k.treeType, k.treeType);
+    return text;
+}
+
+bool StartsWith(const Bytes& bytes, const Bytes& prefix)
+{
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+// A fake device that writes every request down before it answers, so whatever the window
+// goes on with after a reply has been written down already. It answers the type probe as
+// its kind does and echoes every other request (a reply too short for any record, so
+// pages fail fast instead of waiting out their time-outs).
+class KindDevice {
+    // Declared before the device, so they outlive its thread.
+    mutable std::mutex m_mutex;
+    std::vector<Bytes> m_requests;
+
+public:
+    KindDevice(const std::string& ip, const DeviceKind& kind)
+        : fake(ip)
+    {
+        const Bytes probe = kind.probe ? Hex(kind.probe) : Bytes {};
+        const Bytes probeReply = kind.probeReply ? Hex(kind.probeReply) : Bytes {};
+        fake.SetFallback([this, probe, probeReply](const Datagram& d) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_requests.push_back(d.bytes);
+            }
+            const bool isProbe = !probe.empty() && StartsWith(d.bytes, probe);
+            return std::vector<Reply> { Reply(isProbe ? probeReply : d.bytes) };
+        });
+    }
+    std::vector<Bytes> Requests() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+    size_t Count() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests.size();
+    }
+
+    FakeDevice fake;
+};
+
+// The version query the window sends for every online device is the window's, not the page's.
+bool IsVersionQuery(const Bytes& request) { return StartsWith(request, Hex("47 97")); }
+
+// The requests from `from` on, without the window's version queries.
+std::vector<Bytes> PageRequests(const std::vector<Bytes>& all, size_t from)
+{
+    std::vector<Bytes> page;
+    for (size_t i = from; i < all.size(); ++i)
+        if (!IsVersionQuery(all[i]))
+            page.push_back(all[i]);
+    return page;
+}
+
+// Lets the window run its timers and queued results until `done` holds. The bound only
+// keeps a broken build from hanging; it is far beyond any tick the pages wait for.
+template <class Done>
+bool RunUntil(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+class Console : public MainWindow {
+protected:
+    static void SetUpTestSuite()
+    {
+        SetLanguage(kLangEnglish);
+        static bool registered = false;
+        if (!registered) {
+            RegisterAllDeviceFrames();
+            registered = true;
+        }
+    }
+
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        InstallInlinePages();
+        InstallBuiltInTabs();
+    }
+
+    // The console started as the program starts it, on a tree that holds one device of
+    // every kind of the table under one frequency point, each found present.
+    void StartWithEveryKind()
+    {
+        QByteArray records;
+        int n = 0;
+        for (const DeviceKind& k : kKinds) {
+            devices.push_back(std::make_unique<KindDevice>("127.0.0." + std::to_string(10 + n++), k));
+            const FakeDevice& d = devices.back()->fake;
+            const QByteArray address = k.lineAddress ? QByteArray(k.lineAddress) : QByteArray::fromStdString(d.Ip());
+            records += TreeRecord(k.treeType, QByteArray("dev ") + QByteArray::number(k.treeType, 16), address,
+                                  d.Port(), 0);
+        }
+        WriteFile("InfoTree.bin", TreeFile(TreeRecord(kFreqPointType, "Hall", "", 0, n) + records));
+        Start();
+        form->show();
+        QTreeWidgetItem* hall = form->TreeView1->topLevelItem(0);
+        ASSERT_NE(hall, nullptr);
+        ASSERT_EQ(hall->childCount(), n);
+        for (int i = 0; i < n; ++i)
+            MarkOnline(static_cast<TDevTreeItem*>(hall->child(i)));
+    }
+    TDevTreeItem* Node(size_t i) const
+    {
+        return static_cast<TDevTreeItem*>(form->TreeView1->topLevelItem(0)->child(int(i)));
+    }
+
+    // The tree types whose page this console has.
+    bool HasPage(int type) const
+    {
+        return form->BuiltInTab(type) || form->FrameTable.FindDevFrame(type)
+            || (type == 16 && form->QpskToTransMuxPage) || (type == 17 && form->E1Page);
+    }
+
+    // Selects the i-th device, checks that its page shows and that the page's first read
+    // reaches the device, pressing the row's button first where the operator reads.
+    void SelectAndCheck(size_t i)
+    {
+        const DeviceKind& k = kKinds[i];
+        KindDevice& dev = *devices[i];
+        const qsizetype messagesBefore = seams.messages.size();
+        Click(Node(i));
+        ASSERT_NE(CurrentSheet(), nullptr);
+        EXPECT_EQ(CurrentSheet()->objectName().toStdString(), k.sheet);
+        EXPECT_TRUE(VisibleSheets().contains(k.sheet)) << VisibleSheets().join(' ').toStdString();
+        if (!k.firstRead) {
+            // The page took the line address: a text it cannot use would show "Choose Error".
+            EXPECT_EQ(seams.messages.mid(messagesBefore), QStringList {});
+            return;
+        }
+
+        // The window refines a shared tree type by two probes before anything else.
+        size_t selectionStart = 0;
+        if (k.probe) {
+            const std::vector<Bytes> all = dev.Requests();
+            ASSERT_GE(all.size(), 2u);
+            EXPECT_EQ(all[0], Hex(k.probe));
+            EXPECT_EQ(all[1], Hex(k.probe));
+            selectionStart = 2;
+        }
+
+        size_t pressedAt = selectionStart;
+        if (k.press) {
+            // The encoder tabs are read with the window's own Refresh, beside the sheet (the
+            // window's dialogs have buttons of that name too, hidden).
+            QList<QAbstractButton*> buttons = CurrentSheet()->findChildren<QAbstractButton*>(k.press);
+            if (buttons.isEmpty())
+                for (QAbstractButton* b : form->findChildren<QAbstractButton*>(k.press))
+                    if (b->isVisible())
+                        buttons.push_back(b);
+            ASSERT_EQ(buttons.size(), 1) << k.press;
+            ASSERT_TRUE(buttons.front()->isEnabled()) << k.press;
+            pressedAt = dev.Count();
+            buttons.front()->click();
+        }
+        ASSERT_TRUE(RunUntil([&] { return !PageRequests(dev.Requests(), pressedAt).empty(); }))
+            << "nothing reached the device";
+        const std::vector<Bytes> all = dev.Requests();
+        // The first request of the page at all: a page that reads by itself on activation
+        // where its kind does not would show here.
+        const Bytes first = PageRequests(all, selectionStart).front();
+        EXPECT_TRUE(StartsWith(first, Hex(k.firstRead))) << ToHex(first) << ", expected " << k.firstRead;
+        if (k.press) {
+            const Bytes afterPress = PageRequests(all, pressedAt).front();
+            EXPECT_TRUE(StartsWith(afterPress, Hex(k.firstRead))) << ToHex(afterPress);
+        }
+    }
+
+    std::vector<std::unique_ptr<KindDevice>> devices;
+};
+
+TEST_F(Console, EveryKindShowsItsPageAndItsFirstReadReachesTheDevice)
+{
+    StartWithEveryKind();
+    if (HasFatalFailure())
+        return;
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        SCOPED_TRACE(Describe(kKinds[i]));
+        SelectAndCheck(i);
+    }
+}
+
+// The table keeps up with the console: every kind it lists is one Add Equipment offers,
+// and every kind offered whose page this console has is in the table.
+TEST_F(Console, TheTableCoversEveryOfferedKindThatHasAPage)
+{
+    Start();
+    std::set<int> offered;
+    for (int i = 0; i < GetDevCount(); ++i)
+        offered.insert(GetDevType(i));
+    std::set<int> listed;
+    for (const DeviceKind& k : kKinds) {
+        listed.insert(k.treeType);
+        EXPECT_TRUE(offered.count(k.treeType)) << Describe(k) << " is not offered";
+    }
+    for (int type : offered) {
+        if (HasPage(type)) {
+            EXPECT_TRUE(listed.count(type)) << "tree type " << type << " has a page but no row";
+        }
+    }
+}
+
+} // namespace
+} // namespace mwtest
