@@ -294,8 +294,8 @@ TEST_F(Console, EveryKindShowsItsPageAndItsFirstReadReachesTheDevice)
 }
 
 // The table keeps up with the console: every kind it lists is one Add Equipment offers,
-// and every kind offered whose page this console has is in the table.
-TEST_F(Console, TheTableCoversEveryOfferedKindThatHasAPage)
+// and every kind offered has its page and its row.
+TEST_F(Console, EveryOfferedKindHasItsPageAndItsRow)
 {
     Start();
     std::set<int> offered;
@@ -306,10 +306,10 @@ TEST_F(Console, TheTableCoversEveryOfferedKindThatHasAPage)
         listed.insert(k.treeType);
         EXPECT_TRUE(offered.count(k.treeType)) << Describe(k) << " is not offered";
     }
+    // A kind without a page is not offered at all.
     for (int type : offered) {
-        if (HasPage(type)) {
-            EXPECT_TRUE(listed.count(type)) << "tree type " << type << " has a page but no row";
-        }
+        EXPECT_TRUE(HasPage(type)) << "tree type " << type << " is offered but has no page";
+        EXPECT_TRUE(listed.count(type)) << "tree type " << type << " has no row";
     }
 }
 
