@@ -21,6 +21,8 @@
 
 #include "z/ctrls/RadioGroup.h"
 
+#include <mutex>
+
 namespace {
 
 using namespace mwtest;
@@ -278,20 +280,30 @@ TEST_F(QamTab, ACodeNoItemCarriesGoesBackAsRead)
 
 TEST_F(QamTab, StatusShowsTheRateAndKeepsTheMaximum)
 {
+    // The device's thread answers with `status` while the test changes it: both sides go
+    // through the one lock, and both outlive the device, whose thread ends before they do.
+    std::mutex statusMutex;
+    Bytes status = Hex("47 96 E8 03");
+    const auto setStatus = [&](const Bytes& next) {
+        std::lock_guard lock(statusMutex);
+        status = next;
+    };
     FakeDevice dev;
     Serve(dev);
     Select(dev);
-    Bytes status = Hex("47 96 E8 03");
-    dev.OnPrefix(Hex("47 96"), [&status](const Datagram&) { return std::vector<devsim::Reply> { status }; });
+    dev.OnPrefix(Hex("47 96"), [&](const Datagram&) {
+        std::lock_guard lock(statusMutex);
+        return std::vector<devsim::Reply> { status };
+    });
     page->Timer1Timer();
     EXPECT_EQ(page->Edit92->text(), "1.433");
     EXPECT_EQ(page->Edit93->text(), "1.433");
-    status = Hex("47 96 F4 01");  // w = 500
+    setStatus(Hex("47 96 F4 01"));  // w = 500
     page->Timer1Timer();
     EXPECT_EQ(page->Edit92->text(), "0.716");
     EXPECT_EQ(page->Edit93->text(), "1.433");
     for (const Bytes& ignored : { Hex("FF FF 00 10"), Hex("47 96 00"), Hex("47 44 00 10") }) {
-        status = ignored;
+        setStatus(ignored);
         page->Timer1Timer();
         EXPECT_EQ(page->Edit92->text(), "0.716");
     }

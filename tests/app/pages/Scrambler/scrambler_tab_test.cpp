@@ -94,10 +94,10 @@ std::vector<Reply> Datagrams(uint8_t command, const std::vector<Bytes>& data, in
 }
 
 // A stand-alone scrambler: its block, program list, table and status, answered as the
-// device answers them; writes are written down by the fake device.
+// device answers them; writes are written down by the fake device. The device's thread
+// reads the replies under `mutex`, so a test changes them only through Set.
 struct Scrambler {
-    explicit Scrambler(FakeDevice& d)
-        : dev(d)
+    Scrambler()
     {
         dev.OnPrefix(Hex("47 40 03"), Handler([this] { return std::vector<Reply> { Reply(blockReply) }; }));
         dev.OnPrefix(Hex("47 40 02"), Handler([this] { return Datagrams(0x02, programs); }));
@@ -126,7 +126,6 @@ struct Scrambler {
         std::lock_guard<std::mutex> lock(mutex);
         change();
     }
-    FakeDevice& dev;
     std::mutex mutex;
     Bytes blockReply = Concat({ Hex("47 40 03"), ChannelBlock() });
     std::vector<Bytes> programs { Concat({ Program(0x10, 0x100, { 2, 4 }, "News"), Program(0x11, 0x101, {}, "Empty"),
@@ -139,6 +138,8 @@ struct Scrambler {
     size_t acAsked = 0;
     Bytes versions = Hex("47 40 0B 00 02 03 02 03");
     Bytes confirmEcho = Hex("47 40 04");
+    // Declared last: its thread is joined before the replies and the mutex it uses go.
+    FakeDevice dev;
 };
 
 class ScramblerTab : public MainWindow {
@@ -177,8 +178,7 @@ protected:
         return node;
     }
     QTreeWidgetItem* ProgramNode(int p) const { return tab->RootNode()->child(p); }
-    // What the device saw of a command, once it has written down at least n of them (a
-    // fake device writes a request down after answering it).
+    // What the device saw of a command, once it has written down at least n of them.
     static std::vector<Bytes> SentOf(const FakeDevice& dev, const char* prefix, size_t n = 0)
     {
         for (int i = 0; i < 300 && devsim::Sent(dev, Hex(prefix)).size() < n; ++i)
@@ -250,8 +250,8 @@ TEST(ScramblerWire, OnlyTheTwoReplyLengthsBehindTheReadCommandCarryChannels)
 
 TEST_F(ScramblerTab, AnOfflineScramblerIsEmptiedAndOnlyItsVersionsAreAsked)
 {
-    FakeDevice dev;
-    Scrambler sim(dev);
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
     Select(dev, false);
     EXPECT_EQ(CurrentSheet()->objectName(), "tabStandAloneScramble");
     EXPECT_EQ(tab->Edit38->text(), QString::fromStdString(dev.Ip()));
@@ -266,9 +266,9 @@ TEST_F(ScramblerTab, AnOfflineScramblerIsEmptiedAndOnlyItsVersionsAreAsked)
 
 TEST_F(ScramblerTab, AnOnlineScramblerShowsItsChannelsProgramsAndTable)
 {
-    FakeDevice dev;
-    Scrambler sim(dev);
-    sim.blockReply = Concat({ Hex("47 40 03"), ChannelBlock(0x01) });
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
+    sim.Set([&] { sim.blockReply = Concat({ Hex("47 40 03"), ChannelBlock(0x01) }); });
     Select(dev, true, true);
     EXPECT_EQ(tab->ScramblerChannelCount, 4);
     EXPECT_EQ(tab->EcmgIp[0]->text(), "192.168.1.10");
@@ -313,9 +313,9 @@ TEST_F(ScramblerTab, AnUnchangedConfirmWritesBackWhatWasRead)
         { Concat({ Hex("47 40 03"), Bytes(block.begin(), block.begin() + 280) }), "two channels" },
     };
     for (const auto& c : cases) {
-        FakeDevice dev;
-        Scrambler sim(dev);
-        sim.blockReply = c.reply;
+        Scrambler sim;
+        FakeDevice& dev = sim.dev;
+        sim.Set([&] { sim.blockReply = c.reply; });
         Select(dev, true);
         seams.messages.clear();
         tab->BitBtn21Click();
@@ -342,10 +342,12 @@ TEST_F(ScramblerTab, ConfirmSendsNothingWithoutAGoodReadAndFailsWithoutTheEcho)
         { "no echo to the write", Concat({ Hex("47 40 03"), ChannelBlock() }), "47 40 09", 1 },
     };
     for (const auto& c : cases) {
-        FakeDevice dev;
-        Scrambler sim(dev);
-        sim.blockReply = c.blockReply;
-        sim.confirmEcho = Hex(c.confirmEcho);
+        Scrambler sim;
+        FakeDevice& dev = sim.dev;
+        sim.Set([&] {
+            sim.blockReply = c.blockReply;
+            sim.confirmEcho = Hex(c.confirmEcho);
+        });
         Select(dev, true);
         seams.messages.clear();
         tab->BitBtn21Click();
@@ -357,8 +359,8 @@ TEST_F(ScramblerTab, ConfirmSendsNothingWithoutAGoodReadAndFailsWithoutTheEcho)
 
 TEST_F(ScramblerTab, ConfirmTakesTheEditedControlsAndTheTreeMarks)
 {
-    FakeDevice dev;
-    Scrambler sim(dev);
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
     Select(dev, true);
     tab->EcmgIp[0]->setText("10..1.1");         // no address: all ones
     tab->EcmgPort[0]->setText("1234");
@@ -393,9 +395,9 @@ TEST_F(ScramblerTab, ConfirmTakesTheEditedControlsAndTheTreeMarks)
 
 TEST_F(ScramblerTab, VersionsThatDidNotComeAreNotWrittenBack)
 {
-    FakeDevice dev;
-    Scrambler sim(dev);
-    sim.versions = Hex("47 40 0B 00 02");   // cut short
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
+    sim.Set([&] { sim.versions = Hex("47 40 0B 00 02"); });   // cut short
     Select(dev, true);
     EXPECT_EQ(tab->ProtocolVersion[0]->currentText(), "0");
     tab->BitBtn21Click();
@@ -406,10 +408,12 @@ TEST_F(ScramblerTab, VersionsThatDidNotComeAreNotWrittenBack)
 
 TEST_F(ScramblerTab, ProgramChecksFollowTheStreamMarks)
 {
-    FakeDevice dev;
-    Scrambler sim(dev);
-    sim.programs = { Concat({ Program(1, 0x100, { 2, 4, 6 }, "A"), Program(2, 0x101, {}, "B"),
-                              Program(3, 0x102, { 2, 3, 4, 6, 2, 3, 4, 6 }, "Eight") }) };
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
+    sim.Set([&] {
+        sim.programs = { Concat({ Program(1, 0x100, { 2, 4, 6 }, "A"), Program(2, 0x101, {}, "B"),
+                                  Program(3, 0x102, { 2, 3, 4, 6, 2, 3, 4, 6 }, "Eight") }) };
+    });
     Select(dev, true);
     // Ticking a program marks every stream; a stream-less program in between does not
     // end the walk, and a program of eight streams sets all eight bits.
@@ -468,8 +472,8 @@ TEST_F(ScramblerTab, TheProgramListReadHoldsTogetherOrShowsNothing)
 
 TEST_F(ScramblerTab, ParsePrgRebuildsTheTreeThenReadsTheBlockAndTheStatus)
 {
-    FakeDevice dev;
-    Scrambler sim(dev);
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
     Select(dev, false);
     const int kept = DeviceTimeoutMs(DeviceTimeout::ScramblerParse);
     SetDeviceTimeoutMs(DeviceTimeout::ScramblerParse, 200);
@@ -493,8 +497,8 @@ TEST_F(ScramblerTab, ParsePrgRebuildsTheTreeThenReadsTheBlockAndTheStatus)
 
 TEST_F(ScramblerTab, TheStatusShowsTheRateAndTheLampsOfTheVisibleChannel)
 {
-    FakeDevice dev;
-    Scrambler sim(dev);
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
     Select(dev, false);
     const struct {
         const char* status;
@@ -527,8 +531,8 @@ TEST_F(ScramblerTab, TheStatusShowsTheRateAndTheLampsOfTheVisibleChannel)
 
 TEST_F(ScramblerTab, ThePollRunsOnItsThreadUntilHiddenStoppedOrClosed)
 {
-    FakeDevice dev;
-    Scrambler sim(dev);
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
     Select(dev, true, true);
     ASSERT_TRUE(tab->ScramblerPollRunning());
     // The poll's findings reach the tree on the user-interface thread.
@@ -559,8 +563,8 @@ TEST_F(ScramblerTab, ThePollRunsOnItsThreadUntilHiddenStoppedOrClosed)
 
 TEST_F(ScramblerTab, AnAccessCriteriaWriteGoesOutInThousandByteSegmentsWithoutEndMark)
 {
-    FakeDevice dev;
-    Scrambler sim(dev);
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
     Select(dev, true);
     AboutBox10->ClearRows();
     // Ten entries of 1 + 1 + 2 + 1 + 245 bytes: 2500 bytes packed.
@@ -598,11 +602,13 @@ TEST_F(ScramblerTab, AnAccessCriteriaWriteGoesOutInThousandByteSegmentsWithoutEn
 
 TEST_F(ScramblerTab, ATableReadWithAGapIsShownButNotWrittenOver)
 {
-    FakeDevice dev;
-    Scrambler sim(dev);
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
     // Two datagrams announced, the second never comes.
-    sim.acTable = { Hex("01 01 41 01 0A") };
-    sim.acCount = 2;
+    sim.Set([&] {
+        sim.acTable = { Hex("01 01 41 01 0A") };
+        sim.acCount = 2;
+    });
     Select(dev, true);
     EXPECT_EQ(AboutBox10->RowCount(), 1);
     seams.modal = [](QDialog* d) {
@@ -621,17 +627,20 @@ TEST_F(ScramblerTab, ASavedFileReplaysByteForByteAndADamagedOneSendsNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("scrambler.bin");
-    FakeDevice dev;
-    Scrambler sim(dev);
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
     const Bytes block = ChannelBlock();
-    sim.blockReply = Concat({ Hex("47 40 03"), Bytes(block.begin(), block.begin() + 280) });
-    // The table in two datagrams, one asked for each time.
-    sim.acTable = { Bytes(1000, 0x30), Bytes(20, 0x31) };
-    sim.acPerRequest = true;
+    const Bytes blockReply = Concat({ Hex("47 40 03"), Bytes(block.begin(), block.begin() + 280) });
+    sim.Set([&] {
+        sim.blockReply = blockReply;
+        // The table in two datagrams, one asked for each time.
+        sim.acTable = { Bytes(1000, 0x30), Bytes(20, 0x31) };
+        sim.acPerRequest = true;
+    });
     Select(dev, false);
     tab->SaveConfig(path);
     const QByteArray file = ReadFile(path);
-    Bytes expectedBlock = sim.blockReply;
+    Bytes expectedBlock = blockReply;
     expectedBlock[2] = 0x04;
     const Bytes seg1 = Concat({ Hex("47 40 06 00 00 02"), Bytes(1000, 0x30) });
     const Bytes seg2 = Concat({ Hex("47 40 06 00 01 02"), Bytes(20, 0x31) });
@@ -683,9 +692,9 @@ TEST_F(ScramblerTab, ASaveThatFailsLeavesTheOldFile)
     QTemporaryDir dir;
     const QString path = dir.filePath("scrambler.bin");
     WriteFile(path, "old");
-    FakeDevice dev;
-    Scrambler sim(dev);
-    sim.blockReply = Concat({ Hex("47 40 03"), Bytes(397, 0) });   // neither length
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
+    sim.Set([&] { sim.blockReply = Concat({ Hex("47 40 03"), Bytes(397, 0) }); });   // neither length
     Select(dev, false);
     seams.messages.clear();
     tab->SaveConfig(path);
@@ -695,8 +704,8 @@ TEST_F(ScramblerTab, ASaveThatFailsLeavesTheOldFile)
 
 TEST_F(ScramblerTab, EditPmtReadsThePidOfTheProgramAndAFailedReadSaysSo)
 {
-    FakeDevice dev;
-    Scrambler sim(dev);
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
     Select(dev, true);
     // A stream node has no PMT child: nothing happens.
     tab->TreeView4->setCurrentItem(ProgramNode(0)->child(3));
@@ -717,12 +726,14 @@ TEST_F(ScramblerTab, EditPmtReadsThePidOfTheProgramAndAFailedReadSaysSo)
 
 TEST_F(ScramblerTab, TheProgramPanelFollowsTheClickedProgramUpToTheThirtySecond)
 {
-    FakeDevice dev;
-    Scrambler sim(dev);
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
     Bytes many;
     for (int i = 0; i < 33; ++i)
         many = Concat({ many, Program(uint16_t(i), 0x100, { 2 }, "P") });
-    sim.programs = { Bytes(many.begin(), many.begin() + 1000), Bytes(many.begin() + 1000, many.end()) };
+    sim.Set([&] {
+        sim.programs = { Bytes(many.begin(), many.begin() + 1000), Bytes(many.begin() + 1000, many.end()) };
+    });
     Select(dev, true);
     ASSERT_EQ(tab->RootNode()->childCount(), 33);
     tab->TreeView4->setCurrentItem(ProgramNode(0));

@@ -154,6 +154,15 @@ struct D70Sim {
         }
     }
 
+    // The device's thread reads this state under `mutex`; a test changes it the same way,
+    // since the checker cannot see that the device's request orders the two.
+    template <typename F>
+    void WithLock(F change)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        change();
+    }
+
     static std::vector<Reply> Each(const std::vector<Bytes>& datagrams)
     {
         std::vector<Reply> r;
@@ -410,7 +419,7 @@ TEST_F(D70Page, AFailedConfigurationReadIsNeverWrittenBack)
         { "a header shorter than the segment bytes", [] { return std::vector<Reply> { Reply { Hex("47 70 03 01 01") } }; } },
         { "a segment missing", [] { return devsim::SegmentedReplies(Hex("47 70 03"), Bytes(3432, 1), 1000, { 1, 2, 3 }); } },
     };
-    sim.programs = Packets(0x02, { Bytes() }, 0);
+    sim.WithLock([this] { sim.programs = Packets(0x02, { Bytes() }, 0); });
     for (const auto& c : cases) {
         {
             std::lock_guard<std::mutex> lock(sim.mutex);
@@ -443,8 +452,10 @@ TEST_F(D70Page, AReadThatFailsAfterAGoodOneStopsConfirmToo)
 
 TEST_F(D70Page, ChannelsWhoseEcmIdsOrVersionsFailedAreNotWritten)
 {
-    sim.ecmIds[1].resize(100);   // channel 2's reply is short
-    sim.versions = Hex("03");    // so is the versions reply
+    sim.WithLock([this] {
+        sim.ecmIds[1].resize(100);   // channel 2's reply is short
+        sim.versions = Hex("03");    // so is the versions reply
+    });
     Activate();
     EXPECT_EQ(page->cbScramblerCh1ProtocolVersion->currentText(), "3");
     EXPECT_EQ(page->cbScramblerCh2ProtocolVersion->currentText(), "0");
@@ -602,7 +613,7 @@ TEST_F(D70Page, StatusRateAndLampsOfTheShownChannel)
 
 TEST_F(D70Page, AcTableReadFillsTheListsUpToTheBreakInNumbering)
 {
-    sim.acTable = Packets(0x05, { Hex("03 01 41 02 0A 0B  04 02 42 43 00"), Hex("06 01 44 00") });
+    sim.WithLock([this] { sim.acTable = Packets(0x05, { Hex("03 01 41 02 0A 0B  04 02 42 43 00"), Hex("06 01 44 00") }); });
     Activate();
     EXPECT_EQ(AboutBox10->Rows(), (AcTableRows { { "3", "A", "0A0B" }, { "4", "BC", "" } }));
     EXPECT_EQ(page->cbScramblerCh3AcIndex->count(), 2);
@@ -668,7 +679,7 @@ TEST_F(D70Page, TheAcTableReadsBackAsItWasWritten)
 
 TEST_F(D70Page, TheAcIndexListsShowOnlyTheIndexOfTheClickedProgram)
 {
-    sim.acTable = Packets(0x05, { Hex("00 03 41 43 31 01 0A  01 03 41 43 32 00  00 FF") });
+    sim.WithLock([this] { sim.acTable = Packets(0x05, { Hex("00 03 41 43 31 01 0A  01 03 41 43 32 00  00 FF") }); });
     Activate();
     const std::array<QComboBox*, 4> lists { page->cbScramblerCh1AcIndex, page->cbScramblerCh2AcIndex,
                                             page->cbScramblerCh3AcIndex, page->cbScramblerCh4AcIndex };
@@ -699,7 +710,7 @@ TEST_F(D70Page, AnEmmgModeTheListDoesNotHoldIsWrittenBackAsRead)
 {
     D70Config config = DeviceConfig();
     config.Channel[2].EmmgMode = 2;
-    sim.config = ConfigBytes(config);
+    sim.WithLock([&] { sim.config = ConfigBytes(config); });
     Activate();
     EXPECT_EQ(page->cbScramblerCh3EmmgCommType->currentIndex(), -1);
     EXPECT_EQ(page->edtScramblerCh3EmmgUdpPort->text(), "6003");
@@ -751,7 +762,8 @@ TEST_F(D70Page, AcTableWriteSendsThePackedRowsInFragments)
 
 TEST_F(D70Page, AcTableIsNotWrittenOverATableThatCouldNotBeRead)
 {
-    sim.acTable = Packets(0x05, { Hex("00 01 41 00") }, 2);   // the second datagram never comes
+    // The second datagram never comes.
+    sim.WithLock([this] { sim.acTable = Packets(0x05, { Hex("00 01 41 00") }, 2); });
     Activate();
     EXPECT_EQ(AboutBox10->RowCount(), 1);   // what came is shown
     AboutBox10->AddRow({ "1", "B", "00" });

@@ -7,6 +7,8 @@
 
 #include "devsim/FakeDevice.h"
 
+#include "D86DeviceLine.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -39,10 +41,7 @@ class FakeD86Mux {
 public:
     using Bytes = devsim::Bytes;
 
-    explicit FakeD86Mux(devsim::FakeDevice& dev)
-    {
-        dev.SetFallback([this](const devsim::Datagram& d) { return Answer(d.bytes); });
-    }
+    explicit FakeD86Mux(devsim::FakeDevice& dev) : m_line(dev, [this](const Bytes& q) { return Answer(q); }) {}
 
     template <typename F>
     void With(F f)
@@ -133,4 +132,5 @@ private:
     }
 
     std::mutex m;
+    D86DeviceLine m_line;   // last: cut before the state above ends
 };

@@ -6,6 +6,8 @@
 #include "Partial/D86/D86InputFrame.h"
 #include "Partial/D86/D86OutputFrame.h"
 
+#include "D86DeviceLine.h"
+
 #include "devsim/FakeDevice.h"
 #include "z/uitext.h"
 
@@ -89,12 +91,13 @@ public:
 
     FakeD86Card(devsim::FakeDevice& dev, int card)
         : m_card(uint8_t(card))
+        , m_line(dev, [this](const Bytes& request) { return Answer(request); })
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         for (auto& g : m_groups)
             g = Bytes(kD86QamOutParamsSize, 0);
         for (auto& i : m_inputs)
             i = Bytes(kD86InputParamsSize, 0);
-        dev.SetFallback([this](const devsim::Datagram& d) { return Answer(d.bytes); });
     }
 
     void SetGroup(int group, Bytes record) { Locked([&] { m_groups[size_t(group - 1)] = std::move(record); }); }
@@ -163,6 +166,7 @@ private:
     Bytes m_outputStatus;
     std::map<std::pair<int, int>, int> m_silent;
     std::set<std::pair<int, int>> m_wrongEcho;
+    D86DeviceLine m_line;   // last: cut before the records above end
 };
 
 // A card's views in their host against a fake card at the host's address.

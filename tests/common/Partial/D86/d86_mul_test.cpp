@@ -126,8 +126,9 @@ TEST_F(D86MulPage, RefreshShowsModeBindingsAndBothTrees)
     // Everything went to card 2, the output's requests to output 5, and only input 3 was read.
     for (const std::string& request : Seen(1)) {
         EXPECT_EQ(request.substr(9, 2), "02") << request;
-        if (request.substr(6, 2) != "16" && request.substr(6, 2) != "17")
+        if (request.substr(6, 2) != "16" && request.substr(6, 2) != "17") {
             EXPECT_EQ(request.substr(12, 2), "05") << request;
+        }
     }
     EXPECT_EQ(SeenCommand(kD86CmdInputPrgCount), (std::vector<std::string> { "47 86 16 02 03" }));
     EXPECT_EQ(SeenCommand(kD86CmdProgramSelected), (std::vector<std::string> { "47 86 1A 02 05 01 01", "47 86 1A 02 05 01 02" }));

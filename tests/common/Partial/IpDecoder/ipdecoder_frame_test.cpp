@@ -113,6 +113,15 @@ struct DecoderSim {
         chParams[0] = 2; // channel 1: Right
     }
 
+    // The device thread reads the state under `mutex`, so a test changes it under the same
+    // lock: the order through the socket is invisible to a race checker.
+    template <class F>
+    void Change(F&& change)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        change();
+    }
+
     void HoldSettings()
     {
         for (int i = 0; i < 500 && !answerSettings; ++i)
@@ -246,7 +255,7 @@ TEST_F(IpDecoderPage, SelectWritesTheOutputsEntryAndReadsTheTreesAgain)
 
 TEST_F(IpDecoderPage, UnselectWritesTheEntryAsReadWithNoOutput)
 {
-    sim.selection[6] = 4; sim.selection[7] = 6; sim.selection[8] = 3; // output 3: input 4, program 6
+    sim.Change([this] { sim.selection[6] = 4; sim.selection[7] = 6; sim.selection[8] = 3; }); // output 3: input 4, program 6
     page->btnRefreshOutClick();
     QTreeWidgetItem* channel3 = OutputChannel(3);
     ASSERT_EQ(channel3->childCount(), 1);
@@ -275,7 +284,7 @@ TEST_F(IpDecoderPage, NothingIsWrittenWithoutBothSelectionsOrFromAnUnreadTable)
     EXPECT_FALSE(dev.WaitForCount(1, 100));
 
     // A table that does not come whole: one failure, nothing written, nothing read again.
-    sim.selectionReply = Hex("47 59 05 01 02");
+    sim.Change([this] { sim.selectionReply = Hex("47 59 05 01 02"); });
     page->tvOut1Program->setCurrentItem(OutputChannel(5));
     page->btnSelectPrgClick();
     page->tvOut1Program->setCurrentItem(OutputChannel(3)->child(0));
@@ -286,13 +295,17 @@ TEST_F(IpDecoderPage, NothingIsWrittenWithoutBothSelectionsOrFromAnUnreadTable)
 
 TEST_F(IpDecoderPage, AnOutputListThatDoesNotComeEndsTheWalk)
 {
-    sim.outputs[2] = { { "Two", 0 } };
-    sim.outputs[4] = { { "Four", 0 } };
+    sim.Change([this] {
+        sim.outputs[2] = { { "Two", 0 } };
+        sim.outputs[4] = { { "Four", 0 } };
+    });
     page->btnRefreshOutClick();
     ASSERT_EQ(OutputChannel(4)->childCount(), 1);
     dev.ClearReceived();
-    sim.outputs[2] = { { "Two again", 0 }, { "Second", 0 } };
-    sim.outputs[4] = {};
+    sim.Change([this] {
+        sim.outputs[2] = { { "Two again", 0 }, { "Second", 0 } };
+        sim.outputs[4] = {};
+    });
     // Output 3 answers with another channel's list.
     dev.ClearRules();
     dev.OnPrefix(Hex("47 59 09 03"), [](const Datagram&) { return ListReply(Hex("47 59 09 07"), {}); });
@@ -446,7 +459,7 @@ TEST_F(IpDecoderPage, ServiceAddressNeedsTheWholeReply)
     EXPECT_EQ(tab->UnicastIpEdit->GetIP(), 0xC0A8000Au);
     EXPECT_EQ(tab->UnicastMaskEdit->GetIP(), 0xFFFFFF00u);
 
-    sim.serviceReply = Hex("47 59 0A 01 02 03 04");
+    sim.Change([this] { sim.serviceReply = Hex("47 59 0A 01 02 03 04"); });
     tab->btnUnicastSettingGet->click();
     EXPECT_EQ(tab->UnicastIpEdit->GetIP(), 0xC0A8000Au);
     EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
@@ -526,10 +539,12 @@ TEST_F(IpDecoderPage, SliderStepsDuringAWriteGoOutOnceWithTheLastPosition)
 
 TEST_F(IpDecoderPage, AudioTabListsThePidsAndSendsTheChoice)
 {
-    sim.audioPids[3] = Hex("03 01 01 01 02 1F FF");
-    sim.audioSelect[2] = 2;
-    sim.audioSelect[4] = 7; // not in channel 5's list
-    sim.audioPids[5] = Hex("01 00 44");
+    sim.Change([this] {
+        sim.audioPids[3] = Hex("03 01 01 01 02 1F FF");
+        sim.audioSelect[2] = 2;
+        sim.audioSelect[4] = 7; // not in channel 5's list
+        sim.audioPids[5] = Hex("01 00 44");
+    });
     page->pgcIpDecoder->setCurrentWidget(page->Channel(3).Tab);
     EXPECT_EQ(Commands(dev), (std::vector<std::string> { "47 59 11", "47 59 13 03" }));
     QComboBox* combo = page->Channel(3).AudioSelect;
@@ -588,8 +603,10 @@ TEST_F(IpDecoderPage, ChartMovesOnOnlyWithRatesFromTheDevice)
     page->MonitorTick();
     EXPECT_FALSE(dev.WaitForCount(1, 100));
 
-    for (int i = 0; i < kGatewayRateCount; ++i)
-        sim.rates[size_t(i * 4 + 1)] = uint8_t(i + 1); // (i + 1) * 256 kbit/s
+    sim.Change([this] {
+        for (int i = 0; i < kGatewayRateCount; ++i)
+            sim.rates[size_t(i * 4 + 1)] = uint8_t(i + 1); // (i + 1) * 256 kbit/s
+    });
     page->pgcIpDecoder->setCurrentWidget(page->tabMonitor);
     page->MonitorTick();
     ASSERT_EQ(chart->Series(0)->count(), 25);
@@ -600,7 +617,7 @@ TEST_F(IpDecoderPage, ChartMovesOnOnlyWithRatesFromTheDevice)
 
     // A read that fails adds nothing.
     dev.ClearRules();
-    sim.rates.resize(10);
+    sim.Change([this] { sim.rates.resize(10); });
     sim.Install(dev);
     page->MonitorTick();
     EXPECT_EQ(chart->PointLabels(0).back(), "26");

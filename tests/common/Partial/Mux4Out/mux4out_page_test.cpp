@@ -58,7 +58,7 @@ protected:
         SetLanguage(kLangEnglish);
         m_oldProvider = SetSelectedDeviceProvider(&m_selected);
         m_selected.Select(11, "127.0.0.1", m_dev.Port());
-        SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, 300);
+        SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, kReplyTimeoutMs);
         m_dev.SetFallback([this](const Datagram& d) { return Answer(d.bytes); });
         m_page.InitFrame();
         m_page.ApplyUiTexts();
@@ -68,6 +68,21 @@ protected:
     {
         SetSelectedDeviceProvider(m_oldProvider);
         SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, kDefaultDeviceTimeoutMs);
+    }
+
+    // A read that should succeed gets ample time (a loaded machine is slow; the wait ends
+    // with the reply); a test that waits out a reply that never comes shortens it first.
+    static constexpr int kReplyTimeoutMs = 5000;
+    static void ShortTimeout() { SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, 300); }
+    static void LongTimeout() { SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, kReplyTimeoutMs); }
+
+    // The device thread reads its state under m_mutex, so a test changes it under the same
+    // lock: the order through the socket is invisible to a race checker.
+    template <class F>
+    void Change(F&& change)
+    {
+        std::lock_guard lock(m_mutex);
+        change();
     }
 
     // The device: echoes every write, answers reads from its state.
@@ -173,7 +188,7 @@ TEST_F(Mux4OutPage, InputListInSeveralDatagramsIsJoinedAndShown)
         d.insert(d.end(), data.begin() + long(from), data.begin() + long(from + n));
         return d;
     };
-    inputReplies = { Reply(datagram(0, 1000, 1)), Reply(datagram(1000, 500, 1)) };
+    Change([&] { inputReplies = { Reply(datagram(0, 1000, 1)), Reply(datagram(1000, 500, 1)) }; });
     QTreeWidgetItem* ch1 = FindChNode(m_page.tvInputProgram, 1);
     m_page.tvInputProgram->setCurrentItem(ch1);
     m_page.btnRefreshInputClick();
@@ -185,9 +200,10 @@ TEST_F(Mux4OutPage, InputListInSeveralDatagramsIsJoinedAndShown)
     EXPECT_EQ(GetNodeImage(ch1->child(0)), 6);
 
     // A datagram of another channel's list, or none at all, fails the read: nothing changes.
+    ShortTimeout();
     for (const auto& replies : { std::vector<Reply> { Reply(datagram(0, 1000, 1)), Reply(datagram(1000, 500, 2)) },
                                  std::vector<Reply> { Reply(datagram(0, 1000, 1)) } }) {
-        inputReplies = replies;
+        Change([&] { inputReplies = replies; });
         m_seams.messages.clear();
         m_page.btnRefreshInputClick();
         EXPECT_EQ(m_seams.messages, QStringList { "Server Get Fault" });
@@ -197,7 +213,7 @@ TEST_F(Mux4OutPage, InputListInSeveralDatagramsIsJoinedAndShown)
 
 TEST_F(Mux4OutPage, RoutingRewritesOneTableByteAndRereadsTheOutputs)
 {
-    outputs[3] = { "a", "b", "c", "d", "e", "f" };
+    Change([this] { outputs[3] = { "a", "b", "c", "d", "e", "f" }; });
     QTreeWidgetItem* node = InputProgram(3, 5);
     m_page.tvInputProgram->setCurrentItem(node);
     m_page.btnSelectChbPrgClick();
@@ -219,7 +235,8 @@ TEST_F(Mux4OutPage, RoutingRewritesOneTableByteAndRereadsTheOutputs)
 
 TEST_F(Mux4OutPage, FailedTableReadOrAProgramBeyondTheRowWritesNothing)
 {
-    routingAnswers = false;
+    Change([this] { routingAnswers = false; });
+    ShortTimeout();
     QTreeWidgetItem* node = InputProgram(3, 5);
     const QString before = node->text(0);
     m_page.Model()->SetProgramRoute(node, 2);
@@ -228,8 +245,11 @@ TEST_F(Mux4OutPage, FailedTableReadOrAProgramBeyondTheRowWritesNothing)
     EXPECT_FALSE(m_dev.WaitForCount(2, 100));
     EXPECT_EQ(node->text(0), before);
 
-    routingAnswers = true;
-    routing = Bytes(256, 0);   // rows of 32
+    Change([this] {
+        routingAnswers = true;
+        routing = Bytes(256, 0);   // rows of 32
+    });
+    LongTimeout();
     m_dev.ClearReceived();
     m_seams.messages.clear();
     m_page.Model()->SetProgramRoute(InputProgram(3, 40), 1);
@@ -271,13 +291,15 @@ TEST_F(Mux4OutPage, PidPassRowsAreSentPerChannel)
 
 TEST_F(Mux4OutPage, SavedFileHoldsWhatTheDeviceGaveAndLoadReplaysIt)
 {
-    outputs[2] = { "News" };
-    routing = Bytes(256, 0);
-    routing[32] = 1;
-    params = { { 1, 38500 }, { 3, 0x1234 }, { 9, 1 }, { 11, 0 }, { 2, 250 }, { 4, 7 }, { 10, 0 }, { 12, 1 } };
-    pass[3] = Hex("01 03 00 00 00 30 00 31");
-    for (int ch : { 1, 2, 4, 5, 6, 7, 8 })
-        pass[ch] = Hex("00");
+    Change([this] {
+        outputs[2] = { "News" };
+        routing = Bytes(256, 0);
+        routing[32] = 1;
+        params = { { 1, 38500 }, { 3, 0x1234 }, { 9, 1 }, { 11, 0 }, { 2, 250 }, { 4, 7 }, { 10, 0 }, { 12, 1 } };
+        pass[3] = Hex("01 03 00 00 00 30 00 31");
+        for (int ch : { 1, 2, 4, 5, 6, 7, 8 })
+            pass[ch] = Hex("00");
+    });
     QTemporaryDir dir;
     const QString path = dir.filePath("mux.bin");
     m_page.SaveConfigFile(path);
@@ -343,10 +365,11 @@ TEST_F(Mux4OutPage, ShortOrHostileFileSendsNothing)
 
 TEST_F(Mux4OutPage, ParameterReadWithoutReplyShowsTheFaultAndKeepsTheEdit)
 {
-    params = { { 1, 38500 } };
+    Change([this] { params = { { 1, 38500 } }; });
     m_page.btnGet_Output_streamClick(1);
     EXPECT_EQ(m_page.edtbOutput_stream_A->text(), "38.5");
     m_dev.SetFallback([](const Datagram&) { return std::vector<Reply> {}; });
+    ShortTimeout();
     m_page.btnGetStreamIdClick(1);
     EXPECT_EQ(m_seams.messages, QStringList { "Server Get Fault" });
     EXPECT_EQ(m_page.edtStreamId_A->text(), "0");
@@ -355,7 +378,7 @@ TEST_F(Mux4OutPage, ParameterReadWithoutReplyShowsTheFaultAndKeepsTheEdit)
 TEST_F(Mux4OutPage, MonitorTickShowsRatesRaisesTheMaximaAndRollsTheChart)
 {
     TfmMux_4Out::MaxRateA = TfmMux_4Out::MaxRateB = 0;
-    status = Hex("47 10 05 02 10 00 00 01");   // A: 5 programs, 6016 kbit/s; B: 2, 1 kbit/s
+    Change([this] { status = Hex("47 10 05 02 10 00 00 01"); });   // A: 5 programs, 6016 kbit/s; B: 2, 1 kbit/s
     m_page.Timer1Timer();
     EXPECT_EQ(m_page.edtCurPrgCount1->text(), "A Current Program Count: 5");
     EXPECT_EQ(m_page.edtCurStream1->text(), "A Current Bitrate: 6.016Mbps");
@@ -366,7 +389,7 @@ TEST_F(Mux4OutPage, MonitorTickShowsRatesRaisesTheMaximaAndRollsTheChart)
     EXPECT_DOUBLE_EQ(m_page.Series1->at(24).y(), 6.016);
     EXPECT_DOUBLE_EQ(m_page.Series1->at(24).x(), 25);
 
-    status = Hex("47 10 00 00 00 00 00 00");
+    Change([this] { status = Hex("47 10 00 00 00 00 00 00"); });
     m_page.Timer1Timer();
     EXPECT_EQ(m_page.edtCurStream1->text(), "A Current Bitrate: 0Mbps");
     EXPECT_EQ(m_page.edtMaxStream1->text(), "A Max Bitrate: 6.016Mbps");
@@ -381,7 +404,7 @@ TEST_F(Mux4OutPage, ParameterSheetReadsEverythingOnlyForAnOnlineDevice)
     m_page.PageControl1->setCurrentWidget(m_page.tbsRemoteParameters);
     EXPECT_TRUE(Silent());
 
-    params = { { 1, 1000 }, { 2, 2500 }, { 3, 1 }, { 4, 2 }, { 9, 1 }, { 10, 0 }, { 11, 0 }, { 12, 1 } };
+    Change([this] { params = { { 1, 1000 }, { 2, 2500 }, { 3, 1 }, { 4, 2 }, { 9, 1 }, { 10, 0 }, { 11, 0 }, { 12, 1 } }; });
     m_page.PageControl1->setCurrentWidget(m_page.tbsChunnelData);
     m_page.Online = true;
     m_page.PageControl1->setCurrentWidget(m_page.tbsRemoteParameters);
@@ -425,7 +448,7 @@ TEST_F(Mux4OutPage, SettingARateSendsWholeKilobitsAndATypoSendsNothing)
 
 TEST_F(Mux4OutPage, CancellingTheLastProgramOfAnOutputSelectsThePreviousOne)
 {
-    outputs[2] = { "x", "y" };
+    Change([this] { outputs[2] = { "x", "y" }; });
     QTreeWidgetItem* ch2 = FindChNode(m_page.tvOut1Program, 2);
     ASSERT_TRUE(m_page.Model()->ReadOutputTable(2, 0));
     FillOutputChannelNode(m_page.Model()->OutTable(2), ch2, 2, 1);
@@ -433,8 +456,10 @@ TEST_F(Mux4OutPage, CancellingTheLastProgramOfAnOutputSelectsThePreviousOne)
     m_page.Model()->NoteOutputFocus(m_page.tvOut1Program);
     m_page.tvOut1Program->setCurrentItem(ch2->child(1));
     // The device then routes only the first program.
-    routing = Bytes(512, 0);
-    outputs[2] = { "x" };
+    Change([this] {
+        routing = Bytes(512, 0);
+        outputs[2] = { "x" };
+    });
     m_dev.ClearReceived();
     m_page.btnUnSelectClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
@@ -458,7 +483,7 @@ TEST_F(Mux4OutPage, ASlowDeviceKeepsTheWindowRunningAndRefusesInput)
         return replies;
     });
     SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, 5000);
-    inputReplies = { Reply(ProgramList(0x03, 2, { "late" })) };
+    Change([this] { inputReplies = { Reply(ProgramList(0x03, 2, { "late" })) }; });
     QTreeWidgetItem* ch2 = FindChNode(m_page.tvInputProgram, 2);
     m_page.tvInputProgram->setCurrentItem(ch2);
     OtherWindowTicker ticker(&m_page, [this] { PostClick(m_page.btnPidMappingSet); });
@@ -477,7 +502,7 @@ TEST_F(Mux4OutPage, ModifyProgramSendsTheEditedOutputProgramOrAsksForOne)
     EXPECT_EQ(m_seams.messages, QStringList { "Please Select Program Number" });
     EXPECT_TRUE(Silent());
 
-    outputs[4] = { "p0", "p1" };
+    Change([this] { outputs[4] = { "p0", "p1" }; });
     QTreeWidgetItem* ch4 = FindChNode(m_page.tvOut1Program, 4);
     ASSERT_TRUE(m_page.Model()->ReadOutputTable(4, 0));
     FillOutputChannelNode(m_page.Model()->OutTable(4), ch4, 4, 1);
@@ -498,6 +523,7 @@ TEST_F(Mux4OutPage, ModifyProgramSendsTheEditedOutputProgramOrAsksForOne)
 
     // A device that does not take it: the fault, and no re-read.
     m_dev.SetFallback([](const Datagram&) { return std::vector<Reply> {}; });
+    ShortTimeout();
     m_dev.ClearReceived();
     m_seams.messages.clear();
     ASSERT_EQ(ch4->childCount(), 2);

@@ -98,8 +98,11 @@ protected:
         remuxsim::InstallDevInfo(m_pageDev, 0x52, 0);
         m_params.Install(m_selectedDev, kGet, kSetHeader);
         m_table.Install(m_selectedDev, 0x52);
-        m_programs.byChannel[1] = { remuxsim::Program(1, "One"), remuxsim::Program(2, "Two") };
-        m_programs.byChannel[2] = { remuxsim::Program(21, "A"), remuxsim::Program(22, "B"), remuxsim::Program(23, "C") };
+        {
+            std::lock_guard lock(m_programs.mutex);
+            m_programs.byChannel[1] = { remuxsim::Program(1, "One"), remuxsim::Program(2, "Two") };
+            m_programs.byChannel[2] = { remuxsim::Program(21, "A"), remuxsim::Program(22, "B"), remuxsim::Program(23, "C") };
+        }
         for (uint8_t ch = 1; ch <= 4; ++ch) {
             for (uint8_t command : { uint8_t(0x07), uint8_t(0x09) }) {
                 m_selectedDev.OnPrefix({ 0x47, 0x52, command, ch, 0x00 }, [this, command, ch](const devsim::Datagram&) {
@@ -162,11 +165,13 @@ protected:
         remuxsim::InstallDevInfo(m_pageDev, 0x52, subType);
     }
 
-    FakeDevice m_pageDev;
-    FakeDevice m_selectedDev;
+    // The devices' handlers read these on the devices' threads: they are declared first so
+    // that the devices, and with them those threads, end before them.
     RecordStore m_params { kTuner };
     remuxsim::SelectionTable m_table { 512 };
     Programs m_programs;
+    FakeDevice m_pageDev;
+    FakeDevice m_selectedDev;
     FixedSelectedDevice m_selected;
     ISelectedDevice* m_oldProvider = nullptr;
     DialogSeams m_seams;
