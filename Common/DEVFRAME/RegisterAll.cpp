@@ -37,7 +37,7 @@ struct TPageRegistration {
     void (*Register)();
 };
 
-// A page not built yet keeps its line commented out.
+// One line per page, in the fixed order of registration.
 const TPageRegistration kPageRegistrations[] = {
     { 0x63, RegisterAtsc_t_modulatorFrame },
     { 0x62, RegisterSDI_EncoderFrame },
