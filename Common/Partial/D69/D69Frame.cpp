@@ -4,6 +4,7 @@
 #include "Partial/IpGateway/GatewayModel.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 #include "Partial/IpGateway/GatewaySettings.h"
+#include "Partial/IpGateway/GatewayMuxSheet.h"
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "platform/gui/DeviceCall.h"
@@ -74,12 +75,7 @@ TfmD69::TfmD69(QWidget* owner)
     tabMul = Named(new QWidget, "tabMul");
     tvInputProgram = Named(new QTreeWidget(tabMul), "tvInputProgram");
     tvOut1Program = Named(new QTreeWidget(tabMul), "tvOut1Program");
-    for (QTreeWidget* tree : { tvInputProgram, tvOut1Program }) {
-        tree->setHeaderHidden(true);
-        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    }
-    tvInputProgram->setAccessibleName(QStringLiteral("Input Program"));
-    tvOut1Program->setAccessibleName(QStringLiteral("Output Program"));
+    SetUpGatewayProgramTrees(tvInputProgram, tvOut1Program);
     btnRefreshInput = Named(new QPushButton(tabMul), "btnRefreshInput");
     btnRefreshOut = Named(new QPushButton(tabMul), "btnRefreshOut");
     btnSelectPrg = Named(new QPushButton(tabMul), "btnSelectPrg");
@@ -87,25 +83,8 @@ TfmD69::TfmD69(QWidget* owner)
     btnModifPrg = Named(new QPushButton(tabMul), "btnModifPrg");
     lblInputRefreshTimeOut = Named(new QLabel(tabMul), "lblInputRefreshTimeOut");
     edtTransMux_Timeout = Named(new QLineEdit(tabMul), "edtTransMux_Timeout");
-    lblInputRefreshTimeOut->setBuddy(edtTransMux_Timeout);
-    {
-        auto* buttons = new QVBoxLayout;
-        buttons->addStretch();
-        for (QPushButton* b : { btnRefreshInput, btnSelectPrg, btnUnSelect, btnModifPrg, btnRefreshOut })
-            buttons->addWidget(b);
-        buttons->addStretch();
-        auto* timeout = new QHBoxLayout;
-        timeout->addWidget(lblInputRefreshTimeOut);
-        timeout->addWidget(edtTransMux_Timeout);
-        timeout->addStretch();
-        auto* trees = new QHBoxLayout;
-        trees->addWidget(tvInputProgram, 1);
-        trees->addLayout(buttons);
-        trees->addWidget(tvOut1Program, 1);
-        auto* layout = new QVBoxLayout(tabMul);
-        layout->addLayout(trees, 1);
-        layout->addLayout(timeout);
-    }
+    LayOutGatewayMuxSheet(tabMul, tvInputProgram, tvOut1Program, { btnRefreshInput, btnSelectPrg, btnUnSelect, btnModifPrg, btnRefreshOut },
+                          lblInputRefreshTimeOut, edtTransMux_Timeout);
     connect(btnRefreshInput, &QPushButton::clicked, this, &TfmD69::btnRefreshInputClick);
     connect(btnRefreshOut, &QPushButton::clicked, this, &TfmD69::btnRefreshOutClick);
     connect(btnSelectPrg, &QPushButton::clicked, this, &TfmD69::btnSelectPrgClick);

@@ -3,6 +3,7 @@
 #include "Partial/IpGateway/GatewayModel.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 #include "Partial/IpGateway/GatewaySettings.h"
+#include "Partial/IpGateway/GatewayMuxSheet.h"
 #include "platform/gui/DeviceCall.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/ListHelpers.h"
@@ -60,12 +61,7 @@ TfmIpDecoder::TfmIpDecoder(QWidget* owner)
     tabMul = Named(new QWidget, "tabMul");
     tvInputProgram = Named(new QTreeWidget(tabMul), "tvInputProgram");
     tvOut1Program = Named(new QTreeWidget(tabMul), "tvOut1Program");
-    for (QTreeWidget* tree : { tvInputProgram, tvOut1Program }) {
-        tree->setHeaderHidden(true);
-        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    }
-    tvInputProgram->setAccessibleName(QStringLiteral("Input Program"));
-    tvOut1Program->setAccessibleName(QStringLiteral("Output Program"));
+    SetUpGatewayProgramTrees(tvInputProgram, tvOut1Program);
     tvInputProgram->viewport()->installEventFilter(this);
     tvOut1Program->viewport()->installEventFilter(this);
     tvOut1Program->viewport()->setAcceptDrops(true);
@@ -75,25 +71,8 @@ TfmIpDecoder::TfmIpDecoder(QWidget* owner)
     btnUnSelect = Named(new QPushButton(tabMul), "btnUnSelect");
     lblInputRefreshTimeOut = Named(new QLabel(tabMul), "lblInputRefreshTimeOut");
     edtTransMux_Timeout = Named(new QLineEdit(tabMul), "edtTransMux_Timeout");
-    lblInputRefreshTimeOut->setBuddy(edtTransMux_Timeout);
-    {
-        auto* buttons = new QVBoxLayout;
-        buttons->addStretch();
-        for (QPushButton* b : { btnRefreshInput, btnSelectPrg, btnUnSelect, btnRefreshOut })
-            buttons->addWidget(b);
-        buttons->addStretch();
-        auto* timeout = new QHBoxLayout;
-        timeout->addWidget(lblInputRefreshTimeOut);
-        timeout->addWidget(edtTransMux_Timeout);
-        timeout->addStretch();
-        auto* trees = new QHBoxLayout;
-        trees->addWidget(tvInputProgram, 1);
-        trees->addLayout(buttons);
-        trees->addWidget(tvOut1Program, 1);
-        auto* layout = new QVBoxLayout(tabMul);
-        layout->addLayout(trees, 1);
-        layout->addLayout(timeout);
-    }
+    LayOutGatewayMuxSheet(tabMul, tvInputProgram, tvOut1Program, { btnRefreshInput, btnSelectPrg, btnUnSelect, btnRefreshOut },
+                          lblInputRefreshTimeOut, edtTransMux_Timeout);
     connect(btnRefreshInput, &QPushButton::clicked, this, &TfmIpDecoder::btnRefreshInputClick);
     connect(btnRefreshOut, &QPushButton::clicked, this, &TfmIpDecoder::btnRefreshOutClick);
     connect(btnSelectPrg, &QPushButton::clicked, this, &TfmIpDecoder::btnSelectPrgClick);
