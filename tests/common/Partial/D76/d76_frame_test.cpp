@@ -10,6 +10,7 @@
 #include "z/ctrls/SpinButton.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
+#include "support/PageInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,33 +44,12 @@ const Bytes kRecord = Hex("01 02 03 01 04 01 09 A5 6C 6B 00 00 80 65 26 80 3B 01
 const Bytes kGet = Hex("47 76 03");
 const Bytes kSetHeader = Hex("47 76 04");
 
-Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch)
-{
-    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
-    return bytes;
-}
-
 std::vector<std::pair<QString, int>> Items(const QComboBox* list)
 {
     std::vector<std::pair<QString, int>> items;
     for (int i = 0; i < list->count(); ++i)
         items.emplace_back(list->itemText(i), list->itemData(i).toInt());
     return items;
-}
-
-void LeaveEdit(QLineEdit* edit)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(edit, &out);
-}
-
-// The operator picks an entry of a list.
-void Choose(QComboBox* list, const QString& text)
-{
-    const int index = list->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    list->setCurrentIndex(index);
-    emit list->activated(index);
 }
 
 // The page's address points at one fake device (Get reads there); the tree's selected

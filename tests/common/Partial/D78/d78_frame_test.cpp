@@ -11,6 +11,7 @@
 #include "z/ctrls/StatusLamp.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
+#include "support/PageInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,12 +50,6 @@ const Bytes kGet = Hex("47 78 11");
 const Bytes kSetHeader = Hex("47 78 12");
 const Bytes kList = Hex("47 78 13");
 const Bytes kSearch = Hex("47 78 17");
-
-Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch)
-{
-    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
-    return bytes;
-}
 
 Bytes Entry(const std::string& name, uint8_t scrambled)
 {

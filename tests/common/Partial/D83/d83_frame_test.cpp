@@ -9,6 +9,7 @@
 #include "z/ctrls/SpinButton.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/uitext.h"
+#include "support/PageInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,26 +47,6 @@ const Bytes kRecord = Hex("00 00 02 00 FE FF AB 12 10 27 00 00 F6 FF FF FF 14 80
 
 const Bytes kGet = Hex("47 83 03");
 const Bytes kSetHeader = Hex("47 83 04");
-
-Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch)
-{
-    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
-    return bytes;
-}
-
-void LeaveEdit(QLineEdit* edit)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(edit, &out);
-}
-
-void Choose(QComboBox* list, const QString& text)
-{
-    const int index = list->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
 
 Bytes Program(uint16_t number, uint8_t streams, uint8_t layer, const std::string& name)
 {

@@ -5,6 +5,7 @@
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/uitext.h"
+#include "support/PageInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,14 +45,6 @@ std::vector<std::pair<QString, int>> Items(const QComboBox* list)
     for (int i = 0; i < list->count(); ++i)
         items.emplace_back(list->itemText(i), list->itemData(i).toInt());
     return items;
-}
-
-void Choose(QComboBox* list, const QString& text)
-{
-    const int index = list->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    list->setCurrentIndex(index);
-    emit list->activated(index);
 }
 
 class D86Outputs : public D86CardTest<2> {

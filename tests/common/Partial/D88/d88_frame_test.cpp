@@ -12,6 +12,7 @@
 #include "z/ctrls/StatusLamp.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
+#include "support/PageInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,26 +50,6 @@ const Bytes kRecord = Hex("A4 B9 00 00 01 00 00 00 B8 1A 00 00 3B 01 00 23 07 A0
 
 const Bytes kGet = Hex("47 88 03");
 const Bytes kSetHeader = Hex("47 88 04");
-
-Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch)
-{
-    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
-    return bytes;
-}
-
-void LeaveEdit(QLineEdit* edit)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(edit, &out);
-}
-
-void Choose(QComboBox* list, const QString& text)
-{
-    const int index = list->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
 
 QStringList Texts(const std::array<QLabel*, 5>& labels)
 {

@@ -11,6 +11,7 @@
 #include "z/ctrls/StatusLamp.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
+#include "support/PageInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,12 +53,6 @@ Bytes Record()
     const Bytes tail = Hex("F0 D2 00 00 34 12 78 56 01 DE AD BE");
     b.insert(b.end(), tail.begin(), tail.end());
     return b;
-}
-
-Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch)
-{
-    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
-    return bytes;
 }
 
 constexpr size_t kCoding1 = 96;  // channel 1's coding part in the record

@@ -2,6 +2,7 @@
 // What the tests of the single-program encoder pages share: records patched byte by byte,
 // names in fixed fields, and what a fake device saw.
 #include "devsim/FakeDevice.h"
+#include "support/PageInput.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>
@@ -22,12 +23,6 @@ inline Bytes Name(const std::string& text, size_t size)
     return field;
 }
 
-inline Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch)
-{
-    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
-    return bytes;
-}
-
 inline std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
 
 // The datagrams a device saw, as hexadecimal texts, once `count` of them arrived (a device
@@ -42,14 +37,5 @@ inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count
 }
 
 inline bool Silent(const devsim::FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
-
-// The operator picks an entry of a list.
-inline void Choose(QComboBox* list, const QString& text)
-{
-    const int index = list->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
 
 } // namespace encodertest

@@ -12,6 +12,7 @@
 #include "z/ctrls/ProgramTree.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
+#include "support/PageInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,26 +50,6 @@ const Bytes kSetHeader = Hex("47 57 04");
 
 std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
 std::string SetOf(const Bytes& block) { return HexOf(Concat({ kSetHeader, block })); }
-
-Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch)
-{
-    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
-    return bytes;
-}
-
-void LeaveEdit(QLineEdit* edit)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(edit, &out);
-}
-
-void Choose(QComboBox* list, const QString& text)
-{
-    const int index = list->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
 
 std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1)
 {

@@ -23,6 +23,7 @@
 #include "z/ctrls/StatusLamp.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
+#include "support/PageInput.h"
 
 #include <QCheckBox>
 #include <QLineSeries>
@@ -66,12 +67,6 @@ const Bytes kInQam = Hex("02 00 00 00 28 B9 00 00 DB 1A 00 00 38 C7 00 00 28 1B 
                          "00 01 A0 04 00 01 00 00 03 04 00 7E");
 const Bytes kGet = Hex("47 52 03");
 const Bytes kSetHeader = Hex("47 52 04");
-
-Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch)
-{
-    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
-    return bytes;
-}
 
 std::vector<std::string> HexTexts(const std::vector<devsim::Datagram>& datagrams)
 {

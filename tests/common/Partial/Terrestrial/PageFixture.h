@@ -8,6 +8,7 @@
 #include "support/DialogSeams.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
+#include "support/PageInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,12 +42,6 @@ struct TPageKind {
     int probeType;        // the type ProbeDevice looks for
     int devType;          // GetDevType: 0 for the pages the main window holds
 };
-
-inline void LeaveEdit(QLineEdit* edit)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(edit, &out);
-}
 
 const std::vector<TPageKind>& PageKinds();
 
@@ -84,21 +79,6 @@ inline void ExpectExitChecks(std::initializer_list<TExitCase> cases)
 }
 
 inline std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
-
-inline Bytes Patched(Bytes bytes, size_t offset, const Bytes& patch)
-{
-    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
-    return bytes;
-}
-
-// The operator picks an entry of a list.
-inline void Choose(QComboBox* list, const QString& text)
-{
-    const int index = list->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
 
 class PageOnDevices {
 public:
@@ -162,8 +142,9 @@ public:
             EXPECT_EQ(Seen(selectedDev, 2), (std::vector<std::string> { SetOf(record), HexOf(kind.get) }));
         } else {
             EXPECT_EQ(Seen(selectedDev), std::vector<std::string> { SetOf(record) });
-            if (kind.readBack)
+            if (kind.readBack) {
                 EXPECT_EQ(Seen(pageDev), std::vector<std::string> { HexOf(kind.get) });
+            }
         }
         Forget();
     }

@@ -1,0 +1,35 @@
+#pragma once
+// What an operator does to a page's controls, and records with some bytes changed: shared
+// by the page suites.
+#include "devsim/FakeDevice.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// The operator leaves an edit (its exit check runs).
+inline void LeaveEdit(QLineEdit* edit)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+}
+
+// The operator picks an entry of a list.
+inline void Choose(QComboBox* list, const QString& text)
+{
+    const int index = list->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+// `bytes` with `patch` written over it from `offset` on.
+inline devsim::Bytes Patched(devsim::Bytes bytes, size_t offset, const devsim::Bytes& patch)
+{
+    std::copy(patch.begin(), patch.end(), bytes.begin() + long(offset));
+    return bytes;
+}
