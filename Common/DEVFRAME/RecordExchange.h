@@ -4,7 +4,8 @@
 //
 //   Get: the device's answer is decoded into a copy; only a complete read replaces the
 //        page's record (the caller then shows it). Anything else shows the failure
-//        message once and leaves record and controls as they were.
+//        message once (unless the caller reads quietly, as a page does on activation) and
+//        leaves record and controls as they were.
 //   Set: the whole record goes out, so bytes no control owns travel back exactly as the
 //        last Get brought them. A reply that does not come or does not echo the command
 //        shows the failure message once.
@@ -18,12 +19,13 @@
 #include <QWidget>
 
 template <typename Record, typename Read>
-bool GetRecord(QWidget* page, Record& record, Read read)
+bool GetRecord(QWidget* page, Record& record, Read read, bool reportFailure = true)
 {
     Record copy = record;
     const bool ok = DeviceCall(page, [&copy, &read] { return bool(read(&copy)); });
     if (!ok) {
-        ShowOperationFailed(page);
+        if (reportFailure)
+            ShowOperationFailed(page);
         return false;
     }
     record = copy;

@@ -150,6 +150,10 @@ void TfmD85::SetActive(bool active)
     // Another device, or the same one later: the record is read again before a Set.
     m_params = D85Params {};
     m_paramsRead = false;
+    // The device is read as soon as it is shown. One that does not answer leaves the page
+    // empty without a message: it may simply be away, and the operator's own Get says so.
+    if (active && ReadRecord(false))
+        RecordToControls();
 }
 
 TfmQpskToTransMux::OutputFields TfmD85::Output(D85Params& p)
@@ -195,12 +199,12 @@ bool TfmD85::ControlsToRecord(D85Params& record)
     return true;
 }
 
-bool TfmD85::ReadRecord()
+bool TfmD85::ReadRecord(bool reportFailure)
 {
     const bool read = GetRecord(this, m_params, [peer = SelectedPeer(DevIp)](D85Params* params) {
         D85Bytes bytes {};
         return RemuxReadParams(peer, kD85Kind, bytes) && DecodeD85Params(bytes, params);
-    });
+    }, reportFailure);
     m_paramsRead = m_paramsRead || read;
     return read;
 }

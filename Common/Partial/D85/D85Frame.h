@@ -59,7 +59,7 @@ private:
     };
     TunerControls Tuner(int i) const;
     // Get of the record; false after the failure was shown.
-    bool ReadRecord();
+    bool ReadRecord(bool reportFailure = true);
     void RecordToControls();
     // The controls over record; false, record untouched, after a message was shown.
     bool ControlsToRecord(D85Params& record);

@@ -195,6 +195,15 @@ void TfmDs3QamModulator::SetActive(bool active)
     cbds3Protocol->setCurrentIndex(0);
     // The record is read again before a Set: another device may stand behind the node.
     m_paramsRead = false;
+    if (!active)
+        return;
+    // The device is read as soon as it is shown, without a message when it does not
+    // answer: it may simply be away, and the operator's own Get says so.
+    if (ReadParams(false))
+        ParamsToControls();
+    ReadSystemQuietly();
+    if (Online)
+        btnRefreshOutClick();
 }
 
 TfmQpskToTransMux::OutputFields TfmDs3QamModulator::Output(Ds3QamParams& p)
@@ -219,12 +228,12 @@ bool TfmDs3QamModulator::ControlsToParams(Ds3QamParams& params)
     return true;
 }
 
-bool TfmDs3QamModulator::ReadParams()
+bool TfmDs3QamModulator::ReadParams(bool reportFailure)
 {
     const bool read = GetRecord(this, m_params, [peer = SelectedPeer(DevIp)](Ds3QamParams* params) {
         Ds3QamBytes bytes {};
         return RemuxReadParams(peer, kDs3QamKind, bytes) && DecodeDs3QamParams(bytes, params);
-    });
+    }, reportFailure);
     m_paramsRead = m_paramsRead || read;
     return read;
 }

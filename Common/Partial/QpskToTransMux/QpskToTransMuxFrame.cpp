@@ -775,6 +775,7 @@ void TfmQpskToTransMux::TickRecord(std::span<const uint8_t> record)
 
 void TfmQpskToTransMux::fmNIT1btnSendClick() { m_system->SendNit(); }
 void TfmQpskToTransMux::tabSystemShow() { m_system->ReadShown(); }
+void TfmQpskToTransMux::ReadSystemQuietly() { m_system->ReadShown(false); }
 void TfmQpskToTransMux::btnGetStreamIdClick() { m_system->GetStreamId(); }
 void TfmQpskToTransMux::btnSetStreamIdClick() { m_system->SetStreamId(); }
 void TfmQpskToTransMux::btnPidMappingGetClick() { m_system->GetPidMapping(); }

@@ -237,6 +237,9 @@ protected:
     // What every activation and deactivation does before any read: the trees, the shown
     // parameters and the kept record are reset.
     void ResetShown(bool active);
+    // The system tab's three values read without a message (a page that reads them on
+    // activation: the device may simply be away).
+    void ReadSystemQuietly();
     // False, fields untouched, after a conversion error was shown.
     bool ControlsToOutput(const OutputFields& fields);
     // Satellite and LNB frequency of one tuner in MHz; false after a conversion error or

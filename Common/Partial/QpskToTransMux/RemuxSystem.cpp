@@ -68,12 +68,12 @@ bool TRemuxSystem::ReadOrgNetworkId()
     return bool(r);
 }
 
-void TRemuxSystem::ReadShown()
+void TRemuxSystem::ReadShown(bool reportFailure)
 {
     const bool streamId = ReadStreamId();
     const bool mapping = ReadPidMapping();
     const bool network = ReadOrgNetworkId();
-    if (!streamId || !mapping || !network)
+    if (reportFailure && (!streamId || !mapping || !network))
         ShowOperationFailed(m_page);
 }
 

@@ -32,8 +32,8 @@ public:
     TRemuxSystem(TfmDev* page, const RemuxKind& kind, RemuxSystemControls controls, int& nitVersion);
 
     // The three values the system tab shows (not the SDT switch); one message when any
-    // read failed.
-    void ReadShown();
+    // read failed, when asked.
+    void ReadShown(bool reportFailure = true);
     void GetStreamId();
     void SetStreamId();
     void GetPidMapping();

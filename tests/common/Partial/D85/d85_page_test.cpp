@@ -65,6 +65,8 @@ protected:
         m_page.SetAddress("127.0.0.1", m_pageDev.Port());
         m_page.InitFrame();
         m_page.SetActive(true);
+        // The activation's own read (a test of its own looks at it).
+        m_selectedDev.ClearReceived();
     }
     ~D85Page() override
     {
@@ -174,10 +176,32 @@ TEST_F(D85Page, EachTunerMustHaveSatelliteAndLnb950To2150MHzApartAndTheFirstFail
     }
 }
 
+TEST_F(D85Page, ActivationReadsTheRecordOnlyAndADeviceThatDoesNotAnswerIsNoMessage)
+{
+    m_page.SetActive(false);
+    EXPECT_EQ(m_page.edtFreq->text(), "");
+    m_page.SetActive(true);
+    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { "47 85 03" });
+    EXPECT_TRUE(Silent(m_pageDev));
+    EXPECT_EQ(m_page.edtFreq->text(), "474");
+    EXPECT_EQ(m_page.edtTuner1Freq2->text(), "10600");
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+
+    m_page.SetActive(false);
+    m_selectedDev.ClearRules();
+    m_page.SetActive(true);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(m_page.edtFreq->text(), "");
+}
+
 TEST_F(D85Page, FailedReadsShowTheFailureOnceAndSetSendsNothingAfterIt)
 {
+    // Activated on a device whose answers carry the wrong echo: no record is kept.
+    m_page.SetActive(false);
     m_selectedDev.ClearRules();
     m_selectedDev.OnPrefix(kGet, Concat({ Hex("47 52 03"), kRecord })); // wrong echo
+    m_page.SetActive(true);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     m_page.btnGetInputClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(m_page.edtFreq->text(), "");

@@ -107,6 +107,9 @@ protected:
         m_page.SetAddress("127.0.0.1", m_pageDev.Port());
         m_page.InitFrame();
         m_page.SetActive(true);
+        // The activation's own reads (a test of their own looks at them).
+        m_selectedDev.ClearReceived();
+        m_pageDev.ClearReceived();
     }
     ~Ds3Page() override
     {
@@ -183,6 +186,37 @@ TEST_F(Ds3Page, GetShowsTheRecordAndTheValuesBesideItAndAnUnchangedSetWritesTheR
     Bytes changed = kRecord;
     changed[14] = 9;
     EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { Write(kSetHeader, changed) });
+}
+
+TEST_F(Ds3Page, ActivationReadsRecordAndSystemValuesAndTheOutputListsOnlyWhenOnline)
+{
+    m_page.SetActive(false);
+    EXPECT_EQ(m_page.edtFreq->text(), "");
+    m_page.SetActive(true);
+    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { "47 58 03" });
+    EXPECT_EQ(Seen(m_pageDev, 3), (std::vector<std::string> { "47 58 01 06 00", "47 58 0A 00", "47 58 01 07 00" }));
+    EXPECT_EQ(m_page.edtFreq->text(), "474");
+    EXPECT_EQ(m_page.edtStreamId->text(), "42");
+    EXPECT_EQ(m_page.edtOrgNetworkId->text(), "7");
+    ASSERT_EQ(m_page.tvOut1Program->topLevelItemCount(), 1);
+    EXPECT_EQ(m_page.tvOut1Program->topLevelItem(0)->childCount(), 2); // the two channel nodes
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+
+    // Online: the output lists of both channels follow.
+    m_page.SetActive(false);
+    m_selectedDev.ClearReceived();
+    m_page.SetOnline(true);
+    m_page.SetActive(true);
+    EXPECT_EQ(SeenBySelected(3), (std::vector<std::string> { "47 58 03", "47 58 09 01 00", "47 58 09 02 00" }));
+    m_page.SetActive(false);
+    m_page.SetOnline(false);
+
+    // A device that does not answer leaves the page empty without a message.
+    m_selectedDev.ClearRules();
+    m_pageDev.ClearRules();
+    m_page.SetActive(true);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(m_page.edtFreq->text(), "");
 }
 
 TEST_F(Ds3Page, CodesNoListItemCarriesShowNoItemAndGoBackAsRead)
