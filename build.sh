@@ -39,7 +39,9 @@ case "${1:-}" in
     ;;
   test)
     install_packages
-    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMT_SANITIZE=ON -DZMT_TESTS=ON
+    # The libraries are shared here: each test program would otherwise carry its own copy,
+    # debug information and all, and the build would need five times the disk.
+    cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMT_SANITIZE=ON -DZMT_TESTS=ON -DZMT_SHARED_LIBS=ON
     cmake --build build/test -j "$(jobs)"
     # The decoders of device replies and files under libFuzzer, which needs clang: a build
     # of their own, each target run a fixed number of inputs from its seeds.
@@ -56,7 +58,7 @@ case "${1:-}" in
     # ThreadSanitizer, a build of its own. Qt itself is not instrumented: its own calls are
     # left out of the checks, ours are all checked.
     install_packages
-    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMT_TSAN=ON -DZMT_TESTS=ON
+    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMT_TSAN=ON -DZMT_TESTS=ON -DZMT_SHARED_LIBS=ON
     suites=()
     for d in tests/platform tests/app/status tests/app/mainwindow tests/app/console tests/app/pages/* tests/common/Partial/*; do
       [ -d "$d" ] && ls "$d"/*_test.cpp >/dev/null 2>&1 || continue
