@@ -8,6 +8,7 @@
 #include "z/program.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,45 +55,50 @@ inline std::vector<Reply> ListReplies(uint8_t type, uint8_t command, uint8_t ch,
 // stores what came after the 9-byte head and answers the head.
 class SelectionTable {
 public:
-    explicit SelectionTable(int size) : m_table(size_t(size), 0) {}
+    // The handlers share the table with this object, so a fixture may end either first.
+    explicit SelectionTable(int size) : m_state(std::make_shared<State>()) { m_state->Table.assign(size_t(size), 0); }
     void Install(FakeDevice& dev, uint8_t type)
     {
-        dev.OnPrefix({ 0x47, type, 0x01, 0x02, 0x00 }, [this, type](const devsim::Datagram&) {
-            std::lock_guard lock(m_mutex);
-            if (m_silent)
+        dev.OnPrefix({ 0x47, type, 0x01, 0x02, 0x00 }, [state = m_state, type](const devsim::Datagram&) {
+            std::lock_guard lock(state->Mutex);
+            if (state->Silent)
                 return std::vector<Reply> {};
-            Bytes reply = { 0x47, type, 0x01, 0x02, 0x00, 0x02, 0x00, uint8_t(m_table.size()),
-                            uint8_t(m_table.size() >> 8) };
-            reply.insert(reply.end(), m_table.begin(), m_table.end());
+            const Bytes& table = state->Table;
+            Bytes reply = { 0x47, type, 0x01, 0x02, 0x00, 0x02, 0x00, uint8_t(table.size()),
+                            uint8_t(table.size() >> 8) };
+            reply.insert(reply.end(), table.begin(), table.end());
             return std::vector<Reply> { Reply(reply) };
         });
-        dev.OnPrefix({ 0x47, type, 0x02, 0x02, 0x00 }, [this](const devsim::Datagram& d) {
-            std::lock_guard lock(m_mutex);
+        dev.OnPrefix({ 0x47, type, 0x02, 0x02, 0x00 }, [state = m_state](const devsim::Datagram& d) {
+            std::lock_guard lock(state->Mutex);
             if (d.bytes.size() > 9)
-                m_table.assign(d.bytes.begin() + 9, d.bytes.end());
+                state->Table.assign(d.bytes.begin() + 9, d.bytes.end());
             return std::vector<Reply> { Reply(Bytes(d.bytes.begin(), d.bytes.begin() + 9)) };
         });
     }
     Bytes Table() const
     {
-        std::lock_guard lock(m_mutex);
-        return m_table;
+        std::lock_guard lock(m_state->Mutex);
+        return m_state->Table;
     }
     void SetByte(size_t at, uint8_t v)
     {
-        std::lock_guard lock(m_mutex);
-        m_table[at] = v;
+        std::lock_guard lock(m_state->Mutex);
+        m_state->Table[at] = v;
     }
     void SetSilent(bool silent)
     {
-        std::lock_guard lock(m_mutex);
-        m_silent = silent;
+        std::lock_guard lock(m_state->Mutex);
+        m_state->Silent = silent;
     }
 
 private:
-    mutable std::mutex m_mutex;
-    Bytes m_table;
-    bool m_silent = false;
+    struct State {
+        std::mutex Mutex;
+        Bytes Table;
+        bool Silent = false;
+    };
+    std::shared_ptr<State> m_state;
 };
 
 // 47 0F answered with the device information; word 3 is the sub-type.
