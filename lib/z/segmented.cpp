@@ -184,26 +184,37 @@ int TRecvPkts::Receive(const uint8_t* prefix, int prefixLength, int headerSize)
     }
 }
 
-ExchangeResult ReadSegmented(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> out,
-                             int timeoutMs)
+ExchangeResult RequestSegmented(const Peer& peer, std::span<const uint8_t> request, int prefixLength,
+                                int headerSize, int timeoutMs, std::vector<uint8_t>* reply)
 {
-    constexpr ExchangeResult kNotSent { ExchangeStatus::NotSent, 0 };
-    if (request.empty() || request.size() > kMaxSegmentedRequest)
-        return kNotSent;
     const int length = int(request.size());
     CUdpSocket s;
     s.Open(peer.ip.c_str(), peer.port);
     if (s.Send(request.data(), length) != length)
-        return kNotSent;
+        return { ExchangeStatus::NotSent, 0 };
     s.SetRecvTimeout(timeoutMs);
     TRecvPkts pkts;
     pkts.Attach(s, kSegmentSize);
-    if (pkts.Receive(request.data(), length - 1, kReadHeaderSize) <= 0)
+    if (pkts.Receive(request.data(), prefixLength, headerSize) <= 0)
         return pkts.Result();
-    if (std::size_t(pkts.Length()) > out.size())
-        return { ExchangeStatus::NoReply, 0 };
-    std::copy_n(pkts.Data(), pkts.Length(), out.begin());
+    reply->assign(pkts.Data(), pkts.Data() + pkts.Length());
     return pkts.Result();
+}
+
+ExchangeResult ReadSegmented(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> out,
+                             int timeoutMs)
+{
+    if (request.empty() || request.size() > kMaxSegmentedRequest)
+        return { ExchangeStatus::NotSent, 0 };
+    std::vector<uint8_t> reply;
+    const ExchangeResult result =
+        RequestSegmented(peer, request, int(request.size()) - 1, kReadHeaderSize, timeoutMs, &reply);
+    if (!result)
+        return result;
+    if (reply.size() > out.size())
+        return { ExchangeStatus::NoReply, 0 };
+    std::copy(reply.begin(), reply.end(), out.begin());
+    return result;
 }
 
 ExchangeResult ReadSegmentedCmd(const SelectedPeer& peer, uint8_t type, uint8_t command, uint8_t channel,

@@ -87,6 +87,12 @@ private:
     CUdpSocket* m_socket = nullptr;
 };
 
+// Sends request and receives its segmented reply, whose datagrams begin with the request's
+// first prefixLength bytes and carry headerSize header bytes. Sent with the assembled length
+// (*reply holds the first datagram's header, then the data in segment order); NotSent; or,
+// with *reply untouched, how the receive failed (TRecvPkts::Result).
+ExchangeResult RequestSegmented(const Peer& peer, std::span<const uint8_t> request, int prefixLength,
+                                int headerSize, int timeoutMs, std::vector<uint8_t>* reply);
 // Sends request (1 to 104 bytes), receives a segmented reply (every datagram begins with
 // the request without its last byte, header size 8) and puts it into out. Sent with the
 // assembled length (out.first(length) is the reply: the first datagram's header, then the

@@ -3,7 +3,6 @@
 #include "z/bytes.h"
 #include "z/requests.h"
 #include "z/segmented.h"
-#include "z/udp.h"
 
 #include <algorithm>
 
@@ -125,22 +124,16 @@ ExchangeResult D78WriteParams(const SelectedPeer& peer, const D78Params& params)
 
 ExchangeResult D78ReadProgramList(const Peer& peer, std::vector<D78Program>* programs)
 {
-    // The list's datagrams carry a header of the request's three bytes only, which the
-    // shared segmented read (an 8-byte header) does not fit.
-    CUdpSocket socket;
-    socket.Open(peer.ip.c_str(), peer.port);
-    if (socket.Send(kListRequest, int(sizeof kListRequest)) != int(sizeof kListRequest))
-        return { ExchangeStatus::NotSent, 0 };
-    socket.SetRecvTimeout(kD78ReadTimeoutMs);
-    TRecvPkts pkts;
-    pkts.Attach(socket, kSegmentSize);
-    const int length = pkts.Receive(kListRequest, int(sizeof kListRequest), kD78ListHeaderSize);
-    if (length <= 0)
-        return pkts.Result();
-    const auto data = std::span<const uint8_t>(pkts.Data(), std::size_t(length)).subspan(kD78ListHeaderSize);
+    // The list's datagrams carry a header of the request's three bytes only.
+    std::vector<uint8_t> reply;
+    const ExchangeResult result = RequestSegmented(peer, kListRequest, int(sizeof kListRequest),
+                                                   kD78ListHeaderSize, kD78ReadTimeoutMs, &reply);
+    if (!result)
+        return result;
+    const auto data = std::span<const uint8_t>(reply).subspan(kD78ListHeaderSize);
     if (!DecodeD78ProgramList(data, programs))
-        return { ExchangeStatus::ShortReply, length };
-    return pkts.Result();
+        return { ExchangeStatus::ShortReply, result.length };
+    return result;
 }
 
 ExchangeResult D78ReadSearchState(const Peer& peer, D78SearchState* state)
