@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+// Qt keeps some allocations to the end of the process on purpose; leak checks would
+// report them from every suite. The same default whether ctest or a developer starts
+// the program (ASAN_OPTIONS still overrides it).
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
