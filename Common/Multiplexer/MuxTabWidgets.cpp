@@ -8,6 +8,7 @@
 #include "z/ctrls/ProgramTree.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -78,6 +80,49 @@ bool RunMuxNitDialog(const MuxNitRow& start, MuxNitRow* row)
 }
 
 } // namespace
+
+QTabWidget* NewMuxPages(QTabWidget* pageControl1, QWidget** tab, const char* tabName, const QString& tabCaption,
+                        const char* pagesName, std::initializer_list<MuxPage> pages)
+{
+    *tab = Named(new QWidget(pageControl1), tabName);
+    pageControl1->addTab(*tab, tabCaption);
+    auto* layout = new QVBoxLayout(*tab);
+    auto* control = Named(new QTabWidget(*tab), pagesName);
+    layout->addWidget(control);
+    for (const MuxPage& p : pages)
+        *p.sheet = Named(new QWidget(control), p.name);
+    for (const MuxPage& p : pages)
+        control->addTab(*p.sheet, QString::fromLatin1(p.caption));
+    return control;
+}
+
+void AddMuxButtons(QWidget* parent, QBoxLayout* layout, std::initializer_list<MuxButton> buttons)
+{
+    for (const MuxButton& b : buttons)
+        *b.button = Named(new QPushButton(QString::fromLatin1(b.text), parent), b.name);
+    for (const MuxButton& b : buttons)
+        layout->addWidget(*b.button);
+}
+
+QLineEdit* AddMuxTimeoutEdit(QWidget* page, QBoxLayout* column, const char* labelName, const char* editName,
+                             DeviceTimeout timeout)
+{
+    auto* label = Named(new QLabel(QStringLiteral("Time Out(Second)  "), page), labelName);
+    auto* edit = Named(new QLineEdit(page), editName);
+    label->setBuddy(edit);
+    edit->setText(QString::number(DeviceTimeoutMs(timeout) / 1000));
+    column->addWidget(label);
+    column->addWidget(edit);
+    column->addStretch();
+    return edit;
+}
+
+void ClearChannelNodes(QTreeWidget* tree, int channels)
+{
+    for (int ch = 1; ch <= channels; ++ch)
+        if (QTreeWidgetItem* node = FindChNode(tree, ch))
+            ClearChildNodes(node);
+}
 
 QTreeWidget* NewProgramTree(QWidget* parent, const char* name, const QString& rootText, int channels)
 {
@@ -192,6 +237,22 @@ void BuildMuxMonitorPage(QWidget* page, QWidget* tab, bool multiplexer, const st
     MuxMonitor().SetDisplay(multiplexer, { *edits[0], *edits[1], *edits[2], *chart, tab });
 }
 
+QGroupBox* NewMuxNitParams(QWidget* page, const std::array<const char*, 4>& names, QLineEdit** netId,
+                           QLineEdit** netName)
+{
+    auto* params = new QGroupBox(QStringLiteral("NIT Parameters"), page);
+    auto* form = new QFormLayout(params);
+    *netId = Named(new QLineEdit(QStringLiteral("1"), params), names[0]);
+    *netName = Named(new QLineEdit(QStringLiteral("DTV"), params), names[1]);
+    auto* netLabel = Named(new QLabel(QStringLiteral("Net_ID  "), params), names[2]);
+    auto* nameLabel = Named(new QLabel(QStringLiteral("Descriptor   "), params), names[3]);
+    netLabel->setBuddy(*netId);
+    nameLabel->setBuddy(*netName);
+    form->addRow(netLabel, *netId);
+    form->addRow(nameLabel, *netName);
+    return params;
+}
+
 QTreeWidget* NewMuxNitList(QWidget* parent, const char* name, const QStringList& headers)
 {
     auto* list = Named(new QTreeWidget(parent), name);
@@ -281,4 +342,28 @@ void SetEditColour(QWidget* edit, bool on)
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, on ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Button));
     edit->setPalette(palette);
+}
+
+QTreeWidget* NewMuxPidList(QWidget* parent, const char* name, const QStringList& headers, const QString& accessible)
+{
+    auto* list = Named(new QTreeWidget(parent), name);
+    list->setRootIsDecorated(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setHeaderLabels(headers);
+    list->setAccessibleName(accessible);
+    return list;
+}
+
+QString MuxPidText(uint16_t pid)
+{
+    return QStringLiteral("0x") + QString::asprintf("%.4X", unsigned(pid));
+}
+
+void AddMuxPidRow(QTreeWidget* list, const QString& channel, const QString& oldPid, const QString& newPid)
+{
+    auto* item = new QTreeWidgetItem(list);
+    item->setText(0, channel);
+    item->setText(1, oldPid);
+    item->setText(2, newPid);
 }

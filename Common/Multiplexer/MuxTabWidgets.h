@@ -1,10 +1,13 @@
 #pragma once
-// Widget pieces both multiplexer tabs build and use the same way: the program trees with
-// their "Layer" radios, the NIT list view edited through the NIT Operate dialog, and its
-// "Replace NIT" lock. The tabs keep the controls; these make and fill them.
+// Widget pieces both multiplexer tabs build and use the same way: their pages, button rows
+// and list time-out edit, the program trees with their "Layer" radios, the NIT list view
+// edited through the NIT Operate dialog, and its "Replace NIT" lock, the PID list. The tabs
+// keep the controls; these make and fill them.
+#include "DEVFRAME/DeviceTimeouts.h"
 #include "Multiplexer/MuxNit.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 
@@ -14,9 +17,38 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+
+// A tab's sheet (`tabName`, shown as `tabCaption`) on the window's page control, with its
+// own page control (`pagesName`) holding the pages in the order given: each `sheet` named
+// `name`, shown as `caption`.
+struct MuxPage {
+    QWidget** sheet;
+    const char* name;
+    const char* caption;
+};
+QTabWidget* NewMuxPages(QTabWidget* pageControl1, QWidget** tab, const char* tabName, const QString& tabCaption,
+                        const char* pagesName, std::initializer_list<MuxPage> pages);
+
+// Buttons made on `parent` and added to `layout` in the order given: each `button` named
+// `name`, showing `text`.
+struct MuxButton {
+    QPushButton** button;
+    const char* name;
+    const char* text;
+};
+void AddMuxButtons(QWidget* parent, QBoxLayout* layout, std::initializer_list<MuxButton> buttons);
+
+// The "Time Out(Second)  " label and edit of a channel page's button column, the edit
+// showing the list wait `timeout` in seconds, then the column's stretch.
+QLineEdit* AddMuxTimeoutEdit(QWidget* page, QBoxLayout* column, const char* labelName, const char* editName,
+                             DeviceTimeout timeout);
+
+// The programs under the channel nodes "CH1" to "CH<channels>" of a program tree go.
+void ClearChannelNodes(QTreeWidget* tree, int channels);
 
 // A program tree: one root (`rootText`, also the tree's accessible name) with the channel
 // nodes "CH1" to "CH<channels>", image 3, no header, not editable.
@@ -67,6 +99,12 @@ void BuildMuxMonitorPage(QWidget* page, QWidget* tab, bool multiplexer, const st
                          const std::array<const char*, 3>& names, const std::array<QString, 3>& labels,
                          TBitRateChart** chart, const char* chartName);
 
+// The "NIT Parameters" group: the network id edit ("1") and the network name edit ("DTV")
+// under their labels "Net_ID  " and "Descriptor   "; `names` are the two edits' and the two
+// labels' names.
+QGroupBox* NewMuxNitParams(QWidget* page, const std::array<const char*, 4>& names, QLineEdit** netId,
+                           QLineEdit** netName);
+
 // A NIT list view: report style, whole rows, several selectable, read-only; `headers` are
 // the caption's column and the four lines' columns.
 QTreeWidget* NewMuxNitList(QWidget* parent, const char* name, const QStringList& headers);
@@ -89,3 +127,11 @@ bool DeleteMuxNitRow(QWidget* owner, QTreeWidget* list, const QString& none);
 void LockMuxNitList(QTreeWidget* list, std::initializer_list<QPushButton*> buttons, bool on);
 // An edit or list in the window colour when `on`, else in the button-face colour.
 void SetEditColour(QWidget* edit, bool on);
+
+// A PID list view: report style, whole rows, read-only; `headers` the channel's, old PID's
+// and new PID's columns.
+QTreeWidget* NewMuxPidList(QWidget* parent, const char* name, const QStringList& headers, const QString& accessible);
+// A PID as a PID list shows it: "0x" and four hexadecimal digits.
+QString MuxPidText(uint16_t pid);
+// A row of a PID list: channel, old PID, new PID.
+void AddMuxPidRow(QTreeWidget* list, const QString& channel, const QString& oldPid, const QString& newPid);

@@ -48,34 +48,19 @@ QLineEdit* CaEdit(QWidget* parent, const char* name)
     return edit;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& text)
-{
-    return Named(new QPushButton(text, parent), name);
-}
-
 } // namespace
 
 TMuxTab::TMuxTab(QTabWidget* pageControl1)
-    : m_pageControl1(pageControl1)
+    : TMuxTabBase(kMuxChannels, DeviceTimeout::Out2Mux)
+    , m_pageControl1(pageControl1)
     , m_tables(std::make_unique<std::array<PrgTable, kMuxChannels>>())
 {
-    tabMux = Named(new QWidget(pageControl1), "tabMux");
-    pageControl1->addTab(tabMux, QStringLiteral("Multiplexer"));
-    auto* layout = new QVBoxLayout(tabMux);
-    PageControl8 = Named(new QTabWidget(tabMux), "PageControl8");
-    layout->addWidget(PageControl8);
-    TabSheet31 = Named(new QWidget(PageControl8), "TabSheet31");
-    TabSheet32 = Named(new QWidget(PageControl8), "TabSheet32");
-    TabSheet33 = Named(new QWidget(PageControl8), "TabSheet33");
-    TabSheet34 = Named(new QWidget(PageControl8), "TabSheet34");
-    TabSheet35 = Named(new QWidget(PageControl8), "TabSheet35");
-    TabSheet36 = Named(new QWidget(PageControl8), "TabSheet36");
-    PageControl8->addTab(TabSheet31, QStringLiteral("CH Parameters "));
-    PageControl8->addTab(TabSheet32, QStringLiteral("Remote Setting"));
-    PageControl8->addTab(TabSheet33, QStringLiteral("Realtime Monitor"));
-    PageControl8->addTab(TabSheet34, QStringLiteral("NITParameters "));
-    PageControl8->addTab(TabSheet35, QStringLiteral("PID"));
-    PageControl8->addTab(TabSheet36, QStringLiteral("PID Filter"));
+    PageControl8 = NewMuxPages(pageControl1, &tabMux, "tabMux", QStringLiteral("Multiplexer"), "PageControl8",
+                               { { &TabSheet31, "TabSheet31", "CH Parameters " },
+                                 { &TabSheet32, "TabSheet32", "Remote Setting" },
+                                 { &TabSheet33, "TabSheet33", "Realtime Monitor" },
+                                 { &TabSheet34, "TabSheet34", "NITParameters " }, { &TabSheet35, "TabSheet35", "PID" },
+                                 { &TabSheet36, "TabSheet36", "PID Filter" } });
 
     BuildChannelPage();
     BuildSettingsPage();
@@ -90,15 +75,11 @@ TMuxTab::TMuxTab(QTabWidget* pageControl1)
     AboutBox3 = new TAboutBox3(tabMux);
     AboutBox5 = new TAboutBox5(tabMux);
 
-    m_shownPage = PageControl8->currentWidget();
+    SetMuxSheets(tabMux, PageControl8, TabSheet32, TabSheet33);
     connect(PageControl8, &QTabWidget::currentChanged, this, &TMuxTab::PageControl8Change);
 }
 
-TMuxTab::~TMuxTab()
-{
-    if (MuxMonitor().Running() && m_shownPage == TabSheet33)
-        MuxMonitor().Stop();
-}
+TMuxTab::~TMuxTab() = default;
 
 void TMuxTab::BuildChannelPage()
 {
@@ -109,20 +90,12 @@ void TMuxTab::BuildChannelPage()
     grid->addWidget(TreeView3, 0, 2);
 
     auto* buttons = new QVBoxLayout();
-    BitBtn3 = Button(TabSheet31, "BitBtn3", QStringLiteral("Input"));
-    BitBtn45 = Button(TabSheet31, "BitBtn45", QStringLiteral("Output"));
-    BitBtn4 = Button(TabSheet31, "BitBtn4", QStringLiteral("Select"));
-    BitBtn5 = Button(TabSheet31, "BitBtn5", QStringLiteral("Cancel"));
-    BitBtn11 = Button(TabSheet31, "BitBtn11", QStringLiteral("Edit"));
-    for (QPushButton* b : { BitBtn3, BitBtn45, BitBtn4, BitBtn5, BitBtn11 })
-        buttons->addWidget(b);
-    auto* timeoutLabel = Named(new QLabel(QStringLiteral("Time Out(Second)  "), TabSheet31), "lblOut2MuxTimeout");
-    edtOut2MuxTimeout = Named(new QLineEdit(TabSheet31), "edtOut2MuxTimeout");
-    timeoutLabel->setBuddy(edtOut2MuxTimeout);
-    edtOut2MuxTimeout->setText(QString::number(DeviceTimeoutMs(DeviceTimeout::Out2Mux) / 1000));
-    buttons->addWidget(timeoutLabel);
-    buttons->addWidget(edtOut2MuxTimeout);
-    buttons->addStretch();
+    AddMuxButtons(TabSheet31, buttons,
+                  { { &BitBtn3, "BitBtn3", "Input" }, { &BitBtn45, "BitBtn45", "Output" },
+                    { &BitBtn4, "BitBtn4", "Select" }, { &BitBtn5, "BitBtn5", "Cancel" },
+                    { &BitBtn11, "BitBtn11", "Edit" } });
+    edtOut2MuxTimeout =
+        AddMuxTimeoutEdit(TabSheet31, buttons, "lblOut2MuxTimeout", "edtOut2MuxTimeout", DeviceTimeout::Out2Mux);
     grid->addLayout(buttons, 0, 1);
 
     const auto caGroup = [this](const QString& title, QLineEdit* emm1, QLineEdit* cas1, QLineEdit* emm2,
@@ -204,8 +177,7 @@ QList<QWidget*> TMuxTab::Sheets() const
 
 void TMuxTab::DeviceSelected(const QString& ip, int port, bool online)
 {
-    // The tables belong to the device shown before.
-    m_tableSource.fill(std::nullopt);
+    ForgetTableSources();
     PageControl8->setCurrentIndex(0);
     RadioButton23->setChecked(true);
     LayerClick(TreeView2, 1);
@@ -217,15 +189,12 @@ void TMuxTab::DeviceSelected(const QString& ip, int port, bool online)
 
 void TMuxTab::SelectionChanging()
 {
-    if (m_shownPage == TabSheet33)
-        TabSheet33Hide();
+    HideMonitorPage();
 }
 
 void TMuxTab::AfterRemoteLoad()
 {
-    for (int ch = 1; ch <= kMuxChannels; ++ch)
-        if (QTreeWidgetItem* node = FindChNode(TreeView3, ch))
-            ClearChildNodes(node);
+    ClearChannelNodes(TreeView3, kMuxChannels);
     ReadMuxOutputPrograms();
 }
 
@@ -242,8 +211,8 @@ void TMuxTab::SheetShown(QWidget* sheet)
 
 void TMuxTab::SheetHidden(QWidget* sheet)
 {
-    if (sheet == tabMux && m_shownPage == TabSheet33)
-        TabSheet33Hide();
+    if (sheet == tabMux)
+        HideMonitorPage();
 }
 
 void TMuxTab::FormClose()
@@ -258,28 +227,7 @@ void TMuxTab::tabMuxShow()
 
 void TMuxTab::PageControl8Change(int index)
 {
-    QWidget* now = PageControl8->widget(index);
-    if (m_shownPage == TabSheet33 && now != TabSheet33)
-        TabSheet33Hide();
-    m_shownPage = now;
-    if (now == TabSheet32)
-        TabSheet32Show();
-    else if (now == TabSheet33)
-        TabSheet33Show();
-}
-
-// --- exchanges ----------------------------------------------------------------------------
-
-SelectedPeer TMuxTab::Device() const
-{
-    return SelectedPeer(GetSelectedDevIp());
-}
-
-ExchangeResult TMuxTab::Exchange(std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs)
-{
-    return DeviceCall(tabMux, [peer = Peer(Device()), request, reply, timeoutMs] {
-        return UdpTransactUntraced(peer, request, reply, timeoutMs);
-    });
+    MuxPageChanged(index);
 }
 
 // --- Remote Setting -----------------------------------------------------------------------
@@ -291,15 +239,13 @@ void TMuxTab::TabSheet32Show()
         return;
     std::array<uint8_t, kSettingsOnShowSize> request {};
     std::copy(std::begin(kMuxSettingsCmd), std::end(kMuxSettingsCmd), request.begin());
-    std::array<uint8_t, kSettingsReplyRoom> reply {};
-    const ExchangeResult r = Exchange(request, reply, Timeouts.SettingsOnShow);
-    if (!r)
+    const auto came = ReadReply(request, kSettingsReplyRoom, Timeouts.SettingsOnShow);
+    if (!came)
         return;
-    const auto came = std::span<const uint8_t>(reply).first(size_t(r.length));
     uint32_t kbps = 0;
     uint16_t tsId = 0;
-    if (DecodeMuxRate(came, &kbps) && DecodeMuxTsId(came, &tsId)) {
-        Edit18->setText(QString::asprintf("%.3f", double(float(kbps * 0.001))));
+    if (DecodeMuxRate(*came, &kbps) && DecodeMuxTsId(*came, &tsId)) {
+        ShowRate(Edit18, kbps);
         Edit19->setText(QString::number(tsId));
     }
 }
@@ -308,34 +254,28 @@ void TMuxTab::BitBtn6Click()
 {
     std::array<uint8_t, kRateReadSize> request {};
     std::copy(std::begin(kMuxSettingsCmd), std::end(kMuxSettingsCmd), request.begin());
-    std::array<uint8_t, kSettingsReplyRoom> reply {};
-    const ExchangeResult r = Exchange(request, reply, Timeouts.RateRead);
+    const auto came = ReadReply(request, kSettingsReplyRoom, Timeouts.RateRead);
     uint32_t kbps = 0;
-    if (r && DecodeMuxRate(std::span<const uint8_t>(reply).first(size_t(r.length)), &kbps))
-        Edit18->setText(QString::asprintf("%.3f", double(float(kbps * 0.001))));
+    if (came && DecodeMuxRate(*came, &kbps))
+        ShowRate(Edit18, kbps);
 }
 
 void TMuxTab::BitBtn7Click()
 {
-    int kbps = 0;
-    try {
-        kbps = MuxRateTextToKbps(Edit18->text());
-    } catch (const EConvertError& e) {
-        ShowConvertError(tabMux, e);
+    const std::optional<int> kbps = RateKbpsOf(Edit18);
+    if (!kbps)
         return;
-    }
-    if (kbps > kMuxMaxRateKbps)
+    if (*kbps > kMuxMaxRateKbps)
         ShowMessage(tabMux, QStringLiteral("Input Value MAX=108."), QString(), MsgIcon::Warning);
-    const auto cmd = MuxRateSetCmd(uint32_t(kbps));
+    const auto cmd = MuxRateSetCmd(uint32_t(*kbps));
     Exchange(cmd, {}, 0);
 }
 
 void TMuxTab::BitBtn8Click()
 {
-    std::array<uint8_t, kSettingsReplyRoom> reply {};
-    const ExchangeResult r = Exchange(kMuxSettingsCmd, reply, Timeouts.TsIdRead);
+    const auto came = ReadReply(kMuxSettingsCmd, kSettingsReplyRoom, Timeouts.TsIdRead);
     uint16_t tsId = 0;
-    if (r && DecodeMuxTsId(std::span<const uint8_t>(reply).first(size_t(r.length)), &tsId))
+    if (came && DecodeMuxTsId(*came, &tsId))
         Edit19->setText(QString::number(tsId));
 }
 
@@ -352,15 +292,7 @@ void TMuxTab::BitBtn9Click()
 
 void TMuxTab::BitBtn18Click()
 {
-    // Room for one byte more than the answer, so a longer answer is told from the right one.
-    std::array<uint8_t, kMuxSdtReplySize + 1> reply {};
-    const ExchangeResult r = Exchange(kMuxSdtRead, reply, Timeouts.Sdt);
-    if (!r || r.length != kMuxSdtReplySize)
-        return;
-    if (reply[4] == 1)
-        RadioButton67->setChecked(true);
-    else
-        RadioButton68->setChecked(true);
+    ReadSdtSwitch(kMuxSdtRead, kMuxSdtReplySize, Timeouts.Sdt, RadioButton67, RadioButton68);
 }
 
 void TMuxTab::BitBtn19Click()
@@ -377,8 +309,7 @@ void TMuxTab::BitBtn19Click()
 
 void TMuxTab::TabSheet33Show()
 {
-    ISelectedDevice* provider = SelectedDeviceProvider();
-    MuxMonitor().PageShown(Device(), provider ? provider->GetSelectedNodeType() : 0, true);
+    StartMonitor(true);
 }
 
 void TMuxTab::TabSheet33Hide()
@@ -386,20 +317,11 @@ void TMuxTab::TabSheet33Hide()
     MuxMonitor().Stop();
 }
 
-// --- CH Parameters: layers and the time-out -----------------------------------------------
-
-void TMuxTab::LayerClick(QTreeWidget* tree, int layer)
-{
-    ShowProgramTreeLayer(tree, layer, kMuxChannels);
-}
+// --- CH Parameters: the time-out -----------------------------------------------------------
 
 void TMuxTab::edtOut2MuxTimeoutChange(const QString& text)
 {
-    try {
-        SetDeviceTimeoutMs(DeviceTimeout::Out2Mux, StrToInt(text) * 1000);
-    } catch (const EConvertError& e) {
-        ShowConvertError(tabMux, e);
-    }
+    ListTimeoutChange(text);
 }
 
 // --- the factory --------------------------------------------------------------------------

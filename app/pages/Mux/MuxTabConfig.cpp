@@ -2,6 +2,7 @@
 #include "pages/Mux/TMuxTab.h"
 
 #include "Multiplexer/MuxConfigTab.h"
+#include "Multiplexer/MuxTabWidgets.h"
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "Progress/Progress.h"
 #include "platform/gui/DeviceCall.h"
@@ -106,10 +107,8 @@ void TMuxTab::LoadConfig(const QString& fileName)
             UdpTransactUntraced(device, MuxOutputListCmd(ch, false), reply, t.OutputList);
         return true;
     });
-    for (int ch = 1; ch <= kMuxChannels; ++ch) {
-        ClearChildNodes(FindChNode(TreeView3, ch));
-        ClearChildNodes(FindChNode(TreeView2, ch));
-    }
+    ClearChannelNodes(TreeView3, kMuxChannels);
+    ClearChannelNodes(TreeView2, kMuxChannels);
     if (!written) {
         ShowOperationFailed(tabMux);
         return;

@@ -31,18 +31,9 @@ constexpr uint8_t kMuxNitSendCmd[] = { 0x47, 0x04 };
 void TMuxTab::BuildNitPage()
 {
     auto* layout = new QVBoxLayout(TabSheet34);
-    auto* params = new QGroupBox(QStringLiteral("NIT Parameters"), TabSheet34);
-    auto* form = new QFormLayout(params);
-    Edit313 = Named(new QLineEdit(QStringLiteral("1"), params), "Edit313");
-    Edit314 = Named(new QLineEdit(QStringLiteral("DTV"), params), "Edit314");
-    auto* netLabel = Named(new QLabel(QStringLiteral("Net_ID  "), params), "lblNetId");
-    auto* nameLabel = Named(new QLabel(QStringLiteral("Descriptor   "), params), "lblDescriptor");
-    netLabel->setBuddy(Edit313);
-    nameLabel->setBuddy(Edit314);
-    form->addRow(netLabel, Edit313);
-    form->addRow(nameLabel, Edit314);
+    layout->addWidget(NewMuxNitParams(TabSheet34, { "Edit313", "Edit314", "lblNetId", "lblDescriptor" }, &Edit313,
+                                      &Edit314));
     BindKeySet(Edit313, kKeysDigits);
-    layout->addWidget(params);
 
     ListView1 = NewMuxNitList(TabSheet34, "ListView1",
                               { QStringLiteral("TS_Stream_ID"), QStringLiteral("Org_Net_ID"),
@@ -53,15 +44,10 @@ void TMuxTab::BuildNitPage()
     CheckBox1 = Named(new QCheckBox(QStringLiteral("Replace NIT"), TabSheet34), "CheckBox1");
     layout->addWidget(CheckBox1);
     auto* operation = new QGroupBox(QStringLiteral("NIT Operation"), TabSheet34);
-    auto* row = new QHBoxLayout(operation);
-    BitBtn10 = Named(new QPushButton(QStringLiteral("Add"), operation), "BitBtn10");
-    BitBtn84 = Named(new QPushButton(QStringLiteral("Edit"), operation), "BitBtn84");
-    BitBtn85 = Named(new QPushButton(QStringLiteral("Delete"), operation), "BitBtn85");
-    BitBtn86 = Named(new QPushButton(QStringLiteral("Save"), operation), "BitBtn86");
-    BitBtn89 = Named(new QPushButton(QStringLiteral("Clear"), operation), "BitBtn89");
-    BitBtn87 = Named(new QPushButton(QStringLiteral("Read"), operation), "BitBtn87");
-    for (QPushButton* b : { BitBtn10, BitBtn84, BitBtn85, BitBtn86, BitBtn89, BitBtn87 })
-        row->addWidget(b);
+    AddMuxButtons(operation, new QHBoxLayout(operation),
+                  { { &BitBtn10, "BitBtn10", "Add" }, { &BitBtn84, "BitBtn84", "Edit" },
+                    { &BitBtn85, "BitBtn85", "Delete" }, { &BitBtn86, "BitBtn86", "Save" },
+                    { &BitBtn89, "BitBtn89", "Clear" }, { &BitBtn87, "BitBtn87", "Read" } });
     layout->addWidget(operation);
     BitBtn88 = Named(new QPushButton(QStringLiteral("Send"), TabSheet34), "BitBtn88");
     BitBtn88->setEnabled(false);
@@ -170,17 +156,5 @@ void TMuxTab::BitBtn88Click()
             ShowMessage(tabMux, QStringLiteral("The network name holds characters a NIT cannot carry."));
             return;
         }
-    // The version moves on only for a NIT that is sent.
-    const auto datagram = BuildMuxNitDatagram(kMuxNitSendCmd, content, (MuxNitVersionCounter + 1) % 32);
-    if (!datagram) {
-        ShowMessage(tabMux, QStringLiteral("The NIT is too long for one send (999 bytes of section at most)."));
-        return;
-    }
-    NextMuxNitVersion();
-    std::array<uint8_t, kMuxNitDatagramSize> reply {};
-    const ExchangeResult r = Exchange(*datagram, reply, Timeouts.Nit);
-    if (r && StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), kMuxNitSendCmd))
-        ShowMessage(tabMux, QStringLiteral("NIT Send OK."));
-    else
-        ShowMessage(tabMux, QStringLiteral("NIT Send Failed."));
+    SendMuxNit(kMuxNitSendCmd, content, Timeouts.Nit);
 }

@@ -1,6 +1,7 @@
 // The "PID" page of the multiplexer tab: PID re-mappings per input channel.
 #include "pages/Mux/TMuxTab.h"
 
+#include "Multiplexer/MuxTabWidgets.h"
 #include "dialogs/TAboutBox5.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
@@ -26,33 +27,21 @@ namespace {
 // The list takes one row more than a 64-entry table, as the operators know it.
 constexpr int kMaxPidRows = 65;
 
-QString PidText(uint16_t pid)
-{
-    return QStringLiteral("0x") + QString::asprintf("%.2X%.2X", unsigned(pid >> 8), unsigned(pid & 0xFF));
-}
-
 } // namespace
 
 void TMuxTab::BuildPidPage()
 {
     auto* layout = new QVBoxLayout(TabSheet35);
-    ListView4 = Named(new QTreeWidget(TabSheet35), "ListView4");
-    ListView4->setRootIsDecorated(false);
-    ListView4->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView4->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView4->setHeaderLabels({ QStringLiteral("        CH"), QStringLiteral("       Old PID"),
-                                 QStringLiteral("      New PID") });
-    ListView4->setAccessibleName(QStringLiteral("PID list"));
+    ListView4 = NewMuxPidList(TabSheet35, "ListView4",
+                              { QStringLiteral("        CH"), QStringLiteral("       Old PID"),
+                                QStringLiteral("      New PID") },
+                              QStringLiteral("PID list"));
     layout->addWidget(ListView4);
     auto* row = new QHBoxLayout();
-    BitBtn12 = Named(new QPushButton(QStringLiteral("Add"), TabSheet35), "BitBtn12");
-    BitBtn13 = Named(new QPushButton(QStringLiteral("Delete"), TabSheet35), "BitBtn13");
-    BitBtn15 = Named(new QPushButton(QStringLiteral("Edit"), TabSheet35), "BitBtn15");
-    BitBtn16 = Named(new QPushButton(QStringLiteral("Refresh"), TabSheet35), "BitBtn16");
-    BitBtn17 = Named(new QPushButton(QStringLiteral("Clear"), TabSheet35), "BitBtn17");
-    BitBtn14 = Named(new QPushButton(QStringLiteral("Send"), TabSheet35), "BitBtn14");
-    for (QPushButton* b : { BitBtn12, BitBtn13, BitBtn15, BitBtn16, BitBtn17, BitBtn14 })
-        row->addWidget(b);
+    AddMuxButtons(TabSheet35, row,
+                  { { &BitBtn12, "BitBtn12", "Add" }, { &BitBtn13, "BitBtn13", "Delete" },
+                    { &BitBtn15, "BitBtn15", "Edit" }, { &BitBtn16, "BitBtn16", "Refresh" },
+                    { &BitBtn17, "BitBtn17", "Clear" }, { &BitBtn14, "BitBtn14", "Send" } });
     layout->addLayout(row);
 
     connect(BitBtn12, &QPushButton::clicked, this, &TMuxTab::BitBtn12Click);
@@ -135,30 +124,18 @@ void TMuxTab::BitBtn16Click()
         return read;
     });
     for (int ch = 1; ch <= kMuxChannels; ++ch)
-        for (const MuxPidPair& p : tables[size_t(ch - 1)]) {
-            auto* row = new QTreeWidgetItem(ListView4);
-            row->setText(0, QString::number(ch));
-            row->setText(1, PidText(p.OldPid));
-            row->setText(2, PidText(p.NewPid));
-        }
+        for (const MuxPidPair& p : tables[size_t(ch - 1)])
+            AddMuxPidRow(ListView4, QString::number(ch), MuxPidText(p.OldPid), MuxPidText(p.NewPid));
     BitBtn13->setEnabled(true);
 }
 
 void TMuxTab::BitBtn14Click()
 {
     std::map<int, std::vector<MuxPidPair>> byChannel;
-    try {
-        for (int i = 0; i < ListView4->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = ListView4->topLevelItem(i);
-            const int ch = StrToInt(row->text(0));
-            if (ch < 1 || ch > kMuxChannels)
-                continue;
-            byChannel[ch].push_back({ uint16_t(StrToInt(row->text(1))), uint16_t(StrToInt(row->text(2))) });
-        }
-    } catch (const EConvertError& e) {
-        ShowConvertError(tabMux, e);
+    if (!ForEachPidRow(ListView4, [&byChannel](int ch, uint16_t oldPid, uint16_t newPid) {
+            byChannel[ch].push_back({ oldPid, newPid });
+        }))
         return;
-    }
     std::vector<std::array<uint8_t, kMuxPidTableSize>> datagrams;
     for (int ch = 1; ch <= kMuxChannels; ++ch) {
         const auto d = MuxPidPassDatagram(ch, byChannel[ch]);

@@ -3,6 +3,7 @@
 #include "pages/Mux/TMuxTab.h"
 
 #include "DEVFRAME/DeviceTimeouts.h"
+#include "Multiplexer/MuxTabWidgets.h"
 #include "Multiplexer/MuxTree.h"
 #include "OutputProgramDialog/OutputProgramDialog.h"
 #include "platform/gui/DeviceCall.h"
@@ -15,16 +16,9 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace {
-
-bool SamePeer(const Peer& a, const Peer& b)
-{
-    return a.ip == b.ip && a.port == b.port;
-}
 
 QString Hex4(unsigned value)
 {
@@ -44,20 +38,6 @@ int OutputNodeNumber(const QString& text)
 }
 
 } // namespace
-
-bool TMuxTab::TableFromDevice(int channel, const Peer& device) const
-{
-    const auto& source = m_tableSource[size_t(channel - 1)];
-    return source && SamePeer(*source, device);
-}
-
-bool TMuxTab::AllTablesFromDevice(const Peer& device) const
-{
-    for (int ch = 1; ch <= kMuxChannels; ++ch)
-        if (!TableFromDevice(ch, device))
-            return false;
-    return true;
-}
 
 void TMuxTab::ShowCaEdits(const CaEmmList& ca, QLineEdit* emm1, QLineEdit* cas1, QLineEdit* emm2, QLineEdit* cas2)
 {
@@ -91,7 +71,7 @@ void TMuxTab::BitBtn3Click()
     if (!DecodeMuxProgramList(std::span(reply).first(size_t(r.length)), ch, &MuxTables()[size_t(ch - 1)],
                               &MuxInCaList))
         return;
-    m_tableSource[size_t(ch - 1)] = device;
+    SetTableSource(ch, device);
     ClearChildNodes(node);
     mux::FillChannelProgramNodes(MuxTables()[size_t(ch - 1)], node, ch, kAllPrograms);
     node->setExpanded(true);
@@ -125,7 +105,7 @@ bool TMuxTab::ReadOutputLists()
             whole = false;
             break;
         }
-        m_tableSource[i] = device;
+        SetTableSource(ch, device);
         QTreeWidgetItem* node = FindChNode(TreeView3, ch);
         ClearChildNodes(node);
         mux::FillChannelProgramNodes(MuxTables()[i], node, ch, 1);
@@ -167,11 +147,7 @@ bool TMuxTab::RouteProgram(QTreeWidgetItem* node, bool output, const std::functi
     written(ch, idx);
     // The device takes the channel's new output, and a moment to build it.
     const auto apply = MuxOutputListCmd(ch, true);
-    const ExchangeResult applied = DeviceCall(tabMux, [device, apply, &reply, t = Timeouts] {
-        const ExchangeResult result = UdpTransactUntraced(device, apply, reply, t.Apply);
-        std::this_thread::sleep_for(std::chrono::milliseconds(t.ApplyPause));
-        return result;
-    });
+    const ExchangeResult applied = ApplyChannel(device, apply, reply, Timeouts.Apply, Timeouts.ApplyPause);
     if (!applied
         || !StartsWith(std::span<const uint8_t>(reply).first(size_t(applied.length)), std::span(apply).first(2))) {
         ShowOperationFailed(tabMux);
@@ -297,9 +273,7 @@ void TMuxTab::MuxAfterFactoryReset()
 {
     MuxSelectionTable.fill(0);
     BitBtn45Click();
-    for (int ch = 1; ch <= kMuxChannels; ++ch)
-        if (QTreeWidgetItem* node = FindChNode(TreeView2, ch))
-            ClearChildNodes(node);
+    ClearChannelNodes(TreeView2, kMuxChannels);
 }
 
 void TMuxTab::ReadMuxOutputPrograms()

@@ -10,16 +10,13 @@
 // (DeviceCall) in the name of tabMux; the handlers then go on with the result.
 #include "Multiplexer/MuxConfigFile.h"
 #include "Multiplexer/MuxNit.h"
+#include "Multiplexer/MuxTabBase.h"
 #include "Multiplexer/MuxWire.h"
 #include "mainwindow/BuiltInTab.h"
-#include "z/requests.h"
-
-#include <QObject>
 
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -55,7 +52,7 @@ struct MuxTabTimeouts {
     int LoadModify = 30000;
 };
 
-class TMuxTab : public QObject, public TBuiltInTab {
+class TMuxTab : public TMuxTabBase, public TBuiltInTab {
     Q_OBJECT
 public:
     explicit TMuxTab(QTabWidget* pageControl1);
@@ -102,7 +99,6 @@ public:
     void BitBtn4Click();   // Select
     void BitBtn5Click();   // delete from the output
     void BitBtn11Click();  // Edit
-    void LayerClick(QTreeWidget* tree, int layer);
     void edtOut2MuxTimeoutChange(const QString& text);
     // Remote Load's reader of the output programs.
     void ReadMuxOutputPrograms();
@@ -208,16 +204,11 @@ private:
     void BuildNitPage();
     void BuildPidPage();
 
-    // The device selected now, on its selected port.
-    SelectedPeer Device() const;
-    // One exchange on a worker in the name of the tab; send-only when timeoutMs <= 0.
-    ExchangeResult Exchange(std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs);
+    // --- TMuxTabBase: Remote Setting and Realtime Monitor -------------------------------
+    void SettingsPageShown() override { TabSheet32Show(); }
+    void MonitorPageShown() override { TabSheet33Show(); }
+    void MonitorPageHidden() override { TabSheet33Hide(); }
 
-
-    // The channel's table came whole from this device: only then may a selection or a
-    // program change be built from it.
-    bool TableFromDevice(int channel, const Peer& device) const;
-    bool AllTablesFromDevice(const Peer& device) const;
     // Output lists of all channels, applied as each came; false when one did not come.
     bool ReadOutputLists();
     // Takes the program of `node` into the output or out of it: the whole selection built
@@ -229,9 +220,6 @@ private:
 
     QTabWidget* m_pageControl1;
     std::unique_ptr<std::array<PrgTable, kMuxChannels>> m_tables;
-    // Where each channel's table came from, when it came whole.
-    std::array<std::optional<Peer>, kMuxChannels> m_tableSource;
-    QWidget* m_shownPage = nullptr;
 };
 
 // The factory of BuiltInTabFactories().Multiplexer.

@@ -11,16 +11,13 @@
 // where the page shows its progress dialog) in the name of tabMulTelet; the handlers then go
 // on with the result.
 #include "Mul_TeleText/TeleTextWire.h"
+#include "Multiplexer/MuxTabBase.h"
 #include "mainwindow/BuiltInTab.h"
-#include "z/requests.h"
-
-#include <QObject>
 
 #include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -60,7 +57,7 @@ struct TeleTextTabTimeouts {
     int ConfigRead = 1000;
 };
 
-class TTeleTextMuxTab : public QObject, public TBuiltInTab {
+class TTeleTextMuxTab : public TMuxTabBase, public TBuiltInTab {
     Q_OBJECT
 public:
     explicit TTeleTextMuxTab(QTabWidget* pageControl1);
@@ -97,7 +94,6 @@ public:
     void btnModifCAClick();
     void TreeView8Click();
     void TreeView9Click();
-    void LayerClick(QTreeWidget* tree, int layer);
     void edtText2OutMuxTimeoutChange(const QString& text);
     // Remote Setting
     void TabSheet48Show();
@@ -280,20 +276,17 @@ private:
     void BuildPidPage();
     void BuildBackupPage();
 
-    // The device selected now, on its selected port.
-    SelectedPeer Device() const;
-    // One exchange on a worker in the name of the tab; send-only when timeoutMs <= 0.
-    ExchangeResult Exchange(std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs);
+    // --- TMuxTabBase: Remote Setting and Realtime Monitor -------------------------------
+    void SettingsPageShown() override { TabSheet48Show(); }
+    void MonitorPageShown() override { TabSheet49Show(); }
+    void MonitorPageHidden() override { TabSheet49Hide(); }
+
     // A write the device answers: false after the failure message when the reply does not
     // come or does not echo the command.
     bool AnsweredWrite(std::span<const uint8_t> request, int timeoutMs);
     // QueryDevInfo of the selected device into TeleTextListFormat (0 without an answer).
     void ReadListFormat();
 
-    // The channel's output table came whole from this device: only then may a selection or a
-    // program change be built from it.
-    bool OutTableFromDevice(int channel, const Peer& device) const;
-    bool AllOutTablesFromDevice(const Peer& device) const;
     // Output lists of all channels, applied in channel order; stops at the first that does
     // not come. True when every channel came whole.
     bool ReadOutputLists();
@@ -303,17 +296,14 @@ private:
     bool SetTeleTextPrgSelected(bool selected, QTreeWidgetItem* node);
 
     bool RunPidDialog(QTreeWidgetItem* row);
-    void AddPidRow(const QString& channel, const QString& oldPid, const QString& newPid);
     // The rows of ListView9 as channels 1..8 of pairs; false after the conversion error.
     bool PidPassOfRows(std::array<std::vector<TelePidPair>, kTeleChannels>* channels);
 
     QTabWidget* m_pageControl1;
     std::unique_ptr<std::array<PrgTable, kTeleChannels>> m_inTables;
     std::unique_ptr<std::array<PrgTable, kTeleChannels>> m_outTables;
-    std::array<std::optional<Peer>, kTeleChannels> m_outSource;
     // The format the output tables were read in.
     uint32_t m_outFormat = kPrgListService;
-    QWidget* m_shownPage = nullptr;
     bool m_firstShown = false;
 };
 

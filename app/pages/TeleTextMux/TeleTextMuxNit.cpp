@@ -43,17 +43,8 @@ std::optional<QByteArray> Latin1(const QString& text)
 void TTeleTextMuxTab::BuildNitPage()
 {
     auto* layout = new QVBoxLayout(TabSheet50);
-    auto* params = new QGroupBox(QStringLiteral("NIT Parameters"), TabSheet50);
-    auto* form = new QFormLayout(params);
-    Edit119 = Named(new QLineEdit(QStringLiteral("1"), params), "Edit119");
-    Edit120 = Named(new QLineEdit(QStringLiteral("DTV"), params), "Edit120");
-    auto* netLabel = Named(new QLabel(QStringLiteral("Net_ID  "), params), "lblTeleNetId");
-    auto* nameLabel = Named(new QLabel(QStringLiteral("Descriptor   "), params), "lblTeleDescriptor");
-    netLabel->setBuddy(Edit119);
-    nameLabel->setBuddy(Edit120);
-    form->addRow(netLabel, Edit119);
-    form->addRow(nameLabel, Edit120);
-    layout->addWidget(params);
+    layout->addWidget(NewMuxNitParams(TabSheet50, { "Edit119", "Edit120", "lblTeleNetId", "lblTeleDescriptor" },
+                                      &Edit119, &Edit120));
 
     CheckBox10 = Named(new QCheckBox(QStringLiteral("Add private description     "), TabSheet50), "CheckBox10");
     layout->addWidget(CheckBox10);
@@ -79,15 +70,10 @@ void TTeleTextMuxTab::BuildNitPage()
     CheckBox9 = Named(new QCheckBox(QStringLiteral("Replace NIT"), TabSheet50), "CheckBox9");
     layout->addWidget(CheckBox9);
     auto* operation = new QGroupBox(QStringLiteral("NIT Operation"), TabSheet50);
-    auto* row = new QHBoxLayout(operation);
-    BitBtn69 = Named(new QPushButton(QStringLiteral("Add"), operation), "BitBtn69");
-    BitBtn70 = Named(new QPushButton(QStringLiteral("Edit"), operation), "BitBtn70");
-    BitBtn71 = Named(new QPushButton(QStringLiteral("Delete"), operation), "BitBtn71");
-    BitBtn74 = Named(new QPushButton(QStringLiteral("Clear"), operation), "BitBtn74");
-    BitBtn72 = Named(new QPushButton(QStringLiteral("Save"), operation), "BitBtn72");
-    BitBtn73 = Named(new QPushButton(QStringLiteral("Read"), operation), "BitBtn73");
-    for (QPushButton* b : { BitBtn69, BitBtn70, BitBtn71, BitBtn74, BitBtn72, BitBtn73 })
-        row->addWidget(b);
+    AddMuxButtons(operation, new QHBoxLayout(operation),
+                  { { &BitBtn69, "BitBtn69", "Add" }, { &BitBtn70, "BitBtn70", "Edit" },
+                    { &BitBtn71, "BitBtn71", "Delete" }, { &BitBtn74, "BitBtn74", "Clear" },
+                    { &BitBtn72, "BitBtn72", "Save" }, { &BitBtn73, "BitBtn73", "Read" } });
     layout->addWidget(operation);
     BitBtn68 = Named(new QPushButton(QStringLiteral("Send"), TabSheet50), "BitBtn68");
     BitBtn68->setEnabled(false);
@@ -267,17 +253,5 @@ void TTeleTextMuxTab::BitBtn68Click()
         ShowConvertError(tabMulTelet, e);
         return;
     }
-    // The version moves on only for a NIT that is sent.
-    const auto datagram = BuildMuxNitDatagram(kTeleNitSendCmd, content, (MuxNitVersionCounter + 1) % 32);
-    if (!datagram) {
-        ShowMessage(tabMulTelet, QStringLiteral("The NIT is too long for one send (999 bytes of section at most)."));
-        return;
-    }
-    NextMuxNitVersion();
-    std::array<uint8_t, kMuxNitDatagramSize> reply {};
-    const ExchangeResult r = Exchange(*datagram, reply, Timeouts.Nit);
-    if (r && StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), kTeleNitSendCmd))
-        ShowMessage(tabMulTelet, QStringLiteral("NIT Send OK."));
-    else
-        ShowMessage(tabMulTelet, QStringLiteral("NIT Send Failed."));
+    SendMuxNit(kTeleNitSendCmd, content, Timeouts.Nit);
 }

@@ -2,6 +2,7 @@
 // channel, edited in the PID Pass dialog and read back from the device.
 #include "pages/TeleTextMux/TTeleTextMuxTab.h"
 
+#include "Multiplexer/MuxTabWidgets.h"
 #include "dialogs/TAboutBox5.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
@@ -19,33 +20,20 @@ namespace {
 // "Add" fills the list up to this many rows, all channels together.
 constexpr int kPidPassRows = 65;
 
-QString PidText(uint16_t pid)
-{
-    return QStringLiteral("0x") + QString::asprintf("%.4X", unsigned(pid));
-}
-
 } // namespace
 
 void TTeleTextMuxTab::BuildPidPage()
 {
     auto* layout = new QVBoxLayout(TabSheet51);
-    ListView9 = Named(new QTreeWidget(TabSheet51), "ListView9");
-    ListView9->setRootIsDecorated(false);
-    ListView9->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView9->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView9->setHeaderLabels(
-        { QStringLiteral("     CH"), QStringLiteral("    Old PID"), QStringLiteral("       New PID") });
-    ListView9->setAccessibleName(QStringLiteral("PID Pass"));
+    ListView9 = NewMuxPidList(TabSheet51, "ListView9",
+                              { QStringLiteral("     CH"), QStringLiteral("    Old PID"), QStringLiteral("       New PID") },
+                              QStringLiteral("PID Pass"));
     layout->addWidget(ListView9);
     auto* row = new QHBoxLayout();
-    BitBtn75 = Named(new QPushButton(QStringLiteral("Add"), TabSheet51), "BitBtn75");
-    BitBtn76 = Named(new QPushButton(QStringLiteral("Delete"), TabSheet51), "BitBtn76");
-    BitBtn78 = Named(new QPushButton(QStringLiteral("Edit"), TabSheet51), "BitBtn78");
-    BitBtn80 = Named(new QPushButton(QStringLiteral("Clear"), TabSheet51), "BitBtn80");
-    BitBtn79 = Named(new QPushButton(QStringLiteral("Refresh"), TabSheet51), "BitBtn79");
-    BitBtn77 = Named(new QPushButton(QStringLiteral("Send"), TabSheet51), "BitBtn77");
-    for (QPushButton* b : { BitBtn75, BitBtn76, BitBtn78, BitBtn80, BitBtn79, BitBtn77 })
-        row->addWidget(b);
+    AddMuxButtons(TabSheet51, row,
+                  { { &BitBtn75, "BitBtn75", "Add" }, { &BitBtn76, "BitBtn76", "Delete" },
+                    { &BitBtn78, "BitBtn78", "Edit" }, { &BitBtn80, "BitBtn80", "Clear" },
+                    { &BitBtn79, "BitBtn79", "Refresh" }, { &BitBtn77, "BitBtn77", "Send" } });
     layout->addLayout(row);
 
     connect(BitBtn75, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn75Click);
@@ -54,14 +42,6 @@ void TTeleTextMuxTab::BuildPidPage()
     connect(BitBtn80, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn80Click);
     connect(BitBtn79, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn79Click);
     connect(BitBtn77, &QPushButton::clicked, this, &TTeleTextMuxTab::BitBtn77Click);
-}
-
-void TTeleTextMuxTab::AddPidRow(const QString& channel, const QString& oldPid, const QString& newPid)
-{
-    auto* item = new QTreeWidgetItem(ListView9);
-    item->setText(0, channel);
-    item->setText(1, oldPid);
-    item->setText(2, newPid);
 }
 
 // Shows the PID Pass dialog filled from `row` (empty for a new row); true when the
@@ -81,8 +61,8 @@ void TTeleTextMuxTab::BitBtn75Click()
     if (ListView9->topLevelItemCount() >= kPidPassRows)
         return;
     if (RunPidDialog(nullptr))
-        AddPidRow(AboutBox5->Edit1->text(), QStringLiteral("0x") + AboutBox5->Edit2->text(),
-                  QStringLiteral("0x") + AboutBox5->Edit3->text());
+        AddMuxPidRow(ListView9, AboutBox5->Edit1->text(), QStringLiteral("0x") + AboutBox5->Edit2->text(),
+                     QStringLiteral("0x") + AboutBox5->Edit3->text());
     BitBtn76->setEnabled(true);
 }
 
@@ -140,7 +120,7 @@ void TTeleTextMuxTab::BitBtn79Click()
         if (!DecodeTelePidPass(replies[size_t(ch - 1)], &pairs))
             continue;
         for (const TelePidPair& p : pairs)
-            AddPidRow(QString::number(ch), PidText(p.OldPid), PidText(p.NewPid));
+            AddMuxPidRow(ListView9, QString::number(ch), MuxPidText(p.OldPid), MuxPidText(p.NewPid));
     }
     BitBtn76->setEnabled(true);
 }

@@ -21,16 +21,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace {
-
-bool SamePeer(const Peer& a, const Peer& b)
-{
-    return a.ip == b.ip && a.port == b.port;
-}
 
 // Sets the status thread's probe flag back however the read ends.
 class TProbePause {
@@ -73,20 +66,6 @@ std::optional<std::vector<uint8_t>> ReadList(const SelectedPeer& peer, uint32_t 
 }
 
 } // namespace
-
-bool TTeleTextMuxTab::OutTableFromDevice(int channel, const Peer& device) const
-{
-    const auto& source = m_outSource[size_t(channel - 1)];
-    return source && SamePeer(*source, device);
-}
-
-bool TTeleTextMuxTab::AllOutTablesFromDevice(const Peer& device) const
-{
-    for (int ch = 1; ch <= kTeleChannels; ++ch)
-        if (!OutTableFromDevice(ch, device))
-            return false;
-    return true;
-}
 
 void TTeleTextMuxTab::ReadTeleTextMuxPrograms()
 {
@@ -206,7 +185,7 @@ bool TTeleTextMuxTab::ReadOutputLists()
             whole = false;
             break;
         }
-        m_outSource[i] = device;
+        SetTableSource(ch, device);
         QTreeWidgetItem* node = FindChNode(TreeView9, ch);
         ClearChildNodes(node);
         FillChannelProgramNodes(TeleTextOutTables()[i], node, 1);
@@ -241,10 +220,7 @@ void TTeleTextMuxTab::btnD47ChRefreshClick()
     if (!DecodeTeleProgramList(kPrgListService, *list, &TeleTextOutTables()[i], &TeleTextOutCaLists[i]))
         return;
     // Read in format 2 whatever the device's format: a selection then waits for " Output".
-    if (m_outFormat == kPrgListService)
-        m_outSource[i] = device;
-    else
-        m_outSource[i].reset();
+    SetTableSource(ch, m_outFormat == kPrgListService ? std::optional<Peer>(device) : std::nullopt);
     ClearChildNodes(node);
     FillChannelProgramNodes(TeleTextOutTables()[i], node, 1);
     node->setExpanded(true);
@@ -295,7 +271,7 @@ bool TTeleTextMuxTab::SetTeleTextPrgSelected(bool selected, QTreeWidgetItem* nod
     // The selection carries every channel's row: each must be this device's, read whole, in
     // the format the write takes.
     std::optional<std::vector<uint8_t>> request;
-    if (AllOutTablesFromDevice(device) && m_outFormat == TeleTextListFormat) {
+    if (AllTablesFromDevice(device) && m_outFormat == TeleTextListFormat) {
         std::array<const PrgTable*, kTeleChannels> tables;
         for (int i = 0; i < kTeleChannels; ++i)
             tables[size_t(i)] = &TeleTextOutTables()[size_t(i)];
@@ -312,11 +288,7 @@ bool TTeleTextMuxTab::SetTeleTextPrgSelected(bool selected, QTreeWidgetItem* nod
     if (taken) {
         TeleTextOutTables()[size_t(ch - 1)].Items[idx].Selected = selected ? 1 : 0;
         const auto apply = TeleOutputListCmd(ch, true);
-        const ExchangeResult applied = DeviceCall(tabMulTelet, [device, apply, &reply, t = Timeouts] {
-            const ExchangeResult result = UdpTransactUntraced(device, apply, reply, t.Apply);
-            std::this_thread::sleep_for(std::chrono::milliseconds(t.ApplyPause));
-            return result;
-        });
+        const ExchangeResult applied = ApplyChannel(device, apply, reply, Timeouts.Apply, Timeouts.ApplyPause);
         done = applied && TeleEchoes(std::span<const uint8_t>(reply).first(size_t(applied.length)), apply);
     }
     // The device hears of the change whether or not the write came through.
@@ -369,7 +341,7 @@ void TTeleTextMuxTab::BitBtn59Click()
     const int ch = GetChNo(channelNode);
     const int idx = GetPrgIndex(node);
     const PrgTable& table = TeleTextOutTables()[size_t(ch - 1)];
-    if (!OutTableFromDevice(ch, Device()) || idx < 0 || idx >= table.Count) {
+    if (!TableFromDevice(ch, Device()) || idx < 0 || idx >= table.Count) {
         ShowOperationFailed(tabMulTelet);
         return;
     }

@@ -182,48 +182,40 @@ void TTeleTextMuxTab::TabSheet48Show()
     ISelectedDevice* provider = SelectedDeviceProvider();
     if (!provider || provider->GetSelectedNodeType() != kTeleTextType || !IsOnline || !IsOnline())
         return;
-    std::array<uint8_t, kSettingsReadSize> reply {};
-    const ExchangeResult r = Exchange(kTeleTextSettingsCmd, reply, Timeouts.SettingsOnShow);
-    if (!r)
+    const auto came = ReadReply(kTeleTextSettingsCmd, kSettingsReadSize, Timeouts.SettingsOnShow);
+    if (!came)
         return;
-    const auto came = Came(reply, r);
     uint32_t kbps = 0;
     uint16_t tsId = 0;
-    if (DecodeTeleTextRate(came, &kbps))
-        Edit115->setText(QString::asprintf("%.3f", double(float(kbps * 0.001))));
-    if (DecodeTeleTextTsId(came, &tsId))
+    if (DecodeTeleTextRate(*came, &kbps))
+        ShowRate(Edit115, kbps);
+    if (DecodeTeleTextTsId(*came, &tsId))
         Edit114->setText(QString::number(tsId));
     BitBtn66Click();
 }
 
 void TTeleTextMuxTab::BitBtn64Click()
 {
-    std::array<uint8_t, kSettingsReadSize> reply {};
-    const ExchangeResult r = Exchange(kTeleTextSettingsCmd, reply, Timeouts.RateRead);
+    const auto came = ReadReply(kTeleTextSettingsCmd, kSettingsReadSize, Timeouts.RateRead);
     uint32_t kbps = 0;
-    if (r && DecodeTeleTextRate(Came(reply, r), &kbps))
-        Edit115->setText(QString::asprintf("%.3f", double(float(kbps * 0.001))));
+    if (came && DecodeTeleTextRate(*came, &kbps))
+        ShowRate(Edit115, kbps);
 }
 
 void TTeleTextMuxTab::BitBtn65Click()
 {
-    int kbps = 0;
-    try {
-        kbps = MuxRateTextToKbps(Edit115->text());
-    } catch (const EConvertError& e) {
-        ShowConvertError(tabMulTelet, e);
+    const std::optional<int> kbps = RateKbpsOf(Edit115);
+    if (!kbps)
         return;
-    }
-    const auto cmd = TeleTextRateSetCmd(uint32_t(kbps));
+    const auto cmd = TeleTextRateSetCmd(uint32_t(*kbps));
     Exchange(cmd, {}, 0);
 }
 
 void TTeleTextMuxTab::BitBtn62Click()
 {
-    std::array<uint8_t, kTsIdReadSize> reply {};
-    const ExchangeResult r = Exchange(kTeleTextSettingsCmd, reply, Timeouts.TsIdRead);
+    const auto came = ReadReply(kTeleTextSettingsCmd, kTsIdReadSize, Timeouts.TsIdRead);
     uint16_t tsId = 0;
-    if (r && DecodeTeleTextTsId(Came(reply, r), &tsId))
+    if (came && DecodeTeleTextTsId(*came, &tsId))
         Edit114->setText(QString::number(tsId));
 }
 
@@ -238,15 +230,7 @@ void TTeleTextMuxTab::BitBtn63Click()
 
 void TTeleTextMuxTab::BitBtn66Click()
 {
-    // Room for one byte more than the answer, so a longer answer is told from the right one.
-    std::array<uint8_t, kTeleTextSdtReplySize + 1> reply {};
-    const ExchangeResult r = Exchange(kTeleTextSdtRead, reply, Timeouts.Sdt);
-    if (!r || r.length != kTeleTextSdtReplySize)
-        return;
-    if (reply[4] == 1)
-        RadioButton91->setChecked(true);
-    else
-        RadioButton92->setChecked(true);
+    ReadSdtSwitch(kTeleTextSdtRead, kTeleTextSdtReplySize, Timeouts.Sdt, RadioButton91, RadioButton92);
 }
 
 void TTeleTextMuxTab::BitBtn67Click()
@@ -450,19 +434,10 @@ void TTeleTextMuxTab::fmSparePrg1SetClick()
 bool TTeleTextMuxTab::PidPassOfRows(std::array<std::vector<TelePidPair>, kTeleChannels>* channels)
 {
     std::array<std::vector<TelePidPair>, kTeleChannels> read;
-    try {
-        for (int i = 0; i < ListView9->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = ListView9->topLevelItem(i);
-            const int ch = StrToInt(row->text(0));
-            if (ch < 1 || ch > kTeleChannels)
-                continue;
-            read[size_t(ch - 1)].push_back(
-                { uint16_t(StrToInt(row->text(1))), uint16_t(StrToInt(row->text(2))) });
-        }
-    } catch (const EConvertError& e) {
-        ShowConvertError(tabMulTelet, e);
+    if (!ForEachPidRow(ListView9, [&read](int ch, uint16_t oldPid, uint16_t newPid) {
+            read[size_t(ch - 1)].push_back({ oldPid, newPid });
+        }))
         return false;
-    }
     *channels = std::move(read);
     return true;
 }

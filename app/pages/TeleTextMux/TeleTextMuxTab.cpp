@@ -38,11 +38,6 @@ namespace {
 
 constexpr int kTeleTextType = 12;
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& text)
-{
-    return Named(new QPushButton(text, parent), name);
-}
-
 QLineEdit* CaEdit(QWidget* parent, const char* name, const QString& accessible)
 {
     auto* edit = Named(new QLineEdit(parent), name);
@@ -64,27 +59,19 @@ QTreeWidget* CaList(QWidget* parent, const char* name, const QString& accessible
 } // namespace
 
 TTeleTextMuxTab::TTeleTextMuxTab(QTabWidget* pageControl1)
-    : m_pageControl1(pageControl1)
+    : TMuxTabBase(kTeleChannels, DeviceTimeout::Out2TextMux)
+    , m_pageControl1(pageControl1)
     , m_inTables(std::make_unique<std::array<PrgTable, kTeleChannels>>())
     , m_outTables(std::make_unique<std::array<PrgTable, kTeleChannels>>())
 {
-    tabMulTelet = Named(new QWidget(pageControl1), "tabMulTelet");
-    pageControl1->addTab(tabMulTelet, QStringLiteral("Multiplexer(TeleText)"));
-    auto* layout = new QVBoxLayout(tabMulTelet);
-    PageControl13 = Named(new QTabWidget(tabMulTelet), "PageControl13");
-    layout->addWidget(PageControl13);
-    TabSheet47 = Named(new QWidget(PageControl13), "TabSheet47");
-    TabSheet48 = Named(new QWidget(PageControl13), "TabSheet48");
-    TabSheet49 = Named(new QWidget(PageControl13), "TabSheet49");
-    TabSheet50 = Named(new QWidget(PageControl13), "TabSheet50");
-    TabSheet51 = Named(new QWidget(PageControl13), "TabSheet51");
-    TabSheet1 = Named(new QWidget(PageControl13), "TabSheet1");
-    PageControl13->addTab(TabSheet47, QStringLiteral("CH Parameters "));
-    PageControl13->addTab(TabSheet48, QStringLiteral("Remote Setting"));
-    PageControl13->addTab(TabSheet49, QStringLiteral("Realtime Monitor"));
-    PageControl13->addTab(TabSheet50, QStringLiteral("NITParameters "));
-    PageControl13->addTab(TabSheet51, QStringLiteral("PID Pass"));
-    PageControl13->addTab(TabSheet1, QStringLiteral("Prg Backup"));
+    PageControl13 = NewMuxPages(pageControl1, &tabMulTelet, "tabMulTelet", QStringLiteral("Multiplexer(TeleText)"),
+                                "PageControl13",
+                                { { &TabSheet47, "TabSheet47", "CH Parameters " },
+                                  { &TabSheet48, "TabSheet48", "Remote Setting" },
+                                  { &TabSheet49, "TabSheet49", "Realtime Monitor" },
+                                  { &TabSheet50, "TabSheet50", "NITParameters " },
+                                  { &TabSheet51, "TabSheet51", "PID Pass" },
+                                  { &TabSheet1, "TabSheet1", "Prg Backup" } });
 
     BuildChannelPage();
     BuildSettingsPage();
@@ -96,15 +83,11 @@ TTeleTextMuxTab::TTeleTextMuxTab(QTabWidget* pageControl1)
     AboutBox5 = new TAboutBox5(tabMulTelet);
     AboutBox13 = new TAboutBox13(tabMulTelet);
 
-    m_shownPage = PageControl13->currentWidget();
+    SetMuxSheets(tabMulTelet, PageControl13, TabSheet48, TabSheet49);
     connect(PageControl13, &QTabWidget::currentChanged, this, &TTeleTextMuxTab::PageControl13Change);
 }
 
-TTeleTextMuxTab::~TTeleTextMuxTab()
-{
-    if (MuxMonitor().Running() && m_shownPage == TabSheet49)
-        MuxMonitor().Stop();
-}
+TTeleTextMuxTab::~TTeleTextMuxTab() = default;
 
 void TTeleTextMuxTab::BuildChannelPage()
 {
@@ -115,44 +98,40 @@ void TTeleTextMuxTab::BuildChannelPage()
     grid->addWidget(TreeView9, 0, 2);
 
     auto* buttons = new QVBoxLayout();
-    BitBtn58 = Button(TabSheet47, "BitBtn58", QStringLiteral("Input Ch"));
-    btnD47WholeRefresh = Button(TabSheet47, "btnD47WholeRefresh", QStringLiteral("Input"));
-    BitBtn57 = Button(TabSheet47, "BitBtn57", QStringLiteral("Select"));
-    BitBtn61 = Button(TabSheet47, "BitBtn61", QStringLiteral(" Output"));
-    btnD47ChRefresh = Button(TabSheet47, "btnD47ChRefresh", QStringLiteral("Refreash Ch"));
-    BitBtn59 = Button(TabSheet47, "BitBtn59", QStringLiteral("Edit"));
-    BitBtn60 = Button(TabSheet47, "BitBtn60", QStringLiteral("Delete"));
-    btnModifCA = Button(TabSheet47, "btnModifCA", QStringLiteral("ModifCA"));
+    AddMuxButtons(TabSheet47, buttons,
+                  { { &BitBtn58, "BitBtn58", "Input Ch" }, { &btnD47WholeRefresh, "btnD47WholeRefresh", "Input" },
+                    { &BitBtn57, "BitBtn57", "Select" }, { &BitBtn61, "BitBtn61", " Output" },
+                    { &btnD47ChRefresh, "btnD47ChRefresh", "Refreash Ch" }, { &BitBtn59, "BitBtn59", "Edit" },
+                    { &BitBtn60, "BitBtn60", "Delete" }, { &btnModifCA, "btnModifCA", "ModifCA" } });
     btnD47ChRefresh->setEnabled(false);
-    for (QPushButton* b :
-         { BitBtn58, btnD47WholeRefresh, BitBtn57, BitBtn61, btnD47ChRefresh, BitBtn59, BitBtn60, btnModifCA })
-        buttons->addWidget(b);
-    auto* timeoutLabel = Named(new QLabel(QStringLiteral("Time Out(Second)  "), TabSheet47), "lblText2OutMuxTimeout");
-    edtText2OutMuxTimeout = Named(new QLineEdit(TabSheet47), "edtText2OutMuxTimeout");
-    timeoutLabel->setBuddy(edtText2OutMuxTimeout);
-    edtText2OutMuxTimeout->setText(QString::number(DeviceTimeoutMs(DeviceTimeout::Out2TextMux) / 1000));
-    buttons->addWidget(timeoutLabel);
-    buttons->addWidget(edtText2OutMuxTimeout);
-    buttons->addStretch();
+    edtText2OutMuxTimeout = AddMuxTimeoutEdit(TabSheet47, buttons, "lblText2OutMuxTimeout", "edtText2OutMuxTimeout",
+                                              DeviceTimeout::Out2TextMux);
     grid->addLayout(buttons, 0, 1);
 
     lvInCa = CaList(TabSheet47, "lvInCa", QStringLiteral("Input CA"));
     lvOutCa = CaList(TabSheet47, "lvOutCa", QStringLiteral("Output CA"));
     grid->addWidget(lvInCa, 1, 0);
     grid->addWidget(lvOutCa, 1, 2);
+    // The CA edits: the member, its name and its accessible name.
     auto* caEdits = new QHBoxLayout();
-    edtTeleMulInputEmmPid1 = CaEdit(TabSheet47, "edtTeleMulInputEmmPid1", QStringLiteral("Input EMM PID 1"));
-    edtTeleMulInputEmmPid2 = CaEdit(TabSheet47, "edtTeleMulInputEmmPid2", QStringLiteral("Input EMM PID 2"));
-    edtTeleMulInputCaSystemId1 = CaEdit(TabSheet47, "edtTeleMulInputCaSystemId1", QStringLiteral("Input CA system id 1"));
-    edtTeleMulInputCaSystemId2 = CaEdit(TabSheet47, "edtTeleMulInputCaSystemId2", QStringLiteral("Input CA system id 2"));
-    edtTeleMulOutputEmmPid1 = CaEdit(TabSheet47, "edtTeleMulOutputEmmPid1", QStringLiteral("Output EMM PID 1"));
-    edtTeleMulOutputEmmPid2 = CaEdit(TabSheet47, "edtTeleMulOutputEmmPid2", QStringLiteral("Output EMM PID 2"));
-    edtTeleMulOutputCaSystemId1 = CaEdit(TabSheet47, "edtTeleMulOutputCaSystemId1", QStringLiteral("Output CA system id 1"));
-    edtTeleMulOutputCaSystemId2 = CaEdit(TabSheet47, "edtTeleMulOutputCaSystemId2", QStringLiteral("Output CA system id 2"));
-    for (QLineEdit* e : { edtTeleMulInputEmmPid1, edtTeleMulInputEmmPid2, edtTeleMulInputCaSystemId1,
-                          edtTeleMulInputCaSystemId2, edtTeleMulOutputEmmPid1, edtTeleMulOutputEmmPid2,
-                          edtTeleMulOutputCaSystemId1, edtTeleMulOutputCaSystemId2 })
-        caEdits->addWidget(e);
+    const struct {
+        QLineEdit** edit;
+        const char* name;
+        const char* text;
+    } caEditRows[] = {
+        { &edtTeleMulInputEmmPid1, "edtTeleMulInputEmmPid1", "Input EMM PID 1" },
+        { &edtTeleMulInputEmmPid2, "edtTeleMulInputEmmPid2", "Input EMM PID 2" },
+        { &edtTeleMulInputCaSystemId1, "edtTeleMulInputCaSystemId1", "Input CA system id 1" },
+        { &edtTeleMulInputCaSystemId2, "edtTeleMulInputCaSystemId2", "Input CA system id 2" },
+        { &edtTeleMulOutputEmmPid1, "edtTeleMulOutputEmmPid1", "Output EMM PID 1" },
+        { &edtTeleMulOutputEmmPid2, "edtTeleMulOutputEmmPid2", "Output EMM PID 2" },
+        { &edtTeleMulOutputCaSystemId1, "edtTeleMulOutputCaSystemId1", "Output CA system id 1" },
+        { &edtTeleMulOutputCaSystemId2, "edtTeleMulOutputCaSystemId2", "Output CA system id 2" },
+    };
+    for (const auto& row : caEditRows) {
+        *row.edit = CaEdit(TabSheet47, row.name, QString::fromLatin1(row.text));
+        caEdits->addWidget(*row.edit);
+    }
     grid->addLayout(caEdits, 2, 0, 1, 3);
 
     grid->addWidget(NewLayerRadios(TabSheet47, { &RadioButton85, &RadioButton86, &RadioButton87 },
@@ -211,32 +190,25 @@ void TTeleTextMuxTab::DeviceSelected(const QString&, int, bool online)
 
 void TTeleTextMuxTab::SelectionChanging()
 {
-    if (m_shownPage == TabSheet49)
-        TabSheet49Hide();
+    HideMonitorPage();
 }
 
 void TTeleTextMuxTab::AfterRemoteLoad()
 {
-    for (int ch = 1; ch <= kTeleChannels; ++ch)
-        if (QTreeWidgetItem* node = FindChNode(TreeView9, ch))
-            ClearChildNodes(node);
+    ClearChannelNodes(TreeView9, kTeleChannels);
     ReadTeleTextMuxPrograms();
 }
 
 void TTeleTextMuxTab::SheetShown(QWidget* sheet)
 {
-    if (sheet != tabMulTelet)
-        return;
-    if (m_shownPage == TabSheet48)
-        TabSheet48Show();
-    else if (m_shownPage == TabSheet49)
-        TabSheet49Show();
+    if (sheet == tabMulTelet)
+        ShowShownPage();
 }
 
 void TTeleTextMuxTab::SheetHidden(QWidget* sheet)
 {
-    if (sheet == tabMulTelet && m_shownPage == TabSheet49)
-        TabSheet49Hide();
+    if (sheet == tabMulTelet)
+        HideMonitorPage();
 }
 
 void TTeleTextMuxTab::FormShow()
@@ -260,14 +232,7 @@ void TTeleTextMuxTab::FormClose()
 
 void TTeleTextMuxTab::PageControl13Change(int index)
 {
-    QWidget* now = PageControl13->widget(index);
-    if (m_shownPage == TabSheet49 && now != TabSheet49)
-        TabSheet49Hide();
-    m_shownPage = now;
-    if (now == TabSheet48)
-        TabSheet48Show();
-    else if (now == TabSheet49)
-        TabSheet49Show();
+    MuxPageChanged(index);
 }
 
 void TTeleTextMuxTab::RefreshTeleTextMux(bool online)
@@ -286,8 +251,7 @@ void TTeleTextMuxTab::RefreshTeleTextMux(bool online)
         }
         ShowProgramTreeLayer(tree, 3, kTeleChannels);
     }
-    // The tables belong to the device shown before.
-    m_outSource.fill(std::nullopt);
+    ForgetTableSources();
     Edit115->setText(QStringLiteral("54.000"));
     Edit114->setText(QStringLiteral("0"));
     Edit119->setText(QStringLiteral("1"));
@@ -302,18 +266,6 @@ void TTeleTextMuxTab::RefreshTeleTextMux(bool online)
 }
 
 // --- exchanges ----------------------------------------------------------------------------
-
-SelectedPeer TTeleTextMuxTab::Device() const
-{
-    return SelectedPeer(GetSelectedDevIp());
-}
-
-ExchangeResult TTeleTextMuxTab::Exchange(std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs)
-{
-    return DeviceCall(tabMulTelet, [peer = Peer(Device()), request, reply, timeoutMs] {
-        return UdpTransactUntraced(peer, request, reply, timeoutMs);
-    });
-}
 
 bool TTeleTextMuxTab::AnsweredWrite(std::span<const uint8_t> request, int timeoutMs)
 {
@@ -337,9 +289,7 @@ void TTeleTextMuxTab::ReadListFormat()
 
 void TTeleTextMuxTab::TabSheet49Show()
 {
-    ISelectedDevice* provider = SelectedDeviceProvider();
-    const bool online = IsOnline && IsOnline();
-    MuxMonitor().PageShown(Device(), provider ? provider->GetSelectedNodeType() : 0, online);
+    StartMonitor(IsOnline && IsOnline());
 }
 
 void TTeleTextMuxTab::TabSheet49Hide()
@@ -348,20 +298,11 @@ void TTeleTextMuxTab::TabSheet49Hide()
     Chart2->ClearSeries();
 }
 
-// --- CH Parameters: layers and the time-out -----------------------------------------------
-
-void TTeleTextMuxTab::LayerClick(QTreeWidget* tree, int layer)
-{
-    ShowProgramTreeLayer(tree, layer, kTeleChannels);
-}
+// --- CH Parameters: the time-out -----------------------------------------------------------
 
 void TTeleTextMuxTab::edtText2OutMuxTimeoutChange(const QString& text)
 {
-    try {
-        SetDeviceTimeoutMs(DeviceTimeout::Out2TextMux, StrToInt(text) * 1000);
-    } catch (const EConvertError& e) {
-        ShowConvertError(tabMulTelet, e);
-    }
+    ListTimeoutChange(text);
 }
 
 // --- the factory --------------------------------------------------------------------------

@@ -1,9 +1,8 @@
 // The multiplexer tab in the main window, against fake multiplexers on 127.0.0.1: what the
 // device is sent, what the tab shows from its answers, and what it refuses to send.
-#include "app/mainwindow/MainWindowFixture.h"
+#include "app/pages/MuxShared.h"
 
 #include "Multiplexer/MuxMonitor.h"
-#include "NitOperateDialog/NitOperateDialog.h"
 #include "OutputProgramDialog/OutputProgramDialog.h"
 #include "dialogs/TAboutBox5.h"
 #include "pages/Mux/TMuxTab.h"
@@ -62,18 +61,6 @@ Bytes ListReply(uint8_t command, int ch, const std::vector<uint8_t>& flags)
         r.push_back(0);
     }
     return r;
-}
-
-// Waits (briefly) until the device has written down a datagram that begins with prefix.
-bool WaitForPrefix(const FakeDevice& dev, const Bytes& prefix)
-{
-    for (size_t n = 1; n < 200; ++n) {
-        if (!Sent(dev, prefix).empty())
-            return true;
-        if (!dev.WaitForCount(dev.ReceivedCount() + 1, 20))
-            continue;
-    }
-    return !Sent(dev, prefix).empty();
 }
 
 class MuxTabTest : public MainWindow {
@@ -375,13 +362,7 @@ class MuxNitTest : public MuxTabTest {
 protected:
     void AddRow(const char* ts, const char* freq)
     {
-        seams.modal = [ts, freq](QDialog* d) {
-            auto* dialog = static_cast<TAboutBox4*>(d);
-            dialog->Edit1->setText(ts);
-            dialog->Edit3->setText(freq);
-            dialog->BitBtn1Click();
-            return int(QDialog::Accepted);
-        };
+        AnswerNitRow(seams, ts, freq);
         tab->BitBtn10Click();
     }
 };

@@ -1,12 +1,11 @@
 // The teletext multiplexer tab in the main window, against fake devices on 127.0.0.1: the
 // NIT it sends (and the version it shares with the multiplexer tab), its list file, the
 // routing of a program in the list formats, and the status thread's probe flag.
-#include "app/mainwindow/MainWindowFixture.h"
+#include "app/pages/MuxShared.h"
 
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "Mul_TeleText/TeleTextConfigFile.h"
 #include "Multiplexer/MuxMonitor.h"
-#include "NitOperateDialog/NitOperateDialog.h"
 #include "pages/Mux/TMuxTab.h"
 #include "pages/TeleTextMux/TTeleTextMuxTab.h"
 #include "support/FindByLabel.h"
@@ -90,14 +89,6 @@ void AnswerList(FakeDevice& dev, uint8_t cmd, int ch, uint32_t format, const std
     }
 }
 
-// Waits (briefly) until the device has written down a datagram that begins with prefix.
-bool WaitForPrefix(const FakeDevice& dev, const Bytes& prefix)
-{
-    for (int n = 0; n < 100 && Sent(dev, prefix).empty(); ++n)
-        dev.WaitForCount(dev.ReceivedCount() + 1, 20);
-    return !Sent(dev, prefix).empty();
-}
-
 class TeleTextTabTest : public MainWindow {
 protected:
     void SetUp() override
@@ -131,13 +122,7 @@ protected:
     }
     void AddNitRow(const char* ts, const char* freq)
     {
-        seams.modal = [ts, freq](QDialog* d) {
-            auto* dialog = static_cast<TAboutBox4*>(d);
-            dialog->Edit1->setText(ts);
-            dialog->Edit3->setText(freq);
-            dialog->BitBtn1Click();
-            return int(QDialog::Accepted);
-        };
+        AnswerNitRow(seams, ts, freq);
         tab->BitBtn69Click();
     }
 

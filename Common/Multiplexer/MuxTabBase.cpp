@@ -1,0 +1,223 @@
+#include "Multiplexer/MuxTabBase.h"
+
+#include "Multiplexer/MuxMonitor.h"
+#include "Multiplexer/MuxNit.h"
+#include "Multiplexer/MuxTabWidgets.h"
+#include "Multiplexer/MuxWire.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
+#include "z/devnode.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+bool SamePeer(const Peer& a, const Peer& b)
+{
+    return a.ip == b.ip && a.port == b.port;
+}
+
+} // namespace
+
+TMuxTabBase::TMuxTabBase(int channels, DeviceTimeout listTimeout)
+    : m_channels(channels)
+    , m_listTimeout(listTimeout)
+    , m_tableSource(size_t(channels))
+{
+}
+
+TMuxTabBase::~TMuxTabBase()
+{
+    if (MuxMonitor().Running() && m_shownPage == m_sheets.monitor)
+        MuxMonitor().Stop();
+}
+
+void TMuxTabBase::SetMuxSheets(QWidget* tab, QTabWidget* pages, QWidget* settings, QWidget* monitor)
+{
+    m_sheets = { tab, pages, settings, monitor };
+    m_shownPage = pages->currentWidget();
+}
+
+void TMuxTabBase::MuxPageChanged(int index)
+{
+    QWidget* now = m_sheets.pages->widget(index);
+    if (m_shownPage == m_sheets.monitor && now != m_sheets.monitor)
+        MonitorPageHidden();
+    m_shownPage = now;
+    ShowShownPage();
+}
+
+void TMuxTabBase::ShowShownPage()
+{
+    if (m_shownPage == m_sheets.settings)
+        SettingsPageShown();
+    else if (m_shownPage == m_sheets.monitor)
+        MonitorPageShown();
+}
+
+void TMuxTabBase::HideMonitorPage()
+{
+    if (m_shownPage == m_sheets.monitor)
+        MonitorPageHidden();
+}
+
+void TMuxTabBase::StartMonitor(bool start)
+{
+    ISelectedDevice* provider = SelectedDeviceProvider();
+    MuxMonitor().PageShown(Device(), provider ? provider->GetSelectedNodeType() : 0, start);
+}
+
+// --- exchanges ----------------------------------------------------------------------------
+
+SelectedPeer TMuxTabBase::Device() const
+{
+    return SelectedPeer(GetSelectedDevIp());
+}
+
+ExchangeResult TMuxTabBase::Exchange(std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs)
+{
+    return DeviceCall(m_sheets.tab, [peer = Peer(Device()), request, reply, timeoutMs] {
+        return UdpTransactUntraced(peer, request, reply, timeoutMs);
+    });
+}
+
+std::optional<std::vector<uint8_t>> TMuxTabBase::ReadReply(std::span<const uint8_t> request, size_t room,
+                                                           int timeoutMs)
+{
+    std::vector<uint8_t> reply(room);
+    const ExchangeResult r = Exchange(request, reply, timeoutMs);
+    if (!r)
+        return std::nullopt;
+    reply.resize(size_t(std::max(0, r.length)));
+    return reply;
+}
+
+ExchangeResult TMuxTabBase::ApplyChannel(const Peer& device, std::span<const uint8_t> apply, std::span<uint8_t> reply,
+                                         int timeoutMs, int pauseMs)
+{
+    return DeviceCall(m_sheets.tab, [device, apply, reply, timeoutMs, pauseMs] {
+        const ExchangeResult result = UdpTransactUntraced(device, apply, reply, timeoutMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        return result;
+    });
+}
+
+// --- where the tables came from -----------------------------------------------------------
+
+bool TMuxTabBase::TableFromDevice(int channel, const Peer& device) const
+{
+    const auto& source = m_tableSource[size_t(channel - 1)];
+    return source && SamePeer(*source, device);
+}
+
+bool TMuxTabBase::AllTablesFromDevice(const Peer& device) const
+{
+    for (int ch = 1; ch <= m_channels; ++ch)
+        if (!TableFromDevice(ch, device))
+            return false;
+    return true;
+}
+
+void TMuxTabBase::SetTableSource(int channel, const std::optional<Peer>& device)
+{
+    m_tableSource[size_t(channel - 1)] = device;
+}
+
+void TMuxTabBase::ForgetTableSources()
+{
+    std::fill(m_tableSource.begin(), m_tableSource.end(), std::nullopt);
+}
+
+// --- CH Parameters --------------------------------------------------------------------------
+
+void TMuxTabBase::LayerClick(QTreeWidget* tree, int layer)
+{
+    ShowProgramTreeLayer(tree, layer, m_channels);
+}
+
+void TMuxTabBase::ListTimeoutChange(const QString& text)
+{
+    try {
+        SetDeviceTimeoutMs(m_listTimeout, StrToInt(text) * 1000);
+    } catch (const EConvertError& e) {
+        ShowConvertError(m_sheets.tab, e);
+    }
+}
+
+// --- Remote Setting -------------------------------------------------------------------------
+
+void TMuxTabBase::ShowRate(QLineEdit* edit, uint32_t kbps)
+{
+    edit->setText(QString::asprintf("%.3f", double(float(kbps * 0.001))));
+}
+
+std::optional<int> TMuxTabBase::RateKbpsOf(const QLineEdit* edit)
+{
+    try {
+        return MuxRateTextToKbps(edit->text());
+    } catch (const EConvertError& e) {
+        ShowConvertError(m_sheets.tab, e);
+        return std::nullopt;
+    }
+}
+
+void TMuxTabBase::ReadSdtSwitch(std::span<const uint8_t> request, int replySize, int timeoutMs, QRadioButton* on,
+                                QRadioButton* off)
+{
+    // Room for one byte more than the answer, so a longer answer is told from the right one.
+    const auto came = ReadReply(request, size_t(replySize) + 1, timeoutMs);
+    if (!came || came->size() != size_t(replySize))
+        return;
+    if ((*came)[4] == 1)
+        on->setChecked(true);
+    else
+        off->setChecked(true);
+}
+
+// --- NITParameters --------------------------------------------------------------------------
+
+void TMuxTabBase::SendMuxNit(std::span<const uint8_t> command, const NitContent& content, int timeoutMs)
+{
+    // The version moves on only for a NIT that is sent.
+    const auto datagram = BuildMuxNitDatagram(command, content, (MuxNitVersionCounter + 1) % 32);
+    if (!datagram) {
+        ShowMessage(m_sheets.tab, QStringLiteral("The NIT is too long for one send (999 bytes of section at most)."));
+        return;
+    }
+    NextMuxNitVersion();
+    std::array<uint8_t, kMuxNitDatagramSize> reply {};
+    const ExchangeResult r = Exchange(*datagram, reply, timeoutMs);
+    if (r && StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), command))
+        ShowMessage(m_sheets.tab, QStringLiteral("NIT Send OK."));
+    else
+        ShowMessage(m_sheets.tab, QStringLiteral("NIT Send Failed."));
+}
+
+// --- PID rows -------------------------------------------------------------------------------
+
+bool TMuxTabBase::ForEachPidRow(const QTreeWidget* list,
+                                const std::function<void(int ch, uint16_t oldPid, uint16_t newPid)>& add)
+{
+    try {
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = list->topLevelItem(i);
+            const int ch = StrToInt(row->text(0));
+            if (ch < 1 || ch > m_channels)
+                continue;
+            const auto oldPid = uint16_t(StrToInt(row->text(1)));
+            add(ch, oldPid, uint16_t(StrToInt(row->text(2))));
+        }
+    } catch (const EConvertError& e) {
+        ShowConvertError(m_sheets.tab, e);
+        return false;
+    }
+    return true;
+}

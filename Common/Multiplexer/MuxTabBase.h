@@ -1,0 +1,118 @@
+#pragma once
+// What the main window's two multiplexer tabs (the eight-input multiplexer and the teletext
+// multiplexer) do the same way, once: the selected device and the exchanges made with it in
+// the name of the tab, the change of page that starts and stops the Realtime Monitor, where
+// each channel's program table came from, the program trees' layers, the list time-out
+// edit, the apply of a channel's new output, the Remote Setting reads and SDT read, the NIT
+// send and the PID rows. A tab derives from it beside TBuiltInTab, hands it its sheets once
+// they exist and keeps its own controls.
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "z/requests.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+class QLineEdit;
+class QRadioButton;
+class QString;
+class QTabWidget;
+class QTreeWidget;
+class QWidget;
+struct NitContent;
+
+class TMuxTabBase : public QObject {
+    Q_OBJECT
+public:
+    ~TMuxTabBase() override;
+
+    // "Layer1" to "Layer3" of a program tree, over the tab's channels.
+    void LayerClick(QTreeWidget* tree, int layer);
+
+protected:
+    // `channels` program tables; `listTimeout` the wait the time-out edit sets.
+    TMuxTabBase(int channels, DeviceTimeout listTimeout);
+
+    // The tab's sheet on the window, its page control, its Remote Setting and Realtime
+    // Monitor pages; the page shown now becomes the shown page.
+    void SetMuxSheets(QWidget* tab, QTabWidget* pages, QWidget* settings, QWidget* monitor);
+
+    // The show and hide handlers of the Remote Setting and Realtime Monitor pages.
+    virtual void SettingsPageShown() = 0;
+    virtual void MonitorPageShown() = 0;
+    virtual void MonitorPageHidden() = 0;
+
+    // The page at `index` is shown now: the monitor's page hides when another comes, and
+    // the Remote Setting and monitor pages run their show handlers.
+    void MuxPageChanged(int index);
+    // The show handler of the page shown, when it is the Remote Setting or monitor page.
+    void ShowShownPage();
+    // The monitor's page hides if it is the page shown (another device, the tab hidden).
+    void HideMonitorPage();
+    // The monitor's page was shown for the selected device, of the node type selected; the
+    // timer runs only when `start`.
+    void StartMonitor(bool start);
+
+    // The device selected now, on its selected port.
+    SelectedPeer Device() const;
+    // One exchange on a worker in the name of the tab; send-only when timeoutMs <= 0.
+    ExchangeResult Exchange(std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs);
+    // The bytes that answered `request` in a reply of `room` bytes; nothing without an answer.
+    std::optional<std::vector<uint8_t>> ReadReply(std::span<const uint8_t> request, size_t room, int timeoutMs);
+    // The device takes a channel's new output (`apply`, answered into `reply`), and a moment
+    // (`pauseMs`) to build it.
+    ExchangeResult ApplyChannel(const Peer& device, std::span<const uint8_t> apply, std::span<uint8_t> reply,
+                                int timeoutMs, int pauseMs);
+
+    // The channel's table came whole from this device: only then may a selection or a
+    // program change be built from it.
+    bool TableFromDevice(int channel, const Peer& device) const;
+    bool AllTablesFromDevice(const Peer& device) const;
+    void SetTableSource(int channel, const std::optional<Peer>& device);
+    // The tables belong to the device shown before.
+    void ForgetTableSources();
+
+    // The time-out edit's text, in seconds, becomes the list wait; a text that is no number
+    // shows its conversion error.
+    void ListTimeoutChange(const QString& text);
+
+    // The rate in kbit/s as the rate edit shows it, in Mbit/s with three decimals.
+    static void ShowRate(QLineEdit* edit, uint32_t kbps);
+    // The rate edit's text in kbit/s; nothing after the conversion error's message.
+    std::optional<int> RateKbpsOf(const QLineEdit* edit);
+    // The SDT switch as the device reports it in an answer of exactly `replySize` bytes
+    // (byte 4: 1 on); any other answer, or none, leaves the radios alone.
+    void ReadSdtSwitch(std::span<const uint8_t> request, int replySize, int timeoutMs, QRadioButton* on,
+                       QRadioButton* off);
+
+    // Sends the NIT in one datagram after `command` with the next shared version, and says
+    // whether the device answered with the command; the version moves on only for a NIT
+    // that is sent.
+    void SendMuxNit(std::span<const uint8_t> command, const NitContent& content, int timeoutMs);
+
+    // The rows of a PID list (channel, old PID, new PID as typed) one by one to `add`; rows
+    // of a channel outside the tab's channels are passed over. False after the conversion
+    // error's message, before anything is sent.
+    bool ForEachPidRow(const QTreeWidget* list, const std::function<void(int ch, uint16_t oldPid, uint16_t newPid)>& add);
+
+    int Channels() const { return m_channels; }
+
+private:
+    // The sheets SetMuxSheets was given.
+    struct Sheets {
+        QWidget* tab = nullptr;
+        QTabWidget* pages = nullptr;
+        QWidget* settings = nullptr;
+        QWidget* monitor = nullptr;
+    };
+
+    const int m_channels;
+    const DeviceTimeout m_listTimeout;
+    Sheets m_sheets;
+    QWidget* m_shownPage = nullptr;
+    // Where each channel's table came from, when it came whole.
+    std::vector<std::optional<Peer>> m_tableSource;
+};
