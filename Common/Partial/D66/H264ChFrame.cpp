@@ -14,91 +14,39 @@
 
 #include <utility>
 
-namespace {
-
-QComboBox* DropDown(QWidget* tab, const char* name)
-{
-    auto* list = Named(new QComboBox(tab), name);
-    list->setEditable(false);
-    return list;
-}
-
-} // namespace
-
 TfmH264Ch::TfmH264Ch(QWidget* owner, const H264ChTables& tables)
     : QFrame(owner)
     , m_tables(tables)
 {
-    pgcParam = Named(new QTabWidget(this), "pgcParam");
-    tabVideo = Named(new QWidget, "tabVideo");
-    tabAudio = Named(new QWidget, "tabAudio");
-    tabSystem = Named(new QWidget, "tabSystem");
+    BuildTabs(this);
     for (QWidget* tab : { tabVideo, tabAudio, tabSystem }) {
-        pgcParam->addTab(tab, QString());
         auto* grid = new QGridLayout(tab);
         grid->setRowStretch(100, 1);
     }
 
-    rgVideoInputMode = Named(new TRadioGroup(tabVideo), "rgVideoInputMode");
-    rgVideoFieldMode = Named(new TRadioGroup(tabVideo), "rgVideoFieldMode");
-    rgResolution = Named(new TRadioGroup(tabVideo), "rgResolution");
-    rgBitrateCtrlMode = Named(new TRadioGroup(tabVideo), "rgBitrateCtrlMode");
-    for (TRadioGroup* group : { rgVideoInputMode, rgVideoFieldMode, rgResolution, rgBitrateCtrlMode })
+    BuildVideoControls(tabVideo);
+    for (TRadioGroup* group : ModeGroups())
         AddRow(tabVideo, nullptr, group);
-    lblVideoBrightness = Named(new QLabel(tabVideo), "lblVideoBrightness");
-    pnlVideoBrightness = SliderPanel(tabVideo, "pnlVideoBrightness");
-    lblVideoContrast = Named(new QLabel(tabVideo), "lblVideoContrast");
-    pnlVideoContrast = SliderPanel(tabVideo, "pnlVideoContrast");
-    lblVideoSaturation = Named(new QLabel(tabVideo), "lblVideoSaturation");
-    pnlVideoSaturation = SliderPanel(tabVideo, "pnlVideoSaturation");
-    lblVideoHue = Named(new QLabel(tabVideo), "lblVideoHue");
-    pnlVideoHue = SliderPanel(tabVideo, "pnlVideoHue");
-    lblVideo_stream = Named(new QLabel(tabVideo), "lblVideo_stream");
-    pnlVideo_stream = SliderPanel(tabVideo, "pnlVideo_stream");
-    const std::pair<QLabel*, QWidget*> video[] = {
-        { lblVideoBrightness, pnlVideoBrightness }, { lblVideoContrast, pnlVideoContrast },
-        { lblVideoSaturation, pnlVideoSaturation }, { lblVideoHue, pnlVideoHue },
-        { lblVideo_stream, pnlVideo_stream } };
-    for (const auto& [label, panel] : video)
+    for (const auto& [label, panel] : PictureRows())
         AddRow(tabVideo, label, panel);
+    AddRow(tabVideo, lblVideo_stream, pnlVideo_stream);
 
-    lblAudioSamplingFreq = Named(new QLabel(tabAudio), "lblAudioSamplingFreq");
-    cbAudioSamplingFreq = DropDown(tabAudio, "cbAudioSamplingFreq");
-    lblAudioBitRate = Named(new QLabel(tabAudio), "lblAudioBitRate");
-    cbAudioBitRate = DropDown(tabAudio, "cbAudioBitRate");
-    lblAudioInputPort = Named(new QLabel(tabAudio), "lblAudioInputPort");
-    cbAudioInputPort = DropDown(tabAudio, "cbAudioInputPort");
-    lblAudioLayer = Named(new QLabel(tabAudio), "lblAudioLayer");
-    cbAudioLayer = DropDown(tabAudio, "cbAudioLayer");
-    lblAudioESMode = Named(new QLabel(tabAudio), "lblAudioESMode");
-    cbAudioESMode = DropDown(tabAudio, "cbAudioESMode");
+    BuildAudioLists(tabAudio, { kSamplingFreqList, kBitRateList });
+    cbAudioInputPort = LabelledControl<QComboBox>(tabAudio, lblAudioInputPort, "lblAudioInputPort", "cbAudioInputPort");
+    BuildAudioLists(tabAudio, { kLayerList, kEsModeList });
     const std::pair<QLabel*, QComboBox*> audio[] = {
         { lblAudioSamplingFreq, cbAudioSamplingFreq }, { lblAudioBitRate, cbAudioBitRate },
         { lblAudioInputPort, cbAudioInputPort }, { lblAudioLayer, cbAudioLayer }, { lblAudioESMode, cbAudioESMode } };
-    for (const auto& [label, list] : audio) {
-        label->setBuddy(list);
+    for (const auto& [label, list] : audio)
         AddRow(tabAudio, label, list);
-    }
 
-    lblprovider_name = Named(new QLabel(tabSystem), "lblprovider_name");
-    edtprovider_name = Named(new QLineEdit(tabSystem), "edtprovider_name");
-    lblprogram_name = Named(new QLabel(tabSystem), "lblprogram_name");
-    edtprogram_name = Named(new QLineEdit(tabSystem), "edtprogram_name");
-    lblPMTPID = Named(new QLabel(tabSystem), "lblPMTPID");
-    edtPMTPID = Named(new QLineEdit(tabSystem), "edtPMTPID");
-    lblVideoPID = Named(new QLabel(tabSystem), "lblVideoPID");
-    edtVideoPID = Named(new QLineEdit(tabSystem), "edtVideoPID");
-    lblAudioPID = Named(new QLabel(tabSystem), "lblAudioPID");
-    edtAudioPID = Named(new QLineEdit(tabSystem), "edtAudioPID");
-    lblPCRPID = Named(new QLabel(tabSystem), "lblPCRPID");
-    edtPCRPID = Named(new QLineEdit(tabSystem), "edtPCRPID");
+    BuildStreamEdits(tabSystem, { kProviderNameEdit, kProgramNameEdit, kPmtPidEdit, kVideoPidEdit, kAudioPidEdit,
+                                  kPcrPidEdit });
     const std::pair<QLabel*, QLineEdit*> system[] = {
         { lblprovider_name, edtprovider_name }, { lblprogram_name, edtprogram_name }, { lblPMTPID, edtPMTPID },
         { lblVideoPID, edtVideoPID }, { lblAudioPID, edtAudioPID }, { lblPCRPID, edtPCRPID } };
-    for (const auto& [label, edit] : system) {
-        label->setBuddy(edit);
+    for (const auto& [label, edit] : system)
         AddRow(tabSystem, label, edit);
-    }
 
     auto* frame = new QGridLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
@@ -127,26 +75,11 @@ void TfmH264Ch::SetStartState(std::span<const char* const> disabled, std::span<c
             control->setVisible(false);
 }
 
-std::array<QWidget*, 8> TfmH264Ch::PictureControls() const
-{
-    return { lblVideoBrightness, lblVideoContrast, lblVideoSaturation, lblVideoHue,
-             pnlVideoBrightness, pnlVideoContrast, pnlVideoSaturation, pnlVideoHue };
-}
-
-void TfmH264Ch::SetChannelPageImages(const QList<QIcon>& images)
-{
-    const std::pair<QWidget*, int> tabs[] = { { tabVideo, 10 }, { tabAudio, 11 }, { tabSystem, 12 } };
-    for (const auto& [tab, image] : tabs)
-        if (image < images.size())
-            pgcParam->setTabIcon(pgcParam->indexOf(tab), images[image]);
-}
+void TfmH264Ch::SetChannelPageImages(const QList<QIcon>& images) { ShowTabImages(images); }
 
 void TfmH264Ch::InitCore()
 {
-    pgcParam->setTabText(pgcParam->indexOf(tabVideo), UiTextTable[UT_VideoParameters]);
-    pgcParam->setTabText(pgcParam->indexOf(tabAudio), UiTextTable[UT_AudioParameters]);
-    pgcParam->setTabText(pgcParam->indexOf(tabSystem), UiTextTable[UT_SystemParameters]);
-    pgcParam->setCurrentWidget(tabVideo);
+    ShowTabCaptions();
     lblVideoPID->setText(UiTextTable[m_tables.VideoPidCaption]);
     lblAudioPID->setText(UiTextTable[m_tables.AudioPidCaption]);
     lblPCRPID->setText(UiTextTable[m_tables.PcrPidCaption]);
@@ -162,10 +95,7 @@ void TfmH264Ch::InitCore()
     lblAudioBitRate->setText(UiTextTable[UT_AudioBitrate]);
     lblAudioLayer->setText(UiTextTable[UT_AudioLayer]);
     lblAudioInputPort->setText(UiTextTable[UT_AudioInputInterface]);
-    lblVideoBrightness->setText(UiTextTable[UT_Brightness]);
-    lblVideoContrast->setText(UiTextTable[UT_Contrast]);
-    lblVideoSaturation->setText(UiTextTable[UT_Saturation]);
-    lblVideoHue->setText(UiTextTable[UT_Hue]);
+    ShowPictureCaptions();
     lblprovider_name->setText(UiTextTable[UT_ProviderName]);
     lblprogram_name->setText(UiTextTable[UT_ProgramName]);
 
@@ -179,36 +109,21 @@ void TfmH264Ch::InitCore()
     FillAndChooseFirst(cbAudioLayer, kH264AudioLayers);
     FillAndChooseFirst(cbAudioESMode, kH264AudioEsModes);
 
-    scbVideoBrightness =
-        MakeSlider(pnlVideoBrightness, "scbVideoBrightness", 0, kH264VideoLevelMax, lblVideoBrightness);
-    scbVideoContrast = MakeSlider(pnlVideoContrast, "scbVideoContrast", 0, kH264VideoLevelMax, lblVideoContrast);
-    scbVideoSaturation =
-        MakeSlider(pnlVideoSaturation, "scbVideoSaturation", 0, kH264VideoLevelMax, lblVideoSaturation);
-    scbVideoHue = MakeSlider(pnlVideoHue, "scbVideoHue", kH264HueMin, kH264HueMax, lblVideoHue);
+    MakePictureSliders(kH264VideoLevelMax, kH264HueMin, kH264HueMax);
     scbVideo_stream =
         MakeSlider(pnlVideo_stream, m_tables.VideoBitRateSlider, 0, kH264VideoBitRateMax, lblVideo_stream);
 }
 
 void TfmH264Ch::CoreToControls(const H264ChCore& core)
 {
-    edtAudioPID->setText(HexFieldText(core.AudioPid));
-    edtPCRPID->setText(HexFieldText(core.PcrPid));
-    edtPMTPID->setText(HexFieldText(core.PmtPid));
-    edtVideoPID->setText(HexFieldText(core.VideoPid));
-    edtprogram_name->setText(NameFieldText(core.ProgramName));
-    edtprovider_name->setText(NameFieldText(core.ProviderName));
-    ShowCode(cbAudioBitRate, int(core.AudioBitRate));
-    ShowCode(cbAudioESMode, int(core.AudioEsMode));
+    ShowStreamIds(core.PmtPid, core.VideoPid, core.AudioPid, core.PcrPid, core.ProviderName, core.ProgramName);
+    ShowAudioCodes(core.AudioBitRate, core.AudioEsMode, core.AudioLayer, core.AudioSamplingFreq);
     ShowCode(cbAudioInputPort, int(core.AudioInputPort));
-    ShowCode(cbAudioLayer, int(core.AudioLayer));
-    ShowCode(cbAudioSamplingFreq, int(core.AudioSamplingFreq));
     ShowCode(rgBitrateCtrlMode, int(core.BitrateCtrlMode));
     ShowCode(rgResolution, int(core.Resolution));
     ShowCode(rgVideoFieldMode, int(core.VideoFieldMode));
-    ShowPosition(scbVideoBrightness, core.Brightness);
-    ShowPosition(scbVideoContrast, core.Contrast);
-    ShowPosition(scbVideoSaturation, core.Saturation);
-    scbVideoHue->SetPosition(int(int8_t(core.Hue)));
+    ShowPictureLevels(core.Brightness, core.Contrast, core.Saturation);
+    ShowHueByte(core.Hue);
     ShowPosition(scbVideo_stream, core.VideoBitRate);
 }
 
@@ -220,26 +135,20 @@ bool TfmH264Ch::ControlsToCore(H264ChCore& core)
     for (size_t i = 0; i < std::size(pidEdits); ++i)
         if (!ReadHexField(page, pidEdits[i], kH264PidMax, &pid[i]))
             return false;
-    if (!StoreNameField(page, edtprogram_name, core.ProgramName)
-        || !StoreNameField(page, edtprovider_name, core.ProviderName))
+    if (!StoreNames(page, core.ProviderName, core.ProgramName))
         return false;
     core.AudioPid = uint16_t(pid[0]);
     core.PcrPid = uint16_t(pid[1]);
     core.PmtPid = uint16_t(pid[2]);
     core.VideoPid = uint16_t(pid[3]);
-    core.AudioBitRate = uint32_t(ChosenCode(cbAudioBitRate, int(core.AudioBitRate)));
-    core.AudioEsMode = uint32_t(ChosenCode(cbAudioESMode, int(core.AudioEsMode)));
+    ChosenAudioCodes(core.AudioBitRate, core.AudioEsMode, core.AudioLayer, core.AudioSamplingFreq);
     core.AudioInputPort = uint32_t(ChosenCode(cbAudioInputPort, int(core.AudioInputPort)));
-    core.AudioLayer = uint32_t(ChosenCode(cbAudioLayer, int(core.AudioLayer)));
-    core.AudioSamplingFreq = uint32_t(ChosenCode(cbAudioSamplingFreq, int(core.AudioSamplingFreq)));
     core.BitrateCtrlMode = uint32_t(ChosenCode(rgBitrateCtrlMode, int(core.BitrateCtrlMode)));
     core.Resolution = uint32_t(ChosenCode(rgResolution, int(core.Resolution)));
     core.VideoFieldMode = uint32_t(ChosenCode(rgVideoFieldMode, int(core.VideoFieldMode)));
     core.VideoInputMode = uint32_t(ChosenCode(rgVideoInputMode, int(core.VideoInputMode)));
-    core.Brightness = uint8_t(PositionOf(scbVideoBrightness));
-    core.Contrast = uint8_t(PositionOf(scbVideoContrast));
-    core.Saturation = uint8_t(PositionOf(scbVideoSaturation));
-    core.Hue = uint8_t(int8_t(scbVideoHue->GetPosition()));
+    PictureLevelsInto(core.Brightness, core.Contrast, core.Saturation);
+    core.Hue = HueByte();
     core.VideoBitRate = PositionOf(scbVideo_stream);
     return true;
 }

@@ -5,23 +5,18 @@
 // adds its own fields and its input dependencies. A plain frame: it never talks to the
 // device.
 #include "Partial/D66/D66Record.h"
+#include "Partial/IpEncoder/EncoderPanels.h"
 #include "z/uitext.h"
 
 #include <QFrame>
 
-#include <array>
 #include <span>
 
 #include <QIcon>
 #include <QList>
 
 class QComboBox;
-class QGridLayout;
 class QLabel;
-class QLineEdit;
-class QTabWidget;
-class TExtrScrollBar;
-class TRadioGroup;
 
 // The lists of one twin, text shown and code on the wire.
 struct H264ChTables {
@@ -39,7 +34,11 @@ struct H264ChTables {
     UiTextId PcrPidCaption;
 };
 
-class TfmH264Ch : public QFrame {
+class TfmH264Ch : public QFrame,
+                  public TEncoderTabs,
+                  public TVideoTabControls,
+                  public TAudioLists,
+                  public TStreamEdits {
     Q_OBJECT
 
 public:
@@ -48,60 +47,12 @@ public:
     // The tab images of the owning page's list (video 10, audio 11, system 12).
     void SetChannelPageImages(const QList<QIcon>& images);
 
-    QTabWidget* pgcParam;
-    QWidget* tabVideo;
-    QWidget* tabAudio;
-    QWidget* tabSystem;
-
-    TRadioGroup* rgVideoInputMode;
-    TRadioGroup* rgVideoFieldMode;
-    TRadioGroup* rgResolution;
-    TRadioGroup* rgBitrateCtrlMode;
-    QLabel* lblVideoBrightness;
-    QWidget* pnlVideoBrightness;
-    QLabel* lblVideoContrast;
-    QWidget* pnlVideoContrast;
-    QLabel* lblVideoSaturation;
-    QWidget* pnlVideoSaturation;
-    QLabel* lblVideoHue;
-    QWidget* pnlVideoHue;
-    QLabel* lblVideo_stream;
-    QWidget* pnlVideo_stream;
-
-    QLabel* lblAudioSamplingFreq;
-    QComboBox* cbAudioSamplingFreq;
-    QLabel* lblAudioBitRate;
-    QComboBox* cbAudioBitRate;
     QLabel* lblAudioInputPort;
     QComboBox* cbAudioInputPort;
-    QLabel* lblAudioLayer;
-    QComboBox* cbAudioLayer;
-    QLabel* lblAudioESMode;
-    QComboBox* cbAudioESMode;
-
-    QLabel* lblprovider_name;
-    QLineEdit* edtprovider_name;
-    QLabel* lblprogram_name;
-    QLineEdit* edtprogram_name;
-    QLabel* lblPMTPID;
-    QLineEdit* edtPMTPID;
-    QLabel* lblVideoPID;
-    QLineEdit* edtVideoPID;
-    QLabel* lblAudioPID;
-    QLineEdit* edtAudioPID;
-    QLabel* lblPCRPID;
-    QLineEdit* edtPCRPID;
-
-    // Made by InitCore, one in each panel of the same suffix (the video bit rate in
-    // pnlVideo_stream under the twin's slider name).
-    TExtrScrollBar* scbVideoBrightness = nullptr;
-    TExtrScrollBar* scbVideoContrast = nullptr;
-    TExtrScrollBar* scbVideoSaturation = nullptr;
-    TExtrScrollBar* scbVideoHue = nullptr;
-    TExtrScrollBar* scbVideo_stream = nullptr;
 
 protected:
-    // Captions, the lists and groups filled with their first entry chosen, the sliders.
+    // Captions, the lists and groups filled with their first entry chosen, the sliders (the
+    // video bit rate's under the twin's slider name).
     void InitCore();
     // Codes the lists do not hold show no entry and stay in the record.
     void CoreToControls(const H264ChCore& core);
@@ -113,7 +64,7 @@ protected:
     // The twin's controls disabled and hidden at creation, by name (empty entries end).
     void SetStartState(std::span<const char* const> disabled, std::span<const char* const> hidden);
     // The labels and panels of the four picture sliders.
-    std::array<QWidget*, 8> PictureControls() const;
+    using TPictureSliders::PictureControls;
 
     const H264ChTables& m_tables;
 };

@@ -55,15 +55,6 @@ namespace {
 constexpr uint32_t kField16Max = 0xFFFF;
 constexpr uint32_t kField32Max = std::numeric_limits<uint32_t>::max();
 
-template <typename Control>
-Control* Labelled(QWidget* parent, QLabel*& label, const char* labelName, const char* controlName)
-{
-    label = Named(new QLabel(parent), labelName);
-    auto* control = Named(new Control(parent), controlName);
-    label->setBuddy(control);
-    return control;
-}
-
 void AddRows(QGridLayout* grid, std::initializer_list<std::pair<QLabel*, QWidget*>> rows)
 {
     int row = grid->rowCount();
@@ -87,14 +78,8 @@ TfmHigh_definition_encoder::TfmHigh_definition_encoder(QWidget* owner, const THd
     setObjectName(model.TwoIpOutputs ? QStringLiteral("fmD77") : QStringLiteral("fmHigh_definition_encoder"));
     DevType = model.Layout->Type;
 
-    pgcParam = Named(new QTabWidget(this), "pgcParam");
+    BuildTabs(this);
     pgcParam->setDocumentMode(true);
-    tabVideo = Named(new QWidget, "tabVideo");
-    tabAudio = Named(new QWidget, "tabAudio");
-    tabSystem = Named(new QWidget, "tabSystem");
-    pgcParam->addTab(tabVideo, QString());
-    pgcParam->addTab(tabAudio, QString());
-    pgcParam->addTab(tabSystem, QString());
     BuildVideoTab();
     BuildAudioTab();
     BuildSystemTab();
@@ -123,28 +108,15 @@ TfmHigh_definition_encoder::TfmHigh_definition_encoder(QWidget* owner, const THd
 
 void TfmHigh_definition_encoder::BuildVideoTab()
 {
-    rgVideoInputMode = Named(new TRadioGroup(tabVideo), "rgVideoInputMode");
-    rgVideoFieldMode = Named(new TRadioGroup(tabVideo), "rgVideoFieldMode");
-    rgResolution = Named(new TRadioGroup(tabVideo), "rgResolution");
-    rgBitrateCtrlMode = Named(new TRadioGroup(tabVideo), "rgBitrateCtrlMode");
-    lblVideoBrightness = Named(new QLabel(tabVideo), "lblVideoBrightness");
-    pnlVideoBrightness = SliderPanel(tabVideo, "pnlVideoBrightness");
-    lblVideoContrast = Named(new QLabel(tabVideo), "lblVideoContrast");
-    pnlVideoContrast = SliderPanel(tabVideo, "pnlVideoContrast");
-    lblVideoSaturation = Named(new QLabel(tabVideo), "lblVideoSaturation");
-    pnlVideoSaturation = SliderPanel(tabVideo, "pnlVideoSaturation");
-    lblVideoHue = Named(new QLabel(tabVideo), "lblVideoHue");
-    pnlVideoHue = SliderPanel(tabVideo, "pnlVideoHue");
-    lblVideo_stream = Named(new QLabel(tabVideo), "lblVideo_stream");
-    pnlVideo_stream = SliderPanel(tabVideo, "pnlVideo_stream");
+    BuildVideoControls(tabVideo);
 
     auto* groups = new QHBoxLayout;
-    for (TRadioGroup* group : { rgVideoInputMode, rgVideoFieldMode, rgResolution, rgBitrateCtrlMode })
+    for (TRadioGroup* group : ModeGroups())
         groups->addWidget(group);
     auto* sliders = new QGridLayout;
-    AddRows(sliders, { { lblVideoBrightness, pnlVideoBrightness }, { lblVideoContrast, pnlVideoContrast },
-                       { lblVideoSaturation, pnlVideoSaturation }, { lblVideoHue, pnlVideoHue },
-                       { lblVideo_stream, pnlVideo_stream } });
+    for (const auto& [label, panel] : PictureRows())
+        AddRows(sliders, { { label, panel } });
+    AddRows(sliders, { { lblVideo_stream, pnlVideo_stream } });
     auto* tab = new QVBoxLayout(tabVideo);
     tab->addLayout(groups);
     tab->addLayout(sliders);
@@ -153,12 +125,8 @@ void TfmHigh_definition_encoder::BuildVideoTab()
 
 void TfmHigh_definition_encoder::BuildAudioTab()
 {
-    cbAudioInputPort = Labelled<QComboBox>(tabAudio, lblAudioInputPort, "lblAudioInputPort", "cbAudioInputPort");
-    cbAudioBitRate = Labelled<QComboBox>(tabAudio, lblAudioBitRate, "lblAudioBitRate", "cbAudioBitRate");
-    cbAudioSamplingFreq =
-        Labelled<QComboBox>(tabAudio, lblAudioSamplingFreq, "lblAudioSamplingFreq", "cbAudioSamplingFreq");
-    cbAudioESMode = Labelled<QComboBox>(tabAudio, lblAudioESMode, "lblAudioESMode", "cbAudioESMode");
-    cbAudioLayer = Labelled<QComboBox>(tabAudio, lblAudioLayer, "lblAudioLayer", "cbAudioLayer");
+    cbAudioInputPort = LabelledControl<QComboBox>(tabAudio, lblAudioInputPort, "lblAudioInputPort", "cbAudioInputPort");
+    BuildAudioLists(tabAudio, { kBitRateList, kSamplingFreqList, kEsModeList, kLayerList });
     for (QWidget* w : std::initializer_list<QWidget*> { cbAudioESMode, lblAudioESMode, cbAudioLayer, lblAudioLayer })
         w->setEnabled(false);
     lblAudio_gain = Named(new QLabel(tabAudio), "lblAudio_gain");
@@ -176,19 +144,15 @@ void TfmHigh_definition_encoder::BuildAudioTab()
 void TfmHigh_definition_encoder::BuildSystemTab()
 {
     QWidget* s = tabSystem;
-    edtPMTPID = Labelled<QLineEdit>(s, lblPMTPID, "lblPMTPID", "edtPMTPID");
-    edtVideoPID = Labelled<QLineEdit>(s, lblVideoPID, "lblVideoPID", "edtVideoPID");
-    edtAudioPID = Labelled<QLineEdit>(s, lblAudioPID, "lblAudioPID", "edtAudioPID");
-    edtPCRPID = Labelled<QLineEdit>(s, lblPCRPID, "lblPCRPID", "edtPCRPID");
-    edtTrans_stream_id = Labelled<QLineEdit>(s, lblTrans_stream_id, "lblTrans_stream_id", "edtTrans_stream_id");
+    BuildStreamEdits(s, { kPmtPidEdit, kVideoPidEdit, kAudioPidEdit, kPcrPidEdit });
+    edtTrans_stream_id = LabelledControl<QLineEdit>(s, lblTrans_stream_id, "lblTrans_stream_id", "edtTrans_stream_id");
     if (m_model.TwoIpOutputs)
-        edtOrg_network_id = Labelled<QLineEdit>(s, lblOrg_network_id, "lblorg_network_id", "edtorg_network_id");
+        edtOrg_network_id = LabelledControl<QLineEdit>(s, lblOrg_network_id, "lblorg_network_id", "edtorg_network_id");
     else
-        edtOrg_network_id = Labelled<QLineEdit>(s, lblOrg_network_id, "lblOrg_network_id", "edtOrg_network_id");
-    edtPrg_number = Labelled<QLineEdit>(s, lblPrg_number, "lblPrg_number", "edtPrg_number");
-    edtprovider_name = Labelled<QLineEdit>(s, lblprovider_name, "lblprovider_name", "edtprovider_name");
-    edtprogram_name = Labelled<QLineEdit>(s, lblprogram_name, "lblprogram_name", "edtprogram_name");
-    CsedtTTL = Labelled<QSpinBox>(s, lblTTL, "lblTTL", "CsedtTTL");
+        edtOrg_network_id = LabelledControl<QLineEdit>(s, lblOrg_network_id, "lblOrg_network_id", "edtOrg_network_id");
+    edtPrg_number = LabelledControl<QLineEdit>(s, lblPrg_number, "lblPrg_number", "edtPrg_number");
+    BuildStreamEdits(s, { kProviderNameEdit, kProgramNameEdit });
+    CsedtTTL = LabelledControl<QSpinBox>(s, lblTTL, "lblTTL", "CsedtTTL");
     CsedtTTL->setRange(0, 255);
     lblTTL->setText(QStringLiteral("IP TTL"));
     lblOutput_stream = Named(new QLabel(s), "lblOutput_stream");
@@ -229,7 +193,7 @@ void TfmHigh_definition_encoder::BuildSystemTab()
     } else {
         lblIp = Named(new QLabel(QStringLiteral("IP"), s), "lblIp");
         pnlIp = Named(new QWidget(s), "pnlIp");
-        edtPort = Labelled<QLineEdit>(s, lblPort, "lblPort", "edtPort");
+        edtPort = LabelledControl<QLineEdit>(s, lblPort, "lblPort", "edtPort");
         AddRows(grid, { { lblIp, pnlIp }, { lblPort, edtPort } });
         chkOut_Enable = Named(new QCheckBox(GroupBox1), "chkOut_Enable");
         chkEnableInsertNIT = Named(new QCheckBox(GroupBox1), "chkEnableInsertNIT");
@@ -296,10 +260,7 @@ void TfmHigh_definition_encoder::InitFrame()
     FillAndChooseFirst(rgVideoFieldMode, kHdFieldModes);
     FillAndChooseFirst(rgVideoInputMode, kHdVideoInputs);
 
-    scbVideoBrightness = MakeSlider(pnlVideoBrightness, "scbVideoBrightness", 0, kHdPictureMax, lblVideoBrightness);
-    scbVideoContrast = MakeSlider(pnlVideoContrast, "scbVideoContrast", 0, kHdPictureMax, lblVideoContrast);
-    scbVideoSaturation = MakeSlider(pnlVideoSaturation, "scbVideoSaturation", 0, kHdPictureMax, lblVideoSaturation);
-    scbVideoHue = MakeSlider(pnlVideoHue, "scbVideoHue", -128, 127, lblVideoHue);
+    MakePictureSliders(kHdPictureMax, -128, 127);
     scbAudio_gain = MakeSlider(pnlAudio_gain, "scbAudio_gain", kHdGainMin, kHdGainMax, lblAudio_gain);
     scbOutput_stream = MakeSlider(pnlOutput_stream, "scbOutput_stream", 0, kHdOutputBitRateMax, lblOutput_stream);
     scbVideo_stream = MakeSlider(pnlVideo_stream, "scbVideo_stream", 0, kHdVideoBitRateMax, lblVideo_stream);
@@ -317,11 +278,8 @@ void TfmHigh_definition_encoder::FactorySetting() { btnGetClick(); }
 
 void TfmHigh_definition_encoder::SetImages(const TImageList* images)
 {
-    if (!images)
-        return;
-    for (int tab = 0; tab < 3; ++tab)
-        if (10 + tab < images->size())
-            pgcParam->setTabIcon(tab, images->at(10 + tab));
+    if (images)
+        ShowTabImages(*images);
 }
 
 void TfmHigh_definition_encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }
@@ -430,9 +388,7 @@ void TfmHigh_definition_encoder::cbAudioInputPortClick() { ApplyVideoInputRules(
 
 void TfmHigh_definition_encoder::SetVideoAdjustEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*> { lblVideoBrightness, lblVideoContrast, lblVideoSaturation,
-                                                        lblVideoHue, pnlVideoBrightness, pnlVideoContrast,
-                                                        pnlVideoSaturation, pnlVideoHue })
+    for (QWidget* w : PictureControls())
         w->setEnabled(enabled);
 }
 
@@ -511,13 +467,8 @@ void TfmHigh_definition_encoder::ApplyVideoInputRules()
 void TfmHigh_definition_encoder::RecordToControls()
 {
     const HdEncoderParams& p = m_params;
-    edtPMTPID->setText(HexFieldText(p.PmtPid));
-    edtVideoPID->setText(HexFieldText(p.VideoPid));
-    edtAudioPID->setText(HexFieldText(p.AudioPid));
-    edtPCRPID->setText(HexFieldText(p.PcrPid));
+    ShowStreamIds(p.PmtPid, p.VideoPid, p.AudioPid, p.PcrPid, p.ProviderName, p.ProgramName);
     edtTrans_stream_id->setText(HexFieldText(p.TsId));
-    edtprovider_name->setText(NameFieldText(p.ProviderName));
-    edtprogram_name->setText(NameFieldText(p.ProgramName));
     if (!m_model.TwoIpOutputs) {
         edtOrg_network_id->setText(HexFieldText(p.OrgNetworkId));
         edtPort->setText(QString::number(p.Port));
@@ -525,10 +476,7 @@ void TfmHigh_definition_encoder::RecordToControls()
     }
 
     // A code no item carries shows no item; ControlsToRecord then sends it back as read.
-    ShowCode(cbAudioBitRate, int(p.AudioBitRate));
-    ShowCode(cbAudioESMode, int(p.AudioESMode));
-    ShowCode(cbAudioLayer, int(p.AudioLayer));
-    ShowCode(cbAudioSamplingFreq, int(p.AudioSamplingFreq));
+    ShowAudioCodes(p.AudioBitRate, p.AudioESMode, p.AudioLayer, p.AudioSamplingFreq);
     ShowCode(rgBitrateCtrlMode, int(p.BitrateCtrl));
     ShowCode(rgResolution, int(p.Resolution));
     ShowCode(rgVideoFieldMode, int(p.VideoFieldMode));
@@ -545,10 +493,8 @@ void TfmHigh_definition_encoder::RecordToControls()
         ipEdit->SetIP(p.IpAddress);
     }
 
-    ShowPosition(scbVideoBrightness, p.Brightness);
-    ShowPosition(scbVideoContrast, p.Contrast);
-    ShowPosition(scbVideoSaturation, p.Saturation);
-    scbVideoHue->SetPosition(int8_t(p.Hue));
+    ShowPictureLevels(p.Brightness, p.Contrast, p.Saturation);
+    ShowHueByte(p.Hue);
     ShowPosition(scbOutput_stream, p.OutputBitRate);
     ShowPosition(scbVideo_stream, p.VideoBitRate);
     scbAudio_gain->SetPosition(m_gain.value);
@@ -606,7 +552,7 @@ bool TfmHigh_definition_encoder::ControlsToRecord()
             return false;
         p.PrgNumber = uint16_t(wide);
     }
-    if (!StoreNameField(this, edtprogram_name, p.ProgramName) || !StoreNameField(this, edtprovider_name, p.ProviderName))
+    if (!StoreNames(this, p.ProviderName, p.ProgramName))
         return false;
     if (!hex16(edtTrans_stream_id, p.TsId) || !hex16(edtVideoPID, p.VideoPid))
         return false;
@@ -623,11 +569,8 @@ bool TfmHigh_definition_encoder::ControlsToRecord()
 
     // A list showing no item keeps the code as read: only the operator's choice of an
     // item changes it.
-    p.AudioBitRate = uint32_t(ChosenCode(cbAudioBitRate, int(p.AudioBitRate)));
-    p.AudioESMode = uint32_t(ChosenCode(cbAudioESMode, int(p.AudioESMode)));
+    ChosenAudioCodes(p.AudioBitRate, p.AudioESMode, p.AudioLayer, p.AudioSamplingFreq);
     p.AudioInputPort = uint32_t(ChosenCode(cbAudioInputPort, int(p.AudioInputPort)));
-    p.AudioLayer = uint32_t(ChosenCode(cbAudioLayer, int(p.AudioLayer)));
-    p.AudioSamplingFreq = uint32_t(ChosenCode(cbAudioSamplingFreq, int(p.AudioSamplingFreq)));
     p.BitrateCtrl = uint32_t(ChosenCode(rgBitrateCtrlMode, int(p.BitrateCtrl)));
     p.Resolution = uint32_t(ChosenCode(rgResolution, int(p.Resolution)));
     p.VideoFieldMode = uint32_t(ChosenCode(rgVideoFieldMode, int(p.VideoFieldMode)));
@@ -638,10 +581,8 @@ bool TfmHigh_definition_encoder::ControlsToRecord()
             p.E1Out[i] = FlagField(chkChannelOut[i]->isChecked(), p.E1Out[i]);
         p.OutEnable = FlagField(chkOut_Enable->isChecked(), p.OutEnable);
     }
-    p.Brightness = uint8_t(SliderField(scbVideoBrightness, p.Brightness));
-    p.Contrast = uint8_t(SliderField(scbVideoContrast, p.Contrast));
-    p.Saturation = uint8_t(SliderField(scbVideoSaturation, p.Saturation));
-    p.Hue = uint8_t(int8_t(scbVideoHue->GetPosition()));
+    ChangedPictureLevelsInto(p.Brightness, p.Contrast, p.Saturation);
+    p.Hue = HueByte();
     p.OutputBitRate = uint32_t(SliderField(scbOutput_stream, p.OutputBitRate));
     p.VideoBitRate = uint32_t(SliderField(scbVideo_stream, p.VideoBitRate));
 

@@ -9,6 +9,7 @@
 // pages poll nothing; the operator reads the device with Get.
 #include "DEVFRAME/DevFrame.h"
 #include "Partial/HdEncoder/HdEncoderRecord.h"
+#include "Partial/IpEncoder/EncoderPanels.h"
 
 #include <array>
 
@@ -20,7 +21,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QTabWidget;
 class TExtrScrollBar;
 class TIPEdit;
 class TRadioGroup;
@@ -45,7 +45,11 @@ struct THdEncoderModel {
 extern const THdEncoderModel kHdEncoderModel;
 extern const THdEncoderModel kD77Model;
 
-class TfmHigh_definition_encoder : public TfmDev {
+class TfmHigh_definition_encoder : public TfmDev,
+                                   public TEncoderTabs,
+                                   public TVideoTabControls,
+                                   public TAudioLists,
+                                   public TStreamEdits {
     Q_OBJECT
 
 public:
@@ -80,47 +84,11 @@ public:
 
     const THdEncoderModel& Model() const { return m_model; }
 
-    QTabWidget* pgcParam;
-    QWidget* tabVideo;
-    QWidget* tabAudio;
-    QWidget* tabSystem;
-
-    TRadioGroup* rgVideoInputMode;
-    TRadioGroup* rgVideoFieldMode;
-    TRadioGroup* rgResolution;
-    TRadioGroup* rgBitrateCtrlMode;
-    QLabel* lblVideoBrightness;
-    QWidget* pnlVideoBrightness;
-    QLabel* lblVideoContrast;
-    QWidget* pnlVideoContrast;
-    QLabel* lblVideoSaturation;
-    QWidget* pnlVideoSaturation;
-    QLabel* lblVideoHue;
-    QWidget* pnlVideoHue;
-    QLabel* lblVideo_stream;
-    QWidget* pnlVideo_stream;
-
     QLabel* lblAudioInputPort;
     QComboBox* cbAudioInputPort;
-    QLabel* lblAudioBitRate;
-    QComboBox* cbAudioBitRate;
-    QLabel* lblAudioSamplingFreq;
-    QComboBox* cbAudioSamplingFreq;
-    QLabel* lblAudioESMode;
-    QComboBox* cbAudioESMode;
-    QLabel* lblAudioLayer;
-    QComboBox* cbAudioLayer;
     QLabel* lblAudio_gain;
     QWidget* pnlAudio_gain;
 
-    QLabel* lblPMTPID;
-    QLineEdit* edtPMTPID;
-    QLabel* lblVideoPID;
-    QLineEdit* edtVideoPID;
-    QLabel* lblAudioPID;
-    QLineEdit* edtAudioPID;
-    QLabel* lblPCRPID;
-    QLineEdit* edtPCRPID;
     QLabel* lblTrans_stream_id;
     QLineEdit* edtTrans_stream_id;
     // HD encoder: lblOrg_network_id / edtOrg_network_id; the two-output encoder has them
@@ -129,10 +97,6 @@ public:
     QLineEdit* edtOrg_network_id;
     QLabel* lblPrg_number;
     QLineEdit* edtPrg_number;
-    QLabel* lblprovider_name;
-    QLineEdit* edtprovider_name;
-    QLabel* lblprogram_name;
-    QLineEdit* edtprogram_name;
     QLabel* lblTTL;
     QSpinBox* CsedtTTL;
     QGroupBox* GroupBox1;
@@ -167,14 +131,9 @@ public:
     QPushButton* btnGet;
     QPushButton* btnSet;
 
-    // Made by InitFrame.
-    TExtrScrollBar* scbVideoBrightness = nullptr;
-    TExtrScrollBar* scbVideoContrast = nullptr;
-    TExtrScrollBar* scbVideoSaturation = nullptr;
-    TExtrScrollBar* scbVideoHue = nullptr;
+    // Made by InitFrame (the picture sliders too).
     TExtrScrollBar* scbAudio_gain = nullptr;
     TExtrScrollBar* scbOutput_stream = nullptr;
-    TExtrScrollBar* scbVideo_stream = nullptr;
 
 protected:
     TfmHigh_definition_encoder(QWidget* owner, const THdEncoderModel& model);

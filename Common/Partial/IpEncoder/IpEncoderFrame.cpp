@@ -26,6 +26,7 @@
 
 #include <limits>
 #include <utility>
+#include <vector>
 
 const TSpEncoderModel kIpEncoderModel = {
     &kIpEncoderLayout,
@@ -84,40 +85,23 @@ TfmIp_Encoder::TfmIp_Encoder(QWidget* owner, const TSpEncoderModel& model)
     // The page's own type code stays 0: the main window finds it by tree type.
 
     auto labelled = [this](QLabel*& label, const char* labelName, auto*& control, const char* controlName) {
-        label = Named(new QLabel(this), labelName);
         using Control = std::remove_pointer_t<std::remove_reference_t<decltype(control)>>;
-        control = Named(new Control(this), controlName);
-        label->setBuddy(control);
+        control = LabelledControl<Control>(this, label, labelName, controlName);
     };
-    labelled(lblVideoPID, "lblVideoPID", edtVideoPID, "edtVideoPID");
-    labelled(lblAudioPID, "lblAudioPID", edtAudioPID, "edtAudioPID");
-    labelled(lblPCRPID, "lblPCRPID", edtPCRPID, "edtPCRPID");
-    labelled(lblPMTPID, "lblPMTPID", edtPMTPID, "edtPMTPID");
+    BuildStreamEdits(this, { kVideoPidEdit, kAudioPidEdit, kPcrPidEdit, kPmtPidEdit });
     labelled(lblTrans_stream_id, "lblTrans_stream_id", edtTrans_stream_id, "edtTrans_stream_id");
     labelled(lblorg_network_id, "lblorg_network_id", edtorg_network_id, "edtorg_network_id");
     labelled(lblPrg_number, "lblPrg_number", edtPrg_number, "edtPrg_number");
     labelled(lblSystemBitRate, "lblSystemBitRate", edtSystemBitRate, "edtSystemBitRate");
     labelled(lblPort, "lblPort", edtPort, "edtPort");
-    labelled(lblprovider_name, "lblprovider_name", edtprovider_name, "edtprovider_name");
-    labelled(lblprogram_name, "lblprogram_name", edtprogram_name, "edtprogram_name");
+    BuildStreamEdits(this, { kProviderNameEdit, kProgramNameEdit });
     labelled(lblVideoFieldMode, "lblVideoFieldMode", cbVideoFieldMode, "cbVideoFieldMode");
     labelled(lblVideoInputMode, "lblVideoInputMode", cbVideoInputMode, "cbVideoInputMode");
     labelled(lblResolution, "lblResolution", cbResolution, "cbResolution");
-    labelled(lblAudioESMode, "lblAudioESMode", cbAudioESMode, "cbAudioESMode");
-    labelled(lblAudioSamplingFreq, "lblAudioSamplingFreq", cbAudioSamplingFreq, "cbAudioSamplingFreq");
-    labelled(lblAudioBitRate, "lblAudioBitRate", cbAudioBitRate, "cbAudioBitRate");
-    labelled(lblAudioLayer, "lblAudioLayer", cbAudioLayer, "cbAudioLayer");
+    BuildAudioLists(this, { kEsModeList, kSamplingFreqList, kBitRateList, kLayerList });
     labelled(lblAudioInputPort, "lblAudioInputPort", cbAudioInputPort, "cbAudioInputPort");
 
-    lblBitrateCtrlMode = Named(new QLabel(this), "lblBitrateCtrlMode");
-    Panel1 = Named(new QWidget(this), "Panel1");
-    rbCBR = Named(new QRadioButton(QStringLiteral("CBR"), Panel1), "rbCBR");
-    rbVBR = Named(new QRadioButton(QStringLiteral("VBR"), Panel1), "rbVBR");
-    rbCBR->setChecked(true);
-    auto* rates = new QHBoxLayout(Panel1);
-    rates->setContentsMargins(0, 0, 0, 0);
-    rates->addWidget(rbCBR);
-    rates->addWidget(rbVBR);
+    BuildRateModeButtons(this, false);
 
     gbE1Out = Named(new QGroupBox(this), "gbE1Out");
     chkChannel1Out = Named(new QCheckBox(gbE1Out), "chkChannel1Out");
@@ -140,14 +124,7 @@ TfmIp_Encoder::TfmIp_Encoder(QWidget* owner, const TSpEncoderModel& model)
 
     lblIp = Named(new QLabel(QStringLiteral("IP"), this), "lblIp");
     pnlIp = Named(new QWidget(this), "pnlIp");
-    lblVideoBrightness = Named(new QLabel(this), "lblVideoBrightness");
-    pnlVideoBrightness = SliderPanel(this, "pnlVideoBrightness");
-    lblVideoContrast = Named(new QLabel(this), "lblVideoContrast");
-    pnlVideoContrast = SliderPanel(this, "pnlVideoContrast");
-    lblVideoSaturation = Named(new QLabel(this), "lblVideoSaturation");
-    pnlVideoSaturation = SliderPanel(this, "pnlVideoSaturation");
-    lblVideoHue = Named(new QLabel(this), "lblVideoHue");
-    pnlVideoHue = SliderPanel(this, "pnlVideoHue");
+    BuildPictureRows(this);
     lblOutput_stream = Named(new QLabel(this), "lblOutput_stream");
     pnlOutput_stream = SliderPanel(this, "pnlOutput_stream");
     if (!model.ShowsOutputStream) {
@@ -170,7 +147,8 @@ TfmIp_Encoder::TfmIp_Encoder(QWidget* owner, const TSpEncoderModel& model)
     btnSet = Named(new QPushButton(this), "btnSet");
 
     auto* grid = new QGridLayout;
-    const std::pair<QLabel*, QWidget*> rows[] = {
+    // Two label-control pairs a row, the picture sliders last.
+    std::vector<std::pair<QLabel*, QWidget*>> rows = {
         { lblVideoPID, edtVideoPID }, { lblVideoFieldMode, cbVideoFieldMode },
         { lblAudioPID, edtAudioPID }, { lblAudioESMode, cbAudioESMode },
         { lblPCRPID, edtPCRPID }, { lblAudioSamplingFreq, cbAudioSamplingFreq },
@@ -182,9 +160,9 @@ TfmIp_Encoder::TfmIp_Encoder(QWidget* owner, const TSpEncoderModel& model)
         { lblprogram_name, edtprogram_name }, { lblBitrateCtrlMode, Panel1 },
         { lblSystemBitRate, edtSystemBitRate }, { lblIp, pnlIp },
         { lblPort, edtPort }, { lblOutput_stream, pnlOutput_stream },
-        { lblVideoBrightness, pnlVideoBrightness }, { lblVideoContrast, pnlVideoContrast },
-        { lblVideoSaturation, pnlVideoSaturation }, { lblVideoHue, pnlVideoHue },
     };
+    for (const auto& row : PictureRows())
+        rows.push_back(row);
     int index = 0;
     for (const auto& [label, control] : rows) {
         const int row = index / 2;
@@ -238,12 +216,8 @@ void TfmIp_Encoder::InitFrame()
     FillAndChooseFirst(cbVideoFieldMode, kSpEncoderFieldModes);
     FillAndChooseFirst(cbVideoInputMode, m_model.VideoInputs);
 
-    scbVideoBrightness = MakeSlider(pnlVideoBrightness, "scbVideoBrightness", 0, 255, lblVideoBrightness);
-    scbVideoContrast = MakeSlider(pnlVideoContrast, "scbVideoContrast", 0, 255, lblVideoContrast);
-    scbVideoSaturation = MakeSlider(pnlVideoSaturation, "scbVideoSaturation", 0, 255, lblVideoSaturation);
     // Sign and magnitude end at -127: the byte has no -128.
-    scbVideoHue = MakeSlider(pnlVideoHue, "scbVideoHue", m_model.SignedHue ? kIpEncoderHueMin : 0,
-                             m_model.SignedHue ? 127 : 255, lblVideoHue);
+    MakePictureSliders(255, m_model.SignedHue ? kIpEncoderHueMin : 0, m_model.SignedHue ? 127 : 255);
     scbOutput_stream =
         MakeSlider(pnlOutput_stream, "scbOutput_stream", 0, kSpEncoderOutputBitRateMax, lblOutput_stream);
     if (m_model.HasGain) {
@@ -319,24 +293,16 @@ void TfmIp_Encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }
 void TfmIp_Encoder::RecordToControls()
 {
     const IpEncoderParams& p = m_params;
-    edtVideoPID->setText(HexFieldText(p.VideoPid));
-    edtAudioPID->setText(HexFieldText(p.AudioPid));
-    edtPCRPID->setText(HexFieldText(p.PcrPid));
-    edtPMTPID->setText(HexFieldText(p.PmtPid));
+    ShowStreamIds(p.PmtPid, p.VideoPid, p.AudioPid, p.PcrPid, p.ProviderName, p.ProgramName);
     edtorg_network_id->setText(HexFieldText(p.OrgNetworkId));
     edtTrans_stream_id->setText(HexFieldText(p.TsId));
     edtSystemBitRate->setText(QString::number(p.SystemBitRate));
     edtPort->setText(QString::number(p.Port));
     edtPrg_number->setText(QString::number(p.PrgNumber));
-    edtprovider_name->setText(NameFieldText(p.ProviderName));
-    edtprogram_name->setText(NameFieldText(p.ProgramName));
 
     // A code no item carries shows no item; ControlsToRecord then sends it back as read.
     ShowCode(cbVideoFieldMode, int(p.VideoFieldMode));
-    ShowCode(cbAudioESMode, int(p.AudioESMode));
-    ShowCode(cbAudioSamplingFreq, int(p.AudioSamplingFreq));
-    ShowCode(cbAudioBitRate, int(p.AudioBitRate));
-    ShowCode(cbAudioLayer, int(p.AudioLayer));
+    ShowAudioCodes(p.AudioBitRate, p.AudioESMode, p.AudioLayer, p.AudioSamplingFreq);
     ShowCode(cbResolution, int(p.Resolution));
     ShowCode(cbVideoInputMode, p.VideoInputMode);
     if (m_model.HasInputsAndE1) {
@@ -352,9 +318,7 @@ void TfmIp_Encoder::RecordToControls()
     (p.BitrateCtrl != 0 ? rbVBR : rbCBR)->setChecked(true);
     ipEdit->SetIP(p.IpAddress);
 
-    ShowPosition(scbVideoBrightness, p.Brightness);
-    ShowPosition(scbVideoContrast, p.Contrast);
-    ShowPosition(scbVideoSaturation, p.Saturation);
+    ShowPictureLevels(p.Brightness, p.Contrast, p.Saturation);
     if (m_model.SignedHue)
         scbVideoHue->SetPosition(IpEncoderHuePosition(p.Hue));
     else
@@ -385,7 +349,7 @@ bool TfmIp_Encoder::ControlsToRecord()
     if (!ReadDecimalField(this, edtPrg_number, kField16Max, &wide))
         return false;
     p.PrgNumber = uint16_t(wide);
-    if (!StoreNameField(this, edtprogram_name, p.ProgramName) || !StoreNameField(this, edtprovider_name, p.ProviderName))
+    if (!StoreNames(this, p.ProviderName, p.ProgramName))
         return false;
     if (!ReadDecimalField(this, edtSystemBitRate, kField32Max, &p.SystemBitRate))
         return false;
@@ -398,10 +362,7 @@ bool TfmIp_Encoder::ControlsToRecord()
 
     // A list showing no item keeps the code as read: only the operator's choice of an
     // item changes it.
-    p.AudioBitRate = uint32_t(ChosenCode(cbAudioBitRate, int(p.AudioBitRate)));
-    p.AudioESMode = uint32_t(ChosenCode(cbAudioESMode, int(p.AudioESMode)));
-    p.AudioLayer = uint32_t(ChosenCode(cbAudioLayer, int(p.AudioLayer)));
-    p.AudioSamplingFreq = uint32_t(ChosenCode(cbAudioSamplingFreq, int(p.AudioSamplingFreq)));
+    ChosenAudioCodes(p.AudioBitRate, p.AudioESMode, p.AudioLayer, p.AudioSamplingFreq);
     p.BitrateCtrl = uint8_t(FlagField(rbVBR->isChecked(), p.BitrateCtrl));
     p.Resolution = uint32_t(ChosenCode(cbResolution, int(p.Resolution)));
     p.VideoFieldMode = uint32_t(ChosenCode(cbVideoFieldMode, int(p.VideoFieldMode)));
@@ -419,9 +380,7 @@ bool TfmIp_Encoder::ControlsToRecord()
         p.InsertNit = uint8_t(FlagField(chkEnableInsertNIT->isChecked(), p.InsertNit));
     }
     p.OutEnable = uint8_t(FlagField(chkOut_Enable->isChecked(), p.OutEnable));
-    p.Brightness = uint8_t(SliderField(scbVideoBrightness, p.Brightness));
-    p.Contrast = uint8_t(SliderField(scbVideoContrast, p.Contrast));
-    p.Saturation = uint8_t(SliderField(scbVideoSaturation, p.Saturation));
+    ChangedPictureLevelsInto(p.Brightness, p.Contrast, p.Saturation);
     if (m_model.SignedHue) {
         // A byte the slider still shows goes back as read (0x80, the negative zero, too).
         const int hue = scbVideoHue->GetPosition();

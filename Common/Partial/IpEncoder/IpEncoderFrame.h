@@ -6,6 +6,7 @@
 // audio gain travels apart from the record, at the page's own port. The pages poll
 // nothing; the operator reads the device with Get.
 #include "DEVFRAME/DevFrame.h"
+#include "Partial/IpEncoder/EncoderPanels.h"
 #include "Partial/IpEncoder/IpEncoderRecord.h"
 
 #include <span>
@@ -50,7 +51,11 @@ struct TSpEncoderModel {
 extern const TSpEncoderModel kIpEncoderModel;
 extern const TSpEncoderModel kSdiEncoderModel;
 
-class TfmIp_Encoder : public TfmDev {
+class TfmIp_Encoder : public TfmDev,
+                      public TPictureSliders,
+                      public TAudioLists,
+                      public TStreamEdits,
+                      public TRateModeButtons {
     Q_OBJECT
 
 public:
@@ -80,14 +85,6 @@ public:
 
     const TSpEncoderModel& Model() const { return m_model; }
 
-    QLabel* lblVideoPID;
-    QLineEdit* edtVideoPID;
-    QLabel* lblAudioPID;
-    QLineEdit* edtAudioPID;
-    QLabel* lblPCRPID;
-    QLineEdit* edtPCRPID;
-    QLabel* lblPMTPID;
-    QLineEdit* edtPMTPID;
     QLabel* lblTrans_stream_id;
     QLineEdit* edtTrans_stream_id;
     QLabel* lblorg_network_id;
@@ -98,30 +95,14 @@ public:
     QLineEdit* edtSystemBitRate;
     QLabel* lblPort;
     QLineEdit* edtPort;
-    QLabel* lblprovider_name;
-    QLineEdit* edtprovider_name;
-    QLabel* lblprogram_name;
-    QLineEdit* edtprogram_name;
     QLabel* lblVideoFieldMode;
     QComboBox* cbVideoFieldMode;
     QLabel* lblVideoInputMode;
     QComboBox* cbVideoInputMode;
     QLabel* lblResolution;
     QComboBox* cbResolution;
-    QLabel* lblAudioESMode;
-    QComboBox* cbAudioESMode;
-    QLabel* lblAudioSamplingFreq;
-    QComboBox* cbAudioSamplingFreq;
-    QLabel* lblAudioBitRate;
-    QComboBox* cbAudioBitRate;
-    QLabel* lblAudioLayer;
-    QComboBox* cbAudioLayer;
     QLabel* lblAudioInputPort;
     QComboBox* cbAudioInputPort;
-    QLabel* lblBitrateCtrlMode;
-    QWidget* Panel1;
-    QRadioButton* rbCBR;
-    QRadioButton* rbVBR;
     QGroupBox* gbE1Out;
     QCheckBox* chkChannel1Out;
     QCheckBox* chkChannel2Out;
@@ -134,14 +115,6 @@ public:
     QCheckBox* chkBroadcast;
     QLabel* lblIp;
     QWidget* pnlIp;
-    QLabel* lblVideoBrightness;
-    QWidget* pnlVideoBrightness;
-    QLabel* lblVideoContrast;
-    QWidget* pnlVideoContrast;
-    QLabel* lblVideoSaturation;
-    QWidget* pnlVideoSaturation;
-    QLabel* lblVideoHue;
-    QWidget* pnlVideoHue;
     QLabel* lblOutput_stream;
     QWidget* pnlOutput_stream;
     // IP encoder only (null on the SDI encoder's page).
@@ -151,12 +124,8 @@ public:
     QPushButton* btnGet;
     QPushButton* btnSet;
 
-    // Made by InitFrame.
+    // Made by InitFrame (the picture sliders too).
     TIPEdit* ipEdit = nullptr;
-    TExtrScrollBar* scbVideoBrightness = nullptr;
-    TExtrScrollBar* scbVideoContrast = nullptr;
-    TExtrScrollBar* scbVideoSaturation = nullptr;
-    TExtrScrollBar* scbVideoHue = nullptr;
     TExtrScrollBar* scbOutput_stream = nullptr;
     TExtrScrollBar* scbAudio_gain = nullptr;
 

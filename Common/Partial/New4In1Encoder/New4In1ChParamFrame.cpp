@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -20,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,7 +29,7 @@ QString HexText(uint32_t value)
 }
 
 // Rows of label and control on a tab, top to bottom.
-void LayOut(QWidget* tab, std::initializer_list<std::pair<QWidget*, QWidget*>> rows)
+void LayOut(QWidget* tab, const std::vector<std::pair<QWidget*, QWidget*>>& rows)
 {
     auto* grid = new QGridLayout(tab);
     int row = 0;
@@ -47,79 +47,32 @@ void LayOut(QWidget* tab, std::initializer_list<std::pair<QWidget*, QWidget*>> r
 TfmNew4In1ChParam::TfmNew4In1ChParam(QWidget* owner)
     : QFrame(owner)
 {
-    pgcParam = Named(new QTabWidget(this), "pgcParam");
-    tabVideo = Named(new QWidget, "tabVideo");
-    tabAudio = Named(new QWidget, "tabAudio");
-    tabSystem = Named(new QWidget, "tabSystem");
-    pgcParam->addTab(tabVideo, QString());
-    pgcParam->addTab(tabAudio, QString());
-    pgcParam->addTab(tabSystem, QString());
+    BuildTabs(this);
 
-    lblVideoFieldMode = Named(new QLabel(tabVideo), "lblVideoFieldMode");
-    cbVideoFieldMode = Named(new QComboBox(tabVideo), "cbVideoFieldMode");
+    cbVideoFieldMode = LabelledControl<QComboBox>(tabVideo, lblVideoFieldMode, "lblVideoFieldMode", "cbVideoFieldMode");
     chkBroadcast = Named(new QCheckBox(tabVideo), "chkBroadcast");
-    lblResolution = Named(new QLabel(tabVideo), "lblResolution");
-    cbResolution = Named(new QComboBox(tabVideo), "cbResolution");
-    lblBitrateCtrlMode = Named(new QLabel(tabVideo), "lblBitrateCtrlMode");
-    Panel1 = Named(new QWidget(tabVideo), "Panel1");
-    rbCBR = Named(new QRadioButton(QStringLiteral("CBR"), Panel1), "rbCBR");
-    rbVBR = Named(new QRadioButton(QStringLiteral("VBR"), Panel1), "rbVBR");
-    rbCBR->setChecked(true);
-    auto* rates = new QHBoxLayout(Panel1);
-    rates->setContentsMargins(0, 0, 0, 0);
-    rates->addWidget(rbCBR);
-    rates->addWidget(rbVBR);
-    rates->addStretch();
-    lblVideoBrightness = Named(new QLabel(tabVideo), "lblVideoBrightness");
-    pnlVideoBrightness = SliderPanel(tabVideo, "pnlVideoBrightness");
-    lblVideoContrast = Named(new QLabel(tabVideo), "lblVideoContrast");
-    pnlVideoContrast = SliderPanel(tabVideo, "pnlVideoContrast");
-    lblVideoSaturation = Named(new QLabel(tabVideo), "lblVideoSaturation");
-    pnlVideoSaturation = SliderPanel(tabVideo, "pnlVideoSaturation");
-    lblVideoHue = Named(new QLabel(tabVideo), "lblVideoHue");
-    pnlVideoHue = SliderPanel(tabVideo, "pnlVideoHue");
+    cbResolution = LabelledControl<QComboBox>(tabVideo, lblResolution, "lblResolution", "cbResolution");
+    BuildRateModeButtons(tabVideo, true);
+    lblBitrateCtrlMode->setBuddy(rbCBR);
+    BuildPictureRows(tabVideo);
 
-    lblAudioBitRate = Named(new QLabel(tabAudio), "lblAudioBitRate");
-    cbAudioBitRate = Named(new QComboBox(tabAudio), "cbAudioBitRate");
-    lblAudioSamplingFreq = Named(new QLabel(tabAudio), "lblAudioSamplingFreq");
-    cbAudioSamplingFreq = Named(new QComboBox(tabAudio), "cbAudioSamplingFreq");
-    lblAudioLayer = Named(new QLabel(tabAudio), "lblAudioLayer");
-    cbAudioLayer = Named(new QComboBox(tabAudio), "cbAudioLayer");
-    lblAudioESMode = Named(new QLabel(tabAudio), "lblAudioESMode");
-    cbAudioESMode = Named(new QComboBox(tabAudio), "cbAudioESMode");
+    BuildAudioLists(tabAudio, { kBitRateList, kSamplingFreqList, kLayerList, kEsModeList });
     lblAudio_gain = Named(new QLabel(tabAudio), "lblAudio_gain");
     pnlAudio_gain = SliderPanel(tabAudio, "pnlAudio_gain");
 
-    lblSystemBitRate = Named(new QLabel(tabSystem), "lblSystemBitRate");
-    edtSystemBitRate = Named(new QLineEdit(tabSystem), "edtSystemBitRate");
-    lblVideoPID = Named(new QLabel(tabSystem), "lblVideoPID");
-    edtVideoPID = Named(new QLineEdit(tabSystem), "edtVideoPID");
-    lblAudioPID = Named(new QLabel(tabSystem), "lblAudioPID");
-    edtAudioPID = Named(new QLineEdit(tabSystem), "edtAudioPID");
-    lblPMTPID = Named(new QLabel(tabSystem), "lblPMTPID");
-    edtPMTPID = Named(new QLineEdit(tabSystem), "edtPMTPID");
-    lblPCRPID = Named(new QLabel(tabSystem), "lblPCRPID");
-    edtPCRPID = Named(new QLineEdit(tabSystem), "edtPCRPID");
-    lblprovider_name = Named(new QLabel(tabSystem), "lblprovider_name");
-    edtprovider_name = Named(new QLineEdit(tabSystem), "edtprovider_name");
-    lblprogram_name = Named(new QLabel(tabSystem), "lblprogram_name");
-    edtprogram_name = Named(new QLineEdit(tabSystem), "edtprogram_name");
+    edtSystemBitRate =
+        LabelledControl<QLineEdit>(tabSystem, lblSystemBitRate, "lblSystemBitRate", "edtSystemBitRate");
+    BuildStreamEdits(tabSystem, { kVideoPidEdit, kAudioPidEdit, kPmtPidEdit, kPcrPidEdit, kProviderNameEdit,
+                                  kProgramNameEdit });
     chkMuxer = Named(new QCheckBox(tabSystem), "chkMuxer");
 
-    const std::pair<QLabel*, QWidget*> buddies[] = {
-        { lblVideoFieldMode, cbVideoFieldMode }, { lblResolution, cbResolution },
-        { lblBitrateCtrlMode, rbCBR }, { lblAudioBitRate, cbAudioBitRate },
-        { lblAudioSamplingFreq, cbAudioSamplingFreq }, { lblAudioLayer, cbAudioLayer },
-        { lblAudioESMode, cbAudioESMode }, { lblSystemBitRate, edtSystemBitRate }, { lblVideoPID, edtVideoPID },
-        { lblAudioPID, edtAudioPID }, { lblPMTPID, edtPMTPID }, { lblPCRPID, edtPCRPID },
-        { lblprovider_name, edtprovider_name }, { lblprogram_name, edtprogram_name } };
-    for (const auto& [label, control] : buddies)
-        label->setBuddy(control);
-
-    LayOut(tabVideo, { { lblVideoFieldMode, cbVideoFieldMode }, { nullptr, chkBroadcast },
-                       { lblResolution, cbResolution }, { lblBitrateCtrlMode, Panel1 },
-                       { lblVideoBrightness, pnlVideoBrightness }, { lblVideoContrast, pnlVideoContrast },
-                       { lblVideoSaturation, pnlVideoSaturation }, { lblVideoHue, pnlVideoHue } });
+    std::vector<std::pair<QWidget*, QWidget*>> video = { { lblVideoFieldMode, cbVideoFieldMode },
+                                                         { nullptr, chkBroadcast },
+                                                         { lblResolution, cbResolution },
+                                                         { lblBitrateCtrlMode, Panel1 } };
+    for (const auto& [label, panel] : PictureRows())
+        video.emplace_back(label, panel);
+    LayOut(tabVideo, video);
     LayOut(tabAudio, { { lblAudioBitRate, cbAudioBitRate }, { lblAudioSamplingFreq, cbAudioSamplingFreq },
                        { lblAudioLayer, cbAudioLayer }, { lblAudioESMode, cbAudioESMode },
                        { lblAudio_gain, pnlAudio_gain } });
@@ -135,9 +88,7 @@ TfmNew4In1ChParam::TfmNew4In1ChParam(QWidget* owner)
 
 void TfmNew4In1ChParam::InitPage()
 {
-    pgcParam->setTabText(pgcParam->indexOf(tabVideo), UiTextTable[UT_VideoParameters]);
-    pgcParam->setTabText(pgcParam->indexOf(tabAudio), UiTextTable[UT_AudioParameters]);
-    pgcParam->setTabText(pgcParam->indexOf(tabSystem), UiTextTable[UT_SystemParameters]);
+    ShowTabCaptions();
     lblVideoPID->setText(UiTextTable[UT_VideoPidHex]);
     lblAudioPID->setText(UiTextTable[UT_AudioPidHex]);
     lblPCRPID->setText(UiTextTable[UT_PcrPid]);
@@ -148,10 +99,7 @@ void TfmNew4In1ChParam::InitPage()
     lblAudioBitRate->setText(UiTextTable[UT_AudioBitrate]);
     lblAudioLayer->setText(UiTextTable[UT_AudioLayer]);
     lblResolution->setText(UiTextTable[UT_Resolution]);
-    lblVideoBrightness->setText(UiTextTable[UT_Brightness]);
-    lblVideoContrast->setText(UiTextTable[UT_Contrast]);
-    lblVideoSaturation->setText(UiTextTable[UT_Saturation]);
-    lblVideoHue->setText(UiTextTable[UT_Hue]);
+    ShowPictureCaptions();
     lblBitrateCtrlMode->setText(UiTextTable[UT_BitrateMode]);
     lblprovider_name->setText(UiTextTable[UT_ProviderName]);
     lblprogram_name->setText(UiTextTable[UT_ProgramName]);
@@ -159,7 +107,6 @@ void TfmNew4In1ChParam::InitPage()
     lblSystemBitRate->setText(UiTextTable[UT_BitRateSp].trimmed() + QStringLiteral("(Kbps)  ") + QStringLiteral("  "));
     chkBroadcast->setText(QStringLiteral("Video Multiplexing Availability"));
     lblAudio_gain->setText(QStringLiteral("Audio Gain"));
-    pgcParam->setCurrentWidget(tabVideo);
 
     FillAndChooseFirst(cbVideoFieldMode, kNew4In1VideoFieldModes);
     FillAndChooseFirst(cbAudioESMode, kNew4In1AudioEsModes);
@@ -168,12 +115,7 @@ void TfmNew4In1ChParam::InitPage()
     FillAndChooseFirst(cbAudioLayer, kNew4In1AudioLayers);
     FillAndChooseFirst(cbResolution, kNew4In1Resolutions);
 
-    scbVideoBrightness =
-        MakeSlider(pnlVideoBrightness, "scbVideoBrightness", 0, kNew4In1VideoLevelMax, lblVideoBrightness);
-    scbVideoContrast = MakeSlider(pnlVideoContrast, "scbVideoContrast", 0, kNew4In1VideoLevelMax, lblVideoContrast);
-    scbVideoSaturation =
-        MakeSlider(pnlVideoSaturation, "scbVideoSaturation", 0, kNew4In1VideoLevelMax, lblVideoSaturation);
-    scbVideoHue = MakeSlider(pnlVideoHue, "scbVideoHue", kNew4In1HueMin, kNew4In1HueMax, lblVideoHue);
+    MakePictureSliders(kNew4In1VideoLevelMax, kNew4In1HueMin, kNew4In1HueMax);
     scbAudio_gain =
         MakeSlider(pnlAudio_gain, "scbAudio_gain", kNew4In1AudioGainMin, kNew4In1AudioGainMax, lblAudio_gain);
 
@@ -194,18 +136,13 @@ void TfmNew4In1ChParam::RecordToControls(const New4In1ChRecord& record)
     edtprovider_name->setText(New4In1NameText(record.ProviderName));
     edtSystemBitRate->setText(QString::number(record.SystemBitRate));
     edtVideoPID->setText(HexText(record.VideoPid));
-    ShowCode(cbAudioBitRate, int(record.AudioBitRate));
-    ShowCode(cbAudioESMode, int(record.AudioEsMode));
-    ShowCode(cbAudioLayer, int(record.AudioLayer));
-    ShowCode(cbAudioSamplingFreq, int(record.AudioSamplingFreq));
+    ShowAudioCodes(record.AudioBitRate, record.AudioEsMode, record.AudioLayer, record.AudioSamplingFreq);
     (record.Vbr != 0 ? rbVBR : rbCBR)->setChecked(true);
     ShowCode(cbResolution, int(record.Resolution));
     ShowCode(cbVideoFieldMode, int(record.VideoFieldMode));
     chkBroadcast->setChecked(record.Broadcast != 0);
     chkMuxer->setChecked(record.Muxer != 0);
-    ShowPosition(scbVideoBrightness, record.Brightness);
-    ShowPosition(scbVideoContrast, record.Contrast);
-    ShowPosition(scbVideoSaturation, record.Saturation);
+    ShowPictureLevels(record.Brightness, record.Contrast, record.Saturation);
     scbVideoHue->SetPosition(New4In1HueOf(record.Hue));
     scbAudio_gain->SetPosition(int(int8_t(record.AudioGain)));
 }
@@ -261,18 +198,13 @@ bool TfmNew4In1ChParam::ControlsToRecord(New4In1ChRecord& record)
     if (!ReadPid(edtVideoPID, &record.VideoPid))
         return false;
     // A list showing no item keeps the code the device sent.
-    record.AudioBitRate = uint32_t(ChosenCode(cbAudioBitRate, int(record.AudioBitRate)));
-    record.AudioEsMode = uint32_t(ChosenCode(cbAudioESMode, int(record.AudioEsMode)));
-    record.AudioLayer = uint32_t(ChosenCode(cbAudioLayer, int(record.AudioLayer)));
-    record.AudioSamplingFreq = uint32_t(ChosenCode(cbAudioSamplingFreq, int(record.AudioSamplingFreq)));
+    ChosenAudioCodes(record.AudioBitRate, record.AudioEsMode, record.AudioLayer, record.AudioSamplingFreq);
     record.Vbr = rbCBR->isChecked() ? 0 : 1;
     record.Resolution = uint32_t(ChosenCode(cbResolution, int(record.Resolution)));
     record.VideoFieldMode = uint32_t(ChosenCode(cbVideoFieldMode, int(record.VideoFieldMode)));
     record.Broadcast = chkBroadcast->isChecked() ? 1 : 0;
     record.Muxer = chkMuxer->isChecked() ? 1 : 0;
-    record.Brightness = uint8_t(PositionOf(scbVideoBrightness));
-    record.Contrast = uint8_t(PositionOf(scbVideoContrast));
-    record.Saturation = uint8_t(PositionOf(scbVideoSaturation));
+    PictureLevelsInto(record.Brightness, record.Contrast, record.Saturation);
     record.Hue = New4In1HueByte(scbVideoHue->GetPosition());
     record.AudioGain = uint8_t(int8_t(scbAudio_gain->GetPosition()));
     return true;

@@ -2,6 +2,7 @@
 // One encoding channel of the 4-in-1 encoder: a plain frame over one New4In1ChRecord.
 // It never talks to the device and keeps no record: the encoder page hands it its slice
 // of the block to show, and a copy of that slice to fill at Set.
+#include "Partial/IpEncoder/EncoderPanels.h"
 #include "Partial/New4In1Encoder/New4In1Record.h"
 
 #include <QFrame>
@@ -11,11 +12,15 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QTabWidget;
 class QWidget;
 class TExtrScrollBar;
 
-class TfmNew4In1ChParam : public QFrame {
+class TfmNew4In1ChParam : public QFrame,
+                          public TEncoderTabs,
+                          public TPictureSliders,
+                          public TAudioLists,
+                          public TStreamEdits,
+                          public TRateModeButtons {
     Q_OBJECT
 
 public:
@@ -32,61 +37,20 @@ public:
     // written, so the caller passes a copy.
     bool ControlsToRecord(New4In1ChRecord& record);
 
-    QTabWidget* pgcParam;
-    QWidget* tabVideo;
-    QWidget* tabAudio;
-    QWidget* tabSystem;
-
     QLabel* lblVideoFieldMode;
     QComboBox* cbVideoFieldMode;
     QCheckBox* chkBroadcast;
     QLabel* lblResolution;
     QComboBox* cbResolution;
-    QLabel* lblBitrateCtrlMode;
-    QWidget* Panel1;
-    QRadioButton* rbCBR;
-    QRadioButton* rbVBR;
-    QLabel* lblVideoBrightness;
-    QWidget* pnlVideoBrightness;
-    QLabel* lblVideoContrast;
-    QWidget* pnlVideoContrast;
-    QLabel* lblVideoSaturation;
-    QWidget* pnlVideoSaturation;
-    QLabel* lblVideoHue;
-    QWidget* pnlVideoHue;
 
-    QLabel* lblAudioBitRate;
-    QComboBox* cbAudioBitRate;
-    QLabel* lblAudioSamplingFreq;
-    QComboBox* cbAudioSamplingFreq;
-    QLabel* lblAudioLayer;
-    QComboBox* cbAudioLayer;
-    QLabel* lblAudioESMode;
-    QComboBox* cbAudioESMode;
     QLabel* lblAudio_gain;
     QWidget* pnlAudio_gain;
 
     QLabel* lblSystemBitRate;
     QLineEdit* edtSystemBitRate;
-    QLabel* lblVideoPID;
-    QLineEdit* edtVideoPID;
-    QLabel* lblAudioPID;
-    QLineEdit* edtAudioPID;
-    QLabel* lblPMTPID;
-    QLineEdit* edtPMTPID;
-    QLabel* lblPCRPID;
-    QLineEdit* edtPCRPID;
-    QLabel* lblprovider_name;
-    QLineEdit* edtprovider_name;
-    QLabel* lblprogram_name;
-    QLineEdit* edtprogram_name;
     QCheckBox* chkMuxer;
 
-    // Made by InitPage, one in each panel of the same suffix.
-    TExtrScrollBar* scbVideoBrightness = nullptr;
-    TExtrScrollBar* scbVideoContrast = nullptr;
-    TExtrScrollBar* scbVideoSaturation = nullptr;
-    TExtrScrollBar* scbVideoHue = nullptr;
+    // Made by InitPage in pnlAudio_gain (the picture sliders too).
     TExtrScrollBar* scbAudio_gain = nullptr;
 
 private:

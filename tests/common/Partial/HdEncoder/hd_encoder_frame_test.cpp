@@ -37,12 +37,6 @@
 
 namespace {
 
-using devsim::Bytes;
-using devsim::Concat;
-using devsim::FakeDevice;
-using devsim::Hex;
-using devsim::RecordStore;
-
 using namespace encodertest;
 
 Bytes Name(const std::string& text) { return encodertest::Name(text, 21); }
@@ -92,14 +86,13 @@ void Click(TRadioGroup* group, const QString& text)
 }
 
 // Every request goes to the selected device; the page's own port stays silent.
-class HdPage : public ::testing::Test {
+class HdPage : public SelectedDeviceTest {
 protected:
     void Start(TfmHigh_definition_encoder* page, const Bytes& record)
     {
         SetLanguage(kLangEnglish);
         m_page.reset(page);
         m_type = uint8_t(page->Model().Layout->Type);
-        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
         m_selected.Select(m_type, "127.0.0.1", m_dev.Port());
         m_store = std::make_unique<RecordStore>(record);
         m_store->Install(m_dev, Cmd(0x01), Cmd(0x02));
@@ -114,7 +107,6 @@ protected:
         m_page->SetAddress("127.0.0.1", m_ownPort.Port());
         m_page->InitFrame();
     }
-    ~HdPage() override { SetSelectedDeviceProvider(m_oldProvider); }
 
     Bytes Cmd(uint8_t command) const { return Bytes { 0x47, m_type, command }; }
     bool IsD77() const { return m_page->Model().TwoIpOutputs; }
@@ -143,10 +135,6 @@ protected:
     FakeDevice m_dev;
     FakeDevice m_ownPort;
     std::unique_ptr<RecordStore> m_store;
-    FixedSelectedDevice m_selected;
-    ISelectedDevice* m_oldProvider = nullptr;
-    DialogSeams m_seams;
-    QWidget m_owner;
     std::unique_ptr<TfmHigh_definition_encoder> m_page;
     uint8_t m_type = 0;
 };

@@ -1,10 +1,13 @@
 #pragma once
 // What the tests of the single-program encoder pages share: records patched byte by byte,
-// names in fixed fields, and what a fake device saw.
+// names in fixed fields, what a fake device saw, and the fixture's selected device.
 #include "devsim/FakeDevice.h"
+#include "support/DialogSeams.h"
 #include "support/PageInput.h"
+#include "z/devnode.h"
 
 #include <QComboBox>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +17,10 @@
 namespace encodertest {
 
 using devsim::Bytes;
+using devsim::Concat;
+using devsim::FakeDevice;
+using devsim::Hex;
+using devsim::RecordStore;
 
 // A text in a field of `size` bytes, zero-padded.
 inline Bytes Name(const std::string& text, size_t size)
@@ -37,5 +44,22 @@ inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count
 }
 
 inline bool Silent(const devsim::FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+
+// A page's fixture: the selected device is a fixed one while the test runs (the provider
+// before it comes back after), message boxes are answered and their texts kept, and the
+// page has an owner window.
+class SelectedDeviceTest : public ::testing::Test {
+protected:
+    SelectedDeviceTest()
+        : m_oldProvider(SetSelectedDeviceProvider(&m_selected))
+    {
+    }
+    ~SelectedDeviceTest() override { SetSelectedDeviceProvider(m_oldProvider); }
+
+    FixedSelectedDevice m_selected;
+    ISelectedDevice* m_oldProvider;
+    DialogSeams m_seams;
+    QWidget m_owner;
+};
 
 } // namespace encodertest

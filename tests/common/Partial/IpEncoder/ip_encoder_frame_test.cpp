@@ -30,12 +30,6 @@
 
 namespace {
 
-using devsim::Bytes;
-using devsim::Concat;
-using devsim::FakeDevice;
-using devsim::Hex;
-using devsim::RecordStore;
-
 using namespace encodertest;
 
 Bytes Name(const std::string& text) { return encodertest::Name(text, 64); }
@@ -69,7 +63,7 @@ std::vector<std::pair<QString, int>> Items(const QComboBox* list)
 
 // The page's own port answers the gain (IP encoder); the selected device's port keeps the
 // record.
-class EncoderPage : public ::testing::Test {
+class EncoderPage : public SelectedDeviceTest {
 protected:
     void Start(TfmIp_Encoder* page, const Bytes& record)
     {
@@ -79,7 +73,6 @@ protected:
         m_get = Bytes { 0x47, uint8_t(type), 0x03 };
         m_setHeader = Bytes { 0x47, uint8_t(type), 0x04 };
         m_record = record;
-        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
         m_selected.Select(uint8_t(type), "127.0.0.1", m_selectedDev.Port());
         m_store = std::make_unique<RecordStore>(record);
         m_store->Install(m_selectedDev, m_get, m_setHeader);
@@ -88,7 +81,6 @@ protected:
         m_page->SetAddress("127.0.0.1", m_pageDev.Port());
         m_page->InitFrame();
     }
-    ~EncoderPage() override { SetSelectedDeviceProvider(m_oldProvider); }
 
     std::string SetOf(const Bytes& record) const { return HexOf(Concat({ m_setHeader, record })); }
     bool IsIp() const { return m_page->Model().HasGain; }
@@ -118,10 +110,6 @@ protected:
     FakeDevice m_pageDev;
     FakeDevice m_selectedDev;
     std::unique_ptr<RecordStore> m_store;
-    FixedSelectedDevice m_selected;
-    ISelectedDevice* m_oldProvider = nullptr;
-    DialogSeams m_seams;
-    QWidget m_owner;
     std::unique_ptr<TfmIp_Encoder> m_page;
     Bytes m_get, m_setHeader, m_record;
 };
