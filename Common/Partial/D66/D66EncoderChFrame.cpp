@@ -1,5 +1,6 @@
 #include "Partial/D66/D66EncoderChFrame.h"
 
+#include "Partial/D66/H264EncoderPage.h"
 #include "Partial/IpEncoder/EncoderEdits.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -13,7 +14,7 @@
 
 const D66ChTwin& D66ChTwinOf(uint8_t type)
 {
-    return type == kD87Type ? kD66ChTwins[1] : kD66ChTwins[0];
+    return H264TwinOf(kD66ChTwins, type);
 }
 
 TfmD66EncoderCh::TfmD66EncoderCh(QWidget* owner, const D66ChTwin& twin)

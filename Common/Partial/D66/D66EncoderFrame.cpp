@@ -1,6 +1,7 @@
 #include "Partial/D66/D66EncoderFrame.h"
 
 #include "Monitor1Out/OutputMonitorFrame.h"
+#include "Partial/D66/H264EncoderPage.h"
 #include "Partial/IpEncoder/EncoderCaptions.h"
 #include "Partial/IpEncoder/EncoderEdits.h"
 #include "PsiEditor/PsiEditor.h"
@@ -12,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +24,7 @@
 
 const D66Twin& D66TwinOf(uint8_t type)
 {
-    return type == kD87Type ? kD66Twins[1] : kD66Twins[0];
+    return H264TwinOf(kD66Twins, type);
 }
 
 TfmD66Encoder::TfmD66Encoder(QWidget* owner, const D66Twin& twin)
@@ -35,9 +35,7 @@ TfmD66Encoder::TfmD66Encoder(QWidget* owner, const D66Twin& twin)
     setObjectName(QLatin1String(twin.ObjectName));
     DevType = twin.Type;
 
-    pgc = Named(new QTabWidget(this), "pgc");
-    tabCommon = Named(new QWidget, "tabCommon");
-    pgc->addTab(tabCommon, QString());
+    AddGeneralTab(this);
 
     lblIp = Named(new QLabel(tabCommon), "lblIp");
     pnlIp = Named(new QFrame(tabCommon), "pnlIp");
@@ -72,16 +70,7 @@ TfmD66Encoder::TfmD66Encoder(QWidget* owner, const D66Twin& twin)
     common->addWidget(btnPsiEditor, row++, 0);
     common->setRowStretch(row, 1);
 
-    TfmD66EncoderCh** frames[] = { &fmD66EncoderCh1, &fmD66EncoderCh2, &fmD66EncoderCh3, &fmD66EncoderCh4 };
-    const D66ChTwin& channelTwin = D66ChTwinOf(twin.Type);
-    for (int i = 0; i < kH264Channels; ++i) {
-        const QString number = QString::number(i + 1);
-        tabCH[size_t(i)] = Named(new QWidget, QStringLiteral("tabCH") + number);
-        pgc->addTab(tabCH[size_t(i)], QString());
-        *frames[i] = Named(new TfmD66EncoderCh(tabCH[size_t(i)], channelTwin), QStringLiteral("fmD66EncoderCh") + number);
-        auto* sheet = new QVBoxLayout(tabCH[size_t(i)]);
-        sheet->addWidget(*frames[i]);
-    }
+    AddChannelTabs(D66ChTwinOf(twin.Type));
 
     tabMul = Named(new QWidget, "tabMul");
     pgc->addTab(tabMul, QLatin1String(twin.MuxCaption ? twin.MuxCaption : ""));
@@ -92,33 +81,16 @@ TfmD66Encoder::TfmD66Encoder(QWidget* owner, const D66Twin& twin)
     auto* monitor = new QVBoxLayout(tabMonitor);
     monitor->addWidget(fmMonitor);
 
-    Panel1 = Named(new QWidget(this), "Panel1");
-    btnGet = Named(new QPushButton(Panel1), "btnGet");
-    btnSet = Named(new QPushButton(Panel1), "btnSet");
-    auto* buttons = new QHBoxLayout(Panel1);
-    buttons->addStretch();
-    buttons->addWidget(btnGet);
-    buttons->addWidget(btnSet);
-
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(pgc);
-    page->addWidget(Panel1);
-
-    connect(btnGet, &QPushButton::clicked, this, &TfmD66Encoder::btnGetClick);
-    connect(btnSet, &QPushButton::clicked, this, &TfmD66Encoder::btnSetClick);
+    AddGetSetBar(this);
     connect(btnPsiEditor, &QPushButton::clicked, this, &TfmD66Encoder::btnPsiEditorClick);
     // Only the operator's own value makes a time-to-live worth writing; the page's own
     // display of a read blocks this signal.
     connect(CsedtTTL, &QSpinBox::valueChanged, this, [this] { m_ttlKnown = true; });
-    connect(pgc, &QTabWidget::currentChanged, this, [this] {
-        if (pgc->currentWidget() == tabMonitor)
-            tabMonitorShow();
-    });
 }
 
-std::array<TfmD66EncoderCh*, kH264Channels> TfmD66Encoder::Channels() const
+H264OutputEdits TfmD66Encoder::OutputEdits() const
 {
-    return { fmD66EncoderCh1, fmD66EncoderCh2, fmD66EncoderCh3, fmD66EncoderCh4 };
+    return { edtorg_network_id, edtTrans_stream_id, edtPort, IPEdit };
 }
 
 void TfmD66Encoder::InitFrame()
@@ -127,11 +99,7 @@ void TfmD66Encoder::InitFrame()
     lblIp->setText(UiTextTable[m_twin.IpCaption]);
     if (m_twin.MuxCaptionTranslated)
         pgc->setTabText(pgc->indexOf(tabMul), UiTextTable[UT_Mux]);
-    pgc->setTabText(pgc->indexOf(tabCommon), UiTextTable[UT_GeneralParameters]);
-    const UiTextId channelTexts[] = { UT_Channel1, UT_Channel2, UT_Channel3, UT_Channel4 };
-    for (int i = 0; i < kH264Channels; ++i)
-        pgc->setTabText(pgc->indexOf(tabCH[size_t(i)]), UiTextTable[channelTexts[i]]);
-    pgc->setTabText(pgc->indexOf(tabMonitor), UiTextTable[UT_RealtimeMonitor]);
+    NameEncoderTabs();
     lblorg_network_id->setText(UiTextTable[UT_OriginalNetworkIdHex]);
     lblTrans_stream_id->setText(UiTextTable[UT_TransportStreamIdHex]);
     lblOutput_stream->setText(UiTextTable[UT_OutputBitrate].trimmed() + QStringLiteral("(Kbps)  ")
@@ -230,14 +198,9 @@ void TfmD66Encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }
 void TfmD66Encoder::RecordToControls()
 {
     const D66Params& p = m_params;
-    const auto channels = Channels();
-    for (int i = 0; i < kH264Channels; ++i)
-        channels[size_t(i)]->RecordToControls(p.Ch[i]);
-    edtorg_network_id->setText(HexFieldText(p.OrgNetworkId));
-    edtTrans_stream_id->setText(HexFieldText(p.TransStreamId));
+    RecordsToChannels(Channels(), p.Ch);
+    OutputToControls(OutputEdits(), p);
     ShowPosition(scbOutput_stream, p.OutputBitRate);
-    edtPort->setText(QString::number(p.OutPort));
-    IPEdit->SetIP(p.OutIp);
     chkSDT_insert->setChecked(FlagTicked(p.SdtDisabled, 0));
     chkIp_out_enable->setChecked(FlagTicked(p.IpOutDisabled, 0));
 }
@@ -246,22 +209,9 @@ bool TfmD66Encoder::ControlsToRecord()
 {
     // Into a copy: a refused text leaves the page's block as it was.
     D66Params p = m_params;
-    const auto channels = Channels();
-    for (int i = 0; i < kH264Channels; ++i)
-        if (!channels[size_t(i)]->ControlsToRecord(p.Ch[i]))
-            return false;
-    uint32_t network = 0;
-    uint32_t stream = 0;
-    uint32_t port = 0;
-    if (!ReadHexField(this, edtorg_network_id, kH264WordMax, &network)
-        || !ReadHexField(this, edtTrans_stream_id, kH264WordMax, &stream)
-        || !ReadDecimalField(this, edtPort, kH264WordMax, &port))
+    if (!ChannelsToRecords(Channels(), p.Ch) || !ControlsToOutput(this, OutputEdits(), p))
         return false;
-    p.OrgNetworkId = uint16_t(network);
-    p.TransStreamId = uint16_t(stream);
-    p.OutPort = uint16_t(port);
     p.OutputBitRate = PositionOf(scbOutput_stream);
-    p.OutIp = IPEdit->GetIP();
     p.SdtDisabled = uint8_t(FlagWritten(chkSDT_insert->isChecked(), p.SdtDisabled, 0, 1));
     p.IpOutDisabled = FlagWritten(chkIp_out_enable->isChecked(), p.IpOutDisabled, 0, 1);
     m_params = p;

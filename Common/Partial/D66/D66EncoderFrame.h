@@ -8,6 +8,7 @@
 #include "MulHelper/MulEncoderPart.h"
 #include "Partial/D66/D66EncoderChFrame.h"
 #include "Partial/D66/D66Record.h"
+#include "Partial/D66/H264EncoderPage.h"
 
 #include <array>
 
@@ -40,7 +41,7 @@ inline constexpr D66Twin kD66Twins[] = {
 // The twin of a type (the 0x66 row for any type but 0x87).
 const D66Twin& D66TwinOf(uint8_t type);
 
-class TfmD66Encoder : public TfmDev, public TMulEncoderPart {
+class TfmD66Encoder : public TfmDev, public TMulEncoderPart, public TH264EncoderControls<TfmD66EncoderCh> {
     Q_OBJECT
 
 public:
@@ -73,11 +74,6 @@ public:
     const D66Params& Params() const { return m_params; }
     const D66Twin& Twin() const { return m_twin; }
 
-    QWidget* Panel1;
-    QPushButton* btnGet;
-    QPushButton* btnSet;
-    QTabWidget* pgc;
-    QWidget* tabCommon;
     QLabel* lblIp;
     QFrame* pnlIp;
     QLabel* lblPort;
@@ -93,13 +89,7 @@ public:
     QLabel* Label1;
     QSpinBox* CsedtTTL;
     QPushButton* btnPsiEditor;
-    std::array<QWidget*, kH264Channels> tabCH {};
-    TfmD66EncoderCh* fmD66EncoderCh1;
-    TfmD66EncoderCh* fmD66EncoderCh2;
-    TfmD66EncoderCh* fmD66EncoderCh3;
-    TfmD66EncoderCh* fmD66EncoderCh4;
     QWidget* tabMul;
-    QWidget* tabMonitor;
     TfmMonitor1Out* fmMonitor;
 
     // Made by InitFrame.
@@ -110,7 +100,7 @@ protected:
     Peer MulPeer() const override { return DevicePeer(); }
 
 private:
-    std::array<TfmD66EncoderCh*, kH264Channels> Channels() const;
+    H264OutputEdits OutputEdits() const;
 
     const D66Twin& m_twin;
     // Zero until the first successful Get; bytes no control owns keep what it brought.

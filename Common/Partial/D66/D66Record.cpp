@@ -47,45 +47,31 @@ bool DecodeD66Params(std::span<const uint8_t> in, D66Params* params)
 
 ExchangeResult D66ReadParams(const SelectedPeer& peer, uint8_t type, D66Params* params)
 {
-    const uint8_t request[] = { 0x47, type, kH264CmdGetParams };
-    D66Bytes block;
-    const ExchangeResult result = ReadAfterEcho(peer, request, block, kH264GetTimeoutMs);
-    if (result)
-        DecodeD66Params(block, params);
-    return result;
+    return H264ReadParams<kD66ParamsSize>(peer, type, params, D66ParamsFields);
 }
 
 ExchangeResult D66WriteParams(const SelectedPeer& peer, uint8_t type, const D66Params& params)
 {
-    const uint8_t header[] = { 0x47, type, kH264CmdSetParams };
-    return WriteWithEcho(peer, header, EncodeD66Params(params));
+    return H264WriteParams<kD66ParamsSize>(peer, type, params, D66ParamsFields);
 }
 
 ExchangeResult D66ReadTtl(const SelectedPeer& peer, uint8_t type, uint8_t* ttl)
 {
-    const uint8_t request[] = { 0x47, type, kD66CmdGetTtl };
-    std::array<uint8_t, 1> value {};
-    const ExchangeResult result = ReadAfterEcho(peer, request, value, kD66TtlTimeoutMs);
-    if (result)
-        *ttl = value[0];
-    return result;
+    return H264ReadByte(peer, type, kD66CmdGetTtl, kD66TtlTimeoutMs, ttl);
 }
 
 ExchangeResult D66WriteTtl(const SelectedPeer& peer, uint8_t type, uint8_t ttl)
 {
-    const uint8_t header[] = { 0x47, type, kD66CmdSetTtl };
-    const uint8_t value[] = { ttl };
-    return WriteWithEcho(peer, header, value, kD66TtlTimeoutMs);
+    return H264WriteByte(peer, type, kD66CmdSetTtl, ttl, kD66TtlTimeoutMs);
 }
 
 bool DecodeD66Monitor(std::span<const uint8_t> reply, uint8_t type, D66Monitor* monitor)
 {
-    const uint8_t echo[] = { 0x47, type, kH264CmdMonitor };
-    if (reply.size() <= sizeof echo || !StartsWith(reply, echo))
+    if (reply.size() <= kH264EchoSize || !H264MonitorEcho(reply, type))
         return false;
     // The device may stop after the count: the rate it left out is 0.
     uint8_t tail[3] = {};
-    const auto behind = reply.subspan(sizeof echo);
+    const auto behind = reply.subspan(kH264EchoSize);
     for (size_t i = 0; i < std::size(tail) && i < behind.size(); ++i)
         tail[i] = behind[i];
     monitor->ProgramCount = tail[0];
@@ -95,15 +81,8 @@ bool DecodeD66Monitor(std::span<const uint8_t> reply, uint8_t type, D66Monitor* 
 
 ExchangeResult D66ReadMonitor(const Peer& peer, uint8_t type, D66Monitor* monitor)
 {
-    const uint8_t request[] = { 0x47, type, kH264CmdMonitor };
     std::array<uint8_t, kD66MonitorReplyRoom> reply {};
-    ExchangeResult result = UdpTransact(peer, request, reply, kD66MonitorTimeoutMs);
-    if (!result)
-        return result;
-    const auto received = std::span<const uint8_t>(reply).first(size_t(result.length));
-    if (!StartsWith(received, std::span<const uint8_t>(request)))
-        return { ExchangeStatus::WrongEcho, result.length };
-    if (!DecodeD66Monitor(received, type, monitor))
-        return { ExchangeStatus::ShortReply, result.length };
-    return result;
+    return H264ReadMonitor(peer, type, reply, kD66MonitorTimeoutMs, [type, monitor](std::span<const uint8_t> received) {
+        return DecodeD66Monitor(received, type, monitor);
+    });
 }

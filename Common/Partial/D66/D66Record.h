@@ -1,8 +1,9 @@
 #pragma once
 // The H.264 4-in-1 encoders (0x66 standard definition, 0x87 high definition): their
-// parameter block of four channel records and the common output part, the channel fields
-// that the SPTS encoders (0x71, 0x73) share, the code tables of both twins, and the
-// page's exchanges. No widgets here: D66EncoderFrame and D66EncoderChFrame show the block.
+// parameter block of four channel records and the common output part, the code tables of
+// both twins, and the page's exchanges. The channel fields and exchanges the SPTS encoders
+// (0x71, 0x73) share are in H264EncoderRecord.h. No widgets here: D66EncoderFrame and
+// D66EncoderChFrame show the block.
 //
 //   Get       47 t 01            -> 47 t 01 + block (435 bytes)      selected port, 1000 ms
 //   Set       47 t 02 + block    -> a datagram beginning 47 t 02     selected port, 3000 ms
@@ -10,9 +11,7 @@
 //   TTL set   47 t 09 ttl        -> a datagram beginning 47 t 09     selected port,  500 ms
 //   Monitor   47 t 03            -> 47 t 03, count, packets/s (BE16)  page's port,   9000 ms
 // The program multiplex commands are the multiplex tab's (MulHelper/MulExchange.h).
-#include "z/bytes.h"
-#include "z/namevalue.h"
-#include "z/requests.h"
+#include "Partial/D66/H264EncoderRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -20,74 +19,14 @@
 
 constexpr int kD66Type = 0x66;
 constexpr int kD87Type = 0x87;
-constexpr int kH264Channels = 4;
-constexpr int kH264NameSize = 21;
 constexpr int kD66ChRecordSize = 104;
 constexpr int kD66ParamsSize = 435;
 
-constexpr uint8_t kH264CmdGetParams = 0x01;
-constexpr uint8_t kH264CmdSetParams = 0x02;
-constexpr uint8_t kH264CmdMonitor = 0x03;
 constexpr uint8_t kD66CmdGetTtl = 0x08;
 constexpr uint8_t kD66CmdSetTtl = 0x09;
-constexpr int kH264GetTimeoutMs = 1000;
 constexpr int kD66TtlTimeoutMs = 500;
 constexpr int kD66MonitorTimeoutMs = 9000;
 constexpr int kD66MonitorReplyRoom = 1024;
-
-// The channel fields every H.264 and SPTS 4-in-1 encoder has at the same offsets
-// (little-endian): 0-15 and 20-97 of a channel record. Codes are those of the twin's
-// tables; the device's unknown codes stay here untouched.
-struct H264ChCore {
-    uint32_t VideoInputMode = 0;
-    uint32_t AudioInputPort = 0;
-    uint32_t Resolution = 0;
-    uint32_t VideoFieldMode = 0;
-    // bytes 16-19 differ between the families
-    uint32_t BitrateCtrlMode = 0;   // 0 CBR, 1 VBR
-    uint32_t VideoBitRate = 0;      // kbit/s
-    uint32_t AudioBitRate = 0;
-    uint32_t AudioSamplingFreq = 0;
-    uint32_t AudioLayer = 0;
-    uint32_t AudioEsMode = 0;
-    uint8_t Brightness = 0;
-    uint8_t Contrast = 0;
-    uint8_t Saturation = 0;
-    uint8_t Hue = 0;                // two's complement, -128..127
-    uint8_t ProviderName[kH264NameSize] = {};  // zero-padded, no terminator when full
-    uint8_t ProgramName[kH264NameSize] = {};
-    uint16_t PmtPid = 0;
-    uint16_t VideoPid = 0;
-    uint16_t AudioPid = 0;
-    uint16_t PcrPid = 0;
-};
-
-// Bytes 0-15 of a channel record.
-constexpr auto H264ChHeadFields = [](auto& c, auto& ch) {
-    FieldLe32(c, ch.VideoInputMode);
-    FieldLe32(c, ch.AudioInputPort);
-    FieldLe32(c, ch.Resolution);
-    FieldLe32(c, ch.VideoFieldMode);
-};
-// Bytes 20-97 of a channel record.
-constexpr auto H264ChBodyFields = [](auto& c, auto& ch) {
-    FieldLe32(c, ch.BitrateCtrlMode);
-    FieldLe32(c, ch.VideoBitRate);
-    FieldLe32(c, ch.AudioBitRate);
-    FieldLe32(c, ch.AudioSamplingFreq);
-    FieldLe32(c, ch.AudioLayer);
-    FieldLe32(c, ch.AudioEsMode);
-    FieldU8(c, ch.Brightness);
-    FieldU8(c, ch.Contrast);
-    FieldU8(c, ch.Saturation);
-    FieldU8(c, ch.Hue);
-    FieldBytes(c, ch.ProviderName);
-    FieldBytes(c, ch.ProgramName);
-    FieldLe16(c, ch.PmtPid);
-    FieldLe16(c, ch.VideoPid);
-    FieldLe16(c, ch.AudioPid);
-    FieldLe16(c, ch.PcrPid);
-};
 
 // One channel of the H.264 encoders, 104 bytes.
 struct D66ChRecord : H264ChCore {
@@ -136,16 +75,10 @@ inline constexpr TNameValue kH264AudioLayers[] = { { "layer1", 0 }, { "layer2", 
 inline constexpr TNameValue kH264AudioEsModes[] = {
     { "Stereo", 0 }, { "Joint Stereo", 1 }, { "Dual Channel", 2 }, { "Single Channel", 3 } };
 
-// --- limits ----------------------------------------------------------------------------
+// --- the output bit rate's limits (the channel fields': H264EncoderRecord.h) ---------------
 
-constexpr int kH264VideoLevelMax = 255;     // brightness, contrast, saturation
-constexpr int kH264HueMin = -128;
-constexpr int kH264HueMax = 127;
-constexpr int kH264VideoBitRateMax = 20000; // kbit/s
 constexpr int kD66OutputBitRateMax = 299000;
 constexpr int kD87OutputBitRateMax = 99999;
-constexpr uint32_t kH264PidMax = 0xFFFF;    // the field's width
-constexpr uint32_t kH264WordMax = 0xFFFF;   // program number, port
 
 // --- exchanges: Get, Set and the time-to-live go to the selected device's port -----------
 

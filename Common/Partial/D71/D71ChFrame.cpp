@@ -1,5 +1,6 @@
 #include "Partial/D71/D71ChFrame.h"
 
+#include "Partial/D66/H264EncoderPage.h"
 #include "Partial/IpEncoder/EncoderCaptions.h"
 #include "Partial/IpEncoder/EncoderEdits.h"
 #include "z/ctrls/ExtrScrollBar.h"
@@ -18,7 +19,7 @@
 
 const D71ChTwin& D71ChTwinOf(uint8_t type)
 {
-    return type == kD73Type ? kD71ChTwins[1] : kD71ChTwins[0];
+    return H264TwinOf(kD71ChTwins, type);
 }
 
 TfmD71Ch::TfmD71Ch(QWidget* owner, const D71ChTwin& twin)
@@ -95,6 +96,11 @@ void TfmD71Ch::EnableResolutions23(bool enabled)
     }
 }
 
+H264OutputEdits TfmD71Ch::OutputEdits() const
+{
+    return { edtorg_network_id, edtTrans_stream_id, edtPort, IPEdit };
+}
+
 void TfmD71Ch::UpdateInputDependencies()
 {
     EnableResolutions23(true);
@@ -167,10 +173,7 @@ void TfmD71Ch::RecordToControls(const D71ChRecord& record)
 {
     ShowCode(rgVideoInputMode, int(record.VideoInputMode));
     CoreToControls(record);
-    edtorg_network_id->setText(HexFieldText(record.OrgNetworkId));
-    edtTrans_stream_id->setText(HexFieldText(record.TransStreamId));
-    edtPort->setText(QString::number(record.OutPort));
-    IPEdit->SetIP(record.OutIp);
+    OutputToControls(OutputEdits(), record);
     chkIp_out_enable->setChecked(FlagTicked(record.IpOutFlag, m_twin.IpOutOn));
     if (scbAudio_gain)
         scbAudio_gain->SetPosition(AudioGain);
@@ -178,19 +181,8 @@ void TfmD71Ch::RecordToControls(const D71ChRecord& record)
 
 bool TfmD71Ch::ControlsToRecord(D71ChRecord& record)
 {
-    if (!ControlsToCore(record))
+    if (!ControlsToCore(record) || !ControlsToOutput(this, OutputEdits(), record))
         return false;
-    uint32_t network = 0;
-    uint32_t stream = 0;
-    uint32_t port = 0;
-    if (!ReadHexField(this, edtorg_network_id, kH264WordMax, &network)
-        || !ReadHexField(this, edtTrans_stream_id, kH264WordMax, &stream)
-        || !ReadDecimalField(this, edtPort, kH264WordMax, &port))
-        return false;
-    record.OrgNetworkId = uint16_t(network);
-    record.TransStreamId = uint16_t(stream);
-    record.OutPort = uint16_t(port);
-    record.OutIp = IPEdit->GetIP();
     record.IpOutFlag = FlagWritten(chkIp_out_enable->isChecked(), record.IpOutFlag, m_twin.IpOutOn, m_twin.IpOutOff);
     if (scbAudio_gain)
         AudioGain = scbAudio_gain->GetPosition();

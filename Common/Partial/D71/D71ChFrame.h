@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class TIPEdit;
+struct H264OutputEdits;
 
 // Where the two channel pages differ.
 struct D71ChTwin {
@@ -86,6 +87,7 @@ private:
     std::vector<QWidget*> AudioGroup() const;
     void NameFieldModes(std::span<const TNameValue> texts);
     void EnableResolutions23(bool enabled);
+    H264OutputEdits OutputEdits() const;
 
     const D71ChTwin& m_twin;
 };

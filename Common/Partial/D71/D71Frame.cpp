@@ -1,5 +1,6 @@
 #include "Partial/D71/D71Frame.h"
 
+#include "Partial/D66/H264EncoderPage.h"
 #include "platform/gui/DeviceCall.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/ListHelpers.h"
@@ -32,7 +33,7 @@ constexpr double kMbpsPerKbps = 0.001;
 
 const D71Twin& D71TwinOf(uint8_t type)
 {
-    return type == kD73Type ? kD71Twins[1] : kD71Twins[0];
+    return H264TwinOf(kD71Twins, type);
 }
 
 TfmD71::TfmD71(QWidget* owner, const D71Twin& twin)
@@ -42,9 +43,7 @@ TfmD71::TfmD71(QWidget* owner, const D71Twin& twin)
     setObjectName(QLatin1String(twin.ObjectName));
     DevType = twin.Type;
 
-    pgc = Named(new QTabWidget(this), "pgc");
-    tabCommon = Named(new QWidget, "tabCommon");
-    pgc->addTab(tabCommon, QString());
+    AddGeneralTab(this);
     lblAsiNumber = Named(new QLabel(QStringLiteral("ASI Out"), tabCommon), "lblAsiNumber");
     cbAsiNumber = Named(new QComboBox(tabCommon), "cbAsiNumber");
     lblAsiNumber->setBuddy(cbAsiNumber);
@@ -61,16 +60,7 @@ TfmD71::TfmD71(QWidget* owner, const D71Twin& twin)
     for (QWidget* control : std::initializer_list<QWidget*> { chkFilterNullPkt, lblAudio_gain, pnlAudio_gain })
         control->setVisible(twin.SideValuesOnGeneralTab);
 
-    TfmD71Ch** frames[] = { &fmD66EncoderCh1, &fmD66EncoderCh2, &fmD66EncoderCh3, &fmD66EncoderCh4 };
-    const D71ChTwin& channelTwin = D71ChTwinOf(twin.Type);
-    for (int i = 0; i < kH264Channels; ++i) {
-        const QString number = QString::number(i + 1);
-        tabCH[size_t(i)] = Named(new QWidget, QStringLiteral("tabCH") + number);
-        pgc->addTab(tabCH[size_t(i)], QString());
-        *frames[i] = Named(new TfmD71Ch(tabCH[size_t(i)], channelTwin), QStringLiteral("fmD66EncoderCh") + number);
-        auto* sheet = new QVBoxLayout(tabCH[size_t(i)]);
-        sheet->addWidget(*frames[i]);
-    }
+    AddChannelTabs(D71ChTwinOf(twin.Type));
 
     tabMonitor = Named(new QWidget, "tabMonitor");
     pgc->addTab(tabMonitor, QString());
@@ -107,28 +97,7 @@ TfmD71::TfmD71(QWidget* owner, const D71Twin& twin)
     monitor->addWidget(top);
     monitor->addWidget(Chart1, 1);
 
-    Panel1 = Named(new QWidget(this), "Panel1");
-    btnGet = Named(new QPushButton(Panel1), "btnGet");
-    btnSet = Named(new QPushButton(Panel1), "btnSet");
-    auto* buttons = new QHBoxLayout(Panel1);
-    buttons->addStretch();
-    buttons->addWidget(btnGet);
-    buttons->addWidget(btnSet);
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(pgc);
-    page->addWidget(Panel1);
-
-    connect(btnGet, &QPushButton::clicked, this, &TfmD71::btnGetClick);
-    connect(btnSet, &QPushButton::clicked, this, &TfmD71::btnSetClick);
-    connect(pgc, &QTabWidget::currentChanged, this, [this] {
-        if (pgc->currentWidget() == tabMonitor)
-            tabMonitorShow();
-    });
-}
-
-std::array<TfmD71Ch*, kH264Channels> TfmD71::Channels() const
-{
-    return { fmD66EncoderCh1, fmD66EncoderCh2, fmD66EncoderCh3, fmD66EncoderCh4 };
+    AddGetSetBar(this);
 }
 
 std::array<QLabel*, kD71MonitorValues> TfmD71::RateLabels() const
@@ -138,14 +107,10 @@ std::array<QLabel*, kD71MonitorValues> TfmD71::RateLabels() const
 
 void TfmD71::InitFrame()
 {
-    pgc->setTabText(pgc->indexOf(tabCommon), UiTextTable[UT_GeneralParameters]);
-    const UiTextId channelTexts[] = { UT_Channel1, UT_Channel2, UT_Channel3, UT_Channel4 };
-    for (int i = 0; i < kH264Channels; ++i) {
-        pgc->setTabText(pgc->indexOf(tabCH[size_t(i)]), UiTextTable[channelTexts[i]]);
-        Series[size_t(i)]->setName(UiTextTable[channelTexts[i]]);
-    }
+    NameEncoderTabs();
+    for (int i = 0; i < kH264Channels; ++i)
+        Series[size_t(i)]->setName(UiTextTable[kH264ChannelCaptions[i]]);
     Series[4]->setName(UiTextTable[m_twin.FifthSeries]);
-    pgc->setTabText(pgc->indexOf(tabMonitor), UiTextTable[UT_RealtimeMonitor]);
     for (TfmD71Ch* channel : Channels())
         channel->InitPage();
 
@@ -200,14 +165,13 @@ void TfmD71::MonitorTick()
         rates = {};
     const double x = Series[0]->count() > 0 ? int(Series[0]->at(Series[0]->count() - 1).x() + 1) : 0;
     const auto labels = RateLabels();
-    const UiTextId captions[] = { UT_Channel1, UT_Channel2, UT_Channel3, UT_Channel4 };
     for (int i = 0; i < kD71MonitorValues; ++i) {
         QLineSeries* series = Series[size_t(i)];
         if (series->count() > 0)
             series->remove(0);
         const double mbps = rates[size_t(i)] * kMbpsPerKbps;
         series->append(x, mbps);
-        const QString caption = i < kH264Channels ? UiTextTable[captions[i]] + QLatin1Char(' ')
+        const QString caption = i < kH264Channels ? UiTextTable[kH264ChannelCaptions[i]] + QLatin1Char(' ')
                                                   : UiTextTable[m_twin.FifthSeries];
         labels[size_t(i)]->setText(caption + QString::number(mbps, 'g', 15) + QStringLiteral("Mbps"));
     }
@@ -271,9 +235,7 @@ void TfmD71::btnGetClick()
 
 void TfmD71::RecordToControls()
 {
-    const auto channels = Channels();
-    for (int c = 0; c < kH264Channels; ++c)
-        channels[size_t(c)]->RecordToControls(m_params.Ch[c]);
+    RecordsToChannels(Channels(), m_params.Ch);
     ShowCode(cbAsiNumber, m_asi.Value);
     if (m_twin.SideValuesOnGeneralTab) {
         SetCheckedSilently(chkFilterNullPkt, m_filter.Value != 0);
@@ -285,10 +247,8 @@ void TfmD71::RecordToControls()
 bool TfmD71::ControlsToRecord()
 {
     D71Params p = m_params;
-    const auto channels = Channels();
-    for (int c = 0; c < kH264Channels; ++c)
-        if (!channels[size_t(c)]->ControlsToRecord(p.Ch[c]))
-            return false;
+    if (!ChannelsToRecords(Channels(), p.Ch))
+        return false;
     m_params = p;
     return true;
 }

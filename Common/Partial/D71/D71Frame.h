@@ -5,6 +5,7 @@
 // null-packet filter and one gain at the page's port) travel in commands of their own; the
 // monitor tab charts the four channels' rates and the total.
 #include "DEVFRAME/DevFrame.h"
+#include "Partial/D66/H264EncoderPage.h"
 #include "Partial/D71/D71ChFrame.h"
 #include "Partial/D71/D71Record.h"
 
@@ -45,7 +46,7 @@ struct D71SideValue {
     bool WorthWriting(int32_t shown) const { return Known || shown != Value; }
 };
 
-class TfmD71 : public TfmDev {
+class TfmD71 : public TfmDev, public TH264EncoderControls<TfmD71Ch> {
     Q_OBJECT
 
 public:
@@ -76,22 +77,11 @@ public:
     // The ASI code chosen on the hidden General tab of 0x71 (kept, never sent).
     int AsiCode() const { return m_asi.Value; }
 
-    QWidget* Panel1;
-    QPushButton* btnGet;
-    QPushButton* btnSet;
-    QTabWidget* pgc;
-    QWidget* tabCommon;
     QLabel* lblAsiNumber;
     QComboBox* cbAsiNumber;
     QCheckBox* chkFilterNullPkt;
     QLabel* lblAudio_gain;
     QWidget* pnlAudio_gain;
-    std::array<QWidget*, kH264Channels> tabCH {};
-    TfmD71Ch* fmD66EncoderCh1;
-    TfmD71Ch* fmD66EncoderCh2;
-    TfmD71Ch* fmD66EncoderCh3;
-    TfmD71Ch* fmD66EncoderCh4;
-    QWidget* tabMonitor;
     QLabel* lblCh1;
     QLabel* lblCh2;
     QLabel* lblCh3;
@@ -105,7 +95,6 @@ public:
     TExtrScrollBar* scbAudio_gain = nullptr;
 
 private:
-    std::array<TfmD71Ch*, kH264Channels> Channels() const;
     std::array<QLabel*, kD71MonitorValues> RateLabels() const;
 
     const D71Twin& m_twin;

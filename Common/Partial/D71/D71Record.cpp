@@ -58,18 +58,12 @@ bool DecodeD71Params(std::span<const uint8_t> in, D71Params* params)
 
 ExchangeResult D71ReadParams(const SelectedPeer& peer, uint8_t type, D71Params* params)
 {
-    const uint8_t request[] = { 0x47, type, kH264CmdGetParams };
-    D71Bytes block;
-    const ExchangeResult result = ReadAfterEcho(peer, request, block, kH264GetTimeoutMs);
-    if (result)
-        DecodeD71Params(block, params);
-    return result;
+    return H264ReadParams<kD71ParamsSize>(peer, type, params, D71ParamsFields);
 }
 
 ExchangeResult D71WriteParams(const SelectedPeer& peer, uint8_t type, const D71Params& params)
 {
-    const uint8_t header[] = { 0x47, type, kH264CmdSetParams };
-    return WriteWithEcho(peer, header, EncodeD71Params(params));
+    return H264WriteParams<kD71ParamsSize>(peer, type, params, D71ParamsFields);
 }
 
 ExchangeResult D71ReadChannelGain(const SelectedPeer& peer, uint8_t channel, int32_t* gain)
@@ -86,19 +80,16 @@ ExchangeResult D71WriteChannelGain(const SelectedPeer& peer, uint8_t channel, in
 
 ExchangeResult D73ReadByte(const Peer& peer, uint8_t command, int32_t* value)
 {
-    const uint8_t request[] = { 0x47, uint8_t(kD73Type), command };
-    std::array<uint8_t, 1> byte {};
-    const ExchangeResult result = ReadAfterEcho(peer, request, byte, kD73SideTimeoutMs);
+    uint8_t byte = 0;
+    const ExchangeResult result = H264ReadByte(peer, uint8_t(kD73Type), command, kD73SideTimeoutMs, &byte);
     if (result)
-        *value = int8_t(byte[0]);
+        *value = int8_t(byte);
     return result;
 }
 
 ExchangeResult D73WriteByte(const Peer& peer, uint8_t command, uint8_t value)
 {
-    const uint8_t header[] = { 0x47, uint8_t(kD73Type), command };
-    const uint8_t payload[] = { value };
-    return WriteWithEcho(peer, header, payload, kD73SideTimeoutMs);
+    return H264WriteByte(peer, uint8_t(kD73Type), command, value, kD73SideTimeoutMs);
 }
 
 ExchangeResult D73ReadGain(const Peer& peer, int32_t* gain)
@@ -115,11 +106,10 @@ ExchangeResult D73WriteGain(const Peer& peer, int32_t gain)
 
 bool DecodeD71Monitor(std::span<const uint8_t> reply, uint8_t type, D71Rates* rates)
 {
-    const uint8_t echo[] = { 0x47, type, kH264CmdMonitor };
-    if (!StartsWith(reply, echo))
+    if (!H264MonitorEcho(reply, type))
         return false;
     ByteReader r(reply);
-    r.Skip(sizeof echo);
+    r.Skip(kH264EchoSize);
     D71Rates read {};
     for (uint32_t& rate : read)
         rate = r.Le32();
@@ -131,15 +121,8 @@ bool DecodeD71Monitor(std::span<const uint8_t> reply, uint8_t type, D71Rates* ra
 
 ExchangeResult D71ReadMonitor(const Peer& peer, uint8_t type, D71Rates* rates)
 {
-    const uint8_t request[] = { 0x47, type, kH264CmdMonitor };
     std::array<uint8_t, kD71MonitorReplyRoom> reply {};
-    ExchangeResult result = UdpTransact(peer, request, reply, kD71MonitorTimeoutMs);
-    if (!result)
-        return result;
-    const auto received = std::span<const uint8_t>(reply).first(size_t(result.length));
-    if (!StartsWith(received, std::span<const uint8_t>(request)))
-        return { ExchangeStatus::WrongEcho, result.length };
-    if (!DecodeD71Monitor(received, type, rates))
-        return { ExchangeStatus::ShortReply, result.length };
-    return result;
+    return H264ReadMonitor(peer, type, reply, kD71MonitorTimeoutMs, [type, rates](std::span<const uint8_t> received) {
+        return DecodeD71Monitor(received, type, rates);
+    });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The SPTS 4-in-1 encoders (0x71, and its twin 0x73): their parameter block of four
 // channel records, the twins' code tables, and the page's exchanges. The channel fields
-// they share with the H.264 encoders are H264ChCore (D66Record.h). No widgets here.
+// and exchanges they share with the H.264 encoders are in H264EncoderRecord.h. No widgets
+// here.
 //
 //   Get        47 t 01            -> 47 t 01 + block (448 bytes)       selected port, 1000 ms
 //   Set        47 t 02 + block    -> a datagram beginning 47 t 02      selected port, 3000 ms
@@ -11,7 +12,7 @@
 //   0x73 side  47 73 04 / 06 / 08 -> echo + ASI byte / filter byte / gain (LE32)
 //              47 73 05 / 07 / 09 + value -> a datagram beginning with the header
 //                                                                       page's port,   200 ms
-#include "Partial/D66/D66Record.h"
+#include "Partial/D66/H264EncoderRecord.h"
 
 #include <array>
 #include <cstdint>

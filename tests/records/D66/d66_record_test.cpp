@@ -1,23 +1,12 @@
 #include "Partial/D66/D66Record.h"
 
-#include "devsim/FakeDevice.h"
-#include "records/D66/H264TestBytes.h"
-#include "z/devnode.h"
+#include "records/D66/H264RecordChecks.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
 
 namespace {
 
 using namespace h264test;
-using devsim::FakeDevice;
-
-std::string Name(const uint8_t (&field)[kH264NameSize])
-{
-    return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), 21));
-}
 
 TEST(D66Record, ChannelDecodesEveryFieldAtItsOffsetAndEncodesBack)
 {
@@ -25,35 +14,15 @@ TEST(D66Record, ChannelDecodesEveryFieldAtItsOffsetAndEncodesBack)
     ASSERT_EQ(bytes.size(), 104u);
     D66ChRecord ch {};
     ASSERT_TRUE(DecodeD66ChRecord(bytes, &ch));
-    EXPECT_EQ(ch.VideoInputMode, 3u);
-    EXPECT_EQ(ch.AudioInputPort, 0u);
-    EXPECT_EQ(ch.Resolution, 2u);
-    EXPECT_EQ(ch.VideoFieldMode, 1u);
+    ExpectSharedChannelFields(ch);
     EXPECT_EQ(ch.Reserved16[0], 0xA5);
     EXPECT_EQ(ch.Reserved16[1], 0x5A);
     EXPECT_EQ(ch.ProgramNumber, 1001);
-    EXPECT_EQ(ch.BitrateCtrlMode, 1u);
-    EXPECT_EQ(ch.VideoBitRate, 5000u);
-    EXPECT_EQ(ch.AudioBitRate, 2u);
-    EXPECT_EQ(ch.AudioSamplingFreq, 0u);
-    EXPECT_EQ(ch.AudioLayer, 1u);
-    EXPECT_EQ(ch.AudioEsMode, 2u);
-    EXPECT_EQ(ch.Brightness, 0x80);
-    EXPECT_EQ(ch.Contrast, 0xC8);
-    EXPECT_EQ(ch.Saturation, 0x10);
-    EXPECT_EQ(int8_t(ch.Hue), -10);
-    EXPECT_EQ(Name(ch.ProviderName), "Kvetra Networks");
-    EXPECT_EQ(Name(ch.ProgramName), "News");
-    EXPECT_EQ(ch.PmtPid, 0x20);
-    EXPECT_EQ(ch.VideoPid, 0x100);
-    EXPECT_EQ(ch.AudioPid, 0x101);
-    EXPECT_EQ(ch.PcrPid, 0x1FFF);
     EXPECT_EQ(ch.Reserved98[0], 0xC3);
     EXPECT_EQ(ch.Reserved98[1], 0x3C);
     EXPECT_EQ(ch.MuxFlag, 1u);
 
-    const D66ChBytes again = EncodeD66ChRecord(ch);
-    EXPECT_EQ(Bytes(again.begin(), again.end()), bytes);
+    ExpectEncodedBack(EncodeD66ChRecord(ch), bytes);
 }
 
 TEST(D66Record, BlockDecodesChannelsThenCommonPartAndEncodesBack)
@@ -73,8 +42,7 @@ TEST(D66Record, BlockDecodesChannelsThenCommonPartAndEncodesBack)
     EXPECT_EQ(p.TransStreamId, 0xABCD);
     EXPECT_EQ(p.SdtDisabled, 1);
 
-    const D66Bytes again = EncodeD66Params(p);
-    EXPECT_EQ(Bytes(again.begin(), again.end()), bytes);
+    ExpectEncodedBack(EncodeD66Params(p), bytes);
 }
 
 TEST(D66Record, OneByteShortIsRefusedAndLeavesTheRecord)
@@ -121,9 +89,8 @@ TEST(D66Record, MonitorReplyGivesCountAndRateAndReadsMissingBytesAsZero)
 // The side value exchanges take only a reply that echoes the request.
 TEST(D66Record, TimeToLiveTakesOnlyAnEchoingReply)
 {
-    FakeDevice dev;
-    FixedSelectedDevice selected(kD66Type, "127.0.0.1", dev.Port());
-    ISelectedDevice* const old = SetSelectedDeviceProvider(&selected);
+    SelectedFakeDevice selected(kD66Type);
+    devsim::FakeDevice& dev = selected.dev;
     const struct {
         const char* reply;
         bool read;
@@ -137,7 +104,6 @@ TEST(D66Record, TimeToLiveTakesOnlyAnEchoingReply)
         EXPECT_EQ(bool(r), c.read) << c.reply;
         EXPECT_EQ(ttl, c.read ? 0x40 : 7) << c.reply;
     }
-    SetSelectedDeviceProvider(old);
 }
 
 } // namespace

@@ -1,23 +1,13 @@
 #include "Partial/D71/D71Record.h"
 
-#include "devsim/FakeDevice.h"
+#include "records/D66/H264RecordChecks.h"
 #include "records/D71/D71TestBytes.h"
-#include "z/devnode.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
 
 namespace {
 
 using namespace h264test;
-using devsim::FakeDevice;
-
-std::string Name(const uint8_t (&field)[kH264NameSize])
-{
-    return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), 21));
-}
 
 TEST(D71Record, ChannelDecodesEveryFieldAtItsOffsetAndEncodesBack)
 {
@@ -25,32 +15,16 @@ TEST(D71Record, ChannelDecodesEveryFieldAtItsOffsetAndEncodesBack)
     ASSERT_EQ(bytes.size(), 112u);
     D71ChRecord ch {};
     ASSERT_TRUE(DecodeD71ChRecord(bytes, &ch));
-    EXPECT_EQ(ch.VideoInputMode, 3u);
-    EXPECT_EQ(ch.Resolution, 2u);
-    EXPECT_EQ(ch.VideoFieldMode, 1u);
+    ExpectSharedChannelFields(ch);
     EXPECT_EQ(ch.Spare16[0], 0xA5);
     EXPECT_EQ(ch.Spare16[3], 0x69);
-    EXPECT_EQ(ch.BitrateCtrlMode, 1u);
-    EXPECT_EQ(ch.VideoBitRate, 5000u);
-    EXPECT_EQ(ch.AudioBitRate, 2u);
-    EXPECT_EQ(ch.AudioLayer, 1u);
-    EXPECT_EQ(ch.AudioEsMode, 2u);
-    EXPECT_EQ(ch.Brightness, 0x80);
-    EXPECT_EQ(int8_t(ch.Hue), -10);
-    EXPECT_EQ(Name(ch.ProviderName), "Kvetra Networks");
-    EXPECT_EQ(Name(ch.ProgramName), "News");
-    EXPECT_EQ(ch.PmtPid, 0x20);
-    EXPECT_EQ(ch.VideoPid, 0x100);
-    EXPECT_EQ(ch.AudioPid, 0x101);
-    EXPECT_EQ(ch.PcrPid, 0x1FFF);
     EXPECT_EQ(ch.OrgNetworkId, 0x1234);
     EXPECT_EQ(ch.TransStreamId, 0xABCD);
     EXPECT_EQ(ch.OutPort, 50000);
     EXPECT_EQ(ch.OutIp, 0xC0A8010Bu);
     EXPECT_EQ(ch.IpOutFlag, 1u);
 
-    const D71ChBytes again = EncodeD71ChRecord(ch);
-    EXPECT_EQ(Bytes(again.begin(), again.end()), bytes);
+    ExpectEncodedBack(EncodeD71ChRecord(ch), bytes);
 }
 
 TEST(D71Record, BlockIsFourChannelsAndOneByteShortIsRefused)
@@ -63,8 +37,7 @@ TEST(D71Record, BlockIsFourChannelsAndOneByteShortIsRefused)
     EXPECT_EQ(p.Ch[1].IpOutFlag, 0u);
     EXPECT_EQ(p.Ch[2].OutPort, 0);
     EXPECT_EQ(p.Ch[3].IpOutFlag, 2u);
-    const D71Bytes again = EncodeD71Params(p);
-    EXPECT_EQ(Bytes(again.begin(), again.end()), bytes);
+    ExpectEncodedBack(EncodeD71Params(p), bytes);
 
     D71Params kept {};
     kept.Ch[0].OutPort = 9;
@@ -101,9 +74,8 @@ TEST(D71Record, MonitorReplyCarriesFiveRatesBehindTheEcho)
 // Side values are taken only from a reply that echoes the request and carries the value.
 TEST(D71Record, SideValueReadsTakeOnlyAnEchoingReplyWithTheWholeValue)
 {
-    FakeDevice dev;
-    FixedSelectedDevice selected(kD71Type, "127.0.0.1", dev.Port());
-    ISelectedDevice* const old = SetSelectedDeviceProvider(&selected);
+    SelectedFakeDevice selected(kD71Type);
+    devsim::FakeDevice& dev = selected.dev;
     const Peer peer { "127.0.0.1", dev.Port() };
     const struct {
         const char* name;
@@ -136,7 +108,6 @@ TEST(D71Record, SideValueReadsTakeOnlyAnEchoingReplyWithTheWholeValue)
         EXPECT_EQ(bool(r), c.read) << c.name;
         EXPECT_EQ(value, c.read ? c.value : 77) << c.name;
     }
-    SetSelectedDeviceProvider(old);
 }
 
 } // namespace
