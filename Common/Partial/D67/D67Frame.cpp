@@ -1,6 +1,7 @@
 #include "Partial/D67/D67Frame.h"
 
 #include "Partial/IpGateway/GatewayModel.h"
+#include "Partial/IpGateway/GatewayMuxSheet.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 #include "Partial/IpGateway/GatewaySettings.h"
 #include "platform/gui/DeviceCall.h"
@@ -18,6 +19,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 TfmD67::TfmD67(QWidget* owner)
     : TfmDev(owner)
 {
@@ -27,9 +30,7 @@ TfmD67::TfmD67(QWidget* owner)
     pgcIpDecoder = Named(new QTabWidget(this), "pgcIpDecoder");
     tabMul = Named(new QWidget, "tabMul");
     tvInputProgram = Named(new QTreeWidget(tabMul), "tvInputProgram");
-    tvInputProgram->setHeaderHidden(true);
-    tvInputProgram->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvInputProgram->setAccessibleName(QStringLiteral("Input Program"));
+    SetUpGatewayProgramTrees(tvInputProgram, nullptr);
     btnRefreshInput = Named(new QPushButton(tabMul), "btnRefreshInput");
     lblInputRefreshTimeOut = Named(new QLabel(tabMul), "lblInputRefreshTimeOut");
     edtTransMux_Timeout = Named(new QLineEdit(tabMul), "edtTransMux_Timeout");
@@ -49,38 +50,25 @@ TfmD67::TfmD67(QWidget* owner)
 
     tabIpSetting = new TGatewayIpTab(kD67Gateway, this);
 
-    tabMonitor = Named(new QWidget, "tabMonitor");
-    Chart1 = new TGatewayRateChart(tabMonitor);
-    (new QVBoxLayout(tabMonitor))->addWidget(Chart1);
+    std::tie(tabMonitor, Chart1) = MakeGatewayMonitorSheet();
 
     pgcIpDecoder->addTab(tabMul, QString());
     pgcIpDecoder->addTab(tabIpSetting, QString());
     pgcIpDecoder->addTab(tabMonitor, QString());
 
-    Panel1 = Named(new QWidget(this), "Panel1");
-    btnGet = Named(new QPushButton(Panel1), "btnGet");
-    btnSet = Named(new QPushButton(Panel1), "btnSet");
+    const TGatewayGetSetPanel panel = AddGatewayGetSetPanel(this, pgcIpDecoder);
+    Panel1 = panel.Panel;
+    btnGet = panel.Get;
+    btnSet = panel.Set;
     connect(btnGet, &QPushButton::clicked, this, &TfmD67::btnGetClick);
     connect(btnSet, &QPushButton::clicked, this, &TfmD67::btnSetClick);
-    auto* panel = new QHBoxLayout(Panel1);
-    panel->addStretch();
-    panel->addWidget(btnGet);
-    panel->addWidget(btnSet);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pgcIpDecoder, 1);
-    layout->addWidget(Panel1);
 }
 
 TfmD67::~TfmD67() = default;
 
 void TfmD67::InitFrame()
 {
-    lblInputRefreshTimeOut->setText(UiTextTable[UT_InputRefreshTimeout]);
-    btnRefreshInput->setText(UiTextTable[UT_RefreshInput]);
-    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabMul), UiTextTable[UT_Mux]);
-    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabIpSetting), QStringLiteral("IP Setting"));
-    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabMonitor), UiTextTable[UT_RealtimeMonitor]);
+    LocaliseGatewaySheets(pgcIpDecoder, tabMul, tabIpSetting, tabMonitor, btnRefreshInput, lblInputRefreshTimeOut);
     btnGet->setText(UiTextTable[UT_Get]);
     btnSet->setText(UiTextTable[UT_Set]);
 
@@ -121,14 +109,9 @@ void TfmD67::SetImages(const TImageList* images)
 
 void TfmD67::MonitorTick()
 {
-    if (pgcIpDecoder->currentWidget() != tabMonitor)
-        return;
-    GatewayRates rates {};
-    const bool read = DeviceCall(this, [peer = DevicePeer(), &rates] {
-        return bool(GatewayReadKindRates(peer, kD67Gateway, &rates));
+    GatewayMonitorTick(this, DevicePeer(), pgcIpDecoder, tabMonitor, Chart1, [](const Peer& peer, GatewayRates* rates) {
+        return GatewayReadKindRates(peer, kD67Gateway, rates);
     });
-    if (read)
-        Chart1->AddRates(rates);
 }
 
 void TfmD67::btnGetClick()

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <cassert>
+#include <tuple>
 
 namespace {
 
@@ -38,29 +39,47 @@ constexpr int kAsiChannel = 13;
 
 QGroupBox* Group(QWidget* parent, const char* name) { return Named(new QGroupBox(parent), name); }
 
-// A group of two choices and its Get and Set buttons in one row.
-void ChoiceRow(QGroupBox* group, QRadioButton* a, QRadioButton* b, QPushButton* get, QPushButton* set)
+// A group of two choices and its Get and Set buttons in one row, each control made with
+// the name given.
+std::tuple<QGroupBox*, QRadioButton*, QRadioButton*, QPushButton*, QPushButton*>
+ChoiceGroup(QWidget* parent, const char* group, const char* a, const char* b, const char* get, const char* set)
 {
-    auto* row = new QHBoxLayout(group);
-    row->addWidget(a);
-    row->addWidget(b);
+    QGroupBox* box = Group(parent, group);
+    auto* choiceA = Named(new QRadioButton(box), a);
+    auto* choiceB = Named(new QRadioButton(box), b);
+    auto* getButton = Named(new QPushButton(box), get);
+    auto* setButton = Named(new QPushButton(box), set);
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(choiceA);
+    row->addWidget(choiceB);
     row->addStretch();
-    row->addWidget(get);
-    row->addWidget(set);
+    row->addWidget(getButton);
+    row->addWidget(setButton);
+    return { box, choiceA, choiceB, getButton, setButton };
 }
 
-// A group of one edit (with its label, and the unit label when given) and Get and Set.
-void EditRow(QGroupBox* group, QLabel* label, QLineEdit* edit, QLabel* unit, QPushButton* get, QPushButton* set)
+// A group of one edit (with its label, and a unit label when unit names one) and Get and
+// Set in one row, each control made with the name given; no unit label is nullptr.
+std::tuple<QGroupBox*, QLabel*, QLineEdit*, QLabel*, QPushButton*, QPushButton*>
+EditGroup(QWidget* parent, const char* group, const char* label, const char* edit, const char* unit, const char* get,
+          const char* set)
 {
-    label->setBuddy(edit);
-    auto* row = new QHBoxLayout(group);
-    row->addWidget(label);
-    row->addWidget(edit);
-    if (unit)
-        row->addWidget(unit);
+    QGroupBox* box = Group(parent, group);
+    auto* caption = Named(new QLabel(box), label);
+    auto* editor = Named(new QLineEdit(box), edit);
+    QLabel* unitLabel = unit ? Named(new QLabel(box), unit) : nullptr;
+    auto* getButton = Named(new QPushButton(box), get);
+    auto* setButton = Named(new QPushButton(box), set);
+    caption->setBuddy(editor);
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(caption);
+    row->addWidget(editor);
+    if (unitLabel)
+        row->addWidget(unitLabel);
     row->addStretch();
-    row->addWidget(get);
-    row->addWidget(set);
+    row->addWidget(getButton);
+    row->addWidget(setButton);
+    return { box, caption, editor, unitLabel, getButton, setButton };
 }
 
 } // namespace
@@ -95,37 +114,19 @@ TfmD69::TfmD69(QWidget* owner)
     tabIpSetting = new TGatewayIpTab(kD69Gateway, this);
 
     tbsRemoteParameters = Named(new QWidget, "tbsRemoteParameters");
-    gbPidMapping = Group(tbsRemoteParameters, "gbPidMapping");
-    rbPidMap = Named(new QRadioButton(gbPidMapping), "rbPidMap");
-    rbPidNotMap = Named(new QRadioButton(gbPidMapping), "rbPidNotMap");
-    btnPidMappingGet = Named(new QPushButton(gbPidMapping), "btnPidMappingGet");
-    btnPidMappingSet = Named(new QPushButton(gbPidMapping), "btnPidMappingSet");
-    ChoiceRow(gbPidMapping, rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet);
-    gbBitRate = Group(tbsRemoteParameters, "gbBitRate");
-    lblOutputStreamA = Named(new QLabel(gbBitRate), "lblOutputStreamA");
-    edtOutput_stream = Named(new QLineEdit(gbBitRate), "edtOutput_stream");
-    lblMbpsA = Named(new QLabel(gbBitRate), "lblMbpsA");
-    btnGetOutputStream = Named(new QPushButton(gbBitRate), "btnGetOutputStream");
-    btnSetOutputStream = Named(new QPushButton(gbBitRate), "btnSetOutputStream");
-    EditRow(gbBitRate, lblOutputStreamA, edtOutput_stream, lblMbpsA, btnGetOutputStream, btnSetOutputStream);
-    gbTS_IDA = Group(tbsRemoteParameters, "gbTS_IDA");
-    lblTS_IDA = Named(new QLabel(gbTS_IDA), "lblTS_IDA");
-    edtStreamId = Named(new QLineEdit(gbTS_IDA), "edtStreamId");
-    btnGetStreamId = Named(new QPushButton(gbTS_IDA), "btnGetStreamId");
-    btnSetStreamId = Named(new QPushButton(gbTS_IDA), "btnSetStreamId");
-    EditRow(gbTS_IDA, lblTS_IDA, edtStreamId, nullptr, btnGetStreamId, btnSetStreamId);
-    gbSDT_InsertA = Group(tbsRemoteParameters, "gbSDT_InsertA");
-    rbSDT_Insert = Named(new QRadioButton(gbSDT_InsertA), "rbSDT_Insert");
-    rbSDT_InsertDisable = Named(new QRadioButton(gbSDT_InsertA), "rbSDT_InsertDisable");
-    btnSdtInsertGet = Named(new QPushButton(gbSDT_InsertA), "btnSdtInsertGet");
-    btnSdtInsertSet = Named(new QPushButton(gbSDT_InsertA), "btnSdtInsertSet");
-    ChoiceRow(gbSDT_InsertA, rbSDT_Insert, rbSDT_InsertDisable, btnSdtInsertGet, btnSdtInsertSet);
-    rgChaNitInsert = Group(tbsRemoteParameters, "rgChaNitInsert");
-    rbCh_NitInsertEn = Named(new QRadioButton(rgChaNitInsert), "rbCh_NitInsertEn");
-    rbCh_NitInsertDi = Named(new QRadioButton(rgChaNitInsert), "rbCh_NitInsertDi");
-    btnNitInsertGet = Named(new QPushButton(rgChaNitInsert), "btnNitInsertGet");
-    btnNitInsertSet = Named(new QPushButton(rgChaNitInsert), "btnNitInsertSet");
-    ChoiceRow(rgChaNitInsert, rbCh_NitInsertEn, rbCh_NitInsertDi, btnNitInsertGet, btnNitInsertSet);
+    std::tie(gbPidMapping, rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet) =
+        ChoiceGroup(tbsRemoteParameters, "gbPidMapping", "rbPidMap", "rbPidNotMap", "btnPidMappingGet", "btnPidMappingSet");
+    std::tie(gbBitRate, lblOutputStreamA, edtOutput_stream, lblMbpsA, btnGetOutputStream, btnSetOutputStream) =
+        EditGroup(tbsRemoteParameters, "gbBitRate", "lblOutputStreamA", "edtOutput_stream", "lblMbpsA",
+                  "btnGetOutputStream", "btnSetOutputStream");
+    std::tie(gbTS_IDA, lblTS_IDA, edtStreamId, std::ignore, btnGetStreamId, btnSetStreamId) =
+        EditGroup(tbsRemoteParameters, "gbTS_IDA", "lblTS_IDA", "edtStreamId", nullptr, "btnGetStreamId", "btnSetStreamId");
+    std::tie(gbSDT_InsertA, rbSDT_Insert, rbSDT_InsertDisable, btnSdtInsertGet, btnSdtInsertSet) =
+        ChoiceGroup(tbsRemoteParameters, "gbSDT_InsertA", "rbSDT_Insert", "rbSDT_InsertDisable", "btnSdtInsertGet",
+                    "btnSdtInsertSet");
+    std::tie(rgChaNitInsert, rbCh_NitInsertEn, rbCh_NitInsertDi, btnNitInsertGet, btnNitInsertSet) =
+        ChoiceGroup(tbsRemoteParameters, "rgChaNitInsert", "rbCh_NitInsertEn", "rbCh_NitInsertDi", "btnNitInsertGet",
+                    "btnNitInsertSet");
     {
         auto* layout = new QVBoxLayout(tbsRemoteParameters);
         for (QGroupBox* g : { gbPidMapping, gbBitRate, gbTS_IDA, gbSDT_InsertA, rgChaNitInsert })
@@ -147,9 +148,7 @@ TfmD69::TfmD69(QWidget* owner)
     connect(fmTransparentTransmit1->btnSetTransparentTransmitTable, &QPushButton::clicked, this,
             &TfmD69::fmTransparentTransmit1btnSetTransparentTransmitTableClick);
 
-    tabMonitor = Named(new QWidget, "tabMonitor");
-    Chart1 = new TGatewayRateChart(tabMonitor);
-    (new QVBoxLayout(tabMonitor))->addWidget(Chart1);
+    std::tie(tabMonitor, Chart1) = MakeGatewayMonitorSheet();
 
     tabNitParameters = Named(new QWidget, "tabNitParameters");
     fmNIT1 = Named(new TfmNIT(tabNitParameters), "fmNIT1");
@@ -175,17 +174,13 @@ const PidPassTable& TfmD69::PidPass(int channel) const
 
 void TfmD69::InitFrame()
 {
+    LocaliseGatewaySheets(pgcIpDecoder, tabMul, tabIpSetting, tabMonitor, btnRefreshInput, lblInputRefreshTimeOut);
     btnRefreshOut->setText(UiTextTable[UT_RefreshOutput]);
     btnModifPrg->setText(UiTextTable[UT_ModifyProgram]);
-    btnRefreshInput->setText(UiTextTable[UT_RefreshInput]);
     btnUnSelect->setText(UiTextTable[UT_CancelProgram]);
     btnSelectPrg->setText(UiTextTable[UT_SelectProgram]);
-    lblInputRefreshTimeOut->setText(UiTextTable[UT_InputRefreshTimeout]);
-    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabMul), UiTextTable[UT_Mux]);
-    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabIpSetting), QStringLiteral("IP Setting"));
     pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabNitParameters), QStringLiteral("Nit Parameters"));
     fmNIT1->LocaliseNit();
-    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabMonitor), UiTextTable[UT_RealtimeMonitor]);
 
     BuildTrees();
     tabIpSetting->InitTab();
@@ -252,14 +247,9 @@ void TfmD69::SetImages(const TImageList* images)
 
 void TfmD69::MonitorTick()
 {
-    if (pgcIpDecoder->currentWidget() != tabMonitor)
-        return;
-    GatewayRates rates {};
-    const bool read = DeviceCall(this, [peer = DevicePeer(), &rates] {
-        return bool(GatewayReadKindRates(peer, kD69Gateway, &rates));
+    GatewayMonitorTick(this, DevicePeer(), pgcIpDecoder, tabMonitor, Chart1, [](const Peer& peer, GatewayRates* rates) {
+        return GatewayReadKindRates(peer, kD69Gateway, rates);
     });
-    if (read)
-        Chart1->AddRates(rates);
 }
 
 // --- program multiplex -----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "Partial/D72/D72Frame.h"
 
 #include "Partial/IpGateway/GatewayIpTab.h"
+#include "Partial/IpGateway/GatewayMuxSheet.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 #include "platform/gui/DeviceCall.h"
 #include "z/ctrls/Convert.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
@@ -90,9 +93,7 @@ TfmD72::TfmD72(QWidget* owner)
         layout->addStretch();
     }
 
-    tabMonitor = Named(new QWidget, "tabMonitor");
-    Chart1 = new TGatewayRateChart(tabMonitor, kChartAxisMax);
-    (new QVBoxLayout(tabMonitor))->addWidget(Chart1);
+    std::tie(tabMonitor, Chart1) = MakeGatewayMonitorSheet(kChartAxisMax);
 
     pgc->addTab(tabIpSetting, QString());
     pgc->addTab(tabMonitor, QString());
@@ -125,14 +126,9 @@ void TfmD72::InitFrame()
 
 void TfmD72::MonitorTick()
 {
-    if (pgc->currentWidget() != tabMonitor)
-        return;
-    GatewayRates rates {};
-    const bool read = DeviceCall(this, [peer = DevicePeer(), &rates] {
-        return bool(GatewayReadRates(peer, kD72Type, &rates));
+    GatewayMonitorTick(this, DevicePeer(), pgc, tabMonitor, Chart1, [](const Peer& peer, GatewayRates* rates) {
+        return GatewayReadRates(peer, kD72Type, rates);
     });
-    if (read)
-        Chart1->AddRates(rates);
 }
 
 void TfmD72::btnGetClick()

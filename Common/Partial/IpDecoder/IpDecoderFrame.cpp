@@ -22,7 +22,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -33,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -98,9 +98,7 @@ TfmIpDecoder::TfmIpDecoder(QWidget* owner)
     gbAudioSelect = Named(new QGroupBox(gbAudio), "gbAudioSelect");
     cbAudioSelect = Named(new QComboBox(gbAudioSelect), "cbAudioSelect");
 
-    tabMonitor = Named(new QWidget, "tabMonitor");
-    Chart1 = new TGatewayRateChart(tabMonitor);
-    (new QVBoxLayout(tabMonitor))->addWidget(Chart1);
+    std::tie(tabMonitor, Chart1) = MakeGatewayMonitorSheet();
 
     pgcIpDecoder->addTab(tabMul, QString());
     pgcIpDecoder->addTab(tabIpSetting, QString());
@@ -113,19 +111,12 @@ TfmIpDecoder::TfmIpDecoder(QWidget* owner)
                 ShowChannelTab(ch);
     });
 
-    Panel1 = Named(new QWidget(this), "Panel1");
-    btnGet = Named(new QPushButton(Panel1), "btnGet");
-    btnSet = Named(new QPushButton(Panel1), "btnSet");
+    const TGatewayGetSetPanel panel = AddGatewayGetSetPanel(this, pgcIpDecoder);
+    Panel1 = panel.Panel;
+    btnGet = panel.Get;
+    btnSet = panel.Set;
     connect(btnGet, &QPushButton::clicked, this, &TfmIpDecoder::btnGetClick);
     connect(btnSet, &QPushButton::clicked, this, &TfmIpDecoder::btnSetClick);
-    auto* panel = new QHBoxLayout(Panel1);
-    panel->addStretch();
-    panel->addWidget(btnGet);
-    panel->addWidget(btnSet);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pgcIpDecoder, 1);
-    layout->addWidget(Panel1);
 }
 
 TfmIpDecoder::~TfmIpDecoder() = default;
@@ -134,14 +125,10 @@ TfmIpDecoder::~TfmIpDecoder() = default;
 
 void TfmIpDecoder::InitFrame()
 {
-    btnRefreshInput->setText(UiTextTable[UT_RefreshInput]);
+    LocaliseGatewaySheets(pgcIpDecoder, tabMul, tabIpSetting, tabMonitor, btnRefreshInput, lblInputRefreshTimeOut);
     btnRefreshOut->setText(UiTextTable[UT_RefreshOutput]);
     btnSelectPrg->setText(UiTextTable[UT_SelectProgram]);
     btnUnSelect->setText(UiTextTable[UT_CancelProgram]);
-    lblInputRefreshTimeOut->setText(UiTextTable[UT_InputRefreshTimeout]);
-    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabMul), UiTextTable[UT_Mux]);
-    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabIpSetting), QStringLiteral("IP Setting"));
-    pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabMonitor), UiTextTable[UT_RealtimeMonitor]);
     btnGet->setText(UiTextTable[UT_Get]);
     btnSet->setText(UiTextTable[UT_Set]);
 
@@ -323,14 +310,9 @@ void TfmIpDecoder::FactorySetting() { btnGetClick(); }
 
 void TfmIpDecoder::MonitorTick()
 {
-    if (pgcIpDecoder->currentWidget() != tabMonitor)
-        return;
-    GatewayRates rates {};
-    const bool read = DeviceCall(this, [peer = DevicePeer(), &rates] {
-        return bool(GatewayReadRates(peer, kIpDecoderType, &rates));
+    GatewayMonitorTick(this, DevicePeer(), pgcIpDecoder, tabMonitor, Chart1, [](const Peer& peer, GatewayRates* rates) {
+        return GatewayReadRates(peer, kIpDecoderType, rates);
     });
-    if (read)
-        Chart1->AddRates(rates);
 }
 
 // --- buttons ---------------------------------------------------------------------------------

@@ -1,19 +1,27 @@
 #include "Partial/IpGateway/GatewayMuxSheet.h"
 
+#include "platform/gui/DeviceCall.h"
+#include "z/ctrls/Named.h"
+#include "z/uitext.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 void SetUpGatewayProgramTrees(QTreeWidget* input, QTreeWidget* output)
 {
     for (QTreeWidget* tree : { input, output }) {
+        if (!tree)
+            continue;
         tree->setHeaderHidden(true);
         tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
     input->setAccessibleName(QStringLiteral("Input Program"));
-    output->setAccessibleName(QStringLiteral("Output Program"));
+    if (output)
+        output->setAccessibleName(QStringLiteral("Output Program"));
 }
 
 void LayOutGatewayMuxSheet(QWidget* sheet, QTreeWidget* input, QTreeWidget* output,
@@ -36,4 +44,49 @@ void LayOutGatewayMuxSheet(QWidget* sheet, QTreeWidget* input, QTreeWidget* outp
     auto* layout = new QVBoxLayout(sheet);
     layout->addLayout(trees, 1);
     layout->addLayout(timeout);
+}
+
+void LocaliseGatewaySheets(QTabWidget* sheets, QWidget* mux, QWidget* ipSetting, QWidget* monitor,
+                           QPushButton* refreshInput, QLabel* timeoutLabel)
+{
+    refreshInput->setText(UiTextTable[UT_RefreshInput]);
+    timeoutLabel->setText(UiTextTable[UT_InputRefreshTimeout]);
+    sheets->setTabText(sheets->indexOf(mux), UiTextTable[UT_Mux]);
+    sheets->setTabText(sheets->indexOf(ipSetting), QStringLiteral("IP Setting"));
+    sheets->setTabText(sheets->indexOf(monitor), UiTextTable[UT_RealtimeMonitor]);
+}
+
+std::pair<QWidget*, TGatewayRateChart*> MakeGatewayMonitorSheet(double axisMax)
+{
+    QWidget* sheet = Named(new QWidget, "tabMonitor");
+    auto* chart = new TGatewayRateChart(sheet, axisMax);
+    (new QVBoxLayout(sheet))->addWidget(chart);
+    return { sheet, chart };
+}
+
+void GatewayMonitorTick(const QObject* page, const Peer& peer, const QTabWidget* sheets, const QWidget* monitor,
+                        TGatewayRateChart* chart, const GatewayRatesRead& read)
+{
+    if (sheets->currentWidget() != monitor)
+        return;
+    GatewayRates rates {};
+    const bool done = DeviceCall(page, [peer, &read, &rates] { return bool(read(peer, &rates)); });
+    if (done)
+        chart->AddRates(rates);
+}
+
+TGatewayGetSetPanel AddGatewayGetSetPanel(QWidget* page, QTabWidget* sheets)
+{
+    TGatewayGetSetPanel p;
+    p.Panel = Named(new QWidget(page), "Panel1");
+    p.Get = Named(new QPushButton(p.Panel), "btnGet");
+    p.Set = Named(new QPushButton(p.Panel), "btnSet");
+    auto* panel = new QHBoxLayout(p.Panel);
+    panel->addStretch();
+    panel->addWidget(p.Get);
+    panel->addWidget(p.Set);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(sheets, 1);
+    layout->addWidget(p.Panel);
+    return p;
 }

@@ -5,9 +5,7 @@
 #include "Partial/IpGateway/GatewayModel.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 
-#include "DEVFRAME/DevRegistry.h"
-#include "devsim/FakeDevice.h"
-#include "support/DialogSeams.h"
+#include "common/Partial/D67/DecoderPageChecks.h"
 #include "support/FindByLabel.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/uitext.h"
@@ -27,14 +25,12 @@ namespace {
 using devsim::Bytes;
 using devsim::Concat;
 using devsim::Datagram;
-using devsim::FakeDevice;
 using devsim::Hex;
 using devsim::Reply;
+using namespace decoderpage;
 
-class D67Page : public ::testing::Test {
+class D67Page : public PageTest<TfmD67> {
 protected:
-    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
-
     void SetUp() override
     {
         for (int n = 0; n < 12; ++n) {
@@ -45,17 +41,10 @@ protected:
             inputs[size_t(n * 8 + 7)] = 2;
         }
         inputs[4 * 8 + 7] = 3; // input 5: IGMP version 3
-        page = std::make_unique<TfmD67>();
-        page->SetAddress("127.0.0.1", 0);
-        page->InitFrame();
-        page->SetActive(false);
-        page->SetAddress(dev.Ip().c_str(), dev.Port());
+        PageTest::SetUp();
     }
 
     Bytes inputs = Bytes(96, 0);
-    DialogSeams seams;
-    FakeDevice dev;
-    std::unique_ptr<TfmD67> page;
 };
 
 TEST_F(D67Page, IgmpVersionShownFromByte7AndChosenOneWritten)
@@ -125,21 +114,9 @@ TEST_F(D67Page, RatesChartedFrom4767_10)
 
 TEST_F(D67Page, CreatedForItsTypeOnItsSheet)
 {
-    const int before = GetDevInfos().GetCount();
-    RegisterD67Frame();
-    DevInfoEntry* entry = GetDevInfos().GetItem(before);
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->Type, 103);
-    EXPECT_EQ(entry->Name, "IP GateWay Rx");
-    QTabWidget pages;
-    TFrameHost host;
-    host.PageControl1 = &pages;
-    TfmDev* made = nullptr;
-    QWidget* sheet = nullptr;
-    ASSERT_TRUE(CreateFrameTab(entry->Name, &made, &sheet, host, entry->Factory));
-    EXPECT_EQ(made->GetDevType(), 103);
-    EXPECT_EQ(made->parentWidget(), sheet);
-    EXPECT_EQ(UnnamedControls(made), QStringList());
+    CreatedPage created;
+    ASSERT_NO_FATAL_FAILURE(ExpectCreatedForItsTypeOnItsSheet(RegisterD67Frame, 103, "IP GateWay Rx", &created));
+    EXPECT_EQ(UnnamedControls(created.made), QStringList());
 }
 
 } // namespace

@@ -5,11 +5,9 @@
 #include "Partial/IpGateway/GatewayModel.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 
-#include "DEVFRAME/DevRegistry.h"
 #include "NITFrame/NITFrame.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
-#include "devsim/FakeDevice.h"
-#include "support/DialogSeams.h"
+#include "common/Partial/D67/DecoderPageChecks.h"
 #include "support/FindByLabel.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ProgramTree.h"
@@ -33,23 +31,12 @@ namespace {
 using devsim::Bytes;
 using devsim::Concat;
 using devsim::Datagram;
-using devsim::FakeDevice;
 using devsim::Hex;
 using devsim::Reply;
+using namespace decoderpage;
 
-class D69Page : public ::testing::Test {
+class D69Page : public PageTest<TfmD69> {
 protected:
-    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
-
-    void SetUp() override
-    {
-        page = std::make_unique<TfmD69>();
-        page->SetAddress("127.0.0.1", 0);
-        page->InitFrame();
-        page->SetActive(false);
-        page->SetAddress(dev.Ip().c_str(), dev.Port());
-    }
-
     // Echoes the header of every write it takes.
     void AnswerWrites(const char* prefix, size_t echoed)
     {
@@ -57,10 +44,6 @@ protected:
             return std::vector<Reply> { Reply { Bytes(d.bytes.begin(), d.bytes.begin() + long(echoed)) } };
         });
     }
-
-    DialogSeams seams;
-    FakeDevice dev;
-    std::unique_ptr<TfmD69> page;
 };
 
 TEST_F(D69Page, TreesNameTheIpAndAsiInputsAndTwelveOutputs)
@@ -306,21 +289,9 @@ TEST_F(D69Page, ChartTakesChannelsFromNumber15AndTheTotalFrom27)
 
 TEST_F(D69Page, CreatedForItsTypeOnItsSheet)
 {
-    const int before = GetDevInfos().GetCount();
-    RegisterD69Frame();
-    DevInfoEntry* entry = GetDevInfos().GetItem(before);
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->Type, 105);
-    EXPECT_EQ(entry->Name, "IP GateWay Mux");
-    QTabWidget pages;
-    TFrameHost host;
-    host.PageControl1 = &pages;
-    TfmDev* made = nullptr;
-    QWidget* sheet = nullptr;
-    ASSERT_TRUE(CreateFrameTab(entry->Name, &made, &sheet, host, entry->Factory));
-    EXPECT_EQ(made->GetDevType(), 105);
-    EXPECT_EQ(made->parentWidget(), sheet);
-    EXPECT_EQ(UnnamedControls(made), QStringList());
+    CreatedPage created;
+    ASSERT_NO_FATAL_FAILURE(ExpectCreatedForItsTypeOnItsSheet(RegisterD69Frame, 105, "IP GateWay Mux", &created));
+    EXPECT_EQ(UnnamedControls(created.made), QStringList());
 }
 
 } // namespace

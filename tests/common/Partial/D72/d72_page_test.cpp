@@ -4,10 +4,8 @@
 #include "Partial/D72/D72Frame.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 
-#include "DEVFRAME/DevRegistry.h"
+#include "common/Partial/D67/DecoderPageChecks.h"
 #include "ctrls/TestKeys.h"
-#include "devsim/FakeDevice.h"
-#include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/uitext.h"
@@ -29,23 +27,12 @@ namespace {
 using devsim::Bytes;
 using devsim::Concat;
 using devsim::Datagram;
-using devsim::FakeDevice;
 using devsim::Hex;
 using devsim::Reply;
+using namespace decoderpage;
 
-class D72Page : public ::testing::Test {
+class D72Page : public PageTest<TfmD72> {
 protected:
-    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
-
-    void SetUp() override
-    {
-        page = std::make_unique<TfmD72>();
-        page->SetAddress("127.0.0.1", 0);
-        page->InitFrame();
-        page->SetActive(false);
-        page->SetAddress(dev.Ip().c_str(), dev.Port());
-    }
-
     // Output ch: 10.0.0.ch, port 50000 + ch; output 2 answers with its echo only; every
     // output but 6 is on; writes are echoed.
     void InstallDevice()
@@ -63,10 +50,6 @@ protected:
             return std::vector<Reply> { Reply { Bytes(d.bytes.begin(), d.bytes.begin() + 3) } };
         });
     }
-
-    DialogSeams seams;
-    FakeDevice dev;
-    std::unique_ptr<TfmD72> page;
 };
 
 TEST_F(D72Page, GetShowsTheRecordsAndSetSendsThemBack)
@@ -176,20 +159,8 @@ TEST_F(D72Page, ChartRunsFromMinus5To200AndCountsItsPoints)
 
 TEST_F(D72Page, CreatedForItsTypeOnItsSheet)
 {
-    const int before = GetDevInfos().GetCount();
-    RegisterD72Frame();
-    DevInfoEntry* entry = GetDevInfos().GetItem(before);
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->Type, 114);
-    EXPECT_EQ(entry->Name, "IP GateWay Tx");
-    QTabWidget pages;
-    TFrameHost host;
-    host.PageControl1 = &pages;
-    TfmDev* made = nullptr;
-    QWidget* sheet = nullptr;
-    ASSERT_TRUE(CreateFrameTab(entry->Name, &made, &sheet, host, entry->Factory));
-    EXPECT_EQ(made->GetDevType(), 114);
-    EXPECT_EQ(made->parentWidget(), sheet);
+    CreatedPage created;
+    ASSERT_NO_FATAL_FAILURE(ExpectCreatedForItsTypeOnItsSheet(RegisterD72Frame, 114, "IP GateWay Tx", &created));
     // The address edits name their fields when first shown.
     page->show();
     EXPECT_EQ(UnnamedControls(page.get()), QStringList());

@@ -7,6 +7,7 @@
 #include "Partial/IpGateway/GatewaySettings.h"
 
 #include "DEVFRAME/DevMange.h"
+#include "common/Partial/D67/DecoderPageChecks.h"
 #include "ctrls/TestKeys.h"
 #include "devsim/FakeDevice.h"
 #include "platform/core/Registry.h"
@@ -187,11 +188,7 @@ protected:
     void SetUp() override
     {
         sim.Install(dev);
-        page = std::make_unique<TfmIpDecoder>();
-        page->SetAddress("127.0.0.1", 0);
-        page->InitFrame();
-        page->SetActive(false);
-        page->SetAddress(dev.Ip().c_str(), dev.Port());
+        page = decoderpage::OpenPage<TfmIpDecoder>(dev);
     }
     void TearDown() override { GetDevMange().Remove(dev.Ip().c_str(), kIpDecoderTypeCode); }
 
@@ -643,8 +640,9 @@ TEST_F(IpDecoderPage, TheWindowKeepsRunningWhileTheDeviceIsSlowAndRefusesClicks)
     sim.answerSettings = false;
     OtherWindowTicker other(page.get(), [this] {
         PostClick(page->btnGet);
-        // The click waits in the queue; the device answers after the page took it.
-        QTimer::singleShot(50, [this] { sim.answerSettings = true; });
+        // The click waits in the queue; the device answers once the page took it (the
+        // queue delivers in order, so no clock decides this).
+        QMetaObject::invokeMethod(page.get(), [this] { sim.answerSettings = true; }, Qt::QueuedConnection);
     });
     page->btnGetClick();
     other.Stop();
