@@ -21,33 +21,20 @@ TfmD51::TfmD51(QWidget* owner)
     setObjectName(QStringLiteral("fmD51"));
     DevType = kD51Type;
 
-    lblTS_InputPort = NewLabel("lblTS_InputPort");
-    cbTS_InputPort = NewList("cbTS_InputPort", lblTS_InputPort);
-    lblEXT_CLk_SEL = NewLabel("lblEXT_CLk_SEL");
-    cbEXT_CLk_SEL = NewList("cbEXT_CLk_SEL", lblEXT_CLk_SEL);
+    MakeSfnInputs(*this);
     sbtnRf = Named(new TSpinButton(this), "sbtnRf");
     sbtnIf_electrical_level = Named(new TSpinButton(this), "sbtnIf_electrical_level");
     MakeDvbtControls(*this, sbtnRf, sbtnIf_electrical_level);
-    lblMaxDelayOffset = NewLabel("lblMaxDelayOffset");
-    lblMaxDelayOffsetUnit = NewLabel("lblMaxDelayOffsetUnit", QStringLiteral("ms"));
-    edtMaxDelayOffset = NewEdit("edtMaxDelayOffset", lblMaxDelayOffset, lblMaxDelayOffsetUnit);
-    lblBDReceiveAddr = NewLabel("lblBDReceiveAddr");
-    lblBDReceiveAddrHex = NewLabel("lblBDReceiveAddrHex", QStringLiteral("0x"));
-    edtBDReceiveAddr = NewEdit("edtBDReceiveAddr", lblBDReceiveAddr, nullptr, lblBDReceiveAddrHex);
+    MakeSfnDelay(*this);
 
     D51Params& p = m_params;
     BindDvbtControls(*this, p, kD51RunningStates, kD51TransModes, kD51LevelScale);
-    BindList(cbEXT_CLk_SEL, kD51ExtClkSels, p.ExtClkSel);
-    BindNumber(edtMaxDelayOffset, p.MaxDelayOffset, kD51DelayScale);
-    BindHex(edtBDReceiveAddr, p.BdReceiveAddr, 4);
-    BindList(cbTS_InputPort, kD51TsInputPorts, p.TsInputPort);
+    BindSfnControls(*this, p, kD51TsInputPorts);
     ClampOnExit(edtRf, kD51RfMin, kD51RfMax, kD51LevelStep);
     ClampOnExit(edtIf_electrical_level, kD51IfLevelMin, kD51IfLevelMax, kD51LevelStep);
-    FollowNetworkMode(cbRunning_State, p.RunningState, kD51Sfn,
-                      { lblMaxDelayOffset, edtMaxDelayOffset, lblBDReceiveAddr, edtBDReceiveAddr },
-                      { cbDVB_T_Cons, cbDVB_T_GI, cbDVB_T_Alpha, cbTrans_BW, cbHP_Rate, cbLP_Rate, cbTrans_mode,
-                        cbEXT_CLk_SEL },
-                      cbEXT_CLk_SEL);
+    FollowSfnMode(*this, cbRunning_State, p.RunningState, kD51Sfn,
+                  { cbDVB_T_Cons, cbDVB_T_GI, cbDVB_T_Alpha, cbTrans_BW, cbHP_Rate, cbLP_Rate, cbTrans_mode,
+                    cbEXT_CLk_SEL });
 
     pgc = Named(new QTabWidget(this), "pgc");
     tabParameters = Named(new QWidget, "tabParameters");
@@ -66,10 +53,7 @@ void TfmD51::InitFrame()
 {
     TParamPageOf::InitFrame();
     SetDvbtCaptions();
-    lblEXT_CLk_SEL->setText(QStringLiteral("EXT CLK SEL"));
-    lblMaxDelayOffset->setText(QStringLiteral("Max Delay offset"));
-    lblBDReceiveAddr->setText(QStringLiteral("BD Receive Addr"));
-    lblTS_InputPort->setText(QStringLiteral("TS Input Port"));
+    SetSfnCaptions();
     // The arrows carry no text; a screen reader names them after their edit.
     sbtnRf->UpButton()->setAccessibleName(QStringLiteral("Rf up"));
     sbtnRf->DownButton()->setAccessibleName(QStringLiteral("Rf down"));

@@ -5,15 +5,15 @@
 #include "Partial/D51/D51Record.h"
 #include "Partial/Terrestrial/DvbtControls.h"
 #include "Partial/Terrestrial/ParamPage.h"
+#include "Partial/Terrestrial/SfnControls.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QTabWidget;
 class TSpinButton;
 
-class TfmD51 : public TParamPageOf<D51Params, kD51ParamsSize>, public TDvbtControls {
+class TfmD51 : public TParamPageOf<D51Params, kD51ParamsSize>,
+               public TDvbtControls,
+               public TSfnControls {
     Q_OBJECT
 
 public:
@@ -30,19 +30,10 @@ public:
 
     QTabWidget* pgc;
     QWidget* tabParameters;
-    // The DVB-T lists, edits and check boxes: TDvbtControls.
-    QLabel* lblTS_InputPort;
-    QComboBox* cbTS_InputPort;
-    QLabel* lblEXT_CLk_SEL;
-    QComboBox* cbEXT_CLk_SEL;
+    // The DVB-T lists, edits and check boxes: TDvbtControls; the input and clock lists,
+    // the delay offset and the BD address: TSfnControls.
     TSpinButton* sbtnRf;
     TSpinButton* sbtnIf_electrical_level;
-    QLabel* lblMaxDelayOffset;
-    QLineEdit* edtMaxDelayOffset;
-    QLabel* lblMaxDelayOffsetUnit;
-    QLabel* lblBDReceiveAddr;
-    QLineEdit* edtBDReceiveAddr;
-    QLabel* lblBDReceiveAddrHex;
 
 private:
     void StepLevel(QLineEdit* edit, double by, double min, double max);

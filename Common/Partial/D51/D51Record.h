@@ -59,14 +59,14 @@ inline constexpr TNameValue kD51RunningStates[] = { { "MFN", 0 }, { "SFN", 1 } }
 // TerrestrialRecord.h.
 inline constexpr TNameValue kD51TransModes[] = { { "2k", 0 }, { "8k", 1 } };
 inline constexpr TNameValue kD51TsInputPorts[] = { { "HP", 0 }, { "LP", 1 }, { "AUTO", 2 } };
-inline constexpr TNameValue kD51ExtClkSels[] = { { "Inner", 0 }, { "Outer", 1 }, { "Auto", 2 } };
+// The reference clock: kSfnModulatorExtClkSels of TerrestrialRecord.h.
 
 constexpr int kD51Sfn = 1;
 
 // --- units and limits, in the units the operator reads --------------------------------
 
 constexpr TUnitScale kD51LevelScale { 10 };      // 0.1 dB in the record, dB in the edit
-constexpr TUnitScale kD51DelayScale { 10000 };   // 0.0001 ms in the record, ms in the edit
+// The delay offset: kSfnModulatorDelayScale of TerrestrialRecord.h.
 constexpr double kD51RfMin = 0;
 constexpr double kD51RfMax = 16;
 constexpr double kD51IfLevelMin = 0;

@@ -68,7 +68,7 @@ inline constexpr TNameValue kD68FrameHeaders[] = {
     { "420", 0 }, { "420 Var", 1 }, { "595", 2 }, { "945", 3 }, { "945 Var", 4 } };
 inline constexpr TNameValue kD68CarrierModes[] = { { "1+ Pilot", 0 }, { "1", 1 }, { "3780", 2 } };
 inline constexpr TNameValue kD68TsInputPorts[] = { { "ASI1", 0 }, { "ASI2", 1 }, { "AUTO", 2 } };
-inline constexpr TNameValue kD68ExtClkSels[] = { { "Inner", 0 }, { "Outer", 1 }, { "Auto", 2 } };
+// The reference clock: kSfnModulatorExtClkSels of TerrestrialRecord.h.
 inline constexpr TNameValue kD68Recommends[] = {
     { "S-4QAM-0.8-595", 0 },  { "S-16QAM-0.8-595", 1 }, { "S-32QAM-0.8-595", 2 }, { "M-16QAM-0.4-945", 3 },
     { "M-16QAM-0.6-945", 4 }, { "M-16QAM-0.8-420", 5 }, { "M-64QAM-0.6-420", 6 } };
@@ -79,4 +79,4 @@ constexpr int kD68Sfn = 1;
 
 constexpr TUnitScale kD68FreqScale { 1000000 };  // Hz in the record, MHz in the edit
 constexpr TUnitScale kD68LevelScale { 10 };      // 0.1 dB in the record, dB in the edit
-constexpr TUnitScale kD68DelayScale { 10000 };   // 0.0001 ms in the record, ms in the edit
+// The delay offset: kSfnModulatorDelayScale of TerrestrialRecord.h.

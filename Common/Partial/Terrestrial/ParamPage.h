@@ -64,7 +64,9 @@ private:
 
 class TfmParamPage : public TfmDev {
     Q_OBJECT
+    friend struct TDtmbControls;
     friend struct TDvbtControls;
+    friend struct TSfnControls;
 
 public:
     // Fills the bound lists (first item chosen) and installs the exit checks; pages set

@@ -11,6 +11,7 @@
 #include "z/bytes.h"
 #include "z/namevalue.h"
 #include "z/requests.h"
+#include "z/scale.h"
 
 #include <array>
 #include <cstddef>
@@ -69,3 +70,8 @@ inline constexpr TNameValue kDvbtBandwidths[] = { { "8M", 0 }, { "7M", 1 }, { "6
 inline constexpr TNameValue kDvbtCodeRates[] = {
     { "1/2", 0 }, { "2/3", 1 }, { "3/4", 2 }, { "5/6", 3 }, { "7/8", 4 } };
 inline constexpr TNameValue kDvbtAlphas[] = { { "NONE", 0 }, { "Alpha1", 1 }, { "Alpha2", 2 }, { "Alpha4", 3 } };
+
+// The reference clock list and the delay offset's unit of the two MFN/SFN modulators
+// (COFDM and DTMB), whose records carry these fields alike.
+inline constexpr TNameValue kSfnModulatorExtClkSels[] = { { "Inner", 0 }, { "Outer", 1 }, { "Auto", 2 } };
+constexpr TUnitScale kSfnModulatorDelayScale { 10000 };   // 0.0001 ms in the record, ms in the edit

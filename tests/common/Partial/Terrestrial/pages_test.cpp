@@ -14,6 +14,10 @@
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
 
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 
 namespace terrestrial {
@@ -207,6 +211,94 @@ TEST(TerrestrialPages, EveryControlIsNamedAfterInitFrame)
         PageOnDevices p(kind);
         p.owner.show();
         EXPECT_EQ(UnnamedControls(p.page.get()), QStringList());
+    }
+}
+
+// The text a label, a check box or a group box shows; the name a screen reader gives a
+// list that stands without a label.
+QString Caption(const QWidget* w)
+{
+    if (const auto* list = qobject_cast<const QComboBox*>(w))
+        return list->accessibleName();
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(w))
+        return group->title();
+    return QStringLiteral("(no caption)");
+}
+
+TEST(TerrestrialPages, TheMfnSfnAndDtmbPagesPlaceAndCaptionTheirControlsInOrder)
+{
+    // Per page: the labels and check boxes of the parameters grid in the order they fill
+    // its cells (two to a row), then captions of that page, the grid's and others.
+    const struct {
+        const char* kind;
+        std::vector<const char*> grid;
+        std::vector<std::pair<const char*, const char*>> captions;
+    } pages[] = {
+        { "COFDM",
+          { "lblTS_InputPort", "lblEXT_CLk_SEL", "lblRunning_State", "lblDVB_T_Cons", "lblDVB_T_GI", "lblDVB_T_Alpha",
+            "lblTrans_BW", "lblHP_Rate", "lblLP_Rate", "lblTrans_mode", "lblRf", "lblIf_electrical_level", "lblFreq",
+            "lblIF_freq", "chkSpec_Inv", "chkModu_On", "chkInsertNIT", "chkDpd_Enable", "chkDpd_NonLinear",
+            "lblMaxDelayOffset", "lblBDReceiveAddr" },
+          { { "lblTS_InputPort", "TS Input Port" }, { "lblEXT_CLk_SEL", "EXT CLK SEL" },
+            { "lblMaxDelayOffset", "Max Delay offset" }, { "lblMaxDelayOffsetUnit", "ms" },
+            { "lblBDReceiveAddr", "BD Receive Addr" }, { "lblBDReceiveAddrHex", "0x" },
+            { "lblIF_freq", "Intermediate Frequency" } } },
+        { "DTMB",
+          { "lblRunning_State", "lblMod_State", "lblTime_Inter_Depth", "lblDMB_TH_GI", "lblTrans_mode", "lblTS_InputPort",
+            "lblEXT_CLk_SEL", "lblFreq", "lblIF_freq", "lblRf", "lblIf_electrical_level", "lblMaxDelayOffset",
+            "lblBDReceiveAddr", "chkSpec_Inv", "chkModu_On", "chkInsertNIT", "chkDpd_Enable", "chkDpd_NonLinear" },
+          { { "lblRunning_State", "Running State" }, { "lblMod_State", "Mod State" },
+            { "lblTime_Inter_Depth", "Time Inter Depth" }, { "lblDMB_TH_GI", "DMB TH GI" },
+            { "lblTrans_mode", "Trans mode" }, { "lblTS_InputPort", "TS Input Port" },
+            { "lblEXT_CLk_SEL", "EXT CLK SEL" }, { "lblFreq", "Freq" }, { "lblIF_freq", "IF Freq" }, { "lblRf", "RF" },
+            { "lblRfUnit", "db" }, { "lblIf_electrical_level", "IF electrical level" }, { "lblIfUnit", "db" },
+            { "lblMaxDelayOffset", "Max Delay offset" }, { "lblMaxDelayOffsetUnit", "ms" },
+            { "lblBDReceiveAddr", "BD Receive Addr" }, { "lblBDReceiveAddrHex", "0x" }, { "chkSpec_Inv", "Spec Inv" },
+            { "chkModu_On", "Modu On" }, { "chkInsertNIT", "NIT Insert" }, { "chkDpd_Enable", "Dpd_Enable" },
+            { "chkDpd_NonLinear", "Dpd_NonLinear" }, { "gbRecommend", "Recommend" }, { "cbRecommend", "Recommend" } } },
+        { "DMB-TH",
+          { "lblRunning_State", "lblMod_State", "lblTime_Inter_Depth", "lblDMB_TH_GI", "lblTrans_mode", "lblFreq",
+            "lblIF_freq", "lblRf", "lblIf_electrical_level", "chkSpec_Inv", "chkModu_On", "lblInput_Sel",
+            "chkInsertNIT" },
+          { { "lblRunning_State", "Running State" }, { "lblMod_State", "Mod State" },
+            { "lblTime_Inter_Depth", "Time Inter Depth" }, { "lblDMB_TH_GI", "DMB TH GI" },
+            { "lblTrans_mode", "Trans mode" }, { "lblFreq", "Freq" }, { "lblIF_freq", "IF freq" }, { "lblRf", "Rf" },
+            { "lblRfUnit", "db" }, { "lblIf_electrical_level", "If electrical level" }, { "lblIfUnit", "db" },
+            { "chkSpec_Inv", "Spec Inv" }, { "chkModu_On", "Modu On" }, { "lblInput_Sel", "Input Sel" },
+            { "chkInsertNIT", "Insert NIT" }, { "gbRecommend", "Recommend" }, { "cbRecommend", "Recommend" } } },
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.kind);
+        PageOnDevices p(Kind(page.kind));
+        auto* panel = p.page->findChild<QWidget*>(QStringLiteral("pnlParameters"));
+        ASSERT_NE(panel, nullptr);
+        auto* grid = qobject_cast<QGridLayout*>(panel->layout()->itemAt(0)->layout());
+        ASSERT_NE(grid, nullptr);
+        for (int cell = 0; cell < int(page.grid.size()); ++cell) {
+            SCOPED_TRACE(page.grid[cell]);
+            auto* w = p.page->findChild<QWidget*>(QString::fromLatin1(page.grid[cell]));
+            ASSERT_NE(w, nullptr);
+            const int index = grid->indexOf(w);
+            ASSERT_GE(index, 0);
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+            EXPECT_EQ(row * 2 + column / 2, cell);
+        }
+        // A label and its control take an item each, a check box one.
+        int items = 0;
+        for (const char* name : page.grid)
+            items += QByteArray(name).startsWith("chk") ? 1 : 2;
+        EXPECT_EQ(grid->count(), items);
+        for (const auto& [name, text] : page.captions) {
+            SCOPED_TRACE(name);
+            auto* w = p.page->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(Caption(w), QString::fromLatin1(text));
+        }
     }
 }
 
