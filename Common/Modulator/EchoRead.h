@@ -8,6 +8,9 @@
 #include <span>
 #include <vector>
 
+// The room the modulators' replies are read into.
+constexpr std::size_t kModulatorReplyRoom = 1024;
+
 template <typename Decode>
 ExchangeResult ReadEchoed(const Peer& peer, std::span<const uint8_t> request, std::size_t room, int timeoutMs,
                           Decode decode)

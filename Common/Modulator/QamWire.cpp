@@ -7,12 +7,10 @@
 
 namespace {
 
-constexpr uint8_t kLead = 0x47;
 constexpr uint8_t kOriginalSiCmd = 0x01;
 constexpr uint8_t kPidListCmd = 0x05;
 constexpr uint8_t kPidFilterCmd = 0x06;
 constexpr std::size_t kHead = kModulatorHead;
-constexpr std::size_t kReplyRoom = 1024;
 constexpr std::size_t kPidReplyRoom = kHead + kQamPidCount;
 
 constexpr auto ParamsFields = [](auto& c, auto& p) {
@@ -35,29 +33,30 @@ constexpr auto RecordFields = [](auto& c, auto& p) {
     ParamsFields(c, p);
 };
 
+constexpr THeadedRecordWire<QamParams, kQamParamsSize, decltype(RecordFields)> kQamWire {
+    kQamGroup, kQamReadCmd, kQamWriteCmd, RecordFields
+};
+
 } // namespace
 
 QamParamsBytes EncodeQamParams(const QamParams& params)
 {
-    return EncodeHeadedRecord<kQamParamsSize>(kQamGroup, params, RecordFields);
+    return kQamWire.Encode(params);
 }
 
 bool DecodeQamReadReply(std::span<const uint8_t> reply, QamParams* params)
 {
-    return DecodeHeadedRecord(reply, kQamParamsSize, kQamGroup, kQamReadCmd, params, RecordFields);
+    return kQamWire.DecodeReadReply(reply, params);
 }
 
 ExchangeResult QamReadParams(const SelectedPeer& peer, QamParams* params, int timeoutMs)
 {
-    const uint8_t request[] = { kLead, kQamGroup, kQamReadCmd };
-    return ReadEchoed(peer, request, kReplyRoom, timeoutMs,
-                      [params](std::span<const uint8_t> reply) { return DecodeQamReadReply(reply, params); });
+    return kQamWire.Read(peer, params, timeoutMs);
 }
 
 ExchangeResult QamWriteParams(const SelectedPeer& peer, QamParams params, int timeoutMs)
 {
-    params.Command = kQamWriteCmd;
-    return WriteHeadEchoed(peer, EncodeQamParams(params), kHead, timeoutMs);
+    return kQamWire.Write(peer, params, timeoutMs);
 }
 
 std::array<uint8_t, kQamConfigFileSize> EncodeQamConfigFile(const QamParams& params)
@@ -97,19 +96,19 @@ bool DecodeQamStatus(std::span<const uint8_t> reply, double* mbps)
 
 ExchangeResult QamReadStatus(const SelectedPeer& peer, double* mbps, int timeoutMs)
 {
-    return ReadEchoed(peer, kQamStatusCmd, kReplyRoom, timeoutMs,
+    return ReadEchoed(peer, kQamStatusCmd, kModulatorReplyRoom, timeoutMs,
                       [mbps](std::span<const uint8_t> reply) { return DecodeQamStatus(reply, mbps); });
 }
 
 ExchangeResult QamGetOriginalSi(const SelectedPeer& peer, int timeoutMs)
 {
-    const uint8_t request[] = { kLead, kQamGroup, kOriginalSiCmd };
-    return ReadEchoed(peer, request, kReplyRoom, timeoutMs, [](std::span<const uint8_t>) { return true; });
+    const uint8_t request[] = { kModulatorLead, kQamGroup, kOriginalSiCmd };
+    return ReadEchoed(peer, request, kModulatorReplyRoom, timeoutMs, [](std::span<const uint8_t>) { return true; });
 }
 
 bool DecodeQamPidList(std::span<const uint8_t> reply, std::vector<uint16_t>* pids)
 {
-    if (reply.size() < kHead || reply[0] != kLead || reply[1] != kQamGroup || reply[2] != kPidListCmd)
+    if (reply.size() < kHead || reply[0] != kModulatorLead || reply[1] != kQamGroup || reply[2] != kPidListCmd)
         return false;
     const std::span<const uint8_t> map = reply.subspan(kHead, std::min(reply.size() - kHead, std::size_t(kQamPidCount)));
     std::vector<uint16_t> passing;
@@ -122,7 +121,7 @@ bool DecodeQamPidList(std::span<const uint8_t> reply, std::vector<uint16_t>* pid
 
 ExchangeResult QamReadPidList(const SelectedPeer& peer, std::vector<uint16_t>* pids, int timeoutMs)
 {
-    const uint8_t request[] = { kLead, kQamGroup, kPidListCmd };
+    const uint8_t request[] = { kModulatorLead, kQamGroup, kPidListCmd };
     return ReadEchoed(peer, request, kPidReplyRoom, timeoutMs,
                       [pids](std::span<const uint8_t> reply) { return DecodeQamPidList(reply, pids); });
 }
@@ -132,7 +131,7 @@ std::vector<uint8_t> EncodeQamPidFilter(std::span<const uint16_t> pids)
     if (pids.size() > std::size_t(kQamPidFilterMax))
         return {};
     std::vector<uint8_t> command(kPidReplyRoom, 0);
-    command[0] = kLead;
+    command[0] = kModulatorLead;
     command[1] = kQamGroup;
     command[2] = kPidFilterCmd;
     for (const uint16_t pid : pids) {

@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kQpskLead = 0x47;
-constexpr std::size_t kQpskHead = kModulatorHead;
-constexpr std::size_t kQpskReplyRoom = 1024;
-
 constexpr auto QpskRecordFields = [](auto& c, auto& p) {
     FieldLe32(c, p.Frequency);
     FieldLe32(c, p.SymbolRate);
@@ -22,29 +18,30 @@ constexpr auto QpskRecordFields = [](auto& c, auto& p) {
     FieldU8(c, p.RollOff);
 };
 
+constexpr THeadedRecordWire<QpskParams, kQpskParamsSize, decltype(QpskRecordFields)> kQpskWire {
+    kQpskGroup, kQpskReadCmd, kQpskWriteCmd, QpskRecordFields
+};
+
 } // namespace
 
 QpskParamsBytes EncodeQpskParams(const QpskParams& params)
 {
-    return EncodeHeadedRecord<kQpskParamsSize>(kQpskGroup, params, QpskRecordFields);
+    return kQpskWire.Encode(params);
 }
 
 bool DecodeQpskReadReply(std::span<const uint8_t> reply, QpskParams* params)
 {
-    return DecodeHeadedRecord(reply, kQpskParamsSize, kQpskGroup, kQpskReadCmd, params, QpskRecordFields);
+    return kQpskWire.DecodeReadReply(reply, params);
 }
 
 ExchangeResult QpskReadParams(const SelectedPeer& peer, QpskParams* params, int timeoutMs)
 {
-    const uint8_t request[] = { kQpskLead, kQpskGroup, kQpskReadCmd };
-    return ReadEchoed(peer, request, kQpskReplyRoom, timeoutMs,
-                      [params](std::span<const uint8_t> reply) { return DecodeQpskReadReply(reply, params); });
+    return kQpskWire.Read(peer, params, timeoutMs);
 }
 
 ExchangeResult QpskWriteParams(const SelectedPeer& peer, QpskParams params, int timeoutMs)
 {
-    params.Command = kQpskWriteCmd;
-    return WriteHeadEchoed(peer, EncodeQpskParams(params), kQpskHead, timeoutMs);
+    return kQpskWire.Write(peer, params, timeoutMs);
 }
 
 bool DecodeQpskStatus(std::span<const uint8_t> reply, double* mbps)
@@ -63,7 +60,7 @@ bool DecodeQpskStatus(std::span<const uint8_t> reply, double* mbps)
 
 ExchangeResult QpskReadStatus(const SelectedPeer& peer, double* mbps, int timeoutMs)
 {
-    return ReadEchoed(peer, kQpskStatusCmd, kQpskReplyRoom, timeoutMs,
+    return ReadEchoed(peer, kQpskStatusCmd, kModulatorReplyRoom, timeoutMs,
                       [mbps](std::span<const uint8_t> reply) { return DecodeQpskStatus(reply, mbps); });
 }
 

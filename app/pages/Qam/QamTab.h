@@ -3,16 +3,15 @@
 // hands it the device's address and reads the parameters; the tab's status poll runs
 // while the tab shows its parameter sheet; Local Save and Local Load keep the page's
 // parameter file; Remote Load and Factory Setting read the parameters again.
-#include "mainwindow/BuiltInTab.h"
+#include "pages/Qam/ModulatorTab.h"
 
 class TForm1;
 class TfmQam;
 
-class TQamTab : public TBuiltInTab {
+class TQamTab : public TModulatorTab<TfmQam> {
 public:
-    TQamTab(QWidget* sheet, TfmQam* page);
+    using TModulatorTab::TModulatorTab;
 
-    QList<QWidget*> Sheets() const override { return { m_sheet }; }
     void DeviceSelected(const QString& ip, int port, bool online) override;
     void AfterRemoteLoad() override;
     void FactorySetting() override;
@@ -21,14 +20,6 @@ public:
     void LoadConfig(const QString& fileName) override;
     void SheetShown(QWidget* sheet) override;
     void SheetHidden(QWidget* sheet) override;
-    void FormShow() override;
-
-    TfmQam* Page() const { return m_page; }
-
-private:
-    QWidget* m_sheet;
-    TfmQam* m_page;
-    bool m_initialised = false;
 };
 
 // The factory of BuiltInTabFactories().Qam: the sheet "tabQam" on the window's page

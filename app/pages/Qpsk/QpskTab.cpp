@@ -2,59 +2,36 @@
 
 #include "mainwindow/TForm1.h"
 #include "pages/Qpsk/QpskFrame.h"
-#include "z/ctrls/Named.h"
-
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kTreeTypeQpsk = 4;
 }
 
-TQpskTab::TQpskTab(QWidget* sheet, TfmQpsk* page)
-    : m_sheet(sheet)
-    , m_page(page)
-{
-}
-
-void TQpskTab::FormShow()
-{
-    if (m_initialised)
-        return;
-    m_initialised = true;
-    m_page->InitFrame();
-}
-
 void TQpskTab::DeviceSelected(const QString& ip, int /*port*/, bool online)
 {
     FormShow();
-    m_page->SetAddress(ip);
+    Page()->SetAddress(ip);
     if (online)
-        m_page->Online();
+        Page()->Online();
     else
-        m_page->Offline();
+        Page()->Offline();
     // The parameter sheet shows for this device now.
-    m_page->tabParamsShow();
+    Page()->tabParamsShow();
 }
 
 void TQpskTab::FactorySetting()
 {
-    m_page->FactorySetting();
+    Page()->FactorySetting();
 }
 
 DTV_DEV_GUI* TQpskTab::DevGui()
 {
-    return m_page;
+    return Page();
 }
 
 void CreateQpskTab(TForm1& form)
 {
-    auto* sheet = Named(new QWidget, "tabQpsk");
-    form.PageControl1->addTab(sheet, QStringLiteral("Qpsk"));
-    auto* page = Named(new TfmQpsk(sheet), "fmQpsk1");
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
+    const auto [sheet, page] = HostModulatorPage<TfmQpsk>(form, "tabQpsk", QStringLiteral("Qpsk"), "fmQpsk1");
     page->FactoryReset = [&form](const std::string& ip) { return form.SendFactoryReset(ip); };
     form.AdoptBuiltInTab(std::make_unique<TQpskTab>(sheet, page), { kTreeTypeQpsk });
 }

@@ -4,8 +4,7 @@
 #include "CableNitFrame/NITQamFrame.h"
 #include "NitTreeFrame/NitTreeFrame.h"
 #include "ProgramOrderFrame/program_order_frame.h"
-#include "app/mainwindow/MainWindowFixture.h"
-#include "support/FindByLabel.h"
+#include "app/pages/ModulatorTabChecks.h"
 #include "support/dvbpsi_nit.h"
 #include "z/bytes.h"
 
@@ -26,9 +25,7 @@
 namespace {
 
 using namespace mwtest;
-using devsim::Concat;
 using devsim::Datagram;
-using devsim::ToHex;
 
 constexpr int kQamType = 3;
 
@@ -36,38 +33,13 @@ constexpr int kQamType = 3;
 // spare 0x5A, PAT and SDT on.
 const Bytes kRecord = Hex("47 44 03 46 B9 00 00 DB 1A 00 00 01 01 01 02 23 02 01 5A 01 00 01");
 
-Bytes WithCommand(Bytes record, uint8_t command)
-{
-    record[2] = command;
-    return record;
-}
-
-class QamTab : public MainWindow {
+class QamTab : public ModulatorTabFixture<TQamTab, TfmQam> {
 protected:
-    void SetUp() override
+    QamTab()
+        : ModulatorTabFixture(&TBuiltInTabFactories::Qam, CreateQamTab, kQamType, 0x44, kRecord,
+                              { 100, 100, 100, 100, 100, 100, 100, 100 })
     {
-        MainWindow::SetUp();
-        BuiltInTabFactories().Qam = CreateQamTab;
-        Start();
-        tab = dynamic_cast<TQamTab*>(form->BuiltInTab(kQamType));
-        ASSERT_TRUE(tab);
-        page = tab->Page();
-        page->Timeouts = { 100, 100, 100, 100, 100, 100, 100, 100 };
     }
-    // A modulator that answers the read with `record` and takes every write.
-    void Serve(FakeDevice& dev, const Bytes& record = kRecord)
-    {
-        dev.OnPrefix(Hex("47 44 03"), record);
-        dev.OnPrefix(Hex("47 44 04"), Hex("47 44 04"));
-    }
-    TDevTreeItem* Select(FakeDevice& dev)
-    {
-        TDevTreeItem* node = AddDevice(nullptr, kQamType, dev.Ip(), dev.Port());
-        Click(node);
-        return node;
-    }
-    // The datagrams the device received that begin with the head.
-    static std::vector<Bytes> SentWith(const FakeDevice& dev, const Bytes& head) { return devsim::Sent(dev, head); }
     void FillAll()
     {
         page->ComboBox1->setCurrentIndex(0);
@@ -78,8 +50,6 @@ protected:
         page->Edit43->setText("474");
     }
 
-    TQamTab* tab = nullptr;
-    TfmQam* page = nullptr;
     QTemporaryDir dir;
 };
 
@@ -189,11 +159,9 @@ TEST_F(QamTab, OnlyTheWholeEchoedRecordCountsAndNothingIsWrittenWithoutIt)
         { "no value", Concat({ Hex("FF FF"), Bytes(kRecord.begin() + 2, kRecord.end()) }) },
         { "another command", WithCommand(kRecord, 0x04) },
     };
-    int host = 20;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // Another address each time: a click on the device shown does nothing.
-        FakeDevice dev("127.0.0." + std::to_string(host++));
+        FakeDevice dev(NextAddress());
         if (!c.reply.empty())
             dev.OnPrefix(Hex("47 44 03"), c.reply);
         dev.OnPrefix(Hex("47 44 04"), Hex("47 44 04"));
@@ -252,9 +220,7 @@ TEST_F(QamTab, SetRefusesIncompleteAndWrappingEntriesAndReportsAnUnansweredWrite
     } unanswered[] = { { "silence", {} }, { "foreign reply", Hex("47 44 03") } };
     for (const auto& c : unanswered) {
         SCOPED_TRACE(c.what);
-        dev.ClearRules();
-        if (!c.reply.empty())
-            dev.OnPrefix(Hex("47 44 04"), c.reply);
+        AnswerOnly(dev, Hex("47 44 04"), c.reply);
         seams.messages.clear();
         page->BitBtn35Click();
         EXPECT_EQ(seams.messages, QStringList { "Setting failure" });
@@ -421,9 +387,7 @@ TEST_F(QamTab, PidListFailuresLeaveTheListEmpty)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dev.ClearRules();
-        if (!c.reply.empty())
-            dev.OnPrefix(Hex("47 44 05"), c.reply);
+        AnswerOnly(dev, Hex("47 44 05"), c.reply);
         seams.messages.clear();
         page->BitBtn42Click();
         EXPECT_EQ(seams.messages, QStringList { c.message });
@@ -442,15 +406,8 @@ TEST_F(QamTab, CableNitOfTwoPacketsGoesOutAs385Bytes)
     nit->edtNetworkId->setText("1");
     nit->edtNetworkName->setText("DTV");
     nit->edtD43Version_number->setText("4");
-    for (uint16_t ts = 1; ts <= 12; ++ts) {
-        NitCableEntry e;
-        e.transport_stream_id = ts;
-        e.original_network_id = 1;
-        e.frequency = 474 + 8 * ts;
-        e.modulation = 3;
-        e.symbol_rate = 6.875;
-        AddCableRow(nit->lvCable, e);
-    }
+    for (uint16_t ts = 1; ts <= 12; ++ts)
+        AddCableRow(nit->lvCable, CableStream(ts, 1, 474 + 8 * ts));
     dev.ClearReceived();
     nit->btnSend->click();
     const std::vector<Bytes> sent = SentWith(dev, Hex("47 04"));
@@ -536,17 +493,12 @@ TEST_F(QamTab, FactorySettingAndRemoteLoadReadTheDeviceAgain)
     dev.ClearReceived();
     form->SpeedButton8Click();
     form->SpeedButton3Click();
-    std::vector<std::string> heads;
-    for (const Datagram& d : dev.Received())
-        heads.push_back(ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + std::min<size_t>(3, d.bytes.size()))));
-    EXPECT_EQ(heads, (std::vector<std::string> { "47 0B", "47 44 03", "47 0A", "47 44 03" }));
+    EXPECT_EQ(ReceivedHeads(dev), (std::vector<std::string> { "47 0B", "47 44 03", "47 0A", "47 44 03" }));
 }
 
 TEST_F(QamTab, EveryControlOfThePagesOwnSheetsIsNamed)
 {
-    tab->FormShow();
-    for (QWidget* sheet : { page->tabParameters, page->tabPidFilter })
-        EXPECT_EQ(UnnamedControls(sheet), QStringList {}) << sheet->objectName().toStdString();
+    ExpectEveryControlNamed({ page->tabParameters, page->tabPidFilter });
 }
 
 } // namespace

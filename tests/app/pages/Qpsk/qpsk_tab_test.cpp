@@ -3,8 +3,7 @@
 
 #include "NITFrame/NITFrame.h"
 #include "PidFilterFrame/PidFilterFrame.h"
-#include "app/mainwindow/MainWindowFixture.h"
-#include "support/FindByLabel.h"
+#include "app/pages/ModulatorTabChecks.h"
 #include "support/dvbpsi_nit.h"
 
 #include <QCheckBox>
@@ -23,50 +22,18 @@
 namespace {
 
 using namespace mwtest;
-using devsim::Concat;
-using devsim::Datagram;
-using devsim::ToHex;
 
 constexpr int kQpskType = 4;
 
 // 474.8 MHz, 6.875 Msym/s, NIT on, FEC 3/4, RF 8.0 dB, roll-off 0.25.
 const Bytes kReply = Hex("47 49 03 78 B9 00 00 DB 1A 00 00 00 01 02 00 50 01");
 
-Bytes AsWrite(Bytes record)
-{
-    record[2] = 0x04;
-    return record;
-}
-
-class QpskTab : public MainWindow {
+class QpskTab : public ModulatorTabFixture<TQpskTab, TfmQpsk> {
 protected:
-    void SetUp() override
+    QpskTab()
+        : ModulatorTabFixture(&TBuiltInTabFactories::Qpsk, CreateQpskTab, kQpskType, 0x49, kReply, { 100, 100 })
     {
-        MainWindow::SetUp();
-        BuiltInTabFactories().Qpsk = CreateQpskTab;
-        Start();
-        tab = dynamic_cast<TQpskTab*>(form->BuiltInTab(kQpskType));
-        ASSERT_TRUE(tab);
-        page = tab->Page();
-        page->Timeouts = { 100, 100 };
     }
-    void Serve(FakeDevice& dev, const Bytes& reply = kReply)
-    {
-        dev.OnPrefix(Hex("47 49 03"), reply);
-        dev.OnPrefix(Hex("47 49 04"), Hex("47 49 04"));
-    }
-    TDevTreeItem* Select(FakeDevice& dev, bool online)
-    {
-        TDevTreeItem* node = AddDevice(nullptr, kQpskType, dev.Ip(), dev.Port());
-        if (online)
-            MarkOnline(node);
-        Click(node);
-        return node;
-    }
-    static std::vector<Bytes> SentWith(const FakeDevice& dev, const Bytes& head) { return devsim::Sent(dev, head); }
-
-    TQpskTab* tab = nullptr;
-    TfmQpsk* page = nullptr;
 };
 
 TEST_F(QpskTab, AnOnlineDeviceIsReadAndAnUnchangedSetWritesItBack)
@@ -89,7 +56,7 @@ TEST_F(QpskTab, AnOnlineDeviceIsReadAndAnUnchangedSetWritesItBack)
     dev.ClearReceived();
     page->btnSetClick();
     ASSERT_EQ(SentWith(dev, Hex("47 49 04")).size(), 1u);
-    EXPECT_EQ(ToHex(SentWith(dev, Hex("47 49 04"))[0]), ToHex(AsWrite(kReply)));
+    EXPECT_EQ(ToHex(SentWith(dev, Hex("47 49 04"))[0]), ToHex(WithCommand(kReply, 0x04)));
 
     // The operator's choices, sent with Enter from the frequency edit.
     page->edtFreq->setText("1234.56");
@@ -119,7 +86,7 @@ TEST_F(QpskTab, CodesNoItemCarriesGoBackAsReadAndReservedBytesAsZero)
     dev.ClearReceived();
     page->btnSetClick();
     ASSERT_EQ(SentWith(dev, Hex("47 49 04")).size(), 1u);
-    Bytes expected = AsWrite(reply);
+    Bytes expected = WithCommand(reply, 0x04);
     expected[11] = 0;
     expected[14] = 0;
     EXPECT_EQ(ToHex(SentWith(dev, Hex("47 49 04"))[0]), ToHex(expected));
@@ -133,14 +100,12 @@ TEST_F(QpskTab, OnlyTheWholeEchoedRecordIsShown)
     } cases[] = {
         { "fifteen bytes", Bytes(kReply.begin(), kReply.begin() + 15) },
         { "sixteen bytes", Bytes(kReply.begin(), kReply.begin() + 16) },
-        { "another command", AsWrite(kReply) },
+        { "another command", WithCommand(kReply, 0x04) },
         { "silence", {} },
     };
-    int host = 20;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // Another address each time: a click on the device shown does nothing.
-        FakeDevice dev("127.0.0." + std::to_string(host++));
+        FakeDevice dev(NextAddress());
         if (!c.reply.empty())
             dev.OnPrefix(Hex("47 49 03"), c.reply);
         page->edtFreq->setText("100");
@@ -180,9 +145,7 @@ TEST_F(QpskTab, AnOfflineDeviceIsNotReadAndSetNeedsAChoiceAndAnAnswer)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dev.ClearRules();
-        if (!c.reply.empty())
-            dev.OnPrefix(Hex("47 49 04"), c.reply);
+        AnswerOnly(dev, Hex("47 49 04"), c.reply);
         seams.messages.clear();
         page->btnSetClick();
         EXPECT_EQ(seams.messages, c.messages);
@@ -231,13 +194,7 @@ TEST_F(QpskTab, NitGoesOutAsPacketsBehind4704)
     nit->cbReplaceNitTable->setChecked(true);
     nit->edtNetworkId->setText("7");
     nit->edtNetworkName->setText("SAT");
-    NitCableEntry e;
-    e.transport_stream_id = 3;
-    e.original_network_id = 7;
-    e.frequency = 474;
-    e.modulation = 3;
-    e.symbol_rate = 6.875;
-    AddCableRow(nit->lvCable, e);
+    AddCableRow(nit->lvCable, CableStream(3, 7, 474));
     dev.ClearReceived();
     nit->btnSend->click();
     const std::vector<Bytes> sent = SentWith(dev, Hex("47 04"));
@@ -306,18 +263,13 @@ TEST_F(QpskTab, FactorySettingResetsThenReads)
     Select(dev, true);
     dev.ClearReceived();
     form->SpeedButton8Click();
-    std::vector<std::string> heads;
-    for (const Datagram& d : dev.Received())
-        heads.push_back(ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + std::min<size_t>(3, d.bytes.size()))));
-    EXPECT_EQ(heads, (std::vector<std::string> { "47 0B", "47 49 03" }));
+    EXPECT_EQ(ReceivedHeads(dev), (std::vector<std::string> { "47 0B", "47 49 03" }));
     EXPECT_EQ(pauses, std::vector<int> { 5000 });
 }
 
 TEST_F(QpskTab, EveryControlOfThePagesOwnSheetsIsNamed)
 {
-    tab->FormShow();
-    for (QWidget* sheet : { page->tabParams, page->tabMonitor })
-        EXPECT_EQ(UnnamedControls(sheet), QStringList {}) << sheet->objectName().toStdString();
+    ExpectEveryControlNamed({ page->tabParams, page->tabMonitor });
 }
 
 } // namespace
