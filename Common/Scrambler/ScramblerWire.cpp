@@ -15,13 +15,13 @@ constexpr int kChannelReplyRoom = 1024;
 template <class Cursor, class Block>
 void BlockFields(Cursor& c, Block& b)
 {
-    ScramblerChannelFields(c, b.Channel[0], b.Channel[0].Kept118);
-    ScramblerChannelFields(c, b.Channel[1], b.Channel[1].Kept118);
+    ScramblerChannelFields(c, b.Channel[0]);
+    ScramblerChannelFields(c, b.Channel[1]);
     FieldBytes(c, b.ScrambleMask);
     FieldLe32(c, b.OutputRate);
     FieldLe32(c, b.CryptoPeriod);
-    ScramblerChannelFields(c, b.Channel[2], b.Channel[2].Kept118);
-    ScramblerChannelFields(c, b.Channel[3], b.Channel[3].Kept118);
+    ScramblerChannelFields(c, b.Channel[2]);
+    ScramblerChannelFields(c, b.Channel[3]);
 }
 
 } // namespace

@@ -49,20 +49,7 @@ constexpr uint8_t kScramblerCmdWriteAcTable = 0x06;
 // kbit/s in the block, Mbit/s in the edit; digits beyond the third decimal are dropped.
 constexpr TUnitScale kScramblerOutputRateScale { 1000 };
 
-struct ScramblerChParams {
-    uint8_t EcmgIp[4] {};          // first octet first
-    uint32_t SuperCasId = 0;
-    uint16_t EcmgPort = 0;
-    uint16_t EcmChId = 0;
-    uint16_t EmmPid = 0;
-    uint16_t EmmgPort = 0;         // TCP or UDP, by EmmgMode
-    uint8_t Kept16[4] {};          // not ours to change: written back as read
-    uint8_t EmmgMode = 0;          // 0 TCP, 1 UDP
-    uint8_t Enabled = 0;
-    uint16_t EcmPid[kScramblerPrograms] {};
-    uint8_t AcIndex[kScramblerPrograms] {};   // position in the AC table, 0xFF none
-    uint8_t Kept118[2] {};
-};
+using ScramblerChParams = ScramblerChannelRecord<kScramblerPrograms>;
 
 // The 520-byte block of 47 40 03 and 47 40 04 (channels 3 and 4 behind the masks, rate
 // and period: a two-channel scrambler uses bytes 0..279).

@@ -22,7 +22,7 @@ bool SameChannel(const D70ChannelRecord& a, const D70ChannelRecord& b)
     return SameArray(a.EcmgIp, b.EcmgIp) && a.SuperCasId == b.SuperCasId && a.EcmgPort == b.EcmgPort
         && a.EcmChId == b.EcmChId && a.EmmPid == b.EmmPid && a.EmmgPort == b.EmmgPort && SameArray(a.Kept16, b.Kept16)
         && a.EmmgMode == b.EmmgMode && a.Enabled == b.Enabled && SameArray(a.EcmPid, b.EcmPid)
-        && SameArray(a.AcIndex, b.AcIndex) && SameArray(a.Kept790, b.Kept790);
+        && SameArray(a.AcIndex, b.AcIndex) && SameArray(a.Tail, b.Tail);
 }
 
 bool SameConfig(const D70Config& a, const D70Config& b)

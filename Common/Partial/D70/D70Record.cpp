@@ -31,7 +31,7 @@ template <class Cursor, class Config>
 void ConfigFields(Cursor& c, Config& config)
 {
     for (auto& channel : config.Channel)
-        ScramblerChannelFields(c, channel, channel.Kept790);
+        ScramblerChannelFields(c, channel);
     FieldBytes(c, config.ScrambleMask);
     FieldLe32(c, config.OutputRate);
     FieldLe32(c, config.CryptoPeriod);

@@ -51,7 +51,11 @@ constexpr uint8_t kD70CmdReadAcTable = 0x05;
 constexpr int kD70ProgramListTimeoutMs = 500;   // per datagram
 constexpr int kD70AcReadTimeoutMs = 100;        // per datagram
 
-struct D70ChannelRecord {
+// The channel record of the scramblers (type 0x70 with 256 programs, the stand-alone one
+// with 32), in wire order; Tail is the last two bytes, not ours to change: written back
+// as read.
+template <int Programs>
+struct ScramblerChannelRecord {
     uint8_t EcmgIp[4] {};          // first octet first
     uint32_t SuperCasId = 0;
     uint16_t EcmgPort = 0;
@@ -61,16 +65,15 @@ struct D70ChannelRecord {
     uint8_t Kept16[4] {};          // not ours to change: written back as read
     uint8_t EmmgMode = 0;          // 0 TCP, 1 UDP
     uint8_t Enabled = 0;
-    uint16_t EcmPid[kD70Programs] {};
-    uint8_t AcIndex[kD70Programs] {}; // position in the AC table, 255 = none
-    uint8_t Kept790[2] {};
+    uint16_t EcmPid[Programs] {};
+    uint8_t AcIndex[Programs] {};  // position in the AC table, 0xFF = none
+    uint8_t Tail[2] {};
 };
+using D70ChannelRecord = ScramblerChannelRecord<kD70Programs>;
 
-// The channel record of the scramblers (type 0x70 and the stand-alone one), in wire order
-// for both directions (z/bytes.h); the records differ in the number of programs and in
-// the name of their last, uninterpreted field.
-template <class Cursor, class Channel, class Tail>
-void ScramblerChannelFields(Cursor& c, Channel& ch, Tail& tail)
+// The channel record for both directions (z/bytes.h).
+template <class Cursor, class Channel>
+void ScramblerChannelFields(Cursor& c, Channel& ch)
 {
     FieldBytes(c, ch.EcmgIp);
     FieldLe32(c, ch.SuperCasId);
@@ -84,7 +87,7 @@ void ScramblerChannelFields(Cursor& c, Channel& ch, Tail& tail)
     for (auto& pid : ch.EcmPid)
         FieldLe16(c, pid);
     FieldBytes(c, ch.AcIndex);
-    FieldBytes(c, tail);
+    FieldBytes(c, ch.Tail);
 }
 
 struct D70Config {

@@ -51,8 +51,8 @@ TEST(D70Config, FieldsLieWhereTheDeviceExpectsThemLittleEndian)
     ch1.Enabled = 1;
     ch1.EcmPid[1] = 0x0765;
     ch1.AcIndex[2] = 7;
-    ch1.Kept790[0] = 0x55;
-    ch1.Kept790[1] = 0xAA;
+    ch1.Tail[0] = 0x55;
+    ch1.Tail[1] = 0xAA;
     c.Channel[1].EcmgPort = 0xBEEF;
     c.Channel[3].AcIndex[255] = 0x42;
     c.ScrambleMask[0] = 0x81;
@@ -475,7 +475,7 @@ TEST(D70Exchanges, TheConfigurationTravelsInFourSegmentsAndComesBackWhole)
     const Selected selected(dev);
     D70Config config;
     config.OutputRate = 50000;
-    config.Channel[3].Kept790[1] = 0x5A;
+    config.Channel[3].Tail[1] = 0x5A;
     const D70ConfigBytes bytes = EncodeD70Config(config);
     const Bytes record(bytes.begin(), bytes.end());
     ASSERT_TRUE(WriteD70ConfigRecord(SelectedPeer(dev.Ip()), config));
@@ -495,7 +495,7 @@ TEST(D70Exchanges, TheConfigurationTravelsInFourSegmentsAndComesBackWhole)
     D70Config back;
     ASSERT_TRUE(ReadD70ConfigRecord(Peer { dev.Ip(), dev.Port() }, &back));
     EXPECT_EQ(back.OutputRate, 50000u);
-    EXPECT_EQ(back.Channel[3].Kept790[1], 0x5A);
+    EXPECT_EQ(back.Channel[3].Tail[1], 0x5A);
 
     // A reply one byte short of the record leaves the copy alone.
     const Bytes shortRecord(record.begin(), record.end() - 1);

@@ -207,12 +207,12 @@ TEST(ScramblerWire, TheBlockDecodesFieldByFieldAndOneByteShortIsRefused)
     EXPECT_EQ(ch1.EcmPid[31], 0x11F);
     EXPECT_EQ(ch1.AcIndex[0], 1);
     EXPECT_EQ(ch1.AcIndex[1], 0xFF);
-    EXPECT_EQ(ch1.Kept118[1], 0x12);
+    EXPECT_EQ(ch1.Tail[1], 0x12);
     EXPECT_EQ(block.ScrambleMask[0], 0x01);
     EXPECT_EQ(block.OutputRate, 38500u);
     EXPECT_EQ(block.CryptoPeriod, 10u);
     EXPECT_EQ(block.Channel[2].EcmgIp[0], 1);    // channel 3 behind rate and period
-    EXPECT_EQ(block.Channel[3].Kept118[0], 0x44);
+    EXPECT_EQ(block.Channel[3].Tail[0], 0x44);
     const ScramblerBlockBytes again = EncodeScramblerBlock(block);
     EXPECT_EQ(Bytes(again.begin(), again.end()), bytes);
 
@@ -381,7 +381,7 @@ TEST_F(ScramblerTab, ConfirmTakesTheEditedControlsAndTheTreeMarks)
     EXPECT_EQ(sent.OutputRate, 50000u);
     EXPECT_EQ(sent.ScrambleMask[0], 0x02);
     EXPECT_EQ(sent.ScrambleMask[31], 0x80);
-    EXPECT_EQ(sent.Channel[1].Kept118[0], 0x22);   // not ours: as read
+    EXPECT_EQ(sent.Channel[1].Tail[0], 0x22);   // not ours: as read
     EXPECT_EQ(SentOf(dev, "47 40 0B 01", 1), std::vector<Bytes> { Hex("47 40 0B 01 02 03 02 03") });
 
     // A text that is no number sends nothing.

@@ -111,8 +111,8 @@ D70Config DeviceConfig()
             ch.EcmPid[i] = uint16_t((i * 7 + n) & 0x1FFF);
             ch.AcIndex[i] = i % 5 == 0 ? kD70NoAcIndex : uint8_t(i % 3);
         }
-        ch.Kept790[0] = 0xA5;
-        ch.Kept790[1] = uint8_t(n);
+        ch.Tail[0] = 0xA5;
+        ch.Tail[1] = uint8_t(n);
     }
     c.ScrambleMask[0] = 0x81;   // stream 0, and a bit no stream of the tree shows
     c.ScrambleMask[1] = 0x06;
