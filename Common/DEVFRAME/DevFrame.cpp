@@ -2,6 +2,7 @@
 
 #include "DEVFRAME/DevMange.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/devdata.h"
@@ -44,6 +45,8 @@ struct Transfer {
 TfmDev::TfmDev(QWidget* owner)
     : QFrame(owner)
 {
+    // A call of the page, or of an editor inside it, makes the page busy, not the window.
+    setProperty(kBusyScopeProperty, true);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
@@ -58,6 +61,9 @@ void TfmDev::SetAddress(const char* ip, int port)
     if (ip)
         std::strncpy(DevIp, ip, sizeof DevIp - 1);
     DevPort = port;
+    // What a poll of the previous device brings is not this device's.
+    CancelDevicePolls(this);
+    SetBusyText(this, QStringLiteral("Waiting for %1").arg(QString::fromLatin1(DevIp)));
     AddressChanged(1);
 }
 
@@ -80,6 +86,8 @@ void TfmDev::SetActive(bool active)
     if (active == Active)
         return;
     Active = active;
+    if (!active)
+        CancelDevicePolls(this);
     UpdateTimer();
 }
 
@@ -188,9 +196,9 @@ bool TfmDev::IsDeviceOnline() const { return GetDevMange().IsOnline(DevIp, DevTy
 
 void TfmDev::Timer1Timer()
 {
-    // A tick that comes while the page's own exchange waits would start a second poll
-    // on top of it; the next tick after the exchange polls again.
-    if (DeviceCallInFlight(this))
+    // A tick that comes while the page's own exchange or its previous poll is out would
+    // start a second one on top of it; the next tick after it polls again.
+    if (DeviceCallInFlight(this) || DevicePollInFlight(this))
         return;
     if (IsDeviceOnline())
         MonitorTick();

@@ -8,8 +8,10 @@
 //                     the page shown before gets SetActive(false)
 //   at close          SaveSettings (pages in the main window's close list)
 // Timer1 runs exactly while the page is active; each tick polls the device (MonitorTick)
-// only while the status thread lists it online (TDevMange) and no exchange of the page is
-// waiting for its device.
+// only while the status thread lists it online (TDevMange) and neither an operator call nor
+// the previous poll of the page is out. A poll runs in the background (StartDevicePoll,
+// platform/gui/DevicePoll.h); what it brings is dropped once the page is deactivated or
+// given another address.
 #include "z/requests.h"
 
 #include <QFrame>
@@ -85,7 +87,8 @@ public:
     virtual int GetVersion(int& hardware, int& software);
     // True when the device at that address answers 47 0F with this page's type.
     virtual bool ProbeDevice(const char* ip, int port);
-    // Status polls and live displays; called by Timer1Timer.
+    // Status polls and live displays; called by Timer1Timer. A page's poll goes through
+    // StartDevicePoll, never a DeviceCall: a poll never takes the operator's input.
     virtual void MonitorTick();
     virtual void SetImages(const TImageList* images);
     virtual void SaveSettings();

@@ -1,4 +1,5 @@
 #include "Multiplexer/MuxTabBase.h"
+#include "platform/core/Cancel.h"
 
 #include "Multiplexer/MuxMonitor.h"
 #include "Multiplexer/MuxNit.h"
@@ -105,7 +106,7 @@ ExchangeResult TMuxTabBase::ApplyChannel(const Peer& device, std::span<const uin
 {
     return DeviceCall(m_sheets.tab, [device, apply, reply, timeoutMs, pauseMs] {
         const ExchangeResult result = UdpTransactUntraced(device, apply, reply, timeoutMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        SleepCancellable(pauseMs);
         return result;
     });
 }

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 TfrmProgress* frmProgress = nullptr;
@@ -18,9 +19,13 @@ TfrmProgress::TfrmProgress(QWidget* parent)
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+    // The long read under the dialog can be given up (Escape does the same).
+    btnCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel");
+    connect(btnCancel, &QPushButton::clicked, this, [] { CancelDeviceCalls(); });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ProgressBar1);
+    layout->addWidget(ProgressBar1, 1);
+    layout->addWidget(btnCancel);
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TfrmProgress::Timer1Timer);
@@ -109,7 +114,9 @@ TProgressShowing::TProgressShowing(TfrmProgress* dialog)
 {
     if (!m_dialog)
         return;
-    m_dialog->setWindowModality(Qt::ApplicationModal);
+    // Not modal: the tree and the rest of the window stay the operator's while the page
+    // that reads is busy.
+    m_dialog->setWindowModality(Qt::NonModal);
     m_dialog->show();
 }
 

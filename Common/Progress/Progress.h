@@ -12,6 +12,7 @@
 #include <utility>
 
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 class TfrmProgress : public QDialog {
@@ -21,6 +22,7 @@ public:
     explicit TfrmProgress(QWidget* parent = nullptr);
 
     QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* btnCancel = nullptr;
     QTimer* Timer1 = nullptr;
     // Milliseconds from showing to closing by itself.
     int Timeout = 30000;
@@ -59,9 +61,9 @@ private:
 // The console's one progress dialog, made at start-up (the main window creates it).
 extern TfrmProgress* frmProgress;
 
-// Shows the dialog (application-modal, not waiting in a loop of its own) for as long as it
-// lives, and takes it down when it goes, also when the work raised. The dialog's own
-// time-out may take it down earlier.
+// Shows the dialog (not modal, not waiting in a loop of its own) for as long as it lives,
+// and takes it down when it goes, also when the work raised. The dialog's own time-out may
+// take it down earlier.
 class TProgressShowing {
 public:
     explicit TProgressShowing(TfrmProgress* dialog);
@@ -73,9 +75,9 @@ private:
     TfrmProgress* m_dialog;
 };
 
-// A long device operation of a page: `work` runs on a worker (DeviceCall: the window keeps
-// painting, the operator's input is refused) while the console's progress dialog is shown
-// modally; the dialog goes away when the work ends, whether it returned or raised, or
+// A long device operation of a page: `work` runs on a worker (DeviceCall: only the page is
+// busy, Escape or the dialog's Cancel gives the operation up) while the console's progress
+// dialog is shown; the dialog goes away when the work ends, whether it returned or raised, or
 // earlier by its own time-out. Returns the work's result; what the work raised is raised
 // here. The work must not touch a widget: it copies what it needs. Place the dialog and set
 // its bar and Timeout before the call. Without the console's dialog the work still runs on

@@ -19,6 +19,9 @@ public:
     // True from the moment the thread takes a node up until its probe and marking are
     // over. Tree deletion waits until it is false, then holds TForm1::DevTreeLock.
     virtual bool IsBusy() const = 0;
+    // Readable (an eventfd, read to clear it) each time IsBusy turns false, so the window
+    // waits for it in its event loop; -1 when the thread offers none.
+    virtual int IdleFd() const { return -1; }
     // "Refresh Report": every alarm still present is reported again on the next pass.
     virtual void ClearWarnings() = 0;
 };

@@ -111,6 +111,7 @@ public:
     void Start() override { m_thread.Start(); }
     void StopAndJoin() override { m_thread.StopAndJoin(); }
     bool IsBusy() const override { return m_thread.IsBusy(); }
+    int IdleFd() const override { return m_thread.IdleFd(); }
     void ClearWarnings() override { m_thread.ClearWarnings(); }
 
 private:

@@ -14,6 +14,9 @@
 #include "mainwindow/InlinePages.h"
 #include "mainwindow/StatusBar.h"
 #include "Progress/Progress.h"
+#include "platform/core/Cancel.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "users/TAboutBox12.h"
 #include "users/TForm7.h"
@@ -72,9 +75,11 @@ TLogFile& ProgramLogFile()
     return log;
 }
 
+// The pause in which a device stores or restarts, on the call's worker: given up with
+// the call.
 void BlockingPause(int ms)
 {
-    QThread::msleep(unsigned(ms));
+    SleepCancellable(ms);
 }
 
 } // namespace
@@ -111,10 +116,12 @@ TForm1::TForm1(TForm7* signIn, QWidget* parent)
     }
     AboutBox1->OnAddressCaption = [this](const QString& caption) { SetInfoCaption(RowIpAddress, caption); };
     ConnectCommands();
+    SetBusyScopeResolver([this](const QObject* owner, QList<QWidget*>* scope) { return ResolveBusyScope(owner, scope); });
 }
 
 TForm1::~TForm1()
 {
+    SetBusyScopeResolver({});
     // Sheets going away must not reach the tabs' handlers any more.
     disconnect(PageControl1, nullptr, this, nullptr);
     if (frmProgress && frmProgress->parent() == this) {
@@ -536,6 +543,10 @@ void TForm1::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    // Whatever still waits for a device is given up: its handler ends at once and sends
+    // nothing more, so the program ends right after the close.
+    CancelDeviceCalls();
+    CancelAllDevicePolls();
     for (const QPointer<TfmDev>& page : CloseNotifyList)
         if (page)
             page->SaveSettings();
@@ -548,6 +559,7 @@ void TForm1::FormClose()
         }
         for (TBuiltInTab* tab : m_builtInTabList)
             tab->FormClose();
+        JoinDevicePolls();
     } catch (const std::exception&) {
         ShowMessage(this, QStringLiteral("Close Error"));
     }

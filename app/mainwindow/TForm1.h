@@ -266,6 +266,11 @@ private:
     void StopPolling();
     void DispatchSelection(int t, const std::string& ip, int port, bool online, TfmDev*& activated);
     void WaitForStatusThread();
+    // A command for the selected device while an exchange of it is still out: refused, and
+    // the operator told so (true); the page shows what it waits for.
+    bool RefusedWhileBusy();
+    // Which widgets an exchange in the name of owner makes busy (see DeviceCall.h).
+    bool ResolveBusyScope(const QObject* owner, QList<QWidget*>* scope) const;
     void StatusBar1DrawPanel(QPainter& painter, const QRect& rect);
     void PageControl1Change(int index);
 
@@ -280,4 +285,6 @@ private:
     bool m_created = false;
     bool m_shown = false;
     bool m_closed = false;
+    // A selection made while an exchange waited runs once that handler has returned.
+    bool m_selectionPending = false;
 };

@@ -117,10 +117,21 @@ void TForm1::AddLogEntry(int imageIndex, const QString& ip, int devType, const Q
 
 // --- generic device commands ------------------------------------------------------------
 //
-// Every exchange runs on a worker (DeviceCall): the window keeps painting and refuses the
-// operator's input meanwhile; the peer is taken from the tree before, and what the reply
-// means is applied here afterwards, in the command's order. The pauses in which a device
-// stores or restarts run on the worker too.
+// Every exchange runs on a worker (DeviceCall) in the name of the page that shows the
+// device: that page is busy meanwhile, the rest of the window stays live; the peer is
+// taken from the tree before, and what the reply means is applied here afterwards, in the
+// command's order. The pauses in which a device stores or restarts run on the worker too.
+// A command pressed while an exchange is still out is refused with a word, never run
+// inside that wait.
+
+bool TForm1::RefusedWhileBusy()
+{
+    if (!AnyDeviceCallInFlight())
+        return false;
+    ShowMessage(this, QStringLiteral("The device is busy: wait for it, or press Esc to give up the wait."),
+                QString(), MsgIcon::Information);
+    return true;
+}
 
 const QObject* TForm1::SelectedDeviceCaller() const
 {
@@ -136,6 +147,8 @@ const QObject* TForm1::SelectedDeviceCaller() const
 
 void TForm1::SpeedButton3Click()
 {
+    if (RefusedWhileBusy())
+        return;
     if (!SelectedNode()) {
         ShowMessage(this, QStringLiteral("Please Choose Equipment"), QString(), MsgIcon::Information);
         return;
@@ -172,6 +185,8 @@ void TForm1::SpeedButton4Click()
     default:
         break;
     }
+    if (RefusedWhileBusy())
+        return;
     SpeedButton4->setEnabled(false);
     const bool saved = DeviceCall(SelectedDeviceCaller(), [peer = SelectedPeer(GetSelectedDevIp()), pause = Pause] {
         return RemoteSaveAndWait(peer, pause);
@@ -190,7 +205,9 @@ bool TForm1::SendFactoryReset(const std::string& ip)
 
 void TForm1::SpeedButton8Click()
 {
-    if (!Confirmed(this, QStringLiteral("Factory Setting")))
+    // Asked before and after the confirmation: a reset the operator confirmed is sent, or
+    // they are told why not.
+    if (RefusedWhileBusy() || !Confirmed(this, QStringLiteral("Factory Setting")) || RefusedWhileBusy())
         return;
     const int type = GetSelectedNodeTypeChecked();
     if (type < 0 || type == kFreqPointType)
@@ -235,7 +252,7 @@ void TForm1::SpeedButton8Click()
 
 void TForm1::SpeedButton7Click()
 {
-    if (!Confirmed(this, QStringLiteral("Restart")))
+    if (RefusedWhileBusy() || !Confirmed(this, QStringLiteral("Restart")) || RefusedWhileBusy())
         return;
     const SelectedPeer peer(GetSelectedDevIp());
     if (peer.ip.empty())
@@ -260,7 +277,7 @@ void TForm1::btnLoadDevCfgClick()
 void TForm1::LocalConfig(bool save)
 {
     const int type = GetSelectedNodeTypeChecked();
-    if (type < 0)
+    if (type < 0 || RefusedWhileBusy())
         return;
     const auto askFile = [this, save] { return save ? AskSaveFile(this) : AskOpenFile(this); };
     // The pages of the frame table, and the window's own page of type 16, move their
@@ -301,24 +318,32 @@ TfmDev* TForm1::SelectedFramePage()
 
 void TForm1::btnUndoClick()
 {
+    if (RefusedWhileBusy())
+        return;
     if (TfmDev* page = SelectedFramePage())
         page->Undo();
 }
 
 void TForm1::btnRedoClick()
 {
+    if (RefusedWhileBusy())
+        return;
     if (TfmDev* page = SelectedFramePage())
         page->Redo();
 }
 
 void TForm1::BitBtn1Click()
 {
+    if (RefusedWhileBusy())
+        return;
     if (TBuiltInTab* tab = BuiltInTab(GetSelectedNodeType()))
         tab->RefreshClick();
 }
 
 void TForm1::BitBtn2Click()
 {
+    if (RefusedWhileBusy())
+        return;
     if (TBuiltInTab* tab = BuiltInTab(GetSelectedNodeType()))
         tab->ConfirmClick();
 }

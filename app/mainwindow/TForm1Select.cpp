@@ -7,6 +7,7 @@
 #include "mainwindow/BuiltInTab.h"
 #include "mainwindow/StatusBar.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "tree/DevTree.h"
 #include "z/devinfo.h"
@@ -14,6 +15,7 @@
 #include "z/uitext.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -117,8 +119,36 @@ void TForm1::PageControl1Change(int index)
     if (TBuiltInTab* tab = owner(m_activeSheet))
         tab->SheetHidden(m_activeSheet);
     m_activeSheet = now;
-    if (TBuiltInTab* tab = owner(now))
-        tab->SheetShown(now);
+    // A sheet of a tab whose exchange is still out is shown now and reads once that
+    // exchange has ended, so no handler of the tab runs inside another.
+    if (TBuiltInTab* tab = owner(now)) {
+        QPointer<QWidget> sheet(now);
+        RunWhenDeviceCallsIdle(this, [this, tab, sheet] {
+            if (sheet && sheet == m_activeSheet)
+                tab->SheetShown(sheet);
+        });
+    }
+}
+
+bool TForm1::ResolveBusyScope(const QObject* owner, QList<QWidget*>* scope) const
+{
+    // The window's own exchanges (the probes of a selection) make nothing busy: the tree
+    // stays live to choose again.
+    if (owner == this) {
+        scope->clear();
+        return true;
+    }
+    // A tab's sheets all show one device: a call of one makes them all busy.
+    for (TBuiltInTab* tab : m_builtInTabList) {
+        const QList<QWidget*> sheets = tab->Sheets();
+        for (QWidget* sheet : sheets)
+            for (const QObject* o = owner; o; o = o->parent())
+                if (o == sheet) {
+                    *scope = sheets;
+                    return true;
+                }
+    }
+    return false;
 }
 
 void TForm1::QueryDevVersion()
@@ -163,17 +193,37 @@ void TForm1::TreeView1Click()
     const DevNodeInfo* info = NodeInfo(node);
     if (!info)
         return;
+    // Taken at once also while a page waits for its device: that wait is given up (its
+    // handler ends without sending more or showing anything), and this selection is made
+    // as soon as the handler has returned. A click on the device being shown changes nothing.
+    if (AnyDeviceCallInFlight() || DeviceCallsCancelled()) {
+        if (NodeIpText(*info) == LastSelectedIp && info->Type == LastSelectedType && !DeviceCallsCancelled())
+            return;
+        CancelDeviceCalls();
+        if (!m_selectionPending) {
+            m_selectionPending = true;
+            RunWhenDeviceCallsIdle(this, [this] {
+                m_selectionPending = false;
+                TreeView1Click();
+            });
+        }
+        return;
+    }
     try {
         const std::string ip = NodeIpText(*info).toStdString();
         const int port = info->Port;
         // The probes run on a worker with the node's address copied; the node itself is
-        // read here only.
+        // read here only. A probe given up (the operator chose again) ends this selection.
         const auto probe = [this, peer = Peer { ip, port }](int storedType) {
             return DeviceCall(this, [&peer, storedType] { return ProbeDevVariant(peer, storedType); });
         };
         const int t1 = probe(info->Type);
+        if (DeviceCallsCancelled())
+            return;
         if (QString::fromStdString(ip) == LastSelectedIp && t1 == LastSelectedType)
             return;
+        // What the polls of the device shown until now bring is not the new device's.
+        CancelAllDevicePolls();
         if (LastSelectedType == 16 && QpskToTransMuxPage)
             QpskToTransMuxPage->SetActive(false);
         else if (LastSelectedType == 17 && E1Page)
@@ -189,6 +239,8 @@ void TForm1::TreeView1Click()
         HideAllTabs();
 
         const int t = probe(t1);
+        if (DeviceCallsCancelled())
+            return;
         SpeedButton3->setEnabled(true);
         const bool keepsFiles = t != kCommunicationsMachine && t != kFreqPointType;
         btnSaveDevCfg->setEnabled(keepsFiles);

@@ -12,9 +12,21 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 // The kind the Add Equipment dialog offers that is never added to the tree.
@@ -124,10 +136,43 @@ void TForm1::SpeedButton11Click()
 
 void TForm1::WaitForStatusThread()
 {
-    TreeView1->setEnabled(false);
-    while (SeverThread && SeverThread->IsBusy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    TreeView1->setEnabled(true);
+    if (!SeverThread || !SeverThread->IsBusy())
+        return;
+    // The status thread has a node in hand. The window waits for it in its event loop (the
+    // thread needs that loop to mark the node), painting, but the tree and the commands
+    // rest meanwhile, so no command runs inside this one.
+    std::vector<QPointer<QWidget>> resting;
+    for (QWidget* w : { static_cast<QWidget*>(TreeView1), static_cast<QWidget*>(findChild<QToolBar*>(QStringLiteral("ToolBar1"))),
+                        static_cast<QWidget*>(menuBar()) })
+        if (w && w->isEnabled()) {
+            w->setEnabled(false);
+            resting.emplace_back(w);
+        }
+    QEventLoop loop;
+    const auto check = [this, &loop] {
+        if (!SeverThread || !SeverThread->IsBusy())
+            loop.quit();
+    };
+    const int idleFd = SeverThread->IdleFd();
+    std::unique_ptr<QSocketNotifier> idle;
+    QTimer recheck;
+    if (idleFd >= 0) {
+        idle = std::make_unique<QSocketNotifier>(idleFd, QSocketNotifier::Read);
+        connect(idle.get(), &QSocketNotifier::activated, &loop, [idleFd, &check] {
+            uint64_t count = 0;
+            (void)!read(idleFd, &count, sizeof count);
+            check();
+        });
+    } else {
+        connect(&recheck, &QTimer::timeout, &loop, check);
+        recheck.start(10);
+    }
+    // Turned idle before the loop runs: the descriptor is readable already.
+    if (SeverThread->IsBusy())
+        loop.exec();
+    for (const QPointer<QWidget>& w : resting)
+        if (w)
+            w->setEnabled(true);
 }
 
 void TForm1::SpeedButton2Click()

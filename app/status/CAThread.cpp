@@ -24,6 +24,7 @@ void CAThread::Resume()
 void CAThread::Terminate()
 {
     m_stop.Stop();
+    m_cancel.Cancel();
 }
 
 void CAThread::WaitFor()
@@ -34,6 +35,7 @@ void CAThread::WaitFor()
 
 void CAThread::Execute()
 {
+    CancelScope exchangesEndOnTerminate(&m_cancel);
     while (!Terminated()) {
         if (m_routine)
             m_routine(m_data, this);

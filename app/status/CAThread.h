@@ -8,6 +8,7 @@
 // (the window joins the worker when it closes). The owner keeps the object; destroying it
 // stops the worker and waits for it, so nothing of it outlives the window.
 #include "status/StopSignal.h"
+#include "platform/core/Cancel.h"
 
 #include <functional>
 #include <thread>
@@ -37,5 +38,7 @@ private:
     void* m_data;
     int m_periodMs;
     TStopSignal m_stop;
+    // The routine's exchange in flight ends at once on Terminate.
+    CancelToken m_cancel;
     std::thread m_thread;
 };

@@ -14,6 +14,9 @@
 
 #include <cstring>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace {
 constexpr int kTypeFreqPoint = 100;
 constexpr int kTypeQpskToTransMux = 16;
@@ -30,6 +33,13 @@ constexpr int kKind4in1Group = 9;
 constexpr int kKind4in1Encoder = 70;
 constexpr int kKindEncoderMux = 72;
 
+void SignalIdle(int fd)
+{
+    const uint64_t one = 1;
+    if (fd >= 0)
+        (void)!write(fd, &one, sizeof one);
+}
+
 void PaintEncoderLamps(IStatusHost& host, TLampColor color)
 {
     for (int lamp = 0; lamp < 4; ++lamp)
@@ -41,6 +51,7 @@ TSeverThread::TSeverThread(IStatusHost& host, TSeverThreadOptions options)
     : m_host(host)
     , m_options(std::move(options))
     , m_ui(std::make_unique<TUiQueue>())
+    , m_idleFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     if (!m_options.StartPing)
         m_options.StartPing = StartPing;
@@ -54,6 +65,8 @@ TSeverThread::TSeverThread(IStatusHost& host, TSeverThreadOptions options)
 TSeverThread::~TSeverThread()
 {
     StopAndJoin();
+    if (m_idleFd >= 0)
+        close(m_idleFd);
 }
 
 void TSeverThread::Start()
@@ -67,9 +80,11 @@ void TSeverThread::StopAndJoin()
     m_closed = true;
     m_ui->Close();
     m_stop.Stop();
+    m_cancel.Cancel();
     if (m_thread.joinable())
         m_thread.join();
     m_busy = false;
+    SignalIdle(m_idleFd);
 }
 
 void TSeverThread::ClearWarnings()
@@ -91,6 +106,7 @@ bool TSeverThread::WaitUi()
 
 void TSeverThread::Execute()
 {
+    CancelScope probesEndOnStop(&m_cancel);
     while (!m_stop.Stopped()) {
         for (int i = 1;; ++i) {
             const Visit visit = VisitNode(i);
@@ -116,8 +132,13 @@ TSeverThread::Visit TSeverThread::VisitNode(int index)
     m_busy = true;
     struct BusyEnd {
         std::atomic<bool>& busy;
-        ~BusyEnd() { busy = false; }
-    } busyEnd { m_busy };
+        int idleFd;
+        ~BusyEnd()
+        {
+            busy = false;
+            SignalIdle(idleFd);
+        }
+    } busyEnd { m_busy, m_idleFd };
 
     TStatusNode node;
     bool exists = false;

@@ -11,6 +11,7 @@
 // every pause wakes at once, a probe in flight ends within its time-out, and whatever it
 // had queued is dropped.
 #include "status/StatusHost.h"
+#include "platform/core/Cancel.h"
 #include "status/StopSignal.h"
 #include "z/requests.h"
 
@@ -64,6 +65,8 @@ public:
     void StopAndJoin();
     // True from the moment a node is taken up until its probe and marks are over.
     bool IsBusy() const { return m_busy.load(); }
+    // Readable each time IsBusy turns false (an eventfd; read it to clear it).
+    int IdleFd() const { return m_idleFd; }
     // "Refresh Report".
     void ClearWarnings();
     // Passes over the whole tree completed so far.
@@ -101,6 +104,9 @@ private:
     TSeverThreadOptions m_options;
     std::unique_ptr<TUiQueue> m_ui;  // lives in the user-interface thread
     TStopSignal m_stop;
+    // The probe in flight ends at once when the thread is stopped.
+    CancelToken m_cancel;
+    int m_idleFd = -1;
     std::thread m_thread;
     std::atomic<bool> m_closed { false };
     std::atomic<bool> m_busy { false };

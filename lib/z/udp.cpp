@@ -1,6 +1,7 @@
 #include "z/udp.h"
 
 #include "z/trace.h"
+#include "platform/core/Cancel.h"
 #include "platform/core/Clock.h"
 
 #include <arpa/inet.h>
@@ -53,10 +54,10 @@ int RecvFromPeer(int handle, const in_addr& from, void* buffer, int capacity, in
         const int64_t left = deadline - ClockMs();
         if (left <= 0)
             return -1;
+        // An operator who gives up the wait (Escape, another device, closing) ends it
+        // at once, as a time-out would.
         pollfd pfd { handle, POLLIN, 0 };
-        const int r = poll(&pfd, 1, int(left));
-        if (r < 0 && errno == EINTR)
-            continue;
+        const int r = PollCancellable(&pfd, 1, int(left));
         if (r <= 0)
             return -1;
         sockaddr_in src {};
@@ -125,7 +126,8 @@ int CUdpSocket::Send(const void* bytes, int length)
 
 int CUdpSocket::SendRaw(const void* bytes, int length)
 {
-    if (m_handle < 0 || !m_peerValid || length < 0)
+    // Nothing leaves after the operator gave up the exchange.
+    if (m_handle < 0 || !m_peerValid || length < 0 || WaitCancelled())
         return -1;
     const ssize_t n = sendto(m_handle, bytes, size_t(length), 0,
                              reinterpret_cast<const sockaddr*>(&m_peer), sizeof(m_peer));

@@ -1,5 +1,6 @@
 #include "platform/core/SerialLine.h"
 
+#include "platform/core/Cancel.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Registry.h"
 
@@ -20,17 +21,13 @@ struct DefaultPort {
 };
 constexpr DefaultPort kDefaultPorts[] = { { "COM1", "/dev/ttyS0" }, { "COM2", "/dev/ttyS1" } };
 
-// Waits for the descriptor to become ready; false when the time ran out or it failed.
+// Waits for the descriptor to become ready; false when the time ran out, it failed or the
+// operator gave up the exchange.
 bool WaitReady(int fd, short events, int64_t ms)
 {
     pollfd p { fd, events, 0 };
-    for (;;) {
-        const int r = poll(&p, 1, int(std::max<int64_t>(ms, 0)));
-        if (r > 0)
-            return (p.revents & events) != 0;
-        if (r == 0 || errno != EINTR)
-            return false;
-    }
+    const int r = PollCancellable(&p, 1, int(std::max<int64_t>(ms, 0)));
+    return r > 0 && (p.revents & events) != 0;
 }
 
 bool IsRaw9600Line(const termios& t)
@@ -116,7 +113,8 @@ void SerialLine::Close()
 
 std::size_t SerialLine::Write(std::span<const uint8_t> bytes)
 {
-    if (m_fd < 0)
+    // Nothing goes out after the operator gave up the exchange.
+    if (m_fd < 0 || WaitCancelled())
         return 0;
     const int64_t deadline = ClockMs() + m_writeLimitMs;
     std::size_t sent = 0;

@@ -1,5 +1,7 @@
 #include "platform/gui/Dialogs.h"
 
+#include "platform/gui/DeviceCall.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -44,6 +46,10 @@ MessageHandler SetMessageHandler(MessageHandler handler)
 MsgResult ShowMessage(QWidget* parent, const QString& text, const QString& caption, MsgIcon icon,
                       MsgButtons buttons)
 {
+    // A handler given up by the operator ends without a word: the answer is the one that
+    // goes no further.
+    if (DeviceCallsCancelled())
+        return buttons == MsgButtons::Ok ? MsgResult::Ok : buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
     const MessageRequest req { text, caption, icon, buttons };
     if (g_message)
         return g_message(req);
@@ -66,6 +72,8 @@ FileHandler SetFileHandler(FileHandler handler)
 
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& dir)
 {
+    if (DeviceCallsCancelled())
+        return QString();
     if (g_file)
         return g_file(FileRequest { false, caption, dir, filter });
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
@@ -73,6 +81,8 @@ QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& 
 
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& dir)
 {
+    if (DeviceCallsCancelled())
+        return QString();
     if (g_file)
         return g_file(FileRequest { true, caption, dir, filter });
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
@@ -87,6 +97,8 @@ ModalHandler SetModalHandler(ModalHandler handler)
 
 int ExecModal(QDialog* dialog)
 {
+    if (DeviceCallsCancelled())
+        return QDialog::Rejected;
     if (g_modal)
         return g_modal(dialog);
     return dialog->exec();

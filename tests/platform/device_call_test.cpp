@@ -1,24 +1,101 @@
-// A device exchange on a worker: the window keeps running its timers, the operator's
-// input during the wait is dropped, and the caller gets the result back in order.
+// A device exchange on a worker: only the calling page is busy, the rest of the window
+// takes the operator's input; Escape, Cancel or a cancel from the window gives the wait up
+// at once and the handler ends without sending more or showing a box; polls run in the
+// background and never take input.
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 
+#include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
+#include "support/DialogSeams.h"
+#include "support/PostInput.h"
+#include "z/requests.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
+#include <array>
 #include <stdexcept>
 #include <thread>
 
 namespace {
 
+using devsim::FakeDevice;
 using devsim::Gate;
+using devsim::Hex;
+
+// A device time-out no test waits out: a wait that ends was given up.
+constexpr int kNeverMs = 60000;
+
+// Lets the window run until `done` holds. The cap only turns a hang into a failure.
+template <class Done>
+bool RunUntil(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// A window with a device page (Get and Set) and another part (the tree's stand-in).
+struct Window {
+    Window()
+    {
+        auto* layout = new QVBoxLayout(&top);
+        page = new QWidget(&top);
+        page->setProperty(kBusyScopeProperty, true);
+        auto* pageLayout = new QVBoxLayout(page);
+        get = new QPushButton(QStringLiteral("Get"), page);
+        set = new QPushButton(QStringLiteral("Set"), page);
+        pageLayout->addWidget(get);
+        pageLayout->addWidget(set);
+        other = new QPushButton(QStringLiteral("Other"), &top);
+        layout->addWidget(page);
+        layout->addWidget(other);
+        top.resize(300, 200);
+        top.show();
+    }
+    QWidget top;
+    QWidget* page = nullptr;
+    QPushButton* get = nullptr;
+    QPushButton* set = nullptr;
+    QPushButton* other = nullptr;
+};
+
+// A Get as pages write it: two reads in one call, then the failure box when one failed.
+struct SilentGet {
+    explicit SilentGet(Window& w, const FakeDevice& dev)
+        : peer { dev.Ip(), dev.Port() }
+    {
+        QObject::connect(w.get, &QPushButton::clicked, w.page, [this, &w] {
+            ++started;
+            const bool read = DeviceCall(w.page, [this] {
+                const uint8_t first[] = { 0x47, 0x01 };
+                const uint8_t second[] = { 0x47, 0x02 };
+                std::array<uint8_t, 64> reply {};
+                const bool one = bool(UdpTransact(peer, first, reply, kNeverMs));
+                return bool(UdpTransact(peer, second, reply, kNeverMs)) && one;
+            });
+            if (!read)
+                ShowMessage(w.page, QStringLiteral("Operation failed"));
+            ++finished;
+        });
+    }
+    Peer peer;
+    int started = 0;
+    int finished = 0;
+};
 
 TEST(DeviceCall, TimersTickAndTheResultComesBackAfterTheWork)
 {
@@ -51,35 +128,176 @@ TEST(DeviceCall, TimersTickAndTheResultComesBackAfterTheWork)
     EXPECT_FALSE(AnyDeviceCallInFlight());
 }
 
-TEST(DeviceCall, AClickDuringTheWaitIsDroppedNotReplayed)
+// The operator's clicks during a wait: on the rest of the window they are taken at once;
+// on the busy page they are refused (the page is disabled, under the wait cursor), and not
+// replayed after the call.
+TEST(DeviceCall, OnlyTheCallingPageIsBusy)
 {
-    QPushButton set(QStringLiteral("Set"));
-    set.show();
-    int clicks = 0;
-    QObject::connect(&set, &QPushButton::clicked, [&clicks] { ++clicks; });
-    const QPointF centre(set.width() / 2.0, set.height() / 2.0);
-    auto click = [&set, centre] {
-        QCoreApplication::postEvent(&set, new QMouseEvent(QEvent::MouseButtonPress, centre, set.mapToGlobal(centre),
-                                                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(&set, new QMouseEvent(QEvent::MouseButtonRelease, centre, set.mapToGlobal(centre),
-                                                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-    };
+    Window w;
+    int setClicks = 0;
+    int otherClicks = 0;
+    QObject::connect(w.set, &QPushButton::clicked, [&] { ++setClicks; });
     Gate gate;
-    QTimer::singleShot(0, [&] {
-        click();
-        QCoreApplication::postEvent(&set, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
-        QCoreApplication::postEvent(&set, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
-        // Let the posted input reach the filter before the work ends.
-        QTimer::singleShot(0, [&gate] { gate.open = true; });
+    bool pageDisabled = false;
+    bool otherEnabled = false;
+    bool waitCursor = false;
+    QObject::connect(w.other, &QPushButton::clicked, [&] {
+        ++otherClicks;
+        pageDisabled = !w.page->isEnabled() && !w.set->isEnabled();
+        otherEnabled = w.other->isEnabled();
+        waitCursor = w.page->cursor().shape() == Qt::WaitCursor;
+        gate.open = true;
     });
-    DeviceCall(&set, [&gate] { gate.Wait(); });
+    QTimer::singleShot(0, [&] {
+        PostClick(w.set);
+        PostKey(w.set, Qt::Key_Space, QStringLiteral(" "));
+        PostClick(w.other);
+    });
+    DeviceCall(w.get, [&gate] { gate.Wait(); });
     QCoreApplication::processEvents();
-    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(otherClicks, 1);
+    EXPECT_TRUE(pageDisabled);
+    EXPECT_TRUE(otherEnabled);
+    EXPECT_TRUE(waitCursor);
+    EXPECT_EQ(setClicks, 0);
+    EXPECT_TRUE(w.page->isEnabled());
+    EXPECT_NE(w.page->cursor().shape(), Qt::WaitCursor);
 
     // After the call the same input works again: the test can see a click at all.
-    click();
+    PostClick(w.set);
     QCoreApplication::processEvents();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(setClicks, 1);
+}
+
+TEST(DeviceCall, AWidgetDisabledBeforeTheCallStaysDisabled)
+{
+    Window w;
+    w.page->setEnabled(false);
+    DeviceCall(w.get, [] {});
+    EXPECT_FALSE(w.page->isEnabled());
+}
+
+// Escape during a silent read: the wait ends at once, the second read is never sent, and
+// the handler's failure box does not show.
+TEST(DeviceCall, EscapeGivesUpASilentReadWithoutABox)
+{
+    DialogSeams seams;
+    FakeDevice dev;
+    Window w;
+    SilentGet handler(w, dev);
+    PostClick(w.get);
+    bool escaped = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!escaped && dev.ReceivedCount() == 1 && DeviceCallInFlight(w.page)) {
+            PostKey(w.get, Qt::Key_Escape);
+            escaped = true;
+        }
+    });
+    watch.start(2);
+    ASSERT_TRUE(RunUntil([&] { return handler.finished == 1; }));
+    EXPECT_TRUE(escaped);
+    EXPECT_EQ(devsim::Sent(dev), std::vector<devsim::Bytes> { Hex("47 01") });
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_TRUE(w.page->isEnabled());
+    // Once the handler is back in the loop, boxes show again.
+    ASSERT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
+    ShowMessage(nullptr, QStringLiteral("later"));
+    EXPECT_EQ(seams.messages, QStringList { "later" });
+}
+
+// The bar over a page that waits says what it waits for; its Cancel gives the wait up.
+TEST(DeviceCall, TheBusyBarNamesTheDeviceAndItsCancelGivesUp)
+{
+    DialogSeams seams;
+    FakeDevice dev;
+    Window w;
+    SetBusyText(w.page, QStringLiteral("Waiting for %1").arg(QString::fromStdString(dev.Ip())));
+    SilentGet handler(w, dev);
+    PostClick(w.get);
+    QString barText;
+    bool clicked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* cancel = w.top.findChild<QPushButton*>(QStringLiteral("btnCancelWait"));
+        if (!clicked && cancel && cancel->isVisible() && cancel->isEnabled()) {
+            barText = w.top.findChild<QLabel*>(QStringLiteral("lblBusy"))->text();
+            PostClick(cancel);
+            clicked = true;
+        }
+    });
+    watch.start(5);
+    ASSERT_TRUE(RunUntil([&] { return handler.finished == 1; }));
+    EXPECT_TRUE(barText.contains(QString::fromStdString(dev.Ip()))) << barText.toStdString();
+    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(w.top.findChild<QPushButton*>(QStringLiteral("btnCancelWait")), nullptr);
+}
+
+// The window cancels (another device chosen): the handler that waited returns first, then
+// what the window deferred runs; a call made meanwhile by the unwinding handler sends nothing.
+TEST(DeviceCall, WorkDeferredUntilIdleRunsAfterTheGivenUpHandler)
+{
+    DialogSeams seams;
+    FakeDevice dev;
+    Window w;
+    std::vector<std::string> order;
+    QObject::connect(w.get, &QPushButton::clicked, w.page, [&] {
+        const Peer peer { dev.Ip(), dev.Port() };
+        const auto read = [peer](uint8_t cmd) {
+            const uint8_t request[] = { 0x47, cmd };
+            std::array<uint8_t, 16> reply {};
+            return bool(UdpTransact(peer, request, reply, kNeverMs));
+        };
+        const bool first = DeviceCall(w.page, [&] { return read(1); });
+        order.push_back(first ? "first read" : "first failed");
+        const bool second = DeviceCall(w.page, [&] { return read(2); });
+        order.push_back(second ? "second read" : "second failed");
+    });
+    QObject::connect(w.other, &QPushButton::clicked, [&] {
+        CancelDeviceCalls();
+        RunWhenDeviceCallsIdle(&w.top, [&] { order.push_back("selection"); });
+    });
+    PostClick(w.get);
+    bool chosen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!chosen && dev.ReceivedCount() == 1) {
+            PostClick(w.other);
+            chosen = true;
+        }
+    });
+    watch.start(2);
+    ASSERT_TRUE(RunUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (std::vector<std::string> { "first failed", "second failed", "selection" }));
+    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    // With nothing in flight, the deferred work runs at once.
+    bool now = false;
+    RunWhenDeviceCallsIdle(&w.top, [&] { now = true; });
+    EXPECT_TRUE(now);
+}
+
+// The program quits while a call waits (the window closed): the wait ends, the exchange
+// is given up with it, and the program's loop returns.
+TEST(DeviceCall, AQuitDuringTheWaitEndsTheExchange)
+{
+    DialogSeams seams;
+    FakeDevice dev;
+    Window w;
+    SilentGet handler(w, dev);
+    QTimer::singleShot(0, [&] { PostClick(w.get); });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (dev.ReceivedCount() == 1 && DeviceCallInFlight(w.page))
+            QCoreApplication::exit(0);
+    });
+    watch.start(2);
+    // As the program runs: its own loop, which the quit ends.
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(handler.finished, 1);
+    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    EXPECT_TRUE(seams.messages.isEmpty());
+    ASSERT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
 }
 
 TEST(DeviceCall, AnEmbeddedEditorsCallKeepsItsPageBusy)
@@ -118,6 +336,110 @@ TEST(DeviceCall, ACallOffTheWindowThreadRunsInPlace)
     const auto otherId = other.get_id();
     other.join();
     EXPECT_EQ(ran, otherId);
+}
+
+// --- polls ---------------------------------------------------------------------------
+
+// A poll of a silent device: nothing waits for it, every click of the operator is taken
+// meanwhile, and a second tick while it is out is skipped.
+TEST(DevicePoll, ASilentPollTakesNoInputAndTicksDoNotStack)
+{
+    FakeDevice dev;
+    Window w;
+    int clicks = 0;
+    QObject::connect(w.set, &QPushButton::clicked, [&] { ++clicks; });
+    const Peer peer { dev.Ip(), dev.Port() };
+    const auto poll = [&] {
+        return StartDevicePoll(
+            w.page,
+            [peer] {
+                const uint8_t request[] = { 0x47, 0x20 };
+                std::array<uint8_t, 16> reply {};
+                return bool(UdpTransact(peer, request, reply, kNeverMs));
+            },
+            [](bool) { ADD_FAILURE() << "a called-off poll was applied"; });
+    };
+    ASSERT_TRUE(poll());
+    EXPECT_TRUE(DevicePollInFlight(w.page));
+    EXPECT_FALSE(poll());
+    for (int i = 0; i < 20; ++i)
+        PostClick(w.set);
+    ASSERT_TRUE(RunUntil([&] { return clicks == 20; }));
+    EXPECT_TRUE(w.page->isEnabled());
+    EXPECT_FALSE(AnyDeviceCallInFlight());
+    CancelDevicePolls(w.page);
+    EXPECT_FALSE(DevicePollInFlight(w.page));
+    JoinDevicePolls();
+    EXPECT_EQ(dev.ReceivedCount(), 1u);
+}
+
+TEST(DevicePoll, TheResultIsAppliedOnTheWindowsThread)
+{
+    FakeDevice dev;
+    dev.OnPrefix(Hex("47 20"), Hex("47 20 07"));
+    QObject page;
+    const Peer peer { dev.Ip(), dev.Port() };
+    int value = -1;
+    std::thread::id appliedOn;
+    ASSERT_TRUE(StartDevicePoll(
+        &page,
+        [peer] {
+            const uint8_t request[] = { 0x47, 0x20 };
+            std::array<uint8_t, 16> reply {};
+            const ExchangeResult r = UdpTransact(peer, request, reply, kNeverMs);
+            return r && r.length == 3 ? int(reply[2]) : -1;
+        },
+        [&](int v) {
+            value = v;
+            appliedOn = std::this_thread::get_id();
+        }));
+    ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&page); }));
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(appliedOn, std::this_thread::get_id());
+}
+
+// What a poll brings after the page was given another device, or while an operator call
+// of the page is out, is dropped; an operator call also skips the ticks meanwhile.
+TEST(DevicePoll, AResultThatNoLongerBelongsIsDropped)
+{
+    QObject page;
+    int applied = 0;
+    Gate gate;
+    const auto poll = [&] {
+        return StartDevicePoll(
+            &page,
+            [&gate] {
+                gate.Wait();
+                return 1;
+            },
+            [&](int) { ++applied; });
+    };
+
+    ASSERT_TRUE(poll());
+    CancelDevicePolls(&page);
+    gate.open = true;
+    JoinDevicePolls();
+    EXPECT_EQ(applied, 0);
+
+    // An operator call of the page calls off the poll that is out, and skips the ticks
+    // that come while it waits.
+    gate.open = false;
+    ASSERT_TRUE(poll());
+    bool skipped = false;
+    Gate operatorDone;
+    QTimer::singleShot(0, [&] {
+        skipped = !poll();
+        operatorDone.open = true;
+    });
+    DeviceCall(&page, [&operatorDone] { operatorDone.Wait(); });
+    gate.open = true;
+    JoinDevicePolls();
+    EXPECT_TRUE(skipped);
+    EXPECT_EQ(applied, 0);
+
+    gate.open = true;
+    ASSERT_TRUE(poll());
+    ASSERT_TRUE(RunUntil([&] { return applied == 1; }));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Partial/D78/D78Frame.h"
+#include "platform/core/Cancel.h"
 
 #include "Partial/IpEncoder/EncoderCaptions.h"
 #include "Progress/Progress.h"
@@ -592,7 +593,7 @@ void TfmD78::btnsearchClick()
         const TProgressShowing showing(frmProgress);
         do {
             last = DeviceCall(this, [peer = DevicePeer(), waitMs = SearchPollMs] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+                SleepCancellable(waitMs);
                 Poll p;
                 p.Result = D78ReadSearchState(peer, &p.State);
                 return p;
@@ -613,7 +614,7 @@ void TfmD78::btnsearchClick()
                 ShowSearchState(3);
                 running = false;
                 DeviceCall(this, [pauseMs = SearchFoundPauseMs] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+                    SleepCancellable(pauseMs);
                 });
                 ShowMessage(this, QStringLiteral("Total: %1 Program").arg(last.State.Programs));
                 break;

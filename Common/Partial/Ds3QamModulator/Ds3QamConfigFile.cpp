@@ -3,6 +3,7 @@
 // is written only whole, beside the old one and renamed over it, and a file is checked
 // whole before anything of it reaches the device.
 #include "Partial/Ds3QamModulator/Ds3QamModulatorFrame.h"
+#include "platform/core/Cancel.h"
 
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "DEVFRAME/RecordExchange.h"
@@ -109,7 +110,7 @@ void TfmDs3QamModulator::ImportConfig(const QString& fileName)
             if (!RemuxWritePidPass(peer, kDs3QamKind, ch, config->PidPass[size_t(ch - 1)]))
                 return false;
         // The device takes a moment before it reports the tables it was given.
-        std::this_thread::sleep_for(kPidPassSettle);
+        SleepCancellable(int(std::chrono::milliseconds(kPidPassSettle).count()));
         return true;
     });
     if (!passed) {

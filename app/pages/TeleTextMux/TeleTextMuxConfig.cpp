@@ -1,5 +1,6 @@
 // Local Save and Local Load of the teletext multiplexer: its configuration file.
 #include "pages/TeleTextMux/TTeleTextMuxTab.h"
+#include "platform/core/Cancel.h"
 
 #include "Mul_TeleText/TeleTextConfigFile.h"
 #include "Multiplexer/MuxConfigTab.h"
@@ -112,7 +113,7 @@ void TTeleTextMuxTab::LoadConfig(const QString& fileName)
         for (int ch = 1; ch <= kTeleChannels; ++ch) {
             if (!Answered(device, TeleOutputListCmd(ch, true), reply, t.Apply))
                 return w;
-            std::this_thread::sleep_for(std::chrono::milliseconds(t.ApplyPause));
+            SleepCancellable(t.ApplyPause);
         }
         while (w.programs < modifies->size() && Answered(device, (*modifies)[w.programs], reply, t.Modify))
             ++w.programs;
