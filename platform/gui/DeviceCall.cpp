@@ -36,6 +36,7 @@ constexpr char kBusyTextProperty[] = "zmtBusyText";
 
 struct Call {
     const QObject* Owner = nullptr;
+    QPointer<const QObject> Alive; // an owner destroyed during its call is not looked at
     CancelToken Token;
     QEventLoop* Loop = nullptr;
 };
@@ -45,6 +46,9 @@ std::vector<Call*> g_calls;
 bool g_cancelling = false;
 bool g_shutDown = false;
 bool g_drainPosted = false;
+// True while a page is being disabled for its call: the focus Qt moves out of it then is
+// not the operator leaving an edit, so no exit check of the page runs inside the call.
+bool g_disabling = false;
 std::vector<std::pair<QPointer<const QObject>, std::function<void()>>> g_idle;
 BusyScopeResolver g_resolver;
 
@@ -88,11 +92,14 @@ void Drain()
 }
 
 // Escape gives up the calls in flight, unless a dialog opened meanwhile that has nothing
-// to do with them: then Escape is that dialog's.
+// to do with them: then Escape is that dialog's. Also keeps the focus Qt moves out of a
+// page being disabled from reaching the page's edits as the operator's leaving them.
 class EscapeWatch : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (g_disabling && event->type() == QEvent::FocusOut)
+            return true;
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
             && EscapeIsOurs()) {
             CancelDeviceCalls();
@@ -109,7 +116,8 @@ private:
         const QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
             return true;
-        return std::any_of(g_calls.begin(), g_calls.end(), [modal](const Call* c) { return IsInside(c->Owner, modal); });
+        return std::any_of(g_calls.begin(), g_calls.end(),
+                           [modal](const Call* c) { return c->Alive && IsInside(c->Owner, modal); });
     }
 };
 EscapeWatch* g_escape = nullptr;
@@ -198,7 +206,9 @@ void MarkBusy(QWidget* w)
     if (focus && IsInside(focus, w))
         s.Focus = focus;
     if (w->isEnabled()) {
+        g_disabling = true;
         w->setEnabled(false);
+        g_disabling = false;
         s.Disabled = true;
     }
     if (s.Focus)
@@ -288,7 +298,8 @@ void RunGivenUp(const std::function<void()>& work)
 bool DeviceCallInFlight(const QObject* owner)
 {
     // An editor embedded in a page makes its calls in its own name; the page is busy too.
-    return std::any_of(g_calls.begin(), g_calls.end(), [owner](const Call* c) { return IsInside(c->Owner, owner); });
+    return std::any_of(g_calls.begin(), g_calls.end(),
+                       [owner](const Call* c) { return c->Alive && IsInside(c->Owner, owner); });
 }
 
 bool AnyDeviceCallInFlight() { return !g_calls.empty(); }
@@ -358,6 +369,7 @@ void RunDeviceCall(const QObject* owner, const std::function<void()>& work)
 
     Call call;
     call.Owner = owner;
+    call.Alive = owner;
     QEventLoop loop;
     call.Loop = &loop;
     g_calls.push_back(&call);

@@ -104,7 +104,7 @@ bool DevicePollInFlight(const QObject* owner)
 {
     const auto& jobs = Polls().Jobs();
     return std::any_of(jobs.begin(), jobs.end(),
-                       [owner](const auto& j) { return !j->CalledOff && IsInside(j->Owner, owner); });
+                       [owner](const auto& j) { return !j->CalledOff && j->Alive && IsInside(j->Owner, owner); });
 }
 
 bool RunDevicePoll(QObject* owner, std::function<void()> work, std::function<void()> apply)
@@ -118,7 +118,7 @@ bool RunDevicePoll(QObject* owner, std::function<void()> work, std::function<voi
         return false;
     // A poll called off but not yet ended does not hold up the next one of a new device.
     const auto& jobs = Polls().Jobs();
-    if (std::any_of(jobs.begin(), jobs.end(), [owner](const auto& j) { return !j->CalledOff && j->Owner == owner; }))
+    if (std::any_of(jobs.begin(), jobs.end(), [owner](const auto& j) { return !j->CalledOff && j->Alive && j->Owner == owner; }))
         return false;
 
     auto job = std::make_unique<PollJob>();
@@ -152,15 +152,17 @@ bool RunDevicePoll(QObject* owner, std::function<void()> work, std::function<voi
 
 void CancelDevicePolls(const QObject* owner)
 {
+    // A poll whose page is gone is called off already (Finish drops it); its owner is not
+    // looked at any more.
     for (auto& job : Polls().Jobs())
-        if (IsInside(job->Owner, owner))
+        if (!job->Alive || IsInside(job->Owner, owner))
             CallOff(*job);
 }
 
 void CancelDevicePollsAround(const QObject* owner)
 {
     for (auto& job : Polls().Jobs())
-        if (IsInside(job->Owner, owner) || IsInside(owner, job->Owner))
+        if (!job->Alive || IsInside(job->Owner, owner) || IsInside(owner, job->Owner))
             CallOff(*job);
 }
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -167,6 +168,35 @@ TEST(DeviceCall, OnlyTheCallingPageIsBusy)
     PostClick(w.set);
     QCoreApplication::processEvents();
     EXPECT_EQ(setClicks, 1);
+}
+
+// A command of the window (its toolbar takes no focus) while the operator's focus is in an
+// edit of the page: disabling the page is not the operator leaving the edit, so its exit
+// check does not run inside the call; the focus is back in the edit afterwards.
+TEST(DeviceCall, DisablingThePageRunsNoExitCheckOfItsEdits)
+{
+    Window w;
+    auto* edit = new QLineEdit(w.page);
+    w.page->layout()->addWidget(edit);
+    w.top.activateWindow();
+    QApplication::setActiveWindow(&w.top);
+    QCoreApplication::processEvents();
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    struct ExitCheck : QObject {
+        int runs = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::FocusOut)
+                ++runs;
+            return false;
+        }
+    } exitCheck;
+    edit->installEventFilter(&exitCheck);
+    DeviceCall(w.page, [] {});
+    EXPECT_EQ(exitCheck.runs, 0);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 TEST(DeviceCall, AWidgetDisabledBeforeTheCallStaysDisabled)

@@ -1,8 +1,8 @@
 #pragma once
-// The operator's input as it really arrives: posted to the event queue, so that a window
-// waiting for a device refuses it there (a direct click() or sendEvent would pass by the
-// refusal). And the timer of another window, which shows that the window kept running
-// while a page waited for a slow device.
+// The operator's input as it really arrives: posted to the event queue, so it meets the
+// window as the operator's would (a page that waits for its device is disabled and refuses
+// it there; a direct click() or sendEvent would pass by). And the timer of another window,
+// which shows that the window kept running while a page waited for a slow device.
 #include "platform/gui/DeviceCall.h"
 
 #include <QCoreApplication>
@@ -10,9 +10,11 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 #include <utility>
 
 // A click of the left mouse button in the middle of the widget.
@@ -24,6 +26,19 @@ inline void PostClick(QWidget* target)
                                                         Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
                                                         Qt::NoButton, Qt::NoModifier));
+}
+
+// A click on a tree's item, as the operator selects a node (the tree must be shown).
+inline void PostTreeClick(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    QWidget* viewport = tree->viewport();
+    const QPointF at = QRectF(tree->visualItemRect(item)).center();
+    const QPointF global = viewport->mapToGlobal(at);
+    QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                          Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                          Qt::NoButton, Qt::NoModifier));
 }
 
 // A key pressed and let go on the widget (Qt::Key_Space with " " presses a button).
@@ -68,3 +83,47 @@ private:
     QObject m_window;
     QTimer m_timer { &m_window };
 };
+
+// What an operator does, step by step: each step is taken once its condition holds. The
+// conditions are looked at on a timer, which runs also while a page waits for its device
+// (inside that wait), so a script can act during a wait as an operator would.
+class OperatorScript {
+public:
+    OperatorScript()
+    {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { Tick(); });
+        m_timer.start();
+    }
+    OperatorScript(const OperatorScript&) = delete;
+    OperatorScript& operator=(const OperatorScript&) = delete;
+
+    OperatorScript& When(std::function<bool()> condition, std::function<void()> action)
+    {
+        m_steps.push_back({ std::move(condition), std::move(action) });
+        return *this;
+    }
+    bool Done() const { return m_next == m_steps.size(); }
+    size_t StepsTaken() const { return m_next; }
+
+private:
+    void Tick()
+    {
+        if (m_next < m_steps.size() && m_steps[m_next].condition()) {
+            // Counted first: the action may run a wait of its own, inside which the next
+            // tick looks at the next step.
+            auto& action = m_steps[m_next++].action;
+            action();
+        }
+    }
+
+    struct Step {
+        std::function<bool()> condition;
+        std::function<void()> action;
+    };
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    QObject m_context;
+    QTimer m_timer { &m_context };
+};
+

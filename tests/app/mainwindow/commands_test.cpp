@@ -10,7 +10,6 @@
 #include "log/TReportList.h"
 #include "mainwindow/StatusBar.h"
 #include "platform/gui/DeviceCall.h"
-#include "support/PostInput.h"
 #include "support/TraceCapture.h"
 
 #include <QAction>
@@ -117,56 +116,6 @@ TEST_F(MainWindow, AnUnacknowledgedCommandShowsTheFailureOnce)
         EXPECT_TRUE(pauses.empty()) << "no pause for a command the device did not take";
         EXPECT_TRUE(form->SpeedButton4->isEnabled());
     }
-}
-
-// A device that answers Remote Load only after 800 ms, beyond the command's time-out: the
-// window waits the whole time-out without freezing, refuses the operator's input meanwhile
-// and then reports the failure.
-TEST_F(MainWindow, ACommandToASlowDeviceKeepsTheWindowRunningAndRefusesInput)
-{
-    FakeDevice dev("127.0.0.1");
-    dev.OnPrefix(Hex("47 0A"), [](const devsim::Datagram&) {
-        return std::vector<devsim::Reply> { devsim::Reply(Hex("47 0A"), {}, false, 800) };
-    });
-    dev.OnPrefix(Hex("47 09"), Hex("47 09"));
-    Start();
-    form->show();
-    Click(AddDevice(AddFreqPointNode(), kTypeA, dev.Ip(), dev.Port()));
-    TfmJournalPage* page = Page(kTypeA);
-    dev.ClearReceived();
-
-    // A timer of another window ticks on while Remote Load waits; on its first tick during
-    // the wait the operator clicks Remote Save.
-    bool pageBusy = false;
-    OtherWindowTicker ticker(form.get(), [&] {
-        // The page showing the device skips its own polls meanwhile.
-        pageBusy = DeviceCallInFlight(page);
-        PostClick(form->SpeedButton4);
-    });
-    form->SpeedButton3->click();
-    ticker.Stop();
-
-    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
-    EXPECT_TRUE(pageBusy);
-    EXPECT_FALSE(DeviceCallInFlight(form.get()));
-    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
-    QCoreApplication::processEvents();
-    // The device takes datagrams in the order they came, once its late answer is out: a
-    // marker sent now comes right after anything the window sent during the wait.
-    FakeDevice marker("127.0.0.1");
-    marker.SendTo(dev.Ip(), dev.Port(), Hex("5A"));
-    ASSERT_TRUE(dev.WaitForCount(2));
-    EXPECT_EQ(dev.Received()[0].bytes, Hex("47 0A"));
-    EXPECT_EQ(dev.Received()[1].bytes, Hex("5A")) << "the click during the wait sent a Remote Save";
-    EXPECT_TRUE(pauses.empty());
-
-    // The same click after the wait is a Remote Save: the test would see one.
-    PostClick(form->SpeedButton4);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(dev.WaitForCount(3));
-    EXPECT_EQ(dev.Received()[2].bytes, Hex("47 09"));
-    EXPECT_EQ(pauses, std::vector<int> { 1000 });
-    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
 // The factory command is not answered (the device restarts); one that cannot even be sent

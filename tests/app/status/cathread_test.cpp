@@ -2,6 +2,8 @@
 // during the pause ends it at once without another call.
 #include "status/CAThread.h"
 
+#include "platform/core/Cancel.h"
+
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 namespace {
 struct Calls {
     std::atomic<int> count { 0 };
+    std::atomic<bool> resumed { true };
+    std::atomic<bool> calledWhileSuspended { false };
     std::atomic<bool> onWorker { true };
     std::thread::id caller = std::this_thread::get_id();
 };
@@ -19,6 +23,8 @@ void Count(void* data, CAThread* thread)
     auto* calls = static_cast<Calls*>(data);
     if (std::this_thread::get_id() == calls->caller || !thread)
         calls->onWorker = false;
+    if (!calls->resumed)
+        calls->calledWhileSuspended = true;
     ++calls->count;
 }
 
@@ -36,15 +42,45 @@ constexpr int kHourMs = 3600 * 1000;
 TEST(CAThread, CallsItsRoutineOncePerPeriodOnTheWorkerUntilStopped)
 {
     Calls calls;
+    calls.resumed = false;
     CAThread worker(true, Count, &calls, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(calls.count, 0);  // suspended until resumed
+    calls.resumed = true;
     worker.Resume();
     WaitFor(calls.count, 3);
     EXPECT_TRUE(calls.onWorker);
+    EXPECT_FALSE(calls.calledWhileSuspended);
     worker.Terminate();
     worker.WaitFor();
     EXPECT_TRUE(worker.Terminated());
+}
+
+// A stop also ends the routine's wait for a device at once.
+TEST(CAThread, AStopEndsTheRoutinesWaitInFlight)
+{
+    static std::atomic<int> started { 0 };
+    static std::atomic<bool> sleptWhole { true };
+    started = 0;
+    CAThread worker(
+        false,
+        [](void*, CAThread*) {
+            ++started;
+            sleptWhole = SleepCancellable(kHourMs);
+        },
+        nullptr, kHourMs);
+    WaitFor(started, 1);
+    worker.Terminate();
+    worker.WaitFor();
+    EXPECT_FALSE(sleptWhole);
+}
+
+TEST(CAThread, ASuspendedThreadStoppedBeforeItWasResumedNeverCalls)
+{
+    Calls calls;
+    CAThread worker(true, Count, &calls, 5);
+    worker.Terminate();
+    worker.Resume();
+    worker.WaitFor();
+    EXPECT_EQ(calls.count, 0);
 }
 
 TEST(CAThread, AStopInThePauseEndsItAtOnceWithoutAnotherCall)

@@ -5,11 +5,14 @@
 #include "Progress/ExecuteThread.h"
 #include "Progress/Progress.h"
 #include "devsim/Gate.h"
+#include "platform/core/Cancel.h"
+#include "support/PostInput.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -180,8 +183,8 @@ TEST_F(Progress, OperationCalledOffWhenItsDialogNeverRan)
     LongRun run;
     run.dialog = &m_dialog;
     {
+        // Called off whether its hand-over was queued by then or not.
         TExecuteThread thread(Operation, &run, &m_dialog);
-        QThread::msleep(20); // the hand-over is queued by now
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(run.calls, 0);
@@ -204,16 +207,17 @@ protected:
     TfrmProgress* m_oldDialog = nullptr;
 };
 
-TEST_F(RunUnderProgressTest, WorkRunsOnAWorkerWhileTheModalDialogIsUp)
+// The dialog is up but not modal: the tree and the rest of the window stay the operator's.
+TEST_F(RunUnderProgressTest, WorkRunsOnAWorkerWhileTheDialogIsUp)
 {
     Gate gate;
-    bool modalWhileWaiting = false;
+    bool shownWhileWaiting = false;
     bool inFlightWhileWaiting = false;
     // The dialog's bar keeps stepping while the work waits; after a few steps the work
     // may end.
     QObject::connect(m_dialog.Timer1, &QTimer::timeout, [&] {
         if (m_ticks == 3) {
-            modalWhileWaiting = QApplication::activeModalWidget() == &m_dialog && m_dialog.isVisible();
+            shownWhileWaiting = m_dialog.isVisible() && !QApplication::activeModalWidget();
             inFlightWhileWaiting = DeviceCallInFlight(&m_page);
             gate.open = true;
         }
@@ -226,11 +230,24 @@ TEST_F(RunUnderProgressTest, WorkRunsOnAWorkerWhileTheModalDialogIsUp)
     });
     EXPECT_EQ(result, 42);
     EXPECT_NE(ranOn, std::this_thread::get_id());
-    EXPECT_TRUE(modalWhileWaiting);
+    EXPECT_TRUE(shownWhileWaiting);
     EXPECT_TRUE(inFlightWhileWaiting);
     // The work ended it, not the standing clock.
     EXPECT_FALSE(m_dialog.isVisible());
     EXPECT_FALSE(m_dialog.Timer1->isActive());
+    EXPECT_FALSE(DeviceCallInFlight(&m_page));
+}
+
+// The dialog's Cancel gives the operation up: its wait ends at once and the dialog goes.
+TEST_F(RunUnderProgressTest, TheDialogsCancelGivesTheOperationUp)
+{
+    QObject::connect(m_dialog.Timer1, &QTimer::timeout, [&] {
+        if (m_ticks == 3)
+            PostClick(m_dialog.btnCancel);
+    });
+    const bool sleptWhole = RunUnderProgress(&m_page, [] { return SleepCancellable(3600 * 1000); });
+    EXPECT_FALSE(sleptWhole);
+    EXPECT_FALSE(m_dialog.isVisible());
     EXPECT_FALSE(DeviceCallInFlight(&m_page));
 }
 

@@ -39,12 +39,18 @@ protected:
         const QTreeWidgetItem* row = frame.lvProgram->topLevelItem(i);
         return { row->text(0), row->text(1), row->text(2), row->text(3) };
     }
-    // Set, then how many datagrams the device saw after waiting a little.
+    // Set, then how many datagrams the device saw from it. Set has sent whatever it sends
+    // when its click returns; a marker sent after it reaches the device after all of it.
     size_t SetAndCount()
     {
+        const size_t before = dev.ReceivedCount();
         frame.btnSet->click();
-        QThread::msleep(150);
-        return dev.ReceivedCount();
+        const devsim::Bytes mark = Hex("5A");
+        devsim::FakeDevice marker(dev.Ip());
+        marker.SendTo(dev.Ip(), dev.Port(), mark);
+        while (dev.Received().empty() || dev.Received().back().bytes != mark)
+            QThread::msleep(1);
+        return dev.ReceivedCount() - before - 1;
     }
 
     devsim::FakeDevice dev;
