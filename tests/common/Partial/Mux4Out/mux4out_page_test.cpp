@@ -6,6 +6,7 @@
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
+#include "platform/gui/DevicePoll.h"
 #include "z/bytes.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/devnode.h"
@@ -21,13 +22,20 @@
 #include <QTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
 #include <mutex>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +58,60 @@ Bytes ProgramList(uint8_t command, int channel, const std::vector<std::string>& 
     }
     return list;
 }
+
+// Lets the window run until `done` holds. The cap only turns a hang into a failure.
+template <class Done>
+bool RunUntil(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Every datagram the device got until now: a marker sent now arrives behind everything
+// already on its way to it.
+std::vector<Bytes> ArrivedSoFar(const FakeDevice& dev)
+{
+    const Bytes marker = Hex("FE ED FA CE");
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(dev.Port());
+    inet_pton(AF_INET, dev.Ip().c_str(), &to.sin_addr);
+    sendto(fd, marker.data(), marker.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    close(fd);
+    for (;;) {
+        std::vector<Bytes> got;
+        for (const Datagram& d : dev.Received()) {
+            if (d.bytes == marker)
+                return got;
+            got.push_back(d.bytes);
+        }
+        if (!dev.WaitForCount(got.size() + 1, 60000))
+            return got;
+    }
+}
+
+// The page shown in a window for the test's time, so the operator's input reaches it.
+class InWindow {
+public:
+    explicit InWindow(QWidget& page) : m_page(page)
+    {
+        m_page.setParent(&m_window);
+        m_window.show();
+    }
+    ~InWindow() { m_page.setParent(nullptr); }
+
+private:
+    QWidget m_window;
+    QWidget& m_page;
+};
 
 class Mux4OutPage : public ::testing::Test {
 protected:
@@ -380,6 +442,7 @@ TEST_F(Mux4OutPage, MonitorTickShowsRatesRaisesTheMaximaAndRollsTheChart)
     TfmMux_4Out::MaxRateA = TfmMux_4Out::MaxRateB = 0;
     Change([this] { status = Hex("47 10 05 02 10 00 00 01"); });   // A: 5 programs, 6016 kbit/s; B: 2, 1 kbit/s
     m_page.Timer1Timer();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.edtCurPrgCount1->text(), "A Current Program Count: 5");
     EXPECT_EQ(m_page.edtCurStream1->text(), "A Current Bitrate: 6.016Mbps");
     EXPECT_EQ(m_page.edtMaxStream1->text(), "A Max Bitrate: 6.016Mbps");
@@ -391,6 +454,7 @@ TEST_F(Mux4OutPage, MonitorTickShowsRatesRaisesTheMaximaAndRollsTheChart)
 
     Change([this] { status = Hex("47 10 00 00 00 00 00 00"); });
     m_page.Timer1Timer();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.edtCurStream1->text(), "A Current Bitrate: 0Mbps");
     EXPECT_EQ(m_page.edtMaxStream1->text(), "A Max Bitrate: 6.016Mbps");
     EXPECT_EQ(m_page.Series1->count(), 25);
@@ -531,6 +595,101 @@ TEST_F(Mux4OutPage, ModifyProgramSendsTheEditedOutputProgramOrAsksForOne)
     m_page.btnModifPrgClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Server Set Fault" });
     EXPECT_EQ(Seen(1).size(), 1u);
+}
+
+// The monitor polls a device that does not answer it: every click on Refresh A meanwhile is
+// taken and read, and the poll never makes the page busy.
+TEST_F(Mux4OutPage, ASilentMonitorTakesNoInput)
+{
+    const InWindow shown(m_page);
+    Change([this] { outputs[8] = { "last" }; });
+    m_page.PollTimeoutMs = 60000;
+    m_page.Timer1->setInterval(10);
+    m_page.Timer1->start();
+    ASSERT_TRUE(RunUntil([this] { return m_dev.ReceivedCount() == 1; }));
+    const auto listsOfChannel8 = [this] {
+        return int(devsim::Sent(m_dev, Hex("47 47 08 08 00")).size());
+    };
+    for (int click = 1; click <= 20; ++click) {
+        // An operator call calls off the poll that is out; the next tick starts another.
+        ASSERT_TRUE(RunUntil([this] { return DevicePollInFlight(&m_page); })) << click;
+        ASSERT_TRUE(m_page.isEnabled()) << click;
+        PostClick(m_page.btnRefreshCha);
+        ASSERT_TRUE(RunUntil([&] { return listsOfChannel8() == click && !DeviceCallInFlight(&m_page); })) << click;
+    }
+    EXPECT_GE(devsim::Sent(m_dev, Hex("47 10")).size(), 20u);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    m_page.StopTimer();
+    JoinDevicePolls();
+}
+
+// A tick's status that comes for the device shown before is not shown for the next one.
+TEST_F(Mux4OutPage, AStatusOfTheDeviceShownBeforeIsDropped)
+{
+    TfmMux_4Out::MaxRateA = 0;
+    Change([this] { status = Hex("47 10 05 02 10 00 00 01"); });
+    FakeDevice next;
+    next.OnPrefix(Hex("47 10"), Hex("47 10 01 00 00 00 00 00"));
+    m_page.Timer1Timer();
+    ASSERT_TRUE(m_dev.WaitForCount(1));
+    m_selected.Select(11, "127.0.0.1", next.Port());
+    m_page.SetAddress("127.0.0.1");
+    m_page.Timer1Timer();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
+    EXPECT_EQ(m_page.edtCurPrgCount1->text(), "A Current Program Count: 1");
+    EXPECT_EQ(TfmMux_4Out::MaxRateA, 0);
+    JoinDevicePolls();
+}
+
+// Refresh A against a device that answers nothing asks for channel 1's list only and says
+// so once; given up with Escape it says nothing. Read at the selection of an online device,
+// both refreshes end with that one request, without a word.
+TEST_F(Mux4OutPage, ASilentDeviceIsAskedOnceAndTheFailureSaidAtMostOnce)
+{
+    const InWindow shown(m_page);
+    m_dev.SetFallback([](const Datagram&) { return std::vector<Reply> {}; });
+    const struct {
+        const char* what;
+        int timeoutMs;
+        bool escape;
+        bool selection;
+        int boxes;
+    } cases[] = {
+        { "Refresh A", 300, false, false, 1 },
+        { "Refresh A given up", 60000, true, false, 0 },
+        { "selection", 300, false, true, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, c.timeoutMs);
+        m_dev.ClearReceived();
+        m_seams.messages.clear();
+        QTreeWidgetItem* ch1 = FindChNode(m_page.tvOut1Program, 1);
+        const QString before = ch1->text(0);
+        if (c.selection) {
+            m_page.RefreshOutputTrees();
+        } else {
+            // The operator gives the wait up once the first request is out.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (m_dev.ReceivedCount() == 1 && DeviceCallInFlight(&m_page)) {
+                    PostKey(m_page.btnRefreshCha, Qt::Key_Escape);
+                    watch.stop();
+                }
+            });
+            if (c.escape)
+                watch.start(2);
+            PostClick(m_page.btnRefreshCha);
+            ASSERT_TRUE(RunUntil([&] {
+                return m_dev.ReceivedCount() == 1 && !DeviceCallInFlight(&m_page) && !DeviceCallsCancelled()
+                    && m_seams.messages.size() == c.boxes;
+            }));
+        }
+        EXPECT_EQ(ArrivedSoFar(m_dev), std::vector<Bytes> { Hex("47 47 08 01 00") });
+        EXPECT_EQ(m_seams.messages.size(), c.boxes);
+        EXPECT_EQ(FindChNode(m_page.tvOut1Program, 1), ch1);
+        EXPECT_EQ(ch1->text(0), before);
+    }
 }
 
 } // namespace
