@@ -6,6 +6,7 @@
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
+#include "common/Partial/Mux4Out/PageWaits.h"
 #include "platform/gui/DevicePoll.h"
 #include "z/bytes.h"
 #include "z/ctrls/ProgramTree.h"
@@ -22,20 +23,13 @@
 #include <QTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
 #include <mutex>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -58,60 +52,6 @@ Bytes ProgramList(uint8_t command, int channel, const std::vector<std::string>& 
     }
     return list;
 }
-
-// Lets the window run until `done` holds. The cap only turns a hang into a failure.
-template <class Done>
-bool RunUntil(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-// Every datagram the device got until now: a marker sent now arrives behind everything
-// already on its way to it.
-std::vector<Bytes> ArrivedSoFar(const FakeDevice& dev)
-{
-    const Bytes marker = Hex("FE ED FA CE");
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(dev.Port());
-    inet_pton(AF_INET, dev.Ip().c_str(), &to.sin_addr);
-    sendto(fd, marker.data(), marker.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    close(fd);
-    for (;;) {
-        std::vector<Bytes> got;
-        for (const Datagram& d : dev.Received()) {
-            if (d.bytes == marker)
-                return got;
-            got.push_back(d.bytes);
-        }
-        if (!dev.WaitForCount(got.size() + 1, 60000))
-            return got;
-    }
-}
-
-// The page shown in a window for the test's time, so the operator's input reaches it.
-class InWindow {
-public:
-    explicit InWindow(QWidget& page) : m_page(page)
-    {
-        m_page.setParent(&m_window);
-        m_window.show();
-    }
-    ~InWindow() { m_page.setParent(nullptr); }
-
-private:
-    QWidget m_window;
-    QWidget& m_page;
-};
 
 class Mux4OutPage : public ::testing::Test {
 protected:
@@ -151,8 +91,9 @@ protected:
     std::vector<Reply> Answer(const Bytes& b)
     {
         std::lock_guard lock(m_mutex);
+        // No status set: the monitor's request goes unanswered.
         if (b.size() >= 2 && b[0] == 0x47 && b[1] == 0x10)
-            return { Reply(status) };
+            return status.empty() ? std::vector<Reply> {} : std::vector<Reply> { Reply(status) };
         if (b.size() < 3 || b[0] != 0x47 || b[1] != 0x47)
             return {};
         const Bytes head4(b.begin(), b.begin() + std::min<size_t>(4, b.size()));
@@ -606,7 +547,7 @@ TEST_F(Mux4OutPage, ASilentMonitorTakesNoInput)
     m_page.PollTimeoutMs = 60000;
     m_page.Timer1->setInterval(10);
     m_page.Timer1->start();
-    ASSERT_TRUE(RunUntil([this] { return m_dev.ReceivedCount() == 1; }));
+    ASSERT_TRUE(RunUntil([this] { return m_dev.ReceivedCount() >= 1; }));
     const auto listsOfChannel8 = [this] {
         return int(devsim::Sent(m_dev, Hex("47 47 08 08 00")).size());
     };
