@@ -558,7 +558,8 @@ TEST_F(Mux4OutPage, ASilentMonitorTakesNoInput)
         PostClick(m_page.btnRefreshCha);
         ASSERT_TRUE(RunUntil([&] { return listsOfChannel8() == click && !DeviceCallInFlight(&m_page); })) << click;
     }
-    EXPECT_GE(devsim::Sent(m_dev, Hex("47 10")).size(), 20u);
+    const auto seen = ArrivedSoFar(m_dev);
+    EXPECT_GE(std::count_if(seen.begin(), seen.end(), [](const Bytes& b) { return b[0] == 0x47 && b[1] == 0x10; }), 20);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     m_page.StopTimer();
     JoinDevicePolls();
