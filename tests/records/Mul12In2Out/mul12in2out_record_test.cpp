@@ -1,5 +1,6 @@
 #include "Partial/Mul12In2Out/Mul12In2OutRecord.h"
 
+#include "common/Partial/Mux4Out/PageWaits.h"
 #include "devsim/FakeDevice.h"
 #include "z/devnode.h"
 #include "z/psi.h"
@@ -348,8 +349,7 @@ TEST(Mul12Route, ShortOrFailedReadSendsNothing)
     dev.ClearRules();
     dev.OnPrefix(Hex("47 60 04"), Hex("47 60 04 06 00 00 64 01 02 00"));  // one datagram only
     EXPECT_EQ(RouteMul12Program(SelectedPeer(dev.Ip()), kMul12Kind60, 3, 0, 2, 100).status, ExchangeStatus::NoReply);
-    EXPECT_FALSE(dev.WaitForCount(3, 100));
-    EXPECT_EQ(dev.ReceivedCount(), 2u);  // the two reads, no write
+    EXPECT_EQ(ArrivedSoFar(dev).size(), 2u);  // the two reads, no write
 }
 
 } // namespace

@@ -233,7 +233,7 @@ TEST_F(D79Page, UndoPutsTheEarlierSnapshotBackIntoTheSameDevice)
     page->SetAddress(other.Ip().c_str(), other.Port());
     GetDevMange().Add(other.Ip().c_str(), 0x79);
     page->Undo();
-    EXPECT_FALSE(other.WaitForCount(1, 100));
+    EXPECT_TRUE(ArrivedSoFar(other).empty());
     GetDevMange().Remove(other.Ip().c_str(), 0x79);
 }
 
@@ -268,7 +268,7 @@ TEST_F(D79Page, ParameterSheetReadsItsValuesInOrderOnlyWhenTheDeviceIsOnline)
 {
     page->SetActive(true);   // not listed online: no snapshot, no reads
     page->PageControl1->setCurrentWidget(page->tbsRemoteParameters);
-    EXPECT_FALSE(device.dev.WaitForCount(1, 100));
+    EXPECT_TRUE(ArrivedSoFar(device.dev).empty());
 
     GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
     page->PageControl1->setCurrentWidget(page->tbsChunnelData);

@@ -243,7 +243,7 @@ TEST_P(Mul12Handlers, ModifyProgramSendsTheEditedRecordThenRereadsItsChannel)
     // Nothing chosen in an output tree: the operator is asked for a program, nothing goes out.
     page->btnModifPrg->click();
     EXPECT_EQ(seams.messages, QStringList { "Please Select Program Number" });
-    EXPECT_FALSE(device.dev.WaitForCount(1, 100));
+    EXPECT_TRUE(ArrivedSoFar(device.dev).empty());
 
     device.SetPrograms(3, { "p0", "p1" });
     device.Route(3, 0, 1);
@@ -257,7 +257,7 @@ TEST_P(Mul12Handlers, ModifyProgramSendsTheEditedRecordThenRereadsItsChannel)
     device.dev.ClearReceived();
     page->btnModifPrg->click();
     EXPECT_EQ(seams.modalCount, 1);
-    EXPECT_FALSE(device.dev.WaitForCount(1, 100));
+    EXPECT_TRUE(ArrivedSoFar(device.dev).empty());
 
     seams.messages.clear();
     seams.modal = [](QDialog* d) {

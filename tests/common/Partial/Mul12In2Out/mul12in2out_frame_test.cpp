@@ -157,7 +157,7 @@ TEST_F(Mul12Page, ParameterSetsSendTheTypedValues)
     dev.ClearReceived();
     page->edtbOutput_stream_A->setText("3x");
     page->btnSet_Output_stream_A->click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(ArrivedSoFar(dev).empty());
 }
 
 TEST_F(Mul12Page, IpOutputsSetSendsSixConfirmedValuesInOrder)

@@ -127,16 +127,9 @@ protected:
         return {};
     }
 
-    // The datagrams the device saw, once `count` came.
-    std::vector<Bytes> Seen(size_t count)
-    {
-        m_dev.WaitForCount(count, 2000);
-        std::vector<Bytes> seen;
-        for (const auto& d : m_dev.Received())
-            seen.push_back(d.bytes);
-        return seen;
-    }
-    bool Silent() { return !m_dev.WaitForCount(1, 100); }
+    // The datagrams the device saw: the handlers have sent them all by the time they return.
+    std::vector<Bytes> Seen() { return ArrivedSoFar(m_dev); }
+    bool Silent() { return ArrivedSoFar(m_dev).empty(); }
 
     // Six programs under channel 3 of the input tree, as a refresh leaves them.
     QTreeWidgetItem* InputProgram(int channel, int index)
@@ -196,7 +189,7 @@ TEST_F(Mux4OutPage, InputListInSeveralDatagramsIsJoinedAndShown)
     m_page.tvInputProgram->setCurrentItem(ch1);
     m_page.btnRefreshInputClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    EXPECT_EQ(Seen(1).front(), Hex("47 47 03 01"));
+    EXPECT_EQ(Seen().front(), Hex("47 47 03 01"));
     ASSERT_EQ(ch1->childCount(), 2);
     EXPECT_EQ(ch1->text(0), "CH1 Program Count2");
     EXPECT_EQ(ch1->child(0)->text(0), "Program 1 One");
@@ -221,7 +214,7 @@ TEST_F(Mux4OutPage, RoutingRewritesOneTableByteAndRereadsTheOutputs)
     m_page.tvInputProgram->setCurrentItem(node);
     m_page.btnSelectChbPrgClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const std::vector<Bytes> seen = Seen(3);
+    const std::vector<Bytes> seen = Seen();
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen[0], Hex("47 47 01 06 00"));
     ASSERT_EQ(seen[1].size(), 521u);
@@ -244,8 +237,8 @@ TEST_F(Mux4OutPage, FailedTableReadOrAProgramBeyondTheRowWritesNothing)
     const QString before = node->text(0);
     m_page.Model()->SetProgramRoute(node, 2);
     EXPECT_EQ(m_seams.messages, QStringList { "Server Get Fault" });
-    EXPECT_EQ(Seen(1).size(), 1u);
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_EQ(Seen().size(), 1u);
+    EXPECT_EQ(ArrivedSoFar(m_dev).size(), 1u);
     EXPECT_EQ(node->text(0), before);
 
     Change([this] {
@@ -257,8 +250,8 @@ TEST_F(Mux4OutPage, FailedTableReadOrAProgramBeyondTheRowWritesNothing)
     m_seams.messages.clear();
     m_page.Model()->SetProgramRoute(InputProgram(3, 40), 1);
     EXPECT_EQ(m_seams.messages, QStringList { "Server Set Fault" });
-    EXPECT_EQ(Seen(1).size(), 1u);
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_EQ(Seen().size(), 1u);
+    EXPECT_EQ(ArrivedSoFar(m_dev).size(), 1u);
 }
 
 TEST_F(Mux4OutPage, PidPassRowsAreSentPerChannel)
@@ -285,7 +278,7 @@ TEST_F(Mux4OutPage, PidPassRowsAreSentPerChannel)
 
     m_page.btnSetTransparentTransmitTableClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const std::vector<Bytes> seen = Seen(8);
+    const std::vector<Bytes> seen = Seen();
     ASSERT_EQ(seen.size(), 8u);
     EXPECT_EQ(seen[0], Hex("47 47 12 01 00"));
     EXPECT_EQ(seen[1], Hex("47 47 12 02 03  01 00 00 01 00 02 00  03 00 00 1F FF 00 11  02 00 00 00 20 00 21"));
@@ -329,7 +322,7 @@ TEST_F(Mux4OutPage, SavedFileHoldsWhatTheDeviceGaveAndLoadReplaysIt)
     m_dev.ClearReceived();
     m_page.LoadConfigFile(path);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const std::vector<Bytes> seen = Seen(21);
+    const std::vector<Bytes> seen = Seen();
     ASSERT_GE(seen.size(), 21u);
     std::vector<std::string> heads;
     for (size_t i = 0; i < 21; ++i)
@@ -413,7 +406,7 @@ TEST_F(Mux4OutPage, ParameterSheetReadsEverythingOnlyForAnOnlineDevice)
     m_page.PageControl1->setCurrentWidget(m_page.tbsChunnelData);
     m_page.Online = true;
     m_page.PageControl1->setCurrentWidget(m_page.tbsRemoteParameters);
-    std::vector<Bytes> seen = Seen(8);
+    std::vector<Bytes> seen = Seen();
     ASSERT_EQ(seen.size(), 8u);
     const char* order[] = { "47 47 01 01 00", "47 47 01 03 00", "47 47 01 0B 00", "47 47 01 09 00",
                             "47 47 01 02 00", "47 47 01 04 00", "47 47 01 0C 00", "47 47 01 0A 00" };
@@ -442,7 +435,7 @@ TEST_F(Mux4OutPage, SettingARateSendsWholeKilobitsAndATypoSendsNothing)
         m_page.edtbOutput_stream_A->setText(c.text);
         m_page.btnSet_Output_streamClick(1);
         if (*c.sent) {
-            EXPECT_EQ(Seen(1).front(), Hex(c.sent)) << c.text;
+            EXPECT_EQ(Seen().front(), Hex(c.sent)) << c.text;
             EXPECT_TRUE(m_seams.messages.isEmpty()) << c.text;
         } else {
             EXPECT_TRUE(Silent()) << c.text;
@@ -468,7 +461,7 @@ TEST_F(Mux4OutPage, CancellingTheLastProgramOfAnOutputSelectsThePreviousOne)
     m_dev.ClearReceived();
     m_page.btnUnSelectClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const std::vector<Bytes> seen = Seen(3);
+    const std::vector<Bytes> seen = Seen();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[1][9 + 64 + 1], 0);
     EXPECT_EQ(seen[2], Hex("47 47 08 02 01"));
@@ -497,7 +490,7 @@ TEST_F(Mux4OutPage, ASlowDeviceKeepsTheWindowRunningAndRefusesInput)
     EXPECT_GE(ticker.TicksWhileWaiting(), 1);
     EXPECT_EQ(ch2->childCount(), 1);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100)) << "the click during the wait was carried out";
+    EXPECT_EQ(ArrivedSoFar(m_dev).size(), 1u) << "the click during the wait was carried out";
     m_page.setParent(nullptr);
 }
 
@@ -518,7 +511,7 @@ TEST_F(Mux4OutPage, ModifyProgramSendsTheEditedOutputProgramOrAsksForOne)
     m_seams.modal = [](QDialog*) { return int(QDialog::Accepted); };
     m_page.btnModifPrgClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const std::vector<Bytes> seen = Seen(2);
+    const std::vector<Bytes> seen = Seen();
     ASSERT_EQ(seen.size(), 2u);
     const Bytes expected = EncodeMux47ModifiedProgram(m_page.Model()->OutTable(4).Items[1], 0);
     EXPECT_EQ(seen[0], expected);
@@ -535,7 +528,7 @@ TEST_F(Mux4OutPage, ModifyProgramSendsTheEditedOutputProgramOrAsksForOne)
     m_page.tvOut1Program->setCurrentItem(ch4->child(0));
     m_page.btnModifPrgClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Server Set Fault" });
-    EXPECT_EQ(Seen(1).size(), 1u);
+    EXPECT_EQ(Seen().size(), 1u);
 }
 
 // The monitor polls a device that does not answer it: every click on Refresh A meanwhile is
