@@ -109,17 +109,21 @@ void TfmD79::FactorySetting()
 
 // --- type 0x79's own values ---------------------------------------------------------------------
 
-void TfmD79::btnNetworkIdGetClick(int output)
+ExchangeResult TfmD79::ReadNetworkId(int output)
 {
     uint16_t id = 0;
-    const bool read = DeviceCall(this, [peer = Selected(), output, &id] {
-        return bool(ReadMul12NetworkId(peer, kMul12Kind79.Type, output, &id));
+    const ExchangeResult r = DeviceCall(this, [peer = Selected(), output, &id] {
+        return ReadMul12NetworkId(peer, kMul12Kind79.Type, output, &id);
     });
-    if (!read) {
+    if (r)
+        (output == 1 ? edtChAOrg_network_id : edtChBOrg_network_id)->setText(QString::asprintf("%X", unsigned(id)));
+    return r;
+}
+
+void TfmD79::btnNetworkIdGetClick(int output)
+{
+    if (!ReadNetworkId(output))
         ShowOperationFailed(this);
-        return;
-    }
-    (output == 1 ? edtChAOrg_network_id : edtChBOrg_network_id)->setText(QString::asprintf("%X", unsigned(id)));
 }
 
 void TfmD79::btnNetworkIdSetClick(int output)
@@ -141,18 +145,22 @@ void TfmD79::btnNetworkIdSetClick(int output)
     ConfigurationChanged();
 }
 
-void TfmD79::btnMulGetClick()
+ExchangeResult TfmD79::ReadEit()
 {
     Mul12Eit eit {};
-    const bool read = DeviceCall(this, [peer = Selected(), &eit] {
-        return bool(ReadMul12Eit(peer, kMul12Kind79.Type, &eit));
+    const ExchangeResult r = DeviceCall(this, [peer = Selected(), &eit] {
+        return ReadMul12Eit(peer, kMul12Kind79.Type, &eit);
     });
-    if (!read) {
+    if (r)
+        for (int i = 0; i < kMul12Channels; ++i)
+            chkCh[std::size_t(i)]->setChecked(eit[std::size_t(i)] != 0);
+    return r;
+}
+
+void TfmD79::btnMulGetClick()
+{
+    if (!ReadEit())
         ShowOperationFailed(this);
-        return;
-    }
-    for (int i = 0; i < kMul12Channels; ++i)
-        chkCh[std::size_t(i)]->setChecked(eit[std::size_t(i)] != 0);
 }
 
 void TfmD79::btnMulSetClick()
@@ -170,17 +178,21 @@ void TfmD79::btnMulSetClick()
     ConfigurationChanged();
 }
 
-void TfmD79::btnCA_PMT_GETClick()
+ExchangeResult TfmD79::ReadPmtFlag()
 {
     bool on = false;
-    const bool read = DeviceCall(this, [peer = Selected(), &on] {
-        return bool(ReadMul12PmtFlag(peer, kMul12Kind79.Type, &on));
+    const ExchangeResult r = DeviceCall(this, [peer = Selected(), &on] {
+        return ReadMul12PmtFlag(peer, kMul12Kind79.Type, &on);
     });
-    if (!read) {
+    if (r)
+        chkCA_PMT->setChecked(on);
+    return r;
+}
+
+void TfmD79::btnCA_PMT_GETClick()
+{
+    if (!ReadPmtFlag())
         ShowOperationFailed(this);
-        return;
-    }
-    chkCA_PMT->setChecked(on);
 }
 
 void TfmD79::btnCA_PMT_SETClick()
@@ -204,61 +216,79 @@ void TfmD79::btnRefreshInputClick()
         MainInterface->AddLogEntry(0, QString::fromLatin1(DevIp), kD79TypeCode, QStringLiteral("RefreshInput"));
 }
 
-void TfmD79::btnGetClick()
+ExchangeResult TfmD79::ReadIpOutputs()
 {
-    TfmMul12In2Out::btnGetClick();
+    const ExchangeResult r = TfmMul12In2Out::ReadIpOutputs();
     chbEnableAIpOutClick();
     chbEnableBIpOutClick();
+    return r;
 }
 
-void TfmD79::tbsRemoteParametersShow()
+void TfmD79::ReadParameters(TReadRun& run)
 {
-    if (!IsDeviceOnline())
-        return;
-    TfmMul12In2Out::tbsRemoteParametersShow();
-    for (QPushButton* b : { btnChAOrg_network_idGet, btnChBOrg_network_idGet, btnMulGet })
-        b->click();
+    TfmMul12In2Out::ReadParameters(run);
+    RunReads({ [this] { return ReadNetworkId(1); }, [this] { return ReadNetworkId(2); }, [this] { return ReadEit(); } },
+             run);
+}
+
+void TfmD79::RefreshAll(TReadRun& run)
+{
+    RunReads({ [this] { return RefreshOutput(tvOut1Program); }, [this] { return RefreshOutput(tvOut2Program); },
+               [this] { return ReadIpOutputs(); }, [this] { return ReadRate(1); }, [this] { return ReadTsId(1); },
+               [this] { return ReadSdt(1); }, [this] { return ReadNit(1); }, [this] { return ReadRate(2); },
+               [this] { return ReadTsId(2); }, [this] { return ReadSdt(2); }, [this] { return ReadPmtFlag(); },
+               [this] { return ReadEit(); }, [this] { return ReadTransparentList(); } },
+             run);
 }
 
 void TfmD79::RefreshAll()
 {
-    for (QPushButton* b : { btnRefreshCha, btnRefreshChb, btnGet, btnGet_Output_stream_A, btnGetStreamId_A,
-                            btnChASdtInsertGet, btnChANitInsertGet, btnGet_Output_stream_B, btnGetStreamId_B,
-                            btnChBSdtInsertGet, btnCA_PMT_GET, btnMulGet, btnGetTransparentTransmitTable })
-        b->click();
+    TReadRun run;
+    RefreshAll(run);
+    if (run.Failed)
+        ShowServerGetFault(this);
 }
 
 void TfmD79::ActivatedOnline()
 {
-    PushUndoSnapshot();
-    RefreshAll();
+    // Read without a word. A device that gave no snapshot is not asked for the rest: a
+    // silent one would hold the page for every list in turn.
+    if (!PushUndoSnapshot(true))
+        return;
+    TReadRun run;
+    RefreshAll(run);
 }
 
 // --- undo and redo ------------------------------------------------------------------------------------
 
-void TfmD79::PushUndoSnapshot()
+bool TfmD79::PushUndoSnapshot(bool quiet)
 {
     if (!IsDeviceOnline())
-        return;
+        return true;
     const QString name = UndoList().NewSnapshotName();
     if (name.isEmpty()) {
-        ShowOperationFailed(this);
-        return;
+        if (!quiet)
+            ShowOperationFailed(this);
+        return true;
     }
     const SelectedPeer peer = Selected();
     QString fileError;
     const int got = DeviceCall(this, [name, peer, &fileError] { return SaveDeviceDataToFile(name, peer, &fileError); });
     // A snapshot that did not come has nothing to go back to: it is not listed.
-    if (got <= 0 || !fileError.isEmpty()) {
-        if (!fileError.isEmpty())
+    if (!fileError.isEmpty()) {
+        if (!quiet)
             ShowMessage(this, fileError, QString(), MsgIcon::Error);
-        else
+        return true;
+    }
+    if (got <= 0) {
+        if (!quiet)
             ShowOperationFailed(this);
-        return;
+        return false;
     }
     UndoList().Push({ name, peer.ip, peer.port });
     if (MainInterface)
         MainInterface->FrameNotify(this, kNotifySnapshotTaken, 0);
+    return true;
 }
 
 bool TfmD79::CanUndo()

@@ -50,18 +50,26 @@ public:
     void btnCA_PMT_GETClick();
     void btnCA_PMT_SETClick();
     void btnRefreshInputClick() override;
-    void btnGetClick() override;
-    void tbsRemoteParametersShow() override;
+    // Both output trees, the IP outputs, the output values, the PMT flag, the EIT boxes and
+    // the PID pass list read again; a device that falls silent is asked nothing more, and a
+    // failure is said once.
     void RefreshAll();
     // A snapshot of the device's configuration into the undo list, when the device is listed
-    // online; the window's Undo and Redo buttons are told.
-    void PushUndoSnapshot();
+    // online; the window's Undo and Redo buttons are told. False when the device gave none
+    // (said unless quiet).
+    bool PushUndoSnapshot(bool quiet = false);
 
 protected:
     void ActivatedOnline() override;
     void ConfigurationChanged() override { PushUndoSnapshot(); }
+    ExchangeResult ReadIpOutputs() override;
+    void ReadParameters(TReadRun& run) override;
 
 private:
+    ExchangeResult ReadNetworkId(int output);
+    ExchangeResult ReadEit();
+    ExchangeResult ReadPmtFlag();
+    void RefreshAll(TReadRun& run);
     void Step(bool back);
 };
 

@@ -7,6 +7,7 @@
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
@@ -307,9 +308,17 @@ void TfmMul12In2Out::SetActive(bool active)
 
 void TfmMul12In2Out::ActivatedOnline()
 {
-    btnRefreshCha->click();
-    btnRefreshChb->click();
-    btnGet->click();
+    TReadRun run;
+    RunReads({ [this] { return RefreshOutput(tvOut1Program); }, [this] { return RefreshOutput(tvOut2Program); },
+               [this] { return ReadIpOutputs(); } },
+             run);
+}
+
+void TfmMul12In2Out::RunReads(std::initializer_list<std::function<ExchangeResult()>> reads, TReadRun& run)
+{
+    for (const auto& read : reads)
+        if (!run.Going() || !run.Take(read()))
+            return;
 }
 
 bool TfmMul12In2Out::eventFilter(QObject* watched, QEvent* event)
@@ -359,7 +368,7 @@ void TfmMul12In2Out::btnRefreshInputClick()
     node->setExpanded(true);
 }
 
-bool TfmMul12In2Out::ReadOutputTable(int channel, int flag, bool showFault)
+bool TfmMul12In2Out::ReadOutputTable(int channel, int flag)
 {
     PrgTable table {};
     const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, channel, flag,
@@ -368,8 +377,7 @@ bool TfmMul12In2Out::ReadOutputTable(int channel, int flag, bool showFault)
         return ReadMul12OutputList(peer, type, channel, flag, timeout, &list) && ParseMul12PrgList(list, table);
     });
     if (!read) {
-        if (showFault)
-            ShowServerGetFault(this);
+        ShowServerGetFault(this);
         return false;
     }
     OutTable(channel) = table;
@@ -459,18 +467,38 @@ void TfmMul12In2Out::btnUnSelectClick()
     ConfigurationChanged();
 }
 
-void TfmMul12In2Out::RefreshOutput(QTreeWidget* tree)
+ExchangeResult TfmMul12In2Out::RefreshOutput(QTreeWidget* tree)
 {
-    RefreshOutputTree(tree, kMul12Channels, this, [this](int ch, QTreeWidgetItem* node) {
-        if (!ReadOutputTable(ch, 0, false))
-            return false;
+    return RefreshOutputTree(tree, kMul12Channels, [this](int ch, QTreeWidgetItem* node) {
+        PrgTable table {};
+        const ExchangeResult r = DeviceCall(this, [peer = Selected(), type = m_kind.Type, ch,
+                                                   timeout = DeviceTimeoutMs(DeviceTimeout::Out4Mux), &table] {
+            std::vector<uint8_t> list;
+            const ExchangeResult read = ReadMul12OutputList(peer, type, ch, 0, timeout, &list);
+            if (read && !ParseMul12PrgList(list, table))
+                return ExchangeResult { ExchangeStatus::ShortReply, read.length };
+            return read;
+        });
+        if (!r)
+            return r;
+        OutTable(ch) = table;
+        ClearChildNodes(node);
         FillChannelNode(OutTable(ch), node);
-        return true;
+        return r;
     });
 }
 
-void TfmMul12In2Out::btnRefreshChaClick() { RefreshOutput(tvOut1Program); }
-void TfmMul12In2Out::btnRefreshChbClick() { RefreshOutput(tvOut2Program); }
+void TfmMul12In2Out::btnRefreshChaClick()
+{
+    if (!RefreshOutput(tvOut1Program))
+        ShowServerGetFault(this);
+}
+
+void TfmMul12In2Out::btnRefreshChbClick()
+{
+    if (!RefreshOutput(tvOut2Program))
+        ShowServerGetFault(this);
+}
 
 void TfmMul12In2Out::btnModifPrgClick()
 {
@@ -511,17 +539,21 @@ void TfmMul12In2Out::edtMuxTimeoutChange()
 
 // --- output parameters ---------------------------------------------------------------------------------
 
-void TfmMul12In2Out::btnRateGetClick(int output)
+ExchangeResult TfmMul12In2Out::ReadRate(int output)
 {
     uint32_t kbit = 0;
-    const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, output, &kbit] {
-        return bool(ReadMul12Param(peer, type, Mul12IdOf(kMul12RateA, kMul12RateB, output), &kbit));
+    const ExchangeResult r = DeviceCall(this, [peer = Selected(), type = m_kind.Type, output, &kbit] {
+        return ReadMul12Param(peer, type, Mul12IdOf(kMul12RateA, kMul12RateB, output), &kbit);
     });
-    if (!read) {
+    if (r)
+        (output == 1 ? edtbOutput_stream_A : edtbOutput_stream_B)->setText(FloatText(Mul12RateMbps(kbit)));
+    return r;
+}
+
+void TfmMul12In2Out::btnRateGetClick(int output)
+{
+    if (!ReadRate(output))
         ShowServerGetFault(this);
-        return;
-    }
-    (output == 1 ? edtbOutput_stream_A : edtbOutput_stream_B)->setText(FloatText(Mul12RateMbps(kbit)));
 }
 
 void TfmMul12In2Out::btnRateSetClick(int output)
@@ -539,17 +571,21 @@ void TfmMul12In2Out::btnRateSetClick(int output)
     ConfigurationChanged();
 }
 
-void TfmMul12In2Out::btnStreamIdGetClick(int output)
+ExchangeResult TfmMul12In2Out::ReadTsId(int output)
 {
     uint32_t id = 0;
-    const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, output, &id] {
-        return bool(ReadMul12Param(peer, type, Mul12IdOf(kMul12TsIdA, kMul12TsIdB, output), &id));
+    const ExchangeResult r = DeviceCall(this, [peer = Selected(), type = m_kind.Type, output, &id] {
+        return ReadMul12Param(peer, type, Mul12IdOf(kMul12TsIdA, kMul12TsIdB, output), &id);
     });
-    if (!read) {
+    if (r)
+        (output == 1 ? edtStreamId_A : edtStreamId_B)->setText(QString::number(int32_t(id)));
+    return r;
+}
+
+void TfmMul12In2Out::btnStreamIdGetClick(int output)
+{
+    if (!ReadTsId(output))
         ShowServerGetFault(this);
-        return;
-    }
-    (output == 1 ? edtStreamId_A : edtStreamId_B)->setText(QString::number(int32_t(id)));
 }
 
 void TfmMul12In2Out::btnStreamIdSetClick(int output)
@@ -567,15 +603,14 @@ void TfmMul12In2Out::btnStreamIdSetClick(int output)
     ConfigurationChanged();
 }
 
-void TfmMul12In2Out::ShowFlag(uint16_t id, QRadioButton* enable, QRadioButton* disable)
+ExchangeResult TfmMul12In2Out::ShowFlag(uint16_t id, QRadioButton* enable, QRadioButton* disable)
 {
     bool on = false;
-    const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, id, &on] {
-        return bool(ReadMul12Flag(peer, type, id, &on));
+    const ExchangeResult r = DeviceCall(this, [peer = Selected(), type = m_kind.Type, id, &on] {
+        return ReadMul12Flag(peer, type, id, &on);
     });
-    if (!read)
-        ShowServerGetFault(this);
-    (read && on ? enable : disable)->setChecked(true);
+    (r && on ? enable : disable)->setChecked(true);
+    return r;
 }
 
 void TfmMul12In2Out::SendFlag(uint16_t id, bool on)
@@ -590,11 +625,24 @@ void TfmMul12In2Out::SendFlag(uint16_t id, bool on)
     ConfigurationChanged();
 }
 
-void TfmMul12In2Out::btnSdtInsertGetClick(int output)
+ExchangeResult TfmMul12In2Out::ReadSdt(int output)
 {
     const bool a = output == 1;
-    ShowFlag(Mul12IdOf(kMul12SdtA, kMul12SdtB, output), a ? rbSDT_InsertA : rbSDT_InsertB,
-             a ? rbSDT_InsertADisable : rbSDT_InsertBDisable);
+    return ShowFlag(Mul12IdOf(kMul12SdtA, kMul12SdtB, output), a ? rbSDT_InsertA : rbSDT_InsertB,
+                    a ? rbSDT_InsertADisable : rbSDT_InsertBDisable);
+}
+
+ExchangeResult TfmMul12In2Out::ReadNit(int output)
+{
+    const bool a = output == 1;
+    return ShowFlag(Mul12IdOf(kMul12NitA, kMul12NitB, output), a ? rbChA_NitInsertEn : rbChB_NitInsertEn,
+                    a ? rbChA_NitInsertDi : rbChB_NitInsertDi);
+}
+
+void TfmMul12In2Out::btnSdtInsertGetClick(int output)
+{
+    if (!ReadSdt(output))
+        ShowServerGetFault(this);
 }
 
 void TfmMul12In2Out::btnSdtInsertSetClick(int output)
@@ -604,9 +652,8 @@ void TfmMul12In2Out::btnSdtInsertSetClick(int output)
 
 void TfmMul12In2Out::btnNitInsertGetClick(int output)
 {
-    const bool a = output == 1;
-    ShowFlag(Mul12IdOf(kMul12NitA, kMul12NitB, output), a ? rbChA_NitInsertEn : rbChB_NitInsertEn,
-             a ? rbChA_NitInsertDi : rbChB_NitInsertDi);
+    if (!ReadNit(output))
+        ShowServerGetFault(this);
 }
 
 void TfmMul12In2Out::btnNitInsertSetClick(int output)
@@ -620,9 +667,18 @@ void TfmMul12In2Out::tbsRemoteParametersShow()
     // As the activation reads: the online list decides, not the Online flag.
     if (!IsDeviceOnline())
         return;
-    for (QPushButton* b : { btnGet_Output_stream_A, btnGetStreamId_A, btnChASdtInsertGet, btnChANitInsertGet,
-                            btnGet_Output_stream_B, btnGetStreamId_B, btnChBSdtInsertGet, btnChBNitInsertGet })
-        b->click();
+    TReadRun run;
+    ReadParameters(run);
+    if (run.Failed)
+        ShowServerGetFault(this);
+}
+
+void TfmMul12In2Out::ReadParameters(TReadRun& run)
+{
+    RunReads({ [this] { return ReadRate(1); }, [this] { return ReadTsId(1); }, [this] { return ReadSdt(1); },
+               [this] { return ReadNit(1); }, [this] { return ReadRate(2); }, [this] { return ReadTsId(2); },
+               [this] { return ReadSdt(2); }, [this] { return ReadNit(2); } },
+             run);
 }
 
 void TfmMul12In2Out::btnPsiEditorClick()
@@ -661,22 +717,28 @@ void TfmMul12In2Out::btnPidMappingSetClick()
 
 // --- IP outputs ------------------------------------------------------------------------------------------
 
-void TfmMul12In2Out::btnGetClick()
+ExchangeResult TfmMul12In2Out::ReadIpOutputs()
 {
     Mul12IpOut a, b;
-    const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, &a, &b] {
-        return ReadMul12IpOut(peer, type, 1, &a) && ReadMul12IpOut(peer, type, 2, &b);
+    const ExchangeResult r = DeviceCall(this, [peer = Selected(), type = m_kind.Type, &a, &b] {
+        const ExchangeResult first = ReadMul12IpOut(peer, type, 1, &a);
+        return first ? ReadMul12IpOut(peer, type, 2, &b) : first;
     });
-    if (!read) {
-        ShowOperationFailed(this);
-        return;
-    }
+    if (!r)
+        return r;
     SetCheckedSilently(chbEnableAIpOut, a.Enabled);
     SetCheckedSilently(chbEnableBIpOut, b.Enabled);
     ipA->SetIP(a.Address);
     ipB->SetIP(b.Address);
     edtAPort->setText(QString::number(a.Port));
     edtBPort->setText(QString::number(b.Port));
+    return r;
+}
+
+void TfmMul12In2Out::btnGetClick()
+{
+    if (!ReadIpOutputs())
+        ShowOperationFailed(this);
 }
 
 void TfmMul12In2Out::btnSetClick()
@@ -719,17 +781,21 @@ std::vector<PidPassItem> TfmMul12In2Out::TransparentItems() const
     return m_pidPass->Items();
 }
 
-void TfmMul12In2Out::btnGetTransparentTransmitTableClick()
+ExchangeResult TfmMul12In2Out::ReadTransparentList()
 {
     Mul12PidPassTables tables {};
-    const bool read = DeviceCall(this, [peer = Selected(), type = m_kind.Type, &tables] {
-        return bool(ReadMul12PidPassTables(peer, type, &tables));
+    const ExchangeResult r = DeviceCall(this, [peer = Selected(), type = m_kind.Type, &tables] {
+        return ReadMul12PidPassTables(peer, type, &tables);
     });
-    if (!read) {
+    if (r)
+        m_pidPass->Show(PidPassItemsOfTables(std::span<const PidPassTable>(tables)));
+    return r;
+}
+
+void TfmMul12In2Out::btnGetTransparentTransmitTableClick()
+{
+    if (!ReadTransparentList())
         ShowOperationFailed(this);
-        return;
-    }
-    m_pidPass->Show(PidPassItemsOfTables(std::span<const PidPassTable>(tables)));
 }
 
 void TfmMul12In2Out::btnAddClick()
@@ -796,11 +862,20 @@ void TfmMul12In2Out::MonitorTick()
     QWidget* shown = PageControl1->currentWidget();
     if (shown != tbsChunnelData && shown != tbsRealTimeData)
         return;
-    RealtimeStatus s;
-    DeviceCall(this, [peer = Selected(), divisor = m_kind.RateDivisor, &s] {
-        if (!ReadRealtimeRates(peer, &s, divisor))
-            s = RealtimeStatus {};
-    });
+    // A device that does not answer shows zeros, as one that reports nothing.
+    StartDevicePoll(
+        this,
+        [peer = Selected(), divisor = m_kind.RateDivisor, timeout = PollTimeoutMs] {
+            RealtimeStatus s;
+            if (!ReadRealtimeRates(peer, &s, divisor, timeout))
+                s = RealtimeStatus {};
+            return s;
+        },
+        [this](const RealtimeStatus& s) { ShowRealtimeStatus(s); });
+}
+
+void TfmMul12In2Out::ShowRealtimeStatus(const RealtimeStatus& s)
+{
     *m_maxA = std::max(*m_maxA, s.RateA);
     *m_maxB = std::max(*m_maxB, s.RateB);
     edtCurPrgCount1->setText(Fmt(UT_CurrentProgramCountFmt, "A", QString::number(s.CountA)));

@@ -5,13 +5,19 @@
 // embedded NIT editor. The page of type 0x79 is this page with its own kind (Mul12Kind) and
 // additions; every exchange takes the kind's type byte.
 //
-// Every exchange runs on a worker in the page's name (DeviceCall) and goes to the device
-// selected in the tree; the trees and controls change once it is over.
+// Every exchange of the operator runs on a worker in the page's name (DeviceCall) and goes
+// to the device selected in the tree; the trees and controls change once it is over. The
+// monitor reads in the background (StartDevicePoll). A command made of several reads stops
+// at the first one the device does not answer at all and says it failed once; what
+// activation reads fails without a word.
 #include "DEVFRAME/DevFrame.h"
 #include "Partial/Mul12In2Out/Mul12In2OutRecord.h"
+#include "Partial/Mux4Out/Mux4OutModel.h"
 #include "Partial/Mux4Out/PidPassList.h"
 #include "Partial/Mux4Out/TwoOutputSheets.h"
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -52,6 +58,9 @@ public:
     // The highest rates the monitor saw (kbit/s as the kind counts), kept for the whole run.
     int MaxRateA() const { return *m_maxA; }
     int MaxRateB() const { return *m_maxB; }
+
+    // How long a monitor tick waits for the device's status.
+    int PollTimeoutMs = kRealtimeStatusTimeoutMs;
 
     // --- controls of this page (the shared ones are TTwoOutputSheets') ------------------
     QCheckBox* chbEnableAIpOut = nullptr;
@@ -98,11 +107,11 @@ public:
     void btnSdtInsertSetClick(int output);
     void btnNitInsertGetClick(int output);
     void btnNitInsertSetClick(int output);
-    virtual void tbsRemoteParametersShow();
+    void tbsRemoteParametersShow();
     void btnPsiEditorClick();
     void btnPidMappingGetClick();
     void btnPidMappingSetClick();
-    virtual void btnGetClick();
+    void btnGetClick();
     void btnSetClick();
     void chbEnableAIpOutClick();
     void chbEnableBIpOutClick();
@@ -126,11 +135,23 @@ protected:
     // when nothing changed on the device.
     bool SetProgramRoute(QTreeWidgetItem* node, int output);
     void UpdateInputProgramNode(int channel, int index, int output);
-    // The output list of channel ch into OutTable(ch); false, after the failure was shown
-    // when showFault, when it did not come.
-    bool ReadOutputTable(int channel, int flag, bool showFault = true);
+    // The output list of channel ch into OutTable(ch); false, after the failure was shown,
+    // when it did not come.
+    bool ReadOutputTable(int channel, int flag);
     void FillChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode);
-    void RefreshOutput(QTreeWidget* tree);
+    // An output tree read again channel by channel (RefreshOutputTree); nothing is said.
+    ExchangeResult RefreshOutput(QTreeWidget* tree);
+    // The reads behind the Get buttons: the controls show what came; nothing is said.
+    ExchangeResult ReadRate(int output);
+    ExchangeResult ReadTsId(int output);
+    ExchangeResult ReadSdt(int output);
+    ExchangeResult ReadNit(int output);
+    virtual ExchangeResult ReadIpOutputs();
+    ExchangeResult ReadTransparentList();
+    // What showing the output parameters reads, as long as the run goes on.
+    virtual void ReadParameters(TReadRun& run);
+    // Runs the reads in order as long as the run goes on.
+    static void RunReads(std::initializer_list<std::function<ExchangeResult()>> reads, TReadRun& run);
     QTreeWidget* FocusedOutputTree() const;
     // The rates' display in Mbit/s of the kind.
     double ShownMbps(int rate) const { return rate * m_kind.ShownPerRate; }
@@ -146,7 +167,8 @@ private:
     void BuildOutputGroup(QWidget* sheet, int output);
     void ApplyUiTexts();
     void SelectTo(int output);
-    void ShowFlag(uint16_t id, QRadioButton* enable, QRadioButton* disable);
+    ExchangeResult ShowFlag(uint16_t id, QRadioButton* enable, QRadioButton* disable);
+    void ShowRealtimeStatus(const RealtimeStatus& s);
     void SendFlag(uint16_t id, bool on);
 
     const Mul12Kind& m_kind;

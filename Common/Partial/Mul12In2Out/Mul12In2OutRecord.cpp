@@ -186,11 +186,13 @@ ExchangeResult ReadMul12IpOut(const SelectedPeer& peer, uint8_t type, int output
 {
     Mul12IpOut read;
     uint8_t on[1];
-    ExchangeResult r = ReadMul12Value(peer, type, Mul12IdOf(kMul12IpOnA, kMul12IpOnB, output), on,
-                                      kMul12IpOutTimeoutMs);
-    if (!r)
-        return r;
-    read.Enabled = on[0] == 1;
+    ExchangeResult r;
+    for (int ask = output == 2 ? 2 : 1; ask > 0; --ask) {
+        r = ReadMul12Value(peer, type, Mul12IdOf(kMul12IpOnA, kMul12IpOnB, output), on, kMul12IpOutTimeoutMs);
+        if (!r)
+            return r;
+        read.Enabled = on[0] == 1;
+    }
     std::array<uint8_t, kMul12IpTextSize> text {};
     r = ReadMul12Value(peer, type, Mul12IdOf(kMul12IpAddrA, kMul12IpAddrB, output), text, kMul12IpOutTimeoutMs);
     if (!r)
@@ -360,7 +362,7 @@ ExchangeResult ReadMul12PidPassTables(const SelectedPeer& peer, uint8_t type, Mu
     Mul12PidPassTables read {};
     ExchangeResult r;
     for (int ch = 1; ch <= kMul12Channels; ++ch) {
-        r = ReadPidPassChannel(peer, type, ch, &read[std::size_t(ch)]);
+        r = ReadPidPassChannel(peer, type, ch, &read[std::size_t(ch)], kMul12PidPassTimeoutMs);
         if (!r)
             return r;
     }

@@ -46,6 +46,7 @@ constexpr int kMul12TableReadTimeoutMs = 10000;
 constexpr int kMul12ParamTimeoutMs = 500;
 constexpr int kMul12IpOutTimeoutMs = 100;
 constexpr int kMul12RemapTimeoutMs = 200;
+constexpr int kMul12PidPassTimeoutMs = 500;   // each channel's PID pass table
 constexpr int kMul12IpTextSize = 16;         // "%3.3d.%3.3d.%3.3d.%3.3d" and its zero byte
 
 enum Mul12ParamId : uint16_t {
@@ -106,8 +107,8 @@ struct Mul12IpOut {
     uint32_t Address = 0;   // host order
     uint32_t Port = 0;
 };
-// Enable flag (1 on), address text and port of output 1 or 2, 100 ms each. *out changes
-// only when all three came.
+// Enable flag (1 on), address text and port of output 1 or 2, 100 ms each. Output B's flag
+// is asked twice in a row and its second answer stands. *out changes only when all came.
 ExchangeResult ReadMul12IpOut(const SelectedPeer& peer, uint8_t type, int output, Mul12IpOut* out);
 // The enable flag of A, that of B, the address of A, of B, the port of A, of B, in this
 // order: the 10-, 25- and 13-byte sets, each confirmed by its echo. The first set the
@@ -158,7 +159,7 @@ ExchangeResult SendMul12ModifiedProgram(const SelectedPeer& peer, uint8_t type, 
 
 // Tables of input channels 1..12; element 0 is not used.
 using Mul12PidPassTables = std::array<PidPassTable, kMul12Channels + 1>;
-// Channels 1..12 in turn; the first failure ends it and *tables stays as it was.
+// Channels 1..12 in turn, 500 ms each; the first failure ends it and *tables stays as it was.
 ExchangeResult ReadMul12PidPassTables(const SelectedPeer& peer, uint8_t type, Mul12PidPassTables* tables);
 // Twelve datagrams, empty tables too; the device does not answer.
 ExchangeResult WriteMul12PidPassTables(const SelectedPeer& peer, uint8_t type, const Mul12PidPassTables& tables);

@@ -6,6 +6,7 @@
 #include "PsiEditor/PsiEditor.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
@@ -38,6 +39,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 int TfmMux_4Out::MaxRateA = 0;
@@ -204,10 +206,12 @@ bool TfmMux_4Out::eventFilter(QObject* watched, QEvent* event)
 void TfmMux_4Out::StopTimer()
 {
     Timer1->stop();
+    CancelDevicePolls(this);
 }
 
 void TfmMux_4Out::InitFrame()
 {
+    CancelDevicePolls(this);
     m_model = std::make_unique<TMux_4OutMul>(tvInputProgram, tvOut1Program, tvOut2Program, this);
     ResetProgramTree(tvInputProgram, UiTextTable[UT_InputProgramInformation], kMux47Channels);
     ResetProgramTree(tvOut1Program, UiTextTable[UT_OutputA], kMux47Channels);
@@ -223,6 +227,8 @@ void TfmMux_4Out::ApplyUiTexts()
 
 void TfmMux_4Out::SetAddress(const QString& ip)
 {
+    // What a tick of the previous device brings is not this device's.
+    CancelDevicePolls(this);
     m_model->SetAddress(ip, GetSelectedDevPort());
     fmNIT1->SetDevIp(ip.left(16));
 }
@@ -240,14 +246,10 @@ void TfmMux_4Out::Activate()
 
 void TfmMux_4Out::RefreshOutputTrees()
 {
-    for (QTreeWidget* tree : { tvOut1Program, tvOut2Program })
-        if (tree->topLevelItemCount() > 0)
-            ClearChildNodes(tree->topLevelItem(0));
-    btnRefreshCha->click();
-    btnRefreshChb->click();
-    for (QTreeWidget* tree : { tvOut1Program, tvOut2Program })
-        if (tree->topLevelItemCount() > 0)
-            tree->topLevelItem(0)->setExpanded(true);
+    // Read without a word when the device is selected; a device that does not answer output
+    // A's lists is not asked for B's.
+    if (m_model->RefreshOutputA().status != ExchangeStatus::NoReply)
+        m_model->RefreshOutputB();
 }
 
 // --- channel data -------------------------------------------------------------------------------
@@ -257,8 +259,17 @@ void TfmMux_4Out::btnSelectChaPrgClick() { m_model->SelectToA(); }
 void TfmMux_4Out::btnSelectChbPrgClick() { m_model->SelectToB(); }
 void TfmMux_4Out::btnUnSelectClick() { m_model->Unselect(); }
 void TfmMux_4Out::btnModifPrgClick() { m_model->ModifyProgram(); }
-void TfmMux_4Out::btnRefreshChaClick() { m_model->RefreshOutputA(); }
-void TfmMux_4Out::btnRefreshChbClick() { m_model->RefreshOutputB(); }
+void TfmMux_4Out::btnRefreshChaClick()
+{
+    if (!m_model->RefreshOutputA())
+        ShowServerGetFault(this);
+}
+
+void TfmMux_4Out::btnRefreshChbClick()
+{
+    if (!m_model->RefreshOutputB())
+        ShowServerGetFault(this);
+}
 
 void TfmMux_4Out::edtMuxTimeoutChange()
 {
@@ -270,10 +281,67 @@ void TfmMux_4Out::edtMuxTimeoutChange()
 
 // --- output parameters -----------------------------------------------------------------------------
 
+ExchangeResult TfmMux_4Out::ReadRate(int output)
+{
+    uint32_t kbit = 0;
+    const ExchangeResult r = m_model->ReadParam(output == 2 ? 1 : 0, &kbit);
+    if (r)
+        (output == 1 ? edtbOutput_stream_A : edtbOutput_stream_B)
+            ->setText(FloatText(UnitsToShown(kbit, TUnitScale { kMux47KbitPerMbit })));
+    return r;
+}
+
+ExchangeResult TfmMux_4Out::ReadTsId(int output)
+{
+    uint32_t id = 0;
+    const ExchangeResult r = m_model->ReadParam(output == 2 ? 3 : 2, &id);
+    if (r)
+        (output == 1 ? edtStreamId_A : edtStreamId_B)->setText(QString::number(int32_t(id)));
+    return r;
+}
+
+namespace {
+// The insertion flag read into its pair of buttons: on ticks Enable, off or no answer ticks
+// Disable.
+ExchangeResult ShowFlag(TMux_4OutMul* model, int id, QRadioButton* enable, QRadioButton* disable)
+{
+    bool on = false;
+    const ExchangeResult r = model->ReadFlag(id, &on);
+    (r && on ? enable : disable)->setChecked(true);
+    return r;
+}
+} // namespace
+
+ExchangeResult TfmMux_4Out::ReadSdt(int output)
+{
+    const bool a = output == 1;
+    return ShowFlag(m_model.get(), a ? kMux47SdtA : kMux47SdtB, a ? rbSDT_InsertA : rbSDT_InsertB,
+                    a ? rbSDT_InsertADisable : rbSDT_InsertBDisable);
+}
+
+ExchangeResult TfmMux_4Out::ReadNit(int output)
+{
+    const bool a = output == 1;
+    return ShowFlag(m_model.get(), a ? kMux47NitA : kMux47NitB, a ? rbChA_NitInsertEn : rbChB_NitInsertEn,
+                    a ? rbChA_NitInsertDi : rbChB_NitInsertDi);
+}
+
+void TfmMux_4Out::ReadParameters(TReadRun& run)
+{
+    const std::function<ExchangeResult()> reads[] = {
+        [this] { return ReadRate(1); }, [this] { return ReadTsId(1); }, [this] { return ReadSdt(1); },
+        [this] { return ReadNit(1); },  [this] { return ReadRate(2); }, [this] { return ReadTsId(2); },
+        [this] { return ReadSdt(2); },  [this] { return ReadNit(2); },
+    };
+    for (const auto& read : reads)
+        if (!run.Going() || !run.Take(read()))
+            return;
+}
+
 void TfmMux_4Out::btnGet_Output_streamClick(int output)
 {
-    if (const auto mbps = m_model->GetRateMbps(output))
-        (output == 1 ? edtbOutput_stream_A : edtbOutput_stream_B)->setText(FloatText(*mbps));
+    if (!ReadRate(output))
+        ShowServerGetFault(this);
 }
 
 void TfmMux_4Out::btnSet_Output_streamClick(int output)
@@ -285,8 +353,8 @@ void TfmMux_4Out::btnSet_Output_streamClick(int output)
 
 void TfmMux_4Out::btnGetStreamIdClick(int output)
 {
-    if (const auto id = m_model->GetTsId(output))
-        (output == 1 ? edtStreamId_A : edtStreamId_B)->setText(QString::number(*id));
+    if (!ReadTsId(output))
+        ShowServerGetFault(this);
 }
 
 void TfmMux_4Out::btnSetStreamIdClick(int output)
@@ -301,27 +369,16 @@ void TfmMux_4Out::btnSetStreamIdClick(int output)
     m_model->SetTsId(output, id);
 }
 
-namespace {
-// The insertion flag `id` read into its pair of buttons: on ticks Enable, off or no answer
-// ticks Disable.
-void ShowFlag(TMux_4OutMul* model, int id, QRadioButton* enable, QRadioButton* disable)
-{
-    (model->GetFlag(id).value_or(false) ? enable : disable)->setChecked(true);
-}
-} // namespace
-
 void TfmMux_4Out::btnSdtInsertGetClick(int output)
 {
-    const bool a = output == 1;
-    ShowFlag(m_model.get(), a ? kMux47SdtA : kMux47SdtB, a ? rbSDT_InsertA : rbSDT_InsertB,
-             a ? rbSDT_InsertADisable : rbSDT_InsertBDisable);
+    if (!ReadSdt(output))
+        ShowServerGetFault(this);
 }
 
 void TfmMux_4Out::btnNitInsertGetClick(int output)
 {
-    const bool a = output == 1;
-    ShowFlag(m_model.get(), a ? kMux47NitA : kMux47NitB, a ? rbChA_NitInsertEn : rbChB_NitInsertEn,
-             a ? rbChA_NitInsertDi : rbChB_NitInsertDi);
+    if (!ReadNit(output))
+        ShowServerGetFault(this);
 }
 
 void TfmMux_4Out::btnSdtInsertSetClick(int output)
@@ -340,9 +397,10 @@ void TfmMux_4Out::tbsRemoteParametersShow()
 {
     if (!Online)
         return;
-    for (QPushButton* b : { btnGet_Output_stream_A, btnGetStreamId_A, btnChASdtInsertGet, btnChANitInsertGet,
-                            btnGet_Output_stream_B, btnGetStreamId_B, btnChBSdtInsertGet, btnChBNitInsertGet })
-        b->click();
+    TReadRun run;
+    ReadParameters(run);
+    if (run.Failed)
+        ShowServerGetFault(this);
 }
 
 void TfmMux_4Out::btnPsiEditorClick()
@@ -398,13 +456,20 @@ void TfmMux_4Out::PageControl1Change()
 
 void TfmMux_4Out::Timer1Timer()
 {
-    if (DeviceCallInFlight(this))
-        return;
-    RealtimeStatus s;
-    DeviceCall(this, [peer = SelectedPeer(m_model->Ip()), &s] {
-        if (!ReadRealtimeRates(peer, &s))
-            s = RealtimeStatus {};
-    });
+    // A device that does not answer shows zeros, as one that reports nothing.
+    StartDevicePoll(
+        this,
+        [peer = SelectedPeer(m_model->Ip()), timeout = PollTimeoutMs] {
+            RealtimeStatus s;
+            if (!ReadRealtimeRates(peer, &s, kRealtimeRateDivisor, timeout))
+                s = RealtimeStatus {};
+            return s;
+        },
+        [this](const RealtimeStatus& s) { ShowRealtimeStatus(s); });
+}
+
+void TfmMux_4Out::ShowRealtimeStatus(const RealtimeStatus& s)
+{
     MaxRateA = std::max(MaxRateA, s.RateA);
     MaxRateB = std::max(MaxRateB, s.RateB);
     edtCurPrgCount1->setText(QString(UiTextTable[UT_CurrentProgramCountFmt]).replace("%s", "A").replace("%d", QString::number(s.CountA)));
@@ -428,12 +493,19 @@ std::vector<PidPassItem> TfmMux_4Out::TransparentItems() const
     return m_pidPass->Items();
 }
 
-void TfmMux_4Out::btnGetTransparentTransmitTableClick()
+ExchangeResult TfmMux_4Out::ReadTransparentList()
 {
     Mux47PidPassTables tables {};
-    if (!m_model->ReadPidPassTables(&tables))
-        return;
-    m_pidPass->Show(PidPassItemsOfTables(tables));
+    const ExchangeResult r = m_model->ReadPidPassTables(&tables);
+    if (r)
+        m_pidPass->Show(PidPassItemsOfTables(tables));
+    return r;
+}
+
+void TfmMux_4Out::btnGetTransparentTransmitTableClick()
+{
+    if (!ReadTransparentList())
+        ShowServerGetFault(this);
 }
 
 void TfmMux_4Out::btnClearClick()
@@ -584,10 +656,18 @@ void TfmMux_4Out::LoadConfigFile(const QString& fileName)
         ShowServerSetFault(this);
         return;
     }
-    m_model->RefreshOutputA();
-    m_model->RefreshOutputB();
+    // What the device now holds, read back as one command: a device that falls silent is
+    // not asked further, and a failure is said once.
+    TReadRun run;
+    run.Take(m_model->RefreshOutputA());
+    if (run.Going())
+        run.Take(m_model->RefreshOutputB());
     MarkRoutedInputs(tvOut1Program, 1);
     MarkRoutedInputs(tvOut2Program, 2);
-    tbsRemoteParametersShow();
-    btnGetTransparentTransmitTable->click();
+    if (run.Going() && Online)
+        ReadParameters(run);
+    if (run.Going())
+        run.Take(ReadTransparentList());
+    if (run.Failed)
+        ShowServerGetFault(this);
 }

@@ -6,8 +6,10 @@
 // through the page's model (TMux_4OutMul); the configuration file saves everything the
 // device holds and loads it back into a device.
 //
-// Every exchange runs on a worker in the page's name (DeviceCall); the monitor's tick is
-// skipped while one is in flight.
+// Every exchange of the operator runs on a worker in the page's name (DeviceCall); the
+// monitor's tick reads in the background (StartDevicePoll) and is skipped while an exchange
+// of the page or its previous tick is out. A command made of several reads stops at the
+// first one the device does not answer at all and says it failed once.
 #include "Partial/Mux4Out/Mux4OutModel.h"
 #include "Partial/Mux4Out/PidPassList.h"
 #include "Partial/Mux4Out/TwoOutputSheets.h"
@@ -58,6 +60,8 @@ public:
 
     // --- controls (the shared ones are TTwoOutputSheets') -----------------------------
     QTimer* Timer1 = nullptr;
+    // How long a monitor tick waits for the device's status.
+    int PollTimeoutMs = kRealtimeStatusTimeoutMs;
 
     // --- handlers --------------------------------------------------------------------
     void btnRefreshInputClick();
@@ -96,6 +100,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The reads behind the Get buttons: the control shows what came; nothing is said.
+    ExchangeResult ReadRate(int output);
+    ExchangeResult ReadTsId(int output);
+    ExchangeResult ReadSdt(int output);
+    ExchangeResult ReadNit(int output);
+    ExchangeResult ReadTransparentList();
+    // The eight output parameters, A then B, as long as the run goes on.
+    void ReadParameters(TReadRun& run);
+    void ShowRealtimeStatus(const RealtimeStatus& s);
     void BuildControls();
     void BuildParametersSheet();
     QGroupBox* BuildOutputGroup(int output);

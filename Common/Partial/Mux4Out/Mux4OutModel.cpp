@@ -85,23 +85,31 @@ void FillProgramTreeChannel(const PrgTable& table, QTreeWidgetItem* channelNode,
         FillOutputChannelNode(table, channelNode, ch, 2);
 }
 
-void RefreshOutputTree(QTreeWidget* tree, int channels, QWidget* owner,
-                       const std::function<bool(int, QTreeWidgetItem*)>& fill)
+ExchangeResult RefreshOutputTree(QTreeWidget* tree, int channels,
+                                 const std::function<ExchangeResult(int, QTreeWidgetItem*)>& read)
 {
     QTreeWidgetItem* root = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
     if (!root)
-        return;
-    ClearChildNodes(root);
-    bool failed = false;
+        return ExchangeResult {};
+    ExchangeResult outcome { ExchangeStatus::Sent, 0 };
     for (int ch = 1; ch <= channels; ++ch) {
-        QTreeWidgetItem* node = AddTreeChild(ChannelNodeText(ch), tree, root, kImageChannel, ch);
-        // One message for the whole refresh: the channels that came are still shown.
-        if (!fill(ch, node))
-            failed = true;
+        QTreeWidgetItem* node = FindChNode(tree, ch);
+        if (!node)
+            node = AddTreeChild(ChannelNodeText(ch), tree, root, kImageChannel, ch);
+        const ExchangeResult r = read(ch, node);
+        if (r.status == ExchangeStatus::NoReply) {
+            outcome = r;
+            break;
+        }
+        if (!r) {
+            ClearChildNodes(node);
+            node->setText(0, ChannelNodeText(ch));
+            if (outcome)
+                outcome = r;
+        }
     }
     root->setExpanded(true);
-    if (failed)
-        ShowServerGetFault(owner);
+    return outcome;
 }
 
 QString ChannelNodeText(int channel)
@@ -165,15 +173,24 @@ void TMux_4OutMul::QueryListFormat()
     PrgListFormat = answer.PrgListFormat();
 }
 
-std::optional<uint32_t> TMux_4OutMul::GetParam(int kind)
+ExchangeResult TMux_4OutMul::ReadParam(int kind, uint32_t* value)
 {
     if (kind < 0 || kind > 3)
-        return std::nullopt;
-    uint32_t value = 0;
-    const bool ok = DeviceCall(m_owner, [peer = ModelPeer(), id = kParamIds[kind], &value] {
-        return bool(ReadMux47Param(peer, id, &value));
+        return ExchangeResult {};
+    return DeviceCall(m_owner, [peer = ModelPeer(), id = kParamIds[kind], value] {
+        return ReadMux47Param(peer, id, value);
     });
-    if (!ok) {
+}
+
+ExchangeResult TMux_4OutMul::ReadFlag(int id, bool* on)
+{
+    return DeviceCall(m_owner, [peer = ModelPeer(), id, on] { return ReadMux47Flag(peer, uint16_t(id), on); });
+}
+
+std::optional<uint32_t> TMux_4OutMul::GetParam(int kind)
+{
+    uint32_t value = 0;
+    if (!ReadParam(kind, &value)) {
         ShowGetFault();
         return std::nullopt;
     }
@@ -195,10 +212,7 @@ bool TMux_4OutMul::SetParam(int kind, uint32_t value)
 std::optional<bool> TMux_4OutMul::GetFlag(int id)
 {
     bool on = false;
-    const bool ok = DeviceCall(m_owner, [peer = ModelPeer(), id, &on] {
-        return bool(ReadMux47Flag(peer, uint16_t(id), &on));
-    });
-    if (!ok) {
+    if (!ReadFlag(id, &on)) {
         ShowGetFault();
         return std::nullopt;
     }
@@ -241,16 +255,9 @@ bool TMux_4OutMul::SetTsId(int output, int32_t value)
     return SetParam(output == 2 ? 3 : 2, uint32_t(value));
 }
 
-bool TMux_4OutMul::ReadPidPassTables(Mux47PidPassTables* tables)
+ExchangeResult TMux_4OutMul::ReadPidPassTables(Mux47PidPassTables* tables)
 {
-    Mux47PidPassTables read {};
-    const bool ok = DeviceCall(m_owner, [peer = ModelPeer(), &read] { return bool(ReadMux47PidPassTables(peer, &read)); });
-    if (!ok) {
-        ShowGetFault();
-        return false;
-    }
-    *tables = read;
-    return true;
+    return DeviceCall(m_owner, [peer = ModelPeer(), tables] { return ReadMux47PidPassTables(peer, tables); });
 }
 
 bool TMux_4OutMul::WritePidPassTables(const Mux47PidPassTables& tables)
@@ -313,24 +320,27 @@ void TMux_4OutMul::FillChannelNode(const PrgTable& table, QTreeWidgetItem* chann
     FillProgramTreeChannel(table, channelNode, m_inputTree, m_outATree, m_outBTree);
 }
 
-void TMux_4OutMul::RefreshOutput(QTreeWidget* tree)
+ExchangeResult TMux_4OutMul::RefreshOutput(QTreeWidget* tree)
 {
-    RefreshOutputTree(tree, kMux47Channels, m_owner, [this](int ch, QTreeWidgetItem* node) {
+    return RefreshOutputTree(tree, kMux47Channels, [this](int ch, QTreeWidgetItem* node) {
         const ListRead read = DeviceCall(m_owner, [peer = SelectedPeer(m_ip), ch,
                                                   timeout = DeviceTimeoutMs(DeviceTimeout::Out4Mux)] {
             ListRead r;
             r.Result = ReadMux47OutputList(peer, ch, 0, timeout, &r.List);
             return r;
         });
-        if (!read.Result || !ParseMux47PrgList(PrgListFormat, read.List, OutTable(ch)))
-            return false;
+        if (!read.Result)
+            return read.Result;
+        if (!ParseMux47PrgList(PrgListFormat, read.List, OutTable(ch)))
+            return ExchangeResult { ExchangeStatus::ShortReply, read.Result.length };
+        ClearChildNodes(node);
         FillChannelNode(OutTable(ch), node);
-        return true;
+        return read.Result;
     });
 }
 
-void TMux_4OutMul::RefreshOutputA() { RefreshOutput(m_outATree); }
-void TMux_4OutMul::RefreshOutputB() { RefreshOutput(m_outBTree); }
+ExchangeResult TMux_4OutMul::RefreshOutputA() { return RefreshOutput(m_outATree); }
+ExchangeResult TMux_4OutMul::RefreshOutputB() { return RefreshOutput(m_outBTree); }
 
 QTreeWidgetItem* TMux_4OutMul::FindInputProgramNode(int channel, int index)
 {

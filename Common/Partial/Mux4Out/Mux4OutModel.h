@@ -9,8 +9,9 @@
 // Every exchange runs on a worker in the name of the owner page (DeviceCall); the trees
 // change on the user-interface thread once the exchange is over. A read that failed
 // changes no list and no node and shows "Server Get Fault"; a write that the device did
-// not take shows "Server Set Fault". The tree routines that the twelve-input pages share
-// are at the end.
+// not take shows "Server Set Fault". The refreshes and the Read... routines show nothing
+// and leave the word to the page. The tree routines that the twelve-input pages share are
+// at the end.
 #include "Partial/Mux4Out/Mux4OutRecord.h"
 
 #include <QString>
@@ -38,8 +39,12 @@ public:
     // 47 0F: the list format is the device-information answer's bytes 8 to 11 (0 without one).
     void QueryListFormat();
 
-    // Parameter kinds 0..3 (rate A, rate B, TS id A, TS id B). Without a reply (or a reply
-    // that does not echo the request) the fault is shown and nothing comes back.
+    // Parameter kinds 0..3 (rate A, rate B, TS id A, TS id B) and flags 9..12, read without
+    // a word: the caller says what failed.
+    ExchangeResult ReadParam(int kind, uint32_t* value);
+    ExchangeResult ReadFlag(int id, bool* on);
+    // The same; without a reply (or a reply that does not echo the request) the fault is
+    // shown and nothing comes back.
     std::optional<uint32_t> GetParam(int kind);
     bool SetParam(int kind, uint32_t value);
     // Flags 9..12; nullopt after the fault was shown.
@@ -51,7 +56,8 @@ public:
     std::optional<int32_t> GetTsId(int output);
     bool SetTsId(int output, int32_t value);
 
-    bool ReadPidPassTables(Mux47PidPassTables* tables);
+    // *tables changes only when every channel came; nothing is shown.
+    ExchangeResult ReadPidPassTables(Mux47PidPassTables* tables);
     bool WritePidPassTables(const Mux47PidPassTables& tables);
 
     // Channel 1..8.
@@ -60,8 +66,9 @@ public:
 
     // The page's commands.
     void RefreshInputChannel();
-    void RefreshOutputA();
-    void RefreshOutputB();
+    // The output trees read again (RefreshOutputTree); nothing is shown.
+    ExchangeResult RefreshOutputA();
+    ExchangeResult RefreshOutputB();
     void SelectToA();
     void SelectToB();
     void Unselect();
@@ -91,7 +98,7 @@ public:
 
 private:
     Peer ModelPeer() const { return Peer { m_ip, m_port }; }
-    void RefreshOutput(QTreeWidget* tree);
+    ExchangeResult RefreshOutput(QTreeWidget* tree);
     void SelectTo(int output);
     void ShowGetFault() const;
     void ShowSetFault() const;
@@ -125,12 +132,30 @@ QTreeWidgetItem* ResetProgramTree(QTreeWidget* tree, const QString& rootText, in
 // output 1 or 2. Nothing for a node that is no channel node or of another tree.
 void FillProgramTreeChannel(const PrgTable& table, QTreeWidgetItem* channelNode, const QTreeWidget* inputTree,
                             const QTreeWidget* outATree, const QTreeWidget* outBTree);
-// An output tree read again: under its root the nodes of channels 1..channels, each handed
-// to `fill` (channel, node), which reads the channel's list and fills the node, false when
-// the list did not come. The channels that came are shown; one "Server Get Fault" (over
-// owner) says that some did not.
-void RefreshOutputTree(QTreeWidget* tree, int channels, QWidget* owner,
-                       const std::function<bool(int, QTreeWidgetItem*)>& fill);
+// An output tree read again, channel by channel: the node of each channel 1..channels under
+// the root (made when missing) is handed to `read` (channel, node), which reads the
+// channel's list and, when it came, fills the node. A list that came wrong leaves its node
+// empty; the first list that gets no answer at all ends the refresh, and the channels not
+// asked keep what they showed. The first failure comes back (Sent when every list came);
+// the caller says it, or not.
+ExchangeResult RefreshOutputTree(QTreeWidget* tree, int channels,
+                                 const std::function<ExchangeResult(int, QTreeWidgetItem*)>& read);
+// The outcome of one operator action made of several reads: it stops at the first read
+// that got no answer at all and remembers whether any failed, so the action says so once.
+struct TReadRun {
+    bool Failed = false;
+    bool Stopped = false;
+    // False once the run has stopped (the device is silent): ask nothing more.
+    bool Take(const ExchangeResult& r)
+    {
+        if (!r) {
+            Failed = true;
+            Stopped = Stopped || r.status == ExchangeStatus::NoReply;
+        }
+        return !Stopped;
+    }
+    bool Going() const { return !Stopped; }
+};
 // An input program's node text: "Program <index + 1> <trimmed name>" followed by -->A or
 // -->B for output 1 or 2.
 QString InputProgramText(const PrgInfo& record, int index, int output);

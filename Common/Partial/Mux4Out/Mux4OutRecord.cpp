@@ -524,11 +524,11 @@ std::vector<uint8_t> EncodePidPassWrite(uint8_t type, int channel, const PidPass
     return out;
 }
 
-ExchangeResult ReadPidPassChannel(const Peer& peer, uint8_t type, int channel, PidPassTable* table)
+ExchangeResult ReadPidPassChannel(const Peer& peer, uint8_t type, int channel, PidPassTable* table, int timeoutMs)
 {
     const uint8_t request[] = { kLead, type, kPidPassCmdRead, uint8_t(channel) };
     std::vector<uint8_t> reply(kReplyRoom);
-    const ExchangeResult r = UdpTransact(peer, request, reply, kPidPassTimeoutMs);
+    const ExchangeResult r = UdpTransact(peer, request, reply, timeoutMs);
     if (!r)
         return r;
     const std::span<const uint8_t> got(reply.data(), std::size_t(r.length));
@@ -629,11 +629,11 @@ bool DecodeRealtimeStatus(std::span<const uint8_t> reply, RealtimeStatus* status
     return true;
 }
 
-ExchangeResult ReadRealtimeRates(const SelectedPeer& peer, RealtimeStatus* status, int divisor)
+ExchangeResult ReadRealtimeRates(const SelectedPeer& peer, RealtimeStatus* status, int divisor, int timeoutMs)
 {
     const uint8_t request[] = { kLead, kCmdRealtime, 0x00, 0x00 };
     std::vector<uint8_t> reply(1024);
-    const ExchangeResult r = UdpTransact(peer, request, reply, kRealtimeStatusTimeoutMs);
+    const ExchangeResult r = UdpTransact(peer, request, reply, timeoutMs);
     if (!r)
         return r;
     if (!DecodeRealtimeStatus(std::span<const uint8_t>(reply).first(std::size_t(r.length)), status, divisor))

@@ -162,7 +162,8 @@ using Mux47PidPassTables = std::array<PidPassTable, kMux47Channels + 1>;
 bool DecodePidPassReply(std::span<const uint8_t> reply, uint8_t type, int channel, PidPassTable* table);
 // 47 type 12 ch n and the n entries (n x 7 + 5 bytes); empty for a count outside 0..64.
 std::vector<uint8_t> EncodePidPassWrite(uint8_t type, int channel, const PidPassTable& table);
-ExchangeResult ReadPidPassChannel(const Peer& peer, uint8_t type, int channel, PidPassTable* table);
+ExchangeResult ReadPidPassChannel(const Peer& peer, uint8_t type, int channel, PidPassTable* table,
+                                  int timeoutMs = kPidPassTimeoutMs);
 // The reply must repeat 47 type 12 ch.
 ExchangeResult WritePidPassChannel(const Peer& peer, uint8_t type, int channel, const PidPassTable& table);
 // Channels 1..8 in turn; the first failure ends it. *tables changes only when all came.
@@ -202,7 +203,7 @@ bool DecodeRealtimeStatus(std::span<const uint8_t> reply, RealtimeStatus* status
                           int divisor = kRealtimeRateDivisor);
 // 47 10 00 00 (no type byte).
 ExchangeResult ReadRealtimeRates(const SelectedPeer& peer, RealtimeStatus* status,
-                                 int divisor = kRealtimeRateDivisor);
+                                 int divisor = kRealtimeRateDivisor, int timeoutMs = kRealtimeStatusTimeoutMs);
 
 // --- the configuration file ------------------------------------------------------------------
 

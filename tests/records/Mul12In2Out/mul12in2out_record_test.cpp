@@ -1,10 +1,14 @@
 #include "Partial/Mul12In2Out/Mul12In2OutRecord.h"
 
+#include "common/Partial/Mux4Out/PageWaits.h"
 #include "devsim/FakeDevice.h"
 #include "z/devnode.h"
 #include "z/psi.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -202,7 +206,12 @@ TEST(Mul12Exchange, IpOutputReadNeedsAllThree)
     devsim::FakeDevice dev;
     Selected selected(dev);
     const auto text = Mul12IpText(0xC0A8010A);
-    dev.OnPrefix(Hex("47 60 01 10 00"), Hex("47 60 01 10 00 01 00 01 00 01"));
+    // Output B's flag is asked twice and the second answer stands.
+    auto flagAnswers = std::make_shared<std::atomic<int>>(0);
+    dev.OnPrefix(Hex("47 60 01 10 00"), [flagAnswers](const devsim::Datagram&) {
+        const uint8_t on = (*flagAnswers)++ == 0 ? 0 : 1;
+        return std::vector<devsim::Reply> { Concat({ Hex("47 60 01 10 00 01 00 01 00"), Bytes { on } }) };
+    });
     dev.OnPrefix(Hex("47 60 01 11 00"), Concat({ Hex("47 60 01 11 00 01 00 10 00"), Bytes(text.begin(), text.end()) }));
     dev.OnPrefix(Hex("47 60 01 12 00"), Hex("47 60 01 12 00 01 00 04 00 D2 04 00 00"));
     Mul12IpOut out;
@@ -210,6 +219,11 @@ TEST(Mul12Exchange, IpOutputReadNeedsAllThree)
     EXPECT_TRUE(out.Enabled);
     EXPECT_EQ(out.Address, 0xC0A8010Au);
     EXPECT_EQ(out.Port, 1234u);
+    std::vector<Bytes> asked;
+    for (const auto& d : dev.Received())
+        asked.push_back(d.bytes);
+    EXPECT_EQ(asked, (std::vector<Bytes> { Hex("47 60 01 10 00"), Hex("47 60 01 10 00"), Hex("47 60 01 11 00"),
+                                           Hex("47 60 01 12 00") }));
 
     dev.ClearRules();
     dev.OnPrefix(Hex("47 60 01 0D 00"), Hex("47 60 01 0D 00 01 00 01 00 02"));  // 2 is not "on"
@@ -249,6 +263,16 @@ TEST(Mul12Exchange, PidPassTablesOfTwelveChannels)
     const auto got = dev.Received();
     EXPECT_EQ(got[6].bytes, Hex("47 60 12 07 00"));
     EXPECT_EQ(got[11].bytes, Hex("47 60 12 0C 01 03 00 00 01 00 02 00"));
+
+    // A table that comes a second late is no answer.
+    dev.ClearReceived();
+    dev.SetFallback([](const devsim::Datagram& d) {
+        return std::vector<devsim::Reply> { devsim::Reply(Concat({ d.bytes, Hex("00") }), {}, false, 1000) };
+    });
+    Mul12PidPassTables late = tables;
+    EXPECT_EQ(ReadMul12PidPassTables(SelectedPeer(dev.Ip()), 0x60, &late).status, ExchangeStatus::NoReply);
+    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    EXPECT_EQ(int(late[12].Count), 1);
 
     Mul12PidPassTables back {};
     EXPECT_FALSE(PidPassTablesOfItems({ { 13, 1, 1, 1 } }, std::span<PidPassTable>(back)));
@@ -325,8 +349,7 @@ TEST(Mul12Route, ShortOrFailedReadSendsNothing)
     dev.ClearRules();
     dev.OnPrefix(Hex("47 60 04"), Hex("47 60 04 06 00 00 64 01 02 00"));  // one datagram only
     EXPECT_EQ(RouteMul12Program(SelectedPeer(dev.Ip()), kMul12Kind60, 3, 0, 2, 100).status, ExchangeStatus::NoReply);
-    EXPECT_FALSE(dev.WaitForCount(3, 100));
-    EXPECT_EQ(dev.ReceivedCount(), 2u);  // the two reads, no write
+    EXPECT_EQ(ArrivedSoFar(dev).size(), 2u);  // the two reads, no write
 }
 
 } // namespace

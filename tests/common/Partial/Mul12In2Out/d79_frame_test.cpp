@@ -6,7 +6,9 @@
 #include "Partial/Mul12In2Out/D79Frame.h"
 #include "Partial/Mul12In2Out/UndoRedo.h"
 
+#include "common/Partial/Mux4Out/PageWaits.h"
 #include "devsim/FakeDevice.h"
+#include "platform/gui/DevicePoll.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "z/devnode.h"
@@ -59,6 +61,12 @@ public:
         std::lock_guard lock(m_mutex);
         m_config = std::move(b);
     }
+    // The configuration transfer still answers; the page's own requests do not.
+    void SilenceAllButTheSnapshot()
+    {
+        std::lock_guard lock(m_mutex);
+        m_pageSilent = true;
+    }
     FakeDevice dev;
 
 private:
@@ -66,6 +74,8 @@ private:
     {
         std::lock_guard lock(m_mutex);
         const Bytes token = Hex("00 00 00 2A");
+        if (m_pageSilent && b.size() > 1 && b[0] == 0x47 && b[1] == 0x79)
+            return {};
         if (b.size() >= 5 && b[0] == 0x47 && b[1] == 0x79 && b[2] == 0x01) {
             Bytes value(16, 0);
             if (b[3] == 14 || b[3] == 17) {
@@ -98,6 +108,7 @@ private:
     }
     mutable std::mutex m_mutex;
     Bytes m_config = Hex("AA AA");
+    bool m_pageSilent = false;
 };
 
 class D79Page : public ::testing::Test {
@@ -182,6 +193,7 @@ TEST_F(D79Page, RefreshInputIsLoggedAndRawRateIsUnitsOf188)
     device.dev.OnPrefix(Hex("47 10 00 00"), Hex("47 10 01 02 03 E8 00 00"));
     page->PageControl1->setCurrentWidget(page->tbsRealTimeData);
     page->MonitorTick();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(page.get()); }));
     EXPECT_TRUE(page->edtCurStream1->text().contains("188.000")) << page->edtCurStream1->text().toStdString();
 }
 
@@ -221,7 +233,7 @@ TEST_F(D79Page, UndoPutsTheEarlierSnapshotBackIntoTheSameDevice)
     page->SetAddress(other.Ip().c_str(), other.Port());
     GetDevMange().Add(other.Ip().c_str(), 0x79);
     page->Undo();
-    EXPECT_FALSE(other.WaitForCount(1, 100));
+    EXPECT_TRUE(ArrivedSoFar(other).empty());
     GetDevMange().Remove(other.Ip().c_str(), 0x79);
 }
 
@@ -256,7 +268,7 @@ TEST_F(D79Page, ParameterSheetReadsItsValuesInOrderOnlyWhenTheDeviceIsOnline)
 {
     page->SetActive(true);   // not listed online: no snapshot, no reads
     page->PageControl1->setCurrentWidget(page->tbsRemoteParameters);
-    EXPECT_FALSE(device.dev.WaitForCount(1, 100));
+    EXPECT_TRUE(ArrivedSoFar(device.dev).empty());
 
     GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
     page->PageControl1->setCurrentWidget(page->tbsChunnelData);
@@ -277,7 +289,8 @@ TEST_F(D79Page, ActivationOnlineTakesASnapshotThenRefreshesAllInOrder)
     for (int pass = 0; pass < 2; ++pass)       // Refresh A, then Refresh B
         for (int ch = 1; ch <= 12; ++ch)
             expected.push_back("list" + std::to_string(ch) + "/0");
-    for (const auto& g : Gets({ 13, 14, 15, 16, 17, 18, 1, 3, 11, 9, 2, 4, 12, 22, 21 }))
+    // Output B's IP-output flag is asked twice.
+    for (const auto& g : Gets({ 13, 14, 15, 16, 16, 17, 18, 1, 3, 11, 9, 2, 4, 12, 22, 21 }))
         expected.push_back(g);
     for (int ch = 1; ch <= 12; ++ch)
         expected.push_back("pass" + std::to_string(ch));
@@ -288,6 +301,23 @@ TEST_F(D79Page, ActivationOnlineTakesASnapshotThenRefreshesAllInOrder)
     // The IP outputs read back: the address and port controls follow the check boxes.
     EXPECT_FALSE(page->chbEnableAIpOut->isChecked());
     EXPECT_FALSE(page->edtAPort->isEnabled());
+    page->SetActive(false);
+}
+
+// A device that gives its snapshot but answers nothing else: activation asks for output A's
+// first list, then nothing more, and says nothing.
+TEST_F(D79Page, ActivationStopsAtTheFirstListThatGetsNoAnswer)
+{
+    device.SilenceAllButTheSnapshot();
+    GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
+    page->SetActive(true);
+    const auto seen = ArrivedSoFar(device.dev);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), Hex("47 B0 00 00"));
+    EXPECT_EQ(PageRequests(device.dev), std::vector<std::string> { "list1/0" });
+    EXPECT_EQ(seen.back(), Hex("47 79 08 01 00"));
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(UndoList().Entries().back().Ip, device.dev.Ip());
     page->SetActive(false);
 }
 

@@ -5,11 +5,14 @@
 #include "Partial/Mul12In2Out/D79Frame.h"
 #include "Partial/Mul12In2Out/Mul12In2OutFrame.h"
 
+#include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "NITFrame/NITFrame.h"
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
+#include "common/Partial/Mux4Out/PageWaits.h"
 #include "devsim/FakeDevice.h"
+#include "platform/gui/DevicePoll.h"
 #include "support/DialogSeams.h"
 #include "support/PostInput.h"
 #include "z/ctrls/ProgramTree.h"
@@ -27,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -99,6 +103,12 @@ public:
         std::lock_guard lock(m_mutex);
         m_silentList = ch;
     }
+    // The output list of one channel comes as another channel's.
+    void SetWrongList(int ch)
+    {
+        std::lock_guard lock(m_mutex);
+        m_wrongList = ch;
+    }
     // The requests of one command (byte 2), in order.
     std::vector<Bytes> Sent(uint8_t command) const
     {
@@ -127,6 +137,8 @@ private:
         case 0x08:
             if (ch < 1 || ch > kMul12Channels || ch == m_silentList)
                 return {};
+            if (ch == m_wrongList)
+                return { ProgramList(m_type, 0x08, uint8_t(ch + 1), m_names[ch], nullptr) };
             return { ProgramList(m_type, 0x08, ch, m_names[ch], &m_table[std::size_t((ch - 1) * kMul12RowLength)]) };
         case 0x04: {
             const Bytes head = { 0x47, m_type, 0x04, 0x06, 0x00, 0x00, 0x64, 0x01, 0x02 };
@@ -161,6 +173,7 @@ private:
     uint8_t m_remap = 0;
     bool m_silent = false;
     int m_silentList = 0;
+    int m_wrongList = 0;
 };
 
 struct PageKind {
@@ -230,7 +243,7 @@ TEST_P(Mul12Handlers, ModifyProgramSendsTheEditedRecordThenRereadsItsChannel)
     // Nothing chosen in an output tree: the operator is asked for a program, nothing goes out.
     page->btnModifPrg->click();
     EXPECT_EQ(seams.messages, QStringList { "Please Select Program Number" });
-    EXPECT_FALSE(device.dev.WaitForCount(1, 100));
+    EXPECT_TRUE(ArrivedSoFar(device.dev).empty());
 
     device.SetPrograms(3, { "p0", "p1" });
     device.Route(3, 0, 1);
@@ -244,7 +257,7 @@ TEST_P(Mul12Handlers, ModifyProgramSendsTheEditedRecordThenRereadsItsChannel)
     device.dev.ClearReceived();
     page->btnModifPrg->click();
     EXPECT_EQ(seams.modalCount, 1);
-    EXPECT_FALSE(device.dev.WaitForCount(1, 100));
+    EXPECT_TRUE(ArrivedSoFar(device.dev).empty());
 
     seams.messages.clear();
     seams.modal = [](QDialog* d) {
@@ -268,19 +281,124 @@ TEST_P(Mul12Handlers, ModifyProgramSendsTheEditedRecordThenRereadsItsChannel)
     EXPECT_EQ(FindChNode(page->tvOut1Program, 3)->childCount(), 2);
 }
 
-TEST_P(Mul12Handlers, RefreshShowsEveryChannelThatAnsweredAndSaysOnceThatOneDidNot)
+// A list that comes wrong leaves its channel empty and the refresh goes on; the first list
+// that does not come at all ends it, and the channels not asked keep what they showed.
+// Either is said once.
+TEST_P(Mul12Handlers, RefreshStopsAtTheFirstSilentChannelAndSaysItOnce)
 {
     for (int ch = 1; ch <= kMul12Channels; ++ch) {
         device.SetPrograms(ch, { "p" });
         device.Route(ch, 0, 2);
     }
+    page->btnRefreshChb->click();
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    device.SetWrongList(2);
     device.SetSilentList(4);
+    device.dev.ClearReceived();
     page->btnRefreshChb->click();
     EXPECT_EQ(seams.messages, QStringList { "Server Get Fault" });
+    std::vector<Bytes> asked;
+    for (uint8_t ch = 1; ch <= 4; ++ch)
+        asked.push_back(Bytes { 0x47, kind.type, 0x08, ch, 0x00 });
+    EXPECT_EQ(ArrivedSoFar(device.dev), asked);
     QTreeWidgetItem* root = page->tvOut2Program->topLevelItem(0);
     ASSERT_EQ(root->childCount(), 12);
     for (int ch = 1; ch <= kMul12Channels; ++ch)
-        EXPECT_EQ(root->child(ch - 1)->childCount(), ch == 4 ? 0 : 1) << ch;
+        EXPECT_EQ(root->child(ch - 1)->childCount(), ch == 2 ? 0 : 1) << ch;
+}
+
+// Against a device that answers nothing, Refresh A asks for channel 1's list only and says
+// so once; given up with Escape it says nothing. The 0x60 page's activation reads end with
+// that one request, without a word.
+TEST_P(Mul12Handlers, ASilentDeviceIsAskedOnceAndTheFailureSaidAtMostOnce)
+{
+    const InWindow shown(*page);
+    device.SetSilent(true);
+    const struct {
+        const char* what;
+        int timeoutMs;
+        bool escape;
+        bool activation;
+        int boxes;
+    } cases[] = {
+        { "Refresh A", 300, false, false, 1 },
+        { "Refresh A given up", 60000, true, false, 0 },
+        { "activation", 300, false, true, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.activation && kind.type != 0x60)
+            continue;   // the 0x79 page first takes a snapshot: D79Page tests it
+        SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, c.timeoutMs);
+        device.dev.ClearReceived();
+        seams.messages.clear();
+        if (c.activation) {
+            page->SetActive(false);
+            GetDevMange().Add(device.dev.Ip().c_str(), kind.type);
+            page->SetActive(true);
+            GetDevMange().Remove(device.dev.Ip().c_str(), kind.type);
+        } else {
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (device.dev.ReceivedCount() == 1 && DeviceCallInFlight(page.get())) {
+                    PostKey(page->btnRefreshCha, Qt::Key_Escape);
+                    watch.stop();
+                }
+            });
+            if (c.escape)
+                watch.start(2);
+            PostClick(page->btnRefreshCha);
+            ASSERT_TRUE(RunUntil([&] {
+                return device.dev.ReceivedCount() == 1 && !DeviceCallInFlight(page.get()) && !DeviceCallsCancelled()
+                    && seams.messages.size() == c.boxes;
+            }));
+        }
+        const std::vector<Bytes> first { Bytes { 0x47, kind.type, 0x08, 0x01, 0x00 } };
+        EXPECT_EQ(ArrivedSoFar(device.dev), first);
+        EXPECT_EQ(seams.messages.size(), c.boxes);
+    }
+}
+
+// The monitor polls a device that does not answer it: every click on Refresh A meanwhile is
+// taken and read, and the poll never makes the page busy.
+TEST_P(Mul12Handlers, ASilentMonitorTakesNoInput)
+{
+    const InWindow shown(*page);
+    GetDevMange().Add(device.dev.Ip().c_str(), kind.type);
+    page->PollTimeoutMs = 60000;
+    page->Timer1->setInterval(10);
+    const Bytes lastList { 0x47, kind.type, 0x08, 0x0C, 0x00 };
+    for (int click = 1; click <= 20; ++click) {
+        // An operator call calls off the poll that is out; the next tick starts another.
+        ASSERT_TRUE(RunUntil([this] { return DevicePollInFlight(page.get()); })) << click;
+        ASSERT_TRUE(page->isEnabled()) << click;
+        PostClick(page->btnRefreshCha);
+        ASSERT_TRUE(RunUntil([&] {
+            return int(devsim::Sent(device.dev, lastList).size()) == click && !DeviceCallInFlight(page.get());
+        })) << click;
+    }
+    const auto seen = ArrivedSoFar(device.dev);
+    EXPECT_GE(std::count_if(seen.begin(), seen.end(), [](const Bytes& b) { return b[0] == 0x47 && b[1] == 0x10; }), 20);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    page->SetActive(false);
+    GetDevMange().Remove(device.dev.Ip().c_str(), kind.type);
+    JoinDevicePolls();
+}
+
+// A tick's status that comes for the device shown before is not shown for the next one.
+TEST_P(Mul12Handlers, AStatusOfTheDeviceShownBeforeIsDropped)
+{
+    device.dev.OnPrefix(Hex("47 10 00 00"), Hex("47 10 05 02 00 10 00 01"));
+    FakeDevice next;
+    next.OnPrefix(Hex("47 10 00 00"), Hex("47 10 01 00 00 00 00 00"));
+    page->MonitorTick();
+    ASSERT_TRUE(device.dev.WaitForCount(1));
+    sel.Select(kind.type, next.Ip(), next.Port());
+    page->SetAddress(next.Ip().c_str(), next.Port());
+    page->MonitorTick();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(page.get()); }));
+    EXPECT_EQ(page->edtCurPrgCount1->text(), "A Current Program Count: 1");
+    JoinDevicePolls();
 }
 
 struct CancelCase {

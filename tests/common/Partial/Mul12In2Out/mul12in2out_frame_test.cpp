@@ -2,7 +2,9 @@
 // the selection table, the output parameters and IP outputs it sends, and the monitor.
 #include "Partial/Mul12In2Out/Mul12In2OutFrame.h"
 
+#include "common/Partial/Mux4Out/PageWaits.h"
 #include "devsim/FakeDevice.h"
+#include "platform/gui/DevicePoll.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "z/ctrls/IPEdit.h"
@@ -155,7 +157,7 @@ TEST_F(Mul12Page, ParameterSetsSendTheTypedValues)
     dev.ClearReceived();
     page->edtbOutput_stream_A->setText("3x");
     page->btnSet_Output_stream_A->click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(ArrivedSoFar(dev).empty());
 }
 
 TEST_F(Mul12Page, IpOutputsSetSendsSixConfirmedValuesInOrder)
@@ -191,6 +193,7 @@ TEST_F(Mul12Page, MonitorShowsRatesOfRaw1000And2000)
     dev.OnPrefix(Hex("47 10 00 00"), Hex("47 10 03 04 03 E8 07 D0"));
     page->PageControl1->setCurrentWidget(page->tbsRealTimeData);
     page->MonitorTick();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(page.get()); }));
     EXPECT_TRUE(page->edtCurStream1->text().contains("11.744")) << page->edtCurStream1->text().toStdString();
     EXPECT_TRUE(page->edtCurStream2->text().contains("23.496")) << page->edtCurStream2->text().toStdString();
     EXPECT_TRUE(page->edtCurPrgCount1->text().contains("3"));
@@ -200,7 +203,7 @@ TEST_F(Mul12Page, MonitorShowsRatesOfRaw1000And2000)
     dev.ClearReceived();
     page->PageControl1->setCurrentWidget(page->tbsPidTransparentTransport);
     page->MonitorTick();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(ArrivedSoFar(dev).empty());
 }
 
 TEST_F(Mul12Page, PidPassListOfChannelTwelveGoesBackAsTwelveTables)

@@ -6,6 +6,8 @@
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
+#include "common/Partial/Mux4Out/PageWaits.h"
+#include "platform/gui/DevicePoll.h"
 #include "z/bytes.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/devnode.h"
@@ -89,8 +91,9 @@ protected:
     std::vector<Reply> Answer(const Bytes& b)
     {
         std::lock_guard lock(m_mutex);
+        // No status set: the monitor's request goes unanswered.
         if (b.size() >= 2 && b[0] == 0x47 && b[1] == 0x10)
-            return { Reply(status) };
+            return status.empty() ? std::vector<Reply> {} : std::vector<Reply> { Reply(status) };
         if (b.size() < 3 || b[0] != 0x47 || b[1] != 0x47)
             return {};
         const Bytes head4(b.begin(), b.begin() + std::min<size_t>(4, b.size()));
@@ -124,16 +127,9 @@ protected:
         return {};
     }
 
-    // The datagrams the device saw, once `count` came.
-    std::vector<Bytes> Seen(size_t count)
-    {
-        m_dev.WaitForCount(count, 2000);
-        std::vector<Bytes> seen;
-        for (const auto& d : m_dev.Received())
-            seen.push_back(d.bytes);
-        return seen;
-    }
-    bool Silent() { return !m_dev.WaitForCount(1, 100); }
+    // The datagrams the device saw: the handlers have sent them all by the time they return.
+    std::vector<Bytes> Seen() { return ArrivedSoFar(m_dev); }
+    bool Silent() { return ArrivedSoFar(m_dev).empty(); }
 
     // Six programs under channel 3 of the input tree, as a refresh leaves them.
     QTreeWidgetItem* InputProgram(int channel, int index)
@@ -193,7 +189,7 @@ TEST_F(Mux4OutPage, InputListInSeveralDatagramsIsJoinedAndShown)
     m_page.tvInputProgram->setCurrentItem(ch1);
     m_page.btnRefreshInputClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    EXPECT_EQ(Seen(1).front(), Hex("47 47 03 01"));
+    EXPECT_EQ(Seen().front(), Hex("47 47 03 01"));
     ASSERT_EQ(ch1->childCount(), 2);
     EXPECT_EQ(ch1->text(0), "CH1 Program Count2");
     EXPECT_EQ(ch1->child(0)->text(0), "Program 1 One");
@@ -218,7 +214,7 @@ TEST_F(Mux4OutPage, RoutingRewritesOneTableByteAndRereadsTheOutputs)
     m_page.tvInputProgram->setCurrentItem(node);
     m_page.btnSelectChbPrgClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const std::vector<Bytes> seen = Seen(3);
+    const std::vector<Bytes> seen = Seen();
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen[0], Hex("47 47 01 06 00"));
     ASSERT_EQ(seen[1].size(), 521u);
@@ -241,8 +237,8 @@ TEST_F(Mux4OutPage, FailedTableReadOrAProgramBeyondTheRowWritesNothing)
     const QString before = node->text(0);
     m_page.Model()->SetProgramRoute(node, 2);
     EXPECT_EQ(m_seams.messages, QStringList { "Server Get Fault" });
-    EXPECT_EQ(Seen(1).size(), 1u);
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_EQ(Seen().size(), 1u);
+    EXPECT_EQ(ArrivedSoFar(m_dev).size(), 1u);
     EXPECT_EQ(node->text(0), before);
 
     Change([this] {
@@ -254,8 +250,8 @@ TEST_F(Mux4OutPage, FailedTableReadOrAProgramBeyondTheRowWritesNothing)
     m_seams.messages.clear();
     m_page.Model()->SetProgramRoute(InputProgram(3, 40), 1);
     EXPECT_EQ(m_seams.messages, QStringList { "Server Set Fault" });
-    EXPECT_EQ(Seen(1).size(), 1u);
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_EQ(Seen().size(), 1u);
+    EXPECT_EQ(ArrivedSoFar(m_dev).size(), 1u);
 }
 
 TEST_F(Mux4OutPage, PidPassRowsAreSentPerChannel)
@@ -282,7 +278,7 @@ TEST_F(Mux4OutPage, PidPassRowsAreSentPerChannel)
 
     m_page.btnSetTransparentTransmitTableClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const std::vector<Bytes> seen = Seen(8);
+    const std::vector<Bytes> seen = Seen();
     ASSERT_EQ(seen.size(), 8u);
     EXPECT_EQ(seen[0], Hex("47 47 12 01 00"));
     EXPECT_EQ(seen[1], Hex("47 47 12 02 03  01 00 00 01 00 02 00  03 00 00 1F FF 00 11  02 00 00 00 20 00 21"));
@@ -326,7 +322,7 @@ TEST_F(Mux4OutPage, SavedFileHoldsWhatTheDeviceGaveAndLoadReplaysIt)
     m_dev.ClearReceived();
     m_page.LoadConfigFile(path);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const std::vector<Bytes> seen = Seen(21);
+    const std::vector<Bytes> seen = Seen();
     ASSERT_GE(seen.size(), 21u);
     std::vector<std::string> heads;
     for (size_t i = 0; i < 21; ++i)
@@ -380,6 +376,7 @@ TEST_F(Mux4OutPage, MonitorTickShowsRatesRaisesTheMaximaAndRollsTheChart)
     TfmMux_4Out::MaxRateA = TfmMux_4Out::MaxRateB = 0;
     Change([this] { status = Hex("47 10 05 02 10 00 00 01"); });   // A: 5 programs, 6016 kbit/s; B: 2, 1 kbit/s
     m_page.Timer1Timer();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.edtCurPrgCount1->text(), "A Current Program Count: 5");
     EXPECT_EQ(m_page.edtCurStream1->text(), "A Current Bitrate: 6.016Mbps");
     EXPECT_EQ(m_page.edtMaxStream1->text(), "A Max Bitrate: 6.016Mbps");
@@ -391,6 +388,7 @@ TEST_F(Mux4OutPage, MonitorTickShowsRatesRaisesTheMaximaAndRollsTheChart)
 
     Change([this] { status = Hex("47 10 00 00 00 00 00 00"); });
     m_page.Timer1Timer();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.edtCurStream1->text(), "A Current Bitrate: 0Mbps");
     EXPECT_EQ(m_page.edtMaxStream1->text(), "A Max Bitrate: 6.016Mbps");
     EXPECT_EQ(m_page.Series1->count(), 25);
@@ -408,7 +406,7 @@ TEST_F(Mux4OutPage, ParameterSheetReadsEverythingOnlyForAnOnlineDevice)
     m_page.PageControl1->setCurrentWidget(m_page.tbsChunnelData);
     m_page.Online = true;
     m_page.PageControl1->setCurrentWidget(m_page.tbsRemoteParameters);
-    std::vector<Bytes> seen = Seen(8);
+    std::vector<Bytes> seen = Seen();
     ASSERT_EQ(seen.size(), 8u);
     const char* order[] = { "47 47 01 01 00", "47 47 01 03 00", "47 47 01 0B 00", "47 47 01 09 00",
                             "47 47 01 02 00", "47 47 01 04 00", "47 47 01 0C 00", "47 47 01 0A 00" };
@@ -437,7 +435,7 @@ TEST_F(Mux4OutPage, SettingARateSendsWholeKilobitsAndATypoSendsNothing)
         m_page.edtbOutput_stream_A->setText(c.text);
         m_page.btnSet_Output_streamClick(1);
         if (*c.sent) {
-            EXPECT_EQ(Seen(1).front(), Hex(c.sent)) << c.text;
+            EXPECT_EQ(Seen().front(), Hex(c.sent)) << c.text;
             EXPECT_TRUE(m_seams.messages.isEmpty()) << c.text;
         } else {
             EXPECT_TRUE(Silent()) << c.text;
@@ -463,7 +461,7 @@ TEST_F(Mux4OutPage, CancellingTheLastProgramOfAnOutputSelectsThePreviousOne)
     m_dev.ClearReceived();
     m_page.btnUnSelectClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const std::vector<Bytes> seen = Seen(3);
+    const std::vector<Bytes> seen = Seen();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[1][9 + 64 + 1], 0);
     EXPECT_EQ(seen[2], Hex("47 47 08 02 01"));
@@ -492,7 +490,7 @@ TEST_F(Mux4OutPage, ASlowDeviceKeepsTheWindowRunningAndRefusesInput)
     EXPECT_GE(ticker.TicksWhileWaiting(), 1);
     EXPECT_EQ(ch2->childCount(), 1);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100)) << "the click during the wait was carried out";
+    EXPECT_EQ(ArrivedSoFar(m_dev).size(), 1u) << "the click during the wait was carried out";
     m_page.setParent(nullptr);
 }
 
@@ -513,7 +511,7 @@ TEST_F(Mux4OutPage, ModifyProgramSendsTheEditedOutputProgramOrAsksForOne)
     m_seams.modal = [](QDialog*) { return int(QDialog::Accepted); };
     m_page.btnModifPrgClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const std::vector<Bytes> seen = Seen(2);
+    const std::vector<Bytes> seen = Seen();
     ASSERT_EQ(seen.size(), 2u);
     const Bytes expected = EncodeMux47ModifiedProgram(m_page.Model()->OutTable(4).Items[1], 0);
     EXPECT_EQ(seen[0], expected);
@@ -530,7 +528,103 @@ TEST_F(Mux4OutPage, ModifyProgramSendsTheEditedOutputProgramOrAsksForOne)
     m_page.tvOut1Program->setCurrentItem(ch4->child(0));
     m_page.btnModifPrgClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Server Set Fault" });
-    EXPECT_EQ(Seen(1).size(), 1u);
+    EXPECT_EQ(Seen().size(), 1u);
+}
+
+// The monitor polls a device that does not answer it: every click on Refresh A meanwhile is
+// taken and read, and the poll never makes the page busy.
+TEST_F(Mux4OutPage, ASilentMonitorTakesNoInput)
+{
+    const InWindow shown(m_page);
+    Change([this] { outputs[8] = { "last" }; });
+    m_page.PollTimeoutMs = 60000;
+    m_page.Timer1->setInterval(10);
+    m_page.Timer1->start();
+    ASSERT_TRUE(RunUntil([this] { return m_dev.ReceivedCount() >= 1; }));
+    const auto listsOfChannel8 = [this] {
+        return int(devsim::Sent(m_dev, Hex("47 47 08 08 00")).size());
+    };
+    for (int click = 1; click <= 20; ++click) {
+        // An operator call calls off the poll that is out; the next tick starts another.
+        ASSERT_TRUE(RunUntil([this] { return DevicePollInFlight(&m_page); })) << click;
+        ASSERT_TRUE(m_page.isEnabled()) << click;
+        PostClick(m_page.btnRefreshCha);
+        ASSERT_TRUE(RunUntil([&] { return listsOfChannel8() == click && !DeviceCallInFlight(&m_page); })) << click;
+    }
+    const auto seen = ArrivedSoFar(m_dev);
+    EXPECT_GE(std::count_if(seen.begin(), seen.end(), [](const Bytes& b) { return b[0] == 0x47 && b[1] == 0x10; }), 20);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    m_page.StopTimer();
+    JoinDevicePolls();
+}
+
+// A tick's status that comes for the device shown before is not shown for the next one.
+TEST_F(Mux4OutPage, AStatusOfTheDeviceShownBeforeIsDropped)
+{
+    TfmMux_4Out::MaxRateA = 0;
+    Change([this] { status = Hex("47 10 05 02 10 00 00 01"); });
+    FakeDevice next;
+    next.OnPrefix(Hex("47 10"), Hex("47 10 01 00 00 00 00 00"));
+    m_page.Timer1Timer();
+    ASSERT_TRUE(m_dev.WaitForCount(1));
+    m_selected.Select(11, "127.0.0.1", next.Port());
+    m_page.SetAddress("127.0.0.1");
+    m_page.Timer1Timer();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
+    EXPECT_EQ(m_page.edtCurPrgCount1->text(), "A Current Program Count: 1");
+    EXPECT_EQ(TfmMux_4Out::MaxRateA, 0);
+    JoinDevicePolls();
+}
+
+// Refresh A against a device that answers nothing asks for channel 1's list only and says
+// so once; given up with Escape it says nothing. Read at the selection of an online device,
+// both refreshes end with that one request, without a word.
+TEST_F(Mux4OutPage, ASilentDeviceIsAskedOnceAndTheFailureSaidAtMostOnce)
+{
+    const InWindow shown(m_page);
+    m_dev.SetFallback([](const Datagram&) { return std::vector<Reply> {}; });
+    const struct {
+        const char* what;
+        int timeoutMs;
+        bool escape;
+        bool selection;
+        int boxes;
+    } cases[] = {
+        { "Refresh A", 300, false, false, 1 },
+        { "Refresh A given up", 60000, true, false, 0 },
+        { "selection", 300, false, true, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, c.timeoutMs);
+        m_dev.ClearReceived();
+        m_seams.messages.clear();
+        QTreeWidgetItem* ch1 = FindChNode(m_page.tvOut1Program, 1);
+        const QString before = ch1->text(0);
+        if (c.selection) {
+            m_page.RefreshOutputTrees();
+        } else {
+            // The operator gives the wait up once the first request is out.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (m_dev.ReceivedCount() == 1 && DeviceCallInFlight(&m_page)) {
+                    PostKey(m_page.btnRefreshCha, Qt::Key_Escape);
+                    watch.stop();
+                }
+            });
+            if (c.escape)
+                watch.start(2);
+            PostClick(m_page.btnRefreshCha);
+            ASSERT_TRUE(RunUntil([&] {
+                return m_dev.ReceivedCount() == 1 && !DeviceCallInFlight(&m_page) && !DeviceCallsCancelled()
+                    && m_seams.messages.size() == c.boxes;
+            }));
+        }
+        EXPECT_EQ(ArrivedSoFar(m_dev), std::vector<Bytes> { Hex("47 47 08 01 00") });
+        EXPECT_EQ(m_seams.messages.size(), c.boxes);
+        EXPECT_EQ(FindChNode(m_page.tvOut1Program, 1), ch1);
+        EXPECT_EQ(ch1->text(0), before);
+    }
 }
 
 } // namespace
