@@ -19,10 +19,11 @@ class QWidget;
 class TForm1;
 struct Ds3Status;
 
-// The reply time-outs of the tab's exchanges (ms); tests shorten them.
+// The reply time-outs of the tab's exchanges and the poll's period (ms); tests change them.
 struct Ds3TabTimeouts {
     int Status = 300;
     int ModeSet = 500;
+    int PollPeriod = 2000;
 };
 
 class TDs3Tab : public QObject, public TBuiltInTab {
@@ -58,6 +59,7 @@ public:
 
 private:
     void StartPolling(const Peer& device);
+    void StopPoll();
     void ShowStatus(const Ds3Status& status);
     void ClearLocks();
 

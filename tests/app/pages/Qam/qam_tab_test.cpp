@@ -5,6 +5,7 @@
 #include "NitTreeFrame/NitTreeFrame.h"
 #include "ProgramOrderFrame/program_order_frame.h"
 #include "app/pages/ModulatorTabChecks.h"
+#include "app/pages/Qam/PollChecks.h"
 #include "support/dvbpsi_nit.h"
 #include "z/bytes.h"
 
@@ -261,19 +262,51 @@ TEST_F(QamTab, StatusShowsTheRateAndKeepsTheMaximum)
         std::lock_guard lock(statusMutex);
         return std::vector<devsim::Reply> { status };
     });
-    page->Timer1Timer();
+    const auto tick = [this] { polltest::PollOnce(page, [this] { page->Timer1Timer(); }); };
+    tick();
     EXPECT_EQ(page->Edit92->text(), "1.433");
     EXPECT_EQ(page->Edit93->text(), "1.433");
     setStatus(Hex("47 96 F4 01"));  // w = 500
-    page->Timer1Timer();
+    tick();
     EXPECT_EQ(page->Edit92->text(), "0.716");
     EXPECT_EQ(page->Edit93->text(), "1.433");
     for (const Bytes& ignored : { Hex("FF FF 00 10"), Hex("47 96 00"), Hex("47 44 00 10") }) {
         setStatus(ignored);
-        page->Timer1Timer();
+        tick();
         EXPECT_EQ(page->Edit92->text(), "0.716");
     }
     EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(QamTab, AStatusPollTheDeviceNeverAnswersHoldsUpNeitherRefreshNorThePage)
+{
+    FakeDevice dev;
+    Serve(dev);  // the status request 47 96 goes unanswered
+    page->Timeouts.Status = 600000;
+    page->Timer1->setInterval(1);
+    form->show();
+    Select(dev);
+    ASSERT_TRUE(page->Timer1->isActive());
+    polltest::ExpectReadsPassASilentPoll(page, page->BitBtn34, dev, ReadHead());
+    EXPECT_TRUE(seams.messages.isEmpty());
+    JoinDevicePolls();
+}
+
+TEST_F(QamTab, ARateOnItsWayWhenTheAddressChangesIsNotShown)
+{
+    FakeDevice dev;
+    Serve(dev);
+    dev.OnPrefix(Hex("47 96"), Hex("47 96 E8 03"));
+    Select(dev);
+    page->Timer1->stop();
+    page->Timer1Timer();
+    ASSERT_TRUE(DevicePollInFlight(page));
+    page->SetAddress(QString::fromStdString(NextAddress()));
+    polltest::WaitForPollEnd(page);
+    JoinDevicePolls();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->Edit92->text(), "");
+    EXPECT_EQ(page->Edit93->text(), "");
 }
 
 TEST_F(QamTab, PidListFilterAndSelection)
