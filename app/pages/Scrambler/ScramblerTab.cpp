@@ -384,17 +384,17 @@ void TScramblerTab::StartPoll()
     m_polled = Device();
     if (!m_pollTimer) {
         m_pollTimer = Named(new QTimer(this), "tmrScramblerStatus");
-        connect(m_pollTimer, &QTimer::timeout, this, [this] { PollTick(); });
+        connect(m_pollTimer, &QTimer::timeout, this, [this] { PollStatusOf(*m_polled); });
     }
     m_pollTimer->setInterval(Timeouts.PollPeriod);
     m_pollTimer->start();
-    PollTick();
+    PollStatusOf(*m_polled);
 }
 
-void TScramblerTab::PollTick()
+void TScramblerTab::PollStatusOf(const SelectedPeer& device)
 {
     StartDevicePoll(
-        tabStandAloneScramble, [device = *m_polled, ms = Timeouts.Status] { return StatusOf(device, ms); },
+        tabStandAloneScramble, [device, ms = Timeouts.Status] { return StatusOf(device, ms); },
         [this, generation = m_pollGeneration](const std::optional<D70Status>& status) {
             if (generation == m_pollGeneration)
                 ShowStatus(status);
@@ -887,8 +887,7 @@ void TScramblerTab::pmiScramblerPmtClick()
 
 void TScramblerTab::PollScramblerStatus()
 {
-    ShowStatus(DeviceCall(tabStandAloneScramble,
-                          [device = Device(), ms = Timeouts.Status] { return StatusOf(device, ms); }));
+    PollStatusOf(Device());
 }
 
 ScramblerLamps TScramblerTab::Lamps() const

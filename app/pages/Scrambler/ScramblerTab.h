@@ -82,6 +82,7 @@ public:
     bool ParseScramblerPrograms();
     void ReadScramblerCaData();
     void ReadScramblerProtocolVersions();
+    // One reading of the status of the device shown, in the background.
     void PollScramblerStatus();
     void BuildScrambleMasks();
     // The program check boxes and EditedScrambleMasks in line with the stream marks.
@@ -163,7 +164,9 @@ private:
     void BindEditRules();
     SelectedPeer Device() const;
     void StartPoll();
-    void PollTick();
+    // One reading of the device's status in the background, shown when it comes unless
+    // the poll was stopped meanwhile.
+    void PollStatusOf(const SelectedPeer& device);
     void ClearPrograms();
     void ShowProgramList(const D70PacketRead& read, bool parsed);
     void ShowChannels(const ScramblerChannelRead& read);

@@ -90,9 +90,10 @@ inline void WaitForPollEnd(const QObject* owner)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// One tick, and the reading it asked for applied.
+// One tick, from the event loop as a timer's comes, and the reading it asked for applied.
 inline void PollOnce(const QObject* owner, const std::function<void()>& tick)
 {
+    QCoreApplication::processEvents();
     tick();
     WaitForPollEnd(owner);
 }

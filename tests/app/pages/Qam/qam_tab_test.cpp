@@ -143,9 +143,26 @@ TEST_F(QamTab, LocalLoadSendsAWholeFileUnchangedAndNothingFromABadOne)
         dev.ClearReceived();
         seams.messages.clear();
         tab->LoadConfig(path);
-        EXPECT_FALSE(dev.WaitForCount(1, 100));
+        EXPECT_EQ(polltest::SentSoFar(dev), 0u);
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
     }
+}
+
+TEST_F(QamTab, ALocalLoadToADeviceThatFellSilentSendsTheFileOnlyAndSaysSoOnce)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev);
+    const Bytes command = Hex("47 44 04 11 22 33 44 55 66 77 08 01 00 01 0A 64 04 00 FE 00 01 00");
+    const QString file = dir.filePath("good.bin");
+    WriteFile(file, QByteArray(reinterpret_cast<const char*>(Concat({ Hex("03 4D 41 51"), command }).data()), 26));
+    dev.ClearRules();
+    dev.ClearReceived();
+    const QString shown = page->Edit43->text();
+    tab->LoadConfig(file);
+    EXPECT_EQ(polltest::SentSoFar(dev, Hex("47 44")), std::vector<Bytes> { command });
+    EXPECT_EQ(seams.messages, QStringList { "Setting failure" });
+    EXPECT_EQ(page->Edit43->text(), shown);
 }
 
 TEST_F(QamTab, OnlyTheWholeEchoedRecordCountsAndNothingIsWrittenWithoutIt)
@@ -177,7 +194,7 @@ TEST_F(QamTab, OnlyTheWholeEchoedRecordCountsAndNothingIsWrittenWithoutIt)
         dev.ClearReceived();
         page->BitBtn35Click();
         tab->SaveConfig(dir.filePath("never.bin"));
-        EXPECT_FALSE(dev.WaitForCount(1, 100));
+        EXPECT_EQ(polltest::SentSoFar(dev), 0u);
         EXPECT_FALSE(QFile::exists(dir.filePath("never.bin")));
         EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Operation failed" }));
         seams.messages.clear();
@@ -209,7 +226,7 @@ TEST_F(QamTab, SetRefusesIncompleteAndWrappingEntriesAndReportsAnUnansweredWrite
         dev.ClearReceived();
         seams.messages.clear();
         page->BitBtn35Click();
-        EXPECT_FALSE(dev.WaitForCount(1, 100));
+        EXPECT_EQ(polltest::SentSoFar(dev), 0u);
         EXPECT_EQ(seams.messages, QStringList { c.message });
     }
 
@@ -383,7 +400,7 @@ TEST_F(QamTab, PidListFilterAndSelection)
     dev.ClearReceived();
     seams.messages.clear();
     page->BitBtn43Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
     EXPECT_EQ(seams.messages, QStringList { "Filter failure" });
 }
 
@@ -480,7 +497,7 @@ TEST_F(QamTab, GetOriginalSiWantsItsEchoAndEveryExchangeGoesToTheSelectedPort)
     EXPECT_EQ(SentWith(dev, Hex("47 44 03")).size(), 1u);
     EXPECT_EQ(SentWith(dev, Hex("47 44 04")).size(), 1u);
     EXPECT_TRUE(seams.messages.isEmpty());
-    EXPECT_FALSE(other.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(other), 0u);
 
     dev.ClearRules();
     page->btnGetOrgSdtClick();

@@ -125,13 +125,13 @@ TEST_F(QpskTab, AnOfflineDeviceIsNotReadAndSetNeedsAChoiceAndAnAnswer)
     Serve(dev);
     Select(dev, false);
     EXPECT_FALSE(page->IsOnline());
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
 
     // Nothing read and no attenuation chosen: nothing to send.
     page->edtFreq->setText("474.8");
     page->edtSymbol_rate->setText("6.875");
     page->btnSetClick();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
     EXPECT_EQ(seams.messages, QStringList { "List index out of bounds (-1)" });
 
     page->cbRf->setCurrentIndex(0);
