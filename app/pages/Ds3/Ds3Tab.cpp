@@ -98,6 +98,8 @@ QList<QWidget*> TDs3Tab::Sheets() const
 void TDs3Tab::DeviceSelected(const QString& ip, int port, bool online)
 {
     StopPoll();
+    // Modes read from another adaptor are not this one's.
+    m_modesRead.reset();
     if (online)
         StartPolling(Peer { ip.toStdString(), port });
 }
@@ -178,9 +180,11 @@ void TDs3Tab::BitBtn25Click()
         ClearLocks();
         return;
     }
-    // An index the list does not have leaves the list without a choice.
+    // An index the list does not have leaves the list without a choice, and is kept to go
+    // back as it came.
     ComboBox11->setCurrentIndex(status.Ds3ToAsiMode < kDs3ModeCount ? status.Ds3ToAsiMode : -1);
     ComboBox12->setCurrentIndex(status.AsiToDs3Mode < kDs3ModeCount ? status.AsiToDs3Mode : -1);
+    m_modesRead = ReadModes { device, status.Ds3ToAsiMode, status.AsiToDs3Mode };
     ShowStatus(status);
     StartPolling(device);
 }
@@ -189,14 +193,21 @@ void TDs3Tab::BitBtn26Click()
 {
     StopPoll();
     const Peer device = SelectedPeer(GetSelectedDevIp());
-    // A list without a choice has no mode to send.
-    if (ComboBox11->currentIndex() < 0 || ComboBox12->currentIndex() < 0) {
+    // A list without a choice stands for the mode this adaptor's last read gave it; before
+    // a read of this adaptor there is no mode to send.
+    const bool readHere = m_modesRead && m_modesRead->Device.ip == device.ip && m_modesRead->Device.port == device.port;
+    const auto modeOf = [this, readHere](const QComboBox* list, uint8_t ReadModes::*read) -> int {
+        if (list->currentIndex() >= 0)
+            return list->currentIndex();
+        return readHere ? int((*m_modesRead).*read) : -1;
+    };
+    const int ds3ToAsi = modeOf(ComboBox11, &ReadModes::Ds3ToAsi);
+    const int asiToDs3 = modeOf(ComboBox12, &ReadModes::AsiToDs3);
+    if (ds3ToAsi < 0 || asiToDs3 < 0) {
         ShowMessage(tabDs3, QStringLiteral("Setting Error"));
         StartPolling(device);
         return;
     }
-    const uint8_t ds3ToAsi = uint8_t(ComboBox11->currentIndex());
-    const uint8_t asiToDs3 = uint8_t(ComboBox12->currentIndex());
     const ExchangeResult set
         = DeviceCall(tabDs3, [device, ds3 = uint8_t(ds3ToAsi), asi = uint8_t(asiToDs3), ms = Timeouts.ModeSet] {
               return Ds3SetModes(device, ds3, asi, ms);

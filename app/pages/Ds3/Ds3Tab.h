@@ -10,6 +10,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -66,6 +68,13 @@ private:
     TForm1& m_form;
     // The adaptor the poll reads.
     Peer m_polled;
+    // The modes of the last Refresh, and the adaptor they came from.
+    struct ReadModes {
+        Peer Device;
+        uint8_t Ds3ToAsi = 0;
+        uint8_t AsiToDs3 = 0;
+    };
+    std::optional<ReadModes> m_modesRead;
 };
 
 // The factory of BuiltInTabFactories().Ds3Adaptor: the sheet on the window's page control,

@@ -234,6 +234,49 @@ TEST_F(Ds3Tab, ConfirmSendsBothModesAndNeedsTheEcho)
     }
 }
 
+TEST_F(Ds3Tab, AModeTheListDoesNotKnowGoesBackAsReadUnlessTheOperatorChoseOne)
+{
+    const struct {
+        const char* what;
+        int chosen;          // the item chosen in ComboBox11 after the Refresh, or -1
+        bool otherAdaptor;   // Confirm for another adaptor than the one read
+        const char* sent;    // empty: nothing
+        QStringList messages;
+    } cases[] = {
+        { "unchanged", -1, false, "47 41 02 0C 0F", {} },
+        { "one chosen", 2, false, "47 41 02 02 0F", {} },
+        { "read from another adaptor", -1, true, "", { "Setting Error" } },
+    };
+    form->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice dev;
+        dev.OnPrefix(Hex("47 41 01"), Status(12, 15, 1, 1, 0, 0));
+        dev.OnPrefix(Hex("47 41 02"), Hex("47 41 02"));
+        Select(dev, false);
+        PostClick(tab->BitBtn25);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(tab->ComboBox11->currentIndex(), -1);
+        ASSERT_EQ(tab->ComboBox12->currentIndex(), -1);
+        if (c.chosen >= 0)
+            tab->ComboBox11->setCurrentIndex(c.chosen);
+        FakeDevice other("127.0.0.2");
+        if (c.otherAdaptor)
+            Select(other, false);
+        seams.messages.clear();
+        PostClick(tab->BitBtn26);
+        QCoreApplication::processEvents();
+        const std::vector<Bytes> sets = polltest::SentSoFar(c.otherAdaptor ? other : dev, Hex("47 41 02"));
+        if (*c.sent) {
+            ASSERT_EQ(sets.size(), 1u);
+            EXPECT_EQ(devsim::ToHex(sets[0]), c.sent);
+        } else {
+            EXPECT_TRUE(sets.empty());
+        }
+        EXPECT_EQ(seams.messages, c.messages);
+    }
+}
+
 TEST_F(Ds3Tab, RemoteLoadStopsThePollAndRefreshesAfterTheDeviceSettled)
 {
     FakeDevice dev;

@@ -393,18 +393,23 @@ TEST_F(EncoderTabs, SingleFilesSaveAndLoadByteForByte)
     EXPECT_EQ(devsim::ToHex(sent[1]), devsim::ToHex(SentForReply(reply)));
     EXPECT_EQ(single->Edit9->text(), "Hello");
 
-    // Not a whole file of this encoder: nothing changes, nothing is sent.
+    // Not a whole file of this encoder: nothing changes, nothing is sent, and the operator
+    // is told once.
     WriteFile(TempFile("short.bin"), saved.left(112));
+    WriteFile(TempFile("long.bin"), saved + QByteArray(1, '\0'));
     WriteFile(TempFile("four.bin"), QByteArray(1, '\x09') + saved.mid(1));
+    WriteFile(TempFile("empty.bin"), QByteArray());
     single->SetEncoderDefaults();
     const Bytes before = SingleRecord();
-    for (const char* name : { "short.bin", "four.bin" }) {
+    for (const char* name : { "short.bin", "long.bin", "four.bin", "empty.bin" }) {
+        seams.messages.clear();
         seams.files = { TempFile(name) };
         form->btnLoadDevCfgClick();
         EXPECT_EQ(SingleRecord(), before) << name;
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << name;
     }
     EXPECT_LT(polltest::SentSoFar(other), 3u);
-    EXPECT_TRUE(seams.messages.isEmpty());
+    seams.messages.clear();
 
     seams.files = { TempFile("none/x.bin") };
     form->btnLoadDevCfgClick();
@@ -589,13 +594,18 @@ TEST_F(EncoderTabs, FourInOneFilesSaveAndLoadByteForByte)
     Select(other, 9, false);
     const Bytes defaults = FourRecord();
     WriteFile(TempFile("four412.bin"), saved.left(412));
+    WriteFile(TempFile("four414.bin"), saved + QByteArray(1, '\0'));
     WriteFile(TempFile("single.bin"), QByteArray(1, '\x01') + saved.mid(1));
-    for (const char* name : { "four412.bin", "single.bin" }) {
+    WriteFile(TempFile("empty.bin"), QByteArray());
+    for (const char* name : { "four412.bin", "four414.bin", "single.bin", "empty.bin" }) {
+        seams.messages.clear();
         seams.files = { TempFile(name) };
         form->btnLoadDevCfgClick();
         EXPECT_EQ(FourRecord(), defaults) << name;
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << name;
     }
     EXPECT_TRUE(EncoderDatagrams(polltest::ReceivedSoFar(other)).empty());
+    seams.messages.clear();
 
     seams.files = { TempFile("four.bin") };
     form->btnLoadDevCfgClick();
