@@ -347,7 +347,9 @@ void TQpskToQamTab::Edit87Exit()
 
 void TQpskToQamTab::RangeExit(QLineEdit* edit, double min, double max, const char* message)
 {
-    if (edit->text().isEmpty() || m_checkingExit)
+    // The tab made busy by its own exchange takes the focus from the edit: that is no
+    // operator leaving it.
+    if (edit->text().isEmpty() || m_checkingExit || DeviceCallInFlight(tabQpskToQam))
         return;
     const QScopedValueRollback checking(m_checkingExit, true);
     double value = 0;

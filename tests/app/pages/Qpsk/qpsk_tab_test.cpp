@@ -300,6 +300,14 @@ TEST_F(QpskTab, FactorySettingResetsThenReads)
     form->SpeedButton8Click();
     EXPECT_EQ(ReceivedHeads(dev), (std::vector<std::string> { "47 0B", "47 49 03" }));
     EXPECT_EQ(pauses, std::vector<int> { 5000 });
+
+    // A reset the page cannot send is told, not dropped.
+    page->FactoryReset = {};
+    dev.ClearReceived();
+    seams.messages.clear();
+    form->SpeedButton8Click();
+    EXPECT_EQ(seams.messages, (QStringList { "Are you sure?", "Operation failed" }));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
 }
 
 TEST_F(QpskTab, EveryControlOfThePagesOwnSheetsIsNamed)

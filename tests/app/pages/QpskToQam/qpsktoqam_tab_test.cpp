@@ -6,6 +6,7 @@
 #include "records/Q2q/Q2qSamples.h"
 #include "z/bytes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -266,6 +267,22 @@ TEST_F(QpskToQamTab, RangeChecksOnLeavingAnEdit)
         EXPECT_EQ(seams.messages, *c.message ? QStringList { c.message } : QStringList {}) << c.text;
         EXPECT_EQ(edit->text(), c.text);
     }
+}
+
+TEST_F(QpskToQamTab, TheFocusTheTabLosesToItsOwnExchangeIsNoExitOfTheEdit)
+{
+    FakeDevice dev;
+    Serve(dev);
+    SelectOnline(dev);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    tab->Edit85->setFocus();
+    ASSERT_TRUE(tab->Edit85->hasFocus());
+    tab->Edit85->setText("9999");
+    dev.ClearRules();
+    seams.messages.clear();
+    tab->BitBtn36Click();
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
 TEST_F(QpskToQamTab, TwoEditsOutOfRangeDoNotPassTheFocusBackAndForth)
