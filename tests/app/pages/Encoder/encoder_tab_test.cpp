@@ -22,7 +22,6 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
-#include <QThread>
 
 #include <cstring>
 

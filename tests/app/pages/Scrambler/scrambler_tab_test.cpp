@@ -7,7 +7,6 @@
 #include "app/mainwindow/MainWindowFixture.h"
 #include "app/pages/Qam/PollChecks.h"
 #include "support/PostInput.h"
-#include "status/CAThread.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/StatusLamp.h"
 
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTreeWidget>
 
 #include <atomic>
