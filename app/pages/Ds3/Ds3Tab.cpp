@@ -3,6 +3,7 @@
 #include "Partial/Q2q/Ds3Record.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Named.h"
 #include "z/devnode.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kTreeTypeDs3 = 5;
-constexpr int kPollIntervalMs = 2000;
 constexpr int kRemoteLoadSettleMs = 500;
 
 void AddRow(QGridLayout* grid, int row, const QString& caption, QWidget* field, const QString& unit = {})
@@ -63,7 +63,7 @@ TDs3Tab::TDs3Tab(TForm1& form)
     BitBtn25 = Named(new QPushButton(QStringLiteral("Refresh"), tabDs3), "BitBtn25");
     BitBtn26 = Named(new QPushButton(QStringLiteral("Confirm"), tabDs3), "BitBtn26");
     Timer1 = Named(new QTimer(this), "Timer1");
-    Timer1->setInterval(kPollIntervalMs);
+    Timer1->setInterval(Timeouts.PollPeriod);
 
     auto* toAsi = new QGroupBox(tabDs3);
     auto* toAsiGrid = new QGridLayout(toAsi);
@@ -97,24 +97,26 @@ QList<QWidget*> TDs3Tab::Sheets() const
 
 void TDs3Tab::DeviceSelected(const QString& ip, int port, bool online)
 {
-    Timer1->stop();
+    StopPoll();
+    // Modes read from another adaptor are not this one's.
+    m_modesRead.reset();
     if (online)
         StartPolling(Peer { ip.toStdString(), port });
 }
 
 void TDs3Tab::SelectionChanging()
 {
-    Timer1->stop();
+    StopPoll();
 }
 
 void TDs3Tab::StopPolling()
 {
-    Timer1->stop();
+    StopPoll();
 }
 
 void TDs3Tab::BeforeRemoteLoad()
 {
-    Timer1->stop();
+    StopPoll();
 }
 
 void TDs3Tab::AfterRemoteLoad()
@@ -135,13 +137,20 @@ void TDs3Tab::SheetHidden(QWidget* sheet)
 
 void TDs3Tab::tabDs3Hide()
 {
+    StopPoll();
+}
+
+void TDs3Tab::StopPoll()
+{
     Timer1->stop();
+    // A reading still on its way belongs to a poll that ended.
+    CancelDevicePolls(tabDs3);
 }
 
 void TDs3Tab::StartPolling(const Peer& device)
 {
     m_polled = device;
-    Timer1->setInterval(kPollIntervalMs);
+    Timer1->setInterval(Timeouts.PollPeriod);
     Timer1->start();
 }
 
@@ -161,7 +170,7 @@ void TDs3Tab::ShowStatus(const Ds3Status& status)
 
 void TDs3Tab::BitBtn25Click()
 {
-    Timer1->stop();
+    StopPoll();
     const Peer device = SelectedPeer(GetSelectedDevIp());
     Ds3Status status;
     const ExchangeResult read = DeviceCall(tabDs3, [device, &status, ms = Timeouts.Status] {
@@ -171,28 +180,38 @@ void TDs3Tab::BitBtn25Click()
         ClearLocks();
         return;
     }
-    // An index the list does not have leaves the list without a choice.
+    // An index the list does not have leaves the list without a choice, and is kept to go
+    // back as it came.
     ComboBox11->setCurrentIndex(status.Ds3ToAsiMode < kDs3ModeCount ? status.Ds3ToAsiMode : -1);
     ComboBox12->setCurrentIndex(status.AsiToDs3Mode < kDs3ModeCount ? status.AsiToDs3Mode : -1);
+    m_modesRead = ReadModes { device, status.Ds3ToAsiMode, status.AsiToDs3Mode };
     ShowStatus(status);
     StartPolling(device);
 }
 
 void TDs3Tab::BitBtn26Click()
 {
-    Timer1->stop();
+    StopPoll();
     const Peer device = SelectedPeer(GetSelectedDevIp());
-    // A list without a choice has no mode to send.
-    if (ComboBox11->currentIndex() < 0 || ComboBox12->currentIndex() < 0) {
+    // A list without a choice stands for the mode this adaptor's last read gave it; before
+    // a read of this adaptor there is no mode to send.
+    const bool readHere = m_modesRead && m_modesRead->Device.ip == device.ip && m_modesRead->Device.port == device.port;
+    const auto modeOf = [this, readHere](const QComboBox* list, uint8_t ReadModes::*read) -> int {
+        if (list->currentIndex() >= 0)
+            return list->currentIndex();
+        return readHere ? int((*m_modesRead).*read) : -1;
+    };
+    const int ds3ToAsi = modeOf(ComboBox11, &ReadModes::Ds3ToAsi);
+    const int asiToDs3 = modeOf(ComboBox12, &ReadModes::AsiToDs3);
+    if (ds3ToAsi < 0 || asiToDs3 < 0) {
         ShowMessage(tabDs3, QStringLiteral("Setting Error"));
         StartPolling(device);
         return;
     }
-    const uint8_t ds3ToAsi = uint8_t(ComboBox11->currentIndex());
-    const uint8_t asiToDs3 = uint8_t(ComboBox12->currentIndex());
-    const ExchangeResult set = DeviceCall(tabDs3, [device, ds3ToAsi, asiToDs3, ms = Timeouts.ModeSet] {
-        return Ds3SetModes(device, ds3ToAsi, asiToDs3, ms);
-    });
+    const ExchangeResult set
+        = DeviceCall(tabDs3, [device, ds3 = uint8_t(ds3ToAsi), asi = uint8_t(asiToDs3), ms = Timeouts.ModeSet] {
+              return Ds3SetModes(device, ds3, asi, ms);
+          });
     if (!set)
         ShowMessage(tabDs3, QStringLiteral("Setting Error"));
     StartPolling(device);
@@ -200,20 +219,27 @@ void TDs3Tab::BitBtn26Click()
 
 void TDs3Tab::Timer1Timer()
 {
-    if (DeviceCallInFlight(tabDs3))
-        return;
-    Ds3Status status;
-    const ExchangeResult read = DeviceCall(tabDs3, [device = m_polled, &status, ms = Timeouts.Status] {
-        return Ds3ReadStatus(device, &status, ms);
-    });
-    // The poll may have been stopped while it waited (another node, the tab hidden).
-    if (!Timer1->isActive())
-        return;
-    if (!read) {
-        ClearLocks();
-        return;
-    }
-    ShowStatus(status);
+    struct StatusRead {
+        bool Got = false;
+        Ds3Status Status;
+    };
+    StartDevicePoll(
+        tabDs3,
+        [device = m_polled, ms = Timeouts.Status] {
+            StatusRead read;
+            read.Got = bool(Ds3ReadStatus(device, &read.Status, ms));
+            return read;
+        },
+        [this, device = m_polled](const StatusRead& read) {
+            // The poll may have been stopped, or turned to another adaptor, while it waited.
+            if (!Timer1->isActive() || m_polled.ip != device.ip || m_polled.port != device.port)
+                return;
+            if (!read.Got) {
+                ClearLocks();
+                return;
+            }
+            ShowStatus(read.Status);
+        });
 }
 
 void CreateDs3Tab(TForm1& form)

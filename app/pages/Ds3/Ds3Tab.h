@@ -10,6 +10,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -19,10 +21,11 @@ class QWidget;
 class TForm1;
 struct Ds3Status;
 
-// The reply time-outs of the tab's exchanges (ms); tests shorten them.
+// The reply time-outs of the tab's exchanges and the poll's period (ms); tests change them.
 struct Ds3TabTimeouts {
     int Status = 300;
     int ModeSet = 500;
+    int PollPeriod = 2000;
 };
 
 class TDs3Tab : public QObject, public TBuiltInTab {
@@ -58,12 +61,20 @@ public:
 
 private:
     void StartPolling(const Peer& device);
+    void StopPoll();
     void ShowStatus(const Ds3Status& status);
     void ClearLocks();
 
     TForm1& m_form;
     // The adaptor the poll reads.
     Peer m_polled;
+    // The modes of the last Refresh, and the adaptor they came from.
+    struct ReadModes {
+        Peer Device;
+        uint8_t Ds3ToAsi = 0;
+        uint8_t AsiToDs3 = 0;
+    };
+    std::optional<ReadModes> m_modesRead;
 };
 
 // The factory of BuiltInTabFactories().Ds3Adaptor: the sheet on the window's page control,

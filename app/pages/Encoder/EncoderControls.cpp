@@ -3,6 +3,7 @@
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/RadioGroup.h"
 #include "z/ctrls/Validators.h"
 #include "z/program.h"
@@ -251,7 +252,10 @@ bool LoadAskedFile(QWidget* page, const TEncoderFileWork& load)
         ShowMessage(page, QStringLiteral("文件打开失败."), QString(), MsgIcon::Information, MsgButtons::Ok);
         return false;
     case EncoderFileStatus::Refused:
-        return false;  // another kind of file: ignored, as the encoders always did
+        // Another kind of file, or a damaged one: nothing is sent, and the operator must
+        // not take it for loaded.
+        ShowOperationFailed(page);
+        return false;
     case EncoderFileStatus::Ok:
         break;
     }

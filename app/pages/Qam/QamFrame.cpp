@@ -8,6 +8,7 @@
 #include "PsiEditor/PsiEditor.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
@@ -256,6 +257,8 @@ void TfmQam::InitFrame()
 
 void TfmQam::SetAddress(const QString& ip)
 {
+    // A rate still on its way from the device shown before is not this device's.
+    CancelDevicePolls(this);
     m_ip = ip.left(kMaxIpLength);
     fmProgram_order1->SetIp(m_ip.toLatin1().constData());
     // The record read from the device shown before is no base for writing to this one.
@@ -409,13 +412,16 @@ void TfmQam::LoadConfigFile(const QString& fileName)
         ShowOperationFailed(this);
         return;
     }
-    const bool written = bool(DeviceCall(this, [peer = DevicePeerOf(m_ip), stored, ms = Timeouts.Load] {
+    const ExchangeResult written = DeviceCall(this, [peer = DevicePeerOf(m_ip), stored, ms = Timeouts.Load] {
         return QamWriteParams(peer, stored, ms);
-    }));
+    });
     if (!written)
         ShowMessage(this, UiTextTable[UT_SettingFailure], QString(), MsgIcon::Error);
-    // What the device holds now, whether or not it took the file.
-    GetParams(written);
+    // A device that did not answer at all is not asked again; one that answered is read
+    // for what it holds now, whether or not it took the file.
+    if (written.status == ExchangeStatus::NoReply)
+        return;
+    GetParams(bool(written));
 }
 
 void TfmQam::EditChange(QLineEdit* edit, double limit, bool limitIncluded, const char* format, const char* range)
@@ -460,6 +466,7 @@ void TfmQam::StartMonitor()
 void TfmQam::StopMonitor()
 {
     Timer1->stop();
+    CancelDevicePolls(this);
 }
 
 void TfmQam::tabParametersShow()
@@ -470,22 +477,30 @@ void TfmQam::tabParametersShow()
 void TfmQam::tabParametersHide()
 {
     Timer1->stop();
+    CancelDevicePolls(this);
 }
 
 void TfmQam::Timer1Timer()
 {
-    if (DeviceCallInFlight(this))
-        return;
-    double rate = 0;
-    const bool got = bool(DeviceCall(this, [peer = DevicePeerOf(m_ip), &rate, ms = Timeouts.Status] {
-        return QamReadStatus(peer, &rate, ms);
-    }));
-    if (!got)
-        return;
-    if (rate > m_maxRate)
-        m_maxRate = rate;
-    Edit92->setText(QString::asprintf("%.3f", rate));
-    Edit93->setText(QString::asprintf("%.3f", m_maxRate));
+    struct RateRead {
+        bool Got = false;
+        double Rate = 0;
+    };
+    StartDevicePoll(
+        this,
+        [peer = DevicePeerOf(m_ip), ms = Timeouts.Status] {
+            RateRead read;
+            read.Got = bool(QamReadStatus(peer, &read.Rate, ms));
+            return read;
+        },
+        [this](const RateRead& read) {
+            if (!read.Got)
+                return;
+            if (read.Rate > m_maxRate)
+                m_maxRate = read.Rate;
+            Edit92->setText(QString::asprintf("%.3f", read.Rate));
+            Edit93->setText(QString::asprintf("%.3f", m_maxRate));
+        });
 }
 
 void TfmQam::btnGetOrgSdtClick()

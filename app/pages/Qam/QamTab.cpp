@@ -3,9 +3,16 @@
 #include "NitTreeFrame/NitTreeFrame.h"
 #include "mainwindow/TForm1.h"
 #include "pages/Qam/QamFrame.h"
+#include "platform/gui/DevicePoll.h"
 
 namespace {
 constexpr int kTreeTypeQam = 3;
+}
+
+void TQamTab::SelectionChanging()
+{
+    // A rate on its way belongs to the device shown until now.
+    CancelDevicePolls(Page());
 }
 
 void TQamTab::DeviceSelected(const QString& ip, int /*port*/, bool /*online*/)

@@ -13,6 +13,7 @@ public:
     using TModulatorTab::TModulatorTab;
 
     void DeviceSelected(const QString& ip, int port, bool online) override;
+    void SelectionChanging() override;
     void AfterRemoteLoad() override;
     void FactorySetting() override;
     ConfigFiles ConfigFileKind() const override { return ConfigFiles::MainDialog; }

@@ -7,6 +7,7 @@
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -186,6 +187,8 @@ void TfmQpsk::InitFrame()
 
 void TfmQpsk::SetAddress(const QString& ip)
 {
+    // A rate still on its way from the device shown before is not this device's.
+    CancelDevicePolls(this);
     m_ip = ip.left(kMaxIpLength);
     fmNIT1->SetDevIp(m_ip);
     // What was read from the device shown before is no base for writing to this one.
@@ -323,24 +326,37 @@ void TfmQpsk::tabParamsShow()
 void TfmQpsk::pgcQpskChange()
 {
     ResetRollingSeries(Series1);
-    if (pgcQpsk->currentWidget() == tabMonitor)
+    if (pgcQpsk->currentWidget() == tabMonitor) {
         Timer1->start();
-    else
+    } else {
         Timer1->stop();
+        CancelDevicePolls(this);
+    }
 }
 
 void TfmQpsk::Timer1Timer()
 {
     if (pgcQpsk->currentWidget() != tabMonitor || DeviceCallInFlight(this))
         return;
-    double rate = 0;
-    if (m_online) {
-        double read = 0;
-        if (DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), &read, ms = Timeouts.Status] {
-                return QpskReadStatus(peer, &read, ms);
-            }))
-            rate = read;
+    // A device that does not answer draws as no rate.
+    if (!m_online) {
+        ShowRate(0);
+        return;
     }
+    StartDevicePoll(
+        this,
+        [peer = SelectedPeer(m_ip.toStdString()), ms = Timeouts.Status] {
+            double read = 0;
+            return QpskReadStatus(peer, &read, ms) ? read : 0.0;
+        },
+        [this](double rate) {
+            if (pgcQpsk->currentWidget() == tabMonitor)
+                ShowRate(rate);
+        });
+}
+
+void TfmQpsk::ShowRate(double rate)
+{
     double& max = MaxRate();
     if (rate > max)
         max = rate;

@@ -110,6 +110,8 @@ protected:
 
 private:
     void SetOnlineFlag(bool online);
+    // One point of the monitor: the rate, the highest so far, the rolling chart.
+    void ShowRate(double rate);
     // The read; a failure is told to the operator when asked.
     bool GetParams(bool reportFailure);
     void ParamsToControls();

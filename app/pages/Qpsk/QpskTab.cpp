@@ -2,9 +2,16 @@
 
 #include "mainwindow/TForm1.h"
 #include "pages/Qpsk/QpskFrame.h"
+#include "platform/gui/DevicePoll.h"
 
 namespace {
 constexpr int kTreeTypeQpsk = 4;
+}
+
+void TQpskTab::SelectionChanging()
+{
+    // A rate on its way belongs to the device shown until now.
+    CancelDevicePolls(Page());
 }
 
 void TQpskTab::DeviceSelected(const QString& ip, int /*port*/, bool online)

@@ -12,6 +12,7 @@ public:
     using TModulatorTab::TModulatorTab;
 
     void DeviceSelected(const QString& ip, int port, bool online) override;
+    void SelectionChanging() override;
     void FactorySetting() override;
     DTV_DEV_GUI* DevGui() override;
 };

@@ -135,8 +135,9 @@ void TQpskToQamTab::DeviceSelected(const QString&, int, bool online)
 
 void TQpskToQamTab::AfterRemoteLoad()
 {
-    RefreshQpskToQam();
-    BitBtn36Click();
+    // An adaptor that stayed silent, or whose failure was told, is not asked again.
+    if (RefreshQpskToQam())
+        BitBtn36Click();
 }
 
 QTreeWidgetItem* TQpskToQamTab::Root() const
@@ -161,26 +162,30 @@ void TQpskToQamTab::ClearPage()
     ClearTree();
 }
 
-void TQpskToQamTab::RefreshQpskToQam()
+bool TQpskToQamTab::RefreshQpskToQam()
 {
     ClearPage();
     if (!m_online)
-        return;
+        return true;
     bool empty = false;
-    if (!ReadList(kQ2qProgramListCmd, Timeouts.List, &empty))
-        return;
+    const ExchangeResult list = ReadList(kQ2qProgramListCmd, Timeouts.List, &empty);
+    if (!list)
+        return list.status != ExchangeStatus::NoReply;
     // One refresh after a parameter read without reply, not one per failure: a device that
     // answers the list but never the parameters would otherwise keep the window busy.
     if (!ReadParams()) {
         ClearPage();
         ShowOperationFailed(tabQpskToQam);
-        return;
+        return false;
     }
-    ReadSelection();
+    // The adaptor's version is not asked of an adaptor that has just fallen silent.
+    if (ReadSelection().status == ExchangeStatus::NoReply)
+        return false;
     m_form.QueryDevVersion();
+    return true;
 }
 
-bool TQpskToQamTab::ReadList(std::span<const uint8_t> command, int timeoutMs, bool* empty)
+ExchangeResult TQpskToQamTab::ReadList(std::span<const uint8_t> command, int timeoutMs, bool* empty)
 {
     ClearTree();
     Q2qProgramList list;
@@ -191,11 +196,11 @@ bool TQpskToQamTab::ReadList(std::span<const uint8_t> command, int timeoutMs, bo
     *empty = false;
     if (!read) {
         m_programCount = 0;
-        return false;
+        return read;
     }
     *empty = list.Datagrams == 0;
     BuildTree(DecodeQ2qPrograms(list.Data));
-    return true;
+    return read;
 }
 
 void TQpskToQamTab::BuildTree(const std::vector<Q2qProgramEntry>& programs)
@@ -249,7 +254,7 @@ bool TQpskToQamTab::ReadParams()
     return true;
 }
 
-bool TQpskToQamTab::ReadSelection()
+ExchangeResult TQpskToQamTab::ReadSelection()
 {
     Q2qSelection read {};
     const ExchangeResult got = DeviceCall(tabQpskToQam, [device = SelectedDevice(), &read, ms = Timeouts.Selection] {
@@ -257,12 +262,12 @@ bool TQpskToQamTab::ReadSelection()
     });
     if (!got) {
         m_selectionRead = false;
-        return false;
+        return got;
     }
     m_selection = read;
     m_selectionRead = true;
     ShowSelection();
-    return true;
+    return got;
 }
 
 void TQpskToQamTab::ShowSelection()
@@ -286,7 +291,12 @@ void TQpskToQamTab::ProgramChecked(QTreeWidgetItem* item)
 void TQpskToQamTab::BitBtn36Click()
 {
     bool empty = false;
-    ReadList(kQ2qProgramListCmd, Timeouts.List, &empty);
+    // A list that did not come for want of any answer ends the refresh: the parameters
+    // and the selection keep what they showed.
+    if (ReadList(kQ2qProgramListCmd, Timeouts.List, &empty).status == ExchangeStatus::NoReply) {
+        ShowOperationFailed(tabQpskToQam);
+        return;
+    }
     if (!ReadParams()) {
         ClearPage();
         ShowOperationFailed(tabQpskToQam);
@@ -299,7 +309,7 @@ void TQpskToQamTab::BitBtn38Click()
 {
     BitBtn38->setEnabled(false);
     bool empty = false;
-    const bool read = ReadList(kQ2qParseCmd, Timeouts.Parse, &empty);
+    const bool read = bool(ReadList(kQ2qParseCmd, Timeouts.Parse, &empty));
     BitBtn38->setEnabled(true);
     if (!read)
         return;
@@ -337,7 +347,9 @@ void TQpskToQamTab::Edit87Exit()
 
 void TQpskToQamTab::RangeExit(QLineEdit* edit, double min, double max, const char* message)
 {
-    if (edit->text().isEmpty() || m_checkingExit)
+    // The tab made busy by its own exchange takes the focus from the edit: that is no
+    // operator leaving it.
+    if (edit->text().isEmpty() || m_checkingExit || DeviceCallInFlight(tabQpskToQam))
         return;
     const QScopedValueRollback checking(m_checkingExit, true);
     double value = 0;

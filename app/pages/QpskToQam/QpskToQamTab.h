@@ -36,7 +36,9 @@ public:
     void DeviceSelected(const QString& ip, int port, bool online) override;
     void AfterRemoteLoad() override;
 
-    void RefreshQpskToQam();
+    // The reads of a selected adaptor; false when it ended on an adaptor that did not
+    // answer at all, or after its failure was told.
+    bool RefreshQpskToQam();
     void BitBtn36Click();  // Refresh
     void BitBtn38Click();  // Parse Prg
     void BitBtn40Click();  // Confirm
@@ -68,11 +70,11 @@ private:
     void ClearPage();
     QTreeWidgetItem* Root() const;
     void ClearTree();
-    // The list read or the parse; false when a datagram did not come.
-    bool ReadList(std::span<const uint8_t> command, int timeoutMs, bool* empty);
+    // The list read or the parse; failed when a datagram did not come.
+    ExchangeResult ReadList(std::span<const uint8_t> command, int timeoutMs, bool* empty);
     void BuildTree(const std::vector<Q2qProgramEntry>& programs);
     bool ReadParams();
-    bool ReadSelection();
+    ExchangeResult ReadSelection();
     void ShowSelection();
     void ProgramChecked(QTreeWidgetItem* item);
     void RangeExit(QLineEdit* edit, double min, double max, const char* message);

@@ -14,9 +14,8 @@
 #include "Scrambler/ScramblerTree.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
-#include "status/CAThread.h"
-#include "status/UiQueue.h"
 #include "tree/DevTree.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
@@ -44,6 +43,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -82,7 +82,6 @@ std::optional<D70Status> StatusOf(const SelectedPeer& peer, int timeoutMs)
 
 TScramblerTab::TScramblerTab(TForm1& form)
     : m_form(form)
-    , m_queue(std::make_unique<TUiQueue>())
 {
     BuildControls();
     InitScramblerControlTables();
@@ -91,8 +90,9 @@ TScramblerTab::TScramblerTab(TForm1& form)
 
 TScramblerTab::~TScramblerTab()
 {
-    StopPolling();
-    m_queue->Close();
+    // The window joins the polls as it closes; only the timer is left to stop.
+    if (m_pollTimer)
+        m_pollTimer->stop();
 }
 
 QList<QWidget*> TScramblerTab::Sheets() const
@@ -107,7 +107,7 @@ SelectedPeer TScramblerTab::Device() const
 
 bool TScramblerTab::ScramblerPollRunning() const
 {
-    return m_poll != nullptr;
+    return m_pollTimer && m_pollTimer->isActive();
 }
 
 QTreeWidgetItem* TScramblerTab::RootNode() const
@@ -361,37 +361,44 @@ void TScramblerTab::FormClose()
     StopPolling();
 }
 
+void TScramblerTab::SelectionChanging()
+{
+    StopPolling();
+}
+
 void TScramblerTab::StopPolling()
 {
-    if (!m_poll)
-        return;
-    // A poll under way finishes its exchange (at most its time-out); what it then posts
-    // belongs to a stopped poll and is dropped.
+    if (m_pollTimer)
+        m_pollTimer->stop();
+    // A reading still on its way belongs to a poll that ended: its exchange ends now and
+    // what it read is not shown.
     ++m_pollGeneration;
-    m_poll->Terminate();
-    m_poll->WaitFor();
-    m_poll.reset();
+    if (tabStandAloneScramble)
+        CancelDevicePolls(tabStandAloneScramble);
 }
 
 void TScramblerTab::StartPoll()
 {
     StopPolling();
-    const int generation = ++m_pollGeneration;
-    // The device is the one shown now: its address is taken here, not read by the worker.
-    const SelectedPeer device = Device();
-    const int timeoutMs = Timeouts.Status;
-    TUiQueue* queue = m_queue.get();
-    m_poll = std::make_unique<CAThread>(
-        true,
-        [this, device, timeoutMs, queue, generation](void*, CAThread*) {
-            const std::optional<D70Status> status = StatusOf(device, timeoutMs);
-            queue->Post([this, status, generation] {
-                if (generation == m_pollGeneration)
-                    ShowStatus(status);
-            });
-        },
-        nullptr, Timeouts.PollPeriod);
-    m_poll->Resume();
+    // The device is the one shown now: its address is taken here, not at each tick.
+    m_polled = Device();
+    if (!m_pollTimer) {
+        m_pollTimer = Named(new QTimer(this), "tmrScramblerStatus");
+        connect(m_pollTimer, &QTimer::timeout, this, [this] { PollStatusOf(*m_polled); });
+    }
+    m_pollTimer->setInterval(Timeouts.PollPeriod);
+    m_pollTimer->start();
+    PollStatusOf(*m_polled);
+}
+
+void TScramblerTab::PollStatusOf(const SelectedPeer& device)
+{
+    StartDevicePoll(
+        tabStandAloneScramble, [device, ms = Timeouts.Status] { return StatusOf(device, ms); },
+        [this, generation = m_pollGeneration](const std::optional<D70Status>& status) {
+            if (generation == m_pollGeneration)
+                ShowStatus(status);
+        });
 }
 
 // --- refresh -----------------------------------------------------------------------------
@@ -423,7 +430,12 @@ void TScramblerTab::RefreshScrambler()
     const auto* node = static_cast<const TDevTreeItem*>(m_form.SelectedNode());
     if (node && node->ImageIndex() == kImageOnline) {
         ReadScramblerPrograms();
-        ReadScramblerChannels();
+        // A scrambler that does not answer is asked nothing more; its lamps tell the
+        // operator through the poll.
+        if (ReadScramblerChannels().status == ExchangeStatus::NoReply) {
+            StartPoll();
+            return;
+        }
         m_form.QueryDevVersion();
         StartPoll();
         ReadScramblerCaData();
@@ -452,12 +464,19 @@ void TScramblerTab::BitBtn24Click()
         Reads r;
         r.programs = ReadScramblerProgramList(device, kScramblerCmdProgramList, t.ProgramList);
         r.channels = ::ReadScramblerChannels(device, t.Channels);
+        if (r.channels.Result.status == ExchangeStatus::NoReply)
+            return r;
         r.status = StatusOf(device, t.Status);
         r.acTable = ReadScramblerAcTable(device, t.AcTable);
         return r;
     });
     ShowProgramList(reads.programs, false);
     ShowChannels(reads.channels);
+    // A scrambler that fell silent was not asked for the rest: the tab keeps what it showed.
+    if (reads.channels.Result.status == ExchangeStatus::NoReply) {
+        TreeView4->viewport()->update();
+        return;
+    }
     ShowStatus(reads.status);
     m_acTableRead = ShowAcTableRead(tabStandAloneScramble, reads.acTable, AcIndex);
     TreeView4->viewport()->update();
@@ -468,11 +487,11 @@ void TScramblerTab::BitBtn24Click()
 void TScramblerTab::BitBtn22Click()
 {
     PrepareProgress();
-    ParseScramblerPrograms();
-    ReadScramblerProtocolVersions();
+    if (ParseScramblerPrograms())
+        ReadScramblerProtocolVersions();
 }
 
-void TScramblerTab::ParseScramblerPrograms()
+bool TScramblerTab::ParseScramblerPrograms()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BitBtn22->setEnabled(false);
@@ -490,25 +509,31 @@ void TScramblerTab::ParseScramblerPrograms()
                                              // A parse that did not come whole ends there.
                                              if (r.programs.Result == D70PacketResult::Complete) {
                                                  r.channels = ::ReadScramblerChannels(device, t.Channels);
-                                                 r.status = StatusOf(device, t.Status);
+                                                 if (r.channels.Result.status != ExchangeStatus::NoReply)
+                                                     r.status = StatusOf(device, t.Status);
                                              }
                                              return r;
                                          });
     ShowProgramList(reads.programs, true);
+    const bool silent = reads.channels.Result.status == ExchangeStatus::NoReply;
     if (reads.programs.Result == D70PacketResult::Complete) {
         ShowChannels(reads.channels);
-        ShowStatus(reads.status);
+        if (!silent)
+            ShowStatus(reads.status);
     }
     QApplication::restoreOverrideCursor();
     BitBtn22->setEnabled(true);
+    return !silent;
 }
 
 // --- channel block -----------------------------------------------------------------------
 
-void TScramblerTab::ReadScramblerChannels()
+ExchangeResult TScramblerTab::ReadScramblerChannels()
 {
-    ShowChannels(DeviceCall(tabStandAloneScramble,
-                            [device = Device(), ms = Timeouts.Channels] { return ::ReadScramblerChannels(device, ms); }));
+    const ScramblerChannelRead read = DeviceCall(
+        tabStandAloneScramble, [device = Device(), ms = Timeouts.Channels] { return ::ReadScramblerChannels(device, ms); });
+    ShowChannels(read);
+    return read.Result;
 }
 
 void TScramblerTab::ShowChannels(const ScramblerChannelRead& read)
@@ -862,8 +887,7 @@ void TScramblerTab::pmiScramblerPmtClick()
 
 void TScramblerTab::PollScramblerStatus()
 {
-    ShowStatus(DeviceCall(tabStandAloneScramble,
-                          [device = Device(), ms = Timeouts.Status] { return StatusOf(device, ms); }));
+    PollStatusOf(Device());
 }
 
 ScramblerLamps TScramblerTab::Lamps() const

@@ -11,10 +11,10 @@
 // did not come whole.
 //
 // Every exchange runs on a worker (DeviceCall; Refresh, Parse Prg and the configuration
-// file under the progress dialog), the status poll on its own thread (CAThread), which
-// takes the device's address when it starts and hands its results to the user-interface
-// thread; the poll is stopped and joined when the tab is hidden, another device is chosen
-// and the window closes.
+// file under the progress dialog). The status poll reads in the background once a period
+// (StartDevicePoll) from the device whose address it took when it started, and skips its
+// turn while an exchange of the tab runs; it stops, its exchange under way ending and its
+// result dropped, when the tab is hidden, another device is chosen and the window closes.
 #include "Scrambler/ScramblerPage.h"
 #include "Scrambler/ScramblerWire.h"
 #include "mainwindow/BuiltInTab.h"
@@ -26,7 +26,6 @@
 #include <memory>
 #include <optional>
 
-class CAThread;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -37,11 +36,11 @@ class QMenu;
 class QPoint;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TForm1;
 class TScramblerTree;
-class TUiQueue;
 class TYesNoShape;
 
 // The reply time-outs of the tab's exchanges and the poll's period (ms); tests shorten them.
@@ -71,16 +70,19 @@ public:
     void LoadConfig(const QString& fileName) override;   // ImportScramblerConfig, then Refresh
     void SheetHidden(QWidget* sheet) override;
     void FormClose() override;
+    void SelectionChanging() override;
     void StopPolling() override;
 
     // --- the tab's operations ------------------------------------------------------------
     void InitScramblerControlTables();
     void RefreshScrambler();
-    void ReadScramblerChannels();
+    ExchangeResult ReadScramblerChannels();
     void ReadScramblerPrograms();
-    void ParseScramblerPrograms();
+    // False when the scrambler did not answer the channel read behind a whole parse.
+    bool ParseScramblerPrograms();
     void ReadScramblerCaData();
     void ReadScramblerProtocolVersions();
+    // One reading of the status of the device shown, in the background.
     void PollScramblerStatus();
     void BuildScrambleMasks();
     // The program check boxes and EditedScrambleMasks in line with the stream marks.
@@ -162,6 +164,9 @@ private:
     void BindEditRules();
     SelectedPeer Device() const;
     void StartPoll();
+    // One reading of the device's status in the background, shown when it comes unless
+    // the poll was stopped meanwhile.
+    void PollStatusOf(const SelectedPeer& device);
     void ClearPrograms();
     void ShowProgramList(const D70PacketRead& read, bool parsed);
     void ShowChannels(const ScramblerChannelRead& read);
@@ -174,10 +179,10 @@ private:
     bool BlockFromControls(ScramblerChannelBlock* block, ScramblerVersions* versions);
 
     TForm1& m_form;
-    std::unique_ptr<TUiQueue> m_queue;
     std::unique_ptr<TScramblerTree> m_tree;
-    std::unique_ptr<CAThread> m_poll;
-    // Results of a poll that was stopped are dropped.
+    QTimer* m_pollTimer = nullptr;
+    // The device the poll reads; results of a poll that was stopped are dropped.
+    std::optional<SelectedPeer> m_polled;
     int m_pollGeneration = 0;
     QStringList m_programNames;
     // Which reads the tab's data came from; what failed is not written back.

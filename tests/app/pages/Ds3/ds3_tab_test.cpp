@@ -2,10 +2,14 @@
 
 #include "Partial/Q2q/Ds3Record.h"
 #include "app/mainwindow/MainWindowFixture.h"
+#include "app/pages/Qam/PollChecks.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -85,7 +89,7 @@ TEST_F(Ds3Tab, SelectingAnOfflineAdaptorShowsTheTabWithoutPolling)
     Select(dev, false);
     EXPECT_EQ(CurrentSheet()->objectName(), "tabDs3");
     EXPECT_FALSE(tab->Timer1->isActive());
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(dev, Hex("47 41")).size(), 0u);
 }
 
 TEST_F(Ds3Tab, SelectingAnOnlineAdaptorStartsThePoll)
@@ -138,7 +142,8 @@ TEST_F(Ds3Tab, TheTickPollsItsOwnAdaptorAndLeavesTheModesAlone)
     dev.OnPrefix(Hex("47 41 01"), Status(5, 6, 1, 1, 1000, 0));
     Select(dev, true);
     tab->ComboBox11->setCurrentIndex(0);
-    tab->Timer1Timer();
+    const auto tick = [this] { polltest::PollOnce(tab->tabDs3, [this] { tab->Timer1Timer(); }); };
+    tick();
     EXPECT_EQ(tab->Edit79->text(), "Lock");
     EXPECT_EQ(tab->Edit81->text(), "1.433");
     EXPECT_EQ(tab->Edit82->text(), "0.0");
@@ -146,9 +151,54 @@ TEST_F(Ds3Tab, TheTickPollsItsOwnAdaptorAndLeavesTheModesAlone)
     EXPECT_TRUE(tab->Timer1->isActive());
 
     dev.ClearRules();
-    tab->Timer1Timer();
+    tick();
     EXPECT_EQ(tab->Edit79->text(), "");
     EXPECT_TRUE(tab->Timer1->isActive());  // a tick does not stop the poll
+}
+
+TEST_F(Ds3Tab, APollTheAdaptorNeverAnswersHoldsUpNeitherRefreshNorTheTab)
+{
+    // The poll asks first and again after each Refresh: the adaptor answers every Refresh
+    // and never the poll, which waits long.
+    std::atomic<int> asked { 0 };
+    FakeDevice dev;
+    dev.OnPrefix(Hex("47 41 01"), [&asked](const devsim::Datagram&) {
+        if (++asked % 2 == 1)
+            return std::vector<devsim::Reply> {};
+        return std::vector<devsim::Reply> { devsim::Reply(Status(1, 2, 1, 1, 1000, 0)) };
+    });
+    tab->Timeouts.Status = 600000;
+    tab->Timeouts.PollPeriod = 1;
+    form->show();
+    Select(dev, true);
+    for (int click = 1; click <= 20; ++click) {
+        ASSERT_TRUE(polltest::WaitForSent(dev, Hex("47 41 01"), size_t(2 * click - 1))) << click;
+        EXPECT_TRUE(DevicePollInFlight(tab->tabDs3)) << click;
+        EXPECT_TRUE(tab->tabDs3->isEnabled()) << click;
+        EXPECT_TRUE(tab->BitBtn25->isEnabled()) << click;
+        PostClick(tab->BitBtn25);
+        ASSERT_TRUE(polltest::WaitForSent(dev, Hex("47 41 01"), size_t(2 * click))) << click;
+    }
+    EXPECT_EQ(tab->Edit81->text(), "1.433");
+    EXPECT_TRUE(seams.messages.isEmpty());
+    JoinDevicePolls();
+}
+
+TEST_F(Ds3Tab, AReadingOnItsWayWhenAnotherAdaptorIsChosenIsNotShown)
+{
+    FakeDevice first;
+    first.OnPrefix(Hex("47 41 01"), Status(1, 2, 1, 1, 1000, 0));
+    FakeDevice second("127.0.0.2");
+    Select(first, true);
+    tab->Timer1Timer();
+    ASSERT_TRUE(DevicePollInFlight(tab->tabDs3));
+    Select(second, true);
+    ASSERT_TRUE(tab->Timer1->isActive());
+    polltest::WaitForPollEnd(tab->tabDs3);
+    JoinDevicePolls();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab->Edit79->text(), "");
+    EXPECT_EQ(tab->Edit81->text(), "");
 }
 
 TEST_F(Ds3Tab, SelectingAnotherNodeStopsThePoll)
@@ -181,6 +231,49 @@ TEST_F(Ds3Tab, ConfirmSendsBothModesAndNeedsTheEcho)
         EXPECT_EQ(devsim::ToHex(dev.Received().at(0).bytes), "47 41 02 02 09") << c.reply;
         EXPECT_EQ(seams.messages, c.error ? QStringList { "Setting Error" } : QStringList {}) << c.reply;
         EXPECT_TRUE(tab->Timer1->isActive()) << c.reply;
+    }
+}
+
+TEST_F(Ds3Tab, AModeTheListDoesNotKnowGoesBackAsReadUnlessTheOperatorChoseOne)
+{
+    const struct {
+        const char* what;
+        int chosen;          // the item chosen in ComboBox11 after the Refresh, or -1
+        bool otherAdaptor;   // Confirm for another adaptor than the one read
+        const char* sent;    // empty: nothing
+        QStringList messages;
+    } cases[] = {
+        { "unchanged", -1, false, "47 41 02 0C 0F", {} },
+        { "one chosen", 2, false, "47 41 02 02 0F", {} },
+        { "read from another adaptor", -1, true, "", { "Setting Error" } },
+    };
+    form->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice dev;
+        dev.OnPrefix(Hex("47 41 01"), Status(12, 15, 1, 1, 0, 0));
+        dev.OnPrefix(Hex("47 41 02"), Hex("47 41 02"));
+        Select(dev, false);
+        PostClick(tab->BitBtn25);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(tab->ComboBox11->currentIndex(), -1);
+        ASSERT_EQ(tab->ComboBox12->currentIndex(), -1);
+        if (c.chosen >= 0)
+            tab->ComboBox11->setCurrentIndex(c.chosen);
+        FakeDevice other("127.0.0.2");
+        if (c.otherAdaptor)
+            Select(other, false);
+        seams.messages.clear();
+        PostClick(tab->BitBtn26);
+        QCoreApplication::processEvents();
+        const std::vector<Bytes> sets = polltest::SentSoFar(c.otherAdaptor ? other : dev, Hex("47 41 02"));
+        if (*c.sent) {
+            ASSERT_EQ(sets.size(), 1u);
+            EXPECT_EQ(devsim::ToHex(sets[0]), c.sent);
+        } else {
+            EXPECT_TRUE(sets.empty());
+        }
+        EXPECT_EQ(seams.messages, c.messages);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "Encoder/EncoderConfigFile.h"
 #include "app/mainwindow/MainWindowFixture.h"
+#include "app/pages/Qam/PollChecks.h"
 #include "mainwindow/StatusThreadHook.h"
 #include "status/StatusHost.h"
 #include "z/bytes.h"
@@ -21,7 +22,6 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
-#include <QThread>
 
 #include <cstring>
 
@@ -102,10 +102,10 @@ Bytes FourReply()
 }
 
 // The encoders' own datagrams (the window's requests begin 47).
-std::vector<Bytes> EncoderDatagrams(const FakeDevice& dev)
+std::vector<Bytes> EncoderDatagrams(const std::vector<devsim::Datagram>& received)
 {
     std::vector<Bytes> own;
-    for (const auto& d : dev.Received())
+    for (const auto& d : received)
         if (!d.bytes.empty() && d.bytes[0] != 0x47)
             own.push_back(d.bytes);
     return own;
@@ -132,12 +132,13 @@ protected:
         seams.messages.clear();
         return node;
     }
-    // Waits for the encoder datagrams a send made (they are written down after answering).
+    // The encoder datagrams the device has written down, once n of them have come (they
+    // are written down after answering).
     std::vector<Bytes> WaitEncoderDatagrams(const FakeDevice& dev, size_t n)
     {
-        for (int i = 0; i < 100 && EncoderDatagrams(dev).size() < n; ++i)
+        for (int round = 0; round < 500 && EncoderDatagrams(polltest::ReceivedSoFar(dev)).size() < n; ++round)
             dev.WaitForCount(dev.ReceivedCount() + 1, 10);
-        return EncoderDatagrams(dev);
+        return EncoderDatagrams(polltest::ReceivedSoFar(dev));
     }
     Bytes SingleRecord() const
     {
@@ -217,7 +218,7 @@ TEST_F(EncoderTabs, AShortOrMissingReplyChangesNothingAndAnotherDevicesRecordIsN
     // The record is still the first encoder's: Confirm refuses it for the second.
     form->BitBtn2Click();
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
-    EXPECT_FALSE(second.WaitForCount(2, 100));
+    EXPECT_LT(polltest::SentSoFar(second), 2u);
 
     // The defaults make it this device's.
     seams.messages.clear();
@@ -391,18 +392,23 @@ TEST_F(EncoderTabs, SingleFilesSaveAndLoadByteForByte)
     EXPECT_EQ(devsim::ToHex(sent[1]), devsim::ToHex(SentForReply(reply)));
     EXPECT_EQ(single->Edit9->text(), "Hello");
 
-    // Not a whole file of this encoder: nothing changes, nothing is sent.
+    // Not a whole file of this encoder: nothing changes, nothing is sent, and the operator
+    // is told once.
     WriteFile(TempFile("short.bin"), saved.left(112));
+    WriteFile(TempFile("long.bin"), saved + QByteArray(1, '\0'));
     WriteFile(TempFile("four.bin"), QByteArray(1, '\x09') + saved.mid(1));
+    WriteFile(TempFile("empty.bin"), QByteArray());
     single->SetEncoderDefaults();
     const Bytes before = SingleRecord();
-    for (const char* name : { "short.bin", "four.bin" }) {
+    for (const char* name : { "short.bin", "long.bin", "four.bin", "empty.bin" }) {
+        seams.messages.clear();
         seams.files = { TempFile(name) };
         form->btnLoadDevCfgClick();
         EXPECT_EQ(SingleRecord(), before) << name;
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << name;
     }
-    EXPECT_FALSE(other.WaitForCount(3, 100));
-    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_LT(polltest::SentSoFar(other), 3u);
+    seams.messages.clear();
 
     seams.files = { TempFile("none/x.bin") };
     form->btnLoadDevCfgClick();
@@ -420,7 +426,7 @@ TEST_F(EncoderTabs, FourInOneSelectionShowsDefaultsWithRedLampsAndRefreshesWhenO
     EXPECT_EQ(CurrentSheet()->objectName(), "tabEncoder4in1_General");
     for (TYesNoShape* lamp : four->Shape)
         EXPECT_EQ(lamp->BrushColor(), QColor(kLedRed));
-    EXPECT_TRUE(EncoderDatagrams(offline).empty());
+    EXPECT_TRUE(EncoderDatagrams(polltest::ReceivedSoFar(offline)).empty());
     EXPECT_EQ(four->Params.RateMbps, 27);
     EXPECT_EQ(four->Params.Ch[2].PmtPid, 0x28u);
     EXPECT_EQ(four->Params.Ch[2].AudioPid, 0x2Au);
@@ -432,7 +438,7 @@ TEST_F(EncoderTabs, FourInOneSelectionShowsDefaultsWithRedLampsAndRefreshesWhenO
     FakeDevice online("127.0.0.2");
     online.OnPrefix(Bytes { 0x01 }, FourReply());
     Select(online, 9, true);
-    EXPECT_EQ(devsim::ToHex(EncoderDatagrams(online).at(0)), "01");
+    EXPECT_EQ(devsim::ToHex(EncoderDatagrams(polltest::ReceivedSoFar(online)).at(0)), "01");
     EXPECT_EQ(four->Edit21->text(), "27.5");
     EXPECT_EQ(four->edtTs_Id->text(), "ABC");
     EXPECT_TRUE(four->MuxNo[2]->isChecked());
@@ -476,7 +482,7 @@ TEST_F(EncoderTabs, FourInOneConfirmConvertsEverySixEditFirst)
     form->BitBtn2Click();
     EXPECT_EQ(seams.messages.size(), 1);
     EXPECT_EQ(four->Params.TsId, 0);  // nothing converted before the bad one is kept
-    EXPECT_TRUE(WaitEncoderDatagrams(dev, 1).empty());
+    EXPECT_TRUE(EncoderDatagrams(polltest::ReceivedSoFar(dev)).empty());
 
     seams.messages.clear();
     four->Ch[2].ProgramNumber->setText(QStringLiteral("7"));
@@ -587,13 +593,18 @@ TEST_F(EncoderTabs, FourInOneFilesSaveAndLoadByteForByte)
     Select(other, 9, false);
     const Bytes defaults = FourRecord();
     WriteFile(TempFile("four412.bin"), saved.left(412));
+    WriteFile(TempFile("four414.bin"), saved + QByteArray(1, '\0'));
     WriteFile(TempFile("single.bin"), QByteArray(1, '\x01') + saved.mid(1));
-    for (const char* name : { "four412.bin", "single.bin" }) {
+    WriteFile(TempFile("empty.bin"), QByteArray());
+    for (const char* name : { "four412.bin", "four414.bin", "single.bin", "empty.bin" }) {
+        seams.messages.clear();
         seams.files = { TempFile(name) };
         form->btnLoadDevCfgClick();
         EXPECT_EQ(FourRecord(), defaults) << name;
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << name;
     }
-    EXPECT_TRUE(WaitEncoderDatagrams(other, 1).empty());
+    EXPECT_TRUE(EncoderDatagrams(polltest::ReceivedSoFar(other)).empty());
+    seams.messages.clear();
 
     seams.files = { TempFile("four.bin") };
     form->btnLoadDevCfgClick();
@@ -635,10 +646,8 @@ TEST_F(EncoderTabs, AnAlarmPollPaintsTheFourLamps)
     // The status thread starts with the window's first showing; the poll's findings reach
     // the lamps in one step on the user-interface thread.
     form->FormShow();
-    while (four->Shape[0]->BrushColor() != QColor(kLedGreen)) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
+    while (four->Shape[0]->BrushColor() != QColor(kLedGreen))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const QColor expected[4] = { kLedGreen, kLedRed, kLedGreen, kLedGreen };
     for (int lamp = 0; lamp < 4; ++lamp)
         EXPECT_EQ(four->Shape[lamp]->BrushColor(), expected[lamp]) << lamp;

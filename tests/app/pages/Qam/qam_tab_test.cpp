@@ -5,6 +5,7 @@
 #include "NitTreeFrame/NitTreeFrame.h"
 #include "ProgramOrderFrame/program_order_frame.h"
 #include "app/pages/ModulatorTabChecks.h"
+#include "app/pages/Qam/PollChecks.h"
 #include "support/dvbpsi_nit.h"
 #include "z/bytes.h"
 
@@ -142,9 +143,26 @@ TEST_F(QamTab, LocalLoadSendsAWholeFileUnchangedAndNothingFromABadOne)
         dev.ClearReceived();
         seams.messages.clear();
         tab->LoadConfig(path);
-        EXPECT_FALSE(dev.WaitForCount(1, 100));
+        EXPECT_EQ(polltest::SentSoFar(dev), 0u);
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
     }
+}
+
+TEST_F(QamTab, ALocalLoadToADeviceThatFellSilentSendsTheFileOnlyAndSaysSoOnce)
+{
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev);
+    const Bytes command = Hex("47 44 04 11 22 33 44 55 66 77 08 01 00 01 0A 64 04 00 FE 00 01 00");
+    const QString file = dir.filePath("good.bin");
+    WriteFile(file, QByteArray(reinterpret_cast<const char*>(Concat({ Hex("03 4D 41 51"), command }).data()), 26));
+    dev.ClearRules();
+    dev.ClearReceived();
+    const QString shown = page->Edit43->text();
+    tab->LoadConfig(file);
+    EXPECT_EQ(polltest::SentSoFar(dev, Hex("47 44")), std::vector<Bytes> { command });
+    EXPECT_EQ(seams.messages, QStringList { "Setting failure" });
+    EXPECT_EQ(page->Edit43->text(), shown);
 }
 
 TEST_F(QamTab, OnlyTheWholeEchoedRecordCountsAndNothingIsWrittenWithoutIt)
@@ -176,7 +194,7 @@ TEST_F(QamTab, OnlyTheWholeEchoedRecordCountsAndNothingIsWrittenWithoutIt)
         dev.ClearReceived();
         page->BitBtn35Click();
         tab->SaveConfig(dir.filePath("never.bin"));
-        EXPECT_FALSE(dev.WaitForCount(1, 100));
+        EXPECT_EQ(polltest::SentSoFar(dev), 0u);
         EXPECT_FALSE(QFile::exists(dir.filePath("never.bin")));
         EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Operation failed" }));
         seams.messages.clear();
@@ -208,7 +226,7 @@ TEST_F(QamTab, SetRefusesIncompleteAndWrappingEntriesAndReportsAnUnansweredWrite
         dev.ClearReceived();
         seams.messages.clear();
         page->BitBtn35Click();
-        EXPECT_FALSE(dev.WaitForCount(1, 100));
+        EXPECT_EQ(polltest::SentSoFar(dev), 0u);
         EXPECT_EQ(seams.messages, QStringList { c.message });
     }
 
@@ -261,19 +279,51 @@ TEST_F(QamTab, StatusShowsTheRateAndKeepsTheMaximum)
         std::lock_guard lock(statusMutex);
         return std::vector<devsim::Reply> { status };
     });
-    page->Timer1Timer();
+    const auto tick = [this] { polltest::PollOnce(page, [this] { page->Timer1Timer(); }); };
+    tick();
     EXPECT_EQ(page->Edit92->text(), "1.433");
     EXPECT_EQ(page->Edit93->text(), "1.433");
     setStatus(Hex("47 96 F4 01"));  // w = 500
-    page->Timer1Timer();
+    tick();
     EXPECT_EQ(page->Edit92->text(), "0.716");
     EXPECT_EQ(page->Edit93->text(), "1.433");
     for (const Bytes& ignored : { Hex("FF FF 00 10"), Hex("47 96 00"), Hex("47 44 00 10") }) {
         setStatus(ignored);
-        page->Timer1Timer();
+        tick();
         EXPECT_EQ(page->Edit92->text(), "0.716");
     }
     EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(QamTab, AStatusPollTheDeviceNeverAnswersHoldsUpNeitherRefreshNorThePage)
+{
+    FakeDevice dev;
+    Serve(dev);  // the status request 47 96 goes unanswered
+    page->Timeouts.Status = 600000;
+    page->Timer1->setInterval(1);
+    form->show();
+    Select(dev);
+    ASSERT_TRUE(page->Timer1->isActive());
+    polltest::ExpectReadsPassASilentPoll(page, page->BitBtn34, dev, ReadHead());
+    EXPECT_TRUE(seams.messages.isEmpty());
+    JoinDevicePolls();
+}
+
+TEST_F(QamTab, ARateOnItsWayWhenTheAddressChangesIsNotShown)
+{
+    FakeDevice dev;
+    Serve(dev);
+    dev.OnPrefix(Hex("47 96"), Hex("47 96 E8 03"));
+    Select(dev);
+    page->Timer1->stop();
+    page->Timer1Timer();
+    ASSERT_TRUE(DevicePollInFlight(page));
+    page->SetAddress(QString::fromStdString(NextAddress()));
+    polltest::WaitForPollEnd(page);
+    JoinDevicePolls();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->Edit92->text(), "");
+    EXPECT_EQ(page->Edit93->text(), "");
 }
 
 TEST_F(QamTab, PidListFilterAndSelection)
@@ -350,7 +400,7 @@ TEST_F(QamTab, PidListFilterAndSelection)
     dev.ClearReceived();
     seams.messages.clear();
     page->BitBtn43Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
     EXPECT_EQ(seams.messages, QStringList { "Filter failure" });
 }
 
@@ -447,7 +497,7 @@ TEST_F(QamTab, GetOriginalSiWantsItsEchoAndEveryExchangeGoesToTheSelectedPort)
     EXPECT_EQ(SentWith(dev, Hex("47 44 03")).size(), 1u);
     EXPECT_EQ(SentWith(dev, Hex("47 44 04")).size(), 1u);
     EXPECT_TRUE(seams.messages.isEmpty());
-    EXPECT_FALSE(other.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(other), 0u);
 
     dev.ClearRules();
     page->btnGetOrgSdtClick();

@@ -4,6 +4,7 @@
 #include "NITFrame/NITFrame.h"
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "app/pages/ModulatorTabChecks.h"
+#include "app/pages/Qam/PollChecks.h"
 #include "support/dvbpsi_nit.h"
 
 #include <QCheckBox>
@@ -124,13 +125,13 @@ TEST_F(QpskTab, AnOfflineDeviceIsNotReadAndSetNeedsAChoiceAndAnAnswer)
     Serve(dev);
     Select(dev, false);
     EXPECT_FALSE(page->IsOnline());
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
 
     // Nothing read and no attenuation chosen: nothing to send.
     page->edtFreq->setText("474.8");
     page->edtSymbol_rate->setText("6.875");
     page->btnSetClick();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
     EXPECT_EQ(seams.messages, QStringList { "List index out of bounds (-1)" });
 
     page->cbRf->setCurrentIndex(0);
@@ -163,7 +164,7 @@ TEST_F(QpskTab, MonitorDrawsTheRateOrZeroAndKeepsTheMaximum)
     EXPECT_TRUE(page->Timer1->isActive());
     ASSERT_EQ(page->Series1->count(), 25);
     EXPECT_EQ(page->Series1->at(24).y(), -100);
-    page->Timer1Timer();
+    polltest::PollOnce(page, [this] { page->Timer1Timer(); });
     EXPECT_EQ(page->edtCurStream->text(), " Current Bitrate: 0.032Mbps");
     EXPECT_EQ(page->edtMaxStream->text(), " Max Bitrate: 0.032Mbps");
     ASSERT_EQ(page->Series1->count(), 25);
@@ -174,13 +175,47 @@ TEST_F(QpskTab, MonitorDrawsTheRateOrZeroAndKeepsTheMaximum)
     dev.ClearReceived();
     page->Offline();
     page->Timer1Timer();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_FALSE(DevicePollInFlight(page));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
     EXPECT_EQ(page->edtCurStream->text(), " Current Bitrate: 0.000Mbps");
     EXPECT_EQ(page->edtMaxStream->text(), " Max Bitrate: 0.032Mbps");
     EXPECT_EQ(page->Series1->at(24).y(), 0);
 
     page->pgcQpsk->setCurrentWidget(page->tabParams);
     EXPECT_FALSE(page->Timer1->isActive());
+}
+
+TEST_F(QpskTab, AMonitorPollTheDeviceNeverAnswersHoldsUpNeitherGetNorThePage)
+{
+    FakeDevice dev;
+    Serve(dev);  // the status request 47 96 goes unanswered
+    page->Timeouts.Status = 600000;
+    page->Timer1->setInterval(1);
+    form->show();
+    Select(dev, true);
+    page->pgcQpsk->setCurrentWidget(page->tabMonitor);
+    ASSERT_TRUE(page->Timer1->isActive());
+    polltest::ExpectReadsPassASilentPoll(page, page->btnGet, dev, ReadHead());
+    EXPECT_TRUE(seams.messages.isEmpty());
+    JoinDevicePolls();
+}
+
+TEST_F(QpskTab, ARateOnItsWayWhenTheAddressChangesIsNotShown)
+{
+    FakeDevice dev;
+    Serve(dev);
+    dev.OnPrefix(Hex("47 96"), Hex("47 96 00 10 00"));
+    Select(dev, true);
+    page->pgcQpsk->setCurrentWidget(page->tabMonitor);
+    page->Timer1->stop();
+    const QString shown = page->edtCurStream->text();
+    page->Timer1Timer();
+    ASSERT_TRUE(DevicePollInFlight(page));
+    page->SetAddress(QString::fromStdString(NextAddress()));
+    polltest::WaitForPollEnd(page);
+    JoinDevicePolls();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->edtCurStream->text(), shown);
 }
 
 TEST_F(QpskTab, NitGoesOutAsPacketsBehind4704)
@@ -265,6 +300,14 @@ TEST_F(QpskTab, FactorySettingResetsThenReads)
     form->SpeedButton8Click();
     EXPECT_EQ(ReceivedHeads(dev), (std::vector<std::string> { "47 0B", "47 49 03" }));
     EXPECT_EQ(pauses, std::vector<int> { 5000 });
+
+    // A reset the page cannot send is told, not dropped.
+    page->FactoryReset = {};
+    dev.ClearReceived();
+    seams.messages.clear();
+    form->SpeedButton8Click();
+    EXPECT_EQ(seams.messages, (QStringList { "Are you sure?", "Operation failed" }));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
 }
 
 TEST_F(QpskTab, EveryControlOfThePagesOwnSheetsIsNamed)

@@ -1,15 +1,19 @@
 #include "pages/QpskToQam/QpskToQamTab.h"
 
 #include "app/mainwindow/MainWindowFixture.h"
+#include "app/pages/Qam/PollChecks.h"
+#include "support/PostInput.h"
 #include "records/Q2q/Q2qSamples.h"
 #include "z/bytes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -113,8 +117,42 @@ TEST_F(QpskToQamTab, AnOfflineAdaptorIsNotAsked)
     FakeDevice dev;
     Serve(dev);
     Click(AddDevice(nullptr, kQ2qType, dev.Ip(), dev.Port()));
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
     EXPECT_EQ(tab->Edit85->text(), "");
+}
+
+TEST_F(QpskToQamTab, ASilentAdaptorIsAskedForItsListOnlyAndARefreshSaysSoOnce)
+{
+    FakeDevice dev;
+    Serve(dev);
+    SelectOnline(dev);
+    ASSERT_EQ(tab->Edit85->text(), "474");
+    const auto heads = [](const FakeDevice& device) {
+        QStringList heads;
+        for (const devsim::Datagram& d : polltest::ReceivedSoFar(device))
+            heads << QString::fromStdString(
+                devsim::ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + std::min<long>(3, long(d.bytes.size())))));
+        return heads;
+    };
+
+    // The operator's Refresh: the list goes unanswered, and the parameters and the
+    // selection are neither asked nor changed.
+    dev.ClearRules();
+    dev.ClearReceived();
+    form->show();
+    PostClick(tab->BitBtn36);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heads(dev), QStringList { "47 42 06" });
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(tab->Edit85->text(), "474");
+    EXPECT_EQ(tab->ComboBox13->currentIndex(), 2);
+
+    // Chosen while silent: the list is asked and nothing more, without a word.
+    FakeDevice silent("127.0.0.2");
+    seams.messages.clear();
+    SelectOnline(silent);
+    EXPECT_EQ(heads(silent).filter(QStringLiteral("47 42")), QStringList { "47 42 06" });
+    EXPECT_TRUE(seams.messages.isEmpty());
 }
 
 TEST_F(QpskToQamTab, UnchangedConfirmWritesTheRecordBackAndACheckChangesOnlyItsByte)
@@ -183,7 +221,7 @@ TEST_F(QpskToQamTab, ConfirmIsRefusedUntilThisAdaptorWasRead)
     seams.messages.clear();
     dev.ClearReceived();
     tab->BitBtn40Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 
     seams.messages.clear();
@@ -229,6 +267,22 @@ TEST_F(QpskToQamTab, RangeChecksOnLeavingAnEdit)
         EXPECT_EQ(seams.messages, *c.message ? QStringList { c.message } : QStringList {}) << c.text;
         EXPECT_EQ(edit->text(), c.text);
     }
+}
+
+TEST_F(QpskToQamTab, TheFocusTheTabLosesToItsOwnExchangeIsNoExitOfTheEdit)
+{
+    FakeDevice dev;
+    Serve(dev);
+    SelectOnline(dev);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    tab->Edit85->setFocus();
+    ASSERT_TRUE(tab->Edit85->hasFocus());
+    tab->Edit85->setText("9999");
+    dev.ClearRules();
+    seams.messages.clear();
+    tab->BitBtn36Click();
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
 TEST_F(QpskToQamTab, TwoEditsOutOfRangeDoNotPassTheFocusBackAndForth)

@@ -5,7 +5,8 @@
 #include "Scrambler/ScramblerWire.h"
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "app/mainwindow/MainWindowFixture.h"
-#include "status/CAThread.h"
+#include "app/pages/Qam/PollChecks.h"
+#include "support/PostInput.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/StatusLamp.h"
 
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -181,9 +181,8 @@ protected:
     // What the device saw of a command, once it has written down at least n of them.
     static std::vector<Bytes> SentOf(const FakeDevice& dev, const char* prefix, size_t n = 0)
     {
-        for (int i = 0; i < 300 && devsim::Sent(dev, Hex(prefix)).size() < n; ++i)
-            QThread::msleep(10);
-        return devsim::Sent(dev, Hex(prefix));
+        polltest::WaitForSent(dev, Hex(prefix), n);
+        return polltest::SentSoFar(dev, Hex(prefix));
     }
     TScramblerTab* tab = nullptr;
 };
@@ -389,7 +388,7 @@ TEST_F(ScramblerTab, ConfirmTakesTheEditedControlsAndTheTreeMarks)
     tab->EcmgPort[1]->setText("1y");
     seams.messages.clear();
     tab->BitBtn21Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
     EXPECT_EQ(seams.messages.size(), 1);
 }
 
@@ -402,7 +401,6 @@ TEST_F(ScramblerTab, VersionsThatDidNotComeAreNotWrittenBack)
     EXPECT_EQ(tab->ProtocolVersion[0]->currentText(), "0");
     tab->BitBtn21Click();
     EXPECT_EQ(SentOf(dev, "47 40 04", 1).size(), 1u);
-    EXPECT_FALSE(dev.WaitForCount(dev.ReceivedCount() + 1, 100));
     EXPECT_TRUE(SentOf(dev, "47 40 0B 01").empty());
 }
 
@@ -515,7 +513,7 @@ TEST_F(ScramblerTab, TheStatusShowsTheRateAndTheLampsOfTheVisibleChannel)
     for (const auto& c : cases) {
         sim.Set([&] { sim.status = Hex(c.status); });
         tab->PageControl10->setCurrentIndex(c.page);
-        tab->PollScramblerStatus();
+        polltest::PollOnce(tab->tabStandAloneScramble, [this] { tab->PollScramblerStatus(); });
         EXPECT_EQ(tab->RootNode()->text(0), c.root) << c.status;
         EXPECT_EQ(tab->shpEcmg1->BrushColor(), QColor(c.ecmg)) << c.status;
         EXPECT_EQ(tab->shpEmmg1->BrushColor(), QColor(c.emmg)) << c.status;
@@ -523,13 +521,13 @@ TEST_F(ScramblerTab, TheStatusShowsTheRateAndTheLampsOfTheVisibleChannel)
     }
     // No reply: both lamps red, the rate text kept.
     sim.Set([&] { sim.status.clear(); });
-    tab->PollScramblerStatus();
+    polltest::PollOnce(tab->tabStandAloneScramble, [this] { tab->PollScramblerStatus(); });
     EXPECT_EQ(tab->shpEcmg1->BrushColor(), QColor(Qt::red));
     EXPECT_EQ(tab->shpEmmg1->BrushColor(), QColor(Qt::red));
     EXPECT_EQ(tab->RootNode()->text(0), "ASI IN (0 Mbps)");
 }
 
-TEST_F(ScramblerTab, ThePollRunsOnItsThreadUntilHiddenStoppedOrClosed)
+TEST_F(ScramblerTab, ThePollReadsInTheBackgroundUntilHiddenStoppedOrClosed)
 {
     Scrambler sim;
     FakeDevice& dev = sim.dev;
@@ -537,16 +535,14 @@ TEST_F(ScramblerTab, ThePollRunsOnItsThreadUntilHiddenStoppedOrClosed)
     ASSERT_TRUE(tab->ScramblerPollRunning());
     // The poll's findings reach the tree on the user-interface thread.
     const size_t before = devsim::Sent(dev, Hex("47 40 07")).size();
-    while (devsim::Sent(dev, Hex("47 40 07")).size() < before + 2
-           || tab->RootNode()->text(0) != "ASI IN (5.875 Mbps)") {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
+    ASSERT_TRUE(polltest::WaitForSent(dev, Hex("47 40 07"), before + 2));
+    while (tab->RootNode()->text(0) != "ASI IN (5.875 Mbps)")
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     tab->SheetHidden(tab->tabStandAloneScramble);
     EXPECT_FALSE(tab->ScramblerPollRunning());
-    dev.WaitForCount(dev.ReceivedCount() + 1, 100);   // what was under way is written down
+    EXPECT_FALSE(DevicePollInFlight(tab->tabStandAloneScramble));
     const size_t stopped = SentOf(dev, "47 40 07").size();
-    EXPECT_FALSE(dev.WaitForCount(dev.ReceivedCount() + 1, 100));
+    QCoreApplication::processEvents();
     EXPECT_EQ(SentOf(dev, "47 40 07").size(), stopped);
     tab->SheetHidden(tab->tabStandAloneScramble);   // a second hide stops nothing
 
@@ -559,6 +555,84 @@ TEST_F(ScramblerTab, ThePollRunsOnItsThreadUntilHiddenStoppedOrClosed)
     tab->RefreshScrambler();
     form->close();
     EXPECT_FALSE(tab->ScramblerPollRunning());
+}
+
+TEST_F(ScramblerTab, AStatusPollTheScramblerNeverAnswersHoldsUpNeitherRefreshNorTheTab)
+{
+    // A status request that follows a program list request is a Refresh's, and answered;
+    // every other one is the poll's, and waits long.
+    std::atomic<bool> refreshing { false };
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 40 02"), [&sim, &refreshing](const devsim::Datagram&) {
+        refreshing = true;
+        std::lock_guard<std::mutex> lock(sim.mutex);
+        return Datagrams(0x02, sim.programs);
+    });
+    dev.OnPrefix(Hex("47 40 07"), [&sim, &refreshing](const devsim::Datagram&) {
+        if (!refreshing.exchange(false))
+            return std::vector<Reply> {};
+        std::lock_guard<std::mutex> lock(sim.mutex);
+        return std::vector<Reply> { Reply(sim.status) };
+    });
+    // The rest as the scrambler answers it.
+    dev.OnPrefix(Hex("47 40 03"), sim.blockReply);
+    dev.OnPrefix(Hex("47 40 05"), [&sim](const devsim::Datagram&) { return Datagrams(0x05, sim.acTable); });
+    dev.OnPrefix(Hex("47 40 0B 00"), sim.versions);
+    tab->Timeouts.Status = 600000;
+    tab->Timeouts.PollPeriod = 1;
+    form->show();
+    Select(dev, true, true);
+    polltest::ExpectReadsPassASilentPoll(tab->tabStandAloneScramble, tab->BitBtn24, dev, Hex("47 40 02"));
+    EXPECT_EQ(tab->RootNode()->text(0), "ASI IN (5.875 Mbps)");
+    EXPECT_TRUE(seams.messages.isEmpty());
+    tab->StopPolling();
+    JoinDevicePolls();
+}
+
+TEST_F(ScramblerTab, AStatusOnItsWayWhenAnotherScramblerIsChosenIsNotShown)
+{
+    Scrambler sim;
+    FakeDevice& dev = sim.dev;
+    Select(dev, true);
+    tab->RootNode()->setText(0, "shown");
+    tab->PollScramblerStatus();
+    ASSERT_TRUE(DevicePollInFlight(tab->tabStandAloneScramble));
+    FakeDevice other("127.0.0.2");
+    Select(other, false);
+    polltest::WaitForPollEnd(tab->tabStandAloneScramble);
+    JoinDevicePolls();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab->RootNode()->text(0), "ASI IN (0 Mbps)");
+    EXPECT_EQ(tab->shpEcmg1->BrushColor(), QColor(Qt::red));
+}
+
+TEST_F(ScramblerTab, ASilentScramblerIsAskedForItsProgramsAndChannelsOnly)
+{
+    const auto asked = [](const FakeDevice& dev) {
+        QStringList heads;
+        for (const devsim::Datagram& d : polltest::ReceivedSoFar(dev))
+            if (d.bytes.size() >= 3 && d.bytes[0] == 0x47 && d.bytes[1] == 0x40 && d.bytes[2] != 0x07)
+                heads << QString::fromStdString(devsim::ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + 3)));
+        return heads;
+    };
+    // Chosen while silent (the status poll it starts aside): no version, table or protocol
+    // version read follows, and nothing is said.
+    FakeDevice dev;
+    Select(dev, true);
+    EXPECT_EQ(asked(dev), (QStringList { "47 40 02", "47 40 03" }));
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    // The operator's Refresh: the same two, the tab as it was.
+    dev.ClearReceived();
+    tab->Edit45->setText("kept");
+    form->show();
+    PostClick(tab->BitBtn24);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked(dev), (QStringList { "47 40 02", "47 40 03" }));
+    EXPECT_EQ(tab->Edit45->text(), "kept");
+    EXPECT_TRUE(seams.messages.isEmpty());
 }
 
 TEST_F(ScramblerTab, AnAccessCriteriaWriteGoesOutInThousandByteSegmentsWithoutEndMark)
@@ -596,7 +670,7 @@ TEST_F(ScramblerTab, AnAccessCriteriaWriteGoesOutInThousandByteSegmentsWithoutEn
     dev.ClearReceived();
     seams.modal = nullptr;
     tab->BitBtn23Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
     EXPECT_EQ(tab->AcIndex[0]->count(), 10);
 }
 
@@ -619,7 +693,7 @@ TEST_F(ScramblerTab, ATableReadWithAGapIsShownButNotWrittenOver)
     seams.messages.clear();
     dev.ClearReceived();
     tab->BitBtn23Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
@@ -652,7 +726,7 @@ TEST_F(ScramblerTab, ASavedFileReplaysByteForByteAndADamagedOneSendsNothing)
     FakeDevice target;
     target.OnPrefix(Hex("47 40 04"), Hex("47 40 04"));
     Select(target, false);
-    target.WaitForCount(target.ReceivedCount() + 1, 100);
+    polltest::SentSoFar(target);   // what the selection asked is written down
     target.ClearReceived();
     tab->LoadConfig(path);
     const std::vector<Bytes> replayed = SentOf(target, "47 40", 3);
@@ -682,7 +756,7 @@ TEST_F(ScramblerTab, ASavedFileReplaysByteForByteAndADamagedOneSendsNothing)
         target.ClearReceived();
         seams.messages.clear();
         tab->LoadConfig(path);
-        EXPECT_FALSE(target.WaitForCount(1, 50)) << d.what;
+        EXPECT_EQ(polltest::SentSoFar(target), 0u) << d.what;
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << d.what;
     }
 }
@@ -711,7 +785,7 @@ TEST_F(ScramblerTab, EditPmtReadsThePidOfTheProgramAndAFailedReadSaysSo)
     tab->TreeView4->setCurrentItem(ProgramNode(0)->child(3));
     dev.ClearReceived();
     tab->pmiScramblerPmtClick();
-    EXPECT_FALSE(dev.WaitForCount(1, 50));
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
     // The program's PMT PID 0x0100; the device does not answer.
     tab->TreeView4->setCurrentItem(ProgramNode(0));
     seams.messages.clear();
