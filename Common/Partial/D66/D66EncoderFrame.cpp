@@ -6,6 +6,7 @@
 #include "Partial/IpEncoder/EncoderEdits.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/Named.h"
@@ -139,12 +140,16 @@ void TfmD66Encoder::MonitorTick()
 {
     if (pgc->currentWidget() != tabMonitor)
         return;
-    D66Monitor sample;
-    if (!DeviceCall(this, [peer = DevicePeer(), type = m_twin.Type, &sample] {
-            return bool(D66ReadMonitor(peer, type, &sample));
-        }))
-        sample = {};
-    MonitorUpdate(fmMonitor, sample.ProgramCount, sample.RateKbps);
+    StartDevicePoll(
+        this,
+        [peer = DevicePeer(), type = m_twin.Type] {
+            // A silent or short reply shows an empty output rather than the last sample.
+            D66Monitor sample;
+            if (!D66ReadMonitor(peer, type, &sample))
+                sample = {};
+            return sample;
+        },
+        [this](const D66Monitor& sample) { MonitorUpdate(fmMonitor, sample.ProgramCount, sample.RateKbps); });
 }
 
 void TfmD66Encoder::tabMonitorShow() { MonitorClear(fmMonitor); }
@@ -160,7 +165,9 @@ void TfmD66Encoder::btnGetClick()
     const Read read = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type] {
         Read r;
         r.Ttl = D66ReadTtl(peer, type, &r.TtlValue);
-        r.Block = D66ReadParams(peer, type, &r.Params);
+        // A device that does not answer at all is not asked for the block too.
+        if (!H264Silent(r.Ttl))
+            r.Block = D66ReadParams(peer, type, &r.Params);
         return r;
     });
     if (!read.Block) {
@@ -184,8 +191,15 @@ void TfmD66Encoder::btnSetClick()
     const bool writeTtl = m_ttlKnown;
     const bool written = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type, params = m_params,
                                            ttl = uint8_t(CsedtTTL->value()), writeTtl] {
-        // The block goes even when the time-to-live was not taken.
-        const bool ttlTaken = !writeTtl || bool(D66WriteTtl(peer, type, ttl));
+        bool ttlTaken = true;
+        if (writeTtl) {
+            const ExchangeResult ttlWrite = D66WriteTtl(peer, type, ttl);
+            // A device that does not answer at all is not sent the block too.
+            if (H264Silent(ttlWrite))
+                return false;
+            ttlTaken = bool(ttlWrite);
+        }
+        // The block goes even when the time-to-live was answered with something else.
         const bool blockTaken = bool(D66WriteParams(peer, type, params));
         return ttlTaken && blockTaken;
     });

@@ -299,13 +299,28 @@ void TfmHigh_definition_encoder::btnGetClick()
         const int type = model->Layout->Type;
         Read r;
         r.params = params;
+        // The reads stop at the first the device does not answer at all: the record is
+        // then not read and the page keeps what it showed.
+        const auto answered = [](const ExchangeResult& result) {
+            return result || (result.status != ExchangeStatus::NoReply && result.status != ExchangeStatus::NotSent);
+        };
         r.gain = HdReadGain(peer, type, &r.gainValue);
-        if (model->TwoIpOutputs)
+        if (!answered(r.gain))
+            return r;
+        if (model->TwoIpOutputs) {
             r.byteParam = D77ReadByteParam(peer, &r.byteValue);
+            if (!answered(r.byteParam))
+                return r;
+        }
         r.ttl = HdReadTtl(peer, type, &r.ttlValue);
+        if (!answered(r.ttl))
+            return r;
         if (model->TwoIpOutputs)
-            for (int i = 0; i < kD77IpOutputCount; ++i)
+            for (int i = 0; i < kD77IpOutputCount; ++i) {
                 r.outputs[i] = D77ReadIpOutput(peer, i + 1, &r.outputValues[i]);
+                if (!answered(r.outputs[i]))
+                    return r;
+            }
         r.record = HdReadParams(peer, *model->Layout, &r.params);
         return r;
     });

@@ -65,8 +65,10 @@ public:
     void SetImages(const TImageList* images) override;
 
     // Get: the side values, then the record. A record that does not come: "Operation
-    // failed", nothing changes. A side value that does not come keeps what the page
-    // shows and is not written back until read again or changed by the operator.
+    // failed", nothing changes; a device that does not answer one of the side values at
+    // all is not asked for the rest or the record. A side value answered wrongly keeps
+    // what the page shows and is not written back until read again or changed by the
+    // operator.
     void btnGetClick();
     // Set: the controls into the record, the record, then the side values. A text that
     // cannot go into its field is shown and nothing is sent; a device that does not take
