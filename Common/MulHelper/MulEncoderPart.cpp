@@ -139,13 +139,13 @@ int ListLength(const ExchangeResult& r)
 int TMulEncoderPart::GetInputPrograms(uint8_t channel, uint8_t* buffer, int size)
 {
     return ListLength(MulReadProgramList(MulPeer(), m_commands, true, channel,
-                                         std::span<uint8_t>(buffer, size_t(std::max(size, 0)))));
+                                         std::span<uint8_t>(buffer, size_t(std::max(size, 0))), ListTimeoutMs));
 }
 
 int TMulEncoderPart::GetOutputPrograms(uint8_t channel, uint8_t* buffer, int size)
 {
     return ListLength(MulReadProgramList(MulPeer(), m_commands, false, channel,
-                                         std::span<uint8_t>(buffer, size_t(std::max(size, 0)))));
+                                         std::span<uint8_t>(buffer, size_t(std::max(size, 0))), ListTimeoutMs));
 }
 
 bool TMulEncoderPart::ReadSelection(uint8_t* buffer, int* length)

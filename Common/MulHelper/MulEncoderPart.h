@@ -69,6 +69,8 @@ public:
     QTreeWidget* tvOut1Program = nullptr;
     QTreeWidget* tvInputProgram = nullptr;
     MulHelper Mul;
+    // How long a program list is waited for (tests shorten it).
+    int ListTimeoutMs = kMulListTimeoutMs;
 
 protected:
     // The page's own device. Called on the worker of a multiplex exchange, while the
