@@ -175,14 +175,14 @@ TEST_F(HdEncoderPage, InitFrameLeavesTheDesignStateAndTouchesNoDevice)
     EXPECT_TRUE(page().chkEnableInsertNIT->isHidden());
     EXPECT_EQ(page().lblVideo_stream->text(), "Video Bitrate(Kbps)  ");
     EXPECT_EQ(UnnamedControls(m_page.get()), QStringList());
-    EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+    EXPECT_EQ(Settled(m_dev), 0u);
 }
 
 TEST_F(HdEncoderPage, GetOfHdmiShowsTheRecordAndTheRulesOfItsInput)
 {
     m_page->btnGetClick();
     EXPECT_EQ(Seen(m_dev, 3), (std::vector<std::string> { "47 61 03", "47 61 08", "47 61 01" }));
-    EXPECT_FALSE(m_ownPort.WaitForCount(1, 100));
+    EXPECT_EQ(Settled(m_ownPort), 0u);
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
     EXPECT_EQ(page().rgVideoInputMode->ItemIndex(), 4);
@@ -224,7 +224,7 @@ TEST_F(HdEncoderPage, UnchangedSetWritesWhatWasReadAtTheSelectedPort)
 {
     GetRecord(kHdRecord);
     EXPECT_EQ(SetAndSeen(3), (std::vector<std::string> { SetOf(kHdRecord), "47 61 09 20", "47 61 04 FB FF FF FF" }));
-    EXPECT_FALSE(m_ownPort.WaitForCount(1, 100));
+    EXPECT_EQ(Settled(m_ownPort), 0u);
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
@@ -239,9 +239,11 @@ TEST_F(HdEncoderPage, SideValuesTravelInTheirOwnMessages)
 TEST_F(HdEncoderPage, SideValuesThatWereNotReadAreNotWritten)
 {
     GetRecord(kHdRecord);
-    // Neither the gain nor the time-to-live answers; the record does.
+    // Neither the gain nor the time-to-live answers with its value; the record does.
     m_dev.ClearRules();
     m_store->Install(m_dev, Cmd(0x01), Cmd(0x02));
+    m_dev.OnPrefix(Cmd(0x03), Cmd(0x07));
+    m_dev.OnPrefix(Cmd(0x08), Cmd(0x07));
     m_dev.OnPrefix(Cmd(0x04), Cmd(0x04));
     m_dev.OnPrefix(Cmd(0x09), Cmd(0x09));
     m_dev.ClearReceived();
@@ -250,7 +252,7 @@ TEST_F(HdEncoderPage, SideValuesThatWereNotReadAreNotWritten)
     EXPECT_EQ(page().scbAudio_gain->GetPosition(), -5);
     EXPECT_EQ(page().CsedtTTL->value(), 32);
     EXPECT_EQ(SetAndSeen(1), std::vector<std::string> { SetOf(kHdRecord) });
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100)) << "a side value was written";
+    EXPECT_EQ(Settled(m_dev), 1u) << "a side value was written";
 
     // Once the operator sets them, they go.
     page().CsedtTTL->setValue(64);
@@ -337,7 +339,7 @@ TEST_F(HdEncoderPage, EditsTravelInTheirFieldsAndTooWideValuesAreRefused)
         m_page->findChild<QLineEdit*>(c.edit)->setText(c.text);
         m_page->btnSetClick();
         EXPECT_EQ(m_seams.messages, QStringList { c.message });
-        EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+        EXPECT_EQ(Settled(m_dev), 0u);
     }
 }
 
@@ -361,28 +363,23 @@ TEST_F(HdEncoderPage, FailuresShowOneMessage)
     m_dev.ClearRules();
     m_dev.OnPrefix(Cmd(0x02), Cmd(0x01));
     EXPECT_EQ(SetAndSeen(1), std::vector<std::string> { SetOf(Patched(kHdRecord, 108, Hex("07 00"))) });
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_EQ(Settled(m_dev), 1u);
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 }
 
-TEST_F(HdEncoderPage, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+// A device that does not answer at all: Get asks for the gain only, shows the failure
+// once and the page keeps what it showed.
+TEST_F(HdEncoderPage, ASilentDeviceIsAskedOnceAndShowsOneFailure)
 {
-    m_owner.show();
+    GetRecord(kHdRecord);
     m_dev.ClearRules();
-    m_dev.OnPrefix(Cmd(0x03), Concat({ Cmd(0x03), Hex("FB FF FF FF") }));
-    m_dev.OnPrefix(Cmd(0x08), Concat({ Cmd(0x08), Hex("20") }));
-    m_dev.OnPrefix(Cmd(0x01), [this](const devsim::Datagram&) {
-        return std::vector<devsim::Reply> { devsim::Reply(Concat({ Cmd(0x01), kHdRecord }), {}, false, 800) };
-    });
-    OtherWindowTicker ticker(m_page.get(), [this] { PostClick(page().btnSet); });
     m_page->btnGetClick();
-    ticker.Stop();
-    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    EXPECT_EQ(Settled(m_dev), 1u);
+    EXPECT_EQ(HexOf(m_dev.Received()[0].bytes), "47 61 03");
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(page().edtPort->text(), "5000");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Seen(m_dev, 3), (std::vector<std::string> { "47 61 03", "47 61 08", "47 61 01" }));
-    EXPECT_FALSE(m_dev.WaitForCount(4, 100)) << "the click during the wait sent a Set";
-    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(page().scbAudio_gain->GetPosition(), -5);
+    EXPECT_EQ(page().CsedtTTL->value(), 32);
 }
 
 TEST_F(D77Page, GetReadsEverySideValueThenTheRecord)
@@ -443,14 +440,15 @@ TEST_F(D77Page, AnOutputThatWasNotReadIsNotWritten)
     m_dev.OnPrefix(Cmd(0x03), Concat({ Cmd(0x03), Hex("FB FF FF FF") }));
     m_dev.OnPrefix(Cmd(0x08), Concat({ Cmd(0x08), Hex("20") }));
     m_dev.OnPrefix(Hex("47 77 0A 01"), Concat({ Hex("47 77 0A 01"), kOutput1 }));
-    // Output 2 is silent; the byte parameter answers too short.
+    // Output 2 answers with another output's header; the byte parameter answers too short.
+    m_dev.OnPrefix(Hex("47 77 0A 02"), Concat({ Hex("47 77 0A 01"), kOutput2 }));
     m_dev.OnPrefix(Cmd(0x05), Cmd(0x05));
     m_dev.ClearReceived();
     m_page->btnGetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
     EXPECT_EQ(SetAndSeen(4), (std::vector<std::string> { SetOf(kD77Record), "47 77 09 20", "47 77 04 FB FF FF FF",
                                                          HexOf(Concat({ Hex("47 77 0B 01"), kOutput1 })) }));
-    EXPECT_FALSE(m_dev.WaitForCount(5, 100)) << "output 2 or the byte parameter was written";
+    EXPECT_EQ(Settled(m_dev), 4u) << "output 2 or the byte parameter was written";
 
     // A port the operator types for output 2 is a value of their own: it goes.
     page().edtPort_n[1]->setText("5002");
@@ -458,6 +456,23 @@ TEST_F(D77Page, AnOutputThatWasNotReadIsNotWritten)
     ASSERT_EQ(seen.size(), 5u);
     // Unticked, it keeps the code the device last reported.
     EXPECT_EQ(seen[4], "47 77 0B 02 E1 00 00 05 8A 13 00 00 07 00 00 00");
+}
+
+// The two-output encoder's device falls silent after its first outputs' read: output 2 and
+// the record are not asked, the failure shows once.
+TEST_F(D77Page, ASilentDeviceIsAskedNoFurther)
+{
+    GetRecord(kD77Record);
+    m_dev.ClearRules();
+    m_dev.OnPrefix(Cmd(0x03), Concat({ Cmd(0x03), Hex("FB FF FF FF") }));
+    m_dev.OnPrefix(Cmd(0x05), Concat({ Cmd(0x05), Hex("01") }));
+    m_dev.OnPrefix(Cmd(0x08), Concat({ Cmd(0x08), Hex("20") }));
+    m_dev.OnPrefix(Hex("47 77 0A 01"), Concat({ Hex("47 77 0A 01"), kOutput1 }));
+    m_page->btnGetClick();
+    EXPECT_EQ(Settled(m_dev), 5u);
+    EXPECT_EQ(HexOf(m_dev.Received()[4].bytes), "47 77 0A 02");
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(page().edtPort_n[1]->text(), "5001");
 }
 
 TEST_F(D77Page, FormDiffersFromTheHdEncoders)

@@ -676,9 +676,9 @@ TEST_F(New4In1Multiplex, LocalLoadUploadsThenReadsTheBlockAndTheOutput)
     const std::vector<std::string> sent = Seen(m_pageDev, 2);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0], "47 B1 02 58 00 00 02 BC");
-    m_pageDev.WaitForCount(sent.size() + 1, 100);
-    for (const std::string& datagram : Seen(m_pageDev))
-        EXPECT_NE(datagram.substr(0, 5), "47 57") << datagram;
+    const size_t all = Settled(m_pageDev);
+    for (size_t i = 0; i < all; ++i)
+        EXPECT_NE(HexOf(m_pageDev.Received()[i].bytes).substr(0, 5), "47 57") << i;
     QFile::remove(file);
 }
 
@@ -791,7 +791,7 @@ TEST_F(New4In1Multiplex, ASelectionThatCannotBeReadOrWrittenStopsWithOneMessage)
         m_page.btnSelectPrg->click();
         EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
         EXPECT_EQ(Seen(m_pageDev, c.sent.size()), c.sent);
-        EXPECT_FALSE(m_pageDev.WaitForCount(c.sent.size() + 1, 100)) << "went on after the failure";
+        EXPECT_EQ(Settled(m_pageDev), c.sent.size()) << "went on after the failure";
         EXPECT_EQ(GetNodeImage(InputChannel(2)->child(3)), 6);
     }
 }
@@ -804,7 +804,7 @@ TEST_F(New4In1Multiplex, AnApplyTheDeviceDoesNotTakeIsShownOnceAndNothingIsRerea
     m_page.btnSelectPrg->click();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(Seen(m_pageDev, 3).back(), "47 57 08 02 01");
-    EXPECT_FALSE(m_pageDev.WaitForCount(4, 100));
+    EXPECT_EQ(Settled(m_pageDev), 3u);
 }
 
 TEST_F(New4In1Multiplex, ModifyProgramSendsTheEditedProgramAndRereadsTheOutput)
@@ -845,7 +845,7 @@ TEST_F(New4In1Multiplex, ModifyProgramSendsTheEditedProgramAndRereadsTheOutput)
     m_page.btnModifPrg->click();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(modify) });
-    EXPECT_FALSE(m_pageDev.WaitForCount(2, 100));
+    EXPECT_EQ(Settled(m_pageDev), 1u);
 }
 
 TEST_F(New4In1Multiplex, ALongOutputListIsRefusedAndTheChannelKeepsItsPrograms)
