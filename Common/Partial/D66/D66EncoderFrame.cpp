@@ -23,6 +23,13 @@
 
 #include <utility>
 
+namespace {
+
+// The time-to-live edit's value while it shows no time-to-live.
+constexpr int kTtlNotRead = -1;
+
+} // namespace
+
 const D66Twin& D66TwinOf(uint8_t type)
 {
     return H264TwinOf(kD66Twins, type);
@@ -53,7 +60,10 @@ TfmD66Encoder::TfmD66Encoder(QWidget* owner, const D66Twin& twin)
     chkSDT_insert->setVisible(false);
     Label1 = Named(new QLabel(QStringLiteral("IP TTL"), tabCommon), "Label1");
     CsedtTTL = Named(new QSpinBox(tabCommon), "CsedtTTL");
-    CsedtTTL->setRange(0, 255);
+    // One below the range: a time-to-live not read, shown blank.
+    CsedtTTL->setRange(kTtlNotRead, 255);
+    CsedtTTL->setSpecialValueText(QStringLiteral(" "));
+    CsedtTTL->setValue(0);
     btnPsiEditor = Named(new QPushButton(tabCommon), "btnPsiEditor");
     const std::pair<QLabel*, QWidget*> rows[] = {
         { lblIp, pnlIp }, { lblPort, edtPort }, { lblorg_network_id, edtorg_network_id },
@@ -176,19 +186,18 @@ void TfmD66Encoder::btnGetClick()
     }
     m_params = read.Params;
     RecordToControls();
-    // A time-to-live the device did not tell stays as shown and is not written back.
+    // A time-to-live the device did not tell shows blank, not what an earlier read
+    // brought, and is not written back.
     m_ttlKnown = bool(read.Ttl);
-    if (read.Ttl) {
-        const QSignalBlocker quiet(CsedtTTL);
-        CsedtTTL->setValue(read.TtlValue);
-    }
+    const QSignalBlocker quiet(CsedtTTL);
+    CsedtTTL->setValue(read.Ttl ? int(read.TtlValue) : kTtlNotRead);
 }
 
 void TfmD66Encoder::btnSetClick()
 {
     if (!ControlsToRecord())
         return;
-    const bool writeTtl = m_ttlKnown;
+    const bool writeTtl = m_ttlKnown && CsedtTTL->value() != kTtlNotRead;
     const bool written = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type, params = m_params,
                                            ttl = uint8_t(CsedtTTL->value()), writeTtl] {
         bool ttlTaken = true;

@@ -58,7 +58,7 @@ public:
 
     // Get: the time-to-live, then the block. A block that does not come gives "Operation
     // failed" and changes nothing; a device silent to the time-to-live is not asked for
-    // the block. A time-to-live answered wrongly is not shown and is not written back by
+    // the block. A time-to-live answered wrongly shows blank and is not written back by
     // Set, unless the operator sets one.
     void btnGetClick();
     // Set: the controls into a copy of the block, then the time-to-live (when known) and

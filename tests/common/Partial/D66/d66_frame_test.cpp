@@ -306,9 +306,10 @@ TEST_P(D66Page, ATimeToLiveThatCannotBeReadIsNeitherShownNorWritten)
     m_selectedDev.OnPrefix(Cmd(T(), "08"), Cmd(T(), "07 40"));
     m_selectedDev.OnPrefix(Cmd(T(), "09"), Cmd(T(), "09"));
     m_selectedStore.Install(m_selectedDev, Cmd(T(), "01"), Cmd(T(), "02"));
+    // What an earlier read (or the operator) left there is not shown as this read's.
     m_page.CsedtTTL->setValue(7);
     Get();
-    EXPECT_EQ(m_page.CsedtTTL->value(), 7);
+    EXPECT_TRUE(m_page.CsedtTTL->text().trimmed().isEmpty()) << m_page.CsedtTTL->text().toStdString();
     EXPECT_EQ(m_page.edtPort->text(), "50000");
     m_selectedDev.ClearReceived();
     m_page.btnSetClick();
