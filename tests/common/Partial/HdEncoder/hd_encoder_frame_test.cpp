@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -38,6 +39,12 @@
 namespace {
 
 using namespace encodertest;
+
+Bytes LittleEndian32(int value)
+{
+    const auto v = uint32_t(value);
+    return { uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24) };
+}
 
 Bytes Name(const std::string& text) { return encodertest::Name(text, 21); }
 
@@ -247,16 +254,39 @@ TEST_F(HdEncoderPage, SideValuesThatWereNotReadAreNotWritten)
     m_dev.OnPrefix(Cmd(0x04), Cmd(0x04));
     m_dev.OnPrefix(Cmd(0x09), Cmd(0x09));
     m_dev.ClearReceived();
+    m_owner.show();
     m_page->btnGetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
-    EXPECT_EQ(page().scbAudio_gain->GetPosition(), -5);
-    EXPECT_EQ(page().CsedtTTL->value(), 32);
+    // Neither shows what the earlier read brought.
+    QLineEdit* gain = page().scbAudio_gain->Edit;
+    EXPECT_EQ(gain->text(), "");
+    EXPECT_TRUE(page().CsedtTTL->text().trimmed().isEmpty()) << page().CsedtTTL->text().toStdString();
+    // Shown and laid out, or left by the operator, the gain stays blank and no box shows.
+    auto* tabs = m_page->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(page().pnlAudio_gain))
+            tabs->setCurrentIndex(i);
+    ASSERT_TRUE(RunUntil([&] { return page().pnlAudio_gain->isVisible(); }));
+    page().pnlAudio_gain->resize(page().pnlAudio_gain->size() + QSize(10, 0));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gain->text(), "");
+    gain->setFocus(Qt::TabFocusReason);
+    page().btnGet->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gain->text(), "");
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(SetAndSeen(1), std::vector<std::string> { SetOf(kHdRecord) });
     EXPECT_EQ(Settled(m_dev), 1u) << "a side value was written";
 
     // Once the operator sets them, they go.
     page().CsedtTTL->setValue(64);
-    EXPECT_EQ(SetAndSeen(2), (std::vector<std::string> { SetOf(kHdRecord), "47 61 09 40" }));
+    page().scbAudio_gain->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_NE(gain->text(), "");
+    EXPECT_EQ(SetAndSeen(3), (std::vector<std::string> { SetOf(kHdRecord), "47 61 09 40",
+                                                         HexOf(Concat({ Cmd(0x04), LittleEndian32(
+                                                                 page().scbAudio_gain->GetPosition()) })) }));
 }
 
 TEST_F(HdEncoderPage, ThePortListFollowsTheVideoInputAndUnknownPortsAreKept)
@@ -446,6 +476,10 @@ TEST_F(D77Page, AnOutputThatWasNotReadIsNotWritten)
     m_dev.ClearReceived();
     m_page->btnGetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
+    // Output 2 shows blank, not what the earlier read brought.
+    EXPECT_TRUE(page().ipEdit_n[1]->GetBlank());
+    EXPECT_EQ(page().edtPort_n[1]->text(), "");
+    EXPECT_FALSE(page().chkEnableOut_n[1]->isChecked());
     EXPECT_EQ(SetAndSeen(4), (std::vector<std::string> { SetOf(kD77Record), "47 77 09 20", "47 77 04 FB FF FF FF",
                                                          HexOf(Concat({ Hex("47 77 0B 01"), kOutput1 })) }));
     EXPECT_EQ(Settled(m_dev), 4u) << "output 2 or the byte parameter was written";
@@ -454,8 +488,8 @@ TEST_F(D77Page, AnOutputThatWasNotReadIsNotWritten)
     page().edtPort_n[1]->setText("5002");
     const auto seen = SetAndSeen(5);
     ASSERT_EQ(seen.size(), 5u);
-    // Unticked, it keeps the code the device last reported.
-    EXPECT_EQ(seen[4], "47 77 0B 02 E1 00 00 05 8A 13 00 00 07 00 00 00");
+    // Nothing of the earlier read goes with it: no address given, unticked is off.
+    EXPECT_EQ(seen[4], "47 77 0B 02 00 00 00 00 8A 13 00 00 01 00 00 00");
 }
 
 // The two-output encoder's device falls silent after its first outputs' read: output 2 and
