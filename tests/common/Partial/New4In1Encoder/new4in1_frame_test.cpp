@@ -718,6 +718,34 @@ TEST_F(New4In1Multiplex, ASilentDeviceIsAskedForOneListOnly)
     QFile::remove(file);
 }
 
+// A list the device leaves unanswered waits its whole time-out under the progress dialog;
+// Escape gives it up at once: nothing more is asked, no box shows, the channel keeps its
+// programs.
+TEST_F(New4In1Multiplex, EscapeGivesUpASilentListRead)
+{
+    RefreshInput(2);
+    ASSERT_EQ(InputChannel(2)->childCount(), 5);
+    m_mux.Silence(0x06);
+    m_owner.show();
+    m_page.tvInputProgram->setCurrentItem(InputChannel(2));
+    bool escaped = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!escaped && m_pageDev.ReceivedCount() == 1 && DeviceCallInFlight(&m_page)) {
+            PostKey(m_page.tvInputProgram, Qt::Key_Escape);
+            escaped = true;
+        }
+    });
+    watch.start(2);
+    PostClick(m_page.btnRefreshInput);
+    ASSERT_TRUE(RunUntil([&] { return escaped && !DeviceCallInFlight(&m_page); }));
+    watch.stop();
+    EXPECT_EQ(Settled(m_pageDev), 1u);
+    EXPECT_EQ(HexOf(m_pageDev.Received()[0].bytes), "47 57 06 02");
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(InputChannel(2)->childCount(), 5);
+}
+
 TEST_F(New4In1Multiplex, RefreshInputListsTheChannelsPrograms)
 {
     RefreshInput(2);
