@@ -100,8 +100,10 @@ void TMulEncoderPart::btnRefreshInputClick()
 
 void TMulEncoderPart::btnRefreshOutClick()
 {
+    // A device silent to one channel is not asked for the next: those keep what they showed.
     for (int channel = 1; channel <= kMulChannels; ++channel)
-        MulHelperRefreshOutput(&Mul, FindChNode(tvOut1Program, channel), 1);
+        if (!MulHelperRefreshOutput(&Mul, FindChNode(tvOut1Program, channel), 1))
+            break;
     if (QTreeWidgetItem* root = tvOut1Program->topLevelItem(0))
         root->setExpanded(true);
 }
@@ -122,18 +124,28 @@ QTreeWidgetItem* TMulEncoderPart::FindInputNode(int channel, int programIndex)
     return FindPrgNode(tvInputProgram, channel, programIndex);
 }
 
+namespace {
+
+// The bytes of a list that came; 0 for a reply that holds none; -1 when nothing came.
+int ListLength(const ExchangeResult& r)
+{
+    if (r)
+        return r.length;
+    return r.status == ExchangeStatus::NoReply || r.status == ExchangeStatus::NotSent ? -1 : 0;
+}
+
+} // namespace
+
 int TMulEncoderPart::GetInputPrograms(uint8_t channel, uint8_t* buffer, int size)
 {
-    const ExchangeResult r =
-        MulReadProgramList(MulPeer(), m_commands, true, channel, std::span<uint8_t>(buffer, size_t(std::max(size, 0))));
-    return r ? r.length : -1;
+    return ListLength(MulReadProgramList(MulPeer(), m_commands, true, channel,
+                                         std::span<uint8_t>(buffer, size_t(std::max(size, 0))), ListTimeoutMs));
 }
 
 int TMulEncoderPart::GetOutputPrograms(uint8_t channel, uint8_t* buffer, int size)
 {
-    const ExchangeResult r = MulReadProgramList(MulPeer(), m_commands, false, channel,
-                                                std::span<uint8_t>(buffer, size_t(std::max(size, 0))));
-    return r ? r.length : -1;
+    return ListLength(MulReadProgramList(MulPeer(), m_commands, false, channel,
+                                         std::span<uint8_t>(buffer, size_t(std::max(size, 0))), ListTimeoutMs));
 }
 
 bool TMulEncoderPart::ReadSelection(uint8_t* buffer, int* length)

@@ -38,7 +38,8 @@ public:
     void btnUnSelectClick();
     void btnModifPrgClick();
     void btnRefreshInputClick();
-    // The five output channels read again, one after the other; then the root expanded.
+    // The five output channels read again, one after the other, up to the first the device
+    // does not answer at all; then the root expanded.
     void btnRefreshOutClick();
 
     // --- MulInterface; the device operations run on a worker ---------------------------
@@ -46,8 +47,8 @@ public:
     void ApplyOutput(uint8_t channel) override;
     void RefreshOutputView() override;
     QTreeWidgetItem* FindInputNode(int channel, int programIndex) override;
-    // The bytes received, -1 when no list came (silence, another command's reply, or a
-    // datagram longer than size).
+    // The bytes received; 0 when a reply came that holds no list (another command's
+    // reply); -1 when nothing came (silence, or a datagram longer than size).
     int GetInputPrograms(uint8_t channel, uint8_t* buffer, int size) override;
     int GetOutputPrograms(uint8_t channel, uint8_t* buffer, int size) override;
     bool ReadSelection(uint8_t* buffer, int* length) override;
@@ -68,10 +69,12 @@ public:
     QTreeWidget* tvOut1Program = nullptr;
     QTreeWidget* tvInputProgram = nullptr;
     MulHelper Mul;
+    // How long a program list is waited for (tests shorten it).
+    int ListTimeoutMs = kMulListTimeoutMs;
 
 protected:
     // The page's own device. Called on the worker of a multiplex exchange, while the
-    // page refuses the operator's input, so the address cannot change meanwhile.
+    // page is busy; the window gives the exchange up before the page's address changes.
     virtual Peer MulPeer() const = 0;
 
 private:

@@ -32,14 +32,14 @@ TMulCommands MulCommandsOf(uint8_t type)
 }
 
 ExchangeResult MulReadProgramList(const Peer& peer, const TMulCommands& commands, bool input, uint8_t channel,
-                                  std::span<uint8_t> reply)
+                                  std::span<uint8_t> reply, int timeoutMs)
 {
     const uint8_t inputRequest[] = { 0x47, commands.Type, commands.InputList, channel };
     const uint8_t outputRequest[] = { 0x47, commands.Type, commands.OutputList, channel, 0x00 };
     const std::span<const uint8_t> request = input ? std::span<const uint8_t>(inputRequest)
                                                    : std::span<const uint8_t>(outputRequest);
     // The list's byte 4 is its length, so only type, command and channel come back.
-    return TransactEchoing(peer, request, request.first(4), reply, kMulListTimeoutMs);
+    return TransactEchoing(peer, request, request.first(4), reply, timeoutMs);
 }
 
 ExchangeResult MulApplyOutput(const Peer& peer, const TMulCommands& commands, uint8_t channel)

@@ -56,7 +56,7 @@ constexpr int kMulReplyRoom = 2048;
 // datagram (a longer one counts as none). The reply must begin 47 t cmd ch. length: the
 // bytes received.
 ExchangeResult MulReadProgramList(const Peer& peer, const TMulCommands& commands, bool input, uint8_t channel,
-                                  std::span<uint8_t> reply);
+                                  std::span<uint8_t> reply, int timeoutMs = kMulListTimeoutMs);
 ExchangeResult MulApplyOutput(const Peer& peer, const TMulCommands& commands, uint8_t channel);
 // The selection table into table: the bytes behind the reply's 9-byte header. The reply
 // must echo the 5-byte request and carry at least one table byte, and the table must fit

@@ -35,11 +35,11 @@ void BuildTree(MulHelper* helper, QTreeWidget* tree, const QString& rootText)
     root->setExpanded(true);
 }
 
-void RefreshChannel(MulHelper* helper, QTreeWidgetItem* node, bool input, int filter)
+bool RefreshChannel(MulHelper* helper, QTreeWidgetItem* node, bool input, int filter)
 {
     PrgTable* table = MulHelperTableOf(node);
     if (!helper->Interface || !table)
-        return;
+        return true;
     const int channel = GetChNo(node);
     ClearChildNodes(node);
     MulInterface* host = helper->Interface;
@@ -57,6 +57,7 @@ void RefreshChannel(MulHelper* helper, QTreeWidgetItem* node, bool input, int fi
         ParsePrgListBasic(reply.data(), std::min(length, kMulProgramListSize), *table);
     MulHelperFillProgramNodes(helper, *table, node, channel, filter);
     node->setExpanded(true);
+    return length >= 0;
 }
 
 // A command the host may refuse with EMulCommandFailed; false (the failure shown) then.
@@ -92,14 +93,14 @@ void MulHelperInit(MulHelper* helper, QTreeWidget* inputTree, QTreeWidget* outpu
     BuildTree(helper, outputTree, UiTextTable[UT_OutputProgramInformation]);
 }
 
-void MulHelperRefreshInput(MulHelper* helper, QTreeWidgetItem* node)
+bool MulHelperRefreshInput(MulHelper* helper, QTreeWidgetItem* node)
 {
-    RefreshChannel(helper, node, true, kMulAllPrograms);
+    return RefreshChannel(helper, node, true, kMulAllPrograms);
 }
 
-void MulHelperRefreshOutput(MulHelper* helper, QTreeWidgetItem* node, int filter)
+bool MulHelperRefreshOutput(MulHelper* helper, QTreeWidgetItem* node, int filter)
 {
-    RefreshChannel(helper, node, false, filter);
+    return RefreshChannel(helper, node, false, filter);
 }
 
 int MulHelperFillProgramNodes(MulHelper* helper, const PrgTable& table, QTreeWidgetItem* channelNode, int channel,

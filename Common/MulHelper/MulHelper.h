@@ -19,9 +19,9 @@
 
 // What a host page does for the helper, in slot order. The operations that talk to the
 // device (ApplyOutput, GetInputPrograms, GetOutputPrograms, ReadSelection, WriteSelection,
-// ModifyProgram) are called on a worker while the window keeps painting and refuses input
-// (DeviceCall, owned by the tree worked on): they must not touch a widget, only the
-// device's address and what they are given. The others run on the user-interface thread.
+// ModifyProgram) are called on a worker while only the page is busy (DeviceCall, owned by
+// the tree worked on; Escape gives the exchange up): they must not touch a widget, only
+// the device's address and what they are given. The others run on the user-interface thread.
 class MulInterface {
 public:
     virtual ~MulInterface() = default;
@@ -34,7 +34,8 @@ public:
     // range.
     virtual QTreeWidgetItem* FindInputNode(int channel, int programIndex) = 0;
     // The channel's program list into buffer (at most size bytes). The number of bytes
-    // received, or -1 when no reply came.
+    // received; 0 when a reply came that holds no list (another command's, too long);
+    // -1 when nothing came at all.
     virtual int GetInputPrograms(uint8_t channel, uint8_t* buffer, int size) = 0;
     virtual int GetOutputPrograms(uint8_t channel, uint8_t* buffer, int size) = 0;
     // The selection table (one byte per input program, programs-per-channel bytes per
@@ -79,10 +80,13 @@ constexpr int kMulImageUnselected = 6;
 void MulHelperInit(MulHelper* helper, QTreeWidget* inputTree, QTreeWidget* outputTree, int channelCount);
 // For a channel node of the input tree: its programs read again and shown. A channel whose
 // list cannot be read keeps and shows its previous programs. The read runs under the
-// console's progress dialog (a silent device costs the list's whole time-out).
-void MulHelperRefreshInput(MulHelper* helper, QTreeWidgetItem* node);
-// For a channel node of the output tree: the programs whose selected byte equals the filter.
-void MulHelperRefreshOutput(MulHelper* helper, QTreeWidgetItem* node, int filter);
+// console's progress dialog (a silent device costs the list's whole time-out, unless the
+// operator gives it up). False when nothing came at all (a read of several channels stops
+// there); true otherwise, also for a node that is no channel's.
+bool MulHelperRefreshInput(MulHelper* helper, QTreeWidgetItem* node);
+// For a channel node of the output tree: the programs whose selected byte equals the
+// filter. False as above.
+bool MulHelperRefreshOutput(MulHelper* helper, QTreeWidgetItem* node, int filter);
 // For a program node: the program's selection byte set to value (1 in the output, 0 not)
 // in the device's table. A table that cannot be read, or has no byte for the program, is
 // not written, and a table the device did not take changes no icon and applies nothing:

@@ -6,6 +6,7 @@
 #include "Partial/IpEncoder/EncoderEdits.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/Named.h"
@@ -21,6 +22,13 @@
 #include <QVBoxLayout>
 
 #include <utility>
+
+namespace {
+
+// The time-to-live edit's value while it shows no time-to-live.
+constexpr int kTtlNotRead = -1;
+
+} // namespace
 
 const D66Twin& D66TwinOf(uint8_t type)
 {
@@ -52,7 +60,10 @@ TfmD66Encoder::TfmD66Encoder(QWidget* owner, const D66Twin& twin)
     chkSDT_insert->setVisible(false);
     Label1 = Named(new QLabel(QStringLiteral("IP TTL"), tabCommon), "Label1");
     CsedtTTL = Named(new QSpinBox(tabCommon), "CsedtTTL");
-    CsedtTTL->setRange(0, 255);
+    // One below the range: a time-to-live not read, shown blank.
+    CsedtTTL->setRange(kTtlNotRead, 255);
+    CsedtTTL->setSpecialValueText(QStringLiteral(" "));
+    CsedtTTL->setValue(0);
     btnPsiEditor = Named(new QPushButton(tabCommon), "btnPsiEditor");
     const std::pair<QLabel*, QWidget*> rows[] = {
         { lblIp, pnlIp }, { lblPort, edtPort }, { lblorg_network_id, edtorg_network_id },
@@ -139,12 +150,16 @@ void TfmD66Encoder::MonitorTick()
 {
     if (pgc->currentWidget() != tabMonitor)
         return;
-    D66Monitor sample;
-    if (!DeviceCall(this, [peer = DevicePeer(), type = m_twin.Type, &sample] {
-            return bool(D66ReadMonitor(peer, type, &sample));
-        }))
-        sample = {};
-    MonitorUpdate(fmMonitor, sample.ProgramCount, sample.RateKbps);
+    StartDevicePoll(
+        this,
+        [peer = DevicePeer(), type = m_twin.Type] {
+            // A silent or short reply shows an empty output rather than the last sample.
+            D66Monitor sample;
+            if (!D66ReadMonitor(peer, type, &sample))
+                sample = {};
+            return sample;
+        },
+        [this](const D66Monitor& sample) { MonitorUpdate(fmMonitor, sample.ProgramCount, sample.RateKbps); });
 }
 
 void TfmD66Encoder::tabMonitorShow() { MonitorClear(fmMonitor); }
@@ -160,7 +175,9 @@ void TfmD66Encoder::btnGetClick()
     const Read read = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type] {
         Read r;
         r.Ttl = D66ReadTtl(peer, type, &r.TtlValue);
-        r.Block = D66ReadParams(peer, type, &r.Params);
+        // A device that does not answer at all is not asked for the block too.
+        if (!H264Silent(r.Ttl))
+            r.Block = D66ReadParams(peer, type, &r.Params);
         return r;
     });
     if (!read.Block) {
@@ -169,23 +186,29 @@ void TfmD66Encoder::btnGetClick()
     }
     m_params = read.Params;
     RecordToControls();
-    // A time-to-live the device did not tell stays as shown and is not written back.
+    // A time-to-live the device did not tell shows blank, not what an earlier read
+    // brought, and is not written back.
     m_ttlKnown = bool(read.Ttl);
-    if (read.Ttl) {
-        const QSignalBlocker quiet(CsedtTTL);
-        CsedtTTL->setValue(read.TtlValue);
-    }
+    const QSignalBlocker quiet(CsedtTTL);
+    CsedtTTL->setValue(read.Ttl ? int(read.TtlValue) : kTtlNotRead);
 }
 
 void TfmD66Encoder::btnSetClick()
 {
     if (!ControlsToRecord())
         return;
-    const bool writeTtl = m_ttlKnown;
+    const bool writeTtl = m_ttlKnown && CsedtTTL->value() != kTtlNotRead;
     const bool written = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type, params = m_params,
                                            ttl = uint8_t(CsedtTTL->value()), writeTtl] {
-        // The block goes even when the time-to-live was not taken.
-        const bool ttlTaken = !writeTtl || bool(D66WriteTtl(peer, type, ttl));
+        bool ttlTaken = true;
+        if (writeTtl) {
+            const ExchangeResult ttlWrite = D66WriteTtl(peer, type, ttl);
+            // A device that does not answer at all is not sent the block too.
+            if (H264Silent(ttlWrite))
+                return false;
+            ttlTaken = bool(ttlWrite);
+        }
+        // The block goes even when the time-to-live was answered with something else.
         const bool blockTaken = bool(D66WriteParams(peer, type, params));
         return ttlTaken && blockTaken;
     });

@@ -52,17 +52,19 @@ public:
     // After the main window's factory reset: the device's values as they now stand.
     void FactorySetting() override;
     void SetImages(const TImageList* images) override;
-    // The output's count and rate while the monitor tab is shown; a silent or short reply
-    // shows an empty output.
+    // The output's count and rate while the monitor tab is shown, read in the background;
+    // a silent or short reply shows an empty output.
     void MonitorTick() override;
 
     // Get: the time-to-live, then the block. A block that does not come gives "Operation
-    // failed" and changes nothing. A time-to-live that does not come is not shown and
-    // is not written back by Set, unless the operator sets one.
+    // failed" and changes nothing; a device silent to the time-to-live is not asked for
+    // the block. A time-to-live answered wrongly shows blank and is not written back by
+    // Set, unless the operator sets one.
     void btnGetClick();
     // Set: the controls into a copy of the block, then the time-to-live (when known) and
-    // the block to the selected device's port. A refused text sends nothing; a write the
-    // device does not take gives "Operation failed" once.
+    // the block to the selected device's port; a device silent to the time-to-live is not
+    // sent the block. A refused text sends nothing; a write the device does not take gives
+    // "Operation failed" once.
     void btnSetClick();
     void btnPsiEditorClick();
     void tabMonitorShow();

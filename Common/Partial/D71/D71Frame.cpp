@@ -2,6 +2,7 @@
 
 #include "Partial/D66/H264EncoderPage.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -158,11 +159,19 @@ void TfmD71::MonitorTick()
 {
     if (pgc->currentWidget() != tabMonitor)
         return;
-    D71Rates rates {};
-    if (!DeviceCall(this, [peer = DevicePeer(), type = m_twin.Type, &rates] {
-            return bool(D71ReadMonitor(peer, type, &rates));
-        }))
-        rates = {};
+    StartDevicePoll(
+        this,
+        [peer = DevicePeer(), type = m_twin.Type] {
+            D71Rates rates {};
+            if (!D71ReadMonitor(peer, type, &rates))
+                rates = {};
+            return rates;
+        },
+        [this](const D71Rates& rates) { ShowRates(rates); });
+}
+
+void TfmD71::ShowRates(const D71Rates& rates)
+{
     const double x = Series[0]->count() > 0 ? int(Series[0]->at(Series[0]->count() - 1).x() + 1) : 0;
     const auto labels = RateLabels();
     for (int i = 0; i < kD71MonitorValues; ++i) {
@@ -186,19 +195,34 @@ void TfmD71::btnGetClick()
         D71Params Params {};
         ExchangeResult Asi, Filter, Gain;
         int32_t AsiValue = 0, FilterValue = 0, GainValue = 0;
+        bool Silent = false;  // a read got no reply at all; the reads after it were not asked
     };
     const bool general = m_twin.SideValuesOnGeneralTab;
     const Read read = DeviceCall(this, [selected = SelectedPeer(DevIp), peer = DevicePeer(), type = m_twin.Type,
                                         general] {
+        // The reads stop at the first one the device does not answer at all: the later
+        // ones are not asked and keep what the page showed.
         Read r;
         if (!general)
-            for (int c = 0; c < kH264Channels; ++c)
+            for (int c = 0; c < kH264Channels; ++c) {
                 r.Gains[size_t(c)] = D71ReadChannelGain(selected, uint8_t(c + 1), &r.GainValues[size_t(c)]);
+                if (H264Silent(r.Gains[size_t(c)])) {
+                    r.Silent = true;
+                    return r;
+                }
+            }
         r.Block = D71ReadParams(selected, type, &r.Params);
-        if (r.Block && general) {
-            r.Asi = D73ReadByte(peer, kD73CmdGetAsi, &r.AsiValue);
+        if (!r.Block || !general)
+            return r;
+        r.Asi = D73ReadByte(peer, kD73CmdGetAsi, &r.AsiValue);
+        r.Silent = H264Silent(r.Asi);
+        if (!r.Silent) {
             r.Filter = D73ReadByte(peer, kD73CmdGetFilter, &r.FilterValue);
+            r.Silent = H264Silent(r.Filter);
+        }
+        if (!r.Silent) {
             r.Gain = D73ReadGain(peer, &r.GainValue);
+            r.Silent = H264Silent(r.Gain);
         }
         return r;
     });
@@ -207,7 +231,10 @@ void TfmD71::btnGetClick()
         return;
     }
     m_params = read.Params;
+    // A side value not asked keeps what the page knew of it.
     const auto take = [](D71SideValue& side, const ExchangeResult& result, int32_t value) {
+        if (result.status == ExchangeStatus::NotSent)
+            return;
         side.Known = bool(result);
         if (result)
             side.Value = value;
@@ -231,6 +258,9 @@ void TfmD71::btnGetClick()
     for (int c = 0; c < kH264Channels; ++c)
         if (const TExtrScrollBar* slider = channels[size_t(c)]->scbAudio_gain)
             m_gains[size_t(c)].Value = slider->GetPosition();
+    // The block came, but the device fell silent before the side values were all read.
+    if (read.Silent)
+        ShowOperationFailed(this);
 }
 
 void TfmD71::RecordToControls()
@@ -269,10 +299,18 @@ void TfmD71::btnSetClick()
             writeGain[size_t(c)] = m_gains[size_t(c)].WorthWriting(gains[size_t(c)]);
         }
         const bool written = DeviceCall(this, [peer = SelectedPeer(DevIp), params = m_params, writeGain, gains] {
-            bool ok = bool(D71WriteParams(peer, kD71Type, params));
+            // A device that does not answer at all is sent nothing more.
+            const ExchangeResult block = D71WriteParams(peer, kD71Type, params);
+            if (H264Silent(block))
+                return false;
+            bool ok = bool(block);
             for (int c = 0; c < kH264Channels; ++c)
-                if (writeGain[size_t(c)])
-                    ok = bool(D71WriteChannelGain(peer, uint8_t(c + 1), gains[size_t(c)])) && ok;
+                if (writeGain[size_t(c)]) {
+                    const ExchangeResult gain = D71WriteChannelGain(peer, uint8_t(c + 1), gains[size_t(c)]);
+                    if (H264Silent(gain))
+                        return false;
+                    ok = bool(gain) && ok;
+                }
             return ok;
         });
         if (!written)
@@ -288,13 +326,18 @@ void TfmD71::btnSetClick()
     const bool writeGain = m_gain.WorthWriting(gain);
     const bool written = DeviceCall(this, [selected = SelectedPeer(DevIp), peer = DevicePeer(), params = m_params,
                                            asi, filter, gain, writeAsi, writeFilter, writeGain] {
+        // A device that does not answer at all is sent nothing more.
         bool ok = true;
-        if (writeAsi)
-            ok = bool(D73WriteByte(peer, kD73CmdSetAsi, uint8_t(asi))) && ok;
-        if (writeFilter)
-            ok = bool(D73WriteByte(peer, kD73CmdSetFilter, uint8_t(filter))) && ok;
-        if (writeGain)
-            ok = bool(D73WriteGain(peer, gain)) && ok;
+        const auto taken = [&ok](const ExchangeResult& result) {
+            ok = bool(result) && ok;
+            return !H264Silent(result);
+        };
+        if (writeAsi && !taken(D73WriteByte(peer, kD73CmdSetAsi, uint8_t(asi))))
+            return false;
+        if (writeFilter && !taken(D73WriteByte(peer, kD73CmdSetFilter, uint8_t(filter))))
+            return false;
+        if (writeGain && !taken(D73WriteGain(peer, gain)))
+            return false;
         return bool(D71WriteParams(selected, kD73Type, params)) && ok;
     });
     if (!written)

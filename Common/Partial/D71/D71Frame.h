@@ -55,16 +55,19 @@ public:
     void InitFrame() override;
     void FactorySetting() override;
     void SetImages(const TImageList* images) override;
-    // The five rates while the monitor tab is shown; a silent or short reply gives zeros.
+    // The five rates while the monitor tab is shown, read in the background; a silent or
+    // short reply gives zeros.
     void MonitorTick() override;
 
     // Get: the block (0x71: after the channels' gains; 0x73: then its side values). A block
     // that does not come gives "Operation failed" and changes nothing; a side value that
-    // does not come keeps what was shown and is not written back.
+    // does not come keeps what was shown and is not written back. The reads stop at the
+    // first the device does not answer at all; that shows "Operation failed" once.
     void btnGetClick();
     // Set: the controls into a copy of the block; 0x73 sends its side values, then the
     // block, 0x71 the block, then the gains. A refused text sends nothing; a write the
-    // device does not take gives "Operation failed" once.
+    // device does not take gives "Operation failed" once; nothing follows a write the
+    // device does not answer at all.
     void btnSetClick();
     // Showing the monitor tab starts the chart afresh: 25 points below the axis.
     void tabMonitorShow();
@@ -96,6 +99,8 @@ public:
 
 private:
     std::array<QLabel*, kD71MonitorValues> RateLabels() const;
+    // One point of each series, and the labels.
+    void ShowRates(const D71Rates& rates);
 
     const D71Twin& m_twin;
     D71Params m_params {};

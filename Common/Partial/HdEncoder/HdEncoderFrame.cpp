@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,8 +22,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -153,7 +156,10 @@ void TfmHigh_definition_encoder::BuildSystemTab()
     edtPrg_number = LabelledControl<QLineEdit>(s, lblPrg_number, "lblPrg_number", "edtPrg_number");
     BuildStreamEdits(s, { kProviderNameEdit, kProgramNameEdit });
     CsedtTTL = LabelledControl<QSpinBox>(s, lblTTL, "lblTTL", "CsedtTTL");
-    CsedtTTL->setRange(0, 255);
+    // One below the range: a time-to-live not read, shown blank.
+    CsedtTTL->setRange(kTtlNotRead, 255);
+    CsedtTTL->setSpecialValueText(QStringLiteral(" "));
+    CsedtTTL->setValue(0);
     lblTTL->setText(QStringLiteral("IP TTL"));
     lblOutput_stream = Named(new QLabel(s), "lblOutput_stream");
     pnlOutput_stream = SliderPanel(s, "pnlOutput_stream");
@@ -262,6 +268,11 @@ void TfmHigh_definition_encoder::InitFrame()
 
     MakePictureSliders(kHdPictureMax, -128, 127);
     scbAudio_gain = MakeSlider(pnlAudio_gain, "scbAudio_gain", kHdGainMin, kHdGainMax, lblAudio_gain);
+    // A gain shown blank takes a value only from the operator: moving the bar or typing.
+    connect(scbAudio_gain->ScrollBar, &QScrollBar::actionTriggered, this, [this] { m_gainBlank = false; });
+    connect(scbAudio_gain->Edit, &QLineEdit::textEdited, this, [this] { m_gainBlank = false; });
+    scbAudio_gain->Edit->installEventFilter(this);
+    pnlAudio_gain->installEventFilter(this);
     scbOutput_stream = MakeSlider(pnlOutput_stream, "scbOutput_stream", 0, kHdOutputBitRateMax, lblOutput_stream);
     scbVideo_stream = MakeSlider(pnlVideo_stream, "scbVideo_stream", 0, kHdVideoBitRateMax, lblVideo_stream);
 
@@ -282,6 +293,25 @@ void TfmHigh_definition_encoder::SetImages(const TImageList* images)
         ShowTabImages(*images);
 }
 
+bool TfmHigh_definition_encoder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_gainBlank && scbAudio_gain) {
+        QLineEdit* edit = scbAudio_gain->Edit;
+        // Leaving the blank gain untouched is no entry to convert: the edit alone hears it.
+        if (watched == edit && event->type() == QEvent::FocusOut && edit->text().isEmpty()) {
+            static_cast<QObject*>(edit)->event(event);
+            return true;
+        }
+        // The slider writes its position into the edit when laid out again; it stays blank.
+        if (watched == pnlAudio_gain && event->type() == QEvent::Resize)
+            QTimer::singleShot(0, this, [this] {
+                if (m_gainBlank)
+                    scbAudio_gain->Edit->clear();
+            });
+    }
+    return TfmDev::eventFilter(watched, event);
+}
+
 void TfmHigh_definition_encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }
 
 void TfmHigh_definition_encoder::btnGetClick()
@@ -299,13 +329,28 @@ void TfmHigh_definition_encoder::btnGetClick()
         const int type = model->Layout->Type;
         Read r;
         r.params = params;
+        // The reads stop at the first the device does not answer at all: the record is
+        // then not read and the page keeps what it showed.
+        const auto answered = [](const ExchangeResult& result) {
+            return result || (result.status != ExchangeStatus::NoReply && result.status != ExchangeStatus::NotSent);
+        };
         r.gain = HdReadGain(peer, type, &r.gainValue);
-        if (model->TwoIpOutputs)
+        if (!answered(r.gain))
+            return r;
+        if (model->TwoIpOutputs) {
             r.byteParam = D77ReadByteParam(peer, &r.byteValue);
+            if (!answered(r.byteParam))
+                return r;
+        }
         r.ttl = HdReadTtl(peer, type, &r.ttlValue);
+        if (!answered(r.ttl))
+            return r;
         if (model->TwoIpOutputs)
-            for (int i = 0; i < kD77IpOutputCount; ++i)
+            for (int i = 0; i < kD77IpOutputCount; ++i) {
                 r.outputs[i] = D77ReadIpOutput(peer, i + 1, &r.outputValues[i]);
+                if (!answered(r.outputs[i]))
+                    return r;
+            }
         r.record = HdReadParams(peer, *model->Layout, &r.params);
         return r;
     });
@@ -338,10 +383,11 @@ void TfmHigh_definition_encoder::btnSetClick()
     struct Write {
         bool ttl, gain, byteParam;
         std::array<bool, kD77IpOutputCount> outputs;
-    } due { m_ttl.Due(m_ttl.value), m_gain.Due(m_gain.value), m_model.TwoIpOutputs && m_byteParam.read, {} };
+    } due { m_ttl.value != kTtlNotRead && m_ttl.Due(m_ttl.value), !m_gainBlank && m_gain.Due(m_gain.value),
+            m_model.TwoIpOutputs && m_byteParam.read, {} };
     if (m_model.TwoIpOutputs)
         for (int i = 0; i < kD77IpOutputCount; ++i)
-            due.outputs[i] = m_outputs[i].Due(m_outputs[i].value);
+            due.outputs[i] = m_outputs[i].read ? m_outputs[i].Due(m_outputs[i].value) : m_outputTyped[i];
 
     const bool ok = DeviceCall(this, [peer = SelectedPeer(DevIp), model = &m_model, params = m_params,
                                       gain = m_gain.value, ttl = uint8_t(m_ttl.value), byte = m_byteParam.value,
@@ -497,18 +543,28 @@ void TfmHigh_definition_encoder::RecordToControls()
     ShowHueByte(p.Hue);
     ShowPosition(scbOutput_stream, p.OutputBitRate);
     ShowPosition(scbVideo_stream, p.VideoBitRate);
+    // A side value whose own read failed shows blank, never what an earlier read brought.
     scbAudio_gain->SetPosition(m_gain.value);
     m_gain.shown = int32_t(SliderField(scbAudio_gain, m_gain.value));
-    CsedtTTL->setValue(m_ttl.value);
-    m_ttl.shown = m_ttl.value;
+    m_gainBlank = !m_gain.read;
+    if (m_gainBlank)
+        scbAudio_gain->Edit->clear();
+    CsedtTTL->setValue(m_ttl.read ? m_ttl.value : kTtlNotRead);
+    m_ttl.shown = CsedtTTL->value();
 
     if (m_model.TwoIpOutputs) {
         for (int i = 0; i < kD77IpOutputCount; ++i) {
             const D77IpOutput& out = m_outputs[i].value;
+            m_outputs[i].shown = out;
+            if (!m_outputs[i].read) {
+                ipEdit_n[i]->Clear();
+                edtPort_n[i]->clear();
+                chkEnableOut_n[i]->setChecked(false);
+                continue;
+            }
             ipEdit_n[i]->SetIP(out.Address);
             edtPort_n[i]->setText(QString::number(out.Port));
             chkEnableOut_n[i]->setChecked(out.Off == 0);
-            m_outputs[i].shown = out;
         }
     }
 }
@@ -516,7 +572,7 @@ void TfmHigh_definition_encoder::RecordToControls()
 D77IpOutput TfmHigh_definition_encoder::OutputFromControls(int index, const D77IpOutput& kept, bool* ok)
 {
     D77IpOutput out = kept;
-    out.Address = ipEdit_n[index]->GetIP();
+    out.Address = ipEdit_n[index]->GetBlank() ? 0 : ipEdit_n[index]->GetIP();
     *ok = ReadDecimalField(this, edtPort_n[index], kField32Max, &out.Port);
     // Ticked sends; unticked keeps a non-zero code as read.
     out.Off = chkEnableOut_n[index]->isChecked() ? 0 : (kept.Off != 0 ? kept.Off : 1);
@@ -558,10 +614,18 @@ bool TfmHigh_definition_encoder::ControlsToRecord()
         return false;
 
     std::array<D77IpOutput, kD77IpOutputCount> outputs { m_outputs[0].value, m_outputs[1].value };
+    std::array<bool, kD77IpOutputCount> typed {};
     if (m_model.TwoIpOutputs) {
         for (int i = 0; i < kD77IpOutputCount; ++i) {
+            // An output shown blank and left so is not the operator's: it stays unread. One
+            // the operator fills in starts from nothing an earlier read brought.
+            const bool blank = !m_outputs[i].read && ipEdit_n[i]->GetBlank() && edtPort_n[i]->text().isEmpty()
+                               && !chkEnableOut_n[i]->isChecked();
+            if (blank)
+                continue;
+            typed[i] = !m_outputs[i].read;
             bool ok = false;
-            outputs[i] = OutputFromControls(i, m_outputs[i].value, &ok);
+            outputs[i] = OutputFromControls(i, m_outputs[i].read ? m_outputs[i].value : D77IpOutput {}, &ok);
             if (!ok)
                 return false;
         }
@@ -587,10 +651,13 @@ bool TfmHigh_definition_encoder::ControlsToRecord()
     p.VideoBitRate = uint32_t(SliderField(scbVideo_stream, p.VideoBitRate));
 
     m_params = p;
-    m_gain.value = int32_t(SliderField(scbAudio_gain, m_gain.value));
+    if (!m_gainBlank)
+        m_gain.value = int32_t(SliderField(scbAudio_gain, m_gain.value));
     m_ttl.value = CsedtTTL->value();
     if (m_model.TwoIpOutputs)
-        for (int i = 0; i < kD77IpOutputCount; ++i)
+        for (int i = 0; i < kD77IpOutputCount; ++i) {
             m_outputs[i].value = outputs[i];
+            m_outputTyped[i] = typed[i];
+        }
     return true;
 }

@@ -65,8 +65,10 @@ public:
     void SetImages(const TImageList* images) override;
 
     // Get: the side values, then the record. A record that does not come: "Operation
-    // failed", nothing changes. A side value that does not come keeps what the page
-    // shows and is not written back until read again or changed by the operator.
+    // failed", nothing changes; a device that does not answer one of the side values at
+    // all is not asked for the rest or the record. A side value answered wrongly keeps
+    // shows blank (the gain's edit, the time-to-live, an output's address and port) and
+    // is not written back until read again or given by the operator.
     void btnGetClick();
     // Set: the controls into the record, the record, then the side values. A text that
     // cannot go into its field is shown and nothing is sent; a device that does not take
@@ -137,6 +139,7 @@ public:
 
 protected:
     TfmHigh_definition_encoder(QWidget* owner, const THdEncoderModel& model);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A value kept apart from the record: what the page holds, whether the last Get read
@@ -161,9 +164,15 @@ private:
     // Zero until the first successful Get; the bytes no control owns keep what it brought.
     HdEncoderParams m_params {};
     Side<int32_t> m_gain;
+    // The gain's read failed and the operator has not given one: its edit shows blank.
+    bool m_gainBlank = false;
     Side<int> m_ttl;
     Side<uint8_t> m_byteParam;
     std::array<Side<D77IpOutput>, kD77IpOutputCount> m_outputs;
+    // An output not read that the operator filled in since.
+    std::array<bool, kD77IpOutputCount> m_outputTyped {};
+    // The time-to-live edit's value while it shows no time-to-live.
+    static constexpr int kTtlNotRead = -1;
 };
 
 // The two-output HD encoder's page: the HD encoder's form and code with its own table.

@@ -253,8 +253,12 @@ void TfmIp_Encoder::btnGetClick()
     const Read read = DeviceCall(this, [gainPeer = DevicePeer(), peer = SelectedPeer(DevIp), layout = m_model.Layout,
                                         hasGain = m_model.HasGain, gain = m_gain, params = m_params]() mutable {
         Read r { {}, gain, {}, params };
-        if (hasGain)
+        if (hasGain) {
             r.gain = IpEncoderReadGain(gainPeer, &r.gainValue);
+            // A device that does not answer at all is not asked for the record too.
+            if (r.gain.status == ExchangeStatus::NoReply || r.gain.status == ExchangeStatus::NotSent)
+                return r;
+        }
         r.record = SpEncoderReadParams(peer, *layout, &r.params);
         return r;
     });

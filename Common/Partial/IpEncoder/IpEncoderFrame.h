@@ -70,8 +70,9 @@ public:
     bool ProbeDevice(const char* ip, int port) override;
 
     // Get: the gain (IP encoder), then the record. A record that does not come:
-    // "Operation failed", nothing changes. A gain that does not come keeps its value and
-    // is not written back until read again or moved by the operator.
+    // "Operation failed", nothing changes; a device that does not answer the gain at all
+    // is not asked for the record. A gain answered wrongly keeps its value and is not
+    // written back until read again or moved by the operator.
     void btnGetClick();
     // Set: the controls into the record, the whole record, then the gain. A text that
     // cannot go into its field is shown and nothing is sent; a device that does not take

@@ -5,6 +5,7 @@
 #include "Partial/New4In1Encoder/New4In1ChParamFrame.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
@@ -194,8 +195,9 @@ void TfmNew4In1Encoder::ImportConfig(const QString& fileName)
         ShowOperationFailed(this);
         return;
     }
-    btnGetClick();
-    btnRefreshOutClick();
+    // A block that could not be read has shown its failure: the output is not asked.
+    if (GetBlock())
+        btnRefreshOutClick();
 }
 
 void TfmNew4In1Encoder::SetImages(const TImageList* images)
@@ -206,24 +208,32 @@ void TfmNew4In1Encoder::SetImages(const TImageList* images)
 
 void TfmNew4In1Encoder::Timer1Timer()
 {
-    if (DeviceCallInFlight(this) || pgc->currentWidget() != tabMonitor)
+    if (pgc->currentWidget() != tabMonitor)
         return;
-    New4In1Monitor sample;
-    // A silent or short reply shows an empty output rather than the last sample.
-    if (!DeviceCall(this, [peer = DevicePeer(), &sample] { return bool(New4In1ReadMonitor(peer, &sample)); }))
-        sample = {};
-    MonitorUpdate(fmMonitor, sample.ProgramCount, sample.RateKbps);
+    StartDevicePoll(
+        this,
+        [peer = DevicePeer()] {
+            // A silent or short reply shows an empty output rather than the last sample.
+            New4In1Monitor sample;
+            if (!New4In1ReadMonitor(peer, &sample))
+                sample = {};
+            return sample;
+        },
+        [this](const New4In1Monitor& sample) { MonitorUpdate(fmMonitor, sample.ProgramCount, sample.RateKbps); });
 }
 
 void TfmNew4In1Encoder::tabMonitorShow() { MonitorClear(fmMonitor); }
 
-void TfmNew4In1Encoder::btnGetClick()
+void TfmNew4In1Encoder::btnGetClick() { GetBlock(); }
+
+bool TfmNew4In1Encoder::GetBlock()
 {
     const bool read = GetRecord(this, m_params, [peer = DevicePeer()](New4In1Params* params) {
         return New4In1ReadParams(peer, params);
     });
     if (read)
         RecordToControls();
+    return read;
 }
 
 void TfmNew4In1Encoder::btnSetClick()

@@ -32,11 +32,13 @@ public:
     // After the main window's factory reset: the device's block as it now stands.
     void FactorySetting() override;
     // Local Load: the file uploaded, then Get and Refresh Output; nothing is read after an
-    // upload that failed (its failure is shown once).
+    // upload that failed, and the output is not asked after a Get that failed (either
+    // failure is shown once).
     void ImportConfig(const QString& fileName) override;
     void SetImages(const TImageList* images) override;
     // The page's own poll: every tick while the page is active, only while the monitor tab
-    // is shown and no exchange of the page is waiting.
+    // is shown, in the background; a tick is skipped while an exchange of the page or its
+    // previous poll is out.
     void Timer1Timer() override;
 
     // Get: on success the block replaces the page's and is shown; otherwise "Operation
@@ -96,6 +98,8 @@ protected:
 
 private:
     std::array<TfmNew4In1ChParam*, kNew4In1Channels> Channels() const;
+    // Get; false when the block did not come (the failure shown).
+    bool GetBlock();
 
     // Zero until the first successful Get; the bytes no control owns keep what it brought.
     New4In1Params m_params {};

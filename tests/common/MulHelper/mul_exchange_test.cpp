@@ -1,6 +1,7 @@
 // The program multiplex conversation of the 4-in-1 encoders, against a fake encoder.
 #include "MulHelper/MulExchange.h"
 
+#include "common/Partial/D66/H264PageTest.h"
 #include "devsim/FakeDevice.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ TEST_F(MulExchange, SelectionWriteSendsTheLittleEndianHeaderAndWaitsForItsEcho)
     // More than the 1024-byte datagram holds is not sent.
     m_dev.ClearReceived();
     EXPECT_EQ(MulWriteSelection(DevicePeer(), MulCommandsOf(0x57), Bytes(1016, 0)).status, ExchangeStatus::NotSent);
-    EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+    EXPECT_EQ(h264test::Settled(m_dev), 0u);
 }
 
 // Two streams and a 19-character name: a program text of 40 bytes.
@@ -197,7 +198,7 @@ TEST_F(MulExchange, ModifyProgramFramesTheProgramTextAndWaitsForTheEcho)
     broken.StreamCount = 200;
     EXPECT_TRUE(MulModifyDatagram(MulCommandsOf(0x57), broken).empty());
     EXPECT_EQ(MulModifyProgram(DevicePeer(), MulCommandsOf(0x57), broken).status, ExchangeStatus::NotSent);
-    EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+    EXPECT_EQ(h264test::Settled(m_dev), 0u);
 }
 
 } // namespace

@@ -55,7 +55,12 @@ protected:
         m_page.SetAddress("127.0.0.1", m_pageDev.Port());
         m_page.InitFrame();
     }
-    ~D66Page() override { SetSelectedDeviceProvider(m_oldProvider); }
+    ~D66Page() override
+    {
+        // A poll still out ends before its device and page go.
+        JoinDevicePolls();
+        SetSelectedDeviceProvider(m_oldProvider);
+    }
 
     static uint8_t T() { return GetParam(); }
     std::string S(const char* rest) const { return HexOf(Cmd(T(), rest)); }
@@ -296,21 +301,20 @@ TEST_P(D66Page, ValuesTheirFieldCannotHoldAreRefusedAndNothingIsSent)
 
 TEST_P(D66Page, ATimeToLiveThatCannotBeReadIsNeitherShownNorWritten)
 {
-    // Silence, and a reply that is not the time-to-live's.
-    for (const char* reply : { "", "07 40" }) {
-        SCOPED_TRACE(reply);
-        m_selectedDev.ClearRules();
-        if (*reply)
-            m_selectedDev.OnPrefix(Cmd(T(), "08"), Cmd(T(), reply));
-        m_selectedDev.OnPrefix(Cmd(T(), "09"), Cmd(T(), "09"));
-        m_selectedStore.Install(m_selectedDev, Cmd(T(), "01"), Cmd(T(), "02"));
-        m_page.CsedtTTL->setValue(7);
-        Get();
-        EXPECT_EQ(m_page.CsedtTTL->value(), 7);
-        EXPECT_EQ(m_page.edtPort->text(), "50000");
-        EXPECT_EQ(SetSends(1), std::vector<std::string> { SetOf(D66Block()) });
-        EXPECT_FALSE(m_selectedDev.WaitForCount(2, 100));
-    }
+    // A reply that is not the time-to-live's.
+    m_selectedDev.ClearRules();
+    m_selectedDev.OnPrefix(Cmd(T(), "08"), Cmd(T(), "07 40"));
+    m_selectedDev.OnPrefix(Cmd(T(), "09"), Cmd(T(), "09"));
+    m_selectedStore.Install(m_selectedDev, Cmd(T(), "01"), Cmd(T(), "02"));
+    // What an earlier read (or the operator) left there is not shown as this read's.
+    m_page.CsedtTTL->setValue(7);
+    Get();
+    EXPECT_TRUE(m_page.CsedtTTL->text().trimmed().isEmpty()) << m_page.CsedtTTL->text().toStdString();
+    EXPECT_EQ(m_page.edtPort->text(), "50000");
+    m_selectedDev.ClearReceived();
+    m_page.btnSetClick();
+    EXPECT_EQ(Settled(m_selectedDev), 1u);
+    EXPECT_EQ(HexOf(m_selectedDev.Received()[0].bytes), SetOf(D66Block()));
     // The operator's own value is written.
     m_page.CsedtTTL->setValue(9);
     EXPECT_EQ(SetSends(), (std::vector<std::string> { S("09 09"), SetOf(D66Block()) }));
@@ -395,6 +399,7 @@ TEST_P(D66Page, MonitorAsksThePagesPortWhileItsTabIsShown)
 
     m_page.pgc->setCurrentWidget(m_page.tabMonitor);
     m_page.MonitorTick();
+    ASSERT_TRUE(PollShown(&m_page));
     EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { S("03") });
     EXPECT_TRUE(Silent(m_selectedDev));
     EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), " Current Program Count: 2");
@@ -405,6 +410,7 @@ TEST_P(D66Page, MonitorAsksThePagesPortWhileItsTabIsShown)
     m_pageDev.ClearReceived();
     m_pageDev.OnPrefix(Cmd(T(), "03"), Cmd(T(), "01 02 00 7D"));
     m_page.MonitorTick();
+    ASSERT_TRUE(PollShown(&m_page));
     EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { S("03") });
     EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), " Current Program Count: 0");
     EXPECT_TRUE(m_seams.messages.isEmpty());
@@ -417,23 +423,26 @@ TEST_P(D66Page, FactorySettingReadsTheDevice)
     EXPECT_EQ(m_page.edtPort->text(), "50000");
 }
 
-TEST_P(D66Page, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+// A device silent to Get: the time-to-live goes unanswered, the block is not asked, the
+// failure shows once and the page keeps what it showed. Silent to Set: the block is not sent
+// after the time-to-live.
+TEST_P(D66Page, ASilentDeviceIsAskedOnceAndShowsOneFailure)
 {
-    m_owner.show();
+    Get();
     m_selectedDev.ClearRules();
-    m_selectedDev.OnPrefix(Cmd(T(), "08"), Cmd(T(), "08 40"));
-    m_selectedDev.OnPrefix(Cmd(T(), "01"), [this](const devsim::Datagram&) {
-        return std::vector<devsim::Reply> { devsim::Reply(Concat({ Cmd(T(), "01"), D66Block() }), {}, false, 800) };
-    });
-    OtherWindowTicker ticker(&m_page, [this] { PostClick(m_page.btnSet); });
     m_page.btnGetClick();
-    ticker.Stop();
-    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    EXPECT_EQ(Settled(m_selectedDev), 1u);
+    EXPECT_EQ(HexOf(m_selectedDev.Received()[0].bytes), S("08"));
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(m_page.CsedtTTL->value(), 64);
     EXPECT_EQ(m_page.edtPort->text(), "50000");
-    QCoreApplication::processEvents();
+
     m_selectedDev.ClearReceived();
-    EXPECT_TRUE(Silent(m_selectedDev)) << "the click during the wait sent a Set";
-    EXPECT_TRUE(m_seams.messages.isEmpty());
+    m_seams.messages.clear();
+    m_page.btnSetClick();
+    EXPECT_EQ(Settled(m_selectedDev), 1u);
+    EXPECT_EQ(HexOf(m_selectedDev.Received()[0].bytes), S("09 40"));
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 }
 
 // --- the multiplex tab speaks the twin's commands at the page's port ----------------------

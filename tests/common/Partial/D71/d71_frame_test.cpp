@@ -43,15 +43,17 @@ void AnswerSideValues(FakeDevice& selected, FakeDevice& page, uint8_t type, bool
         const char* gains[] = { "01 00 00 00", "FB FF FF FF", "00 00 00 00", "0B 00 00 00" };
         for (int c = 1; c <= 4; ++c) {
             const Bytes request = Concat({ Hex("47 71 08"), Bytes { uint8_t(c) } });
-            if (!(skipChannel2 && c == 2))
+            // A skipped value gets a reply that is not its own.
+            if (skipChannel2 && c == 2)
+                selected.OnPrefix(request, Hex("47 71 07 02 00 00 00 00"));
+            else
                 selected.OnPrefix(request, Concat({ request, Hex(gains[c - 1]) }));
             const Bytes set = Concat({ Hex("47 71 09"), Bytes { uint8_t(c) } });
             selected.OnPrefix(set, set);
         }
         return;
     }
-    if (!skipAsi)
-        page.OnPrefix(Hex("47 73 04"), Hex("47 73 04 03"));
+    page.OnPrefix(Hex("47 73 04"), skipAsi ? Hex("47 73 05 03") : Hex("47 73 04 03"));
     page.OnPrefix(Hex("47 73 06"), Hex("47 73 06 00"));
     page.OnPrefix(Hex("47 73 08"), Hex("47 73 08 FC FF FF FF"));
     for (const char* set : { "47 73 05", "47 73 07", "47 73 09" })
@@ -69,7 +71,11 @@ protected:
         m_page.SetAddress("127.0.0.1", m_pageDev.Port());
         m_page.InitFrame();
     }
-    ~D71Page() override { SetSelectedDeviceProvider(m_oldProvider); }
+    ~D71Page() override
+    {
+        JoinDevicePolls();
+        SetSelectedDeviceProvider(m_oldProvider);
+    }
 
     void Answer(bool skipChannel2 = false, bool skipAsi = false)
     {
@@ -333,6 +339,7 @@ TEST_P(D71Page, MonitorChartsTheFiveRatesInMbps)
     EXPECT_EQ(m_page.Series[0]->at(0).y(), -100);
     EXPECT_EQ(m_page.AxisLeft->max(), 70);
     m_page.MonitorTick();
+    ASSERT_TRUE(PollShown(&m_page));
     EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(Cmd(T(), "03")) });
     EXPECT_TRUE(Silent(m_selectedDev));
     EXPECT_EQ(m_page.lblCh1->text(), "Channel 1 1.5Mbps");
@@ -347,6 +354,7 @@ TEST_P(D71Page, MonitorChartsTheFiveRatesInMbps)
     m_pageDev.ClearRules();
     m_pageDev.OnPrefix(Cmd(T(), "03"), Concat({ Cmd(T(), "03"), Bytes(19, 1) }));
     m_page.MonitorTick();
+    ASSERT_TRUE(PollShown(&m_page));
     EXPECT_EQ(m_page.lblCh1->text(), "Channel 1 0Mbps");
     EXPECT_EQ(m_page.Series[0]->at(24), QPointF(26, 0));
     EXPECT_TRUE(m_seams.messages.isEmpty());
@@ -393,23 +401,44 @@ TEST_P(D71Page, TheInputDecidesWhatCanBeChosen)
     EXPECT_FALSE(ch->rgResolution->isEnabled());
 }
 
-TEST_P(D71Page, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+// A device that falls silent: the reads stop at the first request it leaves unanswered,
+// the failure shows once and the page keeps what it showed; a silent Set sends nothing
+// after the first write.
+TEST_P(D71Page, ASilentDeviceIsAskedNoFurtherAndShowsOneFailure)
 {
-    m_owner.show();
+    Get();
+    m_selectedStore.SetRecord(Bytes(448, 0x44));
     m_selectedDev.ClearRules();
-    AnswerSideValues(m_selectedDev, m_pageDev, T());
-    m_selectedDev.OnPrefix(Cmd(T(), "01"), [](const devsim::Datagram& d) {
-        return std::vector<devsim::Reply> { devsim::Reply(Concat({ d.bytes, D71Block() }), {}, false, 800) };
-    });
-    OtherWindowTicker ticker(&m_page, [this] { PostClick(m_page.btnSet); });
-    m_page.btnGetClick();
-    ticker.Stop();
-    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
-    EXPECT_EQ(Ch(1)->edtPort->text(), "50000");
-    QCoreApplication::processEvents();
+    m_pageDev.ClearRules();
+    if (Spts71()) {
+        m_page.btnGetClick();
+        EXPECT_EQ(Settled(m_selectedDev), 1u);
+        EXPECT_EQ(HexOf(m_selectedDev.Received()[0].bytes), "47 71 08 01");
+    } else {
+        // The block comes, then the device falls silent: the ASI number is the last asked.
+        m_selectedStore.Install(m_selectedDev, Cmd(T(), "01"), Cmd(T(), "02"));
+        m_page.btnGetClick();
+        EXPECT_EQ(Settled(m_pageDev), 1u);
+        EXPECT_EQ(HexOf(m_pageDev.Received()[0].bytes), "47 73 04");
+        EXPECT_EQ(m_page.cbAsiNumber->currentText(), "3");
+        EXPECT_FALSE(m_page.chkFilterNullPkt->isChecked());
+        EXPECT_EQ(m_page.scbAudio_gain->GetPosition(), -4);
+        m_selectedDev.ClearRules();
+    }
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    const D71Bytes shown = EncodeD71Params(m_page.Params());
+    EXPECT_EQ(Bytes(shown.begin(), shown.end()), Spts71() ? D71Block() : Bytes(448, 0x44));
+
     m_selectedDev.ClearReceived();
-    EXPECT_TRUE(Silent(m_selectedDev)) << "the click during the wait sent a Set";
-    EXPECT_TRUE(m_seams.messages.isEmpty());
+    m_pageDev.ClearReceived();
+    m_seams.messages.clear();
+    m_page.btnSetClick();
+    FakeDevice& first = Spts71() ? m_selectedDev : m_pageDev;
+    EXPECT_EQ(Settled(first), 1u);
+    // 0x73: the ASI number went unanswered, so the filter is the first side value written.
+    EXPECT_EQ(HexOf(first.Received()[0].bytes).substr(0, 8), Spts71() ? "47 71 02" : "47 73 07");
+    EXPECT_EQ(Settled(Spts71() ? m_pageDev : m_selectedDev), 0u);
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 }
 
 TEST(D71Registration, TheRegistryBuildsBothTwins)

@@ -1,19 +1,31 @@
 // The four 4-in-1 encoder twins on one code: an unchanged Set writes the block read, its
 // spare bytes included, to the selected device's port, and the monitor asks the page's
-// own port.
+// own port in the background.
 #include "Partial/D66/D66EncoderFrame.h"
 #include "Partial/D71/D71Frame.h"
 
+#include "DEVFRAME/DevMange.h"
+#include "Monitor1Out/OutputMonitorFrame.h"
+#include "common/Partial/D66/H264PageTest.h"
 #include "devsim/FakeDevice.h"
+#include "devsim/Gate.h"
+#include "platform/gui/DevicePoll.h"
 #include "records/D66/H264TestBytes.h"
 #include "records/D71/D71TestBytes.h"
 #include "support/DialogSeams.h"
+#include "support/PostInput.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -106,9 +118,115 @@ TEST(H264Twins, UnchangedSetWritesTheRecordReadToTheSelectedPortAndTheMonitorAsk
         auto* pgc = page->findChild<QTabWidget*>("pgc");
         pgc->setCurrentWidget(page->findChild<QWidget*>("tabMonitor"));
         page->MonitorTick();
-        ASSERT_TRUE(pageDev.WaitForCount(1, 1000));
+        ASSERT_TRUE(PollShown(page));
+        EXPECT_EQ(Settled(pageDev), 1u);
         EXPECT_EQ(devsim::ToHex(pageDev.Received()[0].bytes), devsim::ToHex({ 0x47, twin.type, 0x03 }));
-        EXPECT_FALSE(selectedDev.WaitForCount(1, 100));
+        EXPECT_EQ(Settled(selectedDev), 0u);
+        JoinDevicePolls();
+        SetSelectedDeviceProvider(old);
+    }
+}
+
+// The monitor of a device that stays silent: its poll waits in the background while the
+// operator's Get clicks are all taken (each sends its block request) and the page is never
+// disabled for it; what a poll brings after the page was given another address is not shown.
+TEST(H264Twins, ASilentMonitorTakesNoInputAndAStaleReadingIsNotShown)
+{
+    SetLanguage(kLangEnglish);
+    const auto monitorText = [](TfmDev* page) { return page->findChild<TfmMonitor1Out*>()->edtCurPrgCount->text(); };
+    const auto chartText = [](TfmDev* page) { return page->findChild<QLabel*>("lblCh1")->text(); };
+    const struct {
+        uint8_t type;
+        TfmDev* (*factory)(QWidget*);
+        Bytes block;
+        std::function<QString(TfmDev*)> shown;
+    } twins[] = {
+        { kD66Type, CreateD66EncoderFrame, D66Block(), monitorText },
+        { kD87Type, CreateD87Frame, D66Block(), monitorText },
+        { kD71Type, CreateD71Frame, D71Block(), chartText },
+        { kD73Type, CreateD73Frame, D71Block(), chartText },
+    };
+    for (const auto& twin : twins) {
+        SCOPED_TRACE(twin.type);
+        FakeDevice pageDev;
+        FakeDevice selectedDev;
+        FakeDevice otherDev;
+        const Bytes block = twin.block;
+        const uint8_t type = twin.type;
+        // The page's port answers everything but the monitor (the 0x73's side values live
+        // there); a gate holds the monitor's reply in the second part.
+        devsim::Gate gate;
+        std::atomic<bool> gated { false };
+        pageDev.SetFallback([&, block, type](const devsim::Datagram& d) -> std::vector<devsim::Reply> {
+            if (d.bytes.size() < 3 || d.bytes[2] != 0x03)
+                return Encoder(d, block);
+            if (!gated)
+                return {};
+            gate.Wait();
+            return { Concat({ Bytes { 0x47, type, 0x03 }, Bytes(20, 0x11) }) };
+        });
+        selectedDev.SetFallback([block](const devsim::Datagram& d) { return Encoder(d, block); });
+        FixedSelectedDevice selected(twin.type, "127.0.0.1", selectedDev.Port());
+        ISelectedDevice* const old = SetSelectedDeviceProvider(&selected);
+        GetDevMange().Add("127.0.0.1", twin.type);
+        DialogSeams seams;
+        QWidget owner;
+        TfmDev* page = twin.factory(&owner);
+        page->SetAddress("127.0.0.1", pageDev.Port());
+        page->InitFrame();
+        owner.show();
+        auto* pgc = page->findChild<QTabWidget*>("pgc");
+        pgc->setCurrentWidget(page->findChild<QWidget*>("tabMonitor"));
+        page->Timer1->setInterval(5);
+        page->SetActive(true);
+        ASSERT_TRUE(RunUntil([&] { return pageDev.ReceivedCount() >= 1; }));
+
+        int disabledWhileNoCall = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!DeviceCallInFlight(page) && !page->isEnabled())
+                ++disabledWhileNoCall;
+        });
+        watch.start(1);
+        auto* get = page->findChild<QPushButton*>("btnGet");
+        const Bytes getRequest { 0x47, type, 0x01 };
+        // One click after the other, as the operator clicks: each is taken while the poll
+        // is out.
+        for (size_t i = 1; i <= 20; ++i) {
+            ASSERT_TRUE(RunUntil([&] { return DevicePollInFlight(page); })) << "click " << i;
+            PostClick(get);
+            ASSERT_TRUE(RunUntil([&] {
+                return devsim::Sent(selectedDev, getRequest).size() == i && !DeviceCallInFlight(page);
+            })) << "click " << i;
+        }
+        watch.stop();
+        EXPECT_EQ(disabledWhileNoCall, 0);
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        Settled(selectedDev);
+        EXPECT_EQ(devsim::Sent(selectedDev, getRequest).size(), 20u);
+
+        // A reading held back until the page shows another device is dropped.
+        page->SetActive(false);
+        JoinDevicePolls();
+        const QString before = twin.shown(page);
+        gated = true;
+        pageDev.ClearReceived();
+        page->SetActive(true);
+        ASSERT_TRUE(RunUntil([&] { return pageDev.ReceivedCount() >= 1; }));
+        page->SetAddress("127.0.0.1", otherDev.Port());
+        gate.open = true;
+        page->SetActive(false);
+        JoinDevicePolls();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(twin.shown(page), before);
+        // The reading itself would have shown (it is no empty one).
+        page->SetAddress("127.0.0.1", pageDev.Port());
+        page->MonitorTick();
+        ASSERT_TRUE(PollShown(page));
+        EXPECT_NE(twin.shown(page), before);
+
+        JoinDevicePolls();
+        GetDevMange().Remove("127.0.0.1", twin.type);
         SetSelectedDeviceProvider(old);
     }
 }

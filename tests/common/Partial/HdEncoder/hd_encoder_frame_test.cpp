@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -38,6 +39,12 @@
 namespace {
 
 using namespace encodertest;
+
+Bytes LittleEndian32(int value)
+{
+    const auto v = uint32_t(value);
+    return { uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24) };
+}
 
 Bytes Name(const std::string& text) { return encodertest::Name(text, 21); }
 
@@ -175,14 +182,14 @@ TEST_F(HdEncoderPage, InitFrameLeavesTheDesignStateAndTouchesNoDevice)
     EXPECT_TRUE(page().chkEnableInsertNIT->isHidden());
     EXPECT_EQ(page().lblVideo_stream->text(), "Video Bitrate(Kbps)  ");
     EXPECT_EQ(UnnamedControls(m_page.get()), QStringList());
-    EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+    EXPECT_EQ(Settled(m_dev), 0u);
 }
 
 TEST_F(HdEncoderPage, GetOfHdmiShowsTheRecordAndTheRulesOfItsInput)
 {
     m_page->btnGetClick();
     EXPECT_EQ(Seen(m_dev, 3), (std::vector<std::string> { "47 61 03", "47 61 08", "47 61 01" }));
-    EXPECT_FALSE(m_ownPort.WaitForCount(1, 100));
+    EXPECT_EQ(Settled(m_ownPort), 0u);
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
     EXPECT_EQ(page().rgVideoInputMode->ItemIndex(), 4);
@@ -224,7 +231,7 @@ TEST_F(HdEncoderPage, UnchangedSetWritesWhatWasReadAtTheSelectedPort)
 {
     GetRecord(kHdRecord);
     EXPECT_EQ(SetAndSeen(3), (std::vector<std::string> { SetOf(kHdRecord), "47 61 09 20", "47 61 04 FB FF FF FF" }));
-    EXPECT_FALSE(m_ownPort.WaitForCount(1, 100));
+    EXPECT_EQ(Settled(m_ownPort), 0u);
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
@@ -239,22 +246,47 @@ TEST_F(HdEncoderPage, SideValuesTravelInTheirOwnMessages)
 TEST_F(HdEncoderPage, SideValuesThatWereNotReadAreNotWritten)
 {
     GetRecord(kHdRecord);
-    // Neither the gain nor the time-to-live answers; the record does.
+    // Neither the gain nor the time-to-live answers with its value; the record does.
     m_dev.ClearRules();
     m_store->Install(m_dev, Cmd(0x01), Cmd(0x02));
+    m_dev.OnPrefix(Cmd(0x03), Cmd(0x07));
+    m_dev.OnPrefix(Cmd(0x08), Cmd(0x07));
     m_dev.OnPrefix(Cmd(0x04), Cmd(0x04));
     m_dev.OnPrefix(Cmd(0x09), Cmd(0x09));
     m_dev.ClearReceived();
+    m_owner.show();
     m_page->btnGetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
-    EXPECT_EQ(page().scbAudio_gain->GetPosition(), -5);
-    EXPECT_EQ(page().CsedtTTL->value(), 32);
+    // Neither shows what the earlier read brought.
+    QLineEdit* gain = page().scbAudio_gain->Edit;
+    EXPECT_EQ(gain->text(), "");
+    EXPECT_TRUE(page().CsedtTTL->text().trimmed().isEmpty()) << page().CsedtTTL->text().toStdString();
+    // Shown and laid out, or left by the operator, the gain stays blank and no box shows.
+    auto* tabs = m_page->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(page().pnlAudio_gain))
+            tabs->setCurrentIndex(i);
+    ASSERT_TRUE(RunUntil([&] { return page().pnlAudio_gain->isVisible(); }));
+    page().pnlAudio_gain->resize(page().pnlAudio_gain->size() + QSize(10, 0));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gain->text(), "");
+    gain->setFocus(Qt::TabFocusReason);
+    page().btnGet->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gain->text(), "");
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(SetAndSeen(1), std::vector<std::string> { SetOf(kHdRecord) });
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100)) << "a side value was written";
+    EXPECT_EQ(Settled(m_dev), 1u) << "a side value was written";
 
     // Once the operator sets them, they go.
     page().CsedtTTL->setValue(64);
-    EXPECT_EQ(SetAndSeen(2), (std::vector<std::string> { SetOf(kHdRecord), "47 61 09 40" }));
+    page().scbAudio_gain->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_NE(gain->text(), "");
+    EXPECT_EQ(SetAndSeen(3), (std::vector<std::string> { SetOf(kHdRecord), "47 61 09 40",
+                                                         HexOf(Concat({ Cmd(0x04), LittleEndian32(
+                                                                 page().scbAudio_gain->GetPosition()) })) }));
 }
 
 TEST_F(HdEncoderPage, ThePortListFollowsTheVideoInputAndUnknownPortsAreKept)
@@ -337,7 +369,7 @@ TEST_F(HdEncoderPage, EditsTravelInTheirFieldsAndTooWideValuesAreRefused)
         m_page->findChild<QLineEdit*>(c.edit)->setText(c.text);
         m_page->btnSetClick();
         EXPECT_EQ(m_seams.messages, QStringList { c.message });
-        EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+        EXPECT_EQ(Settled(m_dev), 0u);
     }
 }
 
@@ -361,28 +393,23 @@ TEST_F(HdEncoderPage, FailuresShowOneMessage)
     m_dev.ClearRules();
     m_dev.OnPrefix(Cmd(0x02), Cmd(0x01));
     EXPECT_EQ(SetAndSeen(1), std::vector<std::string> { SetOf(Patched(kHdRecord, 108, Hex("07 00"))) });
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_EQ(Settled(m_dev), 1u);
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 }
 
-TEST_F(HdEncoderPage, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+// A device that does not answer at all: Get asks for the gain only, shows the failure
+// once and the page keeps what it showed.
+TEST_F(HdEncoderPage, ASilentDeviceIsAskedOnceAndShowsOneFailure)
 {
-    m_owner.show();
+    GetRecord(kHdRecord);
     m_dev.ClearRules();
-    m_dev.OnPrefix(Cmd(0x03), Concat({ Cmd(0x03), Hex("FB FF FF FF") }));
-    m_dev.OnPrefix(Cmd(0x08), Concat({ Cmd(0x08), Hex("20") }));
-    m_dev.OnPrefix(Cmd(0x01), [this](const devsim::Datagram&) {
-        return std::vector<devsim::Reply> { devsim::Reply(Concat({ Cmd(0x01), kHdRecord }), {}, false, 800) };
-    });
-    OtherWindowTicker ticker(m_page.get(), [this] { PostClick(page().btnSet); });
     m_page->btnGetClick();
-    ticker.Stop();
-    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    EXPECT_EQ(Settled(m_dev), 1u);
+    EXPECT_EQ(HexOf(m_dev.Received()[0].bytes), "47 61 03");
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(page().edtPort->text(), "5000");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Seen(m_dev, 3), (std::vector<std::string> { "47 61 03", "47 61 08", "47 61 01" }));
-    EXPECT_FALSE(m_dev.WaitForCount(4, 100)) << "the click during the wait sent a Set";
-    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(page().scbAudio_gain->GetPosition(), -5);
+    EXPECT_EQ(page().CsedtTTL->value(), 32);
 }
 
 TEST_F(D77Page, GetReadsEverySideValueThenTheRecord)
@@ -443,21 +470,43 @@ TEST_F(D77Page, AnOutputThatWasNotReadIsNotWritten)
     m_dev.OnPrefix(Cmd(0x03), Concat({ Cmd(0x03), Hex("FB FF FF FF") }));
     m_dev.OnPrefix(Cmd(0x08), Concat({ Cmd(0x08), Hex("20") }));
     m_dev.OnPrefix(Hex("47 77 0A 01"), Concat({ Hex("47 77 0A 01"), kOutput1 }));
-    // Output 2 is silent; the byte parameter answers too short.
+    // Output 2 answers with another output's header; the byte parameter answers too short.
+    m_dev.OnPrefix(Hex("47 77 0A 02"), Concat({ Hex("47 77 0A 01"), kOutput2 }));
     m_dev.OnPrefix(Cmd(0x05), Cmd(0x05));
     m_dev.ClearReceived();
     m_page->btnGetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
+    // Output 2 shows blank, not what the earlier read brought.
+    EXPECT_TRUE(page().ipEdit_n[1]->GetBlank());
+    EXPECT_EQ(page().edtPort_n[1]->text(), "");
+    EXPECT_FALSE(page().chkEnableOut_n[1]->isChecked());
     EXPECT_EQ(SetAndSeen(4), (std::vector<std::string> { SetOf(kD77Record), "47 77 09 20", "47 77 04 FB FF FF FF",
                                                          HexOf(Concat({ Hex("47 77 0B 01"), kOutput1 })) }));
-    EXPECT_FALSE(m_dev.WaitForCount(5, 100)) << "output 2 or the byte parameter was written";
+    EXPECT_EQ(Settled(m_dev), 4u) << "output 2 or the byte parameter was written";
 
     // A port the operator types for output 2 is a value of their own: it goes.
     page().edtPort_n[1]->setText("5002");
     const auto seen = SetAndSeen(5);
     ASSERT_EQ(seen.size(), 5u);
-    // Unticked, it keeps the code the device last reported.
-    EXPECT_EQ(seen[4], "47 77 0B 02 E1 00 00 05 8A 13 00 00 07 00 00 00");
+    // Nothing of the earlier read goes with it: no address given, unticked is off.
+    EXPECT_EQ(seen[4], "47 77 0B 02 00 00 00 00 8A 13 00 00 01 00 00 00");
+}
+
+// The two-output encoder's device falls silent after its first outputs' read: output 2 and
+// the record are not asked, the failure shows once.
+TEST_F(D77Page, ASilentDeviceIsAskedNoFurther)
+{
+    GetRecord(kD77Record);
+    m_dev.ClearRules();
+    m_dev.OnPrefix(Cmd(0x03), Concat({ Cmd(0x03), Hex("FB FF FF FF") }));
+    m_dev.OnPrefix(Cmd(0x05), Concat({ Cmd(0x05), Hex("01") }));
+    m_dev.OnPrefix(Cmd(0x08), Concat({ Cmd(0x08), Hex("20") }));
+    m_dev.OnPrefix(Hex("47 77 0A 01"), Concat({ Hex("47 77 0A 01"), kOutput1 }));
+    m_page->btnGetClick();
+    EXPECT_EQ(Settled(m_dev), 5u);
+    EXPECT_EQ(HexOf(m_dev.Received()[4].bytes), "47 77 0A 02");
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(page().edtPort_n[1]->text(), "5001");
 }
 
 TEST_F(D77Page, FormDiffersFromTheHdEncoders)

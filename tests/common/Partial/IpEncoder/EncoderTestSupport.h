@@ -1,6 +1,7 @@
 #pragma once
 // What the tests of the single-program encoder pages share: records patched byte by byte,
 // names in fixed fields, what a fake device saw, and the fixture's selected device.
+#include "common/Partial/D66/H264PageTest.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
 #include "support/PageInput.h"
@@ -43,7 +44,9 @@ inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count
     return seen;
 }
 
-inline bool Silent(const devsim::FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+using h264test::RunUntil;
+using h264test::Settled;
+using h264test::Silent;
 
 // A page's fixture: the selected device is a fixed one while the test runs (the provider
 // before it comes back after), message boxes are answered and their texts kept, and the

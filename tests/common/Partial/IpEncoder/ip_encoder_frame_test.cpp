@@ -438,21 +438,20 @@ TEST_F(IpEncoderPage, SetThatIsNotTakenShowsOneMessage)
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 }
 
-TEST_F(IpEncoderPage, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+// A device that does not answer the gain at all is not asked for the record: the failure
+// shows once and the page keeps what it showed.
+TEST_F(IpEncoderPage, ASilentDeviceIsAskedOnceAndShowsOneFailure)
 {
-    m_owner.show();
-    m_selectedDev.ClearRules();
-    m_selectedDev.OnPrefix(m_get, [](const devsim::Datagram&) {
-        return std::vector<devsim::Reply> { devsim::Reply(Concat({ Hex("47 56 03"), kIpRecord }), {}, false, 800) };
-    });
-    OtherWindowTicker ticker(m_page.get(), [this] { PostClick(page().btnSet); });
+    GetRecord(kIpRecord);
+    m_pageDev.ClearRules();
+    m_selectedDev.ClearReceived();
+    m_pageDev.ClearReceived();
     page().btnGetClick();
-    ticker.Stop();
-    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    EXPECT_EQ(Settled(m_pageDev), 1u);
+    EXPECT_EQ(HexOf(m_pageDev.Received()[0].bytes), HexOf(kGainGet));
+    EXPECT_EQ(Settled(m_selectedDev), 0u);
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(page().edtPort->text(), "5000");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { "47 56 03" });
-    EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
 // The pages keep type code 0; the probe asks for the encoder's own wire type.

@@ -2,7 +2,9 @@
 
 #include "Monitor1Out/OutputMonitorFrame.h"
 #include "Partial/New4In1Encoder/New4In1ChParamFrame.h"
+#include "common/Partial/D66/H264PageTest.h"
 #include "devsim/FakeDevice.h"
+#include "devsim/Gate.h"
 #include "records/New4In1Encoder/New4In1TestBytes.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
@@ -32,6 +34,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -59,7 +62,10 @@ std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1)
         seen.push_back(HexOf(d.bytes));
     return seen;
 }
-bool Silent(const FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+using h264test::PollShown;
+using h264test::RunUntil;
+using h264test::Settled;
+using h264test::Silent;
 
 // The page's address points at one fake encoder (Get, monitor and multiplex go there);
 // the tree's selected device answers at another port (Set goes there).
@@ -75,7 +81,11 @@ protected:
         m_page.SetAddress("127.0.0.1", m_pageDev.Port());
         m_page.InitFrame();
     }
-    ~New4In1Page() override { SetSelectedDeviceProvider(m_oldProvider); }
+    ~New4In1Page() override
+    {
+        JoinDevicePolls();
+        SetSelectedDeviceProvider(m_oldProvider);
+    }
 
     void GetBlock(const Bytes& block)
     {
@@ -396,6 +406,7 @@ TEST_F(New4In1Page, MonitorPollsOnlyWhileItsTabIsShown)
 
     m_page.pgc->setCurrentWidget(m_page.tabMonitor);
     m_page.Timer1Timer();
+    ASSERT_TRUE(PollShown(&m_page));
     EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { "47 57 10" });
     EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), " Current Program Count: 5");
     EXPECT_EQ(m_page.fmMonitor->edtCurStream->text(), " Current Bitrate: 15.040Mbps");
@@ -405,6 +416,7 @@ TEST_F(New4In1Page, MonitorPollsOnlyWhileItsTabIsShown)
     m_pageDev.ClearReceived();
     m_pageDev.OnPrefix(Hex("47 57 10"), Hex("47 57 10 05"));
     m_page.Timer1Timer();
+    ASSERT_TRUE(PollShown(&m_page));
     EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { "47 57 10" });
     EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), " Current Program Count: 0");
     EXPECT_EQ(m_page.fmMonitor->edtCurStream->text(), " Current Bitrate: 0.000Mbps");
@@ -435,23 +447,62 @@ TEST_F(New4In1Page, FactorySettingReadsTheBlock)
     EXPECT_EQ(m_page.edtPort->text(), "1234");
 }
 
-TEST_F(New4In1Page, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+// The monitor of a device that stays silent to it: the poll waits in the background while
+// every Get click is taken and sends its request, and the page is never disabled for it.
+// What a poll brings after the page was given another address is not shown.
+TEST_F(New4In1Page, ASilentMonitorTakesEveryGetClickAndAStaleReadingIsNotShown)
 {
-    m_owner.show();
-    m_pageDev.ClearRules();
-    m_pageDev.OnPrefix(kGet, [](const devsim::Datagram&) {
-        return std::vector<devsim::Reply> { devsim::Reply(Concat({ kGet, Block() }), {}, false, 800) };
+    devsim::Gate gate;
+    std::atomic<bool> gated { false };
+    m_pageDev.OnPrefix(Hex("47 57 10"), [&](const devsim::Datagram&) -> std::vector<devsim::Reply> {
+        if (!gated)
+            return {};
+        gate.Wait();
+        return { devsim::Reply(Hex("47 57 10 05 27 10")) };
     });
-    // A timer of another window ticks on while Get waits; on its first tick the operator
-    // clicks Set.
-    OtherWindowTicker ticker(&m_page, [this] { PostClick(m_page.btnSet); });
-    m_page.btnGetClick();
-    ticker.Stop();
-    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    m_owner.show();
+    m_page.pgc->setCurrentWidget(m_page.tabMonitor);
+    m_page.Timer1->setInterval(5);
+    m_page.SetActive(true);
+    int disabledWhileNoCall = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!DeviceCallInFlight(&m_page) && !m_page.isEnabled())
+            ++disabledWhileNoCall;
+    });
+    watch.start(1);
+    for (size_t i = 1; i <= 20; ++i) {
+        ASSERT_TRUE(RunUntil([&] { return DevicePollInFlight(&m_page); })) << "click " << i;
+        PostClick(m_page.btnGet);
+        ASSERT_TRUE(RunUntil([&] {
+            return devsim::Sent(m_pageDev, kGet).size() == i && !DeviceCallInFlight(&m_page);
+        })) << "click " << i;
+    }
+    watch.stop();
+    EXPECT_EQ(disabledWhileNoCall, 0);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(m_page.edtPort->text(), "1234");
+
+    // A reading held back until the page shows another device is dropped.
+    m_page.SetActive(false);
+    JoinDevicePolls();
+    const QString before = m_page.fmMonitor->edtCurPrgCount->text();
+    FakeDevice other;
+    gated = true;
+    m_pageDev.ClearReceived();
+    m_page.SetActive(true);
+    ASSERT_TRUE(RunUntil([&] { return m_pageDev.ReceivedCount() >= 1; }));
+    m_page.SetAddress("127.0.0.1", other.Port());
+    gate.open = true;
+    m_page.SetActive(false);
+    JoinDevicePolls();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(Silent(m_selectedDev)) << "the click during the wait sent a Set";
-    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), before);
+    // The reading itself would have shown.
+    m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+    m_page.Timer1Timer();
+    ASSERT_TRUE(PollShown(&m_page));
+    EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), " Current Program Count: 5");
 }
 
 TEST(New4In1Factory, TheMainWindowsFactoryBuildsThePageForType87)
@@ -484,7 +535,9 @@ PrgInfo Program(int channel, int index)
 // the selected ones in the output tree).
 class FakeMultiplexer {
 public:
-    explicit FakeMultiplexer(FakeDevice& dev)
+    explicit FakeMultiplexer(FakeDevice& dev) { Serve(dev); }
+    // Answers what no rule of the device answers (again after the rules were cleared).
+    void Serve(FakeDevice& dev)
     {
         dev.SetFallback([this](const devsim::Datagram& d) { return Answer(d.bytes); });
     }
@@ -506,6 +559,12 @@ public:
         m_replaced.clear();
         m_replaced[command] = std::move(reply);
     }
+    // From now on this command goes unanswered.
+    void Silence(uint8_t command)
+    {
+        std::lock_guard lock(m_mutex);
+        m_silenced = command;
+    }
 
 private:
     std::vector<devsim::Reply> Answer(const Bytes& request)
@@ -518,7 +577,7 @@ private:
             return { devsim::Reply(Concat({ Hex("00 00"), token })) };
         if (!request.empty() && request[0] == 0x01)
             return { devsim::Reply(Concat({ Hex("00"), Bytes { m_nextSegment }, token })) };
-        if (request.size() < 3 || request[0] != 0x47 || request[1] != 0x57)
+        if (request.size() < 3 || request[0] != 0x47 || request[1] != 0x57 || request[2] == m_silenced)
             return {};
         if (const auto it = m_replaced.find(request[2]); it != m_replaced.end())
             return { devsim::Reply(it->second) };
@@ -561,6 +620,7 @@ private:
     uint8_t m_nextSegment = 1;
     Bytes m_table = Bytes(160, 0);
     std::map<uint8_t, Bytes> m_replaced;
+    int m_silenced = -1;
 };
 
 class New4In1Multiplex : public New4In1Page {
@@ -616,10 +676,74 @@ TEST_F(New4In1Multiplex, LocalLoadUploadsThenReadsTheBlockAndTheOutput)
     const std::vector<std::string> sent = Seen(m_pageDev, 2);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0], "47 B1 02 58 00 00 02 BC");
-    m_pageDev.WaitForCount(sent.size() + 1, 100);
-    for (const std::string& datagram : Seen(m_pageDev))
-        EXPECT_NE(datagram.substr(0, 5), "47 57") << datagram;
+    const size_t all = Settled(m_pageDev);
+    for (size_t i = 0; i < all; ++i)
+        EXPECT_NE(HexOf(m_pageDev.Received()[i].bytes).substr(0, 5), "47 57") << i;
     QFile::remove(file);
+}
+
+// A device silent to the lists: Refresh Output asks the first channel only, every channel
+// keeps what it showed and no box shows. A Local Load whose block read goes unanswered
+// shows that once and asks for no list.
+TEST_F(New4In1Multiplex, ASilentDeviceIsAskedForOneListOnly)
+{
+    RefreshInput(2);
+    m_page.tvInputProgram->setCurrentItem(InputChannel(2)->child(0));
+    m_page.btnSelectPrg->click();
+    ASSERT_EQ(OutputChannel(2)->childCount(), 1);
+
+    m_mux.Silence(0x08);
+    m_page.ListTimeoutMs = 50;
+    m_pageDev.ClearReceived();
+    m_page.btnRefreshOut->click();
+    EXPECT_EQ(Settled(m_pageDev), 1u);
+    EXPECT_EQ(HexOf(m_pageDev.Received()[0].bytes), "47 57 08 01 00");
+    EXPECT_EQ(OutputChannel(2)->childCount(), 1);
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+
+    const QString file = QDir::currentPath() + "/new4in1-silent.bin";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x10\x20", 2));
+    f.close();
+    // The block goes unanswered, the upload is answered.
+    m_pageDev.ClearRules();
+    m_mux.Serve(m_pageDev);
+    m_pageDev.ClearReceived();
+    m_page.ImportConfig(file);
+    const size_t sent = Settled(m_pageDev);
+    ASSERT_GE(sent, 1u);
+    EXPECT_EQ(HexOf(m_pageDev.Received()[sent - 1].bytes), "47 57 03");
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    QFile::remove(file);
+}
+
+// A list the device leaves unanswered waits its whole time-out under the progress dialog;
+// Escape gives it up at once: nothing more is asked, no box shows, the channel keeps its
+// programs.
+TEST_F(New4In1Multiplex, EscapeGivesUpASilentListRead)
+{
+    RefreshInput(2);
+    ASSERT_EQ(InputChannel(2)->childCount(), 5);
+    m_mux.Silence(0x06);
+    m_owner.show();
+    m_page.tvInputProgram->setCurrentItem(InputChannel(2));
+    bool escaped = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!escaped && m_pageDev.ReceivedCount() == 1 && DeviceCallInFlight(&m_page)) {
+            PostKey(m_page.tvInputProgram, Qt::Key_Escape);
+            escaped = true;
+        }
+    });
+    watch.start(2);
+    PostClick(m_page.btnRefreshInput);
+    ASSERT_TRUE(RunUntil([&] { return escaped && !DeviceCallInFlight(&m_page); }));
+    watch.stop();
+    EXPECT_EQ(Settled(m_pageDev), 1u);
+    EXPECT_EQ(HexOf(m_pageDev.Received()[0].bytes), "47 57 06 02");
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(InputChannel(2)->childCount(), 5);
 }
 
 TEST_F(New4In1Multiplex, RefreshInputListsTheChannelsPrograms)
@@ -695,7 +819,7 @@ TEST_F(New4In1Multiplex, ASelectionThatCannotBeReadOrWrittenStopsWithOneMessage)
         m_page.btnSelectPrg->click();
         EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
         EXPECT_EQ(Seen(m_pageDev, c.sent.size()), c.sent);
-        EXPECT_FALSE(m_pageDev.WaitForCount(c.sent.size() + 1, 100)) << "went on after the failure";
+        EXPECT_EQ(Settled(m_pageDev), c.sent.size()) << "went on after the failure";
         EXPECT_EQ(GetNodeImage(InputChannel(2)->child(3)), 6);
     }
 }
@@ -708,7 +832,7 @@ TEST_F(New4In1Multiplex, AnApplyTheDeviceDoesNotTakeIsShownOnceAndNothingIsRerea
     m_page.btnSelectPrg->click();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(Seen(m_pageDev, 3).back(), "47 57 08 02 01");
-    EXPECT_FALSE(m_pageDev.WaitForCount(4, 100));
+    EXPECT_EQ(Settled(m_pageDev), 3u);
 }
 
 TEST_F(New4In1Multiplex, ModifyProgramSendsTheEditedProgramAndRereadsTheOutput)
@@ -749,7 +873,7 @@ TEST_F(New4In1Multiplex, ModifyProgramSendsTheEditedProgramAndRereadsTheOutput)
     m_page.btnModifPrg->click();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(modify) });
-    EXPECT_FALSE(m_pageDev.WaitForCount(2, 100));
+    EXPECT_EQ(Settled(m_pageDev), 1u);
 }
 
 TEST_F(New4In1Multiplex, ALongOutputListIsRefusedAndTheChannelKeepsItsPrograms)
