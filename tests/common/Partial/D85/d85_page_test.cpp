@@ -73,6 +73,8 @@ protected:
     }
     ~D85Page() override
     {
+        // A poll still out ends before the page and the devices it asks go away.
+        JoinDevicePolls();
         m_page.SetActive(false);
         SetSelectedDeviceProvider(m_oldProvider);
     }

@@ -133,6 +133,8 @@ protected:
     }
     ~Ds3Page() override
     {
+        // A poll still out ends before the page and the devices it asks go away.
+        JoinDevicePolls();
         m_page.SetActive(false);
         SetSelectedDeviceProvider(m_oldProvider);
     }

@@ -137,6 +137,8 @@ protected:
     }
     ~QpskPage() override
     {
+        // A poll still out ends before the page and the devices it asks go away.
+        JoinDevicePolls();
         m_page.SetActive(false);
         SetSelectedDeviceProvider(m_oldProvider);
     }
