@@ -768,7 +768,7 @@ TEST_F(QpskPage, TheSystemTabReadsThreeValuesAndItsWritesAreChecked)
     m_pageDev.OnPrefix(Hex("47 52 01 07 00"), Hex("47 52 01 07 00 01 00 04 00 22 00 00 00"));
     m_pageDev.OnPrefix(Hex("47 52 0A 00"), Hex("47 52 0A 00 01"));
     m_pageDev.OnPrefix(Hex("47 52 01 05 00"), Hex("47 52 01 05 00 01 00 01 00 01"));
-    m_pageDev.OnPrefix(Hex("47 52 02 06"), Hex("47 52 02 06"));
+    m_pageDev.OnPrefix(Hex("47 52 02 06"), Hex("47 52 02 06 00"));
     m_page.pgc->setCurrentWidget(m_page.tabSystem);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(HexTexts(m_pageDev.Received()),
@@ -791,6 +791,36 @@ TEST_F(QpskPage, TheSystemTabReadsThreeValuesAndItsWritesAreChecked)
     m_page.edtOrgNetworkId->setText("9");
     m_page.btnOrgNetworkIdSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+}
+
+// A reply that does not give the command back is no answer: a write is told as failed once,
+// and a read shows none of its bytes.
+TEST_F(QpskPage, SystemRepliesThatDoNotEchoTheCommandAreFailuresAndShowNothing)
+{
+    m_pageDev.ClearRules();
+    m_pageDev.OnPrefix(Hex("47 52 02 06"), Hex("47 52 42 06 00"));
+    m_pageDev.OnPrefix(Hex("47 52 01 06 00"), Hex("47 52 41 06 00 01 00 04 00 34 12 00 00"));
+    m_pageDev.OnPrefix(Hex("47 52 0A 01"), Hex("47 52 0A 00 00"));
+    m_pageDev.OnPrefix(Hex("47 52 01 05 00"), Hex("47 52 01 06 00 01 00 01 00 01"));
+
+    m_page.edtStreamId->setText("258");
+    m_page.btnSetStreamIdClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+
+    m_seams.messages.clear();
+    m_page.btnGetStreamIdClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(m_page.edtStreamId->text(), "258");
+
+    m_seams.messages.clear();
+    m_page.btnPidMappingSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+
+    m_seams.messages.clear();
+    m_page.rbSDT_Not_Send->setChecked(true);
+    m_page.btnGetSDTClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_TRUE(m_page.rbSDT_Not_Send->isChecked());
 }
 
 TEST_F(QpskPage, TheListTimeOutEditSetsTheRunningValueInSeconds)
