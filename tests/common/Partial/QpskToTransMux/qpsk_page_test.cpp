@@ -749,6 +749,35 @@ TEST_F(QpskPage, TheOwnNitVariantGoesAs47520CWithItsVersionAndCompletedPrivateTe
     EXPECT_TRUE(Silent(m_selectedDev));
 }
 
+// A section too large for the device is refused and uses up no version: the next section
+// that goes out carries the version after the last one sent.
+TEST_F(QpskPage, ARefusedOwnNitSectionUsesUpNoVersion)
+{
+    m_page.cbPutDescriptorUnderTheFirstTSloop->setChecked(true);
+    m_page.fmNIT1->edtNetworkId->setText("1");
+    m_page.fmNIT1->edtNetworkName->setText("NNNNNNNN");
+    QTreeWidget* cable = m_page.fmNIT1->lvCable;
+    // Every cable entry carries the name: 40 of them pass the 1024 bytes of a section.
+    for (int i = 0; i < 40; ++i)
+        new QTreeWidgetItem(cable, QStringList { "0x1", "0x1", "474", "6.875", "64 QAM" });
+    const int before = QpskToTransMuxNitVersion();
+    m_page.fmNIT1btnSendClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(QpskToTransMuxNitVersion(), before);
+    EXPECT_TRUE(Silent(m_selectedDev));
+
+    while (cable->topLevelItemCount() > 1)
+        delete cable->topLevelItem(cable->topLevelItemCount() - 1);
+    m_seams.messages.clear();
+    m_page.fmNIT1btnSendClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    ASSERT_TRUE(m_selectedDev.WaitForCount(1));
+    const Bytes sent = m_selectedDev.Received()[0].bytes;
+    ASSERT_GE(sent.size(), 6u + 188);
+    const uint8_t* section = sent.data() + 6 + 5;
+    EXPECT_EQ((section[5] >> 1) & 0x1F, (before + 1) % 32);
+}
+
 TEST_F(QpskPage, TheEditorsOwnNitGoesTheSameWayWithItsOwnCounter)
 {
     m_page.fmNIT1->edtNetworkId->setText("7");
