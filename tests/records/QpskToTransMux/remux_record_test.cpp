@@ -6,6 +6,7 @@
 #include "records/QpskToTransMux/RemuxFakes.h"
 #include "support/dvbpsi_nit.h"
 
+#include "common/Partial/D85/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 #include "z/nit.h"
 #include "z/psi.h"
@@ -148,8 +149,7 @@ TEST(RemuxExchanges, ASelectionTableThatCouldNotBeReadIsNotWritten)
     dev.OnPrefix(Hex("47 52 01 02 00"), Concat({ Hex("47 52 01 02 00 02 00 00 02"), Bytes(511, 0) }));
     std::vector<uint8_t> table(512, 0x77);
     EXPECT_EQ(RemuxSetPrgOnOff(SelectedPeer(dev.Ip()), K(), 1, 0, 1, table).status, ExchangeStatus::ShortReply);
-    EXPECT_FALSE(dev.WaitForCount(2, 100));
-    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    EXPECT_EQ(devicemarker::ReceivedBeforeMarker(dev).size(), 1u);
     EXPECT_EQ(table, std::vector<uint8_t>(512, 0x77));
     // Out of the table: nothing leaves.
     EXPECT_EQ(RemuxSetPrgOnOff(SelectedPeer(dev.Ip()), K(), 5, 0, 1, table).status, ExchangeStatus::NotSent);

@@ -2,6 +2,7 @@
 
 #include "DEVFRAME/DevRegistry.h"
 #include "ctrls/TestKeys.h"
+#include "common/Partial/D85/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
 #include "support/LabelledControls.h"
@@ -78,7 +79,7 @@ protected:
             seen.push_back(devsim::ToHex(d.bytes));
         return seen;
     }
-    static bool Silent(const FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+    static bool Silent(FakeDevice& dev) { return devicemarker::NothingReached(dev); }
     static std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
     static std::string SetOf(const Bytes& record) { return HexOf(devsim::Concat({ kSetHeader, record })); }
 
@@ -615,7 +616,7 @@ TEST_F(D76Page, ActivationReadsNothingFactorySettingReadsTheRecord)
     // The status thread never reports this type online; the operator reads with Get.
     m_page.SetOnline(true);
     m_page.SetActive(true);
-    EXPECT_FALSE(m_pageDev.WaitForCount(1, 200));
+    EXPECT_TRUE(Silent(m_pageDev));
     EXPECT_EQ(m_page.edtRF->text(), "");
 
     m_page.FactorySetting();

@@ -13,6 +13,7 @@
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "ctrls/TestKeys.h"
+#include "common/Partial/D85/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 #include "records/QpskToTransMux/RemuxFakes.h"
 #include "support/DialogSeams.h"
@@ -159,7 +160,7 @@ protected:
         return remuxsim::ListReplies(0x52, command, ch, list);
     }
 
-    static bool Silent(const FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+    static bool Silent(FakeDevice& dev) { return devicemarker::NothingReached(dev); }
     std::vector<std::string> SeenBySelected(size_t count)
     {
         m_selectedDev.WaitForCount(count, 2000);
@@ -516,7 +517,7 @@ TEST_F(QpskPage, ASelectionWhoseApplyGetsNoAnswerIsToldOnceAndAsksNoLists)
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], "47 52 01 02 00");
     EXPECT_EQ(seen[2], "47 52 09 02 01");
-    EXPECT_FALSE(m_selectedDev.WaitForCount(4, 100));
+    EXPECT_EQ(devicemarker::ReceivedBeforeMarker(m_selectedDev).size(), 3u);
     EXPECT_EQ(GetNodeImage(channel->child(1)), 4);
 }
 
@@ -532,8 +533,7 @@ TEST_F(QpskPage, ASelectionTableThatCannotBeReadIsNeverWritten)
     m_page.tvInputProgram->setCurrentItem(program);
     m_page.btnSelectPrgClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_FALSE(m_selectedDev.WaitForCount(2, 100));
-    EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 52 01 02 00" });
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)), std::vector<std::string> { "47 52 01 02 00" });
     EXPECT_EQ(GetNodeImage(program), 6);
 }
 
