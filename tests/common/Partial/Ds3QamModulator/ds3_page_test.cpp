@@ -6,6 +6,7 @@
 #include "Partial/Ds3QamModulator/Ds3QamModulatorFrame.h"
 
 #include "DEVFRAME/DevMange.h"
+#include "DEVFRAME/DeviceTimeouts.h"
 #include "NITFrame/NITFrame.h"
 #include "Partial/QpskToTransMux/RemuxNit.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
@@ -561,6 +562,25 @@ TEST_F(Ds3Page, ImportReplaysRecordSelectionProgramsAndPidPassAndRefreshes)
     EXPECT_EQ(GetNodeImage(inputTwo), 4);
     EXPECT_EQ(FindChNode(m_page.tvOut1Program, 1)->childCount(), 2);
     EXPECT_EQ(m_page.fmTransparentTransmit1->lvTransparentTransmit->topLevelItemCount(), 3);
+}
+
+// The inputs are read before the file's selection is replayed: a device that falls silent
+// there is told once and given nothing of the file after it.
+TEST_F(Ds3Page, AnImportWhoseInputReadGetsNoAnswerStopsThere)
+{
+    Get();
+    const QString file = Export();
+    ASSERT_TRUE(m_seams.messages.isEmpty());
+    m_selectedDev.ClearRules();
+    m_params.Install(m_selectedDev, kGet, kSetHeader);
+    m_selectedDev.ClearReceived();
+    const int before = DeviceTimeoutMs(DeviceTimeout::TransMux);
+    SetDeviceTimeoutMs(DeviceTimeout::TransMux, 100);
+    m_page.ImportConfig(file);
+    SetDeviceTimeoutMs(DeviceTimeout::TransMux, before);
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)),
+              (std::vector<std::string> { Write(kSetHeader, kRecord), "47 58 07 01 00" }));
 }
 
 TEST_F(Ds3Page, AFileThatFailsAnyCheckSendsNothing)

@@ -649,6 +649,30 @@ TEST_F(QpskPage, PidPassReadsEightChannelsAndWritesTheFirstFour)
                                                              "47 52 12 03 01 00 30 00 31", "47 52 12 04 00" }));
 }
 
+// A silent device is asked for the first channel's table only; the rows shown stay and the
+// failure is told once. A write the device does not take stops the channels after it.
+TEST_F(QpskPage, PidPassStopsAtASilentReadAndAtAFailedWrite)
+{
+    TransparentTransmitEntry shown;
+    shown.InputChannel = 2;
+    shown.OldPid = 0x40;
+    shown.NewPid = 0x41;
+    m_page.fmTransparentTransmit1->AddEntryRow(shown);
+    QTreeWidget* rows = m_page.fmTransparentTransmit1->lvTransparentTransmit;
+    m_page.fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)), std::vector<std::string> { "47 52 13 01" });
+    ASSERT_EQ(rows->topLevelItemCount(), 1);
+    EXPECT_EQ(rows->topLevelItem(0)->text(1), "0x0040");
+
+    m_seams.messages.clear();
+    m_selectedDev.ClearReceived();
+    m_selectedDev.OnPrefix(Hex("47 52 12 01"), Hex("47 52 13 01"));
+    m_page.fmTransparentTransmit1btnSetTransparentTransmitTableClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)), std::vector<std::string> { "47 52 12 01 00" });
+}
+
 TEST_F(QpskPage, PidPassRefusesMoreThanATableHoldsAndChannelsThePageDoesNotWrite)
 {
     for (int i = 0; i < 65; ++i) {
