@@ -72,10 +72,12 @@ void TfmDs3QamModulator::ImportConfig(const QString& fileName)
         }))
         return;
 
-    // Both inputs read, so that their programs can be marked.
+    // Both inputs read, so that their programs can be marked. A read that failed has been
+    // told: the device is not given the file's selection on top of it.
     for (int ch = 1; ch <= kModxChannels; ++ch) {
         tvInputProgram->setCurrentItem(FindChNode(tvInputProgram, ch));
-        btnRefreshInputClick();
+        if (!Programs().RefreshInput())
+            return;
     }
 
     // The selection of the file's output lists, applied per channel, then every program of

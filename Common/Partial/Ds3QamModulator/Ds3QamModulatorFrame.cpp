@@ -4,10 +4,12 @@
 #include "DEVFRAME/RecordExchange.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/RadioGroup.h"
 #include "z/uitext.h"
 
@@ -198,12 +200,15 @@ void TfmDs3QamModulator::SetActive(bool active)
     if (!active)
         return;
     // The device is read as soon as it is shown, without a message when it does not
-    // answer: it may simply be away, and the operator's own Get says so.
-    if (ReadParams(false))
+    // answer: it may simply be away, and the operator's own Get says so. A device that
+    // gave no answer at all is not asked the rest.
+    const ExchangeResult params = ReadParams(false);
+    if (params)
         ParamsToControls();
-    ReadSystemQuietly();
+    if (params.status == ExchangeStatus::NoReply || ReadSystem(false).status == ExchangeStatus::NoReply)
+        return;
     if (Online)
-        btnRefreshOutClick();
+        Programs().RefreshOutput(true, false);
 }
 
 TfmQpskToTransMux::OutputFields TfmDs3QamModulator::Output(Ds3QamParams& p)
@@ -228,22 +233,38 @@ bool TfmDs3QamModulator::ControlsToParams(Ds3QamParams& params)
     return true;
 }
 
-bool TfmDs3QamModulator::ReadParams(bool reportFailure)
+ExchangeResult TfmDs3QamModulator::ReadParams(bool reportFailure)
 {
-    const bool read = GetRecord(this, m_params, [peer = SelectedPeer(DevIp)](Ds3QamParams* params) {
+    struct Read {
+        ExchangeResult result;
+        Ds3QamParams params;
+    };
+    Read read = DeviceCall(this, [peer = SelectedPeer(DevIp), params = m_params]() mutable {
         Ds3QamBytes bytes {};
-        return RemuxReadParams(peer, kDs3QamKind, bytes) && DecodeDs3QamParams(bytes, params);
-    }, reportFailure);
-    m_paramsRead = m_paramsRead || read;
-    return read;
+        Read r { RemuxReadParams(peer, kDs3QamKind, bytes), params };
+        if (r.result && !DecodeDs3QamParams(bytes, &r.params))
+            r.result = ExchangeResult { ExchangeStatus::ShortReply, r.result.length };
+        return r;
+    });
+    if (!read.result) {
+        if (reportFailure)
+            ShowOperationFailed(this);
+        return read.result;
+    }
+    m_params = read.params;
+    m_paramsRead = true;
+    return read.result;
 }
 
 void TfmDs3QamModulator::btnGetInputClick()
 {
-    if (ReadParams())
+    const ExchangeResult params = ReadParams();
+    if (params)
         ParamsToControls();
-    // The values beside the record are read whether or not it came.
-    tabSystemShow();
+    // The values beside the record are read whether or not it came, unless the device
+    // gave no answer at all; one failure is told once.
+    if (params.status != ExchangeStatus::NoReply)
+        ReadSystem(bool(params));
 }
 
 void TfmDs3QamModulator::btnSetClick()
@@ -272,7 +293,7 @@ void TfmDs3QamModulator::TickRecord(std::span<const uint8_t> record)
 
 void TfmDs3QamModulator::Timer1Timer()
 {
-    if (DeviceCallInFlight(this))
+    if (DeviceCallInFlight(this) || DevicePollInFlight(this))
         return;
     // The device is listed under the tree's type code, not under its request byte.
     if (GetDevMange().IsOnline(DevIp, kDs3QamTypeCode))

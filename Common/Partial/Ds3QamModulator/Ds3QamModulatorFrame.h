@@ -82,7 +82,7 @@ protected:
     void TickRecord(std::span<const uint8_t> record) override;
 
 private:
-    bool ReadParams(bool reportFailure = true);
+    ExchangeResult ReadParams(bool reportFailure = true);
     bool EditPidPass(TransparentTransmitEntry& entry);
     static OutputFields Output(Ds3QamParams& params);
 

@@ -9,6 +9,7 @@
 #include "PsiEditor/PsiEditor.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
@@ -749,21 +750,26 @@ void TfmQpskToTransMux::MonitorTick()
         std::vector<uint8_t> bytes;
     };
     const bool monitor = pgc->currentWidget() == tabMonitor;
-    const Tick tick = DeviceCall(this, [peer = SelectedPeer(DevIp), &kind = m_kind, monitor] {
-        Tick t;
-        t.monitor = monitor;
-        if (monitor && !ReadMuxRate(peer, kind.Type, t.count, t.rate)) {
-            t.count = 0;
-            t.rate = 0;
-        }
-        t.bytes.assign(size_t(kind.ParamsSize), 0);
-        t.record = RemuxReadParams(peer, kind, t.bytes);
-        return t;
-    });
-    if (tick.monitor)
-        MonitorUpdate(fmMonitor, tick.count, tick.rate);
-    if (tick.record)
-        TickRecord(tick.bytes);
+    // In the background: a silent device costs the operator a stale reading, never input.
+    StartDevicePoll(
+        this,
+        [peer = SelectedPeer(DevIp), kind = m_kind, monitor] {
+            Tick t;
+            t.monitor = monitor;
+            if (monitor && !ReadMuxRate(peer, kind.Type, t.count, t.rate)) {
+                t.count = 0;
+                t.rate = 0;
+            }
+            t.bytes.assign(size_t(kind.ParamsSize), 0);
+            t.record = RemuxReadParams(peer, kind, t.bytes);
+            return t;
+        },
+        [this](const Tick& tick) {
+            if (tick.monitor)
+                MonitorUpdate(fmMonitor, tick.count, tick.rate);
+            if (tick.record)
+                TickRecord(tick.bytes);
+        });
 }
 
 void TfmQpskToTransMux::TickRecord(std::span<const uint8_t> record)
@@ -775,7 +781,7 @@ void TfmQpskToTransMux::TickRecord(std::span<const uint8_t> record)
 
 void TfmQpskToTransMux::fmNIT1btnSendClick() { m_system->SendNit(); }
 void TfmQpskToTransMux::tabSystemShow() { m_system->ReadShown(); }
-void TfmQpskToTransMux::ReadSystemQuietly() { m_system->ReadShown(false); }
+ExchangeResult TfmQpskToTransMux::ReadSystem(bool reportFailure) { return m_system->ReadShown(reportFailure); }
 void TfmQpskToTransMux::btnGetStreamIdClick() { m_system->GetStreamId(); }
 void TfmQpskToTransMux::btnSetStreamIdClick() { m_system->SetStreamId(); }
 void TfmQpskToTransMux::btnPidMappingGetClick() { m_system->GetPidMapping(); }

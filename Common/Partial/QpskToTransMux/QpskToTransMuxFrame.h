@@ -237,9 +237,10 @@ protected:
     // What every activation and deactivation does before any read: the trees, the shown
     // parameters and the kept record are reset.
     void ResetShown(bool active);
-    // The system tab's three values read without a message (a page that reads them on
-    // activation: the device may simply be away).
-    void ReadSystemQuietly();
+    // The system tab's three values, until one gets no reply at all; the failure shown once
+    // when asked (a page that reads them on activation does not ask: the device may simply
+    // be away). The first failure, or Sent.
+    ExchangeResult ReadSystem(bool reportFailure);
     // False, fields untouched, after a conversion error was shown.
     bool ControlsToOutput(const OutputFields& fields);
     // Satellite and LNB frequency of one tuner in MHz; false after a conversion error or

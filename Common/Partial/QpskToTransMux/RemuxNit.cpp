@@ -44,12 +44,15 @@ int BuildRemuxNit(TfmRemuxNit* editor, int& versionCounter, uint8_t* out)
     NitContent content;
     if (!editor->ReadContent(&content))
         return -1;
-    versionCounter = (versionCounter + 1) % 32;
-    const int n = BuildRemuxNitBytes(content, versionCounter, out, kMaxSectionBytes);
+    const int version = (versionCounter + 1) % 32;
+    const int n = BuildRemuxNitBytes(content, version, out, kMaxSectionBytes);
     // The name in every cable entry makes the section grow with the list: more than a
-    // section holds is refused, never cut.
-    if (n < 0)
+    // section holds is refused, never cut, and uses up no version.
+    if (n < 0) {
         ShowOperationFailed(editor);
+        return n;
+    }
+    versionCounter = version;
     return n;
 }
 

@@ -89,14 +89,15 @@ void TRemuxPrograms::ShowCa(QTreeWidgetItem* node, bool output)
         ShowCaEmmList(m_model.InCa[size_t(ch - 1)], m_controls.InputCa);
 }
 
-void TRemuxPrograms::RefreshInput()
+ExchangeResult TRemuxPrograms::RefreshInput()
 {
+    const ExchangeResult nothing { ExchangeStatus::Sent, 0 };
     QTreeWidgetItem* node = m_controls.InputTree ? m_controls.InputTree->currentItem() : nullptr;
     if (!IsChNode(node))
-        return;
+        return nothing;
     const int ch = GetChNo(node);
     if (ch < 1 || ch > m_model.Kind.Tables)
-        return;
+        return nothing;
     const RemuxKind& kind = m_model.Kind;
     ListRead read;
     *read.table = m_model.InPrograms[size_t(ch - 1)];
@@ -109,7 +110,7 @@ void TRemuxPrograms::RefreshInput()
     // A list that did not come leaves the channel's programs as the last read showed them.
     if (!read.result) {
         ShowOperationFailed(m_page);
-        return;
+        return read.result;
     }
     m_model.InPrograms[size_t(ch - 1)] = *read.table;
     m_model.InCa[size_t(ch - 1)] = read.ca;
@@ -117,12 +118,13 @@ void TRemuxPrograms::RefreshInput()
     FillChannelProgramNodes(m_model.InPrograms[size_t(ch - 1)], node, kAllPrograms);
     node->setExpanded(true);
     ShowCaEmmList(m_model.InCa[size_t(ch - 1)], m_controls.InputCa);
+    return read.result;
 }
 
-bool TRemuxPrograms::RefreshOutput()
+ExchangeResult TRemuxPrograms::RefreshOutput(bool report, bool reportSilence)
 {
     if (!m_controls.OutputTree)
-        return false;
+        return {};
     const RemuxKind& kind = m_model.Kind;
     std::vector<ListRead> reads(size_t(kind.InCount));
     for (int ch = 1; ch <= kind.InCount; ++ch) {
@@ -131,20 +133,27 @@ bool TRemuxPrograms::RefreshOutput()
     }
     const int timeoutMs = DeviceTimeoutMs(DeviceTimeout::TransMux);
     reads = DeviceCall(m_page, [peer = Device(), &kind, timeoutMs, reads = std::move(reads)]() mutable {
-        for (size_t i = 0; i < reads.size(); ++i)
+        // A silent device would keep the operator waiting a list time-out per channel.
+        for (size_t i = 0; i < reads.size(); ++i) {
             reads[i].result = RemuxReadProgramList(peer, kind, kRemuxCmdOutputList, int(i) + 1, timeoutMs,
                                                    *reads[i].table, reads[i].ca);
+            if (reads[i].result.status == ExchangeStatus::NoReply) {
+                reads.resize(i + 1);
+                break;
+            }
+        }
         return std::move(reads);
     });
-    bool failed = false;
-    for (int ch = 1; ch <= kind.InCount; ++ch) {
+    ExchangeResult first { ExchangeStatus::Sent, 0 };
+    for (int ch = 1; ch <= int(reads.size()); ++ch) {
         ListRead& read = reads[size_t(ch - 1)];
-        if (read.result) {
-            m_model.OutPrograms[size_t(ch - 1)] = *read.table;
-            m_model.OutCa[size_t(ch - 1)] = read.ca;
-        } else {
-            failed = true;
+        if (!read.result) {
+            if (first)
+                first = read.result;
+            continue;
         }
+        m_model.OutPrograms[size_t(ch - 1)] = *read.table;
+        m_model.OutCa[size_t(ch - 1)] = read.ca;
         QTreeWidgetItem* node = FindChNode(m_controls.OutputTree, ch);
         if (!node)
             continue;
@@ -154,12 +163,12 @@ bool TRemuxPrograms::RefreshOutput()
     }
     if (QTreeWidgetItem* root = m_controls.OutputTree->topLevelItem(0))
         root->setExpanded(true);
-    if (failed)
+    if (!first && report && (reportSilence || first.status != ExchangeStatus::NoReply))
         ShowOperationFailed(m_page);
-    return !failed;
+    return first;
 }
 
-bool TRemuxPrograms::ChangeSelection(int ch, int index, uint8_t value)
+TRemuxPrograms::Selection TRemuxPrograms::ChangeSelection(int ch, int index, uint8_t value)
 {
     const RemuxKind& kind = m_model.Kind;
     struct Outcome {
@@ -178,14 +187,23 @@ bool TRemuxPrograms::ChangeSelection(int ch, int index, uint8_t value)
     });
     if (!outcome.set) {
         ShowOperationFailed(m_page);
-        return false;
+        return Selection::Failed;
     }
     m_model.PrgOnOff = std::move(outcome.table);
+    if (outcome.applied)
+        return Selection::Applied;
     // The table is the device's now; an apply that did not answer is told, and the output
-    // read that follows shows what the device does.
-    if (!outcome.applied)
-        ShowOperationFailed(m_page);
-    return true;
+    // read that follows (unless the device fell silent) shows what the device does.
+    ShowOperationFailed(m_page);
+    return outcome.applied.status == ExchangeStatus::NoReply ? Selection::ApplySilent : Selection::ApplyFailed;
+}
+
+void TRemuxPrograms::RefreshAfter(Selection selection)
+{
+    if (selection == Selection::Applied)
+        RefreshOutput();
+    else if (selection == Selection::ApplyFailed)
+        RefreshOutput(false);
 }
 
 void TRemuxPrograms::MarkInputProgram(int ch, int index, bool selected)
@@ -212,10 +230,11 @@ void TRemuxPrograms::SelectProgram()
         return;
     const int ch = GetChNo(node->parent());
     const int index = GetPrgIndex(node);
-    if (!ChangeSelection(ch, index, kRemuxMultiplexed))
+    const Selection selection = ChangeSelection(ch, index, kRemuxMultiplexed);
+    if (selection == Selection::Failed)
         return;
     SetNodeImage(node, kRemuxImageMultiplexed);
-    RefreshOutput();
+    RefreshAfter(selection);
     QTreeWidgetItem* channel = node->parent();
     if (QTreeWidgetItem* next = channel->child(channel->indexOfChild(node) + 1))
         m_controls.InputTree->setCurrentItem(next);
@@ -229,7 +248,8 @@ void TRemuxPrograms::UnSelect()
     QTreeWidgetItem* channel = node->parent();
     const int ch = GetChNo(channel);
     const int index = GetPrgIndex(node);
-    if (!ChangeSelection(ch, index, kRemuxNotMultiplexed))
+    const Selection selection = ChangeSelection(ch, index, kRemuxNotMultiplexed);
+    if (selection == Selection::Failed)
         return;
     MarkInputProgram(ch, index, false);
 
@@ -239,7 +259,7 @@ void TRemuxPrograms::UnSelect()
     if (!neighbour && position > 0)
         neighbour = channel->child(position - 1);
     const int neighbourIndex = neighbour ? GetPrgIndex(neighbour) : -1;
-    RefreshOutput();
+    RefreshAfter(selection);
     if (neighbourIndex >= 0)
         if (QTreeWidgetItem* again = FindProgram(m_controls.OutputTree, ch, neighbourIndex))
             m_controls.OutputTree->setCurrentItem(again);
@@ -302,7 +322,6 @@ void TRemuxPrograms::ReadPidPass()
     TfmTransparentTransmit* list = m_controls.PidPass;
     if (!list)
         return;
-    list->btnClearClick();
     const RemuxKind& kind = m_model.Kind;
     struct ChannelRead {
         ExchangeResult result;
@@ -312,14 +331,30 @@ void TRemuxPrograms::ReadPidPass()
     for (int ch = 1; ch <= kind.Tables; ++ch)
         reads[size_t(ch - 1)].table = m_model.PidPass[size_t(ch - 1)];
     reads = DeviceCall(m_page, [peer = Device(), &kind, reads = std::move(reads)]() mutable {
-        for (size_t i = 0; i < reads.size(); ++i)
+        // The channels after one that got no reply at all are not asked.
+        for (size_t i = 0; i < reads.size(); ++i) {
             reads[i].result = RemuxReadPidPass(peer, kind, int(i) + 1, reads[i].table);
+            if (reads[i].result.status == ExchangeStatus::NoReply) {
+                reads.resize(i + 1);
+                break;
+            }
+        }
         return std::move(reads);
     });
     // Channels beyond the page's inputs are asked too and may stay silent; a silent input
-    // of the page is a failed read.
+    // of the page is a failed read. The rows of a channel not read stay as they were.
     bool failed = false;
-    for (int ch = 1; ch <= kind.Tables; ++ch) {
+    std::vector<std::vector<TransparentTransmitEntry>> rows(size_t(kind.Tables) + 1);
+    QTreeWidget* shown = list->lvTransparentTransmit;
+    for (int r = 0; r < shown->topLevelItemCount(); ++r) {
+        if (const TransparentTransmitEntry* entry = TransparentEntryOf(shown->topLevelItem(r))) {
+            const int ch = entry->InputChannel;
+            const bool read = ch >= 1 && ch <= int(reads.size()) && reads[size_t(ch - 1)].result;
+            if (!read)
+                rows[ch >= 1 && ch <= kind.Tables ? size_t(ch - 1) : size_t(kind.Tables)].push_back(*entry);
+        }
+    }
+    for (int ch = 1; ch <= int(reads.size()); ++ch) {
         const ChannelRead& read = reads[size_t(ch - 1)];
         if (!read.result) {
             failed = failed || ch <= kind.InCount;
@@ -333,9 +368,13 @@ void TRemuxPrograms::ReadPidPass()
             entry.OutputChannel = table.Entries[i].OutputMask;
             entry.OldPid = table.Entries[i].OldPid;
             entry.NewPid = table.Entries[i].NewPid;
-            list->AddEntryRow(entry);
+            rows[size_t(ch - 1)].push_back(entry);
         }
     }
+    list->btnClearClick();
+    for (const auto& channel : rows)
+        for (const TransparentTransmitEntry& entry : channel)
+            list->AddEntryRow(entry);
     if (failed)
         ShowOperationFailed(m_page);
 }
@@ -368,15 +407,16 @@ void TRemuxPrograms::WritePidPass()
         e.OldPid = entry->OldPid;
         e.NewPid = entry->NewPid;
     }
-    const auto results = DeviceCall(m_page, [peer = Device(), &kind, tables] {
-        std::vector<ExchangeResult> out;
-        for (size_t i = 0; i < tables.size(); ++i)
-            out.push_back(RemuxWritePidPass(peer, kind, int(i) + 1, tables[i]));
-        return out;
+    // The tables go out channel by channel and stop at the first the device did not take.
+    const size_t written = DeviceCall(m_page, [peer = Device(), &kind, tables] {
+        size_t n = 0;
+        while (n < tables.size() && RemuxWritePidPass(peer, kind, int(n) + 1, tables[n]))
+            ++n;
+        return n;
     });
-    for (size_t i = 0; i < tables.size(); ++i)
+    for (size_t i = 0; i < written; ++i)
         m_model.PidPass[i] = tables[i];
-    if (std::any_of(results.begin(), results.end(), [](const ExchangeResult& r) { return !r; }))
+    if (written < tables.size())
         ShowOperationFailed(m_page);
 }
 

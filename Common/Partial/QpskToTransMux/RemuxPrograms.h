@@ -63,11 +63,13 @@ public:
     void ResetTrees();
 
     // The selected input channel node's programs read again (list time-out of the
-    // settings); its CA list shown. Any other node: nothing.
-    void RefreshInput();
-    // Every channel's output programs read again and shown; false after the failure of a
-    // channel's read was shown (that channel keeps its last list).
-    bool RefreshOutput();
+    // settings); its CA list shown. Any other node: nothing (Sent). A failure is shown.
+    ExchangeResult RefreshInput();
+    // Every channel's output programs read again, channel by channel until one gets no reply
+    // at all; the channels read are shown, the others keep what they showed. The first
+    // failure, or Sent. A failure is shown once, unless `report` is false or, with
+    // `reportSilence` false, the device did not answer at all (an activation read).
+    ExchangeResult RefreshOutput(bool report = true, bool reportSilence = true);
     // The input tree's node of that program shows whether it is multiplexed; nothing when
     // the channel was not read since the activation.
     void MarkInputProgram(int ch, int index, bool selected);
@@ -84,7 +86,8 @@ public:
     // The CA list of the output channel of the selected output node.
     void ModifyCa();
 
-    // PID pass list: channels 1 to Kind.Tables read, channels 1 to Kind.InCount written.
+    // PID pass list: channels 1 to Kind.Tables read (until one gets no reply at all),
+    // channels 1 to Kind.InCount written (until one write fails).
     void ReadPidPass();
     void WritePidPass();
     // Installs the entry editor (output channel disabled, the range label, input channels
@@ -105,7 +108,13 @@ private:
     void ShowCa(QTreeWidgetItem* node, bool output);
     // Program node of the tree with that channel and data, nullptr when none.
     QTreeWidgetItem* FindProgram(QTreeWidget* tree, int ch, int index) const;
-    bool ChangeSelection(int ch, int index, uint8_t value);
+    // The table written, then the selection applied. Failed: the table did not change
+    // (shown). ApplyFailed: the table changed, the apply's answer was wrong (shown).
+    // ApplySilent: the table changed, the apply got no answer at all (shown).
+    enum class Selection { Failed, Applied, ApplyFailed, ApplySilent };
+    Selection ChangeSelection(int ch, int index, uint8_t value);
+    // The output read again after a change of the selection, as far as its outcome allows.
+    void RefreshAfter(Selection selection);
 
     TfmDev* m_page;
     RemuxModel m_model;

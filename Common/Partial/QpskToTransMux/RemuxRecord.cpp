@@ -44,20 +44,27 @@ ExchangeResult Failed(ExchangeStatus status, int length) { return ExchangeResult
 
 bool ValidChannel(const RemuxKind& kind, int ch) { return ch >= 1 && ch <= kind.Tables; }
 
-// One request, any reply into a 2048-byte room.
-ExchangeResult SystemExchange(const Peer& peer, std::span<const uint8_t> request, std::vector<uint8_t>& reply)
+// A read of a system value: the reply must echo the whole request (command and id or
+// sub-command) before anything in it is taken, into a 2048-byte room.
+ExchangeResult SystemRead(const Peer& peer, std::span<const uint8_t> request, std::vector<uint8_t>& reply)
 {
     reply.assign(kSystemReplyRoom, 0);
-    return UdpTransact(peer, request, reply, kRemuxSystemTimeoutMs);
+    return UdpTransactEcho(peer, request, reply, kRemuxSystemTimeoutMs);
 }
 
-ExchangeResult SendWithTail(const Peer& peer, std::span<const uint8_t> header, std::span<const uint8_t> tail)
+// A write of a system value: the first `echoed` bytes of the header are the command the
+// reply must give back; the rest of the header and the value follow them.
+ExchangeResult SystemWrite(const Peer& peer, std::span<const uint8_t> header, size_t echoed,
+                           std::span<const uint8_t> value)
 {
-    std::vector<uint8_t> request(header.begin(), header.end());
-    request.insert(request.end(), tail.begin(), tail.end());
-    std::vector<uint8_t> reply;
-    return SystemExchange(peer, request, reply);
+    echoed = std::min(echoed, header.size());
+    std::vector<uint8_t> payload(header.begin() + long(echoed), header.end());
+    payload.insert(payload.end(), value.begin(), value.end());
+    return WriteWithEcho(peer, header.first(echoed), payload, kRemuxSystemTimeoutMs);
 }
+
+// 47 t 02 id: the DevParam write's command and id, without its format and length.
+constexpr size_t kParamSetEcho = 5;
 
 } // namespace
 
@@ -180,7 +187,7 @@ std::vector<uint8_t> RemuxParamSetHeader(const RemuxKind& kind, uint16_t id, uin
 ExchangeResult GetPidMapping(const Peer& peer, std::span<const uint8_t> request, bool* remap)
 {
     std::vector<uint8_t> reply;
-    ExchangeResult result = SystemExchange(peer, request, reply);
+    ExchangeResult result = SystemRead(peer, request, reply);
     if (!result)
         return result;
     if (size_t(result.length) <= request.size())
@@ -192,13 +199,13 @@ ExchangeResult GetPidMapping(const Peer& peer, std::span<const uint8_t> request,
 ExchangeResult SetPidMapping(const Peer& peer, std::span<const uint8_t> header, bool on)
 {
     const uint8_t value[] = { uint8_t(on ? 0 : 1) };
-    return SendWithTail(peer, header, value);
+    return SystemWrite(peer, header, header.size(), value);
 }
 
 ExchangeResult GetParamU32(const Peer& peer, std::span<const uint8_t> request, uint32_t* value)
 {
     std::vector<uint8_t> reply;
-    ExchangeResult result = SystemExchange(peer, request, reply);
+    ExchangeResult result = SystemRead(peer, request, reply);
     if (!result)
         return result;
     const size_t at = request.size() + kParamValueOffset;
@@ -212,13 +219,13 @@ ExchangeResult SetParamU32(const Peer& peer, std::span<const uint8_t> header, ui
 {
     uint8_t bytes[4];
     PutLe32(bytes, value);
-    return SendWithTail(peer, header, bytes);
+    return SystemWrite(peer, header, kParamSetEcho, bytes);
 }
 
 ExchangeResult GetParamU8(const Peer& peer, std::span<const uint8_t> request, uint8_t* value)
 {
     std::vector<uint8_t> reply;
-    ExchangeResult result = SystemExchange(peer, request, reply);
+    ExchangeResult result = SystemRead(peer, request, reply);
     if (!result)
         return result;
     const size_t at = request.size() + kParamValueOffset;
@@ -231,7 +238,7 @@ ExchangeResult GetParamU8(const Peer& peer, std::span<const uint8_t> request, ui
 ExchangeResult SetParamU8(const Peer& peer, std::span<const uint8_t> header, uint8_t value)
 {
     const uint8_t bytes[] = { value };
-    return SendWithTail(peer, header, bytes);
+    return SystemWrite(peer, header, kParamSetEcho, bytes);
 }
 
 int BuildRemuxNitBytes(const NitContent& content, int version, uint8_t* out, int capacity)

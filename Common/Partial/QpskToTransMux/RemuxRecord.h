@@ -15,7 +15,8 @@
 //   modify program     47 t 08 ch len 00 index+1 TLV     selected port, 1000 ms
 //   PID pass table     47 t 13 ch -> echo, n, n x {old, new}; 47 t 12 ch n entries
 //   system values      DevParam ids 5 (SDT), 6 (TS id), 7 (original network id);
-//                      47 t 0A 00 / 47 t 0A 01 v (PID re-mapping); 200 ms each
+//                      47 t 0A 00 / 47 t 0A 01 v (PID re-mapping); 200 ms each,
+//                      every reply echoing the command
 //   NIT                47 t 0C segmented request of 188-byte packets, no reply
 #include "z/bytes.h"
 #include "z/nit.h"
@@ -130,6 +131,10 @@ ExchangeResult RemuxReadPidPass(const SelectedPeer& peer, const RemuxKind& kind,
 ExchangeResult RemuxWritePidPass(const SelectedPeer& peer, const RemuxKind& kind, int ch, const PidPassTable& table);
 
 // --- system values (200 ms, 2048-byte reply room) --------------------------------------
+//
+// Every reply must give back the command: a read's reply begins with its whole request, a
+// write's with 47 t 02 id (DevParam) or the whole 47 t 0A 01 header. Anything else is
+// WrongEcho, a reply without the value read ShortReply; either way nothing of it is used.
 
 constexpr uint16_t kRemuxParamSdt = 5;
 constexpr uint16_t kRemuxParamTsId = 6;
@@ -143,16 +148,16 @@ std::vector<uint8_t> RemuxParamSetHeader(const RemuxKind& kind, uint16_t id, uin
 // request then a reply longer than it whose first byte after the request's length is 0:
 // re-mapping on. *remap is set only when the reply came.
 ExchangeResult GetPidMapping(const Peer& peer, std::span<const uint8_t> request, bool* remap);
-// header then 0 (re-map) or 1 (do not); any reply.
+// header then 0 (re-map) or 1 (do not).
 ExchangeResult SetPidMapping(const Peer& peer, std::span<const uint8_t> header, bool on);
 // The 32-bit little-endian value at reply bytes request length + 4 to + 7 (bytes 9 to 12
-// behind a DevParam get); a reply without them is ShortReply, *value untouched.
+// behind a DevParam get); *value untouched unless they came.
 ExchangeResult GetParamU32(const Peer& peer, std::span<const uint8_t> request, uint32_t* value);
-// header then the value as 4 little-endian bytes; any reply.
+// DevParam header then the value as 4 little-endian bytes.
 ExchangeResult SetParamU32(const Peer& peer, std::span<const uint8_t> header, uint32_t value);
 // The one byte at reply byte 9 behind a DevParam get (the SDT switch).
 ExchangeResult GetParamU8(const Peer& peer, std::span<const uint8_t> request, uint8_t* value);
-// header then one byte; any reply.
+// DevParam header then one byte.
 ExchangeResult SetParamU8(const Peer& peer, std::span<const uint8_t> header, uint8_t value);
 
 // --- the NIT of the page's own variant ---------------------------------------------------

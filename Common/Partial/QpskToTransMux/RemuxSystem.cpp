@@ -34,7 +34,7 @@ void TRemuxSystem::Report(const ExchangeResult& result)
         ShowOperationFailed(m_page);
 }
 
-bool TRemuxSystem::ReadStreamId()
+ExchangeResult TRemuxSystem::ReadStreamId()
 {
     uint32_t value = 0;
     const ExchangeResult r = DeviceCall(m_page, [peer = Device(), &kind = m_kind, &value] {
@@ -42,10 +42,10 @@ bool TRemuxSystem::ReadStreamId()
     });
     if (r)
         m_controls.StreamId->setText(QString::number(value));
-    return bool(r);
+    return r;
 }
 
-bool TRemuxSystem::ReadPidMapping()
+ExchangeResult TRemuxSystem::ReadPidMapping()
 {
     bool remap = false;
     const ExchangeResult r = DeviceCall(m_page, [peer = Device(), &kind = m_kind, &remap] {
@@ -54,10 +54,10 @@ bool TRemuxSystem::ReadPidMapping()
     });
     if (r)
         (remap ? m_controls.PidMap : m_controls.PidNotMap)->setChecked(true);
-    return bool(r);
+    return r;
 }
 
-bool TRemuxSystem::ReadOrgNetworkId()
+ExchangeResult TRemuxSystem::ReadOrgNetworkId()
 {
     uint32_t value = 0;
     const ExchangeResult r = DeviceCall(m_page, [peer = Device(), &kind = m_kind, &value] {
@@ -65,16 +65,25 @@ bool TRemuxSystem::ReadOrgNetworkId()
     });
     if (r)
         m_controls.OrgNetworkId->setText(QString::number(value));
-    return bool(r);
+    return r;
 }
 
-void TRemuxSystem::ReadShown(bool reportFailure)
+ExchangeResult TRemuxSystem::ReadShown(bool reportFailure)
 {
-    const bool streamId = ReadStreamId();
-    const bool mapping = ReadPidMapping();
-    const bool network = ReadOrgNetworkId();
-    if (reportFailure && (!streamId || !mapping || !network))
+    // A device that did not answer one value would not answer the next: the values not
+    // asked keep what the tab showed.
+    ExchangeResult first { ExchangeStatus::Sent, 0 };
+    for (ExchangeResult (TRemuxSystem::*read)() :
+         { &TRemuxSystem::ReadStreamId, &TRemuxSystem::ReadPidMapping, &TRemuxSystem::ReadOrgNetworkId }) {
+        const ExchangeResult r = (this->*read)();
+        if (!r && first)
+            first = r;
+        if (r.status == ExchangeStatus::NoReply)
+            break;
+    }
+    if (reportFailure && !first)
         ShowOperationFailed(m_page);
+    return first;
 }
 
 void TRemuxSystem::GetStreamId()

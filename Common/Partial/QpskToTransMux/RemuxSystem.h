@@ -31,9 +31,9 @@ public:
     // nitVersion: the counter of the page's own NIT variant (lives as long as the program).
     TRemuxSystem(TfmDev* page, const RemuxKind& kind, RemuxSystemControls controls, int& nitVersion);
 
-    // The three values the system tab shows (not the SDT switch); one message when any
-    // read failed, when asked.
-    void ReadShown(bool reportFailure = true);
+    // The three values the system tab shows (not the SDT switch), in turn until one gets no
+    // reply at all; one message when any read failed, when asked. The first failure, or Sent.
+    ExchangeResult ReadShown(bool reportFailure = true);
     void GetStreamId();
     void SetStreamId();
     void GetPidMapping();
@@ -48,9 +48,9 @@ public:
 
 private:
     Peer Device() const;
-    bool ReadStreamId();
-    bool ReadPidMapping();
-    bool ReadOrgNetworkId();
+    ExchangeResult ReadStreamId();
+    ExchangeResult ReadPidMapping();
+    ExchangeResult ReadOrgNetworkId();
     void Report(const ExchangeResult& result);
     void WriteU32(QLineEdit* edit, uint16_t id);
 

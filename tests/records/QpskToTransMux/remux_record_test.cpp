@@ -6,11 +6,14 @@
 #include "records/QpskToTransMux/RemuxFakes.h"
 #include "support/dvbpsi_nit.h"
 
+#include "common/Partial/D85/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 #include "z/nit.h"
 #include "z/psi.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <algorithm>
 #include <cstring>
@@ -146,8 +149,7 @@ TEST(RemuxExchanges, ASelectionTableThatCouldNotBeReadIsNotWritten)
     dev.OnPrefix(Hex("47 52 01 02 00"), Concat({ Hex("47 52 01 02 00 02 00 00 02"), Bytes(511, 0) }));
     std::vector<uint8_t> table(512, 0x77);
     EXPECT_EQ(RemuxSetPrgOnOff(SelectedPeer(dev.Ip()), K(), 1, 0, 1, table).status, ExchangeStatus::ShortReply);
-    EXPECT_FALSE(dev.WaitForCount(2, 100));
-    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    EXPECT_EQ(devicemarker::ReceivedBeforeMarker(dev).size(), 1u);
     EXPECT_EQ(table, std::vector<uint8_t>(512, 0x77));
     // Out of the table: nothing leaves.
     EXPECT_EQ(RemuxSetPrgOnOff(SelectedPeer(dev.Ip()), K(), 5, 0, 1, table).status, ExchangeStatus::NotSent);
@@ -288,6 +290,64 @@ TEST(RemuxSystemValues, WritesCarryTheirValueBehindTheHeader)
     FakeDevice silent;
     EXPECT_EQ(SetParamU32(Peer { silent.Ip(), silent.Port() }, RemuxParamSetHeader(K(), 7, 4), 1).status,
               ExchangeStatus::NoReply);
+}
+
+// Every system exchange takes only a reply that gives its command back, sub-command and
+// id included; a write that answers with another command byte is no acknowledgement.
+TEST(RemuxSystemValues, AReplyThatDoesNotEchoTheCommandIsAFailureAndItsBytesAreNotUsed)
+{
+    struct Case {
+        const char* what;
+        Bytes reply;
+        std::function<ExchangeResult(const Peer&)> exchange;
+        ExchangeStatus expected;
+    };
+    uint32_t value = 99;
+    uint8_t byte = 7;
+    bool remap = true;
+    const std::vector<Case> cases = {
+        { "TS id read answered as another command", Hex("47 52 41 06 00 01 00 04 00 34 12 00 00"),
+          [&](const Peer& p) { return GetParamU32(p, RemuxParamGetRequest(K(), kRemuxParamTsId), &value); },
+          ExchangeStatus::WrongEcho },
+        { "TS id read answered for another id", Hex("47 52 01 07 00 01 00 04 00 34 12 00 00"),
+          [&](const Peer& p) { return GetParamU32(p, RemuxParamGetRequest(K(), kRemuxParamTsId), &value); },
+          ExchangeStatus::WrongEcho },
+        { "SDT read answered for another id", Hex("47 52 01 06 00 01 00 01 00 01"),
+          [&](const Peer& p) { return GetParamU8(p, RemuxParamGetRequest(K(), kRemuxParamSdt), &byte); },
+          ExchangeStatus::WrongEcho },
+        { "SDT read without its value", Hex("47 52 01 05 00 01 00 01 00"),
+          [&](const Peer& p) { return GetParamU8(p, RemuxParamGetRequest(K(), kRemuxParamSdt), &byte); },
+          ExchangeStatus::ShortReply },
+        { "re-mapping read answered with the write's sub-command", Hex("47 52 0A 01 00"),
+          [&](const Peer& p) { return GetPidMapping(p, Hex("47 52 0A 00"), &remap); }, ExchangeStatus::WrongEcho },
+        { "TS id write answered as another command", Hex("47 52 42 06 00"),
+          [](const Peer& p) { return SetParamU32(p, RemuxParamSetHeader(K(), kRemuxParamTsId, 4), 1); },
+          ExchangeStatus::WrongEcho },
+        { "TS id write answered without its id's high byte", Hex("47 52 02 06"),
+          [](const Peer& p) { return SetParamU32(p, RemuxParamSetHeader(K(), kRemuxParamTsId, 4), 1); },
+          ExchangeStatus::WrongEcho },
+        { "network id write answered for the TS id", Hex("47 52 02 06 00"),
+          [](const Peer& p) { return SetParamU32(p, RemuxParamSetHeader(K(), kRemuxParamOrgNetworkId, 4), 1); },
+          ExchangeStatus::WrongEcho },
+        { "SDT write answered as a read", Hex("47 52 01 05 00"),
+          [](const Peer& p) { return SetParamU8(p, RemuxParamSetHeader(K(), kRemuxParamSdt, 1), 1); },
+          ExchangeStatus::WrongEcho },
+        { "re-mapping write answered with the read's sub-command", Hex("47 52 0A 00 00"),
+          [](const Peer& p) { return SetPidMapping(p, Hex("47 52 0A 01"), true); }, ExchangeStatus::WrongEcho },
+        { "TS id write answered with its command and id", Hex("47 52 02 06 00"),
+          [](const Peer& p) { return SetParamU32(p, RemuxParamSetHeader(K(), kRemuxParamTsId, 4), 1); },
+          ExchangeStatus::Sent },
+        { "re-mapping write answered with its header", Hex("47 52 0A 01"),
+          [](const Peer& p) { return SetPidMapping(p, Hex("47 52 0A 01"), false); }, ExchangeStatus::Sent },
+    };
+    for (const Case& c : cases) {
+        FakeDevice dev;
+        dev.SetFallback([reply = c.reply](const devsim::Datagram&) { return std::vector<Reply> { Reply(reply) }; });
+        EXPECT_EQ(c.exchange(Peer { dev.Ip(), dev.Port() }).status, c.expected) << c.what;
+    }
+    EXPECT_EQ(value, 99u);
+    EXPECT_EQ(byte, 7);
+    EXPECT_TRUE(remap);
 }
 
 // --- the page's NIT -----------------------------------------------------------------------

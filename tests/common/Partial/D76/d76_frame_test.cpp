@@ -2,6 +2,7 @@
 
 #include "DEVFRAME/DevRegistry.h"
 #include "ctrls/TestKeys.h"
+#include "common/Partial/D85/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
 #include "support/LabelledControls.h"
@@ -78,7 +79,7 @@ protected:
             seen.push_back(devsim::ToHex(d.bytes));
         return seen;
     }
-    static bool Silent(const FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+    static bool Silent(FakeDevice& dev) { return devicemarker::NothingReached(dev); }
     static std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
     static std::string SetOf(const Bytes& record) { return HexOf(devsim::Concat({ kSetHeader, record })); }
 
@@ -579,25 +580,30 @@ TEST_F(D76Page, SetThatTheDeviceDoesNotTakeShowsTheFailureOnce)
     EXPECT_TRUE(Silent(m_pageDev));
 }
 
-TEST_F(D76Page, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+// A Get the device leaves unanswered: only the page is busy (a Set clicked meanwhile is
+// not taken), Escape gives the wait up, nothing more goes out and no box shows.
+TEST_F(D76Page, EscapeGivesUpASilentGetAndTheBusyPageTakesNoSetMeanwhile)
 {
     m_owner.show();
+    m_page.btnGetClick();
+    ASSERT_EQ(m_page.edtRF->text(), "2150");
+    m_pageDev.WaitForCount(1);
+    m_pageDev.ClearReceived();
     m_pageDev.ClearRules();
-    m_pageDev.OnPrefix(kGet, [](const devsim::Datagram&) {
-        return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ kGet, kRecord }), {}, false, 800) };
+    OtherWindowTicker ticker(&m_page, [this] {
+        PostClick(m_page.btnSet);
+        PostKey(m_page.btnGet, Qt::Key_Escape);
     });
-    // A timer of another window ticks on while Get waits; on its first tick during the
-    // wait the operator clicks Set.
-    OtherWindowTicker ticker(&m_page, [this] { PostClick(m_page.btnSet); });
     m_page.btnGetClick();
     ticker.Stop();
 
     EXPECT_GE(ticker.TicksWhileWaiting(), 1);
-    EXPECT_TRUE(m_seams.messages.isEmpty());
-    EXPECT_EQ(m_page.edtRF->text(), "2150");
     QCoreApplication::processEvents();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(m_page.edtRF->text(), "2150");
     EXPECT_TRUE(Silent(m_selectedDev)) << "the click during the wait sent a Set";
     EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(kGet) });
+    EXPECT_TRUE(m_page.isEnabled());
 
     // The same click after the wait is a Set: the test would see one.
     PostClick(m_page.btnSet);
@@ -610,7 +616,7 @@ TEST_F(D76Page, ActivationReadsNothingFactorySettingReadsTheRecord)
     // The status thread never reports this type online; the operator reads with Get.
     m_page.SetOnline(true);
     m_page.SetActive(true);
-    EXPECT_FALSE(m_pageDev.WaitForCount(1, 200));
+    EXPECT_TRUE(Silent(m_pageDev));
     EXPECT_EQ(m_page.edtRF->text(), "");
 
     m_page.FactorySetting();

@@ -1,6 +1,7 @@
 #pragma once
 // What the suites of the two-tuner remultiplexer and the DS3 QAM modulator pages read off
 // their fake devices.
+#include "common/Partial/D85/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 
 #include <string>
@@ -16,8 +17,8 @@ inline std::vector<std::string> HexTexts(const std::vector<devsim::Datagram>& da
     return out;
 }
 
-// Nothing came within a short wait.
-inline bool Silent(const devsim::FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+// Nothing came (what the device received before a marker sent now).
+inline bool Silent(devsim::FakeDevice& dev) { return devicemarker::NothingReached(dev); }
 
 // What the device received once `count` datagrams came (or the wait ended).
 inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count)

@@ -14,6 +14,9 @@
 #include "common/Partial/D85/RemuxPageChecks.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
+#include "platform/gui/DevicePoll.h"
+
+#include <QCoreApplication>
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/RadioGroup.h"
 #include "z/ctrls/StatusLamp.h"
@@ -70,6 +73,8 @@ protected:
     }
     ~D85Page() override
     {
+        // A poll still out ends before the page and the devices it asks go away.
+        JoinDevicePolls();
         m_page.SetActive(false);
         SetSelectedDeviceProvider(m_oldProvider);
     }
@@ -227,6 +232,10 @@ TEST_F(D85Page, TheTickColoursTheLampsFromByte46)
     lit[46] = 0x05;
     m_params.SetRecord(lit);
     m_page.MonitorTick();
+    // The poll's answer is applied from the event loop.
+    ASSERT_TRUE(m_selectedDev.WaitForCount(1));
+    while (DevicePollInFlight(&m_page))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 85 03" });
     const QColor green(0, 255, 0);
     const QColor red(Qt::red);

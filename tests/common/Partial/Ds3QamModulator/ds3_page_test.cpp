@@ -6,6 +6,7 @@
 #include "Partial/Ds3QamModulator/Ds3QamModulatorFrame.h"
 
 #include "DEVFRAME/DevMange.h"
+#include "DEVFRAME/DeviceTimeouts.h"
 #include "NITFrame/NITFrame.h"
 #include "Partial/QpskToTransMux/RemuxNit.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
@@ -14,6 +15,8 @@
 #include "common/Partial/D85/RemuxPageChecks.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
+#include "support/PostInput.h"
+#include "platform/gui/DevicePoll.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/RadioGroup.h"
 #include "z/ctrls/StatusLamp.h"
@@ -21,6 +24,9 @@
 #include "z/uitext.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QPushButton>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -75,6 +81,21 @@ void WriteBytes(const QString& path, const Bytes& bytes)
     f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
 }
 
+// Lets the window run until done() holds. The cap only turns a hang into a failure.
+template <typename Done>
+bool RunUntil(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 class Ds3Page : public ::testing::Test {
 protected:
     Ds3Page()
@@ -113,6 +134,8 @@ protected:
     }
     ~Ds3Page() override
     {
+        // A poll still out ends before the page and the devices it asks go away.
+        JoinDevicePolls();
         m_page.SetActive(false);
         SetSelectedDeviceProvider(m_oldProvider);
     }
@@ -211,12 +234,80 @@ TEST_F(Ds3Page, ActivationReadsRecordAndSystemValuesAndTheOutputListsOnlyWhenOnl
     m_page.SetActive(false);
     m_page.SetOnline(false);
 
-    // A device that does not answer leaves the page empty without a message.
+    // A device that does not answer leaves the page empty without a message, and is asked
+    // nothing after its record.
     m_selectedDev.ClearRules();
     m_pageDev.ClearRules();
+    m_selectedDev.ClearReceived();
+    m_pageDev.ClearReceived();
+    m_page.SetOnline(true);
     m_page.SetActive(true);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(m_page.edtFreq->text(), "");
+    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { "47 58 03" });
+    EXPECT_TRUE(Silent(m_pageDev));
+    m_page.SetActive(false);
+    m_page.SetOnline(false);
+}
+
+TEST_F(Ds3Page, AGetTheDeviceLeavesUnansweredIsToldOnceAndAsksNothingMore)
+{
+    Get();
+    m_selectedDev.ClearRules();
+    m_page.edtStreamId->setText("5");
+    m_page.btnGetInputClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { "47 58 03" });
+    EXPECT_TRUE(Silent(m_pageDev));
+    EXPECT_EQ(m_page.edtStreamId->text(), "5");
+    EXPECT_EQ(m_page.edtFreq->text(), "474");
+}
+
+// The lamps' poll hits a device that stays silent; every Get click of the operator
+// meanwhile goes out at once and the poll never makes the page busy.
+TEST_F(Ds3Page, EveryGetClickIsTakenWhileThePollWaitsForASilentDevice)
+{
+    m_owner.show();
+    m_page.pgc->blockSignals(true);
+    m_page.pgc->setCurrentWidget(m_page.tabParameters);
+    m_page.pgc->blockSignals(false);
+    m_selectedDev.ClearRules();
+    m_selectedDev.ClearReceived();
+    GetDevMange().Add("127.0.0.1", kDs3QamTypeCode);
+    m_page.Timer1->setInterval(10);
+    ASSERT_TRUE(RunUntil([&] { return DevicePollInFlight(&m_page); }));
+    ASSERT_TRUE(m_selectedDev.WaitForCount(1)); // the poll is out at the silent device
+    for (size_t i = 1; i <= 20; ++i) {
+        PostClick(m_page.btnGetStreamId);
+        ASSERT_TRUE(RunUntil([&] { return m_pageDev.ReceivedCount() == i && !DeviceCallInFlight(&m_page); })) << i;
+        EXPECT_TRUE(m_page.isEnabled());
+    }
+    JoinDevicePolls();
+    GetDevMange().Remove("127.0.0.1", kDs3QamTypeCode);
+    EXPECT_EQ(m_pageDev.ReceivedCount(), 20u);
+    EXPECT_EQ(m_page.edtStreamId->text(), "42");
+    EXPECT_GE(m_selectedDev.ReceivedCount(), 1u);
+    for (const std::string& poll : HexTexts(m_selectedDev.Received()))
+        EXPECT_EQ(poll, "47 58 03");
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+}
+
+// The answer to a poll of the device shown before is not this device's.
+TEST_F(Ds3Page, APollAnswerThatComesAfterAnotherAddressIsNotShown)
+{
+    const QColor before = m_page.spAsi1->BrushColor();
+    ASSERT_NE(before, QColor(0, 255, 0));
+    m_selectedDev.ClearRules();
+    m_selectedDev.OnPrefix(kGet, [](const devsim::Datagram&) {
+        return std::vector<Reply> { Reply(Concat({ kGet, kRecord }), {}, false, 300) };
+    });
+    m_page.MonitorTick();
+    ASSERT_TRUE(m_selectedDev.WaitForCount(1));
+    m_page.SetAddress("127.0.0.1", m_pageDev.Port() + 1);
+    ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_page.spAsi1->BrushColor(), before);
+    EXPECT_EQ(m_page.spQpsk->BrushColor(), before);
 }
 
 TEST_F(Ds3Page, CodesNoListItemCarriesShowNoItemAndGoBackAsRead)
@@ -282,6 +373,7 @@ TEST_F(Ds3Page, TheTickReadsTheRateAndTheRecordAndLightsTheLampsFromByte13)
     m_selectedDev.OnPrefix(Hex("47 58 10"), Hex("47 58 10 05 00 80"));
     m_page.pgc->setCurrentWidget(m_page.tabMonitor);
     m_page.MonitorTick();
+    ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(HexTexts(m_selectedDev.Received()), (std::vector<std::string> { "47 58 10", "47 58 03" }));
     const QColor green(0, 255, 0);
     EXPECT_EQ(m_page.spAsi1->BrushColor(), green);
@@ -470,6 +562,25 @@ TEST_F(Ds3Page, ImportReplaysRecordSelectionProgramsAndPidPassAndRefreshes)
     EXPECT_EQ(GetNodeImage(inputTwo), 4);
     EXPECT_EQ(FindChNode(m_page.tvOut1Program, 1)->childCount(), 2);
     EXPECT_EQ(m_page.fmTransparentTransmit1->lvTransparentTransmit->topLevelItemCount(), 3);
+}
+
+// The inputs are read before the file's selection is replayed: a device that falls silent
+// there is told once and given nothing of the file after it.
+TEST_F(Ds3Page, AnImportWhoseInputReadGetsNoAnswerStopsThere)
+{
+    Get();
+    const QString file = Export();
+    ASSERT_TRUE(m_seams.messages.isEmpty());
+    m_selectedDev.ClearRules();
+    m_params.Install(m_selectedDev, kGet, kSetHeader);
+    m_selectedDev.ClearReceived();
+    const int before = DeviceTimeoutMs(DeviceTimeout::TransMux);
+    SetDeviceTimeoutMs(DeviceTimeout::TransMux, 100);
+    m_page.ImportConfig(file);
+    SetDeviceTimeoutMs(DeviceTimeout::TransMux, before);
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)),
+              (std::vector<std::string> { Write(kSetHeader, kRecord), "47 58 07 01 00" }));
 }
 
 TEST_F(Ds3Page, AFileThatFailsAnyCheckSendsNothing)

@@ -13,6 +13,7 @@
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "ctrls/TestKeys.h"
+#include "common/Partial/D85/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 #include "records/QpskToTransMux/RemuxFakes.h"
 #include "support/DialogSeams.h"
@@ -24,8 +25,12 @@
 #include "z/devnode.h"
 #include "z/uitext.h"
 #include "support/PageInput.h"
+#include "platform/gui/DevicePoll.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QPushButton>
 #include <QLineSeries>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -67,6 +72,21 @@ const Bytes kInQam = Hex("02 00 00 00 28 B9 00 00 DB 1A 00 00 38 C7 00 00 28 1B 
                          "00 01 A0 04 00 01 00 00 03 04 00 7E");
 const Bytes kGet = Hex("47 52 03");
 const Bytes kSetHeader = Hex("47 52 04");
+
+// Lets the window run until done() holds. The cap only turns a hang into a failure.
+template <typename Done>
+bool RunUntil(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
 
 std::vector<std::string> HexTexts(const std::vector<devsim::Datagram>& datagrams)
 {
@@ -118,6 +138,8 @@ protected:
     }
     ~QpskPage() override
     {
+        // A poll still out ends before the page and the devices it asks go away.
+        JoinDevicePolls();
         m_page.SetActive(false);
         SetSelectedDeviceProvider(m_oldProvider);
     }
@@ -138,7 +160,7 @@ protected:
         return remuxsim::ListReplies(0x52, command, ch, list);
     }
 
-    static bool Silent(const FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+    static bool Silent(FakeDevice& dev) { return devicemarker::NothingReached(dev); }
     std::vector<std::string> SeenBySelected(size_t count)
     {
         m_selectedDev.WaitForCount(count, 2000);
@@ -416,6 +438,7 @@ TEST_F(QpskPage, TheTickShowsTheMonitorWhenShownAndTheLampsFromByte28)
     m_selectedDev.OnPrefix(Hex("47 52 10"), Hex("47 52 10 05 00 80"));
     m_page.pgc->setCurrentWidget(m_page.tabMonitor);
     m_page.MonitorTick();
+    ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(HexTexts(m_selectedDev.Received()), (std::vector<std::string> { "47 52 10", "47 52 03" }));
     EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text().contains("5"), true);
     const QColor green(0, 255, 0);
@@ -429,6 +452,7 @@ TEST_F(QpskPage, TheTickShowsTheMonitorWhenShownAndTheLampsFromByte28)
     m_selectedDev.ClearReceived();
     m_params.SetRecord(Patched(kTuner, 28, Hex("02")));
     m_page.MonitorTick();
+    ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 52 03" });
     EXPECT_EQ(m_page.spAsi1->BrushColor(), QColor(Qt::red));
     EXPECT_EQ(m_page.spAsi2->BrushColor(), green);
@@ -474,6 +498,29 @@ TEST_F(QpskPage, SelectReadsTheTableChangesOneByteAppliesAndRefreshes)
     EXPECT_EQ(m_page.tvInputProgram->currentItem(), channel->child(2));
 }
 
+// The device takes the selection but leaves its apply unanswered: told once, and the
+// output lists are not asked of a device that fell silent.
+TEST_F(QpskPage, ASelectionWhoseApplyGetsNoAnswerIsToldOnceAndAsksNoLists)
+{
+    m_page.tvInputProgram->setCurrentItem(Channel(m_page.tvInputProgram, 2));
+    m_page.btnRefreshInputClick();
+    QTreeWidgetItem* channel = Channel(m_page.tvInputProgram, 2);
+    ASSERT_EQ(channel->childCount(), 3);
+    m_selectedDev.ClearRules();
+    m_table.Install(m_selectedDev, 0x52);
+    m_selectedDev.ClearReceived();
+    m_page.Programs().ApplyTimeoutMs = 100;
+    m_page.tvInputProgram->setCurrentItem(channel->child(1));
+    m_page.btnSelectPrgClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    const auto seen = SeenBySelected(3);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], "47 52 01 02 00");
+    EXPECT_EQ(seen[2], "47 52 09 02 01");
+    EXPECT_EQ(devicemarker::ReceivedBeforeMarker(m_selectedDev).size(), 3u);
+    EXPECT_EQ(GetNodeImage(channel->child(1)), 4);
+}
+
 TEST_F(QpskPage, ASelectionTableThatCannotBeReadIsNeverWritten)
 {
     m_page.tvInputProgram->setCurrentItem(Channel(m_page.tvInputProgram, 2));
@@ -486,8 +533,7 @@ TEST_F(QpskPage, ASelectionTableThatCannotBeReadIsNeverWritten)
     m_page.tvInputProgram->setCurrentItem(program);
     m_page.btnSelectPrgClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_FALSE(m_selectedDev.WaitForCount(2, 100));
-    EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 52 01 02 00" });
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)), std::vector<std::string> { "47 52 01 02 00" });
     EXPECT_EQ(GetNodeImage(program), 6);
 }
 
@@ -603,6 +649,30 @@ TEST_F(QpskPage, PidPassReadsEightChannelsAndWritesTheFirstFour)
                                                              "47 52 12 03 01 00 30 00 31", "47 52 12 04 00" }));
 }
 
+// A silent device is asked for the first channel's table only; the rows shown stay and the
+// failure is told once. A write the device does not take stops the channels after it.
+TEST_F(QpskPage, PidPassStopsAtASilentReadAndAtAFailedWrite)
+{
+    TransparentTransmitEntry shown;
+    shown.InputChannel = 2;
+    shown.OldPid = 0x40;
+    shown.NewPid = 0x41;
+    m_page.fmTransparentTransmit1->AddEntryRow(shown);
+    QTreeWidget* rows = m_page.fmTransparentTransmit1->lvTransparentTransmit;
+    m_page.fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)), std::vector<std::string> { "47 52 13 01" });
+    ASSERT_EQ(rows->topLevelItemCount(), 1);
+    EXPECT_EQ(rows->topLevelItem(0)->text(1), "0x0040");
+
+    m_seams.messages.clear();
+    m_selectedDev.ClearReceived();
+    m_selectedDev.OnPrefix(Hex("47 52 12 01"), Hex("47 52 13 01"));
+    m_page.fmTransparentTransmit1btnSetTransparentTransmitTableClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)), std::vector<std::string> { "47 52 12 01 00" });
+}
+
 TEST_F(QpskPage, PidPassRefusesMoreThanATableHoldsAndChannelsThePageDoesNotWrite)
 {
     for (int i = 0; i < 65; ++i) {
@@ -703,6 +773,35 @@ TEST_F(QpskPage, TheOwnNitVariantGoesAs47520CWithItsVersionAndCompletedPrivateTe
     EXPECT_TRUE(Silent(m_selectedDev));
 }
 
+// A section too large for the device is refused and uses up no version: the next section
+// that goes out carries the version after the last one sent.
+TEST_F(QpskPage, ARefusedOwnNitSectionUsesUpNoVersion)
+{
+    m_page.cbPutDescriptorUnderTheFirstTSloop->setChecked(true);
+    m_page.fmNIT1->edtNetworkId->setText("1");
+    m_page.fmNIT1->edtNetworkName->setText("NNNNNNNN");
+    QTreeWidget* cable = m_page.fmNIT1->lvCable;
+    // Every cable entry carries the name: 40 of them pass the 1024 bytes of a section.
+    for (int i = 0; i < 40; ++i)
+        new QTreeWidgetItem(cable, QStringList { "0x1", "0x1", "474", "6.875", "64 QAM" });
+    const int before = QpskToTransMuxNitVersion();
+    m_page.fmNIT1btnSendClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(QpskToTransMuxNitVersion(), before);
+    EXPECT_TRUE(Silent(m_selectedDev));
+
+    while (cable->topLevelItemCount() > 1)
+        delete cable->topLevelItem(cable->topLevelItemCount() - 1);
+    m_seams.messages.clear();
+    m_page.fmNIT1btnSendClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    ASSERT_TRUE(m_selectedDev.WaitForCount(1));
+    const Bytes sent = m_selectedDev.Received()[0].bytes;
+    ASSERT_GE(sent.size(), 6u + 188);
+    const uint8_t* section = sent.data() + 6 + 5;
+    EXPECT_EQ((section[5] >> 1) & 0x1F, (before + 1) % 32);
+}
+
 TEST_F(QpskPage, TheEditorsOwnNitGoesTheSameWayWithItsOwnCounter)
 {
     m_page.fmNIT1->edtNetworkId->setText("7");
@@ -722,7 +821,7 @@ TEST_F(QpskPage, TheSystemTabReadsThreeValuesAndItsWritesAreChecked)
     m_pageDev.OnPrefix(Hex("47 52 01 07 00"), Hex("47 52 01 07 00 01 00 04 00 22 00 00 00"));
     m_pageDev.OnPrefix(Hex("47 52 0A 00"), Hex("47 52 0A 00 01"));
     m_pageDev.OnPrefix(Hex("47 52 01 05 00"), Hex("47 52 01 05 00 01 00 01 00 01"));
-    m_pageDev.OnPrefix(Hex("47 52 02 06"), Hex("47 52 02 06"));
+    m_pageDev.OnPrefix(Hex("47 52 02 06"), Hex("47 52 02 06 00"));
     m_page.pgc->setCurrentWidget(m_page.tabSystem);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(HexTexts(m_pageDev.Received()),
@@ -747,6 +846,36 @@ TEST_F(QpskPage, TheSystemTabReadsThreeValuesAndItsWritesAreChecked)
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 }
 
+// A reply that does not give the command back is no answer: a write is told as failed once,
+// and a read shows none of its bytes.
+TEST_F(QpskPage, SystemRepliesThatDoNotEchoTheCommandAreFailuresAndShowNothing)
+{
+    m_pageDev.ClearRules();
+    m_pageDev.OnPrefix(Hex("47 52 02 06"), Hex("47 52 42 06 00"));
+    m_pageDev.OnPrefix(Hex("47 52 01 06 00"), Hex("47 52 41 06 00 01 00 04 00 34 12 00 00"));
+    m_pageDev.OnPrefix(Hex("47 52 0A 01"), Hex("47 52 0A 00 00"));
+    m_pageDev.OnPrefix(Hex("47 52 01 05 00"), Hex("47 52 01 06 00 01 00 01 00 01"));
+
+    m_page.edtStreamId->setText("258");
+    m_page.btnSetStreamIdClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+
+    m_seams.messages.clear();
+    m_page.btnGetStreamIdClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(m_page.edtStreamId->text(), "258");
+
+    m_seams.messages.clear();
+    m_page.btnPidMappingSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+
+    m_seams.messages.clear();
+    m_page.rbSDT_Not_Send->setChecked(true);
+    m_page.btnGetSDTClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_TRUE(m_page.rbSDT_Not_Send->isChecked());
+}
+
 TEST_F(QpskPage, TheListTimeOutEditSetsTheRunningValueInSeconds)
 {
     const int before = DeviceTimeoutMs(DeviceTimeout::TransMux);
@@ -760,23 +889,103 @@ TEST_F(QpskPage, TheListTimeOutEditSetsTheRunningValueInSeconds)
     SetDeviceTimeoutMs(DeviceTimeout::TransMux, before);
 }
 
-TEST_F(QpskPage, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+// --- a silent device ----------------------------------------------------------------------
+
+// The operator gives up a Get the device does not answer: the device information is never
+// asked, no box shows and the page keeps what it showed.
+TEST_F(QpskPage, EscapeGivesUpASilentGetWithoutABoxAndAsksNothingMore)
 {
     m_owner.show();
+    Get();
     m_selectedDev.ClearRules();
-    m_selectedDev.OnPrefix(kGet, [](const devsim::Datagram&) {
-        return std::vector<Reply> { Reply(Concat({ kGet, kTuner }), {}, false, 600) };
-    });
-    m_page.pgc->blockSignals(true);
-    m_page.pgc->setCurrentWidget(m_page.tabParameters);
-    m_page.pgc->blockSignals(false);
-    OtherWindowTicker ticker(&m_page, [this] { PostClick(m_page.btnSetInput); });
+    m_page.edtFreq->setText("500");
+    OtherWindowTicker ticker(&m_page, [this] { PostKey(m_page.btnGetInput, Qt::Key_Escape); });
     m_page.btnGetInputClick();
     ticker.Stop();
     EXPECT_GE(ticker.TicksWhileWaiting(), 1);
-    EXPECT_EQ(m_page.edtFreq->text(), "474");
     QCoreApplication::processEvents();
     EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 52 03" });
+    EXPECT_TRUE(Silent(m_pageDev));
+    EXPECT_EQ(m_page.edtFreq->text(), "500");
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+}
+
+// The lamps' poll hits a device that stays silent; every Get click of the operator
+// meanwhile goes out at once and the poll never makes the page busy.
+TEST_F(QpskPage, EveryGetClickIsTakenWhileThePollWaitsForASilentDevice)
+{
+    m_owner.show();
+    m_page.pgc->blockSignals(true);
+    m_page.pgc->setCurrentWidget(m_page.tabSystem);
+    m_page.pgc->blockSignals(false);
+    m_selectedDev.ClearRules();
+    m_pageDev.OnPrefix(Hex("47 52 01 06 00"), Hex("47 52 01 06 00 01 00 04 00 39 30 00 00"));
+    GetDevMange().Add("127.0.0.1", 0x52);
+    m_page.Timer1->setInterval(10);
+    ASSERT_TRUE(RunUntil([&] { return DevicePollInFlight(&m_page); }));
+    ASSERT_TRUE(m_selectedDev.WaitForCount(1)); // the poll is out at the silent device
+    for (size_t i = 1; i <= 20; ++i) {
+        PostClick(m_page.btnGetStreamId);
+        ASSERT_TRUE(RunUntil([&] { return m_pageDev.ReceivedCount() == i && !DeviceCallInFlight(&m_page); })) << i;
+        EXPECT_TRUE(m_page.isEnabled());
+    }
+    JoinDevicePolls();
+    GetDevMange().Remove("127.0.0.1", 0x52);
+    EXPECT_EQ(m_pageDev.ReceivedCount(), 20u);
+    EXPECT_EQ(m_page.edtStreamId->text(), "12345");
+    EXPECT_GE(m_selectedDev.ReceivedCount(), 1u);
+    for (const std::string& poll : HexTexts(m_selectedDev.Received()))
+        EXPECT_EQ(poll, "47 52 03");
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+}
+
+// The answer to a poll of the device shown before is not this device's.
+TEST_F(QpskPage, APollAnswerThatComesAfterAnotherAddressIsNotShown)
+{
+    const QColor before = m_page.spAsi1->BrushColor();
+    ASSERT_NE(before, QColor(0, 255, 0));
+    m_selectedDev.ClearRules();
+    m_selectedDev.OnPrefix(kGet, [](const devsim::Datagram&) {
+        return std::vector<Reply> { Reply(Concat({ kGet, kTuner }), {}, false, 300) };
+    });
+    m_page.MonitorTick();
+    ASSERT_TRUE(m_selectedDev.WaitForCount(1));
+    m_page.SetAddress("127.0.0.1", m_pageDev.Port() + 1);
+    ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_page.spAsi1->BrushColor(), before);
+    EXPECT_EQ(m_page.spQpsk->BrushColor(), before);
+}
+
+// Read sequences against a silent device: only their first request goes out and the
+// failure is told once.
+TEST_F(QpskPage, SequencesStopAtTheFirstReadTheDeviceLeavesUnanswered)
+{
+    // The system tab's three values.
+    m_pageDev.ClearRules();
+    m_page.edtOrgNetworkId->setText("77");
+    m_page.pgc->setCurrentWidget(m_page.tabSystem);
+    EXPECT_EQ(HexTexts(m_pageDev.Received()), std::vector<std::string> { "47 52 01 06 00" });
+    EXPECT_EQ(m_page.edtOrgNetworkId->text(), "77");
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+
+    // The output lists, channel by channel: the channels not asked keep their programs.
+    m_page.pgc->setCurrentWidget(m_page.tabMux);
+    m_page.btnRefreshOutClick();
+    QTreeWidgetItem* second = FindChNode(m_page.tvOut1Program, 2);
+    ASSERT_NE(second, nullptr);
+    new QTreeWidgetItem(second, QStringList { "shown before" });
+    const int shown = second->childCount();
+    const int before = DeviceTimeoutMs(DeviceTimeout::TransMux);
+    SetDeviceTimeoutMs(DeviceTimeout::TransMux, 100);
+    m_selectedDev.ClearRules();
+    m_selectedDev.ClearReceived();
+    m_seams.messages.clear();
+    m_page.btnRefreshOutClick();
+    SetDeviceTimeoutMs(DeviceTimeout::TransMux, before);
+    EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 52 09 01 00" });
+    EXPECT_EQ(FindChNode(m_page.tvOut1Program, 2)->childCount(), shown);
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 }
 
 TEST_F(QpskPage, LocalSaveAsksThePagesOwnDeviceForItsConfiguration)

@@ -4,6 +4,7 @@
 // Set writes, and notes every datagram it saw.
 #include "Partial/Terrestrial/ParamPage.h"
 
+#include "common/Partial/D85/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
 #include "z/devnode.h"
@@ -116,7 +117,7 @@ public:
             seen.push_back(devsim::ToHex(d.bytes));
         return seen;
     }
-    static bool Silent(const FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+    static bool Silent(FakeDevice& dev) { return devicemarker::NothingReached(dev); }
     std::string SetOf(const Bytes& record) const { return HexOf(devsim::Concat({ kind.setHeader, record })); }
 
     // A Get that the device answers with `record`; both devices forget what they saw.

@@ -154,7 +154,7 @@ TEST(DmbthPage, APresetAfterAFailedReadWritesNothing)
     page->btnSubmit->click();
     EXPECT_EQ(p.seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(PageOnDevices::Seen(p.selectedDev), std::vector<std::string> { HexOf(Hex("47 54 03")) });
-    EXPECT_FALSE(p.selectedDev.WaitForCount(2, 200));
+    EXPECT_EQ(devicemarker::ReceivedBeforeMarker(p.selectedDev).size(), 1u);
 }
 
 TEST(DmbthPage, LevelsAreHeldToTheirRangeAndStep)

@@ -343,26 +343,27 @@ TEST(TerrestrialPages, RegisteredPagesJoinTheRegistryHeldPagesComeFromTheirFacto
     EXPECT_NE(qobject_cast<TfmD75*>(CreateD75Frame(&owner)), nullptr);
 }
 
-TEST(TerrestrialPages, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+// A Get the device leaves unanswered: only the page is busy (a Set clicked meanwhile is
+// not taken), Escape gives the wait up, nothing more goes out and no box shows.
+TEST(TerrestrialPages, EscapeGivesUpASilentGetAndTheBusyPageTakesNoSetMeanwhile)
 {
     const TPageKind& kind = PageKinds()[0];
     PageOnDevices p(kind, {});
-    const Bytes record = Patterned(kind.size);
     p.owner.show();
-    p.selectedDev.ClearRules();
-    p.selectedDev.OnPrefix(kind.get, [&](const devsim::Datagram&) {
-        return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ kind.get, record }), {}, false, 800) };
+    p.GetDev().ClearRules();
+    OtherWindowTicker ticker(p.page.get(), [&] {
+        PostClick(p.page->btnSet);
+        PostKey(p.page->btnGet, Qt::Key_Escape);
     });
-    // A timer of another window ticks on while Get waits; on its first tick the operator
-    // clicks Set.
-    OtherWindowTicker ticker(p.page.get(), [&] { PostClick(p.page->btnSet); });
     p.page->btnGetClick();
     ticker.Stop();
     EXPECT_GE(ticker.TicksWhileWaiting(), 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(PageOnDevices::Seen(p.selectedDev), std::vector<std::string> { HexOf(kind.get) })
+    EXPECT_EQ(PageOnDevices::Seen(p.GetDev()), std::vector<std::string> { HexOf(kind.get) })
         << "the click during the wait sent a Set";
-    EXPECT_TRUE(p.seams.messages.isEmpty());
+    EXPECT_TRUE(PageOnDevices::Silent(kind.getAtSelected ? p.pageDev : p.selectedDev));
+    EXPECT_TRUE(p.seams.messages.isEmpty()) << p.seams.messages.join('|').toStdString();
+    EXPECT_TRUE(p.page->isEnabled());
 }
 
 } // namespace
