@@ -48,6 +48,8 @@ int main(int argc, char** argv)
     const bool quitAfterShow = app.arguments().contains(QStringLiteral("--quit-after-show"));
     try {
         SetLanguage(kLangEnglish);
+        // Every box carries the program's short name, as the server fault boxes do.
+        SetDefaultMessageCaption(UiTextTable[UT_ProgramShortName]);
         RegisterAllDeviceFrames();
         InitDevTypes();
         InstallInlinePages();

@@ -9,6 +9,7 @@
 
 namespace {
 MessageHandler g_message;
+QString g_defaultCaption;
 FileHandler g_file;
 ModalHandler g_modal;
 
@@ -50,17 +51,24 @@ MsgResult ShowMessage(QWidget* parent, const QString& text, const QString& capti
     // goes no further.
     if (DeviceCallsCancelled())
         return buttons == MsgButtons::Ok ? MsgResult::Ok : buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
-    const MessageRequest req { text, caption, icon, buttons };
+    const QString shownCaption = !caption.isEmpty()   ? caption
+                                 : !g_defaultCaption.isEmpty() ? g_defaultCaption
+                                                              : QApplication::applicationName();
+    const MessageRequest req { text, shownCaption, icon, buttons };
     if (g_message)
         return g_message(req);
-    QMessageBox box(ToIcon(icon), caption.isEmpty() ? QApplication::applicationName() : caption, text,
-                    ToButtons(buttons), parent);
+    QMessageBox box(ToIcon(icon), shownCaption, text, ToButtons(buttons), parent);
     switch (box.exec()) {
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
     case QMessageBox::Cancel: return MsgResult::Cancel;
     default: return MsgResult::Ok;
     }
+}
+
+void SetDefaultMessageCaption(const QString& caption)
+{
+    g_defaultCaption = caption;
 }
 
 FileHandler SetFileHandler(FileHandler handler)

@@ -1,7 +1,9 @@
 #pragma once
 // Seams for everything that would wait for a person: message boxes, file dialogs and
 // modal dialogs. The program calls these functions; tests install handlers that answer
-// (and record what was asked) without a window.
+// (and record what was asked) without a window. While a handler unwinds from a device call
+// the operator gave up (DeviceCallsCancelled), none of them shows anything: a box answers
+// Ok or Cancel, a file dialog no file, a modal dialog Rejected.
 #include <QString>
 #include <functional>
 
@@ -21,6 +23,8 @@ struct MessageRequest {
 
 using MessageHandler = std::function<MsgResult(const MessageRequest&)>;
 MessageHandler SetMessageHandler(MessageHandler handler);
+// The caption of a box shown without one: the program's name, the same on every box.
+void SetDefaultMessageCaption(const QString& caption);
 MsgResult ShowMessage(QWidget* parent, const QString& text, const QString& caption = QString(),
                       MsgIcon icon = MsgIcon::Information, MsgButtons buttons = MsgButtons::Ok);
 

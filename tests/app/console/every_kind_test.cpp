@@ -5,6 +5,8 @@
 
 #include "DEVFRAME/DevRegistry.h"
 #include "mainwindow/BuiltInTab.h"
+#include "platform/gui/DevicePoll.h"
+#include "support/PostInput.h"
 
 #include <QAbstractButton>
 #include <QThread>
@@ -115,17 +117,21 @@ class KindDevice {
     std::vector<Bytes> m_requests;
 
 public:
-    KindDevice(const std::string& ip, const DeviceKind& kind)
+    // silent: the device answers the window's type probe only, as a device does whose
+    // page requests a firewall drops.
+    KindDevice(const std::string& ip, const DeviceKind& kind, bool silent = false)
         : fake(ip)
     {
         const Bytes probe = kind.probe ? Hex(kind.probe) : Bytes {};
         const Bytes probeReply = kind.probeReply ? Hex(kind.probeReply) : Bytes {};
-        fake.SetFallback([this, probe, probeReply](const Datagram& d) {
+        fake.SetFallback([this, probe, probeReply, silent](const Datagram& d) {
             {
                 std::lock_guard lock(m_mutex);
                 m_requests.push_back(d.bytes);
             }
             const bool isProbe = !probe.empty() && StartsWith(d.bytes, probe);
+            if (silent && !isProbe)
+                return std::vector<Reply> {};
             return std::vector<Reply> { Reply(isProbe ? probeReply : d.bytes) };
         });
     }
@@ -159,12 +165,12 @@ std::vector<Bytes> PageRequests(const std::vector<Bytes>& all, size_t from)
 // Lets the window run its timers and queued results until `done` holds. The bound only
 // keeps a broken build from hanging; it is far beyond any tick the pages wait for.
 template <class Done>
-bool RunUntil(Done done)
+bool RunUntil(Done done, int capMs = 10000)
 {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > 10000)
+        if (clock.elapsed() > capMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
@@ -193,12 +199,12 @@ protected:
 
     // The console started as the program starts it, on a tree that holds one device of
     // every kind of the table under one frequency point, each found present.
-    void StartWithEveryKind()
+    void StartWithEveryKind(bool silent = false)
     {
         QByteArray records;
         int n = 0;
         for (const DeviceKind& k : kKinds) {
-            devices.push_back(std::make_unique<KindDevice>("127.0.0." + std::to_string(10 + n++), k));
+            devices.push_back(std::make_unique<KindDevice>("127.0.0." + std::to_string(10 + n++), k, silent));
             const FakeDevice& d = devices.back()->fake;
             const QByteArray address = k.lineAddress ? QByteArray(k.lineAddress) : QByteArray::fromStdString(d.Ip());
             records += TreeRecord(k.treeType, QByteArray("dev ") + QByteArray::number(k.treeType, 16), address,
@@ -212,6 +218,20 @@ protected:
         ASSERT_EQ(hall->childCount(), n);
         for (int i = 0; i < n; ++i)
             MarkOnline(static_cast<TDevTreeItem*>(hall->child(i)));
+        form->TreeView1->expandAll();
+    }
+    // The i-th device is selected and its page shows.
+    bool Shown(size_t i) const
+    {
+        return form->SelectedNode() == Node(i) && CurrentSheet()
+            && CurrentSheet()->objectName().toStdString() == kKinds[i].sheet;
+    }
+    size_t IndexOfType(int treeType) const
+    {
+        for (size_t i = 0; i < std::size(kKinds); ++i)
+            if (kKinds[i].treeType == treeType)
+                return i;
+        return 0;
     }
     TDevTreeItem* Node(size_t i) const
     {
@@ -291,6 +311,71 @@ TEST_F(Console, EveryKindShowsItsPageAndItsFirstReadReachesTheDevice)
         SCOPED_TRACE(Describe(kKinds[i]));
         SelectAndCheck(i);
     }
+}
+
+// Every device silent to the pages' requests (a firewall, a device rebooting): each
+// selection is taken at the first click on the tree, whatever the page shown before waits
+// for (its reads are given up), and the console runs through every kind in turn.
+TEST_F(Console, WithEveryDeviceSilentEachSelectionIsTakenAtTheFirstClick)
+{
+    StartWithEveryKind(true);
+    if (HasFatalFailure())
+        return;
+    const size_t n = std::size(kKinds);
+    std::vector<int> clicks(n, 0);
+    OperatorScript op;
+    for (size_t i = 0; i < n; ++i)
+        op.When([this, i] { return i == 0 || Shown(i - 1); },
+                [this, i, &clicks] {
+                    ++clicks[i];
+                    PostTreeClick(form->TreeView1, Node(i));
+                });
+    ASSERT_TRUE(RunUntil([&] { return op.Done() && Shown(n - 1); }, 110000))
+        << "stuck after " << Describe(kKinds[op.StepsTaken() - 1]);
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_EQ(clicks[i], 1) << Describe(kKinds[i]);
+}
+
+// A page that polls a silent device (its poll timers made quick): twenty clicks on the
+// tree, between it and a page that reads nothing by itself, are each taken, while the
+// page's polls are out.
+TEST_F(Console, ClicksOnTheTreeAreTakenWhilePollsWaitForSilentDevices)
+{
+    StartWithEveryKind(true);
+    if (HasFatalFailure())
+        return;
+    const size_t quiet = IndexOfType(0x62);  // reads only when the operator asks
+    int polled = 0;
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        if (i == quiet || !kKinds[i].firstRead)
+            continue;
+        SCOPED_TRACE(Describe(kKinds[i]));
+        PostTreeClick(form->TreeView1, Node(i));
+        ASSERT_TRUE(RunUntil([&] { return Shown(i); }, 110000));
+        for (QTimer* t : CurrentSheet()->findChildren<QTimer*>())
+            if (t->interval() >= 100)
+                t->setInterval(20);
+        // A page whose poll does not run on the sheet it opens with is left out here.
+        QWidget* sheet = CurrentSheet();
+        int looks = 0;
+        RunUntil([&] { return DevicePollInFlight(sheet) || ++looks > 200; }, 110000);
+        if (!DevicePollInFlight(sheet))
+            continue;
+        ++polled;
+        int taken = 0;
+        OperatorScript op;
+        for (int c = 0; c < 20; ++c) {
+            const size_t target = c % 2 == 0 ? quiet : i;
+            op.When([this, c, i, quiet] { return Shown(c % 2 == 0 ? i : quiet); },
+                    [this, target, &taken] {
+                        ++taken;
+                        PostTreeClick(form->TreeView1, Node(target));
+                    });
+        }
+        ASSERT_TRUE(RunUntil([&] { return op.Done() && Shown(i); }, 110000));
+        EXPECT_EQ(taken, 20);
+    }
+    EXPECT_GT(polled, 0) << "no page polled its device";
 }
 
 // The table keeps up with the console: every kind it lists is one Add Equipment offers,
