@@ -117,10 +117,12 @@ void TfmD67::MonitorTick()
 void TfmD67::btnGetClick()
 {
     D67Block block = m_block;
-    const bool blockRead = DeviceCall(this, [peer = DevicePeer(), &block] { return bool(D67ReadBlock(peer, &block)); });
+    const ExchangeResult blockRead =
+        DeviceCall(this, [peer = DevicePeer(), &block] { return D67ReadBlock(peer, &block); });
     if (blockRead)
         m_block = block;
-    const bool inputs = tabIpSetting->btnGetIpsClick(false);
+    // A device that gave no reply at all is not asked for its inputs.
+    const bool inputs = blockRead.status != ExchangeStatus::NoReply && bool(tabIpSetting->btnGetIpsClick(false));
     if (!blockRead || !inputs)
         ShowOperationFailed(this);
 }

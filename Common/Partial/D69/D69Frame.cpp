@@ -357,7 +357,11 @@ void TfmD69::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
     reads = DeviceCall(this, [peer = DevicePeer(), reads]() mutable {
         for (int ch = 1; ch <= kD69PidPassChannels; ++ch) {
             ChannelRead& r = reads[std::size_t(ch - 1)];
-            r.read = bool(D69ReadPidPass(peer, uint8_t(ch), &r.table));
+            const ExchangeResult read = D69ReadPidPass(peer, uint8_t(ch), &r.table);
+            r.read = bool(read);
+            // A device that gave no reply at all is not asked for the channels after it.
+            if (read.status == ExchangeStatus::NoReply)
+                break;
         }
         return reads;
     });

@@ -138,17 +138,23 @@ void TfmD72::btnGetClick()
         D72Outputs outputs;
         bool anyRead = false;
         bool allRead = true;
-        void Count(const ExchangeResult& r)
+        bool silent = false;
+        // False once the device gave no reply at all: the reads after it are not asked.
+        bool Count(const ExchangeResult& r)
         {
             anyRead = anyRead || bool(r);
             allRead = allRead && bool(r);
+            silent = r.status == ExchangeStatus::NoReply;
+            return !silent;
         }
     };
     Reads reads { m_service, m_outputs };
     reads = DeviceCall(this, [peer = DevicePeer(), reads]() mutable {
-        reads.Count(GatewayReadServiceAddress(peer, kD72Type, &reads.service, kD72TimeoutMs));
+        if (!reads.Count(GatewayReadServiceAddress(peer, kD72Type, &reads.service, kD72TimeoutMs)))
+            return reads;
         for (int ch = 1; ch <= kD72Outputs; ++ch)
-            reads.Count(D72ReadOutput(peer, ch, &reads.outputs[std::size_t(ch - 1)]));
+            if (!reads.Count(D72ReadOutput(peer, ch, &reads.outputs[std::size_t(ch - 1)])))
+                return reads;
         reads.Count(D72ReadEnables(peer, &reads.outputs));
         return reads;
     });

@@ -105,7 +105,7 @@ TEST_F(D67Page, RatesChartedFrom4767_10)
     rates[48] = 0x10; rates[49] = 0x27; // total: 10000
     dev.OnPrefix(Hex("47 67 10"), Concat({ Hex("47 67 10"), rates }));
     page->pgcIpDecoder->setCurrentWidget(page->tabMonitor);
-    page->MonitorTick();
+    decoderpage::TickToTheEnd(page.get());
     const QLineSeries* total = page->Chart1->Series(0);
     EXPECT_DOUBLE_EQ(total->at(total->count() - 1).y(), 10.0);
     const QLineSeries* ch1 = page->Chart1->Series(1);

@@ -278,7 +278,7 @@ TEST_F(D69Page, ChartTakesChannelsFromNumber15AndTheTotalFrom27)
     page->MonitorTick();
     EXPECT_FALSE(dev.WaitForCount(1, 100)); // only while the chart is shown
     page->pgcIpDecoder->setCurrentWidget(page->tabMonitor);
-    page->MonitorTick();
+    decoderpage::TickToTheEnd(page.get());
     const QLineSeries* total = page->Chart1->Series(0);
     EXPECT_DOUBLE_EQ(total->at(total->count() - 1).y(), (0x7500 + 27) * 0.001);
     const QLineSeries* ch1 = page->Chart1->Series(1);

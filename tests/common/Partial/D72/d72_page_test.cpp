@@ -150,7 +150,7 @@ TEST_F(D72Page, ChartRunsFromMinus5To200AndCountsItsPoints)
     rates[48] = 0x20; rates[49] = 0x4E; // total 20000
     dev.OnPrefix(Hex("47 72 10"), Concat({ Hex("47 72 10"), rates }));
     page->pgc->setCurrentWidget(page->tabMonitor);
-    page->MonitorTick();
+    decoderpage::TickToTheEnd(page.get());
     const QLineSeries* total = page->Chart1->Series(0);
     EXPECT_EQ(total->count(), 25);
     EXPECT_DOUBLE_EQ(total->at(24).y(), 20.0);

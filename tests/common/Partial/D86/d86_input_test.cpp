@@ -1,4 +1,5 @@
 #include "D86TestHost.h"
+#include "common/Partial/D88/PollChecks.h"
 
 #include "support/FindByLabel.h"
 #include "z/ctrls/IPEdit.h"
@@ -63,6 +64,12 @@ protected:
     }
 
     size_t Row(int input) const { return size_t(input - 1); }
+    // One status poll, to its end.
+    void Poll()
+    {
+        m_in->RefreshStatus();
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(m_in); }));
+    }
 
     void GetAll()
     {
@@ -220,7 +227,7 @@ TEST_F(D86Inputs, StatusShowsLampsGaugeAndRatesOfTheEntriesTheReplyHolds)
     for (uint32_t k = 0; k < 14; ++k)
         table = Concat({ table, Be32s({ k % 2, (k + 1) % 2, k % 3 == 0 ? 1u : 0u, 8192, 37000 + k, 38500 + k }) });
     m_card.SetStatusReply(kD86CmdInputStatus, Concat({ Hex("47 86 05 01"), table }));
-    m_in->RefreshStatus();
+    Poll();
     EXPECT_EQ(Seen(1), std::vector<std::string> { "47 86 05 01" });
     EXPECT_EQ(m_in->lblTotalRate[0]->text(), "38.5Mbps");
     EXPECT_EQ(m_in->lblValidRate[0]->text(), "37Mbps");
@@ -237,7 +244,7 @@ TEST_F(D86Inputs, StatusShowsLampsGaugeAndRatesOfTheEntriesTheReplyHolds)
     m_card.SetStatusReply(kD86CmdInputStatus,
                           Concat({ Hex("47 86 05 01"), Be32s({ 0, 0, 0, 20000, 1000, 2000, 0, 0, 0, 0, 1000, 2000,
                                                                0, 0, 0 }) }));
-    m_in->RefreshStatus();
+    Poll();
     EXPECT_TRUE(m_dev.WaitForCount(2, 1000));
     EXPECT_EQ(m_in->ggeBuffer[0]->value(), 16384);
     EXPECT_EQ(m_in->lblTotalRate[1]->text(), "2Mbps");
@@ -247,7 +254,7 @@ TEST_F(D86Inputs, StatusShowsLampsGaugeAndRatesOfTheEntriesTheReplyHolds)
 
     // A reply for another card is no status.
     m_card.SetStatusReply(kD86CmdInputStatus, Concat({ Hex("47 86 05 02"), table }));
-    m_in->RefreshStatus();
+    Poll();
     EXPECT_TRUE(m_dev.WaitForCount(3, 1000));
     EXPECT_EQ(m_in->lblTotalRate[1]->text(), "2Mbps");
     EXPECT_TRUE(m_seams.messages.isEmpty());

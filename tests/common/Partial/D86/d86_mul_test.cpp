@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -272,6 +274,35 @@ TEST_F(D86MulPage, ModifyGoesOutOnlyOnOkAndFromAWholeCopy)
     expected[4] = 0, expected[5] = 0, expected[6] = 0x01, expected[7] = 0xFF;
     EXPECT_EQ(SeenCommand(kD86CmdModifyProgram),
               (std::vector<std::string> { devsim::ToHex(Concat({ Hex("47 86 0E 02 05 01"), expected })) }));
+}
+
+TEST_F(D86MulPage, ASilentDeviceIsAskedOnceByEachListReadAndReportedAtMostOnce)
+{
+    const struct {
+        const char* what;
+        uint8_t silent;
+        std::function<void(TfmD86Mul*)> act;
+        int messages;
+    } cases[] = {
+        { "transparent list", kD86CmdGetTransparent,
+          [](TfmD86Mul* m) { m->PageControl1->setCurrentWidget(m->tabTransparentTransmit); }, 0 },
+        { "refresh of the inputs", kD86CmdInputPrgCount, [](TfmD86Mul* m) { m->btnRefreashInput->click(); }, 1 },
+        { "refresh of the output", kD86CmdGetOutputMode, [](TfmD86Mul* m) { m->Refresh(); }, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mul->PageControl1->setCurrentWidget(mul->tabMul);
+        mux.With([](FakeD86Mux& s) { s.silent.clear(); });
+        seams.messages.clear();
+        mul->Refresh();
+        ASSERT_TRUE(seams.messages.isEmpty());
+        mux.With([&](FakeD86Mux& s) { s.silent = { c.silent }; });
+        dev.ClearReceived();
+        seams.messages.clear();
+        c.act(mul);
+        EXPECT_EQ(SeenCommand(c.silent).size(), 1u);
+        EXPECT_EQ(seams.messages.size(), c.messages) << seams.messages.join('|').toStdString();
+    }
 }
 
 TEST_F(D86MulPage, TransparentListAddModifyAndDelete)

@@ -605,7 +605,7 @@ TEST_F(IpDecoderPage, ChartMovesOnOnlyWithRatesFromTheDevice)
             sim.rates[size_t(i * 4 + 1)] = uint8_t(i + 1); // (i + 1) * 256 kbit/s
     });
     page->pgcIpDecoder->setCurrentWidget(page->tabMonitor);
-    page->MonitorTick();
+    decoderpage::TickToTheEnd(page.get());
     ASSERT_EQ(chart->Series(0)->count(), 25);
     EXPECT_DOUBLE_EQ(chart->Series(0)->at(24).y(), 13 * 256 * 0.001);
     EXPECT_DOUBLE_EQ(chart->Series(0)->at(24).x(), 25);
@@ -616,7 +616,7 @@ TEST_F(IpDecoderPage, ChartMovesOnOnlyWithRatesFromTheDevice)
     dev.ClearRules();
     sim.Change([this] { sim.rates.resize(10); });
     sim.Install(dev);
-    page->MonitorTick();
+    decoderpage::TickToTheEnd(page.get());
     EXPECT_EQ(chart->PointLabels(0).back(), "26");
     EXPECT_DOUBLE_EQ(chart->Series(0)->at(24).x(), 25);
 }
