@@ -1,5 +1,6 @@
 #include "D86TestHost.h"
 #include "common/Partial/D88/PollChecks.h"
+#include "Partial/IpGateway/EditWidth.h"
 
 #include "support/FindByLabel.h"
 #include "z/ctrls/IPEdit.h"
@@ -193,6 +194,24 @@ TEST_F(D86Inputs, CodesTheRowsDoNotKnowAreKeptUntilTheOperatorChanges)
     EXPECT_EQ(Seen(28)[1], SetOf(2, Be32s({ 4321, 0xEF010102, 1, 0 })));
     EXPECT_EQ(m_card.Input(2), Be32s({ 4321, 0xEF010102, 1, 0 }));
     EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+TEST_F(D86Inputs, EveryPortEditShowsTheWidestPortWhole)
+{
+    m_host.resize(m_host.minimumSizeHint());
+    m_host.show();
+    QCoreApplication::processEvents();
+    for (QLineEdit* edit : m_in->edtPort) {
+        if (!edit || edit->isHidden())
+            continue;
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->setText("65535");
+        const QStyleOptionFrame option = LineEditFrameOption(edit);
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        const QMargins margins = edit->textMargins();
+        const int usable = contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
+        EXPECT_GE(usable, edit->fontMetrics().horizontalAdvance(edit->text()));
+    }
 }
 
 TEST_F(D86Inputs, PortEditsAndAddressesAreHeldToWhatTheDeviceTakes)
