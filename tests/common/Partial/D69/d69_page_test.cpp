@@ -244,6 +244,16 @@ TEST_F(D69Page, TransparentReadTakesEachChannelsOwnReplyOnly)
     EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
 }
 
+TEST_F(D69Page, TransparentReadAsksASilentDeviceOnceAndSaysSoOnce)
+{
+    page->fmTransparentTransmit1->btnGetTransparentTransmitTable->click();
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    ASSERT_TRUE(dev.WaitForCount(1, 5000));
+    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    EXPECT_EQ(devsim::ToHex(dev.Received().front().bytes), "47 69 10 01");
+    EXPECT_EQ(page->fmTransparentTransmit1->lvTransparentTransmit->topLevelItemCount(), 0);
+}
+
 TEST_F(D69Page, NitGoesAsPacketsBehindItsCount)
 {
     dev.OnPrefix(Hex("47 69 0E"), Hex("47 69 0E"));

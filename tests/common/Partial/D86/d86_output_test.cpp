@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -268,6 +269,31 @@ TEST_F(D86Outputs, ASilentDeviceIsAskedForTheFirstGroupOnlyAndReportedOnce)
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(Seen(1), std::vector<std::string> { "47 86 01 02 01" });
     EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+}
+
+TEST_F(D86Outputs, EscapeEndsAGetFromASilentDeviceWithNothingMoreSentAndNoMessage)
+{
+    m_host.show();
+    m_card.Silence(kD86CmdGetQamOut, 1);
+    m_out->ReplyTimeoutMs = 60000;
+    bool escaped = false;
+    QTimer operatorHand;
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        if (!escaped && m_dev.ReceivedCount() >= 1 && DeviceCallInFlight(m_out)) {
+            escaped = true;
+            PostKey(m_out, Qt::Key_Escape);
+        }
+    });
+    operatorHand.start(1);
+    m_out->btnGetClick();
+    operatorHand.stop();
+    EXPECT_TRUE(escaped);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(Seen(1), std::vector<std::string> { "47 86 01 02 01" });
+    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_EQ(G(1)->edtfrequency->text(), "");
+    // Back in the event loop the cancel is over: later messages show again.
+    EXPECT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
 }
 
 TEST_F(D86Outputs, SetBeforeAnyGetSendsNothing)

@@ -361,6 +361,21 @@ TEST_F(IpDecoderPage, ADropOnAnOutputChannelSelectsForItOnly)
 
 // --- activation ------------------------------------------------------------------------------
 
+TEST(IpDecoderSilent, ActivationAsksASilentDeviceOnceAndSaysSoOnce)
+{
+    SetLanguage(kLangEnglish);
+    DialogSeams seams;
+    FakeDevice dev;
+    auto page = decoderpage::OpenPage<TfmIpDecoder>(dev);
+    GetDevMange().Add(dev.Ip().c_str(), kIpDecoderTypeCode);
+    page->SetActive(true);
+    GetDevMange().Remove(dev.Ip().c_str(), kIpDecoderTypeCode);
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    ASSERT_TRUE(dev.WaitForCount(1, 5000));
+    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    EXPECT_EQ(devsim::ToHex(dev.Received().front().bytes), "47 59 07");
+}
+
 TEST_F(IpDecoderPage, ActivationReadsOnlyAnOnlineDevice)
 {
     page->SetActive(true);
