@@ -8,6 +8,7 @@
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "platform/gui/DeviceCall.h"
+#include "Partial/IpGateway/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
@@ -102,6 +103,7 @@ TfmD69::TfmD69(QWidget* owner)
     btnModifPrg = Named(new QPushButton(tabMul), "btnModifPrg");
     lblInputRefreshTimeOut = Named(new QLabel(tabMul), "lblInputRefreshTimeOut");
     edtTransMux_Timeout = Named(new QLineEdit(tabMul), "edtTransMux_Timeout");
+    FitEditTo(edtTransMux_Timeout, QString::number(kDecoderListTimeoutMaxSeconds));
     LayOutGatewayMuxSheet(tabMul, tvInputProgram, tvOut1Program, { btnRefreshInput, btnSelectPrg, btnUnSelect, btnModifPrg, btnRefreshOut },
                           lblInputRefreshTimeOut, edtTransMux_Timeout);
     connect(btnRefreshInput, &QPushButton::clicked, this, &TfmD69::btnRefreshInputClick);

@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "Partial/IpGateway/EditWidth.h"
+
 #include <functional>
 
 #include <string>
@@ -302,6 +304,24 @@ TEST_F(D86MulPage, ASilentDeviceIsAskedOnceByEachListReadAndReportedAtMostOnce)
         c.act(mul);
         EXPECT_EQ(SeenCommand(c.silent).size(), 1u);
         EXPECT_EQ(seams.messages.size(), c.messages) << seams.messages.join('|').toStdString();
+    }
+}
+
+TEST_F(D86MulPage, TheTransportIdEditsShowTheWidestIdWhole)
+{
+    card.resize(card.minimumSizeHint());
+    card.show();
+    card.PageControl1->setCurrentWidget(card.tabMul);
+    mul->PageControl1->setCurrentWidget(mul->tabParams);
+    QCoreApplication::processEvents();
+    for (QLineEdit* edit : { mul->edtStreamId, mul->edtOrgNetworkId }) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->setText("65535");
+        const QStyleOptionFrame option = LineEditFrameOption(edit);
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        const QMargins margins = edit->textMargins();
+        const int usable = contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
+        EXPECT_GE(usable, edit->fontMetrics().horizontalAdvance(edit->text()));
     }
 }
 

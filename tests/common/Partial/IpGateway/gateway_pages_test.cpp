@@ -1,6 +1,6 @@
 // What the IP gateway pages (0x67, 0x69, 0x72) and the IP decoder share: the rate monitor
 // polls in the background through one tick, a Get against a silent device asks once, and the
-// port edits of the IP inputs show every port whole.
+// number edits show their widest value whole.
 #include "Partial/D67/D67Frame.h"
 #include "Partial/D69/D69Frame.h"
 #include "Partial/D72/D72Frame.h"
@@ -8,6 +8,7 @@
 #include "Partial/IpGateway/EditWidth.h"
 #include "Partial/IpGateway/GatewayIpTab.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
+#include "Partial/IpGateway/GatewaySettings.h"
 
 #include "common/Partial/D67/DecoderPageChecks.h"
 #include "common/Partial/D88/PollChecks.h"
@@ -163,33 +164,41 @@ TEST_F(GatewayPages, AGetFromASilentDeviceAsksOnceAndSaysSoOnce)
     }
 }
 
-// Each port edit of the IP inputs, at the widest port, inside the width its text has.
-TEST_F(GatewayPages, EveryPortEditShowsTheWidestPortWhole)
+// Every edit of these pages that takes a number, at its widest, inside the width its text has.
+TEST_F(GatewayPages, EveryNumberEditShowsItsWidestValueWhole)
 {
+    const struct {
+        const char* edits;
+        QString widest;
+    } widths[] = {
+        { "^edtPort", QStringLiteral("65535") },
+        { "^edtTransMux_Timeout$", QString::number(kDecoderListTimeoutMaxSeconds) },
+    };
     for (const GatewayPage& g : Pages()) {
-        if (g.name == std::string("0x72"))
-            continue;   // no IP-input rows
         SCOPED_TRACE(g.name);
         FakeDevice dev;
         std::unique_ptr<TfmDev> page = g.open(dev);
         page->resize(page->minimumSizeHint());
         page->show();
-        const QList<QLineEdit*> ports = page->findChildren<QLineEdit*>(QRegularExpression("^edtPort"));
-        ASSERT_FALSE(ports.isEmpty());
-        auto* sheets = g.sheets(page.get());
-        for (int i = 0; i < sheets->count(); ++i)
-            if (sheets->widget(i)->objectName() == "tabIpSetting")
-                sheets->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-        for (QLineEdit* edit : ports) {
-            SCOPED_TRACE(edit->objectName().toStdString());
-            edit->setText("65535");
-            const QStyleOptionFrame option = LineEditFrameOption(edit);
-            const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-            const QMargins margins = edit->textMargins();
-            const int usable = contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
-            EXPECT_GE(usable, edit->fontMetrics().horizontalAdvance(edit->text()));
+        QTabWidget* sheets = g.sheets(page.get());
+        int checked = 0;
+        for (int sheet = 0; sheet < sheets->count(); ++sheet) {
+            sheets->setCurrentIndex(sheet);
+            QCoreApplication::processEvents();
+            for (const auto& w : widths) {
+                for (QLineEdit* edit : sheets->widget(sheet)->findChildren<QLineEdit*>(QRegularExpression(w.edits))) {
+                    SCOPED_TRACE(edit->objectName().toStdString());
+                    edit->setText(w.widest);
+                    const QStyleOptionFrame option = LineEditFrameOption(edit);
+                    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+                    const QMargins margins = edit->textMargins();
+                    const int usable = contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
+                    EXPECT_GE(usable, edit->fontMetrics().horizontalAdvance(edit->text()));
+                    ++checked;
+                }
+            }
         }
+        EXPECT_GE(checked, 8);
     }
 }
 
