@@ -138,7 +138,7 @@ TEST_F(D86Page, RegistersAsIpqam)
 
 TEST_F(D86Page, WiringSendsNothingAndGivesEveryCardItsNumberAndTwelveOutputs)
 {
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     for (int k = 1; k <= kD86Cards; ++k) {
         TfmD86Param* card = page.Cards[size_t(k - 1)];
         EXPECT_EQ(card->Owner, &page);
@@ -198,7 +198,7 @@ TEST_F(D86Page, ActivationReadsTheMultiplexersSilentlyAndStopsAtTheFirstSilence)
     AnswerLayout({ 3, 2, 1, 1, 2, 1, 1, 2, 1, 1 });
     page.SetActive(true);
     EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 86 1B", "47 86 07 01 01" }));
-    EXPECT_FALSE(dev.WaitForCount(3, 100));
+    EXPECT_LT(ArrivedBeforeMarker(dev), 3u);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     EXPECT_FALSE(page.fmD86Param1->MuxRead());
 
@@ -207,7 +207,7 @@ TEST_F(D86Page, ActivationReadsTheMultiplexersSilentlyAndStopsAtTheFirstSilence)
     dev.ClearReceived();
     page.SetActive(true);
     EXPECT_EQ(Seen(1), std::vector<std::string> { "47 86 1B" });
-    EXPECT_FALSE(dev.WaitForCount(2, 100));
+    EXPECT_LT(ArrivedBeforeMarker(dev), 2u);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 
     // Shown by the operator, the multiplexer is read again, and its failure is told.
@@ -272,7 +272,7 @@ TEST_F(D86Page, OfflineActivationAsksNothing)
 {
     AnswerLayout({ 1, 2, 1, 1 });
     page.SetActive(true);
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(TabTexts(page.fmD86Param1->TabSet1), Outs(12));
 }
 
@@ -305,7 +305,7 @@ TEST_F(D86Page, CardTabsRefreshWhenShownOnlyWhileOnline)
     card->TabSet1->setCurrentIndex(6);
     EXPECT_EQ(card->fmD86Mul1->gbChOut->title(), "CH07");
     card->PageControl1->setCurrentWidget(card->tabMul);
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
 
     GoOnline();
     card->TabSet1->setCurrentIndex(5);
@@ -318,7 +318,7 @@ TEST_F(D86Page, CardTabsRefreshWhenShownOnlyWhileOnline)
     // With "Mux" shown, the status tick asks nothing.
     page.PageControl1->setCurrentWidget(page.tabCard2);
     Tick();
-    dev.WaitForCount(dev.ReceivedCount() + 1, 100);
+    ArrivedBeforeMarker(dev);
     for (const auto& d : dev.Received())
         EXPECT_NE(d.bytes[2], kD86CmdInputStatus);
 }
@@ -343,7 +343,7 @@ TEST_F(D86Page, StatusTickGoesToTheShownViewOfTheShownCard)
     dev.ClearReceived();
     show(page.PageControl1, page.tabParams);
     Tick();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
 }
 
 TEST_F(D86Page, MonitorChartsTheChosenChannel)

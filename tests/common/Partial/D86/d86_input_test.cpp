@@ -159,7 +159,7 @@ TEST_F(D86Inputs, ADeviceSilentAfterInputFiveLeavesTheRestAndSetSendsNothing)
     m_in->btnGetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(Seen(6).back(), "47 86 03 01 06");
-    EXPECT_FALSE(m_dev.WaitForCount(7, 100)) << "reading goes no further than the silent input";
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 7u) << "reading goes no further than the silent input";
     for (int i = 1; i <= 14; ++i) {
         SCOPED_TRACE(i);
         const bool read = i <= 5;
@@ -325,7 +325,7 @@ TEST_F(D86Inputs, APassStopsAtAnInputTheDeviceDidNotTake)
     ASSERT_EQ(stopped.size(), 14u);
     EXPECT_EQ(stopped[6], SetOf(7, InputRecord(7)));
     EXPECT_EQ(stopped[7], SetOf(1, InputRecord(1)));
-    EXPECT_FALSE(m_dev.WaitForCount(15, 100));
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 15u);
 }
 
 TEST(D86InputLabels, EveryControlIsReachedByTheTextBesideIt)

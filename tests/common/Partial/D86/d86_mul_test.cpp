@@ -1,4 +1,5 @@
 #include "D86MuxDevice.h"
+#include "common/Partial/D88/PollChecks.h"
 #include "D86TestHost.h"
 
 #include "Partial/D86/D86MulFrame.h"
@@ -228,7 +229,7 @@ TEST_F(D86MulPage, ModifyGoesOutOnlyOnOkAndFromAWholeCopy)
     // Cancelled: nothing sent.
     dev.ClearReceived();
     mul->btnModifPrg->click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
 
     // Unchanged and confirmed: the record goes back byte for byte.
     QStringList rows;
@@ -258,7 +259,7 @@ TEST_F(D86MulPage, ModifyGoesOutOnlyOnOkAndFromAWholeCopy)
         seams.messages.clear();
         mul->tvOut->setCurrentItem(mul->tvOut->topLevelItem(0));
         mul->btnModifPrg->click();
-        EXPECT_FALSE(dev.WaitForCount(1, 100));
+        EXPECT_TRUE(NothingArrived(dev));
         EXPECT_EQ(seams.messages.size(), 1);
         const D86ProgramBytes kept = EncodeD86ProgramRecord(D86ProgramNodeOf(mul->tvOut->topLevelItem(0))->Record);
         EXPECT_EQ(Bytes(kept.begin(), kept.end()), original);
@@ -359,7 +360,7 @@ TEST_F(D86MulPage, TransparentListAddModifyAndDelete)
     seams.modal = nullptr;
     dev.ClearReceived();
     mul->fmTransparentTransmit1->btnModify->click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     fill("2", "100", "300");
     mul->fmTransparentTransmit1->btnModify->click();
     EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 86 12 02 05 02 01 00 02 00", "47 86 11 02 05 02 01 00 03 00" }));
@@ -399,7 +400,7 @@ TEST_F(D86MulPage, TransportParametersGetAndSet)
     mul->edtStreamId->setText("xyz");
     dev.ClearReceived();
     mul->btnSetParams->click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(seams.messages.size(), 1);
 
     // After a failed read nothing is written.

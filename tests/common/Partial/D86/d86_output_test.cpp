@@ -246,7 +246,7 @@ TEST_F(D86Outputs, AnEightOutputLayoutNeitherReadsNorWritesTheHiddenGroup)
     m_out->btnGetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 86 01 02 01", "47 86 01 02 02" }));
-    EXPECT_FALSE(m_dev.WaitForCount(3, 100));
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 3u);
     EXPECT_EQ(G(2)->edtfrequency->text(), "474");
 
     m_dev.ClearReceived();
@@ -256,7 +256,7 @@ TEST_F(D86Outputs, AnEightOutputLayoutNeitherReadsNorWritesTheHiddenGroup)
     const std::string one = SetOf(2, 1, Be32s({ 2, 6875, 500000, 8000, 2, 1, 0, 1, 0, 0, 1, 2, 32 }));
     const std::string two = SetOf(2, 2, kGroup2);
     EXPECT_EQ(Seen(4), (std::vector<std::string> { one, two, one, two }));
-    EXPECT_FALSE(m_dev.WaitForCount(5, 100));
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 5u);
     EXPECT_EQ(m_card.Group(3), kGroup3);
 }
 
@@ -268,7 +268,7 @@ TEST_F(D86Outputs, ASilentDeviceIsAskedForTheFirstGroupOnlyAndReportedOnce)
     m_out->btnGetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(Seen(1), std::vector<std::string> { "47 86 01 02 01" });
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 2u);
 }
 
 TEST_F(D86Outputs, EscapeEndsAGetFromASilentDeviceWithNothingMoreSentAndNoMessage)
@@ -290,7 +290,7 @@ TEST_F(D86Outputs, EscapeEndsAGetFromASilentDeviceWithNothingMoreSentAndNoMessag
     EXPECT_TRUE(escaped);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(Seen(1), std::vector<std::string> { "47 86 01 02 01" });
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 2u);
     EXPECT_EQ(G(1)->edtfrequency->text(), "");
     // Back in the event loop the cancel is over: later messages show again.
     EXPECT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
@@ -413,7 +413,7 @@ TEST_F(D86Outputs, ASlowDeviceKeepsTheWindowRunningAndAPollWaits)
     QCoreApplication::processEvents();
     EXPECT_GE(ticker.TicksWhileWaiting(), 1);
     EXPECT_EQ(Seen(3), (std::vector<std::string> { "47 86 01 02 01", "47 86 01 02 02", "47 86 01 02 03" }));
-    EXPECT_FALSE(m_dev.WaitForCount(4, 100));
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 4u);
     EXPECT_EQ(G(3)->edtfrequency->text(), "860");
 }
 

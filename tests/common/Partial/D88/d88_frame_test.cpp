@@ -94,7 +94,7 @@ protected:
             seen.push_back(devsim::ToHex(d.bytes));
         return seen;
     }
-    static bool Silent(const FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+    static bool Silent(FakeDevice& dev) { return NothingArrived(dev); }
     static std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
     static std::string SetOf(const Bytes& record) { return HexOf(devsim::Concat({ kSetHeader, record })); }
 
