@@ -5,6 +5,7 @@
 #include "Partial/IpGateway/GatewayRateChart.h"
 #include "Partial/IpGateway/GatewaySettings.h"
 #include "platform/gui/DeviceCall.h"
+#include "Partial/IpGateway/EditWidth.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/ProgramTree.h"
@@ -34,6 +35,7 @@ TfmD67::TfmD67(QWidget* owner)
     btnRefreshInput = Named(new QPushButton(tabMul), "btnRefreshInput");
     lblInputRefreshTimeOut = Named(new QLabel(tabMul), "lblInputRefreshTimeOut");
     edtTransMux_Timeout = Named(new QLineEdit(tabMul), "edtTransMux_Timeout");
+    FitEditTo(edtTransMux_Timeout, QString::number(kDecoderListTimeoutMaxSeconds));
     lblInputRefreshTimeOut->setBuddy(edtTransMux_Timeout);
     {
         auto* row = new QHBoxLayout;
@@ -117,10 +119,12 @@ void TfmD67::MonitorTick()
 void TfmD67::btnGetClick()
 {
     D67Block block = m_block;
-    const bool blockRead = DeviceCall(this, [peer = DevicePeer(), &block] { return bool(D67ReadBlock(peer, &block)); });
+    const ExchangeResult blockRead =
+        DeviceCall(this, [peer = DevicePeer(), &block] { return D67ReadBlock(peer, &block); });
     if (blockRead)
         m_block = block;
-    const bool inputs = tabIpSetting->btnGetIpsClick(false);
+    // A device that gave no reply at all is not asked for its inputs.
+    const bool inputs = blockRead.status != ExchangeStatus::NoReply && bool(tabIpSetting->btnGetIpsClick(false));
     if (!blockRead || !inputs)
         ShowOperationFailed(this);
 }

@@ -8,6 +8,7 @@
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "platform/gui/DeviceCall.h"
+#include "Partial/IpGateway/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
@@ -102,6 +103,7 @@ TfmD69::TfmD69(QWidget* owner)
     btnModifPrg = Named(new QPushButton(tabMul), "btnModifPrg");
     lblInputRefreshTimeOut = Named(new QLabel(tabMul), "lblInputRefreshTimeOut");
     edtTransMux_Timeout = Named(new QLineEdit(tabMul), "edtTransMux_Timeout");
+    FitEditTo(edtTransMux_Timeout, QString::number(kDecoderListTimeoutMaxSeconds));
     LayOutGatewayMuxSheet(tabMul, tvInputProgram, tvOut1Program, { btnRefreshInput, btnSelectPrg, btnUnSelect, btnModifPrg, btnRefreshOut },
                           lblInputRefreshTimeOut, edtTransMux_Timeout);
     connect(btnRefreshInput, &QPushButton::clicked, this, &TfmD69::btnRefreshInputClick);
@@ -357,7 +359,11 @@ void TfmD69::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
     reads = DeviceCall(this, [peer = DevicePeer(), reads]() mutable {
         for (int ch = 1; ch <= kD69PidPassChannels; ++ch) {
             ChannelRead& r = reads[std::size_t(ch - 1)];
-            r.read = bool(D69ReadPidPass(peer, uint8_t(ch), &r.table));
+            const ExchangeResult read = D69ReadPidPass(peer, uint8_t(ch), &r.table);
+            r.read = bool(read);
+            // A device that gave no reply at all is not asked for the channels after it.
+            if (read.status == ExchangeStatus::NoReply)
+                break;
         }
         return reads;
     });

@@ -4,6 +4,7 @@
 #include "Partial/IpGateway/GatewayMuxSheet.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 #include "platform/gui/DeviceCall.h"
+#include "Partial/IpGateway/EditWidth.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/Named.h"
@@ -48,6 +49,7 @@ TfmD72::TfmD72(QWidget* owner)
         lblPort[i] = Named(new QLabel(tabIpSetting), RowName("lblPort", n));
         edtPort[i] = Named(new QLineEdit(tabIpSetting), RowName("edtPort", n));
         lblPort[i]->setBuddy(edtPort[i]);
+        FitEditTo(edtPort[i], QStringLiteral("65535"));
         cbIpEnable[i] = Named(new QCheckBox(tabIpSetting), RowName("cbIpEnable", n));
         cbIpEnable[i]->setAccessibleName(QStringLiteral("Enable ") + QString::number(n + 1));
         connect(cbIpEnable[i], &QCheckBox::toggled, this, &TfmD72::cbIpEnable9Click);
@@ -138,17 +140,23 @@ void TfmD72::btnGetClick()
         D72Outputs outputs;
         bool anyRead = false;
         bool allRead = true;
-        void Count(const ExchangeResult& r)
+        bool silent = false;
+        // False once the device gave no reply at all: the reads after it are not asked.
+        bool Count(const ExchangeResult& r)
         {
             anyRead = anyRead || bool(r);
             allRead = allRead && bool(r);
+            silent = r.status == ExchangeStatus::NoReply;
+            return !silent;
         }
     };
     Reads reads { m_service, m_outputs };
     reads = DeviceCall(this, [peer = DevicePeer(), reads]() mutable {
-        reads.Count(GatewayReadServiceAddress(peer, kD72Type, &reads.service, kD72TimeoutMs));
+        if (!reads.Count(GatewayReadServiceAddress(peer, kD72Type, &reads.service, kD72TimeoutMs)))
+            return reads;
         for (int ch = 1; ch <= kD72Outputs; ++ch)
-            reads.Count(D72ReadOutput(peer, ch, &reads.outputs[std::size_t(ch - 1)]));
+            if (!reads.Count(D72ReadOutput(peer, ch, &reads.outputs[std::size_t(ch - 1)])))
+                return reads;
         reads.Count(D72ReadEnables(peer, &reads.outputs));
         return reads;
     });

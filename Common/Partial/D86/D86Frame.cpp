@@ -102,13 +102,30 @@ void TfmD86::SetActive(bool active)
     TfmDev::SetActive(active);
     if (!IsDeviceOnline() || !Active)
         return;
-    const D86Layout layout = DeviceCall(this, [peer = DevicePeer(), t = LayoutTimeoutMs] {
-        D86Layout l = D86Layout::ThreeCardsOf12;
-        if (!D86ReadLayout(peer, &l, t))
-            l = D86Layout::ThreeCardsOf12;
-        return l;
+    struct LayoutRead {
+        ExchangeResult Result;
+        D86Layout Layout = D86Layout::ThreeCardsOf12;
+    };
+    const LayoutRead read = DeviceCall(this, [peer = DevicePeer(), t = LayoutTimeoutMs] {
+        LayoutRead r;
+        r.Result = D86ReadLayout(peer, &r.Layout, t);
+        if (!r.Result)
+            r.Layout = D86Layout::ThreeCardsOf12;
+        return r;
     });
-    ApplyLayout(layout);
+    ApplyLayout(read.Layout);
+    // The cards' multiplexers are read silently, one card after the other, and not at all
+    // once the device has left a request without any reply.
+    if (read.Result.status == ExchangeStatus::NoReply)
+        return;
+    const std::array<QWidget*, kD86Cards> tabs = { tabCard1, tabCard2, tabCard3 };
+    for (int k = 1; k <= kD86Cards; ++k) {
+        // A card the layout hides is one the device does not have.
+        if (!PageControl1->isTabVisible(PageControl1->indexOf(tabs[size_t(k - 1)])))
+            continue;
+        if (Cards[size_t(k - 1)]->ReadMuxUnasked() == ExchangeStatus::NoReply)
+            return;
+    }
 }
 
 void TfmD86::ApplyLayout(D86Layout layout)
@@ -121,7 +138,8 @@ void TfmD86::ApplyLayout(D86Layout layout)
             for (int g = 1; g <= kD86GroupsPerCard; ++g) {
                 QGroupBox* box = out->GroupBoxes[size_t(g - 1)];
                 const int caption = eight ? 2 * (k - 1) + g : kD86GroupsPerCard * (k - 1) + g;
-                // A hidden group is still read and written with the others.
+                // A hidden group is an output the device does not have: it is neither read
+                // nor written.
                 box->setVisible(!eight || g < kD86GroupsPerCard);
                 if (box->isVisibleTo(out))
                     box->setTitle(QString::fromLatin1(D86GroupCaption(caption)));

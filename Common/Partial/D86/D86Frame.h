@@ -3,8 +3,10 @@
 // each a card page) and "Parameters" with the device's own address and mask and the PSI/SI
 // editor. At activation, with the device online, it asks for the hardware layout and shapes
 // the cards: three cards of eight outputs, one card of eight outputs, or (also when the
-// device does not answer) three cards of twelve outputs. Every card and view addresses the
-// device through this page's address, asked at each request.
+// device does not answer) three cards of twelve outputs. Then the multiplexer of each card
+// the layout shows is read silently, unless the device left a request without any reply.
+// Every card and view addresses the device through this page's address, asked at each
+// request.
 #include "Partial/D86/D86MulRecord.h"
 #include "DEVFRAME/DevFrame.h"
 

@@ -3,6 +3,7 @@
 #include "Partial/D86/D86ViewKit.h"
 
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/LedColor.h"
@@ -11,6 +12,7 @@
 #include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/ctrls/Validators.h"
+#include "Partial/IpGateway/EditWidth.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,6 +72,7 @@ TfmD86Channel_cfg::TfmD86Channel_cfg(QWidget* owner)
         pnlIp[i] = Named(new QFrame(this), QStringLiteral("pnlIp") + suffix);
         edtPort[i] = Named(new QLineEdit(this), QStringLiteral("edtPort") + suffix);
         edtPort[i]->setAccessibleName(RowName(row) + QStringLiteral(" Port"));
+        FitEditTo(edtPort[i], QStringLiteral("65535"));
         chk_multicast_ena[i] = Named(new QCheckBox(this), QStringLiteral("chk_multicast_ena") + suffix);
         chk_multicast_ena[i]->hide();
         m_grid->addWidget(lblIp[i], row, kColRow);
@@ -230,18 +233,24 @@ void TfmD86Channel_cfg::btnSetClick()
 
 void TfmD86Channel_cfg::RefreshStatus()
 {
-    if (DeviceCallInFlight(this))
-        return;
-    const auto status = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, timeoutMs = ReplyTimeoutMs] {
-        D86InputStatus s;
-        return D86ReadInputStatus(peer, card, &s, timeoutMs) ? std::optional(s) : std::nullopt;
-    });
-    if (!status)
-        return;
-    for (int i = 0; i < status->Count; ++i) {
+    StartDevicePoll(
+        this,
+        [peer = Link.DevicePeer(), card = Link.CardNo, timeoutMs = ReplyTimeoutMs] {
+            D86InputStatus s;
+            return D86ReadInputStatus(peer, card, &s, timeoutMs) ? std::optional(s) : std::nullopt;
+        },
+        [this](const std::optional<D86InputStatus>& status) {
+            if (status)
+                ShowStatus(*status);
+        });
+}
+
+void TfmD86Channel_cfg::ShowStatus(const D86InputStatus& status)
+{
+    for (int i = 0; i < status.Count; ++i) {
         if (!ipEdits[size_t(i)])
             break;
-        const D86InputStatusEntry& e = status->Entry[size_t(i)];
+        const D86InputStatusEntry& e = status.Entry[size_t(i)];
         SetLedColor(shpIpLocked[size_t(i)], e.IpLocked != 0, kLedGreen, kLedSilver);
         SetLedColor(shpTsLocked[size_t(i)], e.TsLocked != 0, kLedGreen, kLedSilver);
         SetLedColor(shpOverflow[size_t(i)], e.Overflow != 0, kLedRed, kLedSilver);

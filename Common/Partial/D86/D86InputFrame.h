@@ -47,9 +47,10 @@ public:
     void btnSetClick();
     // The row of the box enables its address edit exactly while the box is ticked.
     void chk_multicast_enasClick(QObject* sender);
-    // 47 86 05 card: shows the status entries the reply holds. Silent on failure; does
-    // nothing while an exchange of this view is in flight.
+    // 47 86 05 card, read in the background: shows the status entries the reply holds when
+    // it comes. Silent on failure; skipped while an exchange of this view is in flight.
     void RefreshStatus();
+    void ShowStatus(const D86InputStatus& status);
 
     // Row r (1..14) as a record: the kept record with the operator's changes. A mode or
     // multicast code the row showed as unknown goes back as it was read unless the

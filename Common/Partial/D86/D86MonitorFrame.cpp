@@ -2,7 +2,7 @@
 
 #include "Partial/Mux4Out/RollingChart.h"
 
-#include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "z/ctrls/Named.h"
 #include "z/uitext.h"
 
@@ -90,39 +90,47 @@ void TfmD86Monitor::cbDirectionChange()
 void TfmD86Monitor::Tick()
 {
     const int channel = cbCh->currentData().toInt();
-    const bool output = m_direction == 1;
+    const int direction = m_direction;
+    const bool output = direction == 1;
     struct Point {
         double total = kD86MonitorGap;
         double effective = kD86MonitorGap;
         bool read = false;
     };
-    const Point p = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, output, channel, t = ReplyTimeoutMs] {
-        Point point;
-        const int entry = channel - 1;
-        if (output) {
-            D86OutputStatus s;
-            if (D86ReadOutputStatus(peer, card, &s, t) && entry >= 0 && entry < s.Count) {
-                point.effective = s.Entry[size_t(entry)].BitRate * 0.001;
-                point.read = true;
+    StartDevicePoll(
+        this,
+        [peer = Link.DevicePeer(), card = Link.CardNo, output, channel, t = ReplyTimeoutMs] {
+            Point point;
+            const int entry = channel - 1;
+            if (output) {
+                D86OutputStatus s;
+                if (D86ReadOutputStatus(peer, card, &s, t) && entry >= 0 && entry < s.Count) {
+                    point.effective = s.Entry[size_t(entry)].BitRate * 0.001;
+                    point.read = true;
+                }
+            } else {
+                D86InputStatus s;
+                if (D86ReadInputStatus(peer, card, &s, t) && entry >= 0 && entry < s.Count) {
+                    point.total = s.Entry[size_t(entry)].TotalRate * 0.001;
+                    point.effective = s.Entry[size_t(entry)].EffectiveRate * 0.001;
+                    point.read = true;
+                }
             }
-        } else {
-            D86InputStatus s;
-            if (D86ReadInputStatus(peer, card, &s, t) && entry >= 0 && entry < s.Count) {
-                point.total = s.Entry[size_t(entry)].TotalRate * 0.001;
-                point.effective = s.Entry[size_t(entry)].EffectiveRate * 0.001;
-                point.read = true;
+            return point;
+        },
+        [this, channel, direction, output](const Point& p) {
+            // A reading of a channel no longer chosen belongs on no line.
+            if (direction != m_direction || channel != cbCh->currentData().toInt())
+                return;
+            if (p.read) {
+                if (output) {
+                    Label1->setText(QString::asprintf("Effective bit rate:%f Mbps", p.effective));
+                } else {
+                    Label1->setText(QString::asprintf("Total bit rate:%f Mbps", p.total));
+                    Label2->setText(QString::asprintf("Effective bit rate:%f Mbps", p.effective));
+                }
             }
-        }
-        return point;
-    });
-    if (p.read) {
-        if (output) {
-            Label1->setText(QString::asprintf("Effective bit rate:%f Mbps", p.effective));
-        } else {
-            Label1->setText(QString::asprintf("Total bit rate:%f Mbps", p.total));
-            Label2->setText(QString::asprintf("Effective bit rate:%f Mbps", p.effective));
-        }
-    }
-    RollSeries(Series1, p.total);
-    RollSeries(Series2, p.effective);
+            RollSeries(Series1, p.total);
+            RollSeries(Series2, p.effective);
+        });
 }

@@ -33,7 +33,8 @@ public:
     void InitFrame();
     // Channel list for the direction, first item chosen; a fresh chart of 25 blank points.
     void cbDirectionChange();
-    // One point on each line from the input (05) or output (06) status of the card.
+    // One point on each line from the input (05) or output (06) status of the card, read in
+    // the background and plotted when it comes, unless another channel was chosen meanwhile.
     void Tick();
 
     // 0 input, 1 output: the direction of the last change.

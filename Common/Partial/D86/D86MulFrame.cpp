@@ -6,6 +6,7 @@
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 
 #include "platform/gui/DeviceCall.h"
+#include "Partial/IpGateway/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "Progress/Progress.h"
 #include "z/ctrls/Convert.h"
@@ -222,8 +223,10 @@ TfmD86Mul::TfmD86Mul(QWidget* owner)
     lblTS_ID = Named(new QLabel(tabParams), "lblTS_ID");
     edtStreamId = Named(new QLineEdit(QStringLiteral("0"), tabParams), "edtStreamId");
     edtStreamId->setMaxLength(5);
+    FitEditTo(edtStreamId, QStringLiteral("65535"));
     lblTeleOrgNetworkId = Named(new QLabel(tabParams), "lblTeleOrgNetworkId");
     edtOrgNetworkId = Named(new QLineEdit(tabParams), "edtOrgNetworkId");
+    FitEditTo(edtOrgNetworkId, QStringLiteral("65535"));
     lblTS_ID->setBuddy(edtStreamId);
     lblTeleOrgNetworkId->setBuddy(edtOrgNetworkId);
     gbSDT = Named(new QGroupBox(QStringLiteral("SDT"), tabParams), "gbSDT");
@@ -439,7 +442,7 @@ void TfmD86Mul::ShowOutputTree(const OutputTree& tree)
 
 // --- refresh and the trees ---------------------------------------------------------------
 
-void TfmD86Mul::Refresh()
+ExchangeStatus TfmD86Mul::Refresh(bool showFailure)
 {
     struct Result {
         std::optional<uint8_t> Mode;
@@ -447,12 +450,14 @@ void TfmD86Mul::Refresh()
         std::array<std::optional<InputTree>, kD86Slots> Trees;
         std::optional<OutputTree> Out;
         bool Failed = false;
+        ExchangeStatus First = ExchangeStatus::Sent;
     };
     const auto r = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, t = ReplyTimeoutMs] {
         Result res;
         uint8_t mode = 0;
-        if (!D86ReadOutputMode(peer, card, out, &mode, t)) {
+        if (const ExchangeResult read = D86ReadOutputMode(peer, card, out, &mode, t); !read) {
             res.Failed = true;
+            res.First = read.status;
             return res;
         }
         res.Mode = mode;
@@ -503,27 +508,36 @@ void TfmD86Mul::Refresh()
         ShowOutputTree(*r.Out);
     }
     TreeView1CustomDraw();
-    if (r.Failed)
+    if (!r.Failed)
+        return ExchangeStatus::Sent;
+    if (showFailure)
         ShowOperationFailed(this);
+    // Only the first exchange tells a silent device from one that answered wrongly.
+    return r.First == ExchangeStatus::Sent ? ExchangeStatus::ShortReply : r.First;
 }
 
 void TfmD86Mul::cbChSel01Change(int slot)
+{
+    if (!ReadSlot(slot))
+        ShowOperationFailed(this);
+}
+
+bool TfmD86Mul::ReadSlot(int slot)
 {
     const int input = SlotInput(slot);
     const int remembered = AbsoluteIndex(TreeView1, TreeView1->currentItem());
     qDeleteAll(Root(slot)->takeChildren());
     if (input == 0) {
         TreeView1CustomDraw();
-        return;
+        return true;
     }
     const auto programs = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, slot, input,
                                             t = ReplyTimeoutMs] {
         return ReadInputPrograms(peer, card, out, slot, input, t);
     });
     if (!programs) {
-        ShowOperationFailed(this);
         TreeView1CustomDraw();
-        return;
+        return false;
     }
     InputTree tree;
     for (const auto& [record, mark] : *programs)
@@ -533,12 +547,18 @@ void TfmD86Mul::cbChSel01Change(int slot)
     if (QTreeWidgetItem* item = ItemAt(TreeView1, remembered))
         TreeView1->setCurrentItem(item);
     TreeView1CustomDraw();
+    return true;
 }
 
 void TfmD86Mul::btnRefreashInputClick()
 {
-    for (int k = 1; k <= kD86Slots; ++k)
-        cbChSel01Change(k);
+    // The slots after one the device did not answer for keep what they show.
+    for (int k = 1; k <= kD86Slots; ++k) {
+        if (!ReadSlot(k)) {
+            ShowOperationFailed(this);
+            return;
+        }
+    }
 }
 
 void TfmD86Mul::btnRefreshOutClick()
@@ -754,8 +774,12 @@ void TfmD86Mul::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
         Lists read;
         for (int s = 1; s <= kD86Slots; ++s) {
             std::vector<D86TransparentPid> entries;
-            if (D86ReadTransparent(peer, card, out, s, &entries, t))
+            const ExchangeResult r = D86ReadTransparent(peer, card, out, s, &entries, t);
+            if (r)
                 read[size_t(s - 1)] = std::move(entries);
+            // A device that gave no reply at all is not asked for the slots after it.
+            if (r.status == ExchangeStatus::NoReply)
+                break;
         }
         return read;
     });

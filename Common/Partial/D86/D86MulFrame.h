@@ -68,10 +68,14 @@ public:
     void SetCardNo(int card);
     void SetImages(const TImageList* images);
 
-    // Mode, bindings, the three input trees, the output tree; all in one worker call, so
-    // a silent device costs one wait and one message.
-    void Refresh();
+    // Mode, bindings, the three input trees, the output tree; all in one worker call that
+    // stops at the first failed exchange, so a silent device costs one wait and at most
+    // one message (none without showFailure). Sent when all was read; otherwise how the
+    // device failed (NoReply: it did not answer at all).
+    ExchangeStatus Refresh(bool showFailure = true);
     void cbChSel01Change(int slot);   // rebuilds the input tree of slot 1..3
+    // The same without a message: false when the slot's programs could not be read.
+    bool ReadSlot(int slot);
     void btnRefreashInputClick();
     void btnRefreshOutClick();
     // The operator picked an input in slot 1..3. False after the failure message: the

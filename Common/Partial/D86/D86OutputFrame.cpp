@@ -3,6 +3,7 @@
 #include "Partial/D86/D86ViewKit.h"
 
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/ListHelpers.h"
@@ -150,16 +151,21 @@ void TfmChannel_cfg_frame_InOne_Part::InitFrame()
     }
 }
 
-bool TfmChannel_cfg_frame_InOne_Part::GetGroup(int timeoutMs)
+ExchangeResult TfmChannel_cfg_frame_InOne_Part::GetGroup(int timeoutMs)
 {
-    const auto read = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, group = GroupNo, timeoutMs] {
-        D86QamOutParams params;
-        return D86ReadQamOut(peer, card, group, &params, timeoutMs) ? std::optional(params) : std::nullopt;
+    struct Read {
+        ExchangeResult Result;
+        D86QamOutParams Params;
+    };
+    const Read read = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, group = GroupNo, timeoutMs] {
+        Read r;
+        r.Result = D86ReadQamOut(peer, card, group, &r.Params, timeoutMs);
+        return r;
     });
-    m_read = read.has_value();
-    if (read)
-        RecordToControls(*read);
-    return m_read;
+    m_read = bool(read.Result);
+    if (m_read)
+        RecordToControls(read.Params);
+    return read.Result;
 }
 
 void TfmChannel_cfg_frame_InOne_Part::RecordToControls(const D86QamOutParams& params)
@@ -248,12 +254,25 @@ void TfmD86channel_cfg_frame_InOne::InitFrame()
     }
 }
 
+bool TfmD86channel_cfg_frame_InOne::GroupShown(int group) const
+{
+    return !GroupBoxes[size_t(group - 1)]->isHidden();
+}
+
 void TfmD86channel_cfg_frame_InOne::btnGetClick()
 {
     bool all = true;
-    for (TfmChannel_cfg_frame_InOne_Part* group : Groups)
-        if (!group->GetGroup(ReplyTimeoutMs))
+    for (int g = 1; g <= kD86GroupsPerCard; ++g) {
+        // A group the layout hides is an output the device does not have.
+        if (!GroupShown(g))
+            continue;
+        const ExchangeResult read = Groups[size_t(g - 1)]->GetGroup(ReplyTimeoutMs);
+        if (!read)
             all = false;
+        // A device that does not answer at all is not asked for the groups after it.
+        if (read.status == ExchangeStatus::NoReply)
+            break;
+    }
     if (!all)
         ShowOperationFailed(this);
 }
@@ -261,26 +280,29 @@ void TfmD86channel_cfg_frame_InOne::btnGetClick()
 void TfmD86channel_cfg_frame_InOne::btnSetClick()
 {
     std::array<D86QamOutParams, kD86GroupsPerCard> records {};
-    for (size_t g = 0; g < Groups.size(); ++g)
-        if (!Groups[g]->ControlsToRecord(&records[g]))
+    std::array<bool, kD86GroupsPerCard> shown {};
+    for (int g = 1; g <= kD86GroupsPerCard; ++g) {
+        shown[size_t(g - 1)] = GroupShown(g);
+        if (shown[size_t(g - 1)] && !Groups[size_t(g - 1)]->ControlsToRecord(&records[size_t(g - 1)]))
             return;
-    for (const TfmChannel_cfg_frame_InOne_Part* group : Groups) {
-        if (!group->HasRecord()) {
+    }
+    for (int g = 1; g <= kD86GroupsPerCard; ++g) {
+        if (shown[size_t(g - 1)] && !Groups[size_t(g - 1)]->HasRecord()) {
             ShowOperationFailed(this);
             return;
         }
     }
-    const auto taken = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, records,
+    const auto taken = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, records, shown,
                                          timeoutMs = ReplyTimeoutMs] {
         std::array<bool, kD86GroupsPerCard> ok {};
         for (int pass = 0; pass < 2; ++pass)
             for (int g = 1; g <= kD86GroupsPerCard; ++g)
-                if (D86WriteQamOut(peer, card, g, records[size_t(g - 1)], timeoutMs))
+                if (shown[size_t(g - 1)] && D86WriteQamOut(peer, card, g, records[size_t(g - 1)], timeoutMs))
                     ok[size_t(g - 1)] = true;
         return ok;
     });
-    for (bool ok : taken) {
-        if (!ok) {
+    for (int g = 1; g <= kD86GroupsPerCard; ++g) {
+        if (shown[size_t(g - 1)] && !taken[size_t(g - 1)]) {
             ShowOperationFailed(this);
             return;
         }
@@ -289,15 +311,17 @@ void TfmD86channel_cfg_frame_InOne::btnSetClick()
 
 void TfmD86channel_cfg_frame_InOne::RefreshStatus()
 {
-    if (DeviceCallInFlight(this))
-        return;
-    const auto status = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, timeoutMs = ReplyTimeoutMs] {
-        D86OutputStatus s;
-        return D86ReadOutputStatus(peer, card, &s, timeoutMs) ? std::optional(s) : std::nullopt;
-    });
-    if (!status)
-        return;
-    // A hidden group is updated too.
-    for (TfmChannel_cfg_frame_InOne_Part* group : Groups)
-        group->ShowStatus(*status);
+    StartDevicePoll(
+        this,
+        [peer = Link.DevicePeer(), card = Link.CardNo, timeoutMs = ReplyTimeoutMs] {
+            D86OutputStatus s;
+            return D86ReadOutputStatus(peer, card, &s, timeoutMs) ? std::optional(s) : std::nullopt;
+        },
+        [this](const std::optional<D86OutputStatus>& status) {
+            if (!status)
+                return;
+            // A hidden group is updated too.
+            for (TfmChannel_cfg_frame_InOne_Part* group : Groups)
+                group->ShowStatus(*status);
+        });
 }

@@ -38,9 +38,9 @@ public:
     void InitFrame();
 
     // Reads this group from the device (47 86 01 card group); on success the group shows
-    // the record and keeps it. False, with controls and kept record unchanged, otherwise.
+    // the record and keeps it. A failed exchange leaves controls and kept record unchanged.
     // Shows nothing: the output page reports once for all groups.
-    bool GetGroup(int timeoutMs = kD86ReplyTimeoutMs);
+    ExchangeResult GetGroup(int timeoutMs = kD86ReplyTimeoutMs);
     // True when the last GetGroup read the group.
     bool HasRecord() const { return m_read; }
 
@@ -101,17 +101,21 @@ public:
     // boxes for a device of three twelve-output cards.
     void InitFrame();
 
-    // Reads group 1, 2, 3; a group that fails keeps what it shows and the others are
-    // read all the same. One failure message when any group failed.
+    // Reads the groups the layout shows, 1, 2, 3; a group that fails keeps what it shows
+    // and the others are read all the same, unless the device gave no reply at all: then
+    // the groups after it are not asked. One failure message when any group failed.
     void btnGetClick();
-    // Every group's controls are converted before anything is sent; then groups 1, 2,
-    // 3, 1, 2, 3 (the device takes each record twice). Refused, with the failure
-    // message, unless the last Get read every group: a group that was not read would
-    // write what the device never had. One failure message when a group's record was
-    // taken by neither of its two sends.
+    // Every shown group's controls are converted before anything is sent; then the shown
+    // groups in the order 1, 2, 3, 1, 2, 3 (the device takes each record twice). Refused,
+    // with the failure message, unless the last Get read every shown group: a group that
+    // was not read would write what the device never had. A group the layout hides is
+    // neither read nor written. One failure message when a group's record was taken by
+    // neither of its two sends.
     void btnSetClick();
-    // 47 86 06 card: shows the status entries the reply holds. Silent on failure; does
-    // nothing while an exchange of this view is in flight.
+    // False for a group box the device page hid for its layout.
+    bool GroupShown(int group) const;
+    // 47 86 06 card, read in the background: shows the status entries the reply holds
+    // when it comes. Silent on failure; skipped while an exchange of this view is in flight.
     void RefreshStatus();
 
     QGroupBox* GroupBox1;

@@ -89,9 +89,19 @@ void TfmD86Param::SetOutputTabs(int outputs)
         }
         TabSet1->setCurrentIndex(0);
     }
-    // The tab set was emptied, so choosing the first tab is a change of tab.
     if (TabSet1->count() > 0)
-        TabSet1Change(0);
+        ChooseOutput(0);
+}
+
+ExchangeStatus TfmD86Param::ReadMuxUnasked()
+{
+    if (!Online() || TabSet1->count() == 0)
+        return ExchangeStatus::NotSent;
+    // The operator did not ask for this read: a failure says nothing, and the multiplexer
+    // is read again, with its message, when the operator shows it.
+    const ExchangeStatus read = fmD86Mul1->Refresh(false);
+    m_muxRead = read == ExchangeStatus::Sent;
+    return read;
 }
 
 void TfmD86Param::tabIpShow()
@@ -110,14 +120,20 @@ void TfmD86Param::tabMulShow() { TabSet1Change(TabSet1->currentIndex()); }
 
 void TfmD86Param::tabMonitorShow() { fmD86Monitor1->InitFrame(); }
 
+void TfmD86Param::ChooseOutput(int index)
+{
+    fmD86Mul1->SetOutChannel(TabSet1->tabData(index).toInt());
+    fmD86Mul1->SetCardNo(Link.CardNo);
+    m_muxRead = false;
+}
+
 void TfmD86Param::TabSet1Change(int index)
 {
     if (index < 0 || index >= TabSet1->count())
         return;
-    fmD86Mul1->SetOutChannel(TabSet1->tabData(index).toInt());
-    fmD86Mul1->SetCardNo(Link.CardNo);
+    ChooseOutput(index);
     if (Online())
-        fmD86Mul1->Refresh();
+        m_muxRead = fmD86Mul1->Refresh() == ExchangeStatus::Sent;
 }
 
 void TfmD86Param::RefreshStatus()

@@ -30,8 +30,15 @@ public:
     // The wiring: makes the output page on "Out", hands the card link to every view and
     // initialises it, shows "In", fills the output tabs OUT01..OUT12.
     void InitFrame();
-    // Refills the output tabs OUT01..OUTnn (each carrying its number) and chooses the first.
+    // Refills the output tabs OUT01..OUTnn (each carrying its number) and chooses the first;
+    // the multiplexer is not read (ReadMuxUnasked).
     void SetOutputTabs(int outputs);
+    // A read of the multiplexer of the chosen output that the operator did not ask for (the
+    // device page reshaping the card): no message, and a failure leaves the multiplexer
+    // unread. NotSent while the device is offline.
+    ExchangeStatus ReadMuxUnasked();
+    // True when the multiplexer shows what was read for the chosen output.
+    bool MuxRead() const { return m_muxRead; }
 
     void tabIpShow();
     void tabChShow();
@@ -56,4 +63,7 @@ public:
 
 private:
     bool Online() const { return Owner && Owner->IsDeviceOnline(); }
+    void ChooseOutput(int index);
+
+    bool m_muxRead = false;
 };

@@ -5,6 +5,7 @@
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/LedColor.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -364,16 +366,22 @@ bool TfmD88::ControlsToRecord()
 
 void TfmD88::MonitorTick()
 {
-    D88Params status;
-    const bool read = bool(DeviceCall(this, [peer = DevicePeer(), &status] { return D88ReadParams(peer, &status); }));
-    if (!read)
-        return;
-    for (int c = 1; c <= kD88Channels; ++c) {
-        const std::size_t i = std::size_t(c - 1);
-        SetLedColor(shpChOverflow[i], status.Overflow[i] != 0, kLedRed, kLedSilver);
-        const double mbps = double(D88ChannelBitRate(status, c)) / 1e6;
-        lblChRate[i]->setText(FloatText(mbps) + QStringLiteral("Mbps"));
-    }
+    StartDevicePoll(
+        this,
+        [peer = DevicePeer()] {
+            D88Params status;
+            return D88ReadParams(peer, &status) ? std::optional(status) : std::nullopt;
+        },
+        [this](const std::optional<D88Params>& status) {
+            if (!status)
+                return;
+            for (int c = 1; c <= kD88Channels; ++c) {
+                const std::size_t i = std::size_t(c - 1);
+                SetLedColor(shpChOverflow[i], status->Overflow[i] != 0, kLedRed, kLedSilver);
+                const double mbps = double(D88ChannelBitRate(*status, c)) / 1e6;
+                lblChRate[i]->setText(FloatText(mbps) + QStringLiteral("Mbps"));
+            }
+        });
 }
 
 void TfmD88::rgFreqSetClick() { UpdatePlanPictures(); }

@@ -32,8 +32,9 @@ public:
     void InitFrame() override;
     // After the main window's factory reset: the device's record as it now stands.
     void FactorySetting() override;
-    // The status panel from a fresh read of the record; the page's record and its other
-    // controls stay as they are. A failed read changes nothing and says nothing.
+    // The status panel from a fresh read of the record, read in the background and shown
+    // when it comes; the page's record and its other controls stay as they are. A failed
+    // read changes nothing and says nothing.
     void MonitorTick() override;
 
     // Get: the received record replaces the page's and is shown; otherwise "Operation

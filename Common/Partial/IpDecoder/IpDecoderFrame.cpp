@@ -5,6 +5,7 @@
 #include "Partial/IpGateway/GatewaySettings.h"
 #include "Partial/IpGateway/GatewayMuxSheet.h"
 #include "platform/gui/DeviceCall.h"
+#include "Partial/IpGateway/EditWidth.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -71,6 +72,7 @@ TfmIpDecoder::TfmIpDecoder(QWidget* owner)
     btnUnSelect = Named(new QPushButton(tabMul), "btnUnSelect");
     lblInputRefreshTimeOut = Named(new QLabel(tabMul), "lblInputRefreshTimeOut");
     edtTransMux_Timeout = Named(new QLineEdit(tabMul), "edtTransMux_Timeout");
+    FitEditTo(edtTransMux_Timeout, QString::number(kDecoderListTimeoutMaxSeconds));
     LayOutGatewayMuxSheet(tabMul, tvInputProgram, tvOut1Program, { btnRefreshInput, btnSelectPrg, btnUnSelect, btnRefreshOut },
                           lblInputRefreshTimeOut, edtTransMux_Timeout);
     connect(btnRefreshInput, &QPushButton::clicked, this, &TfmIpDecoder::btnRefreshInputClick);
@@ -284,14 +286,24 @@ void TfmIpDecoder::SetImages(const TImageList* images)
     SetTreeImages(tvOut1Program, *images);
 }
 
-bool TfmIpDecoder::ReadAtActivation()
+ExchangeStatus TfmIpDecoder::ReadAtActivation()
 {
-    const bool chParams = ReadChParams();
-    bool ok = tabIpSetting->btnGetIpsClick(false) && chParams;
+    // The first failure is the one reported; a device that gave no reply at all ends the
+    // reads there.
+    ExchangeStatus first = ExchangeStatus::Sent;
+    const auto count = [&first](const ExchangeResult& r) {
+        if (!r && first == ExchangeStatus::Sent)
+            first = r.status;
+        return r.status != ExchangeStatus::NoReply;
+    };
+    if (!count(ReadChParams()))
+        return first;
+    const bool answered = count(tabIpSetting->btnGetIpsClick(false));
     ShowChParams();
-    ok = tabIpSetting->btnGetIpsClick(false) && ok;
-    ok = tabIpSetting->btnUnicastSettingGetClick(false) && ok;
-    return ok;
+    if (!answered || !count(tabIpSetting->btnGetIpsClick(false)))
+        return first;
+    count(tabIpSetting->btnUnicastSettingGetClick(false));
+    return first;
 }
 
 void TfmIpDecoder::SetActive(bool active)
@@ -300,9 +312,10 @@ void TfmIpDecoder::SetActive(bool active)
     BuildTrees();
     if (!Active || !IsDeviceOnline())
         return;
-    const bool read = ReadAtActivation();
-    btnRefreshOutClick();
-    if (!read)
+    const ExchangeStatus read = ReadAtActivation();
+    if (read != ExchangeStatus::NoReply)
+        btnRefreshOutClick();
+    if (read != ExchangeStatus::Sent)
         ShowOperationFailed(this);
 }
 
@@ -319,8 +332,13 @@ void TfmIpDecoder::MonitorTick()
 
 void TfmIpDecoder::btnGetClick()
 {
-    const bool chParams = ReadChParams();
-    const bool inputs = tabIpSetting->btnGetIpsClick(false);
+    const ExchangeResult chParams = ReadChParams();
+    // A device that gave no reply at all is not asked for its inputs.
+    if (chParams.status == ExchangeStatus::NoReply) {
+        ShowOperationFailed(this);
+        return;
+    }
+    const bool inputs = bool(tabIpSetting->btnGetIpsClick(false));
     ShowChParams();
     if (!chParams || !inputs)
         ShowOperationFailed(this);
@@ -412,11 +430,11 @@ bool TfmIpDecoder::eventFilter(QObject* watched, QEvent* event)
 
 // --- channel settings ------------------------------------------------------------------------
 
-bool TfmIpDecoder::ReadChParams()
+ExchangeResult TfmIpDecoder::ReadChParams()
 {
     DecoderChTable table = ch_params;
-    const bool read = DeviceCall(this, [peer = DevicePeer(), &table] {
-        return bool(IpDecoderReadChParams(peer, &table));
+    const ExchangeResult read = DeviceCall(this, [peer = DevicePeer(), &table] {
+        return IpDecoderReadChParams(peer, &table);
     });
     if (read) {
         ch_params = table;
@@ -532,11 +550,15 @@ void TfmIpDecoder::ShowChannelTab(int channel)
 {
     AudioSelectTable table = audio_select;
     AudioPidList pids;
-    const bool selectRead = DeviceCall(this, [peer = DevicePeer(), channel, &table, &pids] {
-        const bool select = bool(IpDecoderReadAudioSelect(peer, &table));
-        IpDecoderReadAudioPids(peer, channel, &pids);
+    const ExchangeResult selectRead = DeviceCall(this, [peer = DevicePeer(), channel, &table, &pids] {
+        const ExchangeResult select = IpDecoderReadAudioSelect(peer, &table);
+        if (select.status != ExchangeStatus::NoReply)
+            IpDecoderReadAudioPids(peer, channel, &pids);
         return select;
     });
+    // A device that gave no reply at all leaves the tab as it was.
+    if (selectRead.status == ExchangeStatus::NoReply)
+        return;
     if (selectRead)
         audio_select = table;
     audio_pids[std::size_t(channel - 1)] = pids;

@@ -76,7 +76,7 @@ public:
     void tvOut1ProgramDragDrop(const QObject* source, const QPoint& position);
 
     // --- channel settings ------------------------------------------------------------
-    bool ReadChParams();
+    ExchangeResult ReadChParams();
     void ShowChParams();
     void SetChannelHandlers(bool attach);
     // The channel tab `channel` came into view: its audio PIDs and the selection.
@@ -136,7 +136,7 @@ private:
     // Sends the channels whose settings changed; a change that comes while a write is
     // out waits for it and goes out after it, with the latest values.
     void SendChannelParams(int channel);
-    bool ReadAtActivation();
+    ExchangeStatus ReadAtActivation();
 
     DecoderChTable ch_params {};
     std::array<AudioPidList, kDecoderChannels> audio_pids {};

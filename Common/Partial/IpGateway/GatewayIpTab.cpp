@@ -8,6 +8,7 @@
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/Validators.h"
+#include "Partial/IpGateway/EditWidth.h"
 #include "z/uitext.h"
 
 #include <QComboBox>
@@ -68,6 +69,7 @@ TGatewayIpTab::TGatewayIpTab(const TGatewayKind& kind, TfmDev* page, QWidget* pa
         lblPort[i] = Named(new QLabel(this), RowName("lblPort", n));
         edtPort[i] = Named(new QLineEdit(this), RowName("edtPort", n));
         lblPort[i]->setBuddy(edtPort[i]);
+        FitEditTo(edtPort[i], QStringLiteral("65535"));
         pnlCast[i] = Named(new QWidget(this), RowName("pnlCast", n));
         auto* cast = new QHBoxLayout(pnlCast[i]);
         cast->setContentsMargins(0, 0, 0, 0);
@@ -162,21 +164,21 @@ void TGatewayIpTab::ShowInputs()
     }
 }
 
-bool TGatewayIpTab::btnGetIpsClick(bool showFailure)
+ExchangeResult TGatewayIpTab::btnGetIpsClick(bool showFailure)
 {
     IpInputTable table = ip_inputs;
-    const bool read = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, entries = m_kind.IpInputsRead, &table] {
-        return bool(GatewayReadIpInputs(peer, type, &table, entries));
+    const ExchangeResult read = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, entries = m_kind.IpInputsRead, &table] {
+        return GatewayReadIpInputs(peer, type, &table, entries);
     });
     if (!read) {
         if (showFailure)
             ShowOperationFailed(m_page);
-        return false;
+        return read;
     }
     ip_inputs = table;
     m_inputsRead = true;
     ShowInputs();
-    return true;
+    return read;
 }
 
 void TGatewayIpTab::btnSetIpsClick()
@@ -222,20 +224,20 @@ void TGatewayIpTab::rbMulticastClick(int row)
         IpEdit[std::size_t(row - 1)]->setEnabled(true);
 }
 
-bool TGatewayIpTab::btnUnicastSettingGetClick(bool showFailure)
+ExchangeResult TGatewayIpTab::btnUnicastSettingGetClick(bool showFailure)
 {
     GatewayServiceAddress service;
-    const bool read = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, &service] {
-        return bool(GatewayReadServiceAddress(peer, type, &service));
+    const ExchangeResult read = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, &service] {
+        return GatewayReadServiceAddress(peer, type, &service);
     });
     if (!read) {
         if (showFailure)
             ShowOperationFailed(m_page);
-        return false;
+        return read;
     }
     UnicastIpEdit->SetIP(service.Address);
     UnicastMaskEdit->SetIP(service.Mask);
-    return true;
+    return read;
 }
 
 void TGatewayIpTab::btnUnicastSettingSetClick()

@@ -51,15 +51,15 @@ public:
     // they are written.
     void ForgetDevice() { m_inputsRead = false; }
 
-    // 47 g 01: the rows show the entries. False when it failed; with showFailure the
-    // failure message is shown then.
-    bool btnGetIpsClick(bool showFailure = true);
+    // 47 g 01: the rows show the entries. A failed exchange changes no row; with
+    // showFailure the failure message is shown then.
+    ExchangeResult btnGetIpsClick(bool showFailure = true);
     // 47 g 02 n for rows 1 to 12 in order. Every port text is checked first: a text that
     // is no number is shown and nothing is sent.
     void btnSetIpsClick();
     void rbUnicastClick(int row);
     void rbMulticastClick(int row);
-    bool btnUnicastSettingGetClick(bool showFailure = true);
+    ExchangeResult btnUnicastSettingGetClick(bool showFailure = true);
     void btnUnicastSettingSetClick();
 
     const IpInputTable& IpInputs() const { return ip_inputs; }

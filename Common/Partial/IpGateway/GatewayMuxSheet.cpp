@@ -1,6 +1,6 @@
 #include "Partial/IpGateway/GatewayMuxSheet.h"
 
-#include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "z/ctrls/Named.h"
 #include "z/uitext.h"
 
@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <optional>
 
 void SetUpGatewayProgramTrees(QTreeWidget* input, QTreeWidget* output)
 {
@@ -64,15 +66,21 @@ std::pair<QWidget*, TGatewayRateChart*> MakeGatewayMonitorSheet(double axisMax)
     return { sheet, chart };
 }
 
-void GatewayMonitorTick(const QObject* page, const Peer& peer, const QTabWidget* sheets, const QWidget* monitor,
-                        TGatewayRateChart* chart, const GatewayRatesRead& read)
+void GatewayMonitorTick(QObject* page, const Peer& peer, const QTabWidget* sheets, const QWidget* monitor,
+                        TGatewayRateChart* chart, GatewayRatesRead read)
 {
     if (sheets->currentWidget() != monitor)
         return;
-    GatewayRates rates {};
-    const bool done = DeviceCall(page, [peer, &read, &rates] { return bool(read(peer, &rates)); });
-    if (done)
-        chart->AddRates(rates);
+    StartDevicePoll(
+        page,
+        [peer, read = std::move(read)] {
+            GatewayRates rates {};
+            return read(peer, &rates) ? std::optional(rates) : std::nullopt;
+        },
+        [chart](const std::optional<GatewayRates>& rates) {
+            if (rates)
+                chart->AddRates(*rates);
+        });
 }
 
 TGatewayGetSetPanel AddGatewayGetSetPanel(QWidget* page, QTabWidget* sheets)

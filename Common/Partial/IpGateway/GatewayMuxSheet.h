@@ -33,10 +33,10 @@ void LocaliseGatewaySheets(QTabWidget* sheets, QWidget* mux, QWidget* ipSetting,
 std::pair<QWidget*, TGatewayRateChart*> MakeGatewayMonitorSheet(double axisMax = kGatewayChartAxisMax);
 // The rate read of one gateway, run on a worker.
 using GatewayRatesRead = std::function<ExchangeResult(const Peer& peer, GatewayRates* rates)>;
-// One tick of the monitor: the rates read in the page's name into the chart, only while
-// the monitor sheet is shown; a failed read adds no points.
-void GatewayMonitorTick(const QObject* page, const Peer& peer, const QTabWidget* sheets, const QWidget* monitor,
-                        TGatewayRateChart* chart, const GatewayRatesRead& read);
+// One tick of the monitor, only while the monitor sheet is shown: the rates are read in the
+// background for the page and go into the chart when they come; a failed read adds no points.
+void GatewayMonitorTick(QObject* page, const Peer& peer, const QTabWidget* sheets, const QWidget* monitor,
+                        TGatewayRateChart* chart, GatewayRatesRead read);
 
 // The panel "Panel1" with "btnGet" and "btnSet" at its right, below the sheets that fill
 // the page.

@@ -53,7 +53,7 @@ void DecoderListTimeoutExit(QLineEdit* edit)
         ShowDecoderListTimeout(edit);
         return;
     }
-    seconds = std::clamp(seconds, 0, INT_MAX / kMsPerSecond);
+    seconds = std::clamp(seconds, 0, kDecoderListTimeoutMaxSeconds);
     edit->setText(QString::number(seconds));
     WriteIntSetting(QString::fromLatin1(kDecoderListTimeoutSetting), seconds * kMsPerSecond);
 }

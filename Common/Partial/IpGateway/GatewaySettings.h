@@ -4,6 +4,8 @@
 // "DecoderFrame59" (milliseconds) of the three gateways' program lists is.
 #include <QString>
 
+#include <climits>
+
 class QWidget;
 
 // The value, written as 10000 first when it does not exist. Throws RegistryError for a
@@ -17,6 +19,9 @@ void WriteIntSetting(const QString& name, int value);
 bool DecoderListTimeoutOrShow(QWidget* parent, int* timeoutMs);
 
 class QLineEdit;
+
+// The longest list time-out the setting holds, in whole seconds.
+inline constexpr int kDecoderListTimeoutMaxSeconds = INT_MAX / 1000;
 
 // The gateway pages' edit "edtTransMux_Timeout": the list time-out in whole seconds.
 void ShowDecoderListTimeout(QLineEdit* edit);

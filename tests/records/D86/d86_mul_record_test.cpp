@@ -1,4 +1,5 @@
 #include "Partial/D86/D86MulRecord.h"
+#include "common/Partial/D88/PollChecks.h"
 
 #include "devsim/FakeDevice.h"
 
@@ -206,7 +207,7 @@ TEST_F(D86MulExchange, NumbersOutsideTheirRangesAreNotSent)
     EXPECT_EQ(D86ReadInputPrgCount(m_peer, 1, 15, &count, 100).status, ExchangeStatus::NotSent);
     EXPECT_EQ(D86SelectProgram(m_peer, 1, 1, 4, 1, 100).status, ExchangeStatus::NotSent);
     EXPECT_EQ(D86RemoveProgram(m_peer, 1, 1, 0, 100).status, ExchangeStatus::NotSent);
-    EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(m_dev));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Partial/D86/D86Record.h"
+#include "common/Partial/D88/PollChecks.h"
 
 #include "devsim/FakeDevice.h"
 
@@ -230,7 +231,7 @@ TEST_F(D86Exchange, NumbersOutsideTheCardAreNotSent)
     };
     for (const ExchangeResult& r : results)
         EXPECT_EQ(r.status, ExchangeStatus::NotSent);
-    EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(m_dev));
 }
 
 TEST_F(D86Exchange, StatusReadsWantTheEchoAndKeepWhatTheReplyHeld)

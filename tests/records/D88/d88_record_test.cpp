@@ -1,4 +1,5 @@
 #include "Partial/D88/D88Record.h"
+#include "common/Partial/D88/PollChecks.h"
 
 #include "devsim/FakeDevice.h"
 
@@ -80,9 +81,9 @@ TEST(D88Record, PlanSlotsLeaveTheModesSlotEmpty)
     const std::pair<int, std::array<int, 5>> cases[] = {
         { 0, { 0, 1, 2, 3, 4 } }, { 1, { 1, 0, 2, 3, 4 } }, { 2, { 1, 2, 0, 3, 4 } },
         { 3, { 1, 2, 3, 0, 4 } }, { 4, { 1, 2, 3, 4, 0 } }, { 9, { 1, 2, 3, 4, 0 } } };
-    for (const auto& [mode, slots] : cases)
+    for (const auto& [mode, plan] : cases)
         for (int k = 1; k <= 5; ++k)
-            EXPECT_EQ(D88SlotChannel(mode, k), slots[std::size_t(k - 1)]) << "mode " << mode << " slot " << k;
+            EXPECT_EQ(D88SlotChannel(mode, k), plan[std::size_t(k - 1)]) << "mode " << mode << " slot " << k;
 }
 
 TEST(D88Record, BitmapBitsArePidsLeastSignificantFirst)
@@ -157,7 +158,7 @@ TEST_F(D88Exchange, NitOfMoreThanTenPacketsOrBrokenPacketsIsNotSent)
     EXPECT_EQ(D88SendNit(DevPeer(), 1, Bytes(11 * 188, 0x47), 1000).status, ExchangeStatus::NotSent);
     EXPECT_EQ(D88SendNit(DevPeer(), 1, Bytes(187, 0x47), 1000).status, ExchangeStatus::NotSent);
     ASSERT_TRUE(m_dev.WaitForCount(1, 1000));
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 2u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // What the suites of the IP gateway and IP decoder pages share: the page opened on its fake
 // device as the main window leaves a new page, and its creation for its type on a sheet.
 #include "DEVFRAME/DevRegistry.h"
+#include "common/Partial/D88/PollChecks.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
 #include "z/uitext.h"
@@ -24,6 +25,13 @@ std::unique_ptr<TPage> OpenPage(const devsim::FakeDevice& dev)
     page->SetActive(false);
     page->SetAddress(dev.Ip().c_str(), dev.Port());
     return page;
+}
+
+// One monitor tick of the page, to the end of its poll.
+inline void TickToTheEnd(TfmDev* page)
+{
+    page->MonitorTick();
+    ASSERT_TRUE(RunUntil([page] { return !DevicePollInFlight(page); }));
 }
 
 // A suite of one page against its fake device, in English, its dialogs caught by `seams`.

@@ -2,6 +2,7 @@
 // IP inputs, Get (the unshown block and the inputs), the input tree, the rates, and its
 // creation on its sheet.
 #include "Partial/D67/D67Frame.h"
+#include "common/Partial/D88/PollChecks.h"
 #include "Partial/IpGateway/GatewayModel.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 
@@ -94,7 +95,7 @@ TEST_F(D67Page, InputTreeOnlyRebuiltOnActivationWithoutReads)
     ClearChildNodes(page->tvInputProgram->topLevelItem(0));
     page->SetActive(true);
     EXPECT_EQ(page->tvInputProgram->topLevelItem(0)->childCount(), 12);
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     page->SetActive(false);
 }
 
@@ -105,7 +106,7 @@ TEST_F(D67Page, RatesChartedFrom4767_10)
     rates[48] = 0x10; rates[49] = 0x27; // total: 10000
     dev.OnPrefix(Hex("47 67 10"), Concat({ Hex("47 67 10"), rates }));
     page->pgcIpDecoder->setCurrentWidget(page->tabMonitor);
-    page->MonitorTick();
+    decoderpage::TickToTheEnd(page.get());
     const QLineSeries* total = page->Chart1->Series(0);
     EXPECT_DOUBLE_EQ(total->at(total->count() - 1).y(), 10.0);
     const QLineSeries* ch1 = page->Chart1->Series(1);

@@ -2,6 +2,7 @@
 // input read, the remote parameters, PID mapping, the transparent tables of 13 channels,
 // the NIT and the rate chart, and its creation on its sheet.
 #include "Partial/D69/D69Frame.h"
+#include "common/Partial/D88/PollChecks.h"
 #include "Partial/IpGateway/GatewayModel.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 
@@ -59,7 +60,7 @@ TEST_F(D69Page, TreesNameTheIpAndAsiInputsAndTwelveOutputs)
     EXPECT_EQ(out->child(11)->text(0), "CH12");
     // Activation reads nothing: the operator reads with Get.
     page->SetActive(true);
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(page->tvInputProgram->topLevelItem(0)->childCount(), 13);
     page->SetActive(false);
 }
@@ -133,7 +134,7 @@ TEST_F(D69Page, RemoteParametersShowInMbitsAndGoBackAsKbits)
     dev.ClearReceived();
     page->edtOutput_stream->setText("fast");
     page->btnSetOutputStream->click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(seams.messages.size(), 1);
 }
 
@@ -208,7 +209,7 @@ TEST_F(D69Page, TransparentRowsTheTablesCannotHoldSendNothing)
         page->fmTransparentTransmit1->AddEntryRow(e);
     }
     page->fmTransparentTransmit1btnSetTransparentTransmitTableClick();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(seams.messages.size(), 2);
 }
 
@@ -244,6 +245,16 @@ TEST_F(D69Page, TransparentReadTakesEachChannelsOwnReplyOnly)
     EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
 }
 
+TEST_F(D69Page, TransparentReadAsksASilentDeviceOnceAndSaysSoOnce)
+{
+    page->fmTransparentTransmit1->btnGetTransparentTransmitTable->click();
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    ASSERT_TRUE(dev.WaitForCount(1, 5000));
+    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    EXPECT_EQ(devsim::ToHex(dev.Received().front().bytes), "47 69 10 01");
+    EXPECT_EQ(page->fmTransparentTransmit1->lvTransparentTransmit->topLevelItemCount(), 0);
+}
+
 TEST_F(D69Page, NitGoesAsPacketsBehindItsCount)
 {
     dev.OnPrefix(Hex("47 69 0E"), Hex("47 69 0E"));
@@ -276,9 +287,9 @@ TEST_F(D69Page, ChartTakesChannelsFromNumber15AndTheTotalFrom27)
     numbers[26 * 4 + 1] = 0x75; // number 27: 0x7500 + 27
     dev.OnPrefix(Hex("47 69 12"), Concat({ Hex("47 69 12"), numbers }));
     page->MonitorTick();
-    EXPECT_FALSE(dev.WaitForCount(1, 100)); // only while the chart is shown
+    EXPECT_TRUE(NothingArrived(dev)); // only while the chart is shown
     page->pgcIpDecoder->setCurrentWidget(page->tabMonitor);
-    page->MonitorTick();
+    decoderpage::TickToTheEnd(page.get());
     const QLineSeries* total = page->Chart1->Series(0);
     EXPECT_DOUBLE_EQ(total->at(total->count() - 1).y(), (0x7500 + 27) * 0.001);
     const QLineSeries* ch1 = page->Chart1->Series(1);

@@ -2,6 +2,7 @@
 // the service address and the enables read and written, rows following their boxes, the
 // port exit check, the chart, and its creation on its sheet.
 #include "Partial/D72/D72Frame.h"
+#include "common/Partial/D88/PollChecks.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 
 #include "common/Partial/D67/DecoderPageChecks.h"
@@ -136,7 +137,7 @@ TEST_F(D72Page, PortTextsAreCheckedBeforeAnythingIsSent)
     }
     page->edtPort[4]->setText("port");
     page->btnSetClick();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(seams.messages.size(), 1);
 }
 
@@ -150,7 +151,7 @@ TEST_F(D72Page, ChartRunsFromMinus5To200AndCountsItsPoints)
     rates[48] = 0x20; rates[49] = 0x4E; // total 20000
     dev.OnPrefix(Hex("47 72 10"), Concat({ Hex("47 72 10"), rates }));
     page->pgc->setCurrentWidget(page->tabMonitor);
-    page->MonitorTick();
+    decoderpage::TickToTheEnd(page.get());
     const QLineSeries* total = page->Chart1->Series(0);
     EXPECT_EQ(total->count(), 25);
     EXPECT_DOUBLE_EQ(total->at(24).y(), 20.0);

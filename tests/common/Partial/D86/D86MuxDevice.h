@@ -115,7 +115,8 @@ private:
             return echo(6, {});
         case kD86CmdGetTransparent: {
             const auto found = transparent.find(at(5));
-            return found == transparent.end() ? std::vector<devsim::Reply> {} : echo(6, found->second);
+            // A slot without entries answers with a count of 0.
+            return echo(6, found == transparent.end() ? Bytes { 0 } : found->second);
         }
         case kD86CmdAddTransparent:
         case kD86CmdDeleteTransparent:

@@ -4,6 +4,7 @@
 // the card link on an address of its own, the way the device page does, and initialises
 // them), and a fake card that keeps the records of its groups and inputs.
 #include "Partial/D86/D86InputFrame.h"
+#include "common/Partial/D88/PollChecks.h"
 #include "Partial/D86/D86OutputFrame.h"
 
 #include "D86DeviceLine.h"
@@ -183,7 +184,7 @@ protected:
             seen.push_back(devsim::ToHex(d.bytes));
         return seen;
     }
-    bool Silent() const { return !m_dev.WaitForCount(1, 100); }
+    bool Silent() { return NothingArrived(m_dev); }
 
     EnglishTexts m_english;
     devsim::FakeDevice m_dev;

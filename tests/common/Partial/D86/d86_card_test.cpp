@@ -11,6 +11,7 @@
 #include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/DevRegistry.h"
 #include "support/FindByLabel.h"
+#include "common/Partial/D88/PollChecks.h"
 #include "z/ctrls/IPEdit.h"
 
 #include <QComboBox>
@@ -23,7 +24,12 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -99,6 +105,12 @@ protected:
             seen.push_back(devsim::ToHex(d.bytes));
         return seen;
     }
+    // One status tick, to the end of its poll.
+    void Tick()
+    {
+        page.MonitorTick();
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&page); }));
+    }
     void AnswerLayout(std::initializer_list<uint32_t> values)
     {
         Bytes reply = Be32s(values);
@@ -126,7 +138,7 @@ TEST_F(D86Page, RegistersAsIpqam)
 
 TEST_F(D86Page, WiringSendsNothingAndGivesEveryCardItsNumberAndTwelveOutputs)
 {
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     for (int k = 1; k <= kD86Cards; ++k) {
         TfmD86Param* card = page.Cards[size_t(k - 1)];
         EXPECT_EQ(card->Owner, &page);
@@ -176,11 +188,91 @@ TEST_F(D86Page, LayoutShapesTheCards)
     EXPECT_EQ(page.PageControl1->currentWidget(), page.tabCard1);
 }
 
+TEST_F(D86Page, ActivationReadsTheMultiplexersSilentlyAndStopsAtTheFirstSilence)
+{
+    GoOnline();
+    for (TfmD86Param* card : page.Cards)
+        card->fmD86Mul1->ReplyTimeoutMs = 50;
+    // The layout comes; the multiplexer of card 1 does not answer: the cards after it are
+    // not asked, and nobody asked the operator's pardon for a read nobody asked for.
+    AnswerLayout({ 3, 2, 1, 1, 2, 1, 1, 2, 1, 1 });
+    page.SetActive(true);
+    EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 86 1B", "47 86 07 01 01" }));
+    EXPECT_LT(ArrivedBeforeMarker(dev), 3u);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_FALSE(page.fmD86Param1->MuxRead());
+
+    // No layout at all: nothing more is asked.
+    dev.ClearRules();
+    dev.ClearReceived();
+    page.SetActive(true);
+    EXPECT_EQ(Seen(1), std::vector<std::string> { "47 86 1B" });
+    EXPECT_LT(ArrivedBeforeMarker(dev), 2u);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+
+    // Shown by the operator, the multiplexer is read again, and its failure is told.
+    dev.ClearReceived();
+    page.fmD86Param1->PageControl1->setCurrentWidget(page.fmD86Param1->tabMul);
+    EXPECT_EQ(Seen(1), std::vector<std::string> { "47 86 07 01 01" });
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+}
+
+TEST_F(D86Page, PollsLeaveTheCardsInputsClickableAndAnAnswerForAnOldAddressUnshown)
+{
+    GoOnline();
+    page.show();
+    TfmD86Param* card = page.fmD86Param1;
+    card->fmD86Channel_cfg1->ReplyTimeoutMs = 3000;
+    {
+        const QSignalBlocker quiet(card->PageControl1);
+        card->PageControl1->setCurrentWidget(card->tabIp);
+    }
+    // The input status (05) is never answered; each Get of the inputs (03) is.
+    dev.OnPrefix(Hex("47 86 03"), [](const devsim::Datagram& d) {
+        return std::vector<devsim::Reply> { devsim::Reply(Concat({ Bytes(d.bytes.begin(), d.bytes.begin() + 5),
+                                                                   Bytes(kD86InputParamsSize, 0) })) };
+    });
+    page.MonitorTick();
+    ASSERT_TRUE(dev.WaitForCount(1, 5000));
+    ASSERT_TRUE(DevicePollInFlight(&page));
+    const auto gets = [this] {
+        size_t n = 0;
+        for (const auto& d : dev.Received())
+            n += d.bytes.size() > 2 && d.bytes[2] == 0x03 ? 1 : 0;
+        return n;
+    };
+    card->fmD86Channel_cfg1->ReplyTimeoutMs = 300;
+    const int duringPoll = ClickThroughPoll(&page, card->fmD86Channel_cfg1->btnGet, [&] { return gets() / kD86InputsPerCard; });
+    EXPECT_GE(duringPoll, 1);
+    EXPECT_EQ(gets(), size_t(20 * kD86InputsPerCard));
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    JoinDevicePolls();
+
+    // An answer that comes after the page was given another address is not shown.
+    std::atomic<bool> release { false };
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 86 05 01"), [&release](const devsim::Datagram&) {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<devsim::Reply> { devsim::Reply(InputStatus(1, 0, 38500, 37000)) };
+    });
+    dev.ClearReceived();
+    const QString before = card->fmD86Channel_cfg1->lblValidRate[0]->text();
+    page.MonitorTick();
+    ASSERT_TRUE(dev.WaitForCount(1, 5000));
+    devsim::FakeDevice other;
+    page.SetAddress("127.0.0.1", other.Port());
+    release = true;
+    JoinDevicePolls();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card->fmD86Channel_cfg1->lblValidRate[0]->text(), before);
+}
+
 TEST_F(D86Page, OfflineActivationAsksNothing)
 {
     AnswerLayout({ 1, 2, 1, 1 });
     page.SetActive(true);
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(TabTexts(page.fmD86Param1->TabSet1), Outs(12));
 }
 
@@ -213,7 +305,7 @@ TEST_F(D86Page, CardTabsRefreshWhenShownOnlyWhileOnline)
     card->TabSet1->setCurrentIndex(6);
     EXPECT_EQ(card->fmD86Mul1->gbChOut->title(), "CH07");
     card->PageControl1->setCurrentWidget(card->tabMul);
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
 
     GoOnline();
     card->TabSet1->setCurrentIndex(5);
@@ -225,8 +317,8 @@ TEST_F(D86Page, CardTabsRefreshWhenShownOnlyWhileOnline)
 
     // With "Mux" shown, the status tick asks nothing.
     page.PageControl1->setCurrentWidget(page.tabCard2);
-    page.MonitorTick();
-    dev.WaitForCount(dev.ReceivedCount() + 1, 100);
+    Tick();
+    ArrivedBeforeMarker(dev);
     for (const auto& d : dev.Received())
         EXPECT_NE(d.bytes[2], kD86CmdInputStatus);
 }
@@ -240,18 +332,18 @@ TEST_F(D86Page, StatusTickGoesToTheShownViewOfTheShownCard)
         tabs->setCurrentWidget(sheet);
     };
     show(page.PageControl1, page.tabCard2);
-    page.MonitorTick();
+    Tick();
     EXPECT_EQ(Seen(1), (std::vector<std::string> { "47 86 05 02" }));
 
     dev.ClearReceived();
     show(page.fmD86Param2->PageControl1, page.fmD86Param2->tabCh);
-    page.MonitorTick();
+    Tick();
     EXPECT_EQ(Seen(1), (std::vector<std::string> { "47 86 06 02" }));
 
     dev.ClearReceived();
     show(page.PageControl1, page.tabParams);
-    page.MonitorTick();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    Tick();
+    EXPECT_TRUE(NothingArrived(dev));
 }
 
 TEST_F(D86Page, MonitorChartsTheChosenChannel)
@@ -264,7 +356,7 @@ TEST_F(D86Page, MonitorChartsTheChosenChannel)
     // Input 5 with total 38500 and effective 37000.
     dev.OnPrefix(Hex("47 86 05 01"), InputStatus(1, 4, 38500, 37000));
     mon->cbCh->setCurrentIndex(4);
-    page.MonitorTick();
+    Tick();
     EXPECT_DOUBLE_EQ(LastY(mon->Series1), 38.5);
     EXPECT_DOUBLE_EQ(LastY(mon->Series2), 37.0);
     EXPECT_EQ(mon->Label1->text(), "Total bit rate:38.500000 Mbps");
@@ -272,7 +364,7 @@ TEST_F(D86Page, MonitorChartsTheChosenChannel)
 
     // A silent tick leaves a gap and the labels.
     dev.ClearRules();
-    page.MonitorTick();
+    Tick();
     EXPECT_DOUBLE_EQ(LastY(mon->Series1), kD86MonitorGap);
     EXPECT_DOUBLE_EQ(LastY(mon->Series2), kD86MonitorGap);
     EXPECT_EQ(mon->Label1->text(), "Total bit rate:38.500000 Mbps");
@@ -285,7 +377,7 @@ TEST_F(D86Page, MonitorChartsTheChosenChannel)
     mon->cbCh->setCurrentIndex(mon->cbCh->findText("DA02_CH03"));
     dev.OnPrefix(Hex("47 86 06 01"), OutputStatus(1, 6, 38500));
     for (int t = 0; t < 25; ++t)
-        page.MonitorTick();
+        Tick();
     EXPECT_EQ(mon->Series2->count(), 25);
     for (int i = 0; i < mon->Series2->count(); ++i)
         EXPECT_DOUBLE_EQ(mon->Series2->at(i).y(), 38.5);

@@ -1,4 +1,6 @@
 #include "D86TestHost.h"
+#include "common/Partial/D88/PollChecks.h"
+#include "Partial/IpGateway/EditWidth.h"
 
 #include "support/FindByLabel.h"
 #include "z/ctrls/IPEdit.h"
@@ -63,6 +65,12 @@ protected:
     }
 
     size_t Row(int input) const { return size_t(input - 1); }
+    // One status poll, to its end.
+    void Poll()
+    {
+        m_in->RefreshStatus();
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(m_in); }));
+    }
 
     void GetAll()
     {
@@ -151,7 +159,7 @@ TEST_F(D86Inputs, ADeviceSilentAfterInputFiveLeavesTheRestAndSetSendsNothing)
     m_in->btnGetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(Seen(6).back(), "47 86 03 01 06");
-    EXPECT_FALSE(m_dev.WaitForCount(7, 100)) << "reading goes no further than the silent input";
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 7u) << "reading goes no further than the silent input";
     for (int i = 1; i <= 14; ++i) {
         SCOPED_TRACE(i);
         const bool read = i <= 5;
@@ -188,6 +196,24 @@ TEST_F(D86Inputs, CodesTheRowsDoNotKnowAreKeptUntilTheOperatorChanges)
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
+TEST_F(D86Inputs, EveryPortEditShowsTheWidestPortWhole)
+{
+    m_host.resize(m_host.minimumSizeHint());
+    m_host.show();
+    QCoreApplication::processEvents();
+    for (QLineEdit* edit : m_in->edtPort) {
+        if (!edit || edit->isHidden())
+            continue;
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->setText("65535");
+        const QStyleOptionFrame option = LineEditFrameOption(edit);
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        const QMargins margins = edit->textMargins();
+        const int usable = contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
+        EXPECT_GE(usable, edit->fontMetrics().horizontalAdvance(edit->text()));
+    }
+}
+
 TEST_F(D86Inputs, PortEditsAndAddressesAreHeldToWhatTheDeviceTakes)
 {
     struct Case {
@@ -220,7 +246,7 @@ TEST_F(D86Inputs, StatusShowsLampsGaugeAndRatesOfTheEntriesTheReplyHolds)
     for (uint32_t k = 0; k < 14; ++k)
         table = Concat({ table, Be32s({ k % 2, (k + 1) % 2, k % 3 == 0 ? 1u : 0u, 8192, 37000 + k, 38500 + k }) });
     m_card.SetStatusReply(kD86CmdInputStatus, Concat({ Hex("47 86 05 01"), table }));
-    m_in->RefreshStatus();
+    Poll();
     EXPECT_EQ(Seen(1), std::vector<std::string> { "47 86 05 01" });
     EXPECT_EQ(m_in->lblTotalRate[0]->text(), "38.5Mbps");
     EXPECT_EQ(m_in->lblValidRate[0]->text(), "37Mbps");
@@ -237,7 +263,7 @@ TEST_F(D86Inputs, StatusShowsLampsGaugeAndRatesOfTheEntriesTheReplyHolds)
     m_card.SetStatusReply(kD86CmdInputStatus,
                           Concat({ Hex("47 86 05 01"), Be32s({ 0, 0, 0, 20000, 1000, 2000, 0, 0, 0, 0, 1000, 2000,
                                                                0, 0, 0 }) }));
-    m_in->RefreshStatus();
+    Poll();
     EXPECT_TRUE(m_dev.WaitForCount(2, 1000));
     EXPECT_EQ(m_in->ggeBuffer[0]->value(), 16384);
     EXPECT_EQ(m_in->lblTotalRate[1]->text(), "2Mbps");
@@ -247,7 +273,7 @@ TEST_F(D86Inputs, StatusShowsLampsGaugeAndRatesOfTheEntriesTheReplyHolds)
 
     // A reply for another card is no status.
     m_card.SetStatusReply(kD86CmdInputStatus, Concat({ Hex("47 86 05 02"), table }));
-    m_in->RefreshStatus();
+    Poll();
     EXPECT_TRUE(m_dev.WaitForCount(3, 1000));
     EXPECT_EQ(m_in->lblTotalRate[1]->text(), "2Mbps");
     EXPECT_TRUE(m_seams.messages.isEmpty());
@@ -299,7 +325,7 @@ TEST_F(D86Inputs, APassStopsAtAnInputTheDeviceDidNotTake)
     ASSERT_EQ(stopped.size(), 14u);
     EXPECT_EQ(stopped[6], SetOf(7, InputRecord(7)));
     EXPECT_EQ(stopped[7], SetOf(1, InputRecord(1)));
-    EXPECT_FALSE(m_dev.WaitForCount(15, 100));
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 15u);
 }
 
 TEST(D86InputLabels, EveryControlIsReachedByTheTextBesideIt)

@@ -1,4 +1,5 @@
 #include "D86MuxDevice.h"
+#include "common/Partial/D88/PollChecks.h"
 #include "D86TestHost.h"
 
 #include "Partial/D86/D86MulFrame.h"
@@ -19,6 +20,10 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include "Partial/IpGateway/EditWidth.h"
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -224,7 +229,7 @@ TEST_F(D86MulPage, ModifyGoesOutOnlyOnOkAndFromAWholeCopy)
     // Cancelled: nothing sent.
     dev.ClearReceived();
     mul->btnModifPrg->click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
 
     // Unchanged and confirmed: the record goes back byte for byte.
     QStringList rows;
@@ -254,7 +259,7 @@ TEST_F(D86MulPage, ModifyGoesOutOnlyOnOkAndFromAWholeCopy)
         seams.messages.clear();
         mul->tvOut->setCurrentItem(mul->tvOut->topLevelItem(0));
         mul->btnModifPrg->click();
-        EXPECT_FALSE(dev.WaitForCount(1, 100));
+        EXPECT_TRUE(NothingArrived(dev));
         EXPECT_EQ(seams.messages.size(), 1);
         const D86ProgramBytes kept = EncodeD86ProgramRecord(D86ProgramNodeOf(mul->tvOut->topLevelItem(0))->Record);
         EXPECT_EQ(Bytes(kept.begin(), kept.end()), original);
@@ -272,6 +277,53 @@ TEST_F(D86MulPage, ModifyGoesOutOnlyOnOkAndFromAWholeCopy)
     expected[4] = 0, expected[5] = 0, expected[6] = 0x01, expected[7] = 0xFF;
     EXPECT_EQ(SeenCommand(kD86CmdModifyProgram),
               (std::vector<std::string> { devsim::ToHex(Concat({ Hex("47 86 0E 02 05 01"), expected })) }));
+}
+
+TEST_F(D86MulPage, ASilentDeviceIsAskedOnceByEachListReadAndReportedAtMostOnce)
+{
+    const struct {
+        const char* what;
+        uint8_t silent;
+        std::function<void(TfmD86Mul*)> act;
+        int messages;
+    } cases[] = {
+        { "transparent list", kD86CmdGetTransparent,
+          [](TfmD86Mul* m) { m->PageControl1->setCurrentWidget(m->tabTransparentTransmit); }, 0 },
+        { "refresh of the inputs", kD86CmdInputPrgCount, [](TfmD86Mul* m) { m->btnRefreashInput->click(); }, 1 },
+        { "refresh of the output", kD86CmdGetOutputMode, [](TfmD86Mul* m) { m->Refresh(); }, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mul->PageControl1->setCurrentWidget(mul->tabMul);
+        mux.With([](FakeD86Mux& s) { s.silent.clear(); });
+        seams.messages.clear();
+        mul->Refresh();
+        ASSERT_TRUE(seams.messages.isEmpty());
+        mux.With([&](FakeD86Mux& s) { s.silent = { c.silent }; });
+        dev.ClearReceived();
+        seams.messages.clear();
+        c.act(mul);
+        EXPECT_EQ(SeenCommand(c.silent).size(), 1u);
+        EXPECT_EQ(seams.messages.size(), c.messages) << seams.messages.join('|').toStdString();
+    }
+}
+
+TEST_F(D86MulPage, TheTransportIdEditsShowTheWidestIdWhole)
+{
+    card.resize(card.minimumSizeHint());
+    card.show();
+    card.PageControl1->setCurrentWidget(card.tabMul);
+    mul->PageControl1->setCurrentWidget(mul->tabParams);
+    QCoreApplication::processEvents();
+    for (QLineEdit* edit : { mul->edtStreamId, mul->edtOrgNetworkId }) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->setText("65535");
+        const QStyleOptionFrame option = LineEditFrameOption(edit);
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        const QMargins margins = edit->textMargins();
+        const int usable = contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
+        EXPECT_GE(usable, edit->fontMetrics().horizontalAdvance(edit->text()));
+    }
 }
 
 TEST_F(D86MulPage, TransparentListAddModifyAndDelete)
@@ -308,7 +360,7 @@ TEST_F(D86MulPage, TransparentListAddModifyAndDelete)
     seams.modal = nullptr;
     dev.ClearReceived();
     mul->fmTransparentTransmit1->btnModify->click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     fill("2", "100", "300");
     mul->fmTransparentTransmit1->btnModify->click();
     EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 86 12 02 05 02 01 00 02 00", "47 86 11 02 05 02 01 00 03 00" }));
@@ -348,7 +400,7 @@ TEST_F(D86MulPage, TransportParametersGetAndSet)
     mul->edtStreamId->setText("xyz");
     dev.ClearReceived();
     mul->btnSetParams->click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(seams.messages.size(), 1);
 
     // After a failed read nothing is written.

@@ -6,6 +6,7 @@
 #include "z/ctrls/StatusLamp.h"
 #include "z/uitext.h"
 #include "support/PageInput.h"
+#include "common/Partial/D88/PollChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -58,6 +60,12 @@ protected:
     }
 
     Group* G(int g) const { return m_out->Groups[size_t(g - 1)]; }
+    // One status poll, to its end.
+    void Poll()
+    {
+        m_out->RefreshStatus();
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(m_out); }));
+    }
 
     void GetAll()
     {
@@ -229,6 +237,65 @@ TEST_F(D86Outputs, AGroupThatFailsKeepsItsControlsAndSetIsRefusedUntilAFullRead)
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
+TEST_F(D86Outputs, AnEightOutputLayoutNeitherReadsNorWritesTheHiddenGroup)
+{
+    // The device has no third group and never answers for it.
+    m_card.Silence(kD86CmdGetQamOut, 3);
+    m_card.Silence(kD86CmdSetQamOut, 3);
+    m_out->GroupBox3->hide();
+    m_out->btnGetClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 86 01 02 01", "47 86 01 02 02" }));
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 3u);
+    EXPECT_EQ(G(2)->edtfrequency->text(), "474");
+
+    m_dev.ClearReceived();
+    G(1)->edtfrequency->setText("500");
+    m_out->btnSetClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    const std::string one = SetOf(2, 1, Be32s({ 2, 6875, 500000, 8000, 2, 1, 0, 1, 0, 0, 1, 2, 32 }));
+    const std::string two = SetOf(2, 2, kGroup2);
+    EXPECT_EQ(Seen(4), (std::vector<std::string> { one, two, one, two }));
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 5u);
+    EXPECT_EQ(m_card.Group(3), kGroup3);
+}
+
+TEST_F(D86Outputs, ASilentDeviceIsAskedForTheFirstGroupOnlyAndReportedOnce)
+{
+    m_card.Silence(kD86CmdGetQamOut, 1);
+    m_card.Silence(kD86CmdGetQamOut, 2);
+    m_card.Silence(kD86CmdGetQamOut, 3);
+    m_out->btnGetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(Seen(1), std::vector<std::string> { "47 86 01 02 01" });
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 2u);
+}
+
+TEST_F(D86Outputs, EscapeEndsAGetFromASilentDeviceWithNothingMoreSentAndNoMessage)
+{
+    m_host.show();
+    m_card.Silence(kD86CmdGetQamOut, 1);
+    m_out->ReplyTimeoutMs = 60000;
+    bool escaped = false;
+    QTimer operatorHand;
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        if (!escaped && m_dev.ReceivedCount() >= 1 && DeviceCallInFlight(m_out)) {
+            escaped = true;
+            PostKey(m_out, Qt::Key_Escape);
+        }
+    });
+    operatorHand.start(1);
+    m_out->btnGetClick();
+    operatorHand.stop();
+    EXPECT_TRUE(escaped);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(Seen(1), std::vector<std::string> { "47 86 01 02 01" });
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 2u);
+    EXPECT_EQ(G(1)->edtfrequency->text(), "");
+    // Back in the event loop the cancel is over: later messages show again.
+    EXPECT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
+}
+
 TEST_F(D86Outputs, SetBeforeAnyGetSendsNothing)
 {
     // Empty edits: the conversion error.
@@ -284,7 +351,7 @@ TEST_F(D86Outputs, StatusShowsFrequencyOverflowAndRateOfTheEntriesTheReplyHolds)
         table = Concat({ table, Be32s({ 860000 + 1000 * k, k % 2, 38500 + k, 0 }) });
     m_card.SetStatusReply(kD86CmdOutputStatus, Concat({ Hex("47 86 06 02"), table }));
     m_host.outputs->GroupBox3->hide();
-    m_out->RefreshStatus();
+    Poll();
     EXPECT_EQ(Seen(1), std::vector<std::string> { "47 86 06 02" });
     EXPECT_EQ(G(1)->lblFrequency[0]->text(), "860MHz");
     EXPECT_EQ(G(1)->lblValidRate[0]->text(), "38.5Mbps");
@@ -300,7 +367,7 @@ TEST_F(D86Outputs, StatusShowsFrequencyOverflowAndRateOfTheEntriesTheReplyHolds)
     m_card.SetStatusReply(kD86CmdOutputStatus,
                           Concat({ Hex("47 86 06 02"), Be32s({ 100, 1, 2000, 0, 100, 1, 2000, 0, 100, 1, 2000, 0,
                                                                100, 1, 2000, 0, 100, 1, 2000, 0, 100, 1 }) }));
-    m_out->RefreshStatus();
+    Poll();
     EXPECT_TRUE(m_dev.WaitForCount(2, 1000));
     EXPECT_EQ(G(1)->lblFrequency[3]->text(), "0.1MHz");
     EXPECT_EQ(G(2)->lblFrequency[0]->text(), "0.1MHz");
@@ -310,7 +377,7 @@ TEST_F(D86Outputs, StatusShowsFrequencyOverflowAndRateOfTheEntriesTheReplyHolds)
 
     // Another card's echo is no status.
     m_card.SetStatusReply(kD86CmdOutputStatus, Concat({ Hex("47 86 06 01"), Be32s({ 5, 0, 5, 0 }) }));
-    m_out->RefreshStatus();
+    Poll();
     EXPECT_TRUE(m_dev.WaitForCount(3, 1000));
     EXPECT_EQ(G(1)->lblFrequency[0]->text(), "0.1MHz");
     EXPECT_TRUE(m_seams.messages.isEmpty());
@@ -346,7 +413,7 @@ TEST_F(D86Outputs, ASlowDeviceKeepsTheWindowRunningAndAPollWaits)
     QCoreApplication::processEvents();
     EXPECT_GE(ticker.TicksWhileWaiting(), 1);
     EXPECT_EQ(Seen(3), (std::vector<std::string> { "47 86 01 02 01", "47 86 01 02 02", "47 86 01 02 03" }));
-    EXPECT_FALSE(m_dev.WaitForCount(4, 100));
+    EXPECT_LT(ArrivedBeforeMarker(m_dev), 4u);
     EXPECT_EQ(G(3)->edtfrequency->text(), "860");
 }
 

@@ -13,6 +13,7 @@
 #include "z/devnode.h"
 #include "z/uitext.h"
 #include "support/PageInput.h"
+#include "common/Partial/D88/PollChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +28,10 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -90,7 +94,7 @@ protected:
             seen.push_back(devsim::ToHex(d.bytes));
         return seen;
     }
-    static bool Silent(const FakeDevice& dev) { return !dev.WaitForCount(1, 100); }
+    static bool Silent(FakeDevice& dev) { return NothingArrived(dev); }
     static std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
     static std::string SetOf(const Bytes& record) { return HexOf(devsim::Concat({ kSetHeader, record })); }
 
@@ -244,6 +248,7 @@ TEST_F(D88Page, PollLightsTheOverflowLampsAndShowsTheRatesOnly)
     status = Patched(status, 64, Hex("00 49 BF 20"));  // 4,833,056 bytes/s
     m_pageStore.SetRecord(status);
     m_page.MonitorTick();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.shpChOverflow[1]->BrushColor(), QColor(kLedRed));
     for (size_t i : { 0u, 2u, 3u })
         EXPECT_EQ(m_page.shpChOverflow[i]->BrushColor(), QColor(kLedSilver)) << i;
@@ -259,6 +264,7 @@ TEST_F(D88Page, PollLightsTheOverflowLampsAndShowsTheRatesOnly)
     m_pageDev.ClearRules();
     m_pageDev.OnPrefix(kGet, Hex("47 88 04"));
     m_page.MonitorTick();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.lblChRate[1]->text(), "39.300096Mbps");
     EXPECT_EQ(m_page.shpChOverflow[1]->BrushColor(), QColor(kLedRed));
     EXPECT_TRUE(m_seams.messages.isEmpty());
@@ -396,20 +402,50 @@ TEST_F(D88Page, NitGoesToTheChosenChannelAtTheSelectedPort)
     EXPECT_TRUE(Silent(m_pageDev));
 }
 
-TEST_F(D88Page, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
+TEST_F(D88Page, GetsGoOutWhileThePollWaitsForASilentDevice)
 {
     m_owner.show();
+    // The first request (the poll's) is never answered; every Get after it is.
+    std::atomic<int> asked { 0 };
     m_pageDev.ClearRules();
-    m_pageDev.OnPrefix(kGet, [](const devsim::Datagram&) {
-        return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ kGet, kRecord }), {}, false, 500) };
+    m_pageDev.OnPrefix(kGet, [&asked](const devsim::Datagram&) {
+        if (asked++ == 0)
+            return std::vector<devsim::Reply> {};
+        return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ kGet, kRecord })) };
     });
-    OtherWindowTicker ticker(&m_page, [this] { PostClick(m_page.btnSet); });
-    m_page.btnGetClick();
-    ticker.Stop();
-    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    m_page.MonitorTick();
+    ASSERT_TRUE(m_pageDev.WaitForCount(1, 5000));
+    ASSERT_TRUE(DevicePollInFlight(&m_page));
+    const int duringPoll = ClickThroughPoll(&m_page, m_page.btnGet, [this] { return m_pageDev.ReceivedCount() - 1; });
+    EXPECT_GE(duringPoll, 1);
+    EXPECT_EQ(m_pageDev.ReceivedCount(), 21u);
     EXPECT_EQ(m_page.edtfrequency->text(), "475.24");
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    JoinDevicePolls();
+}
+
+TEST_F(D88Page, APollThatAnswersAfterTheAddressChangedIsNotShown)
+{
+    std::atomic<bool> release { false };
+    m_pageDev.ClearRules();
+    const Bytes overflowing = Patched(Bytes(120, 0), 52, Hex("00 01 00 00"));
+    m_pageDev.OnPrefix(kGet, [&release, overflowing](const devsim::Datagram&) {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ kGet, overflowing })) };
+    });
+    const QString rate = m_page.lblChRate[1]->text();
+    const QColor lamp = m_page.shpChOverflow[1]->BrushColor();
+    m_page.MonitorTick();
+    ASSERT_TRUE(m_pageDev.WaitForCount(1, 5000));
+    FakeDevice other;
+    m_page.SetAddress("127.0.0.1", other.Port());
+    release = true;
+    JoinDevicePolls();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(Silent(m_selectedDev)) << "the click during the wait sent a Set";
+    EXPECT_EQ(m_page.shpChOverflow[1]->BrushColor(), lamp);
+    EXPECT_EQ(m_page.lblChRate[1]->text(), rate);
+    EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
 TEST(D88Labels, EveryControlOfTheParametersIsNamed)

@@ -2,6 +2,7 @@
 // by drag and drop, the IP inputs and service address, the channel settings, the rate
 // chart, and the 13-channel model of the 0x69 gateway on the same design.
 #include "Partial/IpDecoder/IpDecoderFrame.h"
+#include "common/Partial/D88/PollChecks.h"
 #include "Partial/IpGateway/GatewayModel.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 #include "Partial/IpGateway/GatewaySettings.h"
@@ -278,7 +279,7 @@ TEST_F(IpDecoderPage, NothingIsWrittenWithoutBothSelectionsOrFromAnUnreadTable)
     page->btnSelectPrgClick();
     page->tvOut1Program->setCurrentItem(OutputChannel(3));
     page->btnUnSelectClick();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
 
     // A table that does not come whole: one failure, nothing written, nothing read again.
     sim.Change([this] { sim.selectionReply = Hex("47 59 05 01 02"); });
@@ -353,7 +354,7 @@ TEST_F(IpDecoderPage, ADropOnAnOutputChannelSelectsForItOnly)
     dev.ClearReceived();
     page->tvOut1ProgramDragDrop(page->tvInputProgram, root);
     page->tvOut1ProgramDragDrop(page->tvInputProgram, program);
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     page->tvOut1ProgramDragDrop(page->tvInputProgram, channel5);
     EXPECT_EQ(Sent(dev, Hex("47 59 06")), std::vector<Bytes> { Hex("47 59 06 02 03 05") });
     EXPECT_EQ(out->currentItem(), OutputChannel(5));
@@ -361,10 +362,25 @@ TEST_F(IpDecoderPage, ADropOnAnOutputChannelSelectsForItOnly)
 
 // --- activation ------------------------------------------------------------------------------
 
+TEST(IpDecoderSilent, ActivationAsksASilentDeviceOnceAndSaysSoOnce)
+{
+    SetLanguage(kLangEnglish);
+    DialogSeams seams;
+    FakeDevice dev;
+    auto page = decoderpage::OpenPage<TfmIpDecoder>(dev);
+    GetDevMange().Add(dev.Ip().c_str(), kIpDecoderTypeCode);
+    page->SetActive(true);
+    GetDevMange().Remove(dev.Ip().c_str(), kIpDecoderTypeCode);
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    ASSERT_TRUE(dev.WaitForCount(1, 5000));
+    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    EXPECT_EQ(devsim::ToHex(dev.Received().front().bytes), "47 59 07");
+}
+
 TEST_F(IpDecoderPage, ActivationReadsOnlyAnOnlineDevice)
 {
     page->SetActive(true);
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(page->tvInputProgram->topLevelItem(0)->childCount(), 12);
 
     page->SetActive(false);
@@ -417,7 +433,7 @@ TEST_F(IpDecoderPage, IpInputsAreNotWrittenUnreadOrWithATextThatIsNoPort)
     seams.messages.clear();
     tab->edtPort[6]->setText("12a");
     tab->btnSetIps->click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(seams.messages.size(), 1);
     EXPECT_TRUE(seams.messages[0].contains("12a")) << seams.messages[0].toStdString();
 
@@ -427,7 +443,7 @@ TEST_F(IpDecoderPage, IpInputsAreNotWrittenUnreadOrWithATextThatIsNoPort)
     seams.messages.clear();
     tab->btnSetIps->click();
     EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
 }
 
 TEST_F(IpDecoderPage, PortEditsAreHeldToTheirRangeWhenLeft)
@@ -481,7 +497,7 @@ TEST_F(IpDecoderPage, GetFillsTheChannelsAndSendsNothingBack)
     EXPECT_EQ(ch4.Contrast->GetPosition(), 19);
     EXPECT_EQ(page->Channel(1).AudioChannel->ItemIndex(), 2); // Right
     EXPECT_EQ(page->Channel(4).AudioChannel->ItemIndex(), 0);
-    EXPECT_FALSE(dev.WaitForCount(3, 100));
+    EXPECT_LT(ArrivedBeforeMarker(dev), 3u);
     EXPECT_TRUE(seams.messages.isEmpty());
 }
 
@@ -501,7 +517,7 @@ TEST_F(IpDecoderPage, AChangeSendsItsChannelsFiveBytes)
 TEST_F(IpDecoderPage, NoChannelIsWrittenBeforeThisDevicesSettingsWereRead)
 {
     page->Channel(2).Brightness->SetPosition(30);
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
 
     seams.messages.clear();
@@ -509,7 +525,7 @@ TEST_F(IpDecoderPage, NoChannelIsWrittenBeforeThisDevicesSettingsWereRead)
     page->SetAddress(dev.Ip().c_str(), dev.Port()); // shown again: read again first
     seams.messages.clear();
     page->Channel(2).Brightness->SetPosition(31);
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
 }
 
@@ -598,14 +614,14 @@ TEST_F(IpDecoderPage, ChartMovesOnOnlyWithRatesFromTheDevice)
 
     // Not on the monitor tab: nothing asked.
     page->MonitorTick();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
 
     sim.Change([this] {
         for (int i = 0; i < kGatewayRateCount; ++i)
             sim.rates[size_t(i * 4 + 1)] = uint8_t(i + 1); // (i + 1) * 256 kbit/s
     });
     page->pgcIpDecoder->setCurrentWidget(page->tabMonitor);
-    page->MonitorTick();
+    decoderpage::TickToTheEnd(page.get());
     ASSERT_EQ(chart->Series(0)->count(), 25);
     EXPECT_DOUBLE_EQ(chart->Series(0)->at(24).y(), 13 * 256 * 0.001);
     EXPECT_DOUBLE_EQ(chart->Series(0)->at(24).x(), 25);
@@ -616,7 +632,7 @@ TEST_F(IpDecoderPage, ChartMovesOnOnlyWithRatesFromTheDevice)
     dev.ClearRules();
     sim.Change([this] { sim.rates.resize(10); });
     sim.Install(dev);
-    page->MonitorTick();
+    decoderpage::TickToTheEnd(page.get());
     EXPECT_EQ(chart->PointLabels(0).back(), "26");
     EXPECT_DOUBLE_EQ(chart->Series(0)->at(24).x(), 25);
 }
@@ -797,7 +813,7 @@ TEST_F(D69Model, ModifyWithoutTheOutputTreesProgramWarnsAndSendsNothing)
     in.setCurrentItem(FindPrgNode(&in, 2, 0));
     model.ModifyProgram();
     EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_PleaseSelectProgramNumber] });
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(model.GetChCount(), 13);
     EXPECT_THROW(model.GetOutCh(14), std::out_of_range);
     EXPECT_NO_THROW(model.GetInCas(13));
