@@ -46,9 +46,12 @@ void TMuxTab::SaveConfig(const QString& fileName)
     }
     config->Tables = MuxTables();
     config->OutCa = MuxOutCaList;
-    BitBtn6Click();
-    BitBtn8Click();
-    BitBtn18Click();
+    // The file takes the rate, TS id and SDT only as this device answers them now: what the
+    // page showed may be another device's.
+    if (!ReadRate(Timeouts.RateRead) || !ReadTsId(Timeouts.TsIdRead) || !ReadSdt(Timeouts.Sdt)) {
+        ShowOperationFailed(tabMux);
+        return;
+    }
     if (!MuxConfigSettingsOf(tabMux, Edit18->text(), Edit19->text(), config.get()))
         return;
     config->Sdt = RadioButton67->isChecked() ? 1 : 0;

@@ -48,18 +48,18 @@ void TTeleTextMuxTab::SaveConfig(const QString& fileName)
     const Peer device = Device();
     auto config = std::make_unique<TeleTextMuxConfig>();
     config->ListFormat = int32_t(TeleTextListFormat);
-    // The tables go into the file as this device's output read leaves them, or not at all.
-    ReadListFormat();
-    if (!ReadOutputLists()) {
+    // The tables go into the file as this device's output read leaves them, or not at all;
+    // so do the settings, which the page may still show from another device. The first
+    // read that fails ends the save.
+    if (!ReadListFormat() || !ReadOutputLists()) {
         ShowOperationFailed(tabMulTelet);
         return;
     }
     config->Tables = TeleTextOutTables();
-    btnTeleOrgNetworkIdGetClick();
-    BitBtn64Click();
-    BitBtn62Click();
-    BitBtn66Click();
-    btnPidMappingGetClick();
+    if (!ReadOrgNetworkId() || !ReadRate() || !ReadTsId() || !ReadSdt() || !ReadPidMapping()) {
+        ShowOperationFailed(tabMulTelet);
+        return;
+    }
     if (!MuxConfigSettingsOf(tabMulTelet, Edit115->text(), Edit114->text(), config.get()))
         return;
     config->Sdt = RadioButton91->isChecked() ? 1 : 0;

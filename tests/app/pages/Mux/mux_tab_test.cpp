@@ -6,6 +6,9 @@
 #include "OutputProgramDialog/OutputProgramDialog.h"
 #include "dialogs/TAboutBox5.h"
 #include "pages/Mux/TMuxTab.h"
+#include "Multiplexer/MuxTabWidgets.h"
+#include "platform/gui/DevicePoll.h"
+#include "support/PostInput.h"
 #include "support/FindByLabel.h"
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "z/ctrls/ProgramTree.h"
@@ -21,9 +24,15 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QThread>
+#include <QTimer>
 #include <QValueAxis>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 namespace mwtest {
 namespace {
@@ -63,6 +72,17 @@ Bytes ListReply(uint8_t command, int ch, const std::vector<uint8_t>& flags)
     return r;
 }
 
+// Runs the event loop until `done` holds (false if it never does).
+template <typename Done>
+bool WaitUntil(Done done)
+{
+    for (int n = 0; n < 2000 && !done(); ++n) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return done();
+}
+
 class MuxTabTest : public MainWindow {
 protected:
     void SetUp() override
@@ -81,6 +101,8 @@ protected:
     void TearDown() override
     {
         MuxMonitor().Stop();
+        MuxMonitor().Timer2->setInterval(500);
+        JoinDevicePolls();
         MainWindow::TearDown();
     }
 
@@ -482,15 +504,16 @@ TEST_F(MuxTabTest, TheMonitorShowsTheRateOfTheDeviceItStartedFor)
     tab->PageControl8->setCurrentWidget(tab->TabSheet33);
     ASSERT_TRUE(MuxMonitor().Running());
     MuxMonitor().Timer2Timer();
-    EXPECT_EQ(tab->edtMulCurPrgNum->text(), QStringLiteral("PrgNum:5"));
+    ASSERT_TRUE(WaitUntil([this] { return tab->edtMulCurPrgNum->text() == QStringLiteral("PrgNum:5"); }));
     EXPECT_EQ(tab->edtMulCurBitRate->text(), QStringLiteral("BitRate:6.016 Mbps"));
     EXPECT_EQ(tab->edtMulCurMaxBitRate->text(), QStringLiteral("MaxBitRate:6.016 Mbps"));
     EXPECT_EQ(tab->Chart1->Series->count(), 1);
     EXPECT_EQ(tab->Chart1->LeftAxis->min(), 6.016 - 10);
 
+    ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(tab->tabMux); }));
     dev.ClearRules();
     MuxMonitor().Timer2Timer();
-    EXPECT_EQ(tab->Chart1->Series->count(), 0);
+    ASSERT_TRUE(WaitUntil([this] { return tab->Chart1->Series->count() == 0; }));
     EXPECT_EQ(tab->Chart1->BottomAxis->min(), -24);
     EXPECT_EQ(tab->Chart1->LeftAxis->max(), 120);
 
@@ -502,6 +525,73 @@ TEST_F(MuxTabTest, TheMonitorShowsTheRateOfTheDeviceItStartedFor)
     ASSERT_TRUE(MuxMonitor().Running());
     Close();
     EXPECT_FALSE(MuxMonitor().Running());
+}
+
+// The monitor polls a device that never answers it, with a long wait and a quick timer:
+// the operator's rate Read goes through every time and the poll never makes the tab busy.
+TEST_F(MuxTabTest, ASilentMonitorPollNeverHoldsUpTheOperatorsRead)
+{
+    FakeDevice dev;
+    Select(dev);
+    dev.OnPrefix(Hex("47 01"), Hex("47 01 00 96 78 00 2A"));
+    MuxMonitor().TimeoutMs = 10000;
+    MuxMonitor().Timer2->setInterval(5);
+    tab->PageControl8->setCurrentWidget(tab->TabSheet33);
+    ASSERT_TRUE(WaitUntil([this] { return DevicePollInFlight(tab->tabMux); }));
+    EXPECT_TRUE(tab->tabMux->isEnabled());
+    for (size_t n = 1; n <= 20; ++n) {
+        PostClick(tab->BitBtn6);
+        ASSERT_TRUE(WaitUntil([&] { return Sent(dev, Hex("47 01")).size() == n && !DeviceCallInFlight(tab->tabMux); }))
+            << n;
+    }
+    EXPECT_TRUE(DevicePollInFlight(tab->tabMux));
+    EXPECT_EQ(Sent(dev, Hex("47 10")).size(), 1u);
+    EXPECT_TRUE(tab->tabMux->isEnabled());
+    EXPECT_EQ(tab->Edit18->text(), QStringLiteral("38.520"));
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    MuxMonitor().Stop();
+    JoinDevicePolls();
+}
+
+// A reading that comes after another device was selected is not shown.
+TEST_F(MuxTabTest, AReadingOfTheDeviceShownBeforeIsNotShown)
+{
+    FakeDevice a;
+    FakeDevice b("127.0.0.2");
+    Select(a);
+    auto gate = std::make_shared<std::atomic<bool>>(false);
+    a.OnPrefix(Hex("47 10"), [gate](const Datagram&) {
+        for (int n = 0; n < 5000 && !*gate; ++n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<devsim::Reply> { devsim::Reply(Hex("47 10 07 10 00 00")) };
+    });
+    MuxMonitor().TimeoutMs = 10000;
+    tab->PageControl8->setCurrentWidget(tab->TabSheet33);
+    MuxMonitor().Timer2->stop();
+    const QString before = tab->edtMulCurPrgNum->text();
+    MuxMonitor().Timer2Timer();
+    ASSERT_TRUE(a.WaitForCount(1, 5000));
+    Select(b);
+    *gate = true;
+    ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(tab->tabMux); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab->edtMulCurPrgNum->text(), before);
+    JoinDevicePolls();
+}
+
+// PID Refresh asks channel after channel; a silent device is asked once, and the rows of the
+// channels it was not asked for stay.
+TEST_F(MuxTabTest, ASilentDeviceIsAskedOnlyTheFirstPidTable)
+{
+    FakeDevice dev;
+    Select(dev);
+    AddMuxPidRow(tab->ListView4, "5", "0x0100", "0x0200");
+    dev.ClearRules();
+    tab->BitBtn16Click();
+    EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 13 01") });
+    ASSERT_EQ(tab->ListView4->topLevelItemCount(), 1);
+    EXPECT_EQ(tab->ListView4->topLevelItem(0)->text(0), "5");
+    EXPECT_TRUE(seams.messages.isEmpty());
 }
 
 // --- configuration file -------------------------------------------------------------------
@@ -601,6 +691,91 @@ TEST_F(MuxConfigTest, ASaveWhoseTableReadFailsWritesNoFile)
     Select(a);
     tab->SaveConfig(path);
     EXPECT_EQ(ReadFile(path), QByteArray("older file"));
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+}
+
+// The file takes the rate, TS id and SDT only as the device saved answers them; the edits
+// still showing another device's values are no source for it.
+TEST_F(MuxConfigTest, ASaveWhoseSettingsReadFailsWritesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.cfg");
+    FakeDevice other("127.0.0.2");
+    other.OnPrefix(Hex("47 01"), Hex("47 01 01 86 9F 01 23"));  // 99.999, 0x123
+    const struct {
+        const char* what;
+        const char* request;
+        const char* reply;  // empty: no answer at all
+    } cases[] = { { "silent to rate and TS id", "47 01", "" },
+                  { "rate and TS id cut short", "47 01", "47 01 00 96" },
+                  { "rate and TS id under another echo", "47 01", "47 02 00 96 78 00 2A" },
+                  { "silent to SDT", "47 43 10 00", "" },
+                  { "SDT under another echo", "47 43 10 00", "47 43 10 01 01" } };
+    for (const auto& c : cases) {
+        Select(other);
+        tab->BitBtn6Click();
+        tab->BitBtn8Click();
+        ASSERT_EQ(tab->Edit18->text(), QStringLiteral("99.999")) << c.what;
+        FakeDevice a;
+        Select(a);
+        // Another device's values are not this one's.
+        EXPECT_TRUE(tab->Edit18->text().isEmpty()) << c.what;
+        EXPECT_TRUE(tab->Edit19->text().isEmpty()) << c.what;
+        a.ClearRules();
+        const Bytes reply = Hex(c.reply);
+        a.OnPrefix(Hex(c.request), devsim::Handler([reply](const Datagram&) {
+                       return reply.empty() ? std::vector<devsim::Reply> {}
+                                            : std::vector<devsim::Reply> { devsim::Reply(reply) };
+                   }));
+        AnswerAsSaved(a);
+        seams.messages.clear();
+        tab->SaveConfig(path);
+        EXPECT_FALSE(QFile::exists(path)) << c.what;
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what;
+        EXPECT_TRUE(Sent(a, Hex("47 13")).empty()) << c.what;
+    }
+}
+
+// A silent device is asked the first output list of a save and nothing more.
+TEST_F(MuxConfigTest, ASaveFromASilentDeviceAsksOnlyItsFirstList)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.cfg");
+    FakeDevice a;
+    Select(a);
+    a.ClearRules();
+    tab->SaveConfig(path);
+    EXPECT_EQ(Sent(a), std::vector<Bytes> { Hex("47 08 01 00") });
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// A file longer than the record loads its record from the start; the rest is not sent.
+TEST_F(MuxConfigTest, ALongerFileLoadsItsRecord)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.cfg");
+    FakeDevice a;
+    AnswerAsSaved(a);
+    Select(a);
+    tab->SaveConfig(path);
+    QByteArray file = ReadFile(path);
+    ASSERT_EQ(file.size(), 557405);
+    WriteFile(path, file + QByteArray(300, char(0x47)));
+
+    FakeDevice b;
+    AnswerWrites(b);
+    Select(b);
+    tab->LoadConfig(path);
+    EXPECT_EQ(Sent(b, Hex("47 02")), std::vector<Bytes> { Hex("47 02 00 96 78") });
+    ASSERT_TRUE(WaitForPrefix(b, Hex("47 43 11 01")));
+    EXPECT_EQ(Sent(b, Hex("47 43 11 01")), std::vector<Bytes> { Hex("47 43 11 01 03 00 80 00 00") });
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+
+    // A shorter one is still refused.
+    WriteFile(path, file.left(557404));
+    b.ClearReceived();
+    tab->LoadConfig(path);
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
