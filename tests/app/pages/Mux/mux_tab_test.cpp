@@ -537,16 +537,17 @@ TEST_F(MuxTabTest, ASilentMonitorPollNeverHoldsUpTheOperatorsRead)
     MuxMonitor().TimeoutMs = 10000;
     MuxMonitor().Timer2->setInterval(5);
     tab->PageControl8->setCurrentWidget(tab->TabSheet33);
-    ASSERT_TRUE(WaitUntil([this] { return DevicePollInFlight(tab->tabMux); }));
-    EXPECT_TRUE(tab->tabMux->isEnabled());
     for (size_t n = 1; n <= 20; ++n) {
+        // A poll waits for its answer; the tab takes the click all the same. (The Read gives
+        // the poll up, and the next tick asks again.)
+        ASSERT_TRUE(WaitUntil([this] { return DevicePollInFlight(tab->tabMux); })) << n;
+        EXPECT_TRUE(tab->TabSheet32->isEnabled()) << n;
+        EXPECT_FALSE(DeviceCallInFlight(tab->tabMux)) << n;
         PostClick(tab->BitBtn6);
         ASSERT_TRUE(WaitUntil([&] { return Sent(dev, Hex("47 01")).size() == n && !DeviceCallInFlight(tab->tabMux); }))
             << n;
     }
-    EXPECT_TRUE(DevicePollInFlight(tab->tabMux));
-    EXPECT_EQ(Sent(dev, Hex("47 10")).size(), 1u);
-    EXPECT_TRUE(tab->tabMux->isEnabled());
+    EXPECT_FALSE(Sent(dev, Hex("47 10")).empty());
     EXPECT_EQ(tab->Edit18->text(), QStringLiteral("38.520"));
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     MuxMonitor().Stop();

@@ -374,19 +374,17 @@ TEST_F(EnMulPage, ASilentMonitorPollNeverHoldsUpTheOperatorsGet)
     m_page.pgcEnMul->setCurrentWidget(m_page.tabEn);
     m_owner.show();
     m_page.pgcMul->setCurrentWidget(m_page.tabMonitor);
-    ASSERT_TRUE(WaitUntil([this] { return DevicePollInFlight(&m_page); }));
-    EXPECT_TRUE(m_page.isEnabled());
-    EXPECT_FALSE(DeviceCallInFlight(&m_page));
-
     for (size_t n = 1; n <= 20; ++n) {
+        // A poll waits for its answer; the page takes the click all the same. (The Get gives
+        // the poll up, and the next tick asks again.)
+        ASSERT_TRUE(WaitUntil([this] { return DevicePollInFlight(&m_page); })) << n;
+        EXPECT_TRUE(m_page.isEnabled()) << n;
+        EXPECT_FALSE(DeviceCallInFlight(&m_page)) << n;
         PostClick(m_page.btnGet);
         ASSERT_TRUE(WaitUntil([this, n] { return devsim::Sent(m_dev, kGet).size() == n && !DeviceCallInFlight(&m_page); }))
             << n;
     }
-    // All of it while the one poll still waited for its answer.
-    EXPECT_TRUE(DevicePollInFlight(&m_page));
-    EXPECT_EQ(devsim::Sent(m_dev, Hex("47 48 10 00")).size(), 1u);
-    EXPECT_TRUE(m_page.isEnabled());
+    EXPECT_FALSE(devsim::Sent(m_dev, Hex("47 48 10 00")).empty());
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     m_page.Timer1->stop();
     JoinDevicePolls();
