@@ -1,6 +1,7 @@
 // The multiplexer tab in the main window, against fake multiplexers on 127.0.0.1: what the
 // device is sent, what the tab shows from its answers, and what it refuses to send.
 #include "app/pages/MuxShared.h"
+#include "common/Partial/EnMul/OnlyReceived.h"
 
 #include "Multiplexer/MuxMonitor.h"
 #include "OutputProgramDialog/OutputProgramDialog.h"
@@ -207,7 +208,7 @@ TEST_F(MuxTabTest, SelectAfterAFailedReadSendsNothing)
     tab->TreeView2->setCurrentItem(FindChNode(tab->TreeView2, 1)->child(0));
     dev.ClearReceived();
     tab->BitBtn4Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 0));
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 
     // Tables read from another device do not count for this one either.
@@ -220,7 +221,7 @@ TEST_F(MuxTabTest, SelectAfterAFailedReadSendsNothing)
     tab->TreeView2->setCurrentItem(FindChNode(tab->TreeView2, 1)->child(0));
     dev.ClearReceived();
     tab->BitBtn4Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 0));
 }
 
 TEST_F(MuxTabTest, ASelectionWriteWithoutAnswerIsAFailureAndAppliesNothing)
@@ -347,9 +348,10 @@ TEST_F(MuxTabTest, RateAndTsIdAreReadAndSetAsTyped)
     dev.ClearReceived();
     tab->Edit18->setText("12.5005");
     tab->BitBtn7Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 0));
     ASSERT_EQ(seams.messages.size(), 1);
 
+    dev.ClearReceived();
     tab->Edit19->setText("70000");
     tab->BitBtn9Click();
     ASSERT_TRUE(dev.WaitForCount(1));
@@ -489,7 +491,7 @@ TEST_F(MuxTabTest, PidRefreshListsTheDevicesPairsAndSendGivesThemBack)
     // More pairs than one channel's datagram holds send nothing at all.
     dev.ClearReceived();
     tab->BitBtn14Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 0));
     EXPECT_EQ(seams.messages.size(), 1);
 }
 
@@ -675,7 +677,7 @@ TEST_F(MuxConfigTest, ADamagedFileSendsNothing)
     AnswerWrites(b);
     Select(b);
     tab->LoadConfig(path);
-    EXPECT_FALSE(b.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(b, 0));
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 

@@ -2,6 +2,7 @@
 // NIT it sends (and the version it shares with the multiplexer tab), its list file, the
 // routing of a program in the list formats, and the status thread's probe flag.
 #include "app/pages/MuxShared.h"
+#include "common/Partial/EnMul/OnlyReceived.h"
 
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "Mul_TeleText/TeleTextConfigFile.h"
@@ -301,7 +302,7 @@ TEST_F(TeleTextTabTest, ASelectionWithoutThisDevicesOutputListsSendsNothing)
     tab->TreeView8->setCurrentItem(FindPrgNode(tab->TreeView8, 1, 1));
     tab->BitBtn57Click();
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 0));
     EXPECT_TRUE(Sent(dev, Hex("47 43 06")).empty());
 }
 
@@ -368,7 +369,7 @@ TEST_F(TeleTextTabTest, InputChOnTheRootWarnsAndReadsNoList)
     tab->BitBtn58Click();
     EXPECT_EQ(seams.messages, QStringList { "Please Select Channel Number" });
     ASSERT_TRUE(dev.WaitForCount(1));
-    EXPECT_FALSE(dev.WaitForCount(2, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 1));
     EXPECT_EQ(dev.Received()[0].bytes, Hex("47 0F"));
 }
 
@@ -409,7 +410,7 @@ TEST_F(TeleTextTabTest, PidPassRefreshListsTheRepliesAndSendGivesThemBack)
     bad->setText(2, "0x0001");
     dev.ClearReceived();
     tab->BitBtn77Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 0));
     EXPECT_EQ(seams.messages.size(), 1);
 }
 
@@ -586,7 +587,7 @@ TEST_F(TeleTextConfigTest, ADamagedFileSendsNothingNotEvenAListRead)
         seams.messages.clear();
         dev.ClearReceived();
         tab->LoadConfig(path);
-        EXPECT_FALSE(dev.WaitForCount(1, 50)) << d.what;
+        EXPECT_TRUE(OnlyReceived(dev, 0)) << d.what;
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << d.what;
     }
 }

@@ -1,4 +1,5 @@
 #include "Partial/EnMul/EnMulFrame.h"
+#include "OnlyReceived.h"
 #include "Partial/EnMul/EnParamsFrame.h"
 
 #include "PidFilterFrame/PidFilterFrame.h"
@@ -305,7 +306,7 @@ TEST_F(EnMulPage, AutoClickSendsAllFourFlagsThenReadsAgain)
 TEST_F(EnMulPage, AutoClickBeforeAnyFlagReadSendsNothing)
 {
     Channel(1)->chkAuto->click();
-    EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(m_dev, 0));
     EXPECT_EQ(m_seams.messages.size(), 1);
     EXPECT_FALSE(Channel(1)->chkAuto->isChecked());
 }
