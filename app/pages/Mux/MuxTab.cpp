@@ -332,14 +332,21 @@ void TMuxTab::BitBtn18Click()
     ReadSdt(Timeouts.Sdt);
 }
 
-void TMuxTab::BitBtn19Click()
+bool TMuxTab::WriteSdt()
 {
     const auto cmd = MuxSdtSetCmd(RadioButton67->isChecked());
     std::array<uint8_t, kMuxSdtReplySize + 1> reply {};
     const ExchangeResult r = Exchange(cmd, reply, Timeouts.Sdt);
     // The setting counts only when the device answers it in its own words.
-    if (!r || !StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), std::span(cmd).first(3)))
-        ShowMessage(tabMux, QStringLiteral("设置SDT失败。"));
+    if (r && StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), std::span(cmd).first(3)))
+        return true;
+    ShowMessage(tabMux, QStringLiteral("设置SDT失败。"));
+    return false;
+}
+
+void TMuxTab::BitBtn19Click()
+{
+    WriteSdt();
 }
 
 // --- Realtime Monitor ---------------------------------------------------------------------

@@ -215,6 +215,8 @@ private:
     bool ReadRate(int timeoutMs);
     bool ReadTsId(int timeoutMs);
     bool ReadSdt(int timeoutMs);
+    // The SDT Setting: false after its failure message.
+    bool WriteSdt();
 
     // Output lists of all channels, applied as each came; false when one did not come.
     bool ReadOutputLists();

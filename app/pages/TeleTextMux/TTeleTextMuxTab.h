@@ -292,6 +292,12 @@ private:
     bool ReadSdt();
     bool ReadOrgNetworkId();
     bool ReadPidMapping();
+    // The SDT and PID-mapping Settings: false after their failure message.
+    bool WriteSdt();
+    bool WritePidMapping();
+    // "Input" of every channel node in turn; false when the device did not answer at all
+    // (the channels after it were not asked).
+    bool ReadAllInputChannels();
     // QueryDevInfo of the selected device into TeleTextListFormat (0 without an answer);
     // false when the device did not answer at all.
     bool ReadListFormat();

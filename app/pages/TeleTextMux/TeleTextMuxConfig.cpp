@@ -87,16 +87,21 @@ void TTeleTextMuxTab::LoadConfig(const QString& fileName)
         return;
     }
 
-    // The input lists are read first, so the stored programs can be marked in them.
-    btnD47WholeRefreshClick();
+    // The input lists are read first, so the stored programs can be marked in them. A device
+    // that does not answer them takes nothing of the file.
+    if (!ReadAllInputChannels()) {
+        ShowOperationFailed(tabMulTelet);
+        return;
+    }
     Edit115->setText(FloatText(config->RateMbps));
     Edit114->setText(MuxConfigTsIdText(config->TsId));
     (config->Sdt != 0 ? RadioButton91 : RadioButton92)->setChecked(true);
     (config->PidMap != 0 ? rbPidMap : rbPidNotMap)->setChecked(true);
     BitBtn65Click();
     BitBtn63Click();
-    BitBtn67Click();
-    btnPidMappingSetClick();
+    // The first setting the device does not take ends the load, with its own message.
+    if (!WriteSdt() || !WritePidMapping())
+        return;
 
     // The selection, each channel's apply and every stored program, in that order; the
     // first write the device does not answer ends the load.

@@ -170,20 +170,26 @@ void TTeleTextMuxTab::ShowInputChannel(int ch, QTreeWidgetItem* node)
 
 void TTeleTextMuxTab::btnD47WholeRefreshClick()
 {
+    ReadAllInputChannels();
+}
+
+bool TTeleTextMuxTab::ReadAllInputChannels()
+{
     if (TreeView8->topLevelItemCount() == 0)
-        return;
+        return true;
     QTreeWidgetItem* root = TreeView8->topLevelItem(0);
     // Channel by channel, as Input Ch does; a device that does not answer is not asked for
     // the channels after.
     for (int i = 0; i < root->childCount(); ++i) {
         TreeView8->setCurrentItem(root->child(i));
         if (!ReadListFormat())
-            return;
+            return false;
         bool silent = false;
         ReadInputChannel(root->child(i), &silent);
         if (silent)
-            return;
+            return false;
     }
+    return true;
 }
 
 bool TTeleTextMuxTab::ReadOutputLists(bool* silent)

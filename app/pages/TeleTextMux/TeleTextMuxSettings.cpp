@@ -255,15 +255,22 @@ void TTeleTextMuxTab::BitBtn66Click()
     ReadSdt();
 }
 
-void TTeleTextMuxTab::BitBtn67Click()
+bool TTeleTextMuxTab::WriteSdt()
 {
     const auto cmd = TeleTextSdtSetCmd(RadioButton91->isChecked());
     // Room for one byte more than the answer, so a longer answer is told from the right one.
     std::array<uint8_t, 7> reply {};
     const ExchangeResult r = Exchange(cmd, reply, Timeouts.Sdt);
     // The setting counts only when the device answers it in its own words.
-    if (!r || !TeleEchoes(Came(reply, r), cmd))
-        ShowMessage(tabMulTelet, QStringLiteral("Setting SDT Failed"));
+    if (r && TeleEchoes(Came(reply, r), cmd))
+        return true;
+    ShowMessage(tabMulTelet, QStringLiteral("Setting SDT Failed"));
+    return false;
+}
+
+void TTeleTextMuxTab::BitBtn67Click()
+{
+    WriteSdt();
 }
 
 void TTeleTextMuxTab::Edit115Exit()
@@ -333,10 +340,17 @@ void TTeleTextMuxTab::btnPidMappingGetClick()
         ShowOperationFailed(tabMulTelet);
 }
 
+bool TTeleTextMuxTab::WritePidMapping()
+{
+    if (WriteSwitch(tabMulTelet, Device(), kTelePidMapping, rbPidNotMap->isChecked() ? 1 : 0, Timeouts.Echoed))
+        return true;
+    ShowOperationFailed(tabMulTelet);
+    return false;
+}
+
 void TTeleTextMuxTab::btnPidMappingSetClick()
 {
-    if (!WriteSwitch(tabMulTelet, Device(), kTelePidMapping, rbPidNotMap->isChecked() ? 1 : 0, Timeouts.Echoed))
-        ShowOperationFailed(tabMulTelet);
+    WritePidMapping();
 }
 
 void TTeleTextMuxTab::btnForceVideoOptGetClick()

@@ -753,6 +753,31 @@ TEST_F(MuxConfigTest, ASaveFromASilentDeviceAsksOnlyItsFirstList)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// A load into a device that does not take the SDT setting stops there, with the setting's
+// own message and no other.
+TEST_F(MuxConfigTest, ALoadIntoASilentDeviceStopsAtItsFirstAnsweredWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.cfg");
+    FakeDevice a;
+    AnswerAsSaved(a);
+    Select(a);
+    tab->SaveConfig(path);
+    ASSERT_EQ(ReadFile(path).size(), 557405);
+
+    FakeDevice b;
+    Select(b);
+    b.ClearRules();
+    tab->LoadConfig(path);
+    EXPECT_TRUE(OnlyReceived(b, 3));
+    const auto sent = Sent(b);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0], Hex("47 02 00 96 78"));
+    EXPECT_EQ(sent[1], Hex("47 05 00 2A"));
+    EXPECT_EQ(sent[2], Hex("47 43 10 01 01"));
+    EXPECT_EQ(seams.messages, QStringList { QStringLiteral("设置SDT失败。") });
+}
+
 // A file longer than the record loads its record from the start; the rest is not sent.
 TEST_F(MuxConfigTest, ALongerFileLoadsItsRecord)
 {

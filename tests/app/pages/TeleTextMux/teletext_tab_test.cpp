@@ -655,6 +655,22 @@ TEST_F(TeleTextConfigTest, ASaveTakesNoSettingItDidNotReadFromThisDevice)
     }
 }
 
+// A load into a silent device asks the first input channel's list format and stops there:
+// one wait and one failure box, nothing of the file sent.
+TEST_F(TeleTextConfigTest, ALoadIntoASilentDeviceAsksOnlyItsFirstQuestion)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("teletext.cfg");
+    FakeDevice dev;
+    Select(dev, 2);
+    dev.ClearRules();
+    WriteFile(path, GoodFile());
+    tab->LoadConfig(path);
+    EXPECT_TRUE(OnlyReceived(dev, 1));
+    EXPECT_EQ(Sent(dev, Hex("47 0F")).size(), 1u);
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+}
+
 // A file longer than the record loads its record from the start; the rest is not sent.
 TEST_F(TeleTextConfigTest, ALongerFileLoadsItsRecord)
 {
