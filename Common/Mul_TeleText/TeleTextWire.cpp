@@ -58,9 +58,25 @@ std::array<uint8_t, 4> TeleWriteHeader(uint8_t command)
     return { 0x47, kTeleGroup, command, 0x01 };
 }
 
+size_t TeleCommandSize(std::span<const uint8_t> request)
+{
+    if (request.size() < 3)
+        return request.size();
+    switch (request[2]) {
+    case 0x06:  // the selection: formats 1 and 2 say how the table is laid out
+        return request.size() >= 5 && request[3] == 0x08 && request[4] == 0x80 ? 5 : 3;
+    case 0x07:  // a program change: the channel and the record follow
+        return 3;
+    case 0x08:  // a channel's output list or its apply: 47 43 08 ch flag
+        return std::min<size_t>(request.size(), 5);
+    default:    // 47 43 cmd and its read (00) or write (01)
+        return std::min<size_t>(request.size(), 4);
+    }
+}
+
 bool TeleEchoes(std::span<const uint8_t> reply, std::span<const uint8_t> request)
 {
-    return request.size() >= 3 && StartsWith(reply, request.first(3));
+    return request.size() >= 3 && StartsWith(reply, request.first(TeleCommandSize(request)));
 }
 
 // --- program lists -------------------------------------------------------------------------

@@ -43,7 +43,11 @@ std::array<uint8_t, 4> TeleReadCmd(uint8_t command);           // 47 43 cmd 00
 std::array<uint8_t, 4> TeleWriteHeader(uint8_t command);       // 47 43 cmd 01
 // The spare-program write: 47 43 19 01 and the 1028-byte table.
 constexpr int kTeleSpareTableSize = 1028;
-// A write counts as taken when the reply echoes the command's first three bytes.
+// The bytes of a request that name its command: 47 43 cmd and, where the command has one,
+// its sub-command (00 read, 01 write; the channel and flag of 08; the layout of a format 1
+// or 2 selection). A program change (07) is named by its first three bytes.
+size_t TeleCommandSize(std::span<const uint8_t> request);
+// A reply answers a request only when it echoes all of the request's command bytes.
 bool TeleEchoes(std::span<const uint8_t> reply, std::span<const uint8_t> request);
 
 // --- program lists -------------------------------------------------------------------------

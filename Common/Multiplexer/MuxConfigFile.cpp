@@ -67,9 +67,11 @@ QString MuxConfigTsIdText(int32_t tsId)
 
 MuxConfigStatus OpenMuxConfigFile(const QByteArray& file, int size, const uint8_t (&signature)[4], ByteReader* r)
 {
-    if (file.size() != size)
+    // A longer file is read from its start: the record is all of it that counts, and what
+    // lies behind it is never sent.
+    if (file.size() < size)
         return MuxConfigStatus::WrongSize;
-    *r = ByteReader(reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size()));
+    *r = ByteReader(reinterpret_cast<const uint8_t*>(file.constData()), size_t(size));
     uint8_t read[4];
     r->Bytes(read);
     return std::memcmp(read, signature, sizeof read) == 0 ? MuxConfigStatus::Ok : MuxConfigStatus::WrongSignature;

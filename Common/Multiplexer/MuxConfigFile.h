@@ -66,7 +66,7 @@ QByteArray EncodeMuxConfigFile(const MuxConfig& config);
 
 enum class MuxConfigStatus {
     Ok,
-    WrongSize,      // not exactly the file's size
+    WrongSize,      // shorter than the file's record
     WrongSignature, // another file (the other multiplexer's, for one)
     Damaged,        // counts or lengths the device cannot be sent as stored
 };
@@ -89,8 +89,8 @@ struct MuxConfigLimits {
     int BlockMax = 0;
     int PidPairsMax = 0;
 };
-// A file of `size` bytes that begins with `signature`: Ok, with the cursor behind the
-// signature; WrongSize or WrongSignature otherwise.
+// A file of at least `size` bytes that begins with `signature`: Ok, with the cursor behind
+// the signature and the reader ending at byte `size`; WrongSize or WrongSignature otherwise.
 MuxConfigStatus OpenMuxConfigFile(const QByteArray& file, int size, const uint8_t (&signature)[4], ByteReader* r);
 // The eight program tables, as they lie in memory.
 void PutMuxConfigTables(ByteWriter& w, const MuxConfigCommon& config);

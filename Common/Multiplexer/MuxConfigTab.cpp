@@ -60,7 +60,7 @@ std::optional<QByteArray> ReadMuxConfigImage(QWidget* owner, const QString& file
         ShowMessage(owner, QStringLiteral("To Open File  Failed."));
         return std::nullopt;
     }
-    return file.read(size + 1);
+    return file.read(size);
 }
 
 bool SendMuxPidSlots(QWidget* owner, const Peer& device, std::span<const uint8_t> header,

@@ -25,7 +25,7 @@ bool MuxConfigSettingsOf(QWidget* owner, const QString& rateText, const QString&
 void FinishMuxConfigSave(QWidget* owner, const QString& fileName, const Peer& device, int timeoutMs, int blockMax,
                          const MuxPidSlotRead& readSlot, MuxConfigCommon* config,
                          const std::function<QByteArray()>& encode);
-// A load's file: at most size + 1 bytes, so a longer file is told from the right one.
+// A load's file: its first `size` bytes (the record; a longer file's rest is not read).
 // Nothing after the tab's message when it cannot be opened.
 std::optional<QByteArray> ReadMuxConfigImage(QWidget* owner, const QString& fileName, int size);
 // `header` and the stored PID table of each channel, one datagram a channel; nothing is

@@ -1,6 +1,6 @@
 #include "Multiplexer/MuxMonitor.h"
 
-#include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
 
@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <QValueAxis>
 
-#include <array>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -68,6 +70,7 @@ void TMuxMonitor::SetDisplay(bool multiplexer, const Display& display)
 
 void TMuxMonitor::PageShown(const Peer& device, int nodeType, bool start)
 {
+    Stop();
     MonitorMaxRate = 0;
     m_device = device;
     m_nodeType = nodeType;
@@ -78,6 +81,10 @@ void TMuxMonitor::PageShown(const Peer& device, int nodeType, bool start)
 void TMuxMonitor::Stop()
 {
     Timer2->stop();
+    // A reading still on its way belongs to the page that stopped.
+    for (const Display& d : m_displays)
+        if (d.Owner)
+            CancelDevicePolls(d.Owner);
 }
 
 bool TMuxMonitor::Running() const
@@ -93,26 +100,48 @@ void TMuxMonitor::Timer2Timer()
         Stop();
         return;
     }
-    // A poll still waiting (or another exchange of the page) keeps this turn.
-    if (DeviceCallInFlight(d.Owner))
-        return;
-    const std::span<const uint8_t> request = multiplexer ? std::span<const uint8_t>(kMuxMonitorCmd)
-                                                         : std::span<const uint8_t>(kTeleTextMonitorCmd);
-    std::array<uint8_t, kMonitorReplyRoom> reply {};
-    const ExchangeResult r = DeviceCall(d.Owner, [&, peer = m_device, timeout = TimeoutMs] {
-        return UdpTransactUntraced(peer, request, reply, timeout);
-    });
+    // The poll runs in the background; a tick while the last one (or an exchange the
+    // operator started on the page) still waits is skipped.
+    struct Sample {
+        ExchangeResult result;
+        std::vector<uint8_t> reply;
+    };
+    const Peer device = m_device;
+    StartDevicePoll(
+        d.Owner,
+        [multiplexer, device, timeout = TimeoutMs] {
+            const std::span<const uint8_t> request = multiplexer ? std::span<const uint8_t>(kMuxMonitorCmd)
+                                                                 : std::span<const uint8_t>(kTeleTextMonitorCmd);
+            Sample s;
+            s.reply.resize(kMonitorReplyRoom);
+            s.result = UdpTransactUntraced(device, request, s.reply, timeout);
+            s.reply.resize(size_t(std::max(0, s.result.length)));
+            return s;
+        },
+        [this, multiplexer, device](const Sample& s) {
+            // A reading of a device the page no longer shows is not shown.
+            if (!Running() || m_device.ip != device.ip || m_device.port != device.port
+                || (m_nodeType == kMultiplexerType) != multiplexer)
+                return;
+            ShowSample(multiplexer, s.result ? std::optional<MonitorSample>(DecodeMonitorReply(s.reply, !multiplexer))
+                                             : std::nullopt);
+        });
+}
+
+void TMuxMonitor::ShowSample(bool multiplexer, const std::optional<MonitorSample>& sample)
+{
+    const Display& d = m_displays[multiplexer ? 0 : 1];
     // The page may have gone while the poll waited.
     if (!d.Owner || !d.Chart || !d.PrgNum || !d.BitRate || !d.MaxBitRate)
         return;
     TBitRateChart* chart = d.Chart;
-    if (!r) {
+    if (!sample) {
         chart->ClearSeries();
         chart->BottomAxis->setRange(-24, 0);
         chart->LeftAxis->setRange(0, 120);
         return;
     }
-    const MonitorSample s = DecodeMonitorReply(std::span<const uint8_t>(reply).first(size_t(r.length)), !multiplexer);
+    const MonitorSample& s = *sample;
     if (float(s.RateKbps) > MonitorMaxRate)
         MonitorMaxRate = float(s.RateKbps);
     const double mbps = s.RateKbps * 0.001;

@@ -2,15 +2,18 @@
 // The live bit-rate monitor of the two multiplexer tabs. One timer (Timer2, 500 ms) serves
 // both: each tab's "Realtime Monitor" page registers its texts and chart, its show handler
 // starts the timer for the device selected then, its hide handler stops it. A tick polls
-// that device (47 10 for a multiplexer of tree type 2, 47 43 10 for any other type) on a
-// worker in the name of the page, skips its turn while the page's own exchange is in
-// flight, and shows the answer on the display of the device's kind.
+// that device (47 10 for a multiplexer of tree type 2, 47 43 10 for any other type) in the
+// background in the name of the page (StartDevicePoll), skips its turn while the page's
+// last poll or its own exchange is in flight, and shows the answer on the display of the
+// device's kind when it comes, if the monitor still runs for that device.
 #include "Multiplexer/MuxWire.h"
 #include "z/requests.h"
 
 #include <QChartView>
 #include <QObject>
 #include <QPointer>
+
+#include <optional>
 
 class QLineEdit;
 class QLineSeries;
@@ -67,6 +70,9 @@ public:
     void Timer2Timer();
 
 private:
+    // A poll's answer (nothing when none came) on the display of the device's kind.
+    void ShowSample(bool multiplexer, const std::optional<MonitorSample>& sample);
+
     Display m_displays[2];
     Peer m_device;
     int m_nodeType = 0;

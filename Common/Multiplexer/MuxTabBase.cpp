@@ -170,17 +170,18 @@ std::optional<int> TMuxTabBase::RateKbpsOf(const QLineEdit* edit)
     }
 }
 
-void TMuxTabBase::ReadSdtSwitch(std::span<const uint8_t> request, int replySize, int timeoutMs, QRadioButton* on,
+bool TMuxTabBase::ReadSdtSwitch(std::span<const uint8_t> request, int replySize, int timeoutMs, QRadioButton* on,
                                 QRadioButton* off)
 {
     // Room for one byte more than the answer, so a longer answer is told from the right one.
     const auto came = ReadReply(request, size_t(replySize) + 1, timeoutMs);
-    if (!came || came->size() != size_t(replySize))
-        return;
+    if (!came || came->size() != size_t(replySize) || !StartsWith(*came, request))
+        return false;
     if ((*came)[4] == 1)
         on->setChecked(true);
     else
         off->setChecked(true);
+    return true;
 }
 
 // --- NITParameters --------------------------------------------------------------------------

@@ -24,6 +24,13 @@ class QTreeWidget;
 class QWidget;
 struct NitContent;
 
+// The device did not answer at all (or nothing could leave): a read sequence asks it
+// nothing more.
+inline bool DeviceSilent(const ExchangeResult& r)
+{
+    return r.status == ExchangeStatus::NoReply || r.status == ExchangeStatus::NotSent;
+}
+
 class TMuxTabBase : public QObject {
     Q_OBJECT
 public:
@@ -84,8 +91,8 @@ protected:
     // The rate edit's text in kbit/s; nothing after the conversion error's message.
     std::optional<int> RateKbpsOf(const QLineEdit* edit);
     // The SDT switch as the device reports it in an answer of exactly `replySize` bytes
-    // (byte 4: 1 on); any other answer, or none, leaves the radios alone.
-    void ReadSdtSwitch(std::span<const uint8_t> request, int replySize, int timeoutMs, QRadioButton* on,
+    // (byte 4: 1 on); any other answer, or none, leaves the radios alone and gives false.
+    bool ReadSdtSwitch(std::span<const uint8_t> request, int replySize, int timeoutMs, QRadioButton* on,
                        QRadioButton* off);
 
     // Sends the NIT in one datagram after `command` with the next shared version, and says

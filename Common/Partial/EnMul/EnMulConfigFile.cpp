@@ -69,7 +69,9 @@ void TfmEn_Mul::LoadConfigFile(const QString& fileName)
         // The device takes the stored selection after it has scanned input 5 and been
         // asked for the output list of a channel that feeds the output.
         auto scratch = std::make_unique<PrgTable>();
-        EnMulReadInputList(peer, kEnMulInputChannels, scratch.get(), timeout);
+        // A device that does not answer takes nothing of the file.
+        if (EnMulSilent(EnMulReadInputList(peer, kEnMulInputChannels, scratch.get(), timeout)))
+            return false;
         if (!EnMulWriteSelection(peer, c->Selection))
             return false;
         for (uint8_t value : { uint8_t(1), uint8_t(2) })
@@ -88,8 +90,16 @@ void TfmEn_Mul::LoadConfigFile(const QString& fileName)
         ShowOperationFailed(this);
         return;
     }
-    RefreshAllInputs();
-    btnRefreshOut->click();
+    // The page reads back what the device now holds; a device fallen silent meanwhile is
+    // not asked again and fails the load once.
+    const ReadOutcome inputs = ReadAllInputs();
+    const ReadOutcome outputs = inputs == ReadOutcome::Silent ? ReadOutcome::Silent : ReadAllOutputs();
+    if (outputs == ReadOutcome::Silent) {
+        ShowOperationFailed(this);
+        return;
+    }
+    if (inputs != ReadOutcome::Read || outputs != ReadOutcome::Read)
+        ShowOperationFailed(this);
     btnGetTransparentTransmitTable->click();
     btnSet->click();
 }

@@ -7,6 +7,7 @@
 #include "PsiEditor/PsiEditor.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
@@ -293,6 +294,8 @@ void TfmEn_Mul::InitFrame()
 
 void TfmEn_Mul::SetAddress(const QString& ip)
 {
+    // A reading on its way belongs to the device shown before.
+    CancelDevicePolls(this);
     m_ip = ip.left(16);
     fmNIT1->SetDevIp(m_ip);
 }
@@ -332,7 +335,7 @@ bool TfmEn_Mul::ControlsToParams(EnMulParams* params)
     return true;
 }
 
-void TfmEn_Mul::btnGetClick()
+TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadParamsAndFlags()
 {
     struct Read {
         ExchangeResult params, flags;
@@ -342,7 +345,9 @@ void TfmEn_Mul::btnGetClick()
     const Read read = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString())] {
         Read r;
         r.params = EnMulReadParams(peer, &r.record);
-        r.flags = EnMulReadAutoFlags(peer, &r.auto_);
+        // A device that said nothing is not asked for its flags.
+        if (!EnMulSilent(r.params))
+            r.flags = EnMulReadAutoFlags(peer, &r.auto_);
         return r;
     });
     if (read.params)
@@ -352,7 +357,28 @@ void TfmEn_Mul::btnGetClick()
             SetCheckedSilently(fmEnParams[std::size_t(n)]->chkAuto, read.auto_[std::size_t(n)]);
         m_autoRead = true;
     }
-    if (!read.params || !read.flags)
+    if (EnMulSilent(read.params) || EnMulSilent(read.flags))
+        return ReadOutcome::Silent;
+    return read.params && read.flags ? ReadOutcome::Read : ReadOutcome::Failed;
+}
+
+void TfmEn_Mul::btnGetClick()
+{
+    if (ReadParamsAndFlags() != ReadOutcome::Read)
+        ShowOperationFailed(this);
+}
+
+void TfmEn_Mul::ReadSelectedDevice()
+{
+    ReadOutcome outcome = ReadParamsAndFlags();
+    bool failed = outcome != ReadOutcome::Read;
+    if (outcome != ReadOutcome::Silent) {
+        outcome = ReadAllInputs();
+        failed = failed || outcome != ReadOutcome::Read;
+    }
+    if (outcome != ReadOutcome::Silent)
+        failed = ReadAllOutputs() != ReadOutcome::Read || failed;
+    if (failed)
         ShowOperationFailed(this);
 }
 
@@ -437,7 +463,7 @@ void TfmEn_Mul::pgcMulChange()
 
 void TfmEn_Mul::Timer1Timer()
 {
-    if (DeviceCallInFlight(this))
+    if (DeviceCallInFlight(this) || DevicePollInFlight(this))
         return;
     UpdateMonitor();
 }
@@ -446,13 +472,27 @@ void TfmEn_Mul::UpdateMonitor()
 {
     if (pgcMul->currentWidget() != tabMonitor)
         return;
-    EnMulRealtime status;
-    if (m_online) {
-        DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), &status] {
-            if (!EnMulReadRealtime(peer, &status))
-                status = EnMulRealtime {};
-        });
+    // An offline device is not asked: the monitor shows nothing running.
+    if (!m_online) {
+        ShowMonitor(EnMulRealtime {});
+        return;
     }
+    StartDevicePoll(
+        this,
+        [peer = SelectedPeer(m_ip.toStdString()), timeout = RealtimeTimeoutMs] {
+            EnMulRealtime status;
+            if (!EnMulReadRealtime(peer, &status, timeout))
+                status = EnMulRealtime {};
+            return status;
+        },
+        [this](const EnMulRealtime& status) {
+            if (pgcMul->currentWidget() == tabMonitor)
+                ShowMonitor(status);
+        });
+}
+
+void TfmEn_Mul::ShowMonitor(const EnMulRealtime& status)
+{
     MaxRate = std::max(MaxRate, status.RateKbit);
     edtCurPrgCount->setText(MonitorLine(UT_CurrentProgramCountFmt, status.Count));
     edtCurStream->setText(MonitorLine(UT_CurrentBitrateFmt, status.RateKbit * 0.001));

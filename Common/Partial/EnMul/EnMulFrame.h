@@ -7,8 +7,10 @@
 // ShowAlarmLamps), always on the user-interface thread.
 //
 // Every exchange runs on a worker in the page's name (DeviceCall) and goes to the page's
-// address on the port of the device selected in the tree; the monitor's tick is skipped
-// while one is in flight.
+// address on the port of the device selected in the tree. The monitor polls in the
+// background (StartDevicePoll): its tick is skipped while its last poll or an exchange of
+// the page is in flight, and a reading that comes after the page was given another
+// address is dropped.
 #include "DEVFRAME/DevFrame.h"
 #include "Partial/EnMul/EnMulRecord.h"
 #include "z/transparent.h"
@@ -50,6 +52,10 @@ public:
 
     void btnGetClick();
     void btnSetClick();
+    // What the page reads when its device is selected: Get, every input list, every output
+    // list, in that order. The first exchange the device does not answer at all ends them
+    // (a silent device costs one wait, not one per list); a failure shows once.
+    void ReadSelectedDevice();
     void ParamsToControls(const EnMulParams& params);
     // False, after the operator was shown why, when a text does not convert.
     bool ControlsToParams(EnMulParams* params);
@@ -81,6 +87,8 @@ public:
     const PrgTable& OutputTable(int channel) const { return m_out[std::size_t(channel - 1)]; }
     // How long an input list may take (the device scans its input).
     int InputListTimeoutMs = kEnMulInputListTimeoutMs;
+    // The monitor's wait for a reading.
+    int RealtimeTimeoutMs = kEnMulRealtimeTimeoutMs;
 
     // --- configuration file (Local Save / Local Load) ------------------------------------
     // Everything is read before the file is touched; a file is written whole or not at all.
@@ -151,6 +159,14 @@ public:
     TfmNIT* fmNIT1 = nullptr;
 
 private:
+    // How a read of the page ended: all came, something failed, or the device said nothing
+    // at all (the reads after it were not asked). None of them shows a message.
+    enum class ReadOutcome { Read, Failed, Silent };
+    ReadOutcome ReadParamsAndFlags();
+    ReadOutcome ReadAllInputs();
+    ReadOutcome ReadAllOutputs();
+    void ShowMonitor(const EnMulRealtime& status);
+
     void BuildControls();
     QWidget* BuildEncoderSheet();
     QWidget* BuildGeneralSheet();

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -160,27 +161,52 @@ void TfmEn_Mul::RefreshInputNode(QTreeWidgetItem* node)
         ShowOperationFailed(this);
 }
 
-void TfmEn_Mul::RefreshAllInputs()
+TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadAllInputs()
 {
     if (tvInputProgram->topLevelItemCount() == 0)
-        return;
+        return ReadOutcome::Read;
     QTreeWidgetItem* root = tvInputProgram->topLevelItem(0);
+    struct Read {
+        std::array<ExchangeResult, kEnMulInputChannels> results {};
+        int asked = 0;
+    };
     auto tables = std::make_unique<PrgTable[]>(kEnMulInputChannels);
-    const bool all = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), timeout = InputListTimeoutMs,
-                                       t = tables.get()] {
-        bool ok = true;
-        for (int ch = 1; ch <= kEnMulInputChannels; ++ch)
-            ok = bool(EnMulReadInputList(peer, ch, &t[ch - 1], timeout)) && ok;
-        return ok;
+    const Read read = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), timeout = InputListTimeoutMs,
+                                        t = tables.get()] {
+        Read r;
+        for (int ch = 1; ch <= kEnMulInputChannels; ++ch) {
+            r.results[std::size_t(ch - 1)] = EnMulReadInputList(peer, ch, &t[ch - 1], timeout);
+            r.asked = ch;
+            // Each list may take half a minute: a silent device is not asked for the rest.
+            if (EnMulSilent(r.results[std::size_t(ch - 1)]))
+                break;
+        }
+        return r;
     });
-    for (int ch = 1; ch <= kEnMulInputChannels && ch <= root->childCount(); ++ch) {
+    bool silent = false;
+    bool all = true;
+    for (int ch = 1; ch <= read.asked && ch <= root->childCount(); ++ch) {
+        const ExchangeResult& r = read.results[std::size_t(ch - 1)];
+        all = all && bool(r);
+        // The channel the device did not answer keeps what it showed.
+        if (EnMulSilent(r)) {
+            silent = true;
+            continue;
+        }
         QTreeWidgetItem* node = root->child(ch - 1);
         ClearChildNodes(node);
         FillChannelProgramNodes(tables[ch - 1], node, kAllPrograms);
         node->setExpanded(true);
     }
     root->setExpanded(true);
-    if (!all)
+    if (silent)
+        return ReadOutcome::Silent;
+    return all ? ReadOutcome::Read : ReadOutcome::Failed;
+}
+
+void TfmEn_Mul::RefreshAllInputs()
+{
+    if (ReadAllInputs() != ReadOutcome::Read)
         ShowOperationFailed(this);
 }
 
@@ -208,16 +234,28 @@ void TfmEn_Mul::RefreshOutputNode(int channel, int flag)
         ShowOperationFailed(this);
 }
 
-void TfmEn_Mul::btnRefreshOutClick()
+TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadAllOutputs()
 {
     auto tables = std::make_unique<PrgTable[]>(kEnMulInputChannels);
-    std::array<bool, kEnMulInputChannels> came {};
-    DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), t = tables.get(), &came] {
-        for (int ch = 1; ch <= kEnMulInputChannels; ++ch)
-            came[std::size_t(ch - 1)] = bool(EnMulReadOutputList(peer, ch, 0, &t[ch - 1]));
+    std::array<ExchangeResult, kEnMulInputChannels> results {};
+    const int asked = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), t = tables.get(), &results] {
+        for (int ch = 1; ch <= kEnMulInputChannels; ++ch) {
+            results[std::size_t(ch - 1)] = EnMulReadOutputList(peer, ch, 0, &t[ch - 1]);
+            if (EnMulSilent(results[std::size_t(ch - 1)]))
+                return ch;
+        }
+        return kEnMulInputChannels;
     });
-    for (int ch = 1; ch <= kEnMulInputChannels; ++ch) {
-        if (came[std::size_t(ch - 1)])
+    bool silent = false;
+    bool all = true;
+    for (int ch = 1; ch <= asked; ++ch) {
+        const ExchangeResult& r = results[std::size_t(ch - 1)];
+        all = all && bool(r);
+        if (EnMulSilent(r)) {
+            silent = true;
+            continue;
+        }
+        if (r)
             m_out[ch - 1] = tables[ch - 1];
         if (QTreeWidgetItem* node = FindChNode(tvOut1Program, ch)) {
             ClearChildNodes(node);
@@ -226,7 +264,14 @@ void TfmEn_Mul::btnRefreshOutClick()
     }
     if (tvOut1Program->topLevelItemCount() > 0)
         tvOut1Program->expandAll();
-    if (std::find(came.begin(), came.end(), false) != came.end())
+    if (silent)
+        return ReadOutcome::Silent;
+    return all ? ReadOutcome::Read : ReadOutcome::Failed;
+}
+
+void TfmEn_Mul::btnRefreshOutClick()
+{
+    if (ReadAllOutputs() != ReadOutcome::Read)
         ShowOperationFailed(this);
 }
 

@@ -191,11 +191,11 @@ bool DecodeEnMulRealtime(std::span<const uint8_t> reply, EnMulRealtime* status)
     return true;
 }
 
-ExchangeResult EnMulReadRealtime(const SelectedPeer& peer, EnMulRealtime* status)
+ExchangeResult EnMulReadRealtime(const SelectedPeer& peer, EnMulRealtime* status, int timeoutMs)
 {
     const uint8_t request[] = { kLead, kEnMulGroup, kCmdRealtime, 0x00 };
     std::vector<uint8_t> reply(1024);
-    const ExchangeResult r = UdpTransact(peer, request, reply, kEnMulRealtimeTimeoutMs);
+    const ExchangeResult r = UdpTransact(peer, request, reply, timeoutMs);
     if (!r)
         return r;
     if (!DecodeEnMulRealtime(std::span<const uint8_t>(reply).first(std::size_t(r.length)), status))

@@ -156,6 +156,12 @@ constexpr int kEnMulNitTimeoutMs = 500;
 constexpr int kEnMulNitMaxPackets = 10;
 constexpr int kEnMulNitTrailer = 7;
 
+// The device did not answer at all (or nothing could leave): a sequence of reads stops.
+inline bool EnMulSilent(const ExchangeResult& r)
+{
+    return r.status == ExchangeStatus::NoReply || r.status == ExchangeStatus::NotSent;
+}
+
 ExchangeResult EnMulReadParams(const SelectedPeer& peer, EnMulParams* params);
 ExchangeResult EnMulWriteParams(const SelectedPeer& peer, const EnMulParams& params);
 using EnMulAutoFlags = std::array<bool, kEnMulEncoderChannels>;
@@ -169,7 +175,8 @@ struct EnMulRealtime {
 };
 // Count and rate ((raw x 188) / 128 kbit/s) of a reply that repeats 47 48 10 and holds both.
 bool DecodeEnMulRealtime(std::span<const uint8_t> reply, EnMulRealtime* status);
-ExchangeResult EnMulReadRealtime(const SelectedPeer& peer, EnMulRealtime* status);
+ExchangeResult EnMulReadRealtime(const SelectedPeer& peer, EnMulRealtime* status,
+                                 int timeoutMs = kEnMulRealtimeTimeoutMs);
 
 // The PID filter block as it came (the bytes after the 4-byte echo).
 ExchangeResult EnMulReadPidFilter(const SelectedPeer& peer, std::vector<uint8_t>* block);

@@ -8,6 +8,7 @@
 #include "dialogs/TAboutBox5.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
@@ -177,7 +178,12 @@ QList<QWidget*> TMuxTab::Sheets() const
 
 void TMuxTab::DeviceSelected(const QString& ip, int port, bool online)
 {
+    CancelDevicePolls(tabMux);
     ForgetTableSources();
+    // The rate and TS id shown belong to the device shown before; no save or setting may
+    // take them for this one.
+    Edit18->clear();
+    Edit19->clear();
     PageControl8->setCurrentIndex(0);
     RadioButton23->setChecked(true);
     LayerClick(TreeView2, 1);
@@ -190,6 +196,12 @@ void TMuxTab::DeviceSelected(const QString& ip, int port, bool online)
 void TMuxTab::SelectionChanging()
 {
     HideMonitorPage();
+    CancelDevicePolls(tabMux);
+}
+
+void TMuxTab::StopPolling()
+{
+    CancelDevicePolls(tabMux);
 }
 
 void TMuxTab::AfterRemoteLoad()
@@ -211,13 +223,16 @@ void TMuxTab::SheetShown(QWidget* sheet)
 
 void TMuxTab::SheetHidden(QWidget* sheet)
 {
-    if (sheet == tabMux)
+    if (sheet == tabMux) {
         HideMonitorPage();
+        CancelDevicePolls(tabMux);
+    }
 }
 
 void TMuxTab::FormClose()
 {
     MuxMonitor().Stop();
+    CancelDevicePolls(tabMux);
 }
 
 void TMuxTab::tabMuxShow()
@@ -237,6 +252,9 @@ void TMuxTab::TabSheet32Show()
     ISelectedDevice* provider = SelectedDeviceProvider();
     if (!provider || provider->GetSelectedNodeType() != kMultiplexerType)
         return;
+    // A page shown while the tab still waits for its device reads nothing now.
+    if (DeviceCallInFlight(tabMux))
+        return;
     std::array<uint8_t, kSettingsOnShowSize> request {};
     std::copy(std::begin(kMuxSettingsCmd), std::end(kMuxSettingsCmd), request.begin());
     const auto came = ReadReply(request, kSettingsReplyRoom, Timeouts.SettingsOnShow);
@@ -250,14 +268,21 @@ void TMuxTab::TabSheet32Show()
     }
 }
 
-void TMuxTab::BitBtn6Click()
+bool TMuxTab::ReadRate(int timeoutMs)
 {
     std::array<uint8_t, kRateReadSize> request {};
     std::copy(std::begin(kMuxSettingsCmd), std::end(kMuxSettingsCmd), request.begin());
-    const auto came = ReadReply(request, kSettingsReplyRoom, Timeouts.RateRead);
+    const auto came = ReadReply(request, kSettingsReplyRoom, timeoutMs);
     uint32_t kbps = 0;
-    if (came && DecodeMuxRate(*came, &kbps))
-        ShowRate(Edit18, kbps);
+    if (!came || !DecodeMuxRate(*came, &kbps))
+        return false;
+    ShowRate(Edit18, kbps);
+    return true;
+}
+
+void TMuxTab::BitBtn6Click()
+{
+    ReadRate(Timeouts.RateRead);
 }
 
 void TMuxTab::BitBtn7Click()
@@ -271,12 +296,19 @@ void TMuxTab::BitBtn7Click()
     Exchange(cmd, {}, 0);
 }
 
+bool TMuxTab::ReadTsId(int timeoutMs)
+{
+    const auto came = ReadReply(kMuxSettingsCmd, kSettingsReplyRoom, timeoutMs);
+    uint16_t tsId = 0;
+    if (!came || !DecodeMuxTsId(*came, &tsId))
+        return false;
+    Edit19->setText(QString::number(tsId));
+    return true;
+}
+
 void TMuxTab::BitBtn8Click()
 {
-    const auto came = ReadReply(kMuxSettingsCmd, kSettingsReplyRoom, Timeouts.TsIdRead);
-    uint16_t tsId = 0;
-    if (came && DecodeMuxTsId(*came, &tsId))
-        Edit19->setText(QString::number(tsId));
+    ReadTsId(Timeouts.TsIdRead);
 }
 
 void TMuxTab::BitBtn9Click()
@@ -290,19 +322,31 @@ void TMuxTab::BitBtn9Click()
     Exchange(cmd, {}, 0);
 }
 
-void TMuxTab::BitBtn18Click()
+bool TMuxTab::ReadSdt(int timeoutMs)
 {
-    ReadSdtSwitch(kMuxSdtRead, kMuxSdtReplySize, Timeouts.Sdt, RadioButton67, RadioButton68);
+    return ReadSdtSwitch(kMuxSdtRead, kMuxSdtReplySize, timeoutMs, RadioButton67, RadioButton68);
 }
 
-void TMuxTab::BitBtn19Click()
+void TMuxTab::BitBtn18Click()
+{
+    ReadSdt(Timeouts.Sdt);
+}
+
+bool TMuxTab::WriteSdt()
 {
     const auto cmd = MuxSdtSetCmd(RadioButton67->isChecked());
     std::array<uint8_t, kMuxSdtReplySize + 1> reply {};
     const ExchangeResult r = Exchange(cmd, reply, Timeouts.Sdt);
     // The setting counts only when the device answers it in its own words.
-    if (!r || !StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), std::span(cmd).first(3)))
-        ShowMessage(tabMux, QStringLiteral("设置SDT失败。"));
+    if (r && StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), std::span(cmd).first(3)))
+        return true;
+    ShowMessage(tabMux, QStringLiteral("设置SDT失败。"));
+    return false;
+}
+
+void TMuxTab::BitBtn19Click()
+{
+    WriteSdt();
 }
 
 // --- Realtime Monitor ---------------------------------------------------------------------

@@ -46,9 +46,12 @@ void TMuxTab::SaveConfig(const QString& fileName)
     }
     config->Tables = MuxTables();
     config->OutCa = MuxOutCaList;
-    BitBtn6Click();
-    BitBtn8Click();
-    BitBtn18Click();
+    // The file takes the rate, TS id and SDT only as this device answers them now: what the
+    // page showed may be another device's.
+    if (!ReadRate(Timeouts.RateRead) || !ReadTsId(Timeouts.TsIdRead) || !ReadSdt(Timeouts.Sdt)) {
+        ShowOperationFailed(tabMux);
+        return;
+    }
     if (!MuxConfigSettingsOf(tabMux, Edit18->text(), Edit19->text(), config.get()))
         return;
     config->Sdt = RadioButton67->isChecked() ? 1 : 0;
@@ -76,7 +79,9 @@ void TMuxTab::LoadConfig(const QString& fileName)
         RadioButton68->setChecked(true);
     BitBtn7Click();
     BitBtn9Click();
-    BitBtn19Click();
+    // A device that does not take the SDT setting takes nothing more of the file.
+    if (!WriteSdt())
+        return;
 
     // The selection, every stored program and the output reads, in that order; the first
     // write the device does not answer ends the load.
@@ -103,8 +108,11 @@ void TMuxTab::LoadConfig(const QString& fileName)
         for (const auto& m : modifies)
             if (!UdpTransactUntraced(device, m, reply, t.LoadModify))
                 return false;
+        // The device builds its outputs while it answers these; one that falls silent is not
+        // asked for the rest.
         for (int ch = 1; ch <= kMuxChannels; ++ch)
-            UdpTransactUntraced(device, MuxOutputListCmd(ch, false), reply, t.OutputList);
+            if (DeviceSilent(UdpTransactUntraced(device, MuxOutputListCmd(ch, false), reply, t.OutputList)))
+                return false;
         return true;
     });
     ClearChannelNodes(TreeView3, kMuxChannels);

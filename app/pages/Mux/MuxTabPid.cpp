@@ -110,22 +110,41 @@ void TMuxTab::BitBtn17Click()
 
 void TMuxTab::BitBtn16Click()
 {
-    ListView4->clear();
-    const auto tables = DeviceCall(tabMux, [device = Peer(Device()), timeout = Timeouts.PidRefresh] {
-        std::array<std::vector<MuxPidPair>, kMuxChannels> read;
+    struct Read {
+        std::array<std::vector<MuxPidPair>, kMuxChannels> tables;
+        int channels = 0;  // the channels asked, from 1 on
+    };
+    const auto read = DeviceCall(tabMux, [device = Peer(Device()), timeout = Timeouts.PidRefresh] {
+        Read out;
         for (int ch = 1; ch <= kMuxChannels; ++ch) {
             std::array<uint8_t, kMuxPidTableSize> reply {};
             const auto request = MuxPidTableCmd(ch);
             const ExchangeResult r = UdpTransactUntraced(device, request, reply, timeout);
-            // A channel without a (whole) reply adds no rows.
+            // A silent device is not asked for the channels after.
+            if (DeviceSilent(r))
+                break;
+            out.channels = ch;
+            // A channel without a whole reply adds no rows.
             if (r)
-                DecodeMuxPidTable(std::span<const uint8_t>(reply).first(size_t(r.length)), &read[size_t(ch - 1)]);
+                DecodeMuxPidTable(std::span<const uint8_t>(reply).first(size_t(r.length)), &out.tables[size_t(ch - 1)]);
         }
-        return read;
+        return out;
     });
-    for (int ch = 1; ch <= kMuxChannels; ++ch)
-        for (const MuxPidPair& p : tables[size_t(ch - 1)])
+    // The rows of the channels not asked stay as they were.
+    std::vector<std::array<QString, 3>> kept;
+    for (int i = 0; i < ListView4->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = ListView4->topLevelItem(i);
+        bool isNumber = false;
+        const int ch = row->text(0).toInt(&isNumber);
+        if (!isNumber || ch > read.channels)
+            kept.push_back({ row->text(0), row->text(1), row->text(2) });
+    }
+    ListView4->clear();
+    for (int ch = 1; ch <= read.channels; ++ch)
+        for (const MuxPidPair& p : read.tables[size_t(ch - 1)])
             AddMuxPidRow(ListView4, QString::number(ch), MuxPidText(p.OldPid), MuxPidText(p.NewPid));
+    for (const auto& row : kept)
+        AddMuxPidRow(ListView4, row[0], row[1], row[2]);
     BitBtn13->setEnabled(true);
 }
 

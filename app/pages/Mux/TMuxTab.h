@@ -70,6 +70,7 @@ public:
     void SheetShown(QWidget* sheet) override;
     void SheetHidden(QWidget* sheet) override;
     void FormClose() override;
+    void StopPolling() override;
 
     // --- handlers -------------------------------------------------------------------------
     void tabMuxShow();
@@ -208,6 +209,14 @@ private:
     void SettingsPageShown() override { TabSheet32Show(); }
     void MonitorPageShown() override { TabSheet33Show(); }
     void MonitorPageHidden() override { TabSheet33Hide(); }
+
+    // The Read buttons of Remote Setting: each shows what came and says whether it came
+    // (a Local Save stores nothing that did not).
+    bool ReadRate(int timeoutMs);
+    bool ReadTsId(int timeoutMs);
+    bool ReadSdt(int timeoutMs);
+    // The SDT Setting: false after its failure message.
+    bool WriteSdt();
 
     // Output lists of all channels, applied as each came; false when one did not come.
     bool ReadOutputLists();

@@ -67,6 +67,7 @@ public:
     QList<QWidget*> Sheets() const override;
     void DeviceSelected(const QString& ip, int port, bool online) override;
     void SelectionChanging() override;
+    void StopPolling() override;
     void AfterRemoteLoad() override;
     ConfigFiles ConfigFileKind() const override { return ConfigFiles::MainDialog; }
     void SaveConfig(const QString& fileName) override;
@@ -284,14 +285,30 @@ private:
     // A write the device answers: false after the failure message when the reply does not
     // come or does not echo the command.
     bool AnsweredWrite(std::span<const uint8_t> request, int timeoutMs);
-    // QueryDevInfo of the selected device into TeleTextListFormat (0 without an answer).
-    void ReadListFormat();
+    // The Read buttons of Remote Setting: each shows what came and says whether it came
+    // (a Local Save stores nothing that did not).
+    bool ReadRate();
+    bool ReadTsId();
+    bool ReadSdt();
+    bool ReadOrgNetworkId();
+    bool ReadPidMapping();
+    // The SDT and PID-mapping Settings: false after their failure message.
+    bool WriteSdt();
+    bool WritePidMapping();
+    // "Input" of every channel node in turn; false when the device did not answer at all
+    // (the channels after it were not asked).
+    bool ReadAllInputChannels();
+    // QueryDevInfo of the selected device into TeleTextListFormat (0 without an answer);
+    // false when the device did not answer at all.
+    bool ReadListFormat();
 
     // Output lists of all channels, applied in channel order; stops at the first that does
-    // not come. True when every channel came whole.
-    bool ReadOutputLists();
-    // Input Ch of one channel node under the progress dialog; false when nothing came.
-    bool ReadInputChannel(QTreeWidgetItem* node);
+    // not come. True when every channel came whole; `silent` (when given) tells that the
+    // device did not answer at all.
+    bool ReadOutputLists(bool* silent = nullptr);
+    // Input Ch of one channel node under the progress dialog; false when nothing came,
+    // `silent` (when given) true when the device did not answer at all.
+    bool ReadInputChannel(QTreeWidgetItem* node, bool* silent = nullptr);
     void ShowInputChannel(int ch, QTreeWidgetItem* node);
     bool SetTeleTextPrgSelected(bool selected, QTreeWidgetItem* node);
 

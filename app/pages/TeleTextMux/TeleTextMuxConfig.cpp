@@ -48,18 +48,18 @@ void TTeleTextMuxTab::SaveConfig(const QString& fileName)
     const Peer device = Device();
     auto config = std::make_unique<TeleTextMuxConfig>();
     config->ListFormat = int32_t(TeleTextListFormat);
-    // The tables go into the file as this device's output read leaves them, or not at all.
-    ReadListFormat();
-    if (!ReadOutputLists()) {
+    // The tables go into the file as this device's output read leaves them, or not at all;
+    // so do the settings, which the page may still show from another device. The first
+    // read that fails ends the save.
+    if (!ReadListFormat() || !ReadOutputLists()) {
         ShowOperationFailed(tabMulTelet);
         return;
     }
     config->Tables = TeleTextOutTables();
-    btnTeleOrgNetworkIdGetClick();
-    BitBtn64Click();
-    BitBtn62Click();
-    BitBtn66Click();
-    btnPidMappingGetClick();
+    if (!ReadOrgNetworkId() || !ReadRate() || !ReadTsId() || !ReadSdt() || !ReadPidMapping()) {
+        ShowOperationFailed(tabMulTelet);
+        return;
+    }
     if (!MuxConfigSettingsOf(tabMulTelet, Edit115->text(), Edit114->text(), config.get()))
         return;
     config->Sdt = RadioButton91->isChecked() ? 1 : 0;
@@ -87,16 +87,21 @@ void TTeleTextMuxTab::LoadConfig(const QString& fileName)
         return;
     }
 
-    // The input lists are read first, so the stored programs can be marked in them.
-    btnD47WholeRefreshClick();
+    // The input lists are read first, so the stored programs can be marked in them. A device
+    // that does not answer them takes nothing of the file.
+    if (!ReadAllInputChannels()) {
+        ShowOperationFailed(tabMulTelet);
+        return;
+    }
     Edit115->setText(FloatText(config->RateMbps));
     Edit114->setText(MuxConfigTsIdText(config->TsId));
     (config->Sdt != 0 ? RadioButton91 : RadioButton92)->setChecked(true);
     (config->PidMap != 0 ? rbPidMap : rbPidNotMap)->setChecked(true);
     BitBtn65Click();
     BitBtn63Click();
-    BitBtn67Click();
-    btnPidMappingSetClick();
+    // The first setting the device does not take ends the load, with its own message.
+    if (!WriteSdt() || !WritePidMapping())
+        return;
 
     // The selection, each channel's apply and every stored program, in that order; the
     // first write the device does not answer ends the load.

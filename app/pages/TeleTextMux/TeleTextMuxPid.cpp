@@ -99,28 +99,47 @@ void TTeleTextMuxTab::BitBtn80Click()
 
 void TTeleTextMuxTab::BitBtn79Click()
 {
-    ListView9->clear();
-    const auto replies = DeviceCall(tabMulTelet, [peer = Peer(Device()), timeout = Timeouts.PidPassRead] {
-        std::array<std::vector<uint8_t>, kTeleChannels> read;
+    struct Read {
+        std::array<std::vector<uint8_t>, kTeleChannels> replies;
+        int channels = 0;  // the channels asked, from 1 on
+    };
+    const auto read = DeviceCall(tabMulTelet, [peer = Peer(Device()), timeout = Timeouts.PidPassRead] {
+        Read out;
         for (int ch = 1; ch <= kTeleChannels; ++ch) {
             std::vector<uint8_t> reply(kTelePidPassReplyRoom);
             const auto request = TelePidPassReadCmd(ch);
             const ExchangeResult r = UdpTransactUntraced(peer, request, reply, timeout);
+            // A silent device is not asked for the channels after.
+            if (DeviceSilent(r))
+                break;
+            out.channels = ch;
             if (r)
                 reply.resize(size_t(r.length));
             else
                 reply.clear();
-            read[size_t(ch - 1)] = std::move(reply);
+            out.replies[size_t(ch - 1)] = std::move(reply);
         }
-        return read;
+        return out;
     });
-    for (int ch = 1; ch <= kTeleChannels; ++ch) {
+    // The rows of the channels not asked stay as they were.
+    std::vector<std::array<QString, 3>> kept;
+    for (int i = 0; i < ListView9->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = ListView9->topLevelItem(i);
+        bool isNumber = false;
+        const int ch = row->text(0).toInt(&isNumber);
+        if (!isNumber || ch > read.channels)
+            kept.push_back({ row->text(0), row->text(1), row->text(2) });
+    }
+    ListView9->clear();
+    for (int ch = 1; ch <= read.channels; ++ch) {
         std::vector<TelePidPair> pairs;
-        // A silent channel, or one whose count runs past its reply, adds no rows.
-        if (!DecodeTelePidPass(replies[size_t(ch - 1)], &pairs))
+        // A channel whose count runs past its reply adds no rows.
+        if (!DecodeTelePidPass(read.replies[size_t(ch - 1)], &pairs))
             continue;
         for (const TelePidPair& p : pairs)
             AddMuxPidRow(ListView9, QString::number(ch), MuxPidText(p.OldPid), MuxPidText(p.NewPid));
     }
+    for (const auto& row : kept)
+        AddMuxPidRow(ListView9, row[0], row[1], row[2]);
     BitBtn76->setEnabled(true);
 }

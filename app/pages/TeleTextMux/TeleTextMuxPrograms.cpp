@@ -46,10 +46,11 @@ private:
 };
 
 // One list read: format 0 in one datagram (request `single`), formats 1 and 2 segmented
-// (47 43 command channel flag). The reply's bytes, or nothing.
+// (47 43 command channel flag). The reply's bytes, or nothing; `silent` (when given) tells
+// that the device did not answer at all.
 std::optional<std::vector<uint8_t>> ReadList(const SelectedPeer& peer, uint32_t format,
                                              std::span<const uint8_t> single, uint8_t command, uint8_t channel,
-                                             uint8_t flag, int timeoutMs)
+                                             uint8_t flag, int timeoutMs, bool* silent = nullptr)
 {
     std::vector<uint8_t> reply(kTeleListRoom);
     ExchangeResult r;
@@ -59,6 +60,8 @@ std::optional<std::vector<uint8_t>> ReadList(const SelectedPeer& peer, uint32_t 
         r = ReadSegmentedCh(peer, kTeleGroup, command, flag, channel, reply, timeoutMs);
     else
         return std::nullopt;
+    if (silent)
+        *silent = DeviceSilent(r);
     if (!r || r.length < 1)
         return std::nullopt;
     reply.resize(size_t(r.length));
@@ -69,7 +72,13 @@ std::optional<std::vector<uint8_t>> ReadList(const SelectedPeer& peer, uint32_t 
 
 void TTeleTextMuxTab::ReadTeleTextMuxPrograms()
 {
-    BitBtn61Click();
+    // The first question the device leaves unanswered ends the reading.
+    if (!ReadListFormat())
+        return;
+    bool silent = false;
+    ReadOutputLists(&silent);
+    if (silent)
+        return;
     if (QueryDevVersion)
         QueryDevVersion();
     const auto replies = DeviceCall(tabMulTelet, [peer = Device(), timeout = Timeouts.RefreshList] {
@@ -100,16 +109,18 @@ void TTeleTextMuxTab::ReadTeleTextMuxPrograms()
 
 void TTeleTextMuxTab::BitBtn58Click()
 {
-    ReadListFormat();
+    const bool answered = ReadListFormat();
     QTreeWidgetItem* node = TreeView8->currentItem();
     if (!IsChNode(node)) {
         ShowMessage(tabMulTelet, UiTextTable[UT_PleaseSelectChannelNumber], QString(), MsgIcon::Warning);
         return;
     }
-    ReadInputChannel(node);
+    // A device that does not answer its format is not asked for a list.
+    if (answered)
+        ReadInputChannel(node);
 }
 
-bool TTeleTextMuxTab::ReadInputChannel(QTreeWidgetItem* node)
+bool TTeleTextMuxTab::ReadInputChannel(QTreeWidgetItem* node, bool* silent)
 {
     const int ch = GetChNo(node);
     const int timeout = DeviceTimeoutMs(DeviceTimeout::Out2TextMux);
@@ -121,18 +132,23 @@ bool TTeleTextMuxTab::ReadInputChannel(QTreeWidgetItem* node)
     struct Read {
         uint32_t format = 0;
         std::optional<std::vector<uint8_t>> list;
+        bool silent = false;
     };
     const Read read = RunUnderProgress(tabMulTelet, [peer = Device(), ch, timeout, flag = TeleTextProbeEnabled] {
         // The status thread leaves the device alone while its lists travel.
         const TProbePause pause(flag);
         Read result;
         DevInfoAnswer answer;
-        QueryDevInfo(peer, answer);
+        result.silent = DeviceSilent(QueryDevInfo(peer, answer));
         result.format = answer.PrgListFormat();
+        if (result.silent)
+            return result;
         const auto single = TeleInputListCmd(ch);
-        result.list = ReadList(peer, result.format, single, kTeleInputList, uint8_t(ch), 0, timeout);
+        result.list = ReadList(peer, result.format, single, kTeleInputList, uint8_t(ch), 0, timeout, &result.silent);
         return result;
     });
+    if (silent)
+        *silent = read.silent;
     TeleTextListFormat = read.format;
     // A read that brought nothing keeps the channel as it was.
     if (!read.list)
@@ -154,30 +170,46 @@ void TTeleTextMuxTab::ShowInputChannel(int ch, QTreeWidgetItem* node)
 
 void TTeleTextMuxTab::btnD47WholeRefreshClick()
 {
-    if (TreeView8->topLevelItemCount() == 0)
-        return;
-    QTreeWidgetItem* root = TreeView8->topLevelItem(0);
-    for (int i = 0; i < root->childCount(); ++i) {
-        TreeView8->setCurrentItem(root->child(i));
-        BitBtn58Click();
-    }
+    ReadAllInputChannels();
 }
 
-bool TTeleTextMuxTab::ReadOutputLists()
+bool TTeleTextMuxTab::ReadAllInputChannels()
+{
+    if (TreeView8->topLevelItemCount() == 0)
+        return true;
+    QTreeWidgetItem* root = TreeView8->topLevelItem(0);
+    // Channel by channel, as Input Ch does; a device that does not answer is not asked for
+    // the channels after.
+    for (int i = 0; i < root->childCount(); ++i) {
+        TreeView8->setCurrentItem(root->child(i));
+        if (!ReadListFormat())
+            return false;
+        bool silent = false;
+        ReadInputChannel(root->child(i), &silent);
+        if (silent)
+            return false;
+    }
+    return true;
+}
+
+bool TTeleTextMuxTab::ReadOutputLists(bool* silent)
 {
     const Peer device = Device();
     const uint32_t format = TeleTextListFormat;
-    const auto lists = DeviceCall(tabMulTelet, [peer = Device(), format, timeout = Timeouts.OutputList] {
+    bool unanswered = false;
+    const auto lists = DeviceCall(tabMulTelet, [peer = Device(), format, timeout = Timeouts.OutputList, &unanswered] {
         std::vector<std::vector<uint8_t>> read;
         for (int ch = 1; ch <= kTeleChannels; ++ch) {
             const auto single = TeleOutputListCmd(ch, false);
-            auto list = ReadList(peer, format, single, kTeleOutputList, uint8_t(ch), 0, timeout);
+            auto list = ReadList(peer, format, single, kTeleOutputList, uint8_t(ch), 0, timeout, &unanswered);
             if (!list)
                 break;
             read.push_back(std::move(*list));
         }
         return read;
     });
+    if (silent)
+        *silent = unanswered;
     bool whole = lists.size() == size_t(kTeleChannels);
     for (size_t i = 0; i < lists.size(); ++i) {
         const int ch = int(i) + 1;
@@ -199,8 +231,8 @@ bool TTeleTextMuxTab::ReadOutputLists()
 
 void TTeleTextMuxTab::BitBtn61Click()
 {
-    ReadListFormat();
-    ReadOutputLists();
+    if (ReadListFormat())
+        ReadOutputLists();
 }
 
 void TTeleTextMuxTab::btnD47ChRefreshClick()

@@ -182,6 +182,9 @@ void TTeleTextMuxTab::TabSheet48Show()
     ISelectedDevice* provider = SelectedDeviceProvider();
     if (!provider || provider->GetSelectedNodeType() != kTeleTextType || !IsOnline || !IsOnline())
         return;
+    // A page shown while the tab still waits for its device reads nothing now.
+    if (DeviceCallInFlight(tabMulTelet))
+        return;
     const auto came = ReadReply(kTeleTextSettingsCmd, kSettingsReadSize, Timeouts.SettingsOnShow);
     if (!came)
         return;
@@ -194,12 +197,19 @@ void TTeleTextMuxTab::TabSheet48Show()
     BitBtn66Click();
 }
 
-void TTeleTextMuxTab::BitBtn64Click()
+bool TTeleTextMuxTab::ReadRate()
 {
     const auto came = ReadReply(kTeleTextSettingsCmd, kSettingsReadSize, Timeouts.RateRead);
     uint32_t kbps = 0;
-    if (came && DecodeTeleTextRate(*came, &kbps))
-        ShowRate(Edit115, kbps);
+    if (!came || !DecodeTeleTextRate(*came, &kbps))
+        return false;
+    ShowRate(Edit115, kbps);
+    return true;
+}
+
+void TTeleTextMuxTab::BitBtn64Click()
+{
+    ReadRate();
 }
 
 void TTeleTextMuxTab::BitBtn65Click()
@@ -211,12 +221,19 @@ void TTeleTextMuxTab::BitBtn65Click()
     Exchange(cmd, {}, 0);
 }
 
-void TTeleTextMuxTab::BitBtn62Click()
+bool TTeleTextMuxTab::ReadTsId()
 {
     const auto came = ReadReply(kTeleTextSettingsCmd, kTsIdReadSize, Timeouts.TsIdRead);
     uint16_t tsId = 0;
-    if (came && DecodeTeleTextTsId(*came, &tsId))
-        Edit114->setText(QString::number(tsId));
+    if (!came || !DecodeTeleTextTsId(*came, &tsId))
+        return false;
+    Edit114->setText(QString::number(tsId));
+    return true;
+}
+
+void TTeleTextMuxTab::BitBtn62Click()
+{
+    ReadTsId();
 }
 
 void TTeleTextMuxTab::BitBtn63Click()
@@ -228,18 +245,32 @@ void TTeleTextMuxTab::BitBtn63Click()
     Exchange(cmd, {}, 0);
 }
 
+bool TTeleTextMuxTab::ReadSdt()
+{
+    return ReadSdtSwitch(kTeleTextSdtRead, kTeleTextSdtReplySize, Timeouts.Sdt, RadioButton91, RadioButton92);
+}
+
 void TTeleTextMuxTab::BitBtn66Click()
 {
-    ReadSdtSwitch(kTeleTextSdtRead, kTeleTextSdtReplySize, Timeouts.Sdt, RadioButton91, RadioButton92);
+    ReadSdt();
+}
+
+bool TTeleTextMuxTab::WriteSdt()
+{
+    const auto cmd = TeleTextSdtSetCmd(RadioButton91->isChecked());
+    // Room for one byte more than the answer, so a longer answer is told from the right one.
+    std::array<uint8_t, 7> reply {};
+    const ExchangeResult r = Exchange(cmd, reply, Timeouts.Sdt);
+    // The setting counts only when the device answers it in its own words.
+    if (r && TeleEchoes(Came(reply, r), cmd))
+        return true;
+    ShowMessage(tabMulTelet, QStringLiteral("Setting SDT Failed"));
+    return false;
 }
 
 void TTeleTextMuxTab::BitBtn67Click()
 {
-    const auto cmd = TeleTextSdtSetCmd(RadioButton91->isChecked());
-    std::array<uint8_t, 6> reply {};
-    const ExchangeResult r = Exchange(cmd, reply, Timeouts.Sdt);
-    if (!r)
-        ShowMessage(tabMulTelet, QStringLiteral("Setting SDT Failed"));
+    WriteSdt();
 }
 
 void TTeleTextMuxTab::Edit115Exit()
@@ -294,20 +325,32 @@ bool WriteSwitch(QObject* owner, const SelectedPeer& device, uint8_t command, ui
 
 } // namespace
 
-void TTeleTextMuxTab::btnPidMappingGetClick()
+bool TTeleTextMuxTab::ReadPidMapping()
 {
     const auto v = ReadSwitch(tabMulTelet, Device(), kTelePidMapping, Timeouts.Echoed);
-    if (!v) {
-        ShowOperationFailed(tabMulTelet);
-        return;
-    }
+    if (!v)
+        return false;
     (*v == 0 ? rbPidMap : rbPidNotMap)->setChecked(true);
+    return true;
+}
+
+void TTeleTextMuxTab::btnPidMappingGetClick()
+{
+    if (!ReadPidMapping())
+        ShowOperationFailed(tabMulTelet);
+}
+
+bool TTeleTextMuxTab::WritePidMapping()
+{
+    if (WriteSwitch(tabMulTelet, Device(), kTelePidMapping, rbPidNotMap->isChecked() ? 1 : 0, Timeouts.Echoed))
+        return true;
+    ShowOperationFailed(tabMulTelet);
+    return false;
 }
 
 void TTeleTextMuxTab::btnPidMappingSetClick()
 {
-    if (!WriteSwitch(tabMulTelet, Device(), kTelePidMapping, rbPidNotMap->isChecked() ? 1 : 0, Timeouts.Echoed))
-        ShowOperationFailed(tabMulTelet);
+    WritePidMapping();
 }
 
 void TTeleTextMuxTab::btnForceVideoOptGetClick()
@@ -329,7 +372,7 @@ void TTeleTextMuxTab::btnForceVideoOptSetClick()
 
 // --- org network id, ports, intervals ----------------------------------------------------------
 
-void TTeleTextMuxTab::btnTeleOrgNetworkIdGetClick()
+bool TTeleTextMuxTab::ReadOrgNetworkId()
 {
     const auto request = TeleReadCmd(kTeleOrgNetworkId);
     uint16_t value = 0;
@@ -337,8 +380,15 @@ void TTeleTextMuxTab::btnTeleOrgNetworkIdGetClick()
         return ReadWordAfter(peer, request, value);
     });
     // A read that brought nothing keeps the text as it was.
-    if (r)
-        edtTeleOrgNetworkId->setText(QString::number(value));
+    if (!r)
+        return false;
+    edtTeleOrgNetworkId->setText(QString::number(value));
+    return true;
+}
+
+void TTeleTextMuxTab::btnTeleOrgNetworkIdGetClick()
+{
+    ReadOrgNetworkId();
 }
 
 void TTeleTextMuxTab::btnTeleOrgNetworkIdSetClick()

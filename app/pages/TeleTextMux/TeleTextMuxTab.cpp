@@ -10,6 +10,7 @@
 #include "tree/DevTree.h"
 #include "tree/InfoTreeFile.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
@@ -184,13 +185,21 @@ QList<QWidget*> TTeleTextMuxTab::Sheets() const
 
 void TTeleTextMuxTab::DeviceSelected(const QString&, int, bool online)
 {
-    ReadListFormat();
-    RefreshTeleTextMux(online);
+    CancelDevicePolls(tabMulTelet);
+    // A device that does not answer its first question is not read any further.
+    const bool answered = ReadListFormat();
+    RefreshTeleTextMux(online && answered);
 }
 
 void TTeleTextMuxTab::SelectionChanging()
 {
     HideMonitorPage();
+    CancelDevicePolls(tabMulTelet);
+}
+
+void TTeleTextMuxTab::StopPolling()
+{
+    CancelDevicePolls(tabMulTelet);
 }
 
 void TTeleTextMuxTab::AfterRemoteLoad()
@@ -207,8 +216,10 @@ void TTeleTextMuxTab::SheetShown(QWidget* sheet)
 
 void TTeleTextMuxTab::SheetHidden(QWidget* sheet)
 {
-    if (sheet == tabMulTelet)
+    if (sheet == tabMulTelet) {
         HideMonitorPage();
+        CancelDevicePolls(tabMulTelet);
+    }
 }
 
 void TTeleTextMuxTab::FormShow()
@@ -228,6 +239,7 @@ void TTeleTextMuxTab::FormShow()
 void TTeleTextMuxTab::FormClose()
 {
     MuxMonitor().Stop();
+    CancelDevicePolls(tabMulTelet);
 }
 
 void TTeleTextMuxTab::PageControl13Change(int index)
@@ -277,12 +289,14 @@ bool TTeleTextMuxTab::AnsweredWrite(std::span<const uint8_t> request, int timeou
     return false;
 }
 
-void TTeleTextMuxTab::ReadListFormat()
+bool TTeleTextMuxTab::ReadListFormat()
 {
     DevInfoAnswer answer;
-    DeviceCall(tabMulTelet, [peer = Peer(Device()), &answer] { return QueryDevInfo(peer, answer); });
+    const ExchangeResult r =
+        DeviceCall(tabMulTelet, [peer = Peer(Device()), &answer] { return QueryDevInfo(peer, answer); });
     // A device that does not answer leaves the answer zero: format 0.
     TeleTextListFormat = answer.PrgListFormat();
+    return !DeviceSilent(r);
 }
 
 // --- Realtime Monitor ---------------------------------------------------------------------

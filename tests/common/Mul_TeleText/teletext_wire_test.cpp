@@ -215,3 +215,41 @@ TEST(TeleTextWire, TheListFileKeepsRowsAndParameters)
 }
 
 } // namespace
+
+namespace {
+
+// A write is taken only when the reply echoes all of its command: 47 43, the command and
+// its sub-command (or the channel and flag of 08, or the layout of a format 1 or 2
+// selection). A reply in the read form, or shorter than the command, is no answer.
+TEST(TeleTextWire, AReplyAnswersOnlyWhenItEchoesTheWholeCommand)
+{
+    const struct {
+        const char* what;
+        const char* request;
+        const char* reply;
+        bool answers;
+    } cases[] = {
+        { "org network id write echoed", "47 43 0D 01 01 02", "47 43 0D 01", true },
+        { "org network id write answered in the read form", "47 43 0D 01 01 02", "47 43 0D 00 01 02", false },
+        { "ports write echoed", "47 43 15 01 01 02 03", "47 43 15 01 01 02 03", true },
+        { "ports write answered in the read form", "47 43 15 01 01 02 03", "47 43 15 00", false },
+        { "intervals write cut to three bytes", "47 43 18 01 01 02 03 04", "47 43 18", false },
+        { "backup write echoed", "47 43 19 01 00 00", "47 43 19 01", true },
+        { "backup read echoed", "47 43 19 00", "47 43 19 00 05", true },
+        { "backup read answered in the write form", "47 43 19 00", "47 43 19 01 05", false },
+        { "SDT write echoed", "47 43 09 01 01 00", "47 43 09 01 01 00", true },
+        { "SDT write answered 47 43", "47 43 09 01 01 00", "47 43", false },
+        { "SDT write answered by another command", "47 43 09 01 01 00", "47 43 76 01 01 00", false },
+        { "format 0 selection", "47 43 06 00 01 00 00", "47 43 06", true },
+        { "format 2 selection echoed", "47 43 06 08 80 00 01", "47 43 06 08 80", true },
+        { "format 2 selection answered 47 43 06", "47 43 06 08 80 00 01", "47 43 06", false },
+        { "apply echoed", "47 43 08 03 01", "47 43 08 03 01", true },
+        { "apply answered for another channel", "47 43 08 03 01", "47 43 08 04 01", false },
+        { "apply answered as a list read", "47 43 08 03 01", "47 43 08 03 00", false },
+        { "program change", "47 43 07 01 00 10 00 01", "47 43 07", true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TeleEchoes(Hex(c.reply), Hex(c.request)), c.answers) << c.what;
+}
+
+} // namespace

@@ -372,7 +372,6 @@ TEST(MuxConfigFile, AFileThatCannotBeSentAsStoredIsRefusedWhole)
         MuxConfigStatus status;
     } cases[] = {
         { "one byte short", good.left(kMuxConfigFileSize - 1), MuxConfigStatus::WrongSize },
-        { "one byte long", good + '\0', MuxConfigStatus::WrongSize },
         { "the teletext multiplexer's file", patched(0, Hex("4D 55 4C 09")), MuxConfigStatus::WrongSignature },
         { "129 programs", patched(8, Hex("81 00 00 00")), MuxConfigStatus::Damaged },
         { "a negative count", patched(8, Hex("FF FF FF FF")), MuxConfigStatus::Damaged },
@@ -391,6 +390,25 @@ TEST(MuxConfigFile, AFileThatCannotBeSentAsStoredIsRefusedWhole)
         EXPECT_EQ(DecodeMuxConfigFile(c.file, config.get()), c.status) << c.what;
         EXPECT_EQ(config->TsId, 77) << c.what;
     }
+
+    // A longer file is taken: its record is read from the start and the rest is left alone,
+    // even where a damaged record there would be refused.
+    auto fromGood = SampleConfig();
+    ASSERT_EQ(DecodeMuxConfigFile(good, fromGood.get()), MuxConfigStatus::Ok);
+    for (const QByteArray& tail : { QByteArray(1, '\0'), QByteArray(4096, '\xFF'), patched(0, Hex("4D 55 4C 09")) }) {
+        auto config = SampleConfig();
+        config->TsId = 77;
+        EXPECT_EQ(DecodeMuxConfigFile(good + tail, config.get()), MuxConfigStatus::Ok) << tail.size();
+        EXPECT_EQ(config->TsId, fromGood->TsId);
+        EXPECT_EQ(config->PidSlots, fromGood->PidSlots);
+        EXPECT_EQ(config->Block, fromGood->Block);
+    }
+    // The record's own checks still hold in a longer file.
+    auto config = SampleConfig();
+    EXPECT_EQ(DecodeMuxConfigFile(patched(8, Hex("81 00 00 00")) + QByteArray(10, '\0'), config.get()),
+              MuxConfigStatus::Damaged);
+    EXPECT_EQ(DecodeMuxConfigFile(patched(0, Hex("4D 55 4C 09")) + QByteArray(10, '\0'), config.get()),
+              MuxConfigStatus::WrongSignature);
 }
 
 // --- program nodes ------------------------------------------------------------------------

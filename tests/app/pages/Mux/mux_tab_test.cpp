@@ -1,11 +1,15 @@
 // The multiplexer tab in the main window, against fake multiplexers on 127.0.0.1: what the
 // device is sent, what the tab shows from its answers, and what it refuses to send.
 #include "app/pages/MuxShared.h"
+#include "common/Partial/EnMul/OnlyReceived.h"
 
 #include "Multiplexer/MuxMonitor.h"
 #include "OutputProgramDialog/OutputProgramDialog.h"
 #include "dialogs/TAboutBox5.h"
 #include "pages/Mux/TMuxTab.h"
+#include "Multiplexer/MuxTabWidgets.h"
+#include "platform/gui/DevicePoll.h"
+#include "support/PostInput.h"
 #include "support/FindByLabel.h"
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "z/ctrls/ProgramTree.h"
@@ -21,9 +25,15 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QThread>
+#include <QTimer>
 #include <QValueAxis>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 namespace mwtest {
 namespace {
@@ -63,6 +73,17 @@ Bytes ListReply(uint8_t command, int ch, const std::vector<uint8_t>& flags)
     return r;
 }
 
+// Runs the event loop until `done` holds (false if it never does).
+template <typename Done>
+bool WaitUntil(Done done)
+{
+    for (int n = 0; n < 2000 && !done(); ++n) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return done();
+}
+
 class MuxTabTest : public MainWindow {
 protected:
     void SetUp() override
@@ -81,6 +102,8 @@ protected:
     void TearDown() override
     {
         MuxMonitor().Stop();
+        MuxMonitor().Timer2->setInterval(500);
+        JoinDevicePolls();
         MainWindow::TearDown();
     }
 
@@ -185,7 +208,7 @@ TEST_F(MuxTabTest, SelectAfterAFailedReadSendsNothing)
     tab->TreeView2->setCurrentItem(FindChNode(tab->TreeView2, 1)->child(0));
     dev.ClearReceived();
     tab->BitBtn4Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 0));
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 
     // Tables read from another device do not count for this one either.
@@ -198,7 +221,7 @@ TEST_F(MuxTabTest, SelectAfterAFailedReadSendsNothing)
     tab->TreeView2->setCurrentItem(FindChNode(tab->TreeView2, 1)->child(0));
     dev.ClearReceived();
     tab->BitBtn4Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 0));
 }
 
 TEST_F(MuxTabTest, ASelectionWriteWithoutAnswerIsAFailureAndAppliesNothing)
@@ -325,9 +348,10 @@ TEST_F(MuxTabTest, RateAndTsIdAreReadAndSetAsTyped)
     dev.ClearReceived();
     tab->Edit18->setText("12.5005");
     tab->BitBtn7Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 0));
     ASSERT_EQ(seams.messages.size(), 1);
 
+    dev.ClearReceived();
     tab->Edit19->setText("70000");
     tab->BitBtn9Click();
     ASSERT_TRUE(dev.WaitForCount(1));
@@ -467,7 +491,7 @@ TEST_F(MuxTabTest, PidRefreshListsTheDevicesPairsAndSendGivesThemBack)
     // More pairs than one channel's datagram holds send nothing at all.
     dev.ClearReceived();
     tab->BitBtn14Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 0));
     EXPECT_EQ(seams.messages.size(), 1);
 }
 
@@ -482,15 +506,16 @@ TEST_F(MuxTabTest, TheMonitorShowsTheRateOfTheDeviceItStartedFor)
     tab->PageControl8->setCurrentWidget(tab->TabSheet33);
     ASSERT_TRUE(MuxMonitor().Running());
     MuxMonitor().Timer2Timer();
-    EXPECT_EQ(tab->edtMulCurPrgNum->text(), QStringLiteral("PrgNum:5"));
+    ASSERT_TRUE(WaitUntil([this] { return tab->edtMulCurPrgNum->text() == QStringLiteral("PrgNum:5"); }));
     EXPECT_EQ(tab->edtMulCurBitRate->text(), QStringLiteral("BitRate:6.016 Mbps"));
     EXPECT_EQ(tab->edtMulCurMaxBitRate->text(), QStringLiteral("MaxBitRate:6.016 Mbps"));
     EXPECT_EQ(tab->Chart1->Series->count(), 1);
     EXPECT_EQ(tab->Chart1->LeftAxis->min(), 6.016 - 10);
 
+    ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(tab->tabMux); }));
     dev.ClearRules();
     MuxMonitor().Timer2Timer();
-    EXPECT_EQ(tab->Chart1->Series->count(), 0);
+    ASSERT_TRUE(WaitUntil([this] { return tab->Chart1->Series->count() == 0; }));
     EXPECT_EQ(tab->Chart1->BottomAxis->min(), -24);
     EXPECT_EQ(tab->Chart1->LeftAxis->max(), 120);
 
@@ -502,6 +527,74 @@ TEST_F(MuxTabTest, TheMonitorShowsTheRateOfTheDeviceItStartedFor)
     ASSERT_TRUE(MuxMonitor().Running());
     Close();
     EXPECT_FALSE(MuxMonitor().Running());
+}
+
+// The monitor polls a device that never answers it, with a long wait and a quick timer:
+// the operator's rate Read goes through every time and the poll never makes the tab busy.
+TEST_F(MuxTabTest, ASilentMonitorPollNeverHoldsUpTheOperatorsRead)
+{
+    FakeDevice dev;
+    Select(dev);
+    dev.OnPrefix(Hex("47 01"), Hex("47 01 00 96 78 00 2A"));
+    MuxMonitor().TimeoutMs = 10000;
+    MuxMonitor().Timer2->setInterval(5);
+    tab->PageControl8->setCurrentWidget(tab->TabSheet33);
+    for (size_t n = 1; n <= 20; ++n) {
+        // A poll waits for its answer; the tab takes the click all the same. (The Read gives
+        // the poll up, and the next tick asks again.)
+        ASSERT_TRUE(WaitUntil([this] { return DevicePollInFlight(tab->tabMux); })) << n;
+        EXPECT_TRUE(tab->TabSheet32->isEnabled()) << n;
+        EXPECT_FALSE(DeviceCallInFlight(tab->tabMux)) << n;
+        PostClick(tab->BitBtn6);
+        ASSERT_TRUE(WaitUntil([&] { return Sent(dev, Hex("47 01")).size() == n && !DeviceCallInFlight(tab->tabMux); }))
+            << n;
+    }
+    EXPECT_FALSE(Sent(dev, Hex("47 10")).empty());
+    EXPECT_EQ(tab->Edit18->text(), QStringLiteral("38.520"));
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    MuxMonitor().Stop();
+    JoinDevicePolls();
+}
+
+// A reading that comes after another device was selected is not shown.
+TEST_F(MuxTabTest, AReadingOfTheDeviceShownBeforeIsNotShown)
+{
+    FakeDevice a;
+    FakeDevice b("127.0.0.2");
+    Select(a);
+    auto gate = std::make_shared<std::atomic<bool>>(false);
+    a.OnPrefix(Hex("47 10"), [gate](const Datagram&) {
+        for (int n = 0; n < 5000 && !*gate; ++n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<devsim::Reply> { devsim::Reply(Hex("47 10 07 10 00 00")) };
+    });
+    MuxMonitor().TimeoutMs = 10000;
+    tab->PageControl8->setCurrentWidget(tab->TabSheet33);
+    MuxMonitor().Timer2->stop();
+    const QString before = tab->edtMulCurPrgNum->text();
+    MuxMonitor().Timer2Timer();
+    ASSERT_TRUE(a.WaitForCount(1, 5000));
+    Select(b);
+    *gate = true;
+    ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(tab->tabMux); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab->edtMulCurPrgNum->text(), before);
+    JoinDevicePolls();
+}
+
+// PID Refresh asks channel after channel; a silent device is asked once, and the rows of the
+// channels it was not asked for stay.
+TEST_F(MuxTabTest, ASilentDeviceIsAskedOnlyTheFirstPidTable)
+{
+    FakeDevice dev;
+    Select(dev);
+    AddMuxPidRow(tab->ListView4, "5", "0x0100", "0x0200");
+    dev.ClearRules();
+    tab->BitBtn16Click();
+    EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 13 01") });
+    ASSERT_EQ(tab->ListView4->topLevelItemCount(), 1);
+    EXPECT_EQ(tab->ListView4->topLevelItem(0)->text(0), "5");
+    EXPECT_TRUE(seams.messages.isEmpty());
 }
 
 // --- configuration file -------------------------------------------------------------------
@@ -584,7 +677,7 @@ TEST_F(MuxConfigTest, ADamagedFileSendsNothing)
     AnswerWrites(b);
     Select(b);
     tab->LoadConfig(path);
-    EXPECT_FALSE(b.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(b, 0));
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
@@ -601,6 +694,116 @@ TEST_F(MuxConfigTest, ASaveWhoseTableReadFailsWritesNoFile)
     Select(a);
     tab->SaveConfig(path);
     EXPECT_EQ(ReadFile(path), QByteArray("older file"));
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+}
+
+// The file takes the rate, TS id and SDT only as the device saved answers them; the edits
+// still showing another device's values are no source for it.
+TEST_F(MuxConfigTest, ASaveWhoseSettingsReadFailsWritesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.cfg");
+    FakeDevice other("127.0.0.2");
+    other.OnPrefix(Hex("47 01"), Hex("47 01 01 86 9F 01 23"));  // 99.999, 0x123
+    const struct {
+        const char* what;
+        const char* request;
+        const char* reply;  // empty: no answer at all
+    } cases[] = { { "silent to rate and TS id", "47 01", "" },
+                  { "rate and TS id cut short", "47 01", "47 01 00 96" },
+                  { "rate and TS id under another echo", "47 01", "47 02 00 96 78 00 2A" },
+                  { "silent to SDT", "47 43 10 00", "" },
+                  { "SDT under another echo", "47 43 10 00", "47 43 10 01 01" } };
+    for (const auto& c : cases) {
+        Select(other);
+        tab->BitBtn6Click();
+        tab->BitBtn8Click();
+        ASSERT_EQ(tab->Edit18->text(), QStringLiteral("99.999")) << c.what;
+        FakeDevice a;
+        Select(a);
+        // Another device's values are not this one's.
+        EXPECT_TRUE(tab->Edit18->text().isEmpty()) << c.what;
+        EXPECT_TRUE(tab->Edit19->text().isEmpty()) << c.what;
+        a.ClearRules();
+        const Bytes reply = Hex(c.reply);
+        a.OnPrefix(Hex(c.request), devsim::Handler([reply](const Datagram&) {
+                       return reply.empty() ? std::vector<devsim::Reply> {}
+                                            : std::vector<devsim::Reply> { devsim::Reply(reply) };
+                   }));
+        AnswerAsSaved(a);
+        seams.messages.clear();
+        tab->SaveConfig(path);
+        EXPECT_FALSE(QFile::exists(path)) << c.what;
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what;
+        EXPECT_TRUE(Sent(a, Hex("47 13")).empty()) << c.what;
+    }
+}
+
+// A silent device is asked the first output list of a save and nothing more.
+TEST_F(MuxConfigTest, ASaveFromASilentDeviceAsksOnlyItsFirstList)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.cfg");
+    FakeDevice a;
+    Select(a);
+    a.ClearRules();
+    tab->SaveConfig(path);
+    EXPECT_EQ(Sent(a), std::vector<Bytes> { Hex("47 08 01 00") });
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// A load into a device that does not take the SDT setting stops there, with the setting's
+// own message and no other.
+TEST_F(MuxConfigTest, ALoadIntoASilentDeviceStopsAtItsFirstAnsweredWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.cfg");
+    FakeDevice a;
+    AnswerAsSaved(a);
+    Select(a);
+    tab->SaveConfig(path);
+    ASSERT_EQ(ReadFile(path).size(), 557405);
+
+    FakeDevice b;
+    Select(b);
+    b.ClearRules();
+    tab->LoadConfig(path);
+    EXPECT_TRUE(OnlyReceived(b, 3));
+    const auto sent = Sent(b);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0], Hex("47 02 00 96 78"));
+    EXPECT_EQ(sent[1], Hex("47 05 00 2A"));
+    EXPECT_EQ(sent[2], Hex("47 43 10 01 01"));
+    EXPECT_EQ(seams.messages, QStringList { QStringLiteral("设置SDT失败。") });
+}
+
+// A file longer than the record loads its record from the start; the rest is not sent.
+TEST_F(MuxConfigTest, ALongerFileLoadsItsRecord)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.cfg");
+    FakeDevice a;
+    AnswerAsSaved(a);
+    Select(a);
+    tab->SaveConfig(path);
+    QByteArray file = ReadFile(path);
+    ASSERT_EQ(file.size(), 557405);
+    WriteFile(path, file + QByteArray(300, char(0x47)));
+
+    FakeDevice b;
+    AnswerWrites(b);
+    Select(b);
+    tab->LoadConfig(path);
+    EXPECT_EQ(Sent(b, Hex("47 02")), std::vector<Bytes> { Hex("47 02 00 96 78") });
+    ASSERT_TRUE(WaitForPrefix(b, Hex("47 43 11 01")));
+    EXPECT_EQ(Sent(b, Hex("47 43 11 01")), std::vector<Bytes> { Hex("47 43 11 01 03 00 80 00 00") });
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+
+    // A shorter one is still refused.
+    WriteFile(path, file.left(557404));
+    b.ClearReceived();
+    tab->LoadConfig(path);
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 

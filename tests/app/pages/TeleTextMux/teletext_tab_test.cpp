@@ -2,10 +2,12 @@
 // NIT it sends (and the version it shares with the multiplexer tab), its list file, the
 // routing of a program in the list formats, and the status thread's probe flag.
 #include "app/pages/MuxShared.h"
+#include "common/Partial/EnMul/OnlyReceived.h"
 
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "Mul_TeleText/TeleTextConfigFile.h"
 #include "Multiplexer/MuxMonitor.h"
+#include "Multiplexer/MuxTabWidgets.h"
 #include "pages/Mux/TMuxTab.h"
 #include "pages/TeleTextMux/TTeleTextMuxTab.h"
 #include "support/FindByLabel.h"
@@ -22,7 +24,9 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstring>
 
 namespace mwtest {
@@ -87,6 +91,16 @@ void AnswerList(FakeDevice& dev, uint8_t cmd, int ch, uint32_t format, const std
         dev.OnPrefix(Bytes { 0x47, 0x43, cmd, uint8_t(ch), 0x00 },
                      [header, data](const Datagram&) { return devsim::SegmentedReplies(header, data); });
     }
+}
+
+// Takes a selection write in the device's own words: 47 43 06 and, in formats 1 and 2,
+// the table's layout 08 80.
+void AnswerSelection(FakeDevice& dev)
+{
+    dev.OnPrefix(Hex("47 43 06"), [](const Datagram& d) {
+        const size_t n = d.bytes.size() >= 5 && d.bytes[3] == 0x08 && d.bytes[4] == 0x80 ? 5 : 3;
+        return std::vector<devsim::Reply> { devsim::Reply(Bytes(d.bytes.begin(), d.bytes.begin() + long(n))) };
+    });
 }
 
 class TeleTextTabTest : public MainWindow {
@@ -242,7 +256,7 @@ TEST_P(TeleTextSelectTest, SelectWritesTheWholeSelectionAppliesTheChannelAndNoti
     for (int ch = 1; ch <= 8; ++ch)
         AnswerList(dev, 0x08, ch, format, ch == 1 ? std::vector<uint8_t> { 0, 1 } : std::vector<uint8_t> { 0 });
     AnswerList(dev, 0x03, 2, format, { 0, 0, 0, 0, 0, 0 });
-    dev.OnPrefix(Hex("47 43 06"), Hex("47 43 06"));
+    AnswerSelection(dev);
     dev.OnPrefix(Hex("47 43 08 02 01"), Hex("47 43 08 02 01"));
 
     tab->BitBtn61Click();
@@ -288,8 +302,37 @@ TEST_F(TeleTextTabTest, ASelectionWithoutThisDevicesOutputListsSendsNothing)
     tab->TreeView8->setCurrentItem(FindPrgNode(tab->TreeView8, 1, 1));
     tab->BitBtn57Click();
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 0));
     EXPECT_TRUE(Sent(dev, Hex("47 43 06")).empty());
+}
+
+// Selecting a teletext multiplexer that is online but silent asks its list format and
+// nothing more, and shows no box (the selection reads silently). Refreshing every input
+// channel asks it once too.
+TEST_F(TeleTextTabTest, ASilentDeviceIsAskedOnlyTheFirstQuestionOfASequence)
+{
+    FakeDevice dev;
+    TDevTreeItem* node = AddDevice(fp, 12, dev.Ip(), dev.Port());
+    MarkOnline(node);
+    Click(node);
+    EXPECT_EQ(Sent(dev, Hex("47 0F")).size(), 1u);
+    EXPECT_TRUE(Sent(dev, Hex("47 43 08")).empty());
+    EXPECT_TRUE(Sent(dev, Hex("47 43 23")).empty());
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+
+    dev.ClearReceived();
+    tab->btnD47WholeRefreshClick();
+    EXPECT_EQ(Sent(dev, Hex("47 0F")).size(), 1u);
+    EXPECT_TRUE(Sent(dev, Hex("47 43 03")).empty());
+
+    // PID Pass refresh: one table asked; the rows of the channels not asked stay.
+    AddMuxPidRow(tab->ListView9, "4", "0x0100", "0x0200");
+    dev.ClearReceived();
+    tab->BitBtn79Click();
+    EXPECT_EQ(Sent(dev, Hex("47 43 13")), std::vector<Bytes> { Hex("47 43 13 01") });
+    ASSERT_EQ(tab->ListView9->topLevelItemCount(), 1);
+    EXPECT_EQ(tab->ListView9->topLevelItem(0)->text(0), "4");
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
 TEST_F(TeleTextTabTest, AFailingInputReadSetsTheProbeFlagAgainAndKeepsTheChannel)
@@ -326,7 +369,7 @@ TEST_F(TeleTextTabTest, InputChOnTheRootWarnsAndReadsNoList)
     tab->BitBtn58Click();
     EXPECT_EQ(seams.messages, QStringList { "Please Select Channel Number" });
     ASSERT_TRUE(dev.WaitForCount(1));
-    EXPECT_FALSE(dev.WaitForCount(2, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 1));
     EXPECT_EQ(dev.Received()[0].bytes, Hex("47 0F"));
 }
 
@@ -367,7 +410,7 @@ TEST_F(TeleTextTabTest, PidPassRefreshListsTheRepliesAndSendGivesThemBack)
     bad->setText(2, "0x0001");
     dev.ClearReceived();
     tab->BitBtn77Click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(dev, 0));
     EXPECT_EQ(seams.messages.size(), 1);
 }
 
@@ -408,7 +451,8 @@ protected:
             dev.OnPrefix(apply, apply);
             AnswerList(dev, 0x08, ch, 2, { 0 });
         }
-        for (const char* p : { "47 43 06", "47 43 07", "47 43 09 01", "47 43 0A 01 01" })
+        AnswerSelection(dev);
+        for (const char* p : { "47 43 07", "47 43 09 01", "47 43 0A 01 01" })
             dev.OnPrefix(Hex(p), Hex(p));
     }
     // A good file: one program on channel 1, written by the codec.
@@ -523,7 +567,6 @@ TEST_F(TeleTextConfigTest, ADamagedFileSendsNothingNotEvenAListRead)
         { "the multiplexer's file", 0, Hex("4D 55 4C 0A"), 557405 },
         { "another signature", 3, Hex("0A"), 0 },
         { "one byte short", 0, {}, 557146 },
-        { "one byte long", 0, {}, 557148 },
         { "list format 3", 4, Hex("03"), 0 },
         { "129 programs on channel 1", 8, Hex("81"), 0 },
         { "a program stored under another channel", 8 + 4, Hex("02"), 0 },
@@ -544,7 +587,7 @@ TEST_F(TeleTextConfigTest, ADamagedFileSendsNothingNotEvenAListRead)
         seams.messages.clear();
         dev.ClearReceived();
         tab->LoadConfig(path);
-        EXPECT_FALSE(dev.WaitForCount(1, 50)) << d.what;
+        EXPECT_TRUE(OnlyReceived(dev, 0)) << d.what;
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << d.what;
     }
 }
@@ -560,6 +603,10 @@ TEST_F(TeleTextConfigTest, ASaveWhoseReadFailsLeavesTheOldFileOrNone)
         { "an output list", Hex("47 43 08 05") },
         { "a PID pass table", Hex("47 43 13 04") },
         { "the device block", Hex("47 43 11 00") },
+        { "the org network id", Hex("47 43 0D 00") },
+        { "the rate and TS id", Hex("47 43 01") },
+        { "the SDT switch", Hex("47 43 09 00") },
+        { "the PID mapping", Hex("47 43 0A 00") },
     };
     for (const Silent& c : cases) {
         FakeDevice dev;
@@ -576,6 +623,167 @@ TEST_F(TeleTextConfigTest, ASaveWhoseReadFailsLeavesTheOldFileOrNone)
         tab->SaveConfig(none);
         EXPECT_FALSE(QFile::exists(none)) << c.what;
     }
+}
+
+// The settings shown are not this device's: a save whose settings reads fail writes no
+// file, and shows its failure once (the PID mapping's own message included).
+TEST_F(TeleTextConfigTest, ASaveTakesNoSettingItDidNotReadFromThisDevice)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("teletext.cfg");
+    const struct {
+        const char* what;
+        const char* request;
+        const char* reply;
+    } cases[] = {
+        { "settings under another echo", "47 43 01", "47 43 02 00 D2 F0 00 64" },
+        { "settings cut short", "47 43 01", "47 43 01 00" },
+        { "SDT of six bytes", "47 43 09 00", "47 43 09 00 01 00" },
+        { "PID mapping in the write form", "47 43 0A 00", "47 43 0A 01 01" },
+    };
+    for (const auto& c : cases) {
+        FakeDevice dev;
+        const Bytes reply = Hex(c.reply);
+        dev.OnPrefix(Hex(c.request), [reply](const Datagram&) { return std::vector<devsim::Reply> { devsim::Reply(reply) }; });
+        AnswerAsSaved(dev);
+        Select(dev, 2);
+        seams.messages.clear();
+        tab->SaveConfig(path);
+        EXPECT_FALSE(QFile::exists(path)) << c.what;
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what;
+        EXPECT_TRUE(Sent(dev, Hex("47 43 13")).empty()) << c.what;
+    }
+}
+
+// A load into a silent device asks the first input channel's list format and stops there:
+// one wait and one failure box, nothing of the file sent.
+TEST_F(TeleTextConfigTest, ALoadIntoASilentDeviceAsksOnlyItsFirstQuestion)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("teletext.cfg");
+    FakeDevice dev;
+    Select(dev, 2);
+    dev.ClearRules();
+    WriteFile(path, GoodFile());
+    tab->LoadConfig(path);
+    EXPECT_TRUE(OnlyReceived(dev, 1));
+    EXPECT_EQ(Sent(dev, Hex("47 0F")).size(), 1u);
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+}
+
+// A file longer than the record loads its record from the start; the rest is not sent.
+TEST_F(TeleTextConfigTest, ALongerFileLoadsItsRecord)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("teletext.cfg");
+    FakeDevice dev;
+    AnswerWrites(dev);
+    Select(dev, 2);
+    WriteFile(path, GoodFile() + QByteArray(500, char(0x47)));
+    tab->LoadConfig(path);
+    ASSERT_TRUE(WaitForPrefix(dev, Hex("47 43 11 01")));
+    EXPECT_EQ(Sent(dev, Hex("47 43 11 01")), std::vector<Bytes> { Hex("47 43 11 01 03 00 80") });
+    EXPECT_EQ(Sent(dev, Hex("47 43 12 03")), std::vector<Bytes> { Hex("47 43 12 03 01 01 00 02 00") });
+    EXPECT_EQ(Sent(dev, Hex("47 43 07")).size(), 1u);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
+// --- Remote Setting ---------------------------------------------------------------------
+
+// Each Read and Setting of the Remote Setting page against the answers a device may give:
+// what is sent, what the page shows, and the failure it reports. An answered write counts
+// only when the reply echoes its command with the sub-command.
+TEST_F(TeleTextTabTest, RemoteSettingReadsAndWritesCheckTheirAnswers)
+{
+    FakeDevice dev;
+    Select(dev, 0);
+    tab->PageControl13->setCurrentWidget(tab->TabSheet48);
+    struct Case {
+        const char* what;
+        std::function<void()> before;   // the operator's edits
+        QPushButton* TTeleTextMuxTab::*button;
+        const char* request;            // what the device is sent
+        const char* reply;              // empty: it stays silent
+        std::function<bool()> shows;    // what the page shows afterwards
+        QStringList messages;
+    };
+    const QStringList failed { "Operation failed" };
+    const QStringList sdtFailed { "Setting SDT Failed" };
+    auto text = [](QLineEdit* e, const char* t) { return [e, t] { return e->text() == QLatin1String(t); }; };
+    auto set = [](QLineEdit* e, const char* t) { return [e, t] { e->setText(QLatin1String(t)); }; };
+    auto none = [] {};
+    auto any = [] { return true; };
+    TTeleTextMuxTab* t = tab;
+    const Case cases[] = {
+        { "rate read", set(t->Edit115, "1.000"), &TTeleTextMuxTab::BitBtn64, "47 43 01", "47 43 01 00 30 D4 00 05",
+          text(t->Edit115, "12.500"), {} },
+        { "rate read under another echo", set(t->Edit115, "1.000"), &TTeleTextMuxTab::BitBtn64, "47 43 01",
+          "47 43 02 00 30 D4 00 05", text(t->Edit115, "1.000"), {} },
+        { "rate read of a silent device", set(t->Edit115, "1.000"), &TTeleTextMuxTab::BitBtn64, "47 43 01", "",
+          text(t->Edit115, "1.000"), {} },
+        { "rate setting", set(t->Edit115, "12.5"), &TTeleTextMuxTab::BitBtn65, "47 43 02 00 30 D4", "", any, {} },
+        { "TS id read", set(t->Edit114, "1"), &TTeleTextMuxTab::BitBtn62, "47 43 01", "47 43 01 00 30 D4 01 2C",
+          text(t->Edit114, "300"), {} },
+        { "TS id setting", set(t->Edit114, "70000"), &TTeleTextMuxTab::BitBtn63, "47 43 05 11 70", "", any, {} },
+        { "SDT read off", [t] { t->RadioButton91->setChecked(true); }, &TTeleTextMuxTab::BitBtn66, "47 43 09 00",
+          "47 43 09 00 00", [t] { return t->RadioButton92->isChecked(); }, {} },
+        { "SDT read of six bytes", [t] { t->RadioButton91->setChecked(true); }, &TTeleTextMuxTab::BitBtn66,
+          "47 43 09 00", "47 43 09 00 00 00", [t] { return t->RadioButton91->isChecked(); }, {} },
+        { "SDT setting echoed", [t] { t->RadioButton91->setChecked(true); }, &TTeleTextMuxTab::BitBtn67,
+          "47 43 09 01 01 00", "47 43 09 01 01 00", any, {} },
+        { "SDT setting answered 47 43", none, &TTeleTextMuxTab::BitBtn67, "47 43 09 01", "47 43", any, sdtFailed },
+        { "SDT setting answered by another command", none, &TTeleTextMuxTab::BitBtn67, "47 43 09 01",
+          "47 43 76 01 01 00", any, sdtFailed },
+        { "SDT setting answered in the read form", none, &TTeleTextMuxTab::BitBtn67, "47 43 09 01",
+          "47 43 09 00 01", any, sdtFailed },
+        { "SDT setting unanswered", none, &TTeleTextMuxTab::BitBtn67, "47 43 09 01", "", any, sdtFailed },
+        { "org network id read", set(t->edtTeleOrgNetworkId, "1"), &TTeleTextMuxTab::btnTeleOrgNetworkIdGet,
+          "47 43 0D 00", "47 43 0D 00 01 02", text(t->edtTeleOrgNetworkId, "258"), {} },
+        { "org network id setting", set(t->edtTeleOrgNetworkId, "258"), &TTeleTextMuxTab::btnTeleOrgNetworkIdSet,
+          "47 43 0D 01 01 02", "47 43 0D 01", any, {} },
+        { "org network id setting answered in the read form", set(t->edtTeleOrgNetworkId, "258"),
+          &TTeleTextMuxTab::btnTeleOrgNetworkIdSet, "47 43 0D 01 01 02", "47 43 0D 00 01 02", any, failed },
+        { "org network id setting unanswered", set(t->edtTeleOrgNetworkId, "258"),
+          &TTeleTextMuxTab::btnTeleOrgNetworkIdSet, "47 43 0D 01 01 02", "", any, failed },
+        { "ports setting", none, &TTeleTextMuxTab::btnDataServicePorts, "47 43 15 01 00 00 00", "47 43 15 01", any,
+          {} },
+        { "ports setting answered in the read form", none, &TTeleTextMuxTab::btnDataServicePorts,
+          "47 43 15 01 00 00 00", "47 43 15 00 01 02 03", any, failed },
+        { "intervals setting", none, &TTeleTextMuxTab::btnTeleMuxIntervalSet, "47 43 18 01", "47 43 18 01", any,
+          {} },
+        { "intervals setting answered in the read form", none, &TTeleTextMuxTab::btnTeleMuxIntervalSet,
+          "47 43 18 01", "47 43 18 00 01 01 01 01", any, failed },
+        { "PID mapping read", [t] { t->rbPidMap->setChecked(true); }, &TTeleTextMuxTab::btnPidMappingGet,
+          "47 43 0A 00", "47 43 0A 00 01", [t] { return t->rbPidNotMap->isChecked(); }, {} },
+        { "PID mapping read under another echo", [t] { t->rbPidMap->setChecked(true); },
+          &TTeleTextMuxTab::btnPidMappingGet, "47 43 0A 00", "47 43 0A 01 01", [t] { return t->rbPidMap->isChecked(); },
+          failed },
+        { "PID mapping setting", [t] { t->rbPidNotMap->setChecked(true); }, &TTeleTextMuxTab::btnPidMappingSet,
+          "47 43 0A 01 01", "47 43 0A 01 01", any, {} },
+        { "PID mapping setting unanswered", [t] { t->rbPidNotMap->setChecked(true); },
+          &TTeleTextMuxTab::btnPidMappingSet, "47 43 0A 01 01", "", any, failed },
+    };
+    for (const Case& c : cases) {
+        dev.ClearRules();
+        const Bytes reply = Hex(c.reply);
+        dev.SetFallback([reply](const Datagram&) {
+            return reply.empty() ? std::vector<devsim::Reply> {} : std::vector<devsim::Reply> { devsim::Reply(reply) };
+        });
+        dev.ClearReceived();
+        seams.messages.clear();
+        c.before();
+        (tab->*c.button)->click();
+        // A write that awaits nothing may still be on its way.
+        dev.WaitForCount(1, 2000);
+        const std::vector<Bytes> sent = Sent(dev);
+        ASSERT_EQ(sent.size(), 1u) << c.what;
+        const Bytes request = Hex(c.request);
+        EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + long(std::min(sent[0].size(), request.size()))), request)
+            << c.what << ": " << devsim::ToHex(sent[0]);
+        EXPECT_TRUE(c.shows()) << c.what;
+        EXPECT_EQ(seams.messages, c.messages) << c.what;
+    }
+    dev.SetFallback({});
 }
 
 } // namespace

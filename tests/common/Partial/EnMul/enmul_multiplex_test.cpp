@@ -1,4 +1,5 @@
 #include "Partial/EnMul/EnMulFrame.h"
+#include "OnlyReceived.h"
 
 #include "PrgEditing/TfrmPrgEditing.h"
 #include "devsim/FakeDevice.h"
@@ -137,7 +138,7 @@ TEST_F(EnMulMultiplex, SelectWritesNothingWhenTheTableCannotBeRead)
     m_page.tvInputProgram->setCurrentItem(FindChNode(m_page.tvInputProgram, 1)->child(1));
     m_page.btnSelectPrgClick();
     const auto sent = Sent(1);
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_TRUE(OnlyReceived(m_dev, 1));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], Hex("47 48 01 02 00"));
     EXPECT_EQ(m_seams.messages.size(), 1);
@@ -177,7 +178,7 @@ TEST_F(EnMulMultiplex, ProgramNumberTypedAsTenIsSentAsSixteen)
     };
     m_page.tvOut1Program->setCurrentItem(FindChNode(m_page.tvOut1Program, 3)->child(0));
     m_page.btnModifPrgClick();
-    EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(m_dev, 0));
     EXPECT_EQ(m_page.OutputTable(3).Items[1].PcrPid, 0x201);
 }
 
@@ -271,7 +272,7 @@ TEST_F(EnMulMultiplex, DamagedFilesSendNothing)
         m_dev.ClearReceived();
         m_seams.messages.clear();
         m_page.LoadConfigFile(path);
-        EXPECT_FALSE(m_dev.WaitForCount(1, 100)) << c.name;
+        EXPECT_TRUE(OnlyReceived(m_dev, 0)) << c.name;
         EXPECT_EQ(m_seams.messages.size(), 1) << c.name;
     }
 }

@@ -1,4 +1,5 @@
 #include "Partial/EnMul/EnMulFrame.h"
+#include "OnlyReceived.h"
 #include "Partial/EnMul/EnParamsFrame.h"
 
 #include "PidFilterFrame/PidFilterFrame.h"
@@ -12,17 +13,26 @@
 #include "z/devnode.h"
 #include "z/uitext.h"
 #include "support/PageInput.h"
+#include "support/PostInput.h"
+#include "platform/gui/DevicePoll.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,6 +67,17 @@ Bytes Record()
 
 constexpr size_t kCoding1 = 96;  // channel 1's coding part in the record
 
+// Runs the event loop until `done` holds (false if it never does).
+template <typename Done>
+bool WaitUntil(Done done)
+{
+    for (int n = 0; n < 2000 && !done(); ++n) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return done();
+}
+
 class EnMulPage : public ::testing::Test {
 protected:
     EnMulPage()
@@ -70,7 +91,11 @@ protected:
         m_page.InitFrame();
         m_page.SetAddress("127.0.0.1");
     }
-    ~EnMulPage() override { SetSelectedDeviceProvider(m_old); }
+    ~EnMulPage() override
+    {
+        JoinDevicePolls();
+        SetSelectedDeviceProvider(m_old);
+    }
 
     std::vector<Bytes> Sent(size_t count)
     {
@@ -281,7 +306,7 @@ TEST_F(EnMulPage, AutoClickSendsAllFourFlagsThenReadsAgain)
 TEST_F(EnMulPage, AutoClickBeforeAnyFlagReadSendsNothing)
 {
     Channel(1)->chkAuto->click();
-    EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+    EXPECT_TRUE(OnlyReceived(m_dev, 0));
     EXPECT_EQ(m_seams.messages.size(), 1);
     EXPECT_FALSE(Channel(1)->chkAuto->isChecked());
 }
@@ -320,21 +345,114 @@ TEST_F(EnMulPage, MonitorShowsTheRateAndKeepsTheMaximum)
     m_dev.OnPrefix(Hex("47 48 10 00"), Hex("47 48 10 03 00 6A"));   // 106 x 188 / 128 = 155 kbit/s
     m_page.pgcMul->setCurrentWidget(m_page.tabMonitor);
     EXPECT_TRUE(m_page.Timer1->isActive());
+    m_page.Timer1->stop();
     m_page.Online();
     m_page.UpdateMonitor();
-    EXPECT_EQ(m_page.edtCurPrgCount->text(), " Current Program Count: 3");
+    ASSERT_TRUE(WaitUntil([this] { return m_page.edtCurPrgCount->text() == " Current Program Count: 3"; }));
     EXPECT_EQ(m_page.edtCurStream->text(), " Current Bitrate: 0.155Mbps");
     EXPECT_EQ(m_page.Series1->count(), 25);
     EXPECT_EQ(m_page.Series1->at(24).y(), 0);   // whole Mbit/s
 
+    ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(&m_page); }));
     m_page.Offline();
     m_dev.ClearReceived();
     m_page.UpdateMonitor();
+    EXPECT_FALSE(DevicePollInFlight(&m_page));
     EXPECT_EQ(m_dev.ReceivedCount(), 0u);
     EXPECT_EQ(m_page.edtCurStream->text(), " Current Bitrate: 0.000Mbps");
     EXPECT_GE(TfmEn_Mul::MaxRate, 155);
     m_page.pgcMul->setCurrentWidget(m_page.TabSheet52);
     EXPECT_FALSE(m_page.Timer1->isActive());
+}
+
+// The monitor polls a device that never answers it, with a long wait and a quick timer:
+// the operator's Get goes through every time and the poll never makes the page busy.
+TEST_F(EnMulPage, ASilentMonitorPollNeverHoldsUpTheOperatorsGet)
+{
+    m_page.RealtimeTimeoutMs = 10000;
+    m_page.Timer1->setInterval(5);
+    m_page.Online();
+    m_page.pgcEnMul->setCurrentWidget(m_page.tabEn);
+    m_owner.show();
+    m_page.pgcMul->setCurrentWidget(m_page.tabMonitor);
+    for (size_t n = 1; n <= 20; ++n) {
+        // A poll waits for its answer; the page takes the click all the same. (The Get gives
+        // the poll up, and the next tick asks again.)
+        ASSERT_TRUE(WaitUntil([this] { return DevicePollInFlight(&m_page); })) << n;
+        EXPECT_TRUE(m_page.isEnabled()) << n;
+        EXPECT_FALSE(DeviceCallInFlight(&m_page)) << n;
+        PostClick(m_page.btnGet);
+        ASSERT_TRUE(WaitUntil([this, n] { return devsim::Sent(m_dev, kGet).size() == n && !DeviceCallInFlight(&m_page); }))
+            << n;
+    }
+    EXPECT_FALSE(devsim::Sent(m_dev, Hex("47 48 10 00")).empty());
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    m_page.Timer1->stop();
+    JoinDevicePolls();
+}
+
+// The reads of a selection stop at the first request the device leaves unanswered: one
+// wait, one failure box, and the trees keep what they showed.
+TEST_F(EnMulPage, ASilentDeviceIsAskedOnlyTheFirstReadOfASelection)
+{
+    m_page.InputListTimeoutMs = 200;
+    QTreeWidgetItem* ch1 = m_page.tvInputProgram->topLevelItem(0)->child(0);
+    new QTreeWidgetItem(ch1, QStringList { "shown before" });
+    const struct {
+        const char* what;
+        bool answersGet;
+        std::vector<Bytes> sent;
+    } cases[] = {
+        { "silent to Get", false, { kGet } },
+        { "silent to the first input list", true, { kGet, Hex("47 48 15"), Hex("47 48 03 01") } },
+    };
+    for (const auto& c : cases) {
+        m_dev.ClearRules();
+        if (c.answersGet) {
+            m_store.Install(m_dev, kGet, kSet);
+            m_dev.OnPrefix(Hex("47 48 15"), Hex("47 48 15 01 00 01 00"));
+        }
+        m_dev.ClearReceived();
+        m_seams.messages.clear();
+        m_page.ReadSelectedDevice();
+        EXPECT_EQ(devsim::Sent(m_dev), c.sent) << c.what;
+        EXPECT_EQ(m_seams.messages.size(), 1) << c.what;
+        ASSERT_EQ(ch1->childCount(), 1) << c.what;
+        EXPECT_EQ(ch1->child(0)->text(0), "shown before") << c.what;
+    }
+
+    // Refresh of all inputs alone: one list asked, one box.
+    m_dev.ClearRules();
+    m_dev.ClearReceived();
+    m_seams.messages.clear();
+    m_page.RefreshAllInputs();
+    EXPECT_EQ(devsim::Sent(m_dev), std::vector<Bytes> { Hex("47 48 03 01") });
+    EXPECT_EQ(m_seams.messages.size(), 1);
+}
+
+// A reading that comes after the page was given another device's address is not shown.
+TEST_F(EnMulPage, AReadingOfTheDeviceShownBeforeIsNotShown)
+{
+    auto gate = std::make_shared<std::atomic<bool>>(false);
+    m_dev.OnPrefix(Hex("47 48 10 00"), [gate](const devsim::Datagram&) {
+        for (int n = 0; n < 5000 && !*gate; ++n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<devsim::Reply> { devsim::Reply(Hex("47 48 10 07 00 6A")) };
+    });
+    m_page.RealtimeTimeoutMs = 10000;
+    m_page.Online();
+    m_page.pgcMul->setCurrentWidget(m_page.tabMonitor);
+    m_page.Timer1->stop();
+    const QString before = m_page.edtCurPrgCount->text();
+    m_page.UpdateMonitor();
+    ASSERT_TRUE(m_dev.WaitForCount(1, 5000));
+    m_page.SetAddress("127.0.0.2");
+    *gate = true;
+    ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(&m_page); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_page.edtCurPrgCount->text(), before);
+    EXPECT_NE(m_page.edtCurPrgCount->text(), " Current Program Count: 7");
+    JoinDevicePolls();
 }
 
 TEST_F(EnMulPage, PidFilterReadNeedsItsEchoAndWritesTheListBack)
