@@ -26,9 +26,9 @@ void TEnMulTab::DeviceSelected(const QString& ip, int /*port*/, bool online)
     FormShow();
     m_page->SetAddress(ip);
     if (online) {
-        m_page->btnGetClick();
-        m_page->RefreshAllInputs();
-        m_page->btnRefreshOutClick();
+        // Get, the input lists, the output lists: a silent device ends them at its first
+        // unanswered read.
+        m_page->ReadSelectedDevice();
     } else {
         m_page->Offline();
     }
