@@ -45,7 +45,7 @@ inline ClicksWhilePolling ClickWhilePolling(QWidget* page, QWidget* button, cons
                                             const std::function<std::size_t()>& sentByClicks, int clicks = 20)
 {
     ClicksWhilePolling r;
-    page->show();
+    page->window()->show();
     QTimer ticker;
     ticker.setInterval(2);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
