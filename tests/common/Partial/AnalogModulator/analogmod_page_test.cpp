@@ -383,7 +383,9 @@ TEST_F(AnalogModPage, EntriesThatDoNotConvertOrFitSendNothing)
     };
     m_page.SpeedButton13Click();
     EXPECT_FALSE(AboutBox7->isVisible());
-    EXPECT_FALSE(m_dev.Line().WaitForCount(1, 100));
+    // The periodic read is the first thing on the line.
+    ReadAll();
+    EXPECT_EQ(m_dev.Requests(7)[0], Request(1, kAmReadChannel));
 }
 
 TEST_F(AnalogModPage, APortThatDoesNotOpenIsShownToTheOperatorOnlyAfterACommand)
@@ -409,7 +411,12 @@ TEST_F(AnalogModPage, APortThatDoesNotOpenIsShownToTheOperatorOnlyAfterACommand)
         EXPECT_EQ(m_seams.messages, QStringList { "communication port error!" }) << c.title.toStdString();
         EXPECT_EQ(m_page.Label107->text(), "kept");
     }
-    EXPECT_FALSE(m_dev.Line().WaitForCount(1, 100));
+    // Back on the device's line, the periodic read is the first thing on it.
+    Registry ports(QString::fromLatin1(kSerialPortsKey));
+    ports.WriteString("COM1", QString::fromStdString(m_dev.Path()));
+    ports.Flush();
+    ReadAll();
+    EXPECT_EQ(m_dev.Requests(7)[0], Request(1, kAmReadChannel));
 }
 
 TEST_F(AnalogModPage, ThePortDialogsChoiceIsShownAndUsedForTheNextOpening)
@@ -423,7 +430,6 @@ TEST_F(AnalogModPage, ThePortDialogsChoiceIsShownAndUsedForTheNextOpening)
     EXPECT_EQ(m_page.Label49->text(), "COM2");
     // COM2 leads nowhere here; COM1 was the device.
     ReadAll();
-    EXPECT_FALSE(m_dev.Line().WaitForCount(1, 100));
 
     Registry ports(QString::fromLatin1(kSerialPortsKey));
     ports.WriteString("COM2", QString::fromStdString(m_dev.Path()));
@@ -431,6 +437,8 @@ TEST_F(AnalogModPage, ThePortDialogsChoiceIsShownAndUsedForTheNextOpening)
     m_page.Label49->clear();
     ReadAll();
     EXPECT_EQ(m_page.Label49->text(), "COM2");
+    // The read over COM2 is the first thing the device was asked.
+    EXPECT_EQ(m_dev.Requests(7)[0], Request(1, kAmReadChannel));
 }
 
 TEST_F(AnalogModPage, ATickWhileACommandHasThePortSendsNothing)
@@ -441,13 +449,17 @@ TEST_F(AnalogModPage, ATickWhileACommandHasThePortSendsNothing)
     QTimer::singleShot(50, &m_page, [&] {
         ticked = true;
         m_page.Timer1Timer();
+        EXPECT_FALSE(DevicePollInFlight(&m_page));
         EXPECT_EQ(m_page.ProbeDevice("1", 0), false);
     });
     m_page.SpeedButton13Click();
     EXPECT_TRUE(ticked);
     EXPECT_EQ(m_dev.Requests(3).size(), 3u);
-    EXPECT_FALSE(m_dev.Line().WaitForCount(4, 100));
     EXPECT_EQ(m_dev.Line().Received()[0], Request(1, kAmWriteAttenuation, Hex("06")));
+    // The next periodic read follows the command's three requests directly.
+    m_dev.SetDelayMs(0);
+    ReadAll();
+    EXPECT_EQ(m_dev.Requests(10)[3], Request(1, kAmReadChannel));
 }
 
 // Keeps the modulator silent except while the page is busy with an operator call: the

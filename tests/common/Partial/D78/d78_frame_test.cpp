@@ -2,6 +2,7 @@
 
 #include "DEVFRAME/DevRegistry.h"
 #include "common/Partial/D78/PollWhileClicking.h"
+#include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
 #include "support/DialogSeams.h"
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <atomic>
 #include <deque>
@@ -194,7 +197,7 @@ TEST_F(D78Page, GetShowsTheRecordTheStatusAndTheProgramList)
     m_page.btnGetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
     EXPECT_EQ(PageRequests(3), (std::vector<std::string> { "47 78 11", "47 78 11", "47 78 13" }));
-    EXPECT_FALSE(m_selectedDev.WaitForCount(1, 100));
+    EXPECT_EQ(ReceivedSettled(m_selectedDev), 0u);
 
     const std::pair<QLineEdit*, const char*> edits[] = {
         { m_page.edtsrc_port, "5000" }, { m_page.edtdest_port, "5001" }, { m_page.edtdvbsSatFreq, "12080" },
@@ -352,7 +355,7 @@ TEST_F(D78Page, ResetAndSearchRaiseTheirCounterOnlyInWhatIsSent)
     m_page.edtdvbsSatFreq->setText("12,5");
     m_page.btnresetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "'12,5' is not a valid integer value" });
-    EXPECT_FALSE(m_selectedDev.WaitForCount(1, 100));
+    EXPECT_EQ(ReceivedSettled(m_selectedDev), 0u);
 
     // Fixed, the reset sends the counter read plus one, wrapping to 0.
     m_seams.messages.clear();
@@ -369,7 +372,7 @@ TEST_F(D78Page, ASetTheDeviceDoesNotTakeIsOneMessageAndNoRead)
     m_selectedDev.ClearRules();
     m_page.btnSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_FALSE(m_pageDev.WaitForCount(1, 100));
+    EXPECT_EQ(ReceivedSettled(m_pageDev), 0u);
 }
 
 TEST_F(D78Page, SaveAsksTheDeviceToStoreItsSettings)
@@ -378,7 +381,7 @@ TEST_F(D78Page, SaveAsksTheDeviceToStoreItsSettings)
     m_page.btnSave->click();
     EXPECT_EQ(PageRequests(1), std::vector<std::string> { "47 09" });
     EXPECT_TRUE(m_seams.messages.isEmpty());
-    EXPECT_FALSE(m_selectedDev.WaitForCount(1, 100));
+    EXPECT_EQ(ReceivedSettled(m_selectedDev), 0u);
 }
 
 TEST_F(D78Page, AFailedGetShowsOneMessageAndChangesNothing)
@@ -456,19 +459,17 @@ TEST_F(D78Page, GetIsTakenWhileTheStatusPollWaitsForASilentDevice)
 TEST_F(D78Page, AStatusThatComesAfterTheAddressChangedIsNotShown)
 {
     Get();
-    devsim::Gate gate;
-    std::atomic<bool> asked { false };
+    const auto held = std::make_shared<HeldAnswer>();
     m_pageDev.ClearRules();
-    m_pageDev.OnPrefix(kGet, [&gate, &asked](const devsim::Datagram&) {
-        asked = true;
-        gate.Wait();
+    m_pageDev.OnPrefix(kGet, [held](const devsim::Datagram&) {
+        held->WaitIfFirst();
         return std::vector<devsim::Reply> { devsim::Reply(Concat({ kGet, Patched(kRecord, 92, Hex("11 22")) })) };
     });
     const int strength = m_page.ggeSignalStrenth->value();
     m_page.MonitorTick();
-    ASSERT_TRUE(RunUntilPolled([&asked] { return asked.load(); }));
+    ASSERT_TRUE(RunUntilPolled([held] { return held->asked.load(); }));
     m_page.SetAddress("127.0.0.2", m_pageDev.Port());
-    gate.open = true;
+    held->gate.open = true;
     JoinDevicePolls();
     QCoreApplication::processEvents();
     EXPECT_EQ(m_page.ggeSignalStrenth->value(), strength);

@@ -2,6 +2,7 @@
 #include "common/Partial/D78/PollWhileClicking.h"
 
 #include "DEVFRAME/DevRegistry.h"
+#include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
 #include "support/DialogSeams.h"
@@ -26,6 +27,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <atomic>
 
@@ -91,7 +94,7 @@ protected:
             seen.push_back(devsim::ToHex(d.bytes));
         return seen;
     }
-    bool Silent() const { return !m_dev.WaitForCount(1, 100); }
+    bool Silent() const { return ReceivedSettled(m_dev) == 0; }
     // One tick of the status poll, and the window runs until its result was applied.
     void Poll()
     {
@@ -254,11 +257,9 @@ TEST_F(D83Page, GetIsTakenWhileTheStatusPollWaitsForASilentDevice)
 TEST_F(D83Page, AStatusThatComesAfterTheAddressChangedIsNotShown)
 {
     GetRecord(kRecord);
-    devsim::Gate gate;
-    std::atomic<bool> asked { false };
-    m_dev.OnPrefix(Hex("47 83 15"), [&gate, &asked](const devsim::Datagram&) {
-        asked = true;
-        gate.Wait();
+    const auto held = std::make_shared<HeldAnswer>();
+    m_dev.OnPrefix(Hex("47 83 15"), [held](const devsim::Datagram&) {
+        held->WaitIfFirst();
         return std::vector<devsim::Reply> { devsim::Reply(Hex("47 83 15 FF FF")) };
     });
     const auto colours = [this] {
@@ -270,9 +271,9 @@ TEST_F(D83Page, AStatusThatComesAfterTheAddressChangedIsNotShown)
     const std::vector<QColor> before = colours();
     ASSERT_NE(std::count(before.begin(), before.end(), QColor(kLedGreen)), 0);
     m_page.MonitorTick();
-    ASSERT_TRUE(RunUntilPolled([&asked] { return asked.load(); }));
+    ASSERT_TRUE(RunUntilPolled([held] { return held->asked.load(); }));
     m_page.SetAddress("127.0.0.2", m_dev.Port());
-    gate.open = true;
+    held->gate.open = true;
     JoinDevicePolls();
     QCoreApplication::processEvents();
     EXPECT_EQ(colours(), before);
@@ -311,7 +312,7 @@ TEST_F(D83Page, SetTheDeviceDoesNotTakeIsShownAndNotReadBack)
     m_page.btnSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(Seen(1).size(), 1u);
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_EQ(ReceivedSettled(m_dev), 1u);
 }
 
 TEST_F(D83Page, SegmentTotalIsPaintedAndDoesNotHoldSetBack)

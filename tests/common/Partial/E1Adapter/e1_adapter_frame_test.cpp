@@ -1,6 +1,7 @@
 #include "Partial/E1Adapter/E1AdapterFrame.h"
 
 #include "common/Partial/D78/PollWhileClicking.h"
+#include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
 #include "support/DialogSeams.h"
@@ -146,7 +147,7 @@ TEST_F(E1Page, GetSetsTheBoxesInOrderRunningTheChain)
         EXPECT_EQ(GroupText(StatesOf(m_page->cbAsiToE1)), GroupText(c.asiToE1));
         EXPECT_EQ(GroupText(StatesOf(m_page->cbE1ToAsi)), GroupText(c.e1ToAsi));
     }
-    EXPECT_FALSE(m_pageDev.WaitForCount(1, 100));
+    EXPECT_EQ(ReceivedSettled(m_pageDev), 0u);
 }
 
 TEST_F(E1Page, SetRightAfterGetSendsWhatTheBoxesShow)
@@ -236,7 +237,7 @@ TEST_F(E1Page, AWriteTheDeviceDoesNotEchoShowsOneMessage)
         m_page->btnSetClick();
         EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
         EXPECT_EQ(Seen(c.sent).size(), c.sent);
-        EXPECT_FALSE(m_selectedDev.WaitForCount(c.sent + 1, 100));
+        EXPECT_EQ(ReceivedSettled(m_selectedDev), c.sent);
     }
 }
 
@@ -302,18 +303,16 @@ TEST_F(E1Page, GetIsTakenWhileTheLockPollWaitsForASilentAdapter)
 // Lock bytes that come after the page was given another device are not shown.
 TEST_F(E1Page, LocksThatComeAfterTheAddressChangedAreNotShown)
 {
-    devsim::Gate gate;
-    std::atomic<bool> asked { false };
-    m_selectedDev.OnPrefix(Hex("47 50 04"), [&gate, &asked](const devsim::Datagram&) {
-        asked = true;
-        gate.Wait();
+    const auto held = std::make_shared<HeldAnswer>();
+    m_selectedDev.OnPrefix(Hex("47 50 04"), [held](const devsim::Datagram&) {
+        held->WaitIfFirst();
         return std::vector<devsim::Reply> { devsim::Reply(Hex("47 50 04 00 00 00 00 00")) };
     });
     m_page->SetOnline(true);
     m_page->MonitorTick();
-    ASSERT_TRUE(RunUntilPolled([&asked] { return asked.load(); }));
+    ASSERT_TRUE(RunUntilPolled([held] { return held->asked.load(); }));
     m_page->SetAddress("127.0.0.2", 1);
-    gate.open = true;
+    held->gate.open = true;
     JoinDevicePolls();
     QCoreApplication::processEvents();
     EXPECT_EQ(Lamps(*m_page), std::vector<QColor>(5, QColor(Qt::red)));

@@ -141,18 +141,16 @@ TEST_F(TsOverIpPage, GetIsTakenWhileTheRatesPollWaitsForASilentGateway)
 // Rates that come after the page was given another device are not shown.
 TEST_F(TsOverIpPage, RatesThatComeAfterTheAddressChangedAreNotShown)
 {
-    devsim::Gate gate;
-    std::atomic<bool> asked { false };
-    m_dev.OnPrefix(Hex("47 49 05"), [&gate, &asked](const devsim::Datagram&) {
-        asked = true;
-        gate.Wait();
+    const auto held = std::make_shared<HeldAnswer>();
+    m_dev.OnPrefix(Hex("47 49 05"), [held](const devsim::Datagram&) {
+        held->WaitIfFirst();
         return std::vector<devsim::Reply> { devsim::Reply(Hex("47 49 05 00 00 9C 40 00 01 86 A0")) };
     });
     const QString shown = m_page.edtIP2ASI->text();
     m_page.MonitorTick();
-    ASSERT_TRUE(RunUntilPolled([&asked] { return asked.load(); }));
+    ASSERT_TRUE(RunUntilPolled([held] { return held->asked.load(); }));
     m_page.SetAddress("127.0.0.2", 1);
-    gate.open = true;
+    held->gate.open = true;
     JoinDevicePolls();
     QCoreApplication::processEvents();
     EXPECT_EQ(m_page.edtIP2ASI->text(), shown);
