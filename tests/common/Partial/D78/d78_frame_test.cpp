@@ -396,6 +396,28 @@ TEST_F(D78Page, AFailedGetShowsOneMessageAndChangesNothing)
     EXPECT_EQ(PageRequests(1).size(), 1u);  // neither status nor list is read
 }
 
+// A device that falls silent after the record is not asked for its program list: Get
+// shows the record and the grid keeps what it showed.
+TEST_F(D78Page, GetStopsWhereTheDeviceFallsSilent)
+{
+    Get();
+    const int rows = m_page.DrawGrid1->rowCount();
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    m_pageDev.ClearRules();
+    m_pageDev.OnPrefix(kGet, [answered](const devsim::Datagram&) {
+        if (answered->fetch_add(1) > 0)
+            return std::vector<devsim::Reply> {};
+        return std::vector<devsim::Reply> { devsim::Reply(Concat({ kGet, kRecord })) };
+    });
+    m_pageDev.OnPrefix(kList, [](const devsim::Datagram&) { return devsim::SegmentedReplies(kList, ListData(2)); });
+    m_page.btnGetClick();
+    EXPECT_EQ(ReceivedSettled(m_pageDev), 2u);
+    EXPECT_TRUE(devsim::Sent(m_pageDev, kList).empty());
+    EXPECT_EQ(m_page.DrawGrid1->rowCount(), rows);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    m_pageDev.ClearRules();
+}
+
 TEST_F(D78Page, TheStatusPollShowsTheSignalButLeavesTheShownTexts)
 {
     Get();
