@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/bytes.h"
 #include "z/ctrls/Convert.h"
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <mutex>
 
 TAboutBox7* AboutBox7 = nullptr;
 TAboutBox6* AboutBox6 = nullptr;
@@ -558,13 +560,20 @@ void TfmAnalogModulator::Timer1Timer()
     ReadAllParameters();
 }
 
-TfmAnalogModulator::TPortRun TfmAnalogModulator::RunOnPort(const AnalogModSerialFrame& frame, std::size_t room,
-                                                           uint16_t address, std::initializer_list<uint8_t> reads,
-                                                           std::size_t readRoom, bool shortTimeouts)
+std::function<TfmAnalogModulator::TPortRun()> TfmAnalogModulator::PortWork(const AnalogModSerialFrame& frame,
+                                                                           std::size_t room, uint16_t address,
+                                                                           std::initializer_list<uint8_t> reads,
+                                                                           std::size_t readRoom,
+                                                                           bool shortTimeouts) const
 {
     const std::vector<uint8_t> commands(reads);
-    return DeviceCall(this, [path = SerialDevicePath(AboutBox6->PortName()), frame, room, address, commands, readRoom,
-                             shortTimeouts, normal = ReadTimeouts, brief = ShortReadTimeouts] {
+    return [path = SerialDevicePath(AboutBox6->PortName()), frame, room, address, commands, readRoom,
+            shortTimeouts, normal = ReadTimeouts, brief = ShortReadTimeouts] {
+        // One exchange on the serial lines at a time: an operation the operator starts
+        // calls off the periodic read, whose worker may still hold the port for a moment
+        // (its waits end at once); the operation opens the port after it has let go.
+        static std::mutex portInUse;
+        const std::lock_guard<std::mutex> hold(portInUse);
         TPortRun run;
         SerialLine line;
         run.Open = line.Open(path, normal);
@@ -584,7 +593,14 @@ TfmAnalogModulator::TPortRun TfmAnalogModulator::RunOnPort(const AnalogModSerial
                 break;
         }
         return run;
-    });
+    };
+}
+
+TfmAnalogModulator::TPortRun TfmAnalogModulator::RunOnPort(const AnalogModSerialFrame& frame, std::size_t room,
+                                                           uint16_t address, std::initializer_list<uint8_t> reads,
+                                                           std::size_t readRoom, bool shortTimeouts)
+{
+    return DeviceCall(this, PortWork(frame, room, address, reads, readRoom, shortTimeouts));
 }
 
 bool TfmAnalogModulator::PortOpened(const TPortRun& run)
@@ -599,13 +615,19 @@ bool TfmAnalogModulator::PortOpened(const TPortRun& run)
 
 void TfmAnalogModulator::ReadAllParameters()
 {
-    // An operation of the page has the port.
-    if (DeviceCallInFlight(this))
+    // An operation of the page, or the previous read, has the port.
+    if (DeviceCallInFlight(this) || DevicePollInFlight(this))
         return;
-    const TPortRun run = RunOnPort({}, 0, uint16_t(DeviceAddress),
-                                   { kAmReadChannel, kAmReadDevice, kAmReadVersion, kAmReadEquipment, kAmReadSmcType,
-                                     kAmReadSerial, kAmReadDate },
-                                   kAmMaxRoom, true);
+    StartDevicePoll(this,
+                    PortWork({}, 0, uint16_t(DeviceAddress),
+                             { kAmReadChannel, kAmReadDevice, kAmReadVersion, kAmReadEquipment, kAmReadSmcType,
+                               kAmReadSerial, kAmReadDate },
+                             kAmMaxRoom, true),
+                    [this](const TPortRun& run) { ShowAllParameters(run); });
+}
+
+void TfmAnalogModulator::ShowAllParameters(const TPortRun& run)
+{
     if (run.Open != SerialOpenResult::Opened || run.Reads.empty())
         return;
     const AmOutcome first = run.Reads.front().Reply.Outcome;

@@ -8,13 +8,15 @@
 // at close. While the page is active Timer1 reads every parameter every 5 seconds.
 //
 // Every operation opens the chosen port, talks and closes it again, on a worker, so the
-// window keeps painting; messages come after the port is closed. A tick that comes while
-// an operation of the page has the port is skipped.
+// window keeps painting; messages come after the port is closed. The periodic read runs in
+// the background and takes no input; a tick that comes while an operation of the page or
+// the previous read is out is skipped. Only one of them has the port at a time.
 #include "DEVFRAME/DevFrame.h"
 #include "Partial/AnalogModulator/AnalogModRecord.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -112,6 +114,7 @@ public:
     void SaveSettings() override;
     void Timer1Timer() override;
 
+    // The periodic read of every parameter, in the background; shown when it comes.
     void ReadAllParameters();
     void ClearReadings();
 
@@ -210,6 +213,12 @@ private:
     // port is closed before it returns.
     TPortRun RunOnPort(const AnalogModSerialFrame& frame, std::size_t room, uint16_t address,
                        std::initializer_list<uint8_t> reads, std::size_t readRoom, bool shortTimeouts);
+    // The work of RunOnPort, for a worker: it touches no widget.
+    std::function<TPortRun()> PortWork(const AnalogModSerialFrame& frame, std::size_t room, uint16_t address,
+                                       std::initializer_list<uint8_t> reads, std::size_t readRoom,
+                                       bool shortTimeouts) const;
+    // What the periodic read brought.
+    void ShowAllParameters(const TPortRun& run);
     // "communication port error!" when the port did not open; true when it did.
     bool PortOpened(const TPortRun& run);
     // A set command after its entry was converted: the frame to the device, then the

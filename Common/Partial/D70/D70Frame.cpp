@@ -10,6 +10,7 @@
 #include "Scrambler/ScramblerTree.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
@@ -402,7 +403,8 @@ void TfmD70::FactorySetting() {}
 
 void TfmD70::MonitorTick()
 {
-    ReadD70Status();
+    StartDevicePoll(this, [peer = SelectedDevice()] { return StatusOf(peer); },
+                    [this](const std::optional<D70Status>& status) { ShowD70Status(status); });
 }
 
 void TfmD70::SetImages(const TImageList*) {}
@@ -440,11 +442,9 @@ void TfmD70::TYPE8()
     m_configRead = false;
     m_ecmIdsRead.fill(false);
     m_acTableRead = false;
-    if (IsDeviceOnline()) {
-        ReadD70ProgramList();
-        ReadD70Config();
-        DataCA();
-    }
+    // A device that does not answer one read is not asked the next: the page waits once.
+    if (IsDeviceOnline() && !(ReadD70ProgramList() && ReadD70Config() && DataCA()))
+        return;
     ReadD70ProtocolVersions();
 }
 
@@ -453,9 +453,11 @@ SelectedPeer TfmD70::SelectedDevice() const
     return SelectedPeer(DevIp);
 }
 
-void TfmD70::ReadD70Config()
+bool TfmD70::ReadD70Config()
 {
-    ShowD70Config(DeviceCall(this, [peer = DevicePeer()] { return ReadD70ConfigAndEcmIds(peer); }));
+    const D70ConfigRead read = DeviceCall(this, [peer = DevicePeer()] { return ReadD70ConfigAndEcmIds(peer); });
+    ShowD70Config(read);
+    return !read.NoReply;
 }
 
 void TfmD70::ShowD70Config(const D70ConfigRead& read)
@@ -492,18 +494,19 @@ void TfmD70::ShowD70Config(const D70ConfigRead& read)
     edtCryptoPeriod->setText(QString::number(m_config.CryptoPeriod));
 }
 
-void TfmD70::ReadD70ProtocolVersions()
+bool TfmD70::ReadD70ProtocolVersions()
 {
     struct Read {
         D70Versions versions;
-        bool complete;
+        ExchangeResult result;
     };
     const Read read = DeviceCall(this, [peer = DevicePeer()] {
         Read r {};
-        r.complete = bool(ReadD70Versions(peer, &r.versions));
+        r.result = ReadD70Versions(peer, &r.versions);
         return r;
     });
-    ShowD70Versions(read.versions, read.complete);
+    ShowD70Versions(read.versions, bool(read.result));
+    return read.result.status != ExchangeStatus::NoReply;
 }
 
 void TfmD70::ShowD70Versions(const D70Versions& versions, bool complete)
@@ -721,13 +724,14 @@ void TfmD70::BeginProgramRead()
     ClearProgramNodes();
 }
 
-void TfmD70::ReadD70ProgramList()
+bool TfmD70::ReadD70ProgramList()
 {
     BeginProgramRead();
-    ShowD70ProgramList(DeviceCall(this, [peer = SelectedDevice()] {
-                           return ReadD70Packets(peer, kD70CmdProgramList, D70ProgramListRule());
-                       }),
-                       false);
+    const D70PacketRead read = DeviceCall(this, [peer = SelectedDevice()] {
+        return ReadD70Packets(peer, kD70CmdProgramList, D70ProgramListRule());
+    });
+    ShowD70ProgramList(read, false);
+    return !read.NoReply;
 }
 
 void TfmD70::ShowD70ProgramList(const D70PacketRead& read, bool parsed)
@@ -750,9 +754,8 @@ void TfmD70::ParseD70Programs()
     const D70PacketRead parsed = DeviceCall(this, [peer = SelectedDevice(), timeoutMs = D70ParseTimeoutMs] {
         return ReadD70Packets(peer, kD70CmdParse, D70ProgramListRule(timeoutMs));
     });
-    if (!ShowD70ParsedPrograms(parsed))
+    if (!ShowD70ParsedPrograms(parsed) || !ReadD70Config())
         return;
-    ReadD70Config();
     ReadD70Status();
 }
 
@@ -880,9 +883,12 @@ void TfmD70::btnParsePrgClick()
 
 void TfmD70::RefreshD70Worker()
 {
-    ClearAcTable(AcIndexLists());
     BeginProgramRead();
+    // How far the reads went: a read the device did not answer at all ends them there, and
+    // the parts not asked keep what the page showed.
+    enum Step { kPrograms, kConfig, kStatus, kAcTable, kDone };
     struct Reads {
+        Step reached = kPrograms;
         D70PacketRead programs;
         D70ConfigRead config;
         std::optional<D70Status> status;
@@ -891,18 +897,38 @@ void TfmD70::RefreshD70Worker()
     const Reads reads = RunUnderProgress(this, [selected = SelectedDevice(), device = DevicePeer()] {
         Reads r;
         r.programs = ReadD70Packets(selected, kD70CmdProgramList, D70ProgramListRule());
+        if (r.programs.NoReply)
+            return r;
+        r.reached = kConfig;
         r.config = ReadD70ConfigAndEcmIds(device);
-        r.status = StatusOf(selected);
+        if (r.config.NoReply)
+            return r;
+        r.reached = kStatus;
+        D70Status status;
+        const ExchangeResult statusRead = ReadD70StatusReply(selected, &status);
+        if (statusRead)
+            r.status = status;
+        if (statusRead.status == ExchangeStatus::NoReply)
+            return r;
+        r.reached = kAcTable;
         r.acTable = ReadD70Packets(selected, kD70CmdReadAcTable, D70AcTableRule());
+        if (!r.acTable.NoReply)
+            r.reached = kDone;
         return r;
     });
     ShowD70ProgramList(reads.programs, false);
-    ShowD70Config(reads.config);
-    ShowD70Status(reads.status);
-    ShowD70AcTable(reads.acTable);
+    if (reads.reached >= kConfig)
+        ShowD70Config(reads.config);
+    if (reads.reached >= kStatus)
+        ShowD70Status(reads.status);
+    if (reads.reached >= kAcTable) {
+        ClearAcTable(AcIndexLists());
+        ShowD70AcTable(reads.acTable);
+    }
     TreeView4->viewport()->update();
     // After the progress dialog has gone.
-    ReadD70ProtocolVersions();
+    if (reads.reached == kDone)
+        ReadD70ProtocolVersions();
 }
 
 void TfmD70::ParseD70Worker()
@@ -914,25 +940,39 @@ void TfmD70::ParseD70Worker()
         D70ConfigRead config;
         std::optional<D70Status> status;
         D70Versions versions {};
+        bool versionsAsked = false;
         bool versionsComplete = false;
     };
     const Reads reads = RunUnderProgress(this, [selected = SelectedDevice(), device = DevicePeer(),
                                                 timeoutMs = D70ParseTimeoutMs] {
         Reads r;
         r.programs = ReadD70Packets(selected, kD70CmdParse, D70ProgramListRule(timeoutMs));
+        // A device that did not answer at all is asked nothing more.
+        if (r.programs.NoReply)
+            return r;
         // A parse that did not come whole ends there; the versions are read either way.
         if (r.programs.Result == D70PacketResult::Complete) {
             r.config = ReadD70ConfigAndEcmIds(device);
-            r.status = StatusOf(selected);
+            if (r.config.NoReply)
+                return r;
+            D70Status status;
+            const ExchangeResult statusRead = ReadD70StatusReply(selected, &status);
+            if (statusRead)
+                r.status = status;
+            if (statusRead.status == ExchangeStatus::NoReply)
+                return r;
         }
+        r.versionsAsked = true;
         r.versionsComplete = bool(ReadD70Versions(device, &r.versions));
         return r;
     });
     if (ShowD70ParsedPrograms(reads.programs)) {
         ShowD70Config(reads.config);
-        ShowD70Status(reads.status);
+        if (!reads.config.NoReply)
+            ShowD70Status(reads.status);
     }
-    ShowD70Versions(reads.versions, reads.versionsComplete);
+    if (reads.versionsAsked)
+        ShowD70Versions(reads.versions, reads.versionsComplete);
 }
 
 void TfmD70::edtScramblerParseTimeoutChange()
@@ -953,11 +993,13 @@ std::array<QComboBox*, kD70Channels> TfmD70::AcIndexLists() const
     return lists;
 }
 
-void TfmD70::DataCA()
+bool TfmD70::DataCA()
 {
-    ShowD70AcTable(DeviceCall(this, [peer = SelectedDevice()] {
+    const D70PacketRead read = DeviceCall(this, [peer = SelectedDevice()] {
         return ReadD70Packets(peer, kD70CmdReadAcTable, D70AcTableRule());
-    }));
+    });
+    ShowD70AcTable(read);
+    return !read.NoReply;
 }
 
 void TfmD70::ShowD70AcTable(const D70PacketRead& read)

@@ -11,9 +11,12 @@
 // read whole.
 //
 // Every exchange runs on a worker (DeviceCall; Refresh and Parse Prg under the progress
-// dialog, RunUnderProgress) while the window paints and refuses input; its result is shown
-// on the user-interface thread, in the order of the handler's steps. The page's datagrams
-// are built and sent in D70Record; nothing here opens a socket.
+// dialog, RunUnderProgress) while only this page is busy; its result is shown on the
+// user-interface thread, in the order of the handler's steps. The status poll runs in the
+// background (StartDevicePoll) and takes no input. A sequence of reads (the activation,
+// Refresh, Parse Prg) ends at the first read the device does not answer at all: the later
+// parts keep what the page showed. The page's datagrams are built and sent in D70Record;
+// nothing here opens a socket.
 #include "DEVFRAME/DevFrame.h"
 #include "Partial/D70/D70Record.h"
 #include "Scrambler/ScramblerPage.h"
@@ -144,8 +147,9 @@ public:
     TImageList ImageList2;
 
     // --- configuration (records, commands, controls) ------------------------------------
-    void ReadD70Config();
-    void ReadD70ProtocolVersions();
+    // The reads of the activation; false when the device did not answer at all.
+    bool ReadD70Config();
+    bool ReadD70ProtocolVersions();
     // Writes of Confirm; false, and the failure shown, when one was not acknowledged.
     bool WriteD70ProtocolVersions(const D70Versions& versions);
     bool WriteD70EcmIds();
@@ -178,10 +182,10 @@ public:
     void edtScramblerCh4EcmIdExit() { edtScramblerEcmIdExit(4); }
 
     // --- program tree, parse, status, AC table ----------------------------------------
-    void ReadD70ProgramList();
+    bool ReadD70ProgramList();
     void ParseD70Programs();
     void ReadD70Status();
-    void DataCA();
+    bool DataCA();
     void DataAC();
     void BuildD70ScrambleMasks();
     void UpdateD70ProgramChecks();

@@ -242,11 +242,17 @@ ExchangeResult WriteD70EcmIdChannel(const Peer& peer, int channel, const D70EcmI
     return WriteAcknowledged(peer, request);
 }
 
-void ReadD70EcmIds(const Peer& peer, D70EcmIdTable* table, std::array<bool, kD70Channels>* read)
+bool ReadD70EcmIds(const Peer& peer, D70EcmIdTable* table, std::array<bool, kD70Channels>* read)
 {
     *table = D70EcmIdTable();
-    for (int ch = 0; ch < kD70Channels; ++ch)
-        (*read)[std::size_t(ch)] = bool(ReadD70EcmIdChannel(peer, ch, table));
+    read->fill(false);
+    for (int ch = 0; ch < kD70Channels; ++ch) {
+        const ExchangeResult result = ReadD70EcmIdChannel(peer, ch, table);
+        if (result.status == ExchangeStatus::NoReply)
+            return false;
+        (*read)[std::size_t(ch)] = bool(result);
+    }
+    return true;
 }
 
 D70ConfigRead ReadD70ConfigAndEcmIds(const Peer& peer)
@@ -254,7 +260,9 @@ D70ConfigRead ReadD70ConfigAndEcmIds(const Peer& peer)
     D70ConfigRead read;
     read.Result = ReadD70ConfigRecord(peer, &read.Config);
     if (read.Result)
-        ReadD70EcmIds(peer, &read.EcmIds, &read.EcmIdsRead);
+        read.NoReply = !ReadD70EcmIds(peer, &read.EcmIds, &read.EcmIdsRead);
+    else
+        read.NoReply = read.Result.status == ExchangeStatus::NoReply;
     return read;
 }
 
@@ -315,8 +323,10 @@ D70PacketRead ReadScramblerPackets(const SelectedPeer& peer, uint8_t group, uint
     CUdpSocket socket;
     socket.Open(peer.ip.c_str(), peer.port);
     const uint8_t request[] = { 0x47, group, command };
-    if (socket.SendRaw(request, int(sizeof request)) != int(sizeof request))
+    if (socket.SendRaw(request, int(sizeof request)) != int(sizeof request)) {
+        read.NoReply = true;
         return fail(D70PacketResult::Failed);
+    }
     socket.SetRecvTimeout(rule.TimeoutMs);
     // A datagram carries at most 1000 data bytes, so a count beyond what the capacity
     // could take is a reply we would have to cut: refused before anything is waited for.
@@ -324,8 +334,10 @@ D70PacketRead ReadScramblerPackets(const SelectedPeer& peer, uint8_t group, uint
     const int maxCount = (rule.Capacity + perDatagram - 1) / perDatagram;
     std::array<uint8_t, kD70PacketDatagramSize> datagram;
     int n = socket.RecvRaw(datagram.data(), int(datagram.size()));
-    if (n < 0)
+    if (n < 0) {
+        read.NoReply = true;
         return fail(D70PacketResult::Failed);
+    }
     ByteReader first(datagram.data(), std::size_t(n));
     first.Skip(kPacketHeadSize);
     const int count = first.U8();

@@ -171,8 +171,10 @@ ExchangeResult ReadD70EcmIdChannel(const Peer& peer, int channel, D70EcmIdTable*
 // 47 70 0C 01 ch + 512 bytes (1000 ms).
 ExchangeResult WriteD70EcmIdChannel(const Peer& peer, int channel, const D70EcmIdTable& table);
 // ReadD70EcmIds: every channel's part, one exchange each; the table starts at zeros and a
-// channel whose exchange fails keeps them. read[ch] says which channels came.
-void ReadD70EcmIds(const Peer& peer, D70EcmIdTable* table, std::array<bool, kD70Channels>* read);
+// channel whose exchange fails keeps them. read[ch] says which channels came. A channel
+// that gets no reply at all ends the reads there (the later channels are not asked, and
+// not read); false then.
+bool ReadD70EcmIds(const Peer& peer, D70EcmIdTable* table, std::array<bool, kD70Channels>* read);
 
 // What ReadD70Config asks of the device: the configuration, then, only when it came, the
 // ECM IDs of the four channels.
@@ -181,6 +183,8 @@ struct D70ConfigRead {
     D70Config Config;
     D70EcmIdTable EcmIds;
     std::array<bool, kD70Channels> EcmIdsRead {};
+    // One of its exchanges got no reply at all: the device fell silent.
+    bool NoReply = false;
 };
 D70ConfigRead ReadD70ConfigAndEcmIds(const Peer& peer);
 
@@ -218,6 +222,9 @@ struct D70PacketRule {
 struct D70PacketRead {
     D70PacketResult Result = D70PacketResult::Failed;
     std::vector<uint8_t> Data;    // empty unless Complete or Partial
+    // Nothing came at all (or the request did not leave): the device is silent, so a
+    // sequence of reads ends here.
+    bool NoReply = false;
 };
 // Sends 47 70 command on a socket of its own (no trace) and collects the reply's data.
 D70PacketRead ReadD70Packets(const SelectedPeer& peer, uint8_t command, const D70PacketRule& rule);

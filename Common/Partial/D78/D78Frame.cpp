@@ -5,6 +5,7 @@
 #include "Progress/Progress.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ExtrScrollBar.h"
@@ -414,7 +415,8 @@ void TfmD78::btnGetClick()
     if (reads.Status)
         ApplyStatus(reads.StatusRecord);
     ApplyTuner(ChosenCode(cbtunerType, m_params.TunerType));
-    if (ReadProgramList())
+    // A device that fell silent after the parameters is not asked for its program list.
+    if (reads.Status.status != ExchangeStatus::NoReply && ReadProgramList())
         UnpackCardSelection(m_params.CardSelection);
     edthardwareType->setText(cbhardwareType->currentText());
     edttunerType->setText(cbtunerType->currentText());
@@ -483,13 +485,17 @@ void TfmD78::ReadStatus()
         ExchangeResult Result;
         D78Params Record;
     };
-    const Status s = DeviceCall(this, [peer = DevicePeer()] {
-        Status r;
-        r.Result = D78ReadParams(peer, &r.Record);
-        return r;
-    });
-    if (s.Result)
-        ApplyStatus(s.Record);
+    StartDevicePoll(
+        this,
+        [peer = DevicePeer()] {
+            Status r;
+            r.Result = D78ReadParams(peer, &r.Record);
+            return r;
+        },
+        [this](const Status& s) {
+            if (s.Result)
+                ApplyStatus(s.Record);
+        });
 }
 
 bool TfmD78::ControlsToRecord(D78Params* params)

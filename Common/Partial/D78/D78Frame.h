@@ -62,7 +62,7 @@ public:
     // The controls into a copy of the record: false after a conversion error was shown
     // (then nothing is to be sent).
     bool ControlsToRecord(D78Params* params);
-    // The status read: gauges, hardware and tuner type, program count.
+    // The status poll, in the background: gauges, hardware and tuner type, program count.
     void ReadStatus();
 
     // --- program list and card selection ---------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "DEVFRAME/RecordExchange.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/LedColor.h"
@@ -498,12 +499,18 @@ void TfmD83::tabParamsShow()
 
 void TfmD83::MonitorTick()
 {
-    uint16_t status = 0;
-    const bool read = bool(DeviceCall(this, [peer = DevicePeer(), &status] { return D83ReadStatus(peer, &status); }));
-    if (!read)
-        return;
-    m_params.Status = status;
-    UpdateStatusLamps();
+    StartDevicePoll(
+        this,
+        [peer = DevicePeer()] {
+            uint16_t status = 0;
+            return D83ReadStatus(peer, &status) ? std::optional<uint16_t>(status) : std::nullopt;
+        },
+        [this](std::optional<uint16_t> status) {
+            if (!status)
+                return;
+            m_params.Status = *status;
+            UpdateStatusLamps();
+        });
 }
 
 void TfmD83::UpdateStatusLamps()

@@ -1,6 +1,7 @@
 #include "Partial/E1Adapter/E1AdapterFrame.h"
 
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -152,7 +153,7 @@ void TfmE1Adapter::btnSetClick()
 
 void TfmE1Adapter::Timer1Timer()
 {
-    if (DeviceCallInFlight(this))
+    if (DeviceCallInFlight(this) || DevicePollInFlight(this))
         return;
     if (Online)
         MonitorTick();
@@ -164,14 +165,18 @@ void TfmE1Adapter::MonitorTick()
         bool Ok = false;
         E1LockStatus Status;
     };
-    const Lock lock = DeviceCall(this, [peer = SelectedPeer(DevIp)] {
-        Lock l;
-        l.Ok = bool(E1ReadLockStatus(peer, &l.Status));
-        return l;
-    });
-    if (!lock.Ok)
-        return;
-    SetLedColor(shpAsiLock, lock.Status.Asi, kLedRed, Qt::black);
-    for (int line = 0; line < kE1Channels; ++line)
-        SetLedColor(shpE1Lock[std::size_t(line)], lock.Status.Lines[std::size_t(line)], kLedRed, Qt::black);
+    StartDevicePoll(
+        this,
+        [peer = SelectedPeer(DevIp)] {
+            Lock l;
+            l.Ok = bool(E1ReadLockStatus(peer, &l.Status));
+            return l;
+        },
+        [this](const Lock& lock) {
+            if (!lock.Ok)
+                return;
+            SetLedColor(shpAsiLock, lock.Status.Asi, kLedRed, Qt::black);
+            for (int line = 0; line < kE1Channels; ++line)
+                SetLedColor(shpE1Lock[std::size_t(line)], lock.Status.Lines[std::size_t(line)], kLedRed, Qt::black);
+        });
 }

@@ -2,6 +2,7 @@
 
 #include "Partial/Mux4Out/RollingChart.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
@@ -237,14 +238,20 @@ void TfmTsOverIp::btnSetClick()
 
 void TfmTsOverIp::MonitorTick()
 {
-    TsOverIpRates rates;
-    const bool ok = DeviceCall(this, [peer = Device(), &rates] { return bool(ReadTsOverIpRates(peer, &rates)); });
-    if (!ok)
-        return;
-    edtIP2ASI->setText(QString::number(rates.Ip2Asi) + " mbps");
-    edtASI2IP->setText(QString::number(rates.Asi2Ip) + " mbps");
-    RollSeries(Series1, rates.Ip2Asi);
-    RollSeries(Series2, rates.Asi2Ip);
+    StartDevicePoll(
+        this,
+        [peer = Device()] {
+            TsOverIpRates rates;
+            return ReadTsOverIpRates(peer, &rates) ? std::optional<TsOverIpRates>(rates) : std::nullopt;
+        },
+        [this](const std::optional<TsOverIpRates>& rates) {
+            if (!rates)
+                return;
+            edtIP2ASI->setText(QString::number(rates->Ip2Asi) + " mbps");
+            edtASI2IP->setText(QString::number(rates->Asi2Ip) + " mbps");
+            RollSeries(Series1, rates->Ip2Asi);
+            RollSeries(Series2, rates->Asi2Ip);
+        });
 }
 
 TfmDev* CreateTsOverIpFrame(QWidget* owner)

@@ -2,6 +2,7 @@
 #include "Partial/D70/AcTableRecord.h"
 #include "Partial/D70/D70Record.h"
 
+#include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
 #include "z/devnode.h"
 
@@ -404,7 +405,7 @@ TEST(AcTableBlock, TheWriteSendsEveryFragmentBehindItsHeaderOrNothing)
     std::vector<AcBlockEntry> tooMany = full;
     tooMany.push_back(Entry(0, "i", Bytes(255, 2)));
     EXPECT_EQ(WriteD70AcTable(peer, tooMany).status, ExchangeStatus::NotSent);
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(ReceivedSettled(dev), 0u);
 }
 
 // --- exchanges -------------------------------------------------------------------------
@@ -445,7 +446,7 @@ TEST(D70Exchanges, AWriteTheDeviceAcknowledgesMustRepeatItsCommand)
     // No fifth channel: nothing goes out.
     dev.ClearReceived();
     EXPECT_EQ(WriteD70EcmIdChannel(Peer { dev.Ip(), dev.Port() }, 4, ids).status, ExchangeStatus::NotSent);
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(ReceivedSettled(dev), 0u);
 }
 
 TEST(D70Exchanges, VersionsShowWhatTheReplyCarriesAndCountOnlyWhenWhole)
@@ -513,7 +514,7 @@ TEST(D70Exchanges, TheConfigurationTravelsInFourSegmentsAndComesBackWhole)
     ISelectedDevice* old = SetSelectedDeviceProvider(&none);
     EXPECT_EQ(WriteD70ConfigRecord(SelectedPeer(dev.Ip()), config).status, ExchangeStatus::NotSent);
     SetSelectedDeviceProvider(old);
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_EQ(ReceivedSettled(dev), 0u);
 }
 
 TEST(AcTableRows, NumbersAreDecimalAndDataHexPairs)

@@ -1,5 +1,6 @@
 #include "Partial/D83/D83Record.h"
 
+#include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
 
 #include <gtest/gtest.h>
@@ -217,7 +218,7 @@ TEST_F(D83Exchange, PassListsAreBoundedByTheReplyAndTheDatagram)
     EXPECT_EQ(D83WritePassList(DevPeer(), 3, tooMany).status, ExchangeStatus::NotSent);
     ASSERT_TRUE(m_dev.WaitForCount(3, 1000));
     EXPECT_EQ(devsim::ToHex(m_dev.Received()[2].bytes), devsim::ToHex(Hex("47 83 17 03 01 00 00 00 FF 01 20 00")));
-    EXPECT_FALSE(m_dev.WaitForCount(4, 100));
+    EXPECT_EQ(ReceivedSettled(m_dev), 3u);
 }
 
 TEST(D83Record, InterleaveListsFollowTheMode)

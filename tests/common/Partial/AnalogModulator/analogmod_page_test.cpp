@@ -1,6 +1,7 @@
 #include "Partial/AnalogModulator/AnalogModulatorFrame.h"
 
 #include "FakeAnalogModulator.h"
+#include "common/Partial/D78/PollWhileClicking.h"
 #include "ctrls/TestKeys.h"
 #include "platform/core/Registry.h"
 #include "support/DialogSeams.h"
@@ -18,6 +19,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -92,6 +94,13 @@ protected:
         };
     }
 
+    // The periodic read, and the window runs until what it read was shown.
+    void ReadAll()
+    {
+        m_page.ReadAllParameters();
+        ASSERT_TRUE(RunUntilPolled([this] { return !DevicePollInFlight(&m_page); }));
+    }
+
     static bool Red(const QLabel* label) { return label->palette().color(QPalette::WindowText) == QColor(Qt::red); }
 
     QTemporaryDir m_missing;
@@ -105,7 +114,7 @@ TEST_F(AnalogModPage, PeriodicReadAsksEverythingAtTheDevicesAddressAndShowsItWit
 {
     // A stray reply address does not redirect the later requests.
     m_dev.AnswerFrom(7);
-    m_page.ReadAllParameters();
+    ReadAll();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     std::vector<Bytes> expected;
     for (uint8_t command : kPeriodicOrder)
@@ -139,7 +148,7 @@ TEST_F(AnalogModPage, PeriodicReadAsksEverythingAtTheDevicesAddressAndShowsItWit
 
     // Inside the range, and a picture coming in: the window's text colour again.
     m_dev.SetData(kAmReadChannel, kChannelQuiet);
-    m_page.ReadAllParameters();
+    ReadAll();
     EXPECT_EQ(m_page.Label120->text(), "16 dB");
     EXPECT_EQ(m_page.Label121->text(), "Normal");
     EXPECT_EQ(m_page.Label123->text(), "-8 dB");
@@ -151,14 +160,14 @@ TEST_F(AnalogModPage, PeriodicReadAsksEverythingAtTheDevicesAddressAndShowsItWit
     // The ranges are the operator's: 9 kHz is out of 10..16, and an emptied edit sets no bound.
     m_page.edtAudioLo->setValue(10);
     m_page.edtAttHi->findChild<QLineEdit*>()->clear();
-    m_page.ReadAllParameters();
+    ReadAll();
     EXPECT_TRUE(Red(m_page.Label125));
     EXPECT_FALSE(Red(m_page.Label120));
 }
 
 TEST_F(AnalogModPage, AFirstReplyThatDoesNotCountClearsTheReadingsOnceAndShowsNothing)
 {
-    m_page.ReadAllParameters();
+    ReadAll();
     ASSERT_EQ(m_page.Label117->text(), "471.25 MHz");
     const Bytes good = FakeAnalogModulator::ReadReply(1, kAmReadChannel, kChannelAlarms);
     Bytes badCrc = good;
@@ -174,7 +183,7 @@ TEST_F(AnalogModPage, AFirstReplyThatDoesNotCountClearsTheReadingsOnceAndShowsNo
     for (const auto& c : cases) {
         m_dev.Replace(kAmReadChannel, { c.reply });
         m_dev.Line().ClearReceived();
-        m_page.ReadAllParameters();
+        ReadAll();
         EXPECT_EQ(m_page.GetReadFailCount(), 1) << c.what;
         EXPECT_EQ(m_page.Label117->text(), "") << c.what;
         EXPECT_EQ(m_page.Label48->text(), "") << c.what;
@@ -185,12 +194,12 @@ TEST_F(AnalogModPage, AFirstReplyThatDoesNotCountClearsTheReadingsOnceAndShowsNo
 
         // Only the first failure clears.
         m_page.Label117->setText("kept");
-        m_page.ReadAllParameters();
+        ReadAll();
         EXPECT_EQ(m_page.GetReadFailCount(), 2) << c.what;
         EXPECT_EQ(m_page.Label117->text(), "kept") << c.what;
 
         m_dev.ClearReplaced();
-        m_page.ReadAllParameters();
+        ReadAll();
         EXPECT_EQ(m_page.GetReadFailCount(), 0) << c.what;
         EXPECT_EQ(m_page.Label117->text(), "471.25 MHz") << c.what;
     }
@@ -199,13 +208,13 @@ TEST_F(AnalogModPage, AFirstReplyThatDoesNotCountClearsTheReadingsOnceAndShowsNo
 
 TEST_F(AnalogModPage, AnOverfullQueueIsPurgedAndEndsTheReadWithoutChangingAnything)
 {
-    m_page.ReadAllParameters();
+    ReadAll();
     m_page.Label117->setText("kept");
     m_page.Label49->setText("COMx");
     m_dev.SetSilent(true);
     m_dev.Line().ClearReceived();
     m_dev.Line().Inject(Bytes(40, 0x10));
-    m_page.ReadAllParameters();
+    ReadAll();
     EXPECT_EQ(m_dev.Requests(1).size(), 1u);
     EXPECT_EQ(m_page.Label117->text(), "kept");
     EXPECT_EQ(m_page.GetReadFailCount(), 0);
@@ -219,7 +228,7 @@ TEST_F(AnalogModPage, AnOverfullQueueIsPurgedAndEndsTheReadWithoutChangingAnythi
     // Later than the check that follows the version request itself, as a line at 9600
     // baud would bring it.
     m_dev.Replace(kAmReadVersion, { flood, 200 });
-    m_page.ReadAllParameters();
+    ReadAll();
     EXPECT_EQ(m_dev.Requests(4).size(), 4u);
     EXPECT_EQ(m_page.Label117->text(), "471.25 MHz");
     EXPECT_EQ(m_page.Label128->text(), "V1.02.03");
@@ -233,7 +242,7 @@ TEST_F(AnalogModPage, ALaterReplyThatDoesNotCountKeepsItsLabelsAndTheReadGoesOn)
     Bytes bad = FakeAnalogModulator::ReadReply(1, kAmReadDevice, kDeviceData);
     bad[bad.size() - 2] ^= 0x01;
     m_dev.Replace(kAmReadDevice, { bad });
-    m_page.ReadAllParameters();
+    ReadAll();
     EXPECT_EQ(m_page.Label131->text(), "kept");
     EXPECT_EQ(m_page.Label128->text(), "V1.02.03");
     EXPECT_EQ(m_page.Label48->text(), "1");
@@ -338,7 +347,7 @@ TEST_F(AnalogModPage, AnAcknowledgedAddressChangeMovesThePageToTheNewAddress)
     EXPECT_EQ(m_page.GetDeviceAddress(), 7);
 
     m_dev.Line().ClearReceived();
-    m_page.ReadAllParameters();
+    ReadAll();
     EXPECT_EQ(m_dev.Requests(7)[0], Request(7, kAmReadChannel));
     EXPECT_EQ(m_page.Label48->text(), "7");
 
@@ -374,7 +383,9 @@ TEST_F(AnalogModPage, EntriesThatDoNotConvertOrFitSendNothing)
     };
     m_page.SpeedButton13Click();
     EXPECT_FALSE(AboutBox7->isVisible());
-    EXPECT_FALSE(m_dev.Line().WaitForCount(1, 100));
+    // The periodic read is the first thing on the line.
+    ReadAll();
+    EXPECT_EQ(m_dev.Requests(7)[0], Request(1, kAmReadChannel));
 }
 
 TEST_F(AnalogModPage, APortThatDoesNotOpenIsShownToTheOperatorOnlyAfterACommand)
@@ -393,14 +404,19 @@ TEST_F(AnalogModPage, APortThatDoesNotOpenIsShownToTheOperatorOnlyAfterACommand)
         ports.Flush();
         m_seams.messages.clear();
         m_page.Label107->setText("kept");
-        m_page.ReadAllParameters();
+        ReadAll();
         EXPECT_TRUE(m_seams.messages.isEmpty());
         Enter("3");
         m_page.SpeedButton13Click();
         EXPECT_EQ(m_seams.messages, QStringList { "communication port error!" }) << c.title.toStdString();
         EXPECT_EQ(m_page.Label107->text(), "kept");
     }
-    EXPECT_FALSE(m_dev.Line().WaitForCount(1, 100));
+    // Back on the device's line, the periodic read is the first thing on it.
+    Registry ports(QString::fromLatin1(kSerialPortsKey));
+    ports.WriteString("COM1", QString::fromStdString(m_dev.Path()));
+    ports.Flush();
+    ReadAll();
+    EXPECT_EQ(m_dev.Requests(7)[0], Request(1, kAmReadChannel));
 }
 
 TEST_F(AnalogModPage, ThePortDialogsChoiceIsShownAndUsedForTheNextOpening)
@@ -413,15 +429,16 @@ TEST_F(AnalogModPage, ThePortDialogsChoiceIsShownAndUsedForTheNextOpening)
     m_page.SpeedButton17Click();
     EXPECT_EQ(m_page.Label49->text(), "COM2");
     // COM2 leads nowhere here; COM1 was the device.
-    m_page.ReadAllParameters();
-    EXPECT_FALSE(m_dev.Line().WaitForCount(1, 100));
+    ReadAll();
 
     Registry ports(QString::fromLatin1(kSerialPortsKey));
     ports.WriteString("COM2", QString::fromStdString(m_dev.Path()));
     ports.Flush();
     m_page.Label49->clear();
-    m_page.ReadAllParameters();
+    ReadAll();
     EXPECT_EQ(m_page.Label49->text(), "COM2");
+    // The read over COM2 is the first thing the device was asked.
+    EXPECT_EQ(m_dev.Requests(7)[0], Request(1, kAmReadChannel));
 }
 
 TEST_F(AnalogModPage, ATickWhileACommandHasThePortSendsNothing)
@@ -432,13 +449,81 @@ TEST_F(AnalogModPage, ATickWhileACommandHasThePortSendsNothing)
     QTimer::singleShot(50, &m_page, [&] {
         ticked = true;
         m_page.Timer1Timer();
+        EXPECT_FALSE(DevicePollInFlight(&m_page));
         EXPECT_EQ(m_page.ProbeDevice("1", 0), false);
     });
     m_page.SpeedButton13Click();
     EXPECT_TRUE(ticked);
     EXPECT_EQ(m_dev.Requests(3).size(), 3u);
-    EXPECT_FALSE(m_dev.Line().WaitForCount(4, 100));
     EXPECT_EQ(m_dev.Line().Received()[0], Request(1, kAmWriteAttenuation, Hex("06")));
+    // The next periodic read follows the command's three requests directly.
+    m_dev.SetDelayMs(0);
+    ReadAll();
+    EXPECT_EQ(m_dev.Requests(10)[3], Request(1, kAmReadChannel));
+}
+
+// Keeps the modulator silent except while the page is busy with an operator call: the
+// page is disabled before the call's first byte leaves, and the periodic read never
+// disables it.
+class SilentToThePoll : public QObject {
+public:
+    explicit SilentToThePoll(FakeAnalogModulator* dev)
+        : m_dev(dev)
+    {
+        m_dev->SetSilent(true);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            m_dev->SetSilent(static_cast<QWidget*>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    FakeAnalogModulator* m_dev;
+};
+
+// The periodic read waits for a silent modulator in the background: every set command
+// the operator clicks is taken, has the line to itself and is read back, and the read
+// never disables the page.
+TEST_F(AnalogModPage, SetCommandsAreTakenWhileThePeriodicReadWaitsForASilentDevice)
+{
+    m_page.ShortReadTimeouts = { 20, 20, 600000 };   // only a click ends the read's wait
+    SilentToThePoll silence(&m_dev);
+    m_page.installEventFilter(&silence);
+    const Bytes frame = Request(1, kAmWriteAttenuation, Hex("06"));
+    const auto count = [this](const Bytes& request) {
+        const std::vector<Bytes> seen = m_dev.Line().Received();
+        return std::size_t(std::count(seen.begin(), seen.end(), request));
+    };
+    Enter("3");
+    QToolButton* button = m_page.SpeedButton13;
+    const ClicksWhilePolling r = ClickWhilePolling(
+        &m_page, button, [this] { m_page.Timer1Timer(); return DevicePollInFlight(&m_page); },
+        [&] { return count(Request(1, kAmReadChannel)); }, [&] { return count(frame); });
+    m_page.removeEventFilter(&silence);
+    JoinDevicePolls();
+    EXPECT_EQ(r.taken, 20);
+    EXPECT_EQ(r.disabledByPoll, 0);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(m_page.Label107->text(), "3 dB");
+    // Every request on the line is whole: the read and the commands never wrote at once.
+    const std::vector<Bytes> known = { frame, Request(1, kAmReadChannel), Request(1, kAmReadDevice) };
+    for (const Bytes& request : m_dev.Line().Received())
+        EXPECT_NE(std::find(known.begin(), known.end(), request), known.end()) << devsim::ToHex(request);
+}
+
+// What the periodic read brings after the page was given another address is not shown.
+TEST_F(AnalogModPage, AReadThatComesAfterTheAddressChangedIsNotShown)
+{
+    m_dev.SetDelayMs(100);
+    m_page.Timer1Timer();
+    ASSERT_TRUE(DevicePollInFlight(&m_page));
+    m_page.SetAddress("2", 0);
+    JoinDevicePolls();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_page.Label117->text().isEmpty());
+    EXPECT_TRUE(m_page.Label48->text().isEmpty());
 }
 
 TEST_F(AnalogModPage, ProbeAsksTheAddressAtTheStartOfTheText)

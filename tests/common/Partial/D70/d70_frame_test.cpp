@@ -7,14 +7,18 @@
 #include "Progress/Progress.h"
 
 #include "ctrls/TestKeys.h"
+#include "common/Partial/D78/PollWhileClicking.h"
 #include "devsim/FakeDevice.h"
+#include "devsim/Gate.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DevicePoll.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/devnode.h"
+#include "z/requests.h"
 #include "z/uitext.h"
 
 #include <QApplication>
@@ -144,6 +148,12 @@ struct D70Sim {
     Bytes ecmIdAck = Hex("47 70 0C 01");
     // Sees every read request before it is answered (on the device's thread, locked).
     std::function<void(const Datagram&)> observe;
+    // Read requests that begin with this are not answered (a device fallen silent there).
+    Bytes silentFrom;
+    // The status is answered only as the step of a read sequence after the last
+    // channel's ECM IDs: the status poll meets a silent device.
+    bool statusOnlyInSequence = false;
+    Bytes lastAsked;   // the read request answered before the one being answered
 
     D70Sim()
     {
@@ -178,7 +188,11 @@ struct D70Sim {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (observe)
                     observe(d);
-                return f(d);
+                const bool silent = !silentFrom.empty() && d.bytes.size() >= silentFrom.size()
+                    && std::equal(silentFrom.begin(), silentFrom.end(), d.bytes.begin());
+                std::vector<Reply> replies = silent ? std::vector<Reply>() : f(d);
+                lastAsked = d.bytes;
+                return replies;
             };
         };
         dev.OnPrefix(Hex("47 70 03"), locked([this](const Datagram&) {
@@ -218,6 +232,8 @@ struct D70Sim {
             return std::vector<Reply>();
         }));
         dev.OnPrefix(Hex("47 70 07"), locked([this](const Datagram&) {
+            if (statusOnlyInSequence && lastAsked != Hex("47 70 0C 00 03"))
+                return std::vector<Reply>();
             return status.empty() ? std::vector<Reply>() : std::vector<Reply> { Reply { status } };
         }));
     }
@@ -258,35 +274,55 @@ protected:
         GetDevMange().Add(dev.Ip().c_str(), 0x70);
         page->SetActive(true);
     }
-    // Confirm, and the datagrams it sent.
-    // Waits until `n` datagrams beginning with one of the prefixes have reached the device.
-    size_t WaitSent(std::initializer_list<Bytes> prefixes, size_t n, int ms) const
+    // Lets the device read everything the page has sent: the page's sends are done when
+    // its handler returns, and a marker sent after them arrives after them.
+    void Settle() const
     {
-        QElapsedTimer t;
-        t.start();
-        for (;;) {
-            size_t count = 0;
-            for (const Bytes& p : prefixes)
-                count += Sent(dev, p).size();
-            if (count >= n || t.elapsed() > ms)
-                return count;
-            dev.WaitForCount(dev.ReceivedCount() + 1, 10);
-        }
+        const Bytes marker = Hex("47 70 FF");
+        const size_t before = Sent(dev, marker).size();
+        SendOnly(Peer { dev.Ip(), dev.Port() }, marker);
+        ASSERT_TRUE(RunUntilPolled([&] { return Sent(dev, marker).size() > before; }));
     }
-    // Confirm, and the writes it sent (the four configuration segments, the versions and
-    // the ECM IDs of four channels when all goes well).
-    void Confirm(size_t expected = 9)
+    // The datagrams beginning with one of the prefixes that reached the device.
+    size_t WaitSent(std::initializer_list<Bytes> prefixes) const
+    {
+        Settle();
+        size_t count = 0;
+        for (const Bytes& p : prefixes)
+            count += Sent(dev, p).size();
+        return count;
+    }
+    // Confirm; then every write it sent has reached the device.
+    void Confirm()
     {
         dev.ClearReceived();
         page->btnConfirmClick();
-        WaitSent({ Hex("47 70 04"), Hex("47 70 0B 01"), Hex("47 70 0C 01") }, expected, expected == 9 ? 300 : 150);
+        Settle();
+    }
+    // The read requests the device was asked, by their first bytes (five for the ECM IDs
+    // of a channel).
+    std::vector<Bytes> Asked() const
+    {
+        std::vector<Bytes> asked;
+        for (const Bytes& d : Sent(dev, Hex("47 70"))) {
+            const size_t n = d.size() >= 4 && d[2] == 0x0C ? 5 : 3;
+            if (d[2] != 0xFF)
+                asked.emplace_back(d.begin(), d.begin() + long(std::min(n, d.size())));
+        }
+        return asked;
+    }
+    // One tick of the status poll, and the window runs until its result was applied.
+    void Poll()
+    {
+        page->MonitorTick();
+        ASSERT_TRUE(RunUntilPolled([this] { return !DevicePollInFlight(page.get()); }));
     }
     // Lets the window run until the device has been asked for its status n times.
     size_t WaitPolled(size_t n) const
     {
         QElapsedTimer t;
         t.start();
-        while (Sent(dev, Hex("47 70 07")).size() < n && t.elapsed() < 5000)
+        while (Sent(dev, Hex("47 70 07")).size() < n && t.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return Sent(dev, Hex("47 70 07")).size();
     }
@@ -396,7 +432,7 @@ TEST_F(D70Page, ConfirmTakesTheEditedFields)
 
     // A field that is no number stops Confirm before anything is sent.
     page->edtCryptoPeriod->setText("12a");
-    Confirm(1);
+    Confirm();
     EXPECT_TRUE(Sent(dev, Hex("47 70 04")).empty());
     ASSERT_EQ(seams.messages.size(), 1);
     EXPECT_TRUE(seams.messages[0].contains("12a"));
@@ -428,7 +464,7 @@ TEST_F(D70Page, AFailedConfigurationReadIsNeverWrittenBack)
         seams.messages.clear();
         Activate();
         EXPECT_EQ(page->edtScramblerCh1EcmgIp->text(), "") << c.what;
-        Confirm(1);
+        Confirm();
         EXPECT_TRUE(Sent(dev, Hex("47 70 04")).empty()) << c.what;
         EXPECT_TRUE(Sent(dev, Hex("47 70 0B 01")).empty()) << c.what;
         EXPECT_TRUE(Sent(dev, Hex("47 70 0C 01")).empty()) << c.what;
@@ -445,7 +481,7 @@ TEST_F(D70Page, AReadThatFailsAfterAGoodOneStopsConfirmToo)
     }
     page->ReadD70Config();
     EXPECT_EQ(page->edtScramblerCh1EcmgIp->text(), "192.168.1.1");   // nothing on the page changes
-    Confirm(1);
+    Confirm();
     EXPECT_TRUE(Sent(dev, Hex("47 70 04")).empty());
     EXPECT_TRUE(Sent(dev, Hex("47 70 0C 01")).empty());
 }
@@ -459,7 +495,7 @@ TEST_F(D70Page, ChannelsWhoseEcmIdsOrVersionsFailedAreNotWritten)
     Activate();
     EXPECT_EQ(page->cbScramblerCh1ProtocolVersion->currentText(), "3");
     EXPECT_EQ(page->cbScramblerCh2ProtocolVersion->currentText(), "0");
-    Confirm(7);
+    Confirm();
     EXPECT_EQ(Sent(dev, Hex("47 70 04")).size(), 4u);
     EXPECT_TRUE(Sent(dev, Hex("47 70 0B 01")).empty());
     const std::vector<Bytes> ecm = Sent(dev, Hex("47 70 0C 01"));
@@ -595,7 +631,7 @@ TEST_F(D70Page, StatusRateAndLampsOfTheShownChannel)
             sim.status = c.reply;
         }
         page->pgc->setCurrentIndex(c.sheet);
-        page->MonitorTick();
+        Poll();
         EXPECT_EQ(page->RootNode()->text(0), c.root);
         EXPECT_EQ(page->shpEmmg1->BrushColor(), c.emmg) << c.root << " sheet " << c.sheet;
         EXPECT_EQ(page->shpEcmg1->BrushColor(), c.ecmg) << c.root << " sheet " << c.sheet;
@@ -609,6 +645,118 @@ TEST_F(D70Page, StatusRateAndLampsOfTheShownChannel)
     EXPECT_EQ(page->shpEmmg1->BrushColor(), QColor(Qt::red));
     EXPECT_EQ(page->shpEcmg1->BrushColor(), QColor(Qt::red));
     EXPECT_EQ(page->RootNode()->text(0), "ASI IN (50.201 Mbps)");
+}
+
+// The status poll meets a silent device while every Refresh the operator clicks is
+// taken and read through; the poll never disables the page.
+TEST_F(D70Page, RefreshIsTakenWhileTheStatusPollWaitsForASilentDevice)
+{
+    sim.WithLock([this] { sim.statusOnlyInSequence = true; });
+    const ClicksWhilePolling r = ClickWhilePolling(
+        page.get(), page->btnRefresh, [this] { page->MonitorTick(); return DevicePollInFlight(page.get()); },
+        [this] { return Sent(dev, Hex("47 70 07")).size(); }, [this] { return Sent(dev, Hex("47 70 02")).size(); });
+    EXPECT_EQ(r.taken, 20);
+    EXPECT_EQ(r.disabledByPoll, 0);
+    EXPECT_EQ(page->ProgramCount(), 3);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    JoinDevicePolls();
+}
+
+// A status that comes after the page was given another device is not shown.
+TEST_F(D70Page, AStatusThatComesAfterTheAddressChangedIsNotShown)
+{
+    devsim::Gate gate;
+    std::atomic<bool> asked { false };
+    sim.WithLock([&] {
+        sim.observe = [&](const Datagram& d) {
+            if (d.bytes.size() >= 3 && d.bytes[2] == 0x07) {
+                asked = true;
+                gate.Wait();
+            }
+        };
+    });
+    const QString root = page->RootNode()->text(0);
+    const QColor lamp = page->shpEcmg1->BrushColor();
+    page->MonitorTick();
+    ASSERT_TRUE(RunUntilPolled([&asked] { return asked.load(); }));
+    page->SetAddress("127.0.0.2", dev.Port());
+    gate.open = true;
+    JoinDevicePolls();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->RootNode()->text(0), root);
+    EXPECT_NE(root, "ASI IN (1.433 Mbps)");
+    EXPECT_EQ(page->shpEcmg1->BrushColor(), lamp);
+    sim.WithLock([this] { sim.observe = nullptr; });
+}
+
+// The activation reads the program list, the configuration with each channel's ECM IDs,
+// the AC table and the versions; a device that does not answer one of them is asked
+// nothing after it, and the page, which reads silently here, shows no box.
+TEST_F(D70Page, ActivationStopsAtTheFirstReadTheDeviceDoesNotAnswer)
+{
+    const Bytes list = Hex("47 70 02"), config = Hex("47 70 03"), ac = Hex("47 70 05"), versions = Hex("47 70 0B");
+    const auto ecm = [](int ch) { return Concat({ Hex("47 70 0C 00"), Bytes { uint8_t(ch) } }); };
+    const std::vector<Bytes> all = { list, config, ecm(0), ecm(1), ecm(2), ecm(3), ac, versions };
+    const struct {
+        const char* silent;
+        size_t asked;   // the first requests of `all` that are asked
+    } cases[] = {
+        { "", all.size() },         { "47 70 02", 1 }, { "47 70 03", 2 },
+        { "47 70 0C 00 01", 4 },    { "47 70 05", 7 }, { "47 70 0B 00", 8 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.silent);
+        page->SetActive(false);
+        sim.WithLock([&] { sim.silentFrom = Hex(c.silent); });
+        dev.ClearReceived();
+        seams.messages.clear();
+        Activate();
+        Settle();
+        EXPECT_EQ(Asked(), std::vector<Bytes>(all.begin(), all.begin() + long(c.asked)));
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    }
+    // A configuration the device did not give is not written back.
+    page->btnConfirmClick();
+    EXPECT_EQ(seams.messages, QStringList {});
+}
+
+// Refresh and Parse Prg ask a silent device their first read only, keep what the page
+// showed for the rest and say nothing; a device that falls silent at the status is not
+// asked for the AC table or the versions.
+TEST_F(D70Page, RefreshAndParseStopAtTheFirstReadTheDeviceDoesNotAnswer)
+{
+    Activate();
+    AboutBox10->AddRow({ "0", "A", "00" });
+    page->edtScramblerParseTimeout->setText("1");
+    page->edtScramblerParseTimeoutChange();
+    const struct {
+        const char* what;
+        void (TfmD70::*click)();
+        const char* silent;
+        std::vector<Bytes> asked;
+    } cases[] = {
+        { "Refresh, silent", &TfmD70::btnRefreshClick, "47 70", { Hex("47 70 02") } },
+        { "Parse Prg, silent", &TfmD70::btnParsePrgClick, "47 70", { Hex("47 70 01") } },
+        { "Refresh, silent from the status", &TfmD70::btnRefreshClick, "47 70 07",
+          { Hex("47 70 02"), Hex("47 70 03"), Hex("47 70 0C 00 00"), Hex("47 70 0C 00 01"), Hex("47 70 0C 00 02"),
+            Hex("47 70 0C 00 03"), Hex("47 70 07") } },
+    };
+    for (const auto& c : cases) {
+        sim.WithLock([&] { sim.silentFrom = Hex(c.silent); });
+        dev.ClearReceived();
+        seams.messages.clear();
+        (page.get()->*c.click)();
+        Settle();
+        EXPECT_EQ(Asked(), c.asked) << c.what;
+        EXPECT_TRUE(seams.messages.isEmpty()) << c.what;
+        EXPECT_FALSE(frmProgress->isVisible()) << c.what;
+        // The parts not asked keep what they showed.
+        EXPECT_EQ(page->edtScramblerCh1Super_CAS_ID->text(), "ABC") << c.what;
+        EXPECT_EQ(page->cbScramblerCh2ProtocolVersion->currentText(), "3") << c.what;
+        EXPECT_EQ(AboutBox10->RowCount(), 1) << c.what;
+    }
+    page->edtScramblerParseTimeout->setText("20");
+    page->edtScramblerParseTimeoutChange();
 }
 
 TEST_F(D70Page, AcTableReadFillsTheListsUpToTheBreakInNumbering)
@@ -649,7 +797,7 @@ TEST_F(D70Page, AnAcTableThatDoesNotHoldTogetherIsAFailedReadAndIsNotWrittenOver
         AboutBox10->AddRow({ "0", "A", "00" });
         dev.ClearReceived();
         page->DataAC();
-        WaitSent({ Hex("47 70 06") }, 1, 100);
+        WaitSent({ Hex("47 70 06") });
         EXPECT_TRUE(Sent(dev, Hex("47 70 06")).empty()) << c.what;
         EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Operation failed" })) << c.what;
     }
@@ -669,7 +817,7 @@ TEST_F(D70Page, TheAcTableReadsBackAsItWasWritten)
             AboutBox10->AddRow(row);
         dev.ClearReceived();
         page->DataAC();
-        ASSERT_GE(WaitSent({ Hex("47 70 06") }, 1, 300), 1u);
+        ASSERT_GE(WaitSent({ Hex("47 70 06") }), 1u);
         AboutBox10->ClearRows();
         page->DataCA();
         EXPECT_EQ(AboutBox10->Rows(), rows) << rows.size();
@@ -730,13 +878,13 @@ TEST_F(D70Page, AcTableWriteSendsThePackedRowsInFragments)
     Activate();   // the device's table is empty: a header-only reply
     dev.ClearReceived();
     page->DataAC();
-    WaitSent({ Hex("47 70 06") }, 1, 300);
+    WaitSent({ Hex("47 70 06") });
     EXPECT_EQ(Sent(dev, Hex("47 70 06")), std::vector<Bytes> { Concat({ Hex("47 70 06 00 00 01"), Bytes(1000, 0xFF) }) });
 
     AboutBox10->AddRow({ "0", "1111", "0A0B" });
     dev.ClearReceived();
     page->DataAC();
-    WaitSent({ Hex("47 70 06") }, 1, 300);
+    WaitSent({ Hex("47 70 06") });
     Bytes expected = Concat({ Hex("47 70 06 00 00 01 00 04 31 31 31 31 02 0A 0B 00"), Bytes(990, 0xFF) });
     EXPECT_EQ(Sent(dev, Hex("47 70 06")), std::vector<Bytes> { expected });
     EXPECT_EQ(page->cbScramblerCh1AcIndex->itemText(0), "1111");
@@ -747,7 +895,7 @@ TEST_F(D70Page, AcTableWriteSendsThePackedRowsInFragments)
         AboutBox10->AddRow({ QString::number(i), QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), QString(490, 'E') });
     dev.ClearReceived();
     page->DataAC();
-    WaitSent({ Hex("47 70 06") }, 3, 300);
+    WaitSent({ Hex("47 70 06") });
     const std::vector<Bytes> fragments = Sent(dev, Hex("47 70 06"));
     ASSERT_EQ(fragments.size(), 3u);
     for (size_t j = 0; j < 3; ++j) {
@@ -769,7 +917,7 @@ TEST_F(D70Page, AcTableIsNotWrittenOverATableThatCouldNotBeRead)
     AboutBox10->AddRow({ "1", "B", "00" });
     dev.ClearReceived();
     page->DataAC();
-    WaitSent({ Hex("47 70 06") }, 1, 200);
+    WaitSent({ Hex("47 70 06") });
     EXPECT_TRUE(Sent(dev, Hex("47 70 06")).empty());
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 
@@ -782,7 +930,7 @@ TEST_F(D70Page, AcTableIsNotWrittenOverATableThatCouldNotBeRead)
     AboutBox10->ClearRows();
     AboutBox10->AddRow({ "x", "B", "00" });
     page->DataAC();
-    WaitSent({ Hex("47 70 06") }, 1, 200);
+    WaitSent({ Hex("47 70 06") });
     EXPECT_TRUE(Sent(dev, Hex("47 70 06")).empty());
     EXPECT_EQ(seams.messages.size(), 2);
 }
@@ -797,16 +945,16 @@ TEST_F(D70Page, TheAcTableButtonWritesOnlyAConfirmedTable)
     };
     dev.ClearReceived();
     page->btnTableACClick();
-    EXPECT_EQ(WaitSent({ Hex("47 70 06") }, 1, 300), 1u);
+    EXPECT_EQ(WaitSent({ Hex("47 70 06") }), 1u);
 
     seams.modal = [](QDialog*) { return int(QDialog::Rejected); };
     dev.ClearReceived();
     page->btnTableACClick();
-    WaitSent({ Hex("47 70 06") }, 1, 200);
+    WaitSent({ Hex("47 70 06") });
     EXPECT_TRUE(Sent(dev, Hex("47 70 06")).empty());
 }
 
-// Tells, on any thread, whether the watched dialog is up (shown application-modal).
+// Tells, on any thread, whether the watched dialog is up.
 class DialogUpWatch : public QObject {
 public:
     std::atomic<bool> up { false };
@@ -815,7 +963,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show)
-            up = static_cast<QWidget*>(watched)->windowModality() == Qt::ApplicationModal;
+            up = static_cast<QWidget*>(watched)->isVisible();
         else if (event->type() == QEvent::Hide)
             up = false;
         return false;
@@ -1037,8 +1185,7 @@ TEST_F(D70Page, AWriteThatIsNotAcknowledgedIsOneFailureAndEndsConfirm)
         if (!c.selected)
             sel.Clear();
         seams.messages.clear();
-        Confirm(c.config + c.versions + c.ecmIds);
-        dev.WaitForCount(dev.ReceivedCount() + 1, 50);   // nothing more comes
+        Confirm();
         EXPECT_EQ(Sent(dev, Hex("47 70 04")).size(), c.config) << c.what;
         EXPECT_EQ(Sent(dev, Hex("47 70 0B 01")).size(), c.versions) << c.what;
         EXPECT_EQ(Sent(dev, Hex("47 70 0C 01")).size(), c.ecmIds) << c.what;

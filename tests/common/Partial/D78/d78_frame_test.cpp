@@ -1,7 +1,10 @@
 #include "Partial/D78/D78Frame.h"
 
 #include "DEVFRAME/DevRegistry.h"
+#include "common/Partial/D78/PollWhileClicking.h"
+#include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
+#include "devsim/Gate.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
@@ -10,6 +13,7 @@
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/devnode.h"
+#include "z/requests.h"
 #include "z/uitext.h"
 #include "support/PageInput.h"
 
@@ -24,6 +28,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <atomic>
 #include <deque>
@@ -151,6 +157,12 @@ protected:
         return seen;
     }
     void Click(int row, int column) { m_page.DrawGrid1->setCurrentCell(row, column); }
+    // One tick of the status poll, and the window runs until its result was applied.
+    void Poll()
+    {
+        m_page.MonitorTick();
+        ASSERT_TRUE(RunUntilPolled([this] { return !DevicePollInFlight(&m_page); }));
+    }
     void Wheel(bool down)
     {
         QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton,
@@ -185,7 +197,7 @@ TEST_F(D78Page, GetShowsTheRecordTheStatusAndTheProgramList)
     m_page.btnGetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
     EXPECT_EQ(PageRequests(3), (std::vector<std::string> { "47 78 11", "47 78 11", "47 78 13" }));
-    EXPECT_FALSE(m_selectedDev.WaitForCount(1, 100));
+    EXPECT_EQ(ReceivedSettled(m_selectedDev), 0u);
 
     const std::pair<QLineEdit*, const char*> edits[] = {
         { m_page.edtsrc_port, "5000" }, { m_page.edtdest_port, "5001" }, { m_page.edtdvbsSatFreq, "12080" },
@@ -343,7 +355,7 @@ TEST_F(D78Page, ResetAndSearchRaiseTheirCounterOnlyInWhatIsSent)
     m_page.edtdvbsSatFreq->setText("12,5");
     m_page.btnresetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "'12,5' is not a valid integer value" });
-    EXPECT_FALSE(m_selectedDev.WaitForCount(1, 100));
+    EXPECT_EQ(ReceivedSettled(m_selectedDev), 0u);
 
     // Fixed, the reset sends the counter read plus one, wrapping to 0.
     m_seams.messages.clear();
@@ -360,7 +372,7 @@ TEST_F(D78Page, ASetTheDeviceDoesNotTakeIsOneMessageAndNoRead)
     m_selectedDev.ClearRules();
     m_page.btnSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_FALSE(m_pageDev.WaitForCount(1, 100));
+    EXPECT_EQ(ReceivedSettled(m_pageDev), 0u);
 }
 
 TEST_F(D78Page, SaveAsksTheDeviceToStoreItsSettings)
@@ -369,7 +381,7 @@ TEST_F(D78Page, SaveAsksTheDeviceToStoreItsSettings)
     m_page.btnSave->click();
     EXPECT_EQ(PageRequests(1), std::vector<std::string> { "47 09" });
     EXPECT_TRUE(m_seams.messages.isEmpty());
-    EXPECT_FALSE(m_selectedDev.WaitForCount(1, 100));
+    EXPECT_EQ(ReceivedSettled(m_selectedDev), 0u);
 }
 
 TEST_F(D78Page, AFailedGetShowsOneMessageAndChangesNothing)
@@ -384,6 +396,28 @@ TEST_F(D78Page, AFailedGetShowsOneMessageAndChangesNothing)
     EXPECT_EQ(PageRequests(1).size(), 1u);  // neither status nor list is read
 }
 
+// A device that falls silent after the record is not asked for its program list: Get
+// shows the record and the grid keeps what it showed.
+TEST_F(D78Page, GetStopsWhereTheDeviceFallsSilent)
+{
+    Get();
+    const int rows = m_page.DrawGrid1->rowCount();
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    m_pageDev.ClearRules();
+    m_pageDev.OnPrefix(kGet, [answered](const devsim::Datagram&) {
+        if (answered->fetch_add(1) > 0)
+            return std::vector<devsim::Reply> {};
+        return std::vector<devsim::Reply> { devsim::Reply(Concat({ kGet, kRecord })) };
+    });
+    m_pageDev.OnPrefix(kList, [](const devsim::Datagram&) { return devsim::SegmentedReplies(kList, ListData(2)); });
+    m_page.btnGetClick();
+    EXPECT_EQ(ReceivedSettled(m_pageDev), 2u);
+    EXPECT_TRUE(devsim::Sent(m_pageDev, kList).empty());
+    EXPECT_EQ(m_page.DrawGrid1->rowCount(), rows);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    m_pageDev.ClearRules();
+}
+
 TEST_F(D78Page, TheStatusPollShowsTheSignalButLeavesTheShownTexts)
 {
     Get();
@@ -392,7 +426,7 @@ TEST_F(D78Page, TheStatusPollShowsTheSignalButLeavesTheShownTexts)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_record = Patched(Patched(kRecord, 48, Hex("02 00 61")), 92, Hex("11 22"));
     }
-    m_page.MonitorTick();
+    Poll();
     EXPECT_EQ(m_page.ggeSignalStrenth->value(), 0x11);
     EXPECT_EQ(m_page.ggeSignalQuality->value(), 0x22);
     EXPECT_EQ(m_page.cbtunerType->currentText(), "DVB-T");
@@ -400,9 +434,105 @@ TEST_F(D78Page, TheStatusPollShowsTheSignalButLeavesTheShownTexts)
     EXPECT_TRUE(m_page.edtdvbsSatFreq->isEnabled());
 
     m_pageDev.ClearRules();
-    m_page.MonitorTick();
+    Poll();
     EXPECT_EQ(m_page.ggeSignalStrenth->value(), 0x11);
     EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+// Tells the device's thread whether the page is busy with an operator call: the page is
+// disabled before the call's first request leaves, and a poll never disables it.
+class BusyWatch : public QObject {
+public:
+    std::atomic<bool> busy { false };
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            busy = !static_cast<QWidget*>(watched)->isEnabled();
+        return false;
+    }
+};
+
+// The status poll meets a silent device while every Get the operator clicks is taken and
+// answered; the poll never disables the page.
+TEST_F(D78Page, GetIsTakenWhileTheStatusPollWaitsForASilentDevice)
+{
+    BusyWatch watch;
+    m_page.installEventFilter(&watch);
+    m_pageDev.ClearRules();
+    m_pageDev.OnPrefix(kGet, [&watch](const devsim::Datagram&) {
+        if (!watch.busy)
+            return std::vector<devsim::Reply> {};
+        return std::vector<devsim::Reply> { devsim::Reply(Concat({ kGet, kRecord })) };
+    });
+    m_pageDev.OnPrefix(kList, [](const devsim::Datagram&) { return devsim::SegmentedReplies(kList, ListData(5)); });
+    const ClicksWhilePolling r = ClickWhilePolling(
+        &m_page, m_page.btnGet, [this] { m_page.MonitorTick(); return DevicePollInFlight(&m_page); },
+        [this] { return devsim::Sent(m_pageDev, kGet).size(); },
+        [this] { return devsim::Sent(m_pageDev, kList).size(); });
+    EXPECT_EQ(r.taken, 20);
+    EXPECT_EQ(r.disabledByPoll, 0);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    JoinDevicePolls();
+    m_page.removeEventFilter(&watch);
+    m_pageDev.ClearRules();
+}
+
+// A status that comes after the page was given another device is not shown.
+TEST_F(D78Page, AStatusThatComesAfterTheAddressChangedIsNotShown)
+{
+    Get();
+    const auto held = std::make_shared<HeldAnswer>();
+    m_pageDev.ClearRules();
+    m_pageDev.OnPrefix(kGet, [held](const devsim::Datagram&) {
+        held->WaitIfFirst();
+        return std::vector<devsim::Reply> { devsim::Reply(Concat({ kGet, Patched(kRecord, 92, Hex("11 22")) })) };
+    });
+    const int strength = m_page.ggeSignalStrenth->value();
+    m_page.MonitorTick();
+    ASSERT_TRUE(RunUntilPolled([held] { return held->asked.load(); }));
+    m_page.SetAddress("127.0.0.2", m_pageDev.Port());
+    held->gate.open = true;
+    JoinDevicePolls();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_page.ggeSignalStrenth->value(), strength);
+    EXPECT_NE(strength, 0x11);
+    m_pageDev.ClearRules();
+}
+
+// Escape while the search waits for its next state ends the search at once: no box, and
+// the state the search waited to ask for is never asked.
+TEST_F(D78Page, EscapeEndsTheSearchWithoutABoxAndAsksNothingMore)
+{
+    Get();
+    m_owner.show();
+    TfrmProgress dialog;
+    frmProgress = &dialog;
+    m_page.SearchPollMs = 600000;   // the pause before each state read: only Escape ends it
+    m_page.SearchLimitMs = 600000;
+    States({ "01 00 00 00 00" });
+    bool posted = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!posted && dialog.isVisible() && DeviceCallInFlight(&m_page)) {
+            posted = true;
+            PostKey(&m_page, Qt::Key_Escape);
+        }
+    });
+    watch.start(1);
+    m_page.btnsearchClick();
+    watch.stop();
+    frmProgress = nullptr;
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_TRUE(m_page.btnsearch->isEnabled());
+    EXPECT_TRUE(m_page.shpLine->isHidden());
+    // Whatever the page sent has reached the device before this marker.
+    const Bytes marker = Hex("47 78 FF");
+    SendOnly(Peer { "127.0.0.1", m_pageDev.Port() }, marker);
+    ASSERT_TRUE(RunUntilPolled([&] { return !devsim::Sent(m_pageDev, marker).empty(); }));
+    EXPECT_TRUE(devsim::Sent(m_pageDev, kSearch).empty());
 }
 
 TEST_F(D78Page, SearchFollowsTheDevicesStatesToItsEnd)

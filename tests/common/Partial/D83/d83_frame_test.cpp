@@ -1,7 +1,10 @@
 #include "Partial/D83/D83Frame.h"
+#include "common/Partial/D78/PollWhileClicking.h"
 
 #include "DEVFRAME/DevRegistry.h"
+#include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
+#include "devsim/Gate.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "z/ctrls/LedColor.h"
@@ -25,6 +28,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <atomic>
+
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -86,7 +94,13 @@ protected:
             seen.push_back(devsim::ToHex(d.bytes));
         return seen;
     }
-    bool Silent() const { return !m_dev.WaitForCount(1, 100); }
+    bool Silent() const { return ReceivedSettled(m_dev) == 0; }
+    // One tick of the status poll, and the window runs until its result was applied.
+    void Poll()
+    {
+        m_page.MonitorTick();
+        ASSERT_TRUE(RunUntilPolled([this] { return !DevicePollInFlight(&m_page); }));
+    }
     static std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
     static std::string SetOf(const Bytes& record) { return HexOf(devsim::Concat({ kSetHeader, record })); }
 
@@ -202,7 +216,7 @@ TEST_F(D83Page, StatusPollLightsTheLampsOfTheSetBits)
 {
     GetRecord(kRecord);
     m_dev.OnPrefix(Hex("47 83 15"), Hex("47 83 15 09 80"));
-    m_page.MonitorTick();
+    Poll();
     const std::map<TYesNoShape*, bool> red = {
         { m_page.shaPLL_Unlock, true }, { m_page.shaRF_Unlock, false }, { m_page.shaEncrypt_Error, false },
         { m_page.shaTS_Lose, true }, { m_page.shaSIP_Lose, false }, { m_page.shaPPS_Lose, false },
@@ -218,9 +232,52 @@ TEST_F(D83Page, StatusPollLightsTheLampsOfTheSetBits)
     // A poll that is not answered in kind leaves the lamps and says nothing.
     m_dev.ClearRules();
     m_dev.OnPrefix(Hex("47 83 15"), Hex("47 83 16 00 00"));
-    m_page.MonitorTick();
+    Poll();
     EXPECT_EQ(m_page.shaPLL_Unlock->BrushColor(), QColor(kLedRed));
     EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+// The status poll of a silent device waits in the background: every Get is taken and
+// answered meanwhile, and the page is never disabled by the poll.
+TEST_F(D83Page, GetIsTakenWhileTheStatusPollWaitsForASilentDevice)
+{
+    // 47 83 15 has no rule: the device never answers the poll.
+    const ClicksWhilePolling r = ClickWhilePolling(
+        &m_page, m_page.btnGet, [this] { m_page.MonitorTick(); return DevicePollInFlight(&m_page); },
+        [this] { return devsim::Sent(m_dev, Hex("47 83 15")).size(); },
+        [this] { return devsim::Sent(m_dev, kGet).size(); });
+    EXPECT_EQ(r.taken, 20);
+    EXPECT_EQ(r.disabledByPoll, 0);
+    EXPECT_GE(devsim::Sent(m_dev, Hex("47 83 15")).size(), 1u);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    JoinDevicePolls();
+}
+
+// What a poll brings after the page was given another device is not shown.
+TEST_F(D83Page, AStatusThatComesAfterTheAddressChangedIsNotShown)
+{
+    GetRecord(kRecord);
+    const auto held = std::make_shared<HeldAnswer>();
+    m_dev.OnPrefix(Hex("47 83 15"), [held](const devsim::Datagram&) {
+        held->WaitIfFirst();
+        return std::vector<devsim::Reply> { devsim::Reply(Hex("47 83 15 FF FF")) };
+    });
+    const auto colours = [this] {
+        std::vector<QColor> c;
+        for (const TYesNoShape* lamp : m_page.findChildren<TYesNoShape*>())
+            c.push_back(lamp->BrushColor());
+        return c;
+    };
+    const std::vector<QColor> before = colours();
+    ASSERT_NE(std::count(before.begin(), before.end(), QColor(kLedGreen)), 0);
+    m_page.MonitorTick();
+    ASSERT_TRUE(RunUntilPolled([held] { return held->asked.load(); }));
+    m_page.SetAddress("127.0.0.2", m_dev.Port());
+    held->gate.open = true;
+    JoinDevicePolls();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(colours(), before);
+    m_dev.ClearRules();
 }
 
 TEST_F(D83Page, FailedGetShowsOneMessageAndChangesNothing)
@@ -255,7 +312,7 @@ TEST_F(D83Page, SetTheDeviceDoesNotTakeIsShownAndNotReadBack)
     m_page.btnSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(Seen(1).size(), 1u);
-    EXPECT_FALSE(m_dev.WaitForCount(2, 100));
+    EXPECT_EQ(ReceivedSettled(m_dev), 1u);
 }
 
 TEST_F(D83Page, SegmentTotalIsPaintedAndDoesNotHoldSetBack)

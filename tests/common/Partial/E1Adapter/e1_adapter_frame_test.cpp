@@ -1,6 +1,9 @@
 #include "Partial/E1Adapter/E1AdapterFrame.h"
 
+#include "common/Partial/D78/PollWhileClicking.h"
+#include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
+#include "devsim/Gate.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "z/ctrls/StatusLamp.h"
@@ -11,6 +14,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <memory>
 #include <string>
@@ -142,7 +147,7 @@ TEST_F(E1Page, GetSetsTheBoxesInOrderRunningTheChain)
         EXPECT_EQ(GroupText(StatesOf(m_page->cbAsiToE1)), GroupText(c.asiToE1));
         EXPECT_EQ(GroupText(StatesOf(m_page->cbE1ToAsi)), GroupText(c.e1ToAsi));
     }
-    EXPECT_FALSE(m_pageDev.WaitForCount(1, 100));
+    EXPECT_EQ(ReceivedSettled(m_pageDev), 0u);
 }
 
 TEST_F(E1Page, SetRightAfterGetSendsWhatTheBoxesShow)
@@ -232,7 +237,7 @@ TEST_F(E1Page, AWriteTheDeviceDoesNotEchoShowsOneMessage)
         m_page->btnSetClick();
         EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
         EXPECT_EQ(Seen(c.sent).size(), c.sent);
-        EXPECT_FALSE(m_selectedDev.WaitForCount(c.sent + 1, 100));
+        EXPECT_EQ(ReceivedSettled(m_selectedDev), c.sent);
     }
 }
 
@@ -251,14 +256,16 @@ TEST_F(E1Page, LampsFollowTheLockReplyWhileTheStatusThreadReportsTheAdapterOnlin
     m_selectedDev.OnPrefix(Hex("47 50 04"), Hex("47 50 04 00 01 00 00 01"));
     m_page->SetActive(true);
 
-    // Not reported online: the tick asks nothing.
+    const auto polled = [this] { return RunUntilPolled([this] { return !DevicePollInFlight(m_page.get()); }); };
+    // Not reported online: the tick starts no poll.
     m_page->Timer1Timer();
-    EXPECT_FALSE(m_selectedDev.WaitForCount(1, 100));
+    EXPECT_FALSE(DevicePollInFlight(m_page.get()));
     EXPECT_EQ(Lamps(*m_page), std::vector<QColor>(5, red));
 
     // The status thread's report (given here on the page's own thread).
     m_page->SetOnline(true);
     m_page->Timer1Timer();
+    ASSERT_TRUE(polled());
     EXPECT_EQ(Seen(1), std::vector<std::string> { "47 50 04" });
     EXPECT_EQ(Lamps(*m_page), (std::vector<QColor> { black, red, black, black, red }));
 
@@ -268,9 +275,48 @@ TEST_F(E1Page, LampsFollowTheLockReplyWhileTheStatusThreadReportsTheAdapterOnlin
         m_selectedDev.ClearRules();
         m_selectedDev.OnPrefix(Hex("47 50 04"), Hex(reply));
         m_page->MonitorTick();
+        ASSERT_TRUE(polled());
         EXPECT_EQ(Lamps(*m_page), (std::vector<QColor> { black, red, black, black, red }));
     }
     m_page->SetActive(false);
+}
+
+// The lock poll of a silent adapter waits in the background: every Get is taken and
+// answered meanwhile, and the page is never disabled by the poll.
+TEST_F(E1Page, GetIsTakenWhileTheLockPollWaitsForASilentAdapter)
+{
+    m_selectedDev.OnPrefix(Hex("47 50 02"), Hex("47 50 02 01 01 00 00"));
+    m_selectedDev.OnPrefix(Hex("47 50 03"), Hex("47 50 03 01 00 00 00"));
+    // 47 50 04 has no rule: the lock query is never answered.
+    m_page->SetOnline(true);
+    const ClicksWhilePolling r = ClickWhilePolling(
+        m_page.get(), m_page->btnGet, [this] { m_page->Timer1Timer(); return DevicePollInFlight(m_page.get()); },
+        [this] { return devsim::Sent(m_selectedDev, Hex("47 50 04")).size(); },
+        [this] { return devsim::Sent(m_selectedDev, Hex("47 50 03")).size(); });
+    EXPECT_EQ(r.taken, 20);
+    EXPECT_EQ(r.disabledByPoll, 0);
+    EXPECT_GE(devsim::Sent(m_selectedDev, Hex("47 50 04")).size(), 1u);
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+    JoinDevicePolls();
+}
+
+// Lock bytes that come after the page was given another device are not shown.
+TEST_F(E1Page, LocksThatComeAfterTheAddressChangedAreNotShown)
+{
+    const auto held = std::make_shared<HeldAnswer>();
+    m_selectedDev.OnPrefix(Hex("47 50 04"), [held](const devsim::Datagram&) {
+        held->WaitIfFirst();
+        return std::vector<devsim::Reply> { devsim::Reply(Hex("47 50 04 00 00 00 00 00")) };
+    });
+    m_page->SetOnline(true);
+    m_page->MonitorTick();
+    ASSERT_TRUE(RunUntilPolled([held] { return held->asked.load(); }));
+    m_page->SetAddress("127.0.0.2", 1);
+    held->gate.open = true;
+    JoinDevicePolls();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Lamps(*m_page), std::vector<QColor>(5, QColor(Qt::red)));
+    m_selectedDev.ClearRules();
 }
 
 TEST(E1Probe, AnAnswerNeedsSomethingBehindTheEchoedLockQuery)

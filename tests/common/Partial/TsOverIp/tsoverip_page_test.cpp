@@ -1,6 +1,8 @@
 #include "Partial/TsOverIp/TsOverIpFrame.h"
 
+#include "common/Partial/D78/PollWhileClicking.h"
 #include "devsim/FakeDevice.h"
+#include "devsim/Gate.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "z/ctrls/IPEdit.h"
@@ -10,7 +12,10 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <memory>
 
@@ -110,8 +115,46 @@ TEST_F(TsOverIpPage, MonitorShowsBothRatesAndRollsTheChart)
 {
     m_dev.OnPrefix(Hex("47 49 05"), Hex("47 49 05 00 00 9C 40 00 01 86 A0"));
     m_page.MonitorTick();
+    ASSERT_TRUE(RunUntilPolled([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.edtIP2ASI->text(), "40 mbps");
     EXPECT_EQ(m_page.edtASI2IP->text(), "100 mbps");
+}
+
+// The rates poll of a silent gateway waits in the background: every Get is taken and
+// answered meanwhile, and the page is never disabled by the poll.
+TEST_F(TsOverIpPage, GetIsTakenWhileTheRatesPollWaitsForASilentGateway)
+{
+    m_dev.OnPrefix(Hex("47 49 03"), Hex("47 49 03 0A 00 00 05 10 27 02 01"));
+    m_dev.OnPrefix(Hex("47 49 13"), Hex("47 49 13 01"));
+    m_dev.OnPrefix(Hex("47 49 15"), Hex("47 49 15 73 65 63 00 FF"));
+    // 47 49 05 has no rule: the rates are never answered.
+    const ClicksWhilePolling r = ClickWhilePolling(
+        &m_page, m_page.btnGet, [this] { m_page.MonitorTick(); return DevicePollInFlight(&m_page); },
+        [this] { return devsim::Sent(m_dev, Hex("47 49 05")).size(); },
+        [this] { return devsim::Sent(m_dev, Hex("47 49 15")).size(); });
+    EXPECT_EQ(r.taken, 20);
+    EXPECT_EQ(r.disabledByPoll, 0);
+    EXPECT_GE(devsim::Sent(m_dev, Hex("47 49 05")).size(), 1u);
+    JoinDevicePolls();
+}
+
+// Rates that come after the page was given another device are not shown.
+TEST_F(TsOverIpPage, RatesThatComeAfterTheAddressChangedAreNotShown)
+{
+    const auto held = std::make_shared<HeldAnswer>();
+    m_dev.OnPrefix(Hex("47 49 05"), [held](const devsim::Datagram&) {
+        held->WaitIfFirst();
+        return std::vector<devsim::Reply> { devsim::Reply(Hex("47 49 05 00 00 9C 40 00 01 86 A0")) };
+    });
+    const QString shown = m_page.edtIP2ASI->text();
+    m_page.MonitorTick();
+    ASSERT_TRUE(RunUntilPolled([held] { return held->asked.load(); }));
+    m_page.SetAddress("127.0.0.2", 1);
+    held->gate.open = true;
+    JoinDevicePolls();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_page.edtIP2ASI->text(), shown);
+    m_dev.ClearRules();
 }
 
 TEST_F(TsOverIpPage, ProbeWantsTheGatewaysGroup)
