@@ -299,6 +299,8 @@ protected:
         }
     }
 
+    void ClickThroughPolls(size_t from, size_t to);
+
     std::vector<std::unique_ptr<KindDevice>> devices;
 };
 
@@ -339,27 +341,37 @@ TEST_F(Console, WithEveryDeviceSilentEachSelectionIsTakenAtTheFirstClick)
 // A page that polls a silent device (its poll timers made quick): twenty clicks on the
 // tree, between it and a page that reads nothing by itself, are each taken, while the
 // page's polls are out.
-TEST_F(Console, ClicksOnTheTreeAreTakenWhilePollsWaitForSilentDevices)
+// (The kinds in two halves, each a test of its own.)
+void Console::ClickThroughPolls(size_t from, size_t to)
 {
     StartWithEveryKind(true);
     if (HasFatalFailure())
         return;
     const size_t quiet = IndexOfType(0x62);  // reads only when the operator asks
     int polled = 0;
-    for (size_t i = 0; i < std::size(kKinds); ++i) {
+    for (size_t i = from; i < to; ++i) {
         if (i == quiet || !kKinds[i].firstRead)
             continue;
         SCOPED_TRACE(Describe(kKinds[i]));
-        PostTreeClick(form->TreeView1, Node(i));
-        ASSERT_TRUE(RunUntil([&] { return Shown(i); }, 110000));
-        for (QTimer* t : CurrentSheet()->findChildren<QTimer*>())
-            if (t->interval() >= 100)
-                t->setInterval(20);
-        // A page whose poll does not run on the sheet it opens with is left out here.
-        QWidget* sheet = CurrentSheet();
+        // Selected, its own reads at selection given up with Escape, its poll timers made
+        // quick: a page whose poll does not run on the sheet it opens with is left out.
+        QWidget* sheet = nullptr;
         int looks = 0;
-        RunUntil([&] { return DevicePollInFlight(sheet) || ++looks > 200; }, 110000);
-        if (!DevicePollInFlight(sheet))
+        bool polling = false;
+        OperatorScript select;
+        select.When([] { return true; }, [&] { PostTreeClick(form->TreeView1, Node(i)); })
+            .When([&] { return Shown(i); },
+                  [&] {
+                      sheet = CurrentSheet();
+                      for (QTimer* t : sheet->findChildren<QTimer*>())
+                          if (t->interval() >= 100)
+                              t->setInterval(20);
+                      PostKey(form->TreeView1, Qt::Key_Escape);
+                  })
+            .When([&] { return DevicePollInFlight(sheet) || ++looks > 100; },
+                  [&] { polling = DevicePollInFlight(sheet); });
+        ASSERT_TRUE(RunUntil([&] { return select.Done(); }, 110000));
+        if (!polling)
             continue;
         ++polled;
         int taken = 0;
@@ -372,10 +384,22 @@ TEST_F(Console, ClicksOnTheTreeAreTakenWhilePollsWaitForSilentDevices)
                         PostTreeClick(form->TreeView1, Node(target));
                     });
         }
+        // The page's own reads at its last selection are given up, as they were at the first.
+        op.When([this, i] { return Shown(i); }, [this] { PostKey(form->TreeView1, Qt::Key_Escape); });
         ASSERT_TRUE(RunUntil([&] { return op.Done() && Shown(i); }, 110000));
         EXPECT_EQ(taken, 20);
     }
     EXPECT_GT(polled, 0) << "no page polled its device";
+}
+
+TEST_F(Console, ClicksOnTheTreeAreTakenWhilePollsWaitForSilentDevicesOfTheFirstHalf)
+{
+    ClickThroughPolls(0, std::size(kKinds) / 2);
+}
+
+TEST_F(Console, ClicksOnTheTreeAreTakenWhilePollsWaitForSilentDevicesOfTheSecondHalf)
+{
+    ClickThroughPolls(std::size(kKinds) / 2, std::size(kKinds));
 }
 
 // The table keeps up with the console: every kind it lists is one Add Equipment offers,
