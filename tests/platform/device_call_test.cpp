@@ -34,21 +34,6 @@ using devsim::Hex;
 // A device time-out no test waits out: a wait that ends was given up.
 constexpr int kNeverMs = 60000;
 
-// Lets the window run until `done` holds. The cap only turns a hang into a failure.
-template <class Done>
-bool RunUntil(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 // A window with a device page (Get and Set) and another part (the tree's stand-in).
 struct Window {
     Window()

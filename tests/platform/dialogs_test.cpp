@@ -2,6 +2,7 @@
 // every box of the program carries the same one; a caption given is kept.
 #include "platform/gui/Dialogs.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {

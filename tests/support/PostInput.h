@@ -6,6 +6,8 @@
 #include "platform/gui/DeviceCall.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QObject>
@@ -16,6 +18,22 @@
 #include <functional>
 #include <vector>
 #include <utility>
+
+// Lets the window run (its timers, posted input, device results) until `done` holds. The
+// cap only turns a hang into a failure; nothing is timed.
+template <class Done>
+bool RunUntil(Done done, int capMs = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > capMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
 
 // A click of the left mouse button in the middle of the widget.
 inline void PostClick(QWidget* target)

@@ -162,22 +162,6 @@ std::vector<Bytes> PageRequests(const std::vector<Bytes>& all, size_t from)
     return page;
 }
 
-// Lets the window run its timers and queued results until `done` holds. The bound only
-// keeps a broken build from hanging; it is far beyond any tick the pages wait for.
-template <class Done>
-bool RunUntil(Done done, int capMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > capMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 class Console : public MainWindow {
 protected:
     static void SetUpTestSuite()

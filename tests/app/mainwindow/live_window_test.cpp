@@ -63,21 +63,6 @@ public:
     int finished = 0;
 };
 
-template <class Done>
-bool RunUntil(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        // Only turns a hang into a failure; nothing here is timed.
-        if (clock.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 class LiveWindow : public MainWindow {
 protected:
     static void SetUpTestSuite()

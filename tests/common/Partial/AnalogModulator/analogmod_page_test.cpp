@@ -98,7 +98,7 @@ protected:
     void ReadAll()
     {
         m_page.ReadAllParameters();
-        ASSERT_TRUE(RunUntilPolled([this] { return !DevicePollInFlight(&m_page); }));
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     }
 
     static bool Red(const QLabel* label) { return label->palette().color(QPalette::WindowText) == QColor(Qt::red); }

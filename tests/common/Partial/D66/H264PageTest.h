@@ -3,6 +3,7 @@
 // type and the datagrams a fake device saw. The encoder pages of the other folders use
 // the waits below too.
 #include "devsim/FakeDevice.h"
+#include "support/PostInput.h"
 #include "platform/gui/DevicePoll.h"
 
 #include <QCoreApplication>
@@ -77,19 +78,6 @@ inline bool Silent(devsim::FakeDevice& dev)
     if (Settled(dev) != 0)
         return false;
     dev.ClearReceived();
-    return true;
-}
-
-// Runs the window's events until done() holds; false only when it never does (a minute).
-template <class Done>
-bool RunUntil(Done done)
-{
-    QDeadlineTimer deadline(60000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
     return true;
 }
 

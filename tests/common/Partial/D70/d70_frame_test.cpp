@@ -281,7 +281,7 @@ protected:
         const Bytes marker = Hex("47 70 FF");
         const size_t before = Sent(dev, marker).size();
         SendOnly(Peer { dev.Ip(), dev.Port() }, marker);
-        ASSERT_TRUE(RunUntilPolled([&] { return Sent(dev, marker).size() > before; }));
+        ASSERT_TRUE(RunUntil([&] { return Sent(dev, marker).size() > before; }));
     }
     // The datagrams beginning with one of the prefixes that reached the device.
     size_t WaitSent(std::initializer_list<Bytes> prefixes) const
@@ -315,7 +315,7 @@ protected:
     void Poll()
     {
         page->MonitorTick();
-        ASSERT_TRUE(RunUntilPolled([this] { return !DevicePollInFlight(page.get()); }));
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(page.get()); }));
     }
     // Lets the window run until the device has been asked for its status n times.
     size_t WaitPolled(size_t n) const
@@ -678,7 +678,7 @@ TEST_F(D70Page, AStatusThatComesAfterTheAddressChangedIsNotShown)
     const QString root = page->RootNode()->text(0);
     const QColor lamp = page->shpEcmg1->BrushColor();
     page->MonitorTick();
-    ASSERT_TRUE(RunUntilPolled([&asked] { return asked.load(); }));
+    ASSERT_TRUE(RunUntil([&asked] { return asked.load(); }));
     page->SetAddress("127.0.0.2", dev.Port());
     gate.open = true;
     JoinDevicePolls();

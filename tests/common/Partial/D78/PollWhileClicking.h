@@ -18,21 +18,6 @@
 #include <limits>
 #include <memory>
 
-// Lets the window run until `done` holds. The cap only turns a hang into a failure.
-template <class Done>
-bool RunUntilPolled(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 struct ClicksWhilePolling {
     int taken = 0;          // clicks whose request reached the device
     int polls = 0;          // ticks that started a poll
@@ -70,10 +55,10 @@ inline ClicksWhilePolling ClickWhilePolling(QWidget* page, QWidget* button, cons
     ticker.start();
     const std::size_t before = sentByClicks();
     for (int i = 0; i < clicks; ++i) {
-        if (!RunUntilPolled([&] { return DevicePollInFlight(page) && sentByPolls() > startedAt; }))
+        if (!RunUntil([&] { return DevicePollInFlight(page) && sentByPolls() > startedAt; }))
             break;
         PostClick(button);
-        if (!RunUntilPolled([&] { return sentByClicks() >= before + std::size_t(i + 1) && !DeviceCallInFlight(page); }))
+        if (!RunUntil([&] { return sentByClicks() >= before + std::size_t(i + 1) && !DeviceCallInFlight(page); }))
             break;
         ++r.taken;
     }

@@ -161,7 +161,7 @@ protected:
     void Poll()
     {
         m_page.MonitorTick();
-        ASSERT_TRUE(RunUntilPolled([this] { return !DevicePollInFlight(&m_page); }));
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     }
     void Wheel(bool down)
     {
@@ -489,7 +489,7 @@ TEST_F(D78Page, AStatusThatComesAfterTheAddressChangedIsNotShown)
     });
     const int strength = m_page.ggeSignalStrenth->value();
     m_page.MonitorTick();
-    ASSERT_TRUE(RunUntilPolled([held] { return held->asked.load(); }));
+    ASSERT_TRUE(RunUntil([held] { return held->asked.load(); }));
     m_page.SetAddress("127.0.0.2", m_pageDev.Port());
     held->gate.open = true;
     JoinDevicePolls();
@@ -531,7 +531,7 @@ TEST_F(D78Page, EscapeEndsTheSearchWithoutABoxAndAsksNothingMore)
     // Whatever the page sent has reached the device before this marker.
     const Bytes marker = Hex("47 78 FF");
     SendOnly(Peer { "127.0.0.1", m_pageDev.Port() }, marker);
-    ASSERT_TRUE(RunUntilPolled([&] { return !devsim::Sent(m_pageDev, marker).empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !devsim::Sent(m_pageDev, marker).empty(); }));
     EXPECT_TRUE(devsim::Sent(m_pageDev, kSearch).empty());
 }
 

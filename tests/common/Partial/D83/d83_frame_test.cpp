@@ -99,7 +99,7 @@ protected:
     void Poll()
     {
         m_page.MonitorTick();
-        ASSERT_TRUE(RunUntilPolled([this] { return !DevicePollInFlight(&m_page); }));
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     }
     static std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
     static std::string SetOf(const Bytes& record) { return HexOf(devsim::Concat({ kSetHeader, record })); }
@@ -271,7 +271,7 @@ TEST_F(D83Page, AStatusThatComesAfterTheAddressChangedIsNotShown)
     const std::vector<QColor> before = colours();
     ASSERT_NE(std::count(before.begin(), before.end(), QColor(kLedGreen)), 0);
     m_page.MonitorTick();
-    ASSERT_TRUE(RunUntilPolled([held] { return held->asked.load(); }));
+    ASSERT_TRUE(RunUntil([held] { return held->asked.load(); }));
     m_page.SetAddress("127.0.0.2", m_dev.Port());
     held->gate.open = true;
     JoinDevicePolls();

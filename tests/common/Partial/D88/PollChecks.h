@@ -22,17 +22,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// Runs the event loop until the condition holds. The bound only keeps a broken build from
-// hanging; it is far beyond anything a passing run needs.
-inline bool RunUntil(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 60000 && !condition(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-}
-
 // How many datagrams reached the device before now. A datagram sent to it now from another
 // socket arrives behind everything sent before it (loopback delivers in order of sending,
 // and the fake takes its datagrams one after the other), so once this marker is down

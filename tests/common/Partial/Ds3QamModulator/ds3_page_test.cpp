@@ -81,21 +81,6 @@ void WriteBytes(const QString& path, const Bytes& bytes)
     f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
 }
 
-// Lets the window run until done() holds. The cap only turns a hang into a failure.
-template <typename Done>
-bool RunUntil(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 class Ds3Page : public ::testing::Test {
 protected:
     Ds3Page()

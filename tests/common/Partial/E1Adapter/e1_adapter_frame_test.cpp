@@ -256,7 +256,7 @@ TEST_F(E1Page, LampsFollowTheLockReplyWhileTheStatusThreadReportsTheAdapterOnlin
     m_selectedDev.OnPrefix(Hex("47 50 04"), Hex("47 50 04 00 01 00 00 01"));
     m_page->SetActive(true);
 
-    const auto polled = [this] { return RunUntilPolled([this] { return !DevicePollInFlight(m_page.get()); }); };
+    const auto polled = [this] { return RunUntil([this] { return !DevicePollInFlight(m_page.get()); }); };
     // Not reported online: the tick starts no poll.
     m_page->Timer1Timer();
     EXPECT_FALSE(DevicePollInFlight(m_page.get()));
@@ -310,7 +310,7 @@ TEST_F(E1Page, LocksThatComeAfterTheAddressChangedAreNotShown)
     });
     m_page->SetOnline(true);
     m_page->MonitorTick();
-    ASSERT_TRUE(RunUntilPolled([held] { return held->asked.load(); }));
+    ASSERT_TRUE(RunUntil([held] { return held->asked.load(); }));
     m_page->SetAddress("127.0.0.2", 1);
     held->gate.open = true;
     JoinDevicePolls();

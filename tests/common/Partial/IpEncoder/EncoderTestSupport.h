@@ -44,7 +44,6 @@ inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count
     return seen;
 }
 
-using h264test::RunUntil;
 using h264test::Settled;
 using h264test::Silent;
 

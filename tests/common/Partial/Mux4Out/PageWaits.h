@@ -3,6 +3,7 @@
 // window runs until a condition holds, and a marker datagram tells when everything sent so
 // far has reached the device.
 #include "devsim/FakeDevice.h"
+#include "support/PostInput.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,21 +16,6 @@
 #include <unistd.h>
 
 #include <vector>
-
-// Lets the window run until `done` holds. The cap only turns a hang into a failure.
-template <class Done>
-inline bool RunUntil(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // Every datagram the device got until now (markers of earlier calls left out): a marker
 // sent now arrives behind everything already on its way to it.

@@ -63,7 +63,6 @@ std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1)
     return seen;
 }
 using h264test::PollShown;
-using h264test::RunUntil;
 using h264test::Settled;
 using h264test::Silent;
 

@@ -73,21 +73,6 @@ const Bytes kInQam = Hex("02 00 00 00 28 B9 00 00 DB 1A 00 00 38 C7 00 00 28 1B 
 const Bytes kGet = Hex("47 52 03");
 const Bytes kSetHeader = Hex("47 52 04");
 
-// Lets the window run until done() holds. The cap only turns a hang into a failure.
-template <typename Done>
-bool RunUntil(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 std::vector<std::string> HexTexts(const std::vector<devsim::Datagram>& datagrams)
 {
     std::vector<std::string> out;

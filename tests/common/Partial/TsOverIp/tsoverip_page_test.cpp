@@ -115,7 +115,7 @@ TEST_F(TsOverIpPage, MonitorShowsBothRatesAndRollsTheChart)
 {
     m_dev.OnPrefix(Hex("47 49 05"), Hex("47 49 05 00 00 9C 40 00 01 86 A0"));
     m_page.MonitorTick();
-    ASSERT_TRUE(RunUntilPolled([this] { return !DevicePollInFlight(&m_page); }));
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.edtIP2ASI->text(), "40 mbps");
     EXPECT_EQ(m_page.edtASI2IP->text(), "100 mbps");
 }
@@ -148,7 +148,7 @@ TEST_F(TsOverIpPage, RatesThatComeAfterTheAddressChangedAreNotShown)
     });
     const QString shown = m_page.edtIP2ASI->text();
     m_page.MonitorTick();
-    ASSERT_TRUE(RunUntilPolled([held] { return held->asked.load(); }));
+    ASSERT_TRUE(RunUntil([held] { return held->asked.load(); }));
     m_page.SetAddress("127.0.0.2", 1);
     held->gate.open = true;
     JoinDevicePolls();
