@@ -651,21 +651,21 @@ TEST(GatewayRateChart, LabelsWrapAfterAThousand)
     EXPECT_EQ(chart.Series(3)->count(), 25);
 }
 
-TEST_F(IpDecoderPage, TheWindowKeepsRunningWhileTheDeviceIsSlowAndRefusesClicks)
+// While Get waits for a silent device, the window keeps running and a click on the busy
+// page is refused; Escape then gives the wait up, and the refused click sent nothing.
+TEST_F(IpDecoderPage, TheWindowKeepsRunningWhileTheDeviceIsSilentAndRefusesClicks)
 {
     sim.answerSettings = false;
     OtherWindowTicker other(page.get(), [this] {
         PostClick(page->btnGet);
-        // The click waits in the queue; the device answers once the page took it (the
-        // queue delivers in order, so no clock decides this).
-        QMetaObject::invokeMethod(page.get(), [this] { sim.answerSettings = true; }, Qt::QueuedConnection);
+        PostKey(page->btnGet, Qt::Key_Escape);
     });
     page->btnGetClick();
     other.Stop();
     EXPECT_GT(other.TicksWhileWaiting(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(Sent(dev, Hex("47 59 07")).size(), 1u);
-    EXPECT_EQ(page->Channel(4).Contrast->GetPosition(), 19);
+    EXPECT_TRUE(page->isEnabled());
 }
 
 TEST_F(IpDecoderPage, TheFactoryMakesThePageOfTypeCode89)

@@ -370,7 +370,11 @@ TEST_P(Mul12Handlers, ASilentMonitorTakesNoInput)
     const Bytes lastList { 0x47, kind.type, 0x08, 0x0C, 0x00 };
     for (int click = 1; click <= 20; ++click) {
         // An operator call calls off the poll that is out; the next tick starts another.
-        ASSERT_TRUE(RunUntil([this] { return DevicePollInFlight(page.get()); })) << click;
+        // (Its request has reached the device: a poll called off before its worker sent
+        // would send nothing.)
+        ASSERT_TRUE(RunUntil([&] {
+            return DevicePollInFlight(page.get()) && int(devsim::Sent(device.dev, Bytes { 0x47, 0x10 }).size()) >= click;
+        })) << click;
         ASSERT_TRUE(page->isEnabled()) << click;
         PostClick(page->btnRefreshCha);
         ASSERT_TRUE(RunUntil([&] {

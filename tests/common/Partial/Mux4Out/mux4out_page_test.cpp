@@ -546,7 +546,11 @@ TEST_F(Mux4OutPage, ASilentMonitorTakesNoInput)
     };
     for (int click = 1; click <= 20; ++click) {
         // An operator call calls off the poll that is out; the next tick starts another.
-        ASSERT_TRUE(RunUntil([this] { return DevicePollInFlight(&m_page); })) << click;
+        // (Its request has reached the device: a poll called off before its worker sent
+        // would send nothing.)
+        ASSERT_TRUE(RunUntil([&] {
+            return DevicePollInFlight(&m_page) && int(devsim::Sent(m_dev, Hex("47 10")).size()) >= click;
+        })) << click;
         ASSERT_TRUE(m_page.isEnabled()) << click;
         PostClick(m_page.btnRefreshCha);
         ASSERT_TRUE(RunUntil([&] { return listsOfChannel8() == click && !DeviceCallInFlight(&m_page); })) << click;

@@ -884,10 +884,12 @@ TEST_F(QpskPage, EscapeGivesUpASilentGetWithoutABoxAndAsksNothingMore)
     Get();
     m_selectedDev.ClearRules();
     m_page.edtFreq->setText("500");
-    OtherWindowTicker ticker(&m_page, [this] { PostKey(m_page.btnGetInput, Qt::Key_Escape); });
+    // Escape once the read has reached the silent device.
+    OperatorScript op;
+    op.When([this] { return m_selectedDev.ReceivedCount() == 1 && DeviceCallInFlight(&m_page); },
+            [this] { PostKey(m_page.btnGetInput, Qt::Key_Escape); });
     m_page.btnGetInputClick();
-    ticker.Stop();
-    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    EXPECT_TRUE(op.Done());
     QCoreApplication::processEvents();
     EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 52 03" });
     EXPECT_TRUE(Silent(m_pageDev));
