@@ -3,6 +3,9 @@
 // read back after a restart from "InfoTree.bin".
 #include "MainWindowFixture.h"
 
+#include <QMenuBar>
+#include <QToolBar>
+
 #include "dialogs/DeviceDialogs.h"
 #include "z/ctrls/ListHelpers.h"
 
@@ -240,15 +243,21 @@ TEST_F(MainWindow, DeletionWaitsForTheStatusThreadAndItsLock)
     int childrenWhenFree = -1;
     QTimer ticker;
     ticker.setInterval(1);
+    // While the window waits, its commands rest: none runs inside the Delete.
+    bool commandsResting = false;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         if (++ticks == 3) {
             childrenWhenFree = fp->childCount();
+            commandsResting = !form->findChild<QToolBar*>(QStringLiteral("ToolBar1"))->isEnabled()
+                && !form->menuBar()->isEnabled() && !form->TreeView1->isEnabled();
             thread->busy = false;
         }
     });
     ticker.start();
     form->SpeedButton2->click();
     ticker.stop();
+    EXPECT_TRUE(commandsResting);
+    EXPECT_TRUE(form->findChild<QToolBar*>(QStringLiteral("ToolBar1"))->isEnabled());
     EXPECT_EQ(childrenWhenFree, 1);
     EXPECT_EQ(fp->childCount(), 0);
     EXPECT_TRUE(form->TreeView1->isEnabled());
