@@ -43,12 +43,13 @@ protected:
     // when its click returns; a marker sent after it reaches the device after all of it.
     size_t SetAndCount()
     {
-        const size_t before = dev.ReceivedCount();
-        frame.btnSet->click();
         const devsim::Bytes mark = Hex("5A");
+        const size_t before = dev.ReceivedCount();
+        const size_t marks = devsim::Sent(dev, mark).size();
+        frame.btnSet->click();
         devsim::FakeDevice marker(dev.Ip());
         marker.SendTo(dev.Ip(), dev.Port(), mark);
-        while (dev.Received().empty() || dev.Received().back().bytes != mark)
+        while (devsim::Sent(dev, mark).size() == marks)
             QThread::msleep(1);
         return dev.ReceivedCount() - before - 1;
     }
