@@ -2,6 +2,7 @@
 
 #include "platform/core/Cancel.h"
 #include "platform/gui/DevicePoll.h"
+#include "platform/gui/ObjectChain.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -44,7 +45,6 @@ struct Call {
 // User-interface thread only.
 std::vector<Call*> g_calls;
 bool g_cancelling = false;
-bool g_shutDown = false;
 bool g_drainPosted = false;
 // True while a page is being disabled for its call: the focus Qt moves out of it then is
 // not the operator leaving an edit, so no exit check of the page runs inside the call.
@@ -58,15 +58,29 @@ bool OnUiThread()
     return app && QThread::currentThread() == app->thread() && qobject_cast<QApplication*>(app);
 }
 
-bool IsInside(const QObject* object, const QObject* ancestor)
-{
-    for (const QObject* o = object; o; o = o->parent())
-        if (o == ancestor)
-            return true;
-    return false;
-}
-
 void Drain();
+void ReleaseWatchWhenIdle();
+
+// Events that only the event loop delivers and that start a handler: once one of them
+// comes with no call in flight, every handler given up has returned (a handler unwinding
+// from a cancel runs no loop), so the next call is the operator's new one.
+bool FromTheLoop(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Timer:
+    case QEvent::MetaCall:
+    case QEvent::SockAct:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void PostDrain()
 {
@@ -82,8 +96,8 @@ void Drain()
     g_drainPosted = false;
     if (!g_calls.empty())
         return; // posted again when the last call returns
-    if (!g_shutDown)
-        g_cancelling = false;
+    g_cancelling = false;
+    ReleaseWatchWhenIdle();
     auto idle = std::move(g_idle);
     g_idle.clear();
     for (auto& [context, fn] : idle)
@@ -98,6 +112,8 @@ class EscapeWatch : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (g_cancelling && g_calls.empty() && FromTheLoop(event->type()))
+            g_cancelling = false;
         if (g_disabling && event->type() == QEvent::FocusOut)
             return true;
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
@@ -121,6 +137,16 @@ private:
     }
 };
 EscapeWatch* g_escape = nullptr;
+
+// The watch stays while a call is in flight or a handler unwinds from a cancel.
+void ReleaseWatchWhenIdle()
+{
+    if (!g_escape || !g_calls.empty() || g_cancelling)
+        return;
+    qApp->removeEventFilter(g_escape);
+    delete g_escape;
+    g_escape = nullptr;
+}
 
 // What it waits for and a way out, over the busy part of the window.
 class BusyBar : public QFrame {
@@ -239,6 +265,17 @@ void MarkBusy(QWidget* w)
     s.BarTimer = timer;
 }
 
+// A busy widget destroyed during its call: only its bar and bookkeeping go.
+void ForgetBusy(QWidget* gone)
+{
+    auto it = g_busy.find(gone);
+    if (it == g_busy.end() || --it->second.Count > 0)
+        return;
+    delete it->second.BarTimer.data();
+    delete it->second.Bar.data();
+    g_busy.erase(it);
+}
+
 void UnmarkBusy(QWidget* w)
 {
     auto it = g_busy.find(w);
@@ -264,23 +301,23 @@ public:
     explicit BusyScope(const QObject* owner)
     {
         for (QWidget* w : ResolveScope(owner)) {
-            m_widgets.push_back(w);
+            m_widgets.emplace_back(w, w);
             MarkBusy(w);
         }
     }
     ~BusyScope()
     {
-        for (const QPointer<QWidget>& w : m_widgets)
-            if (w)
-                UnmarkBusy(w);
+        for (const auto& [raw, alive] : m_widgets)
+            if (alive)
+                UnmarkBusy(raw);
             else
-                g_busy.erase(nullptr);
+                ForgetBusy(raw);
     }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
 private:
-    std::vector<QPointer<QWidget>> m_widgets;
+    std::vector<std::pair<QWidget*, QPointer<QWidget>>> m_widgets;
 };
 
 // Runs the work here, as the device had fallen silent: the handler is unwinding from a
@@ -317,14 +354,6 @@ void CancelDeviceCalls()
             c->Loop->quit();
     }
     PostDrain();
-}
-
-void ShutDownDeviceCalls()
-{
-    g_shutDown = true;
-    g_cancelling = true;
-    CancelDeviceCalls();
-    CancelAllDevicePolls();
 }
 
 void RunWhenDeviceCallsIdle(const QObject* context, std::function<void()> fn)
@@ -420,9 +449,7 @@ void RunDeviceCall(const QObject* owner, const std::function<void()>& work)
         PostDrain();
     }
     if (g_calls.empty()) {
-        qApp->removeEventFilter(g_escape);
-        delete g_escape;
-        g_escape = nullptr;
+        ReleaseWatchWhenIdle();
         if (g_cancelling || !g_idle.empty())
             PostDrain();
     }

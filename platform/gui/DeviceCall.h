@@ -56,8 +56,6 @@ bool DeviceCallsCancelled();
 // once when that holds now, else from the event loop afterwards (not if context is gone by
 // then). The window defers a device selection made during a call with it.
 void RunWhenDeviceCallsIdle(const QObject* context, std::function<void()> fn);
-// The window closes: every call in flight is given up and every later one fails at once.
-void ShutDownDeviceCalls();
 
 // A widget marked with this property is the part of the window that a call of any object
 // inside it makes busy (a device page). Without a mark, the owner itself is.

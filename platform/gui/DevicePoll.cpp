@@ -2,6 +2,7 @@
 
 #include "platform/core/Cancel.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/ObjectChain.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -32,14 +33,6 @@ struct PollJob {
     QPointer<QSocketNotifier> Notifier;
     std::thread Worker;
 };
-
-bool IsInside(const QObject* object, const QObject* ancestor)
-{
-    for (const QObject* o = object; o; o = o->parent())
-        if (o == ancestor)
-            return true;
-    return false;
-}
 
 // User-interface thread only. The workers are joined before the program ends.
 class PollList {

@@ -65,11 +65,15 @@ QString HexDigits(uint32_t value, int digits)
     return QString::fromStdString(NumberToHex(value, digits));
 }
 
-// The status read, as the page shows it: nothing when no whole reply came.
-std::optional<D70Status> StatusOf(const SelectedPeer& peer)
+// The status read, as the page shows it: nothing when no whole reply came. *silent, when
+// asked, tells a device that sent nothing at all (a read sequence ends there).
+std::optional<D70Status> StatusOf(const SelectedPeer& peer, bool* silent = nullptr)
 {
     D70Status status;
-    if (!ReadD70StatusReply(peer, &status))
+    const ExchangeResult read = ReadD70StatusReply(peer, &status);
+    if (silent)
+        *silent = read.status == ExchangeStatus::NoReply;
+    if (!read)
         return std::nullopt;
     return status;
 }
@@ -904,11 +908,9 @@ void TfmD70::RefreshD70Worker()
         if (r.config.NoReply)
             return r;
         r.reached = kStatus;
-        D70Status status;
-        const ExchangeResult statusRead = ReadD70StatusReply(selected, &status);
-        if (statusRead)
-            r.status = status;
-        if (statusRead.status == ExchangeStatus::NoReply)
+        bool silent = false;
+        r.status = StatusOf(selected, &silent);
+        if (silent)
             return r;
         r.reached = kAcTable;
         r.acTable = ReadD70Packets(selected, kD70CmdReadAcTable, D70AcTableRule());
@@ -955,11 +957,9 @@ void TfmD70::ParseD70Worker()
             r.config = ReadD70ConfigAndEcmIds(device);
             if (r.config.NoReply)
                 return r;
-            D70Status status;
-            const ExchangeResult statusRead = ReadD70StatusReply(selected, &status);
-            if (statusRead)
-                r.status = status;
-            if (statusRead.status == ExchangeStatus::NoReply)
+            bool silent = false;
+            r.status = StatusOf(selected, &silent);
+            if (silent)
                 return r;
         }
         r.versionsAsked = true;

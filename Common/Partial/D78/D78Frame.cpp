@@ -389,8 +389,6 @@ void TfmD78::InitFrame()
 
 void TfmD78::FactorySetting() { btnGetClick(); }
 
-void TfmD78::MonitorTick() { ReadStatus(); }
-
 void TfmD78::btnGetClick()
 {
     struct Reads {
@@ -479,7 +477,8 @@ void TfmD78::ApplyStatus(const D78Params& status)
     ShowCode(cbprg_cnt, status.PrgCnt);
 }
 
-void TfmD78::ReadStatus()
+// The status poll, in the background: gauges, hardware and tuner type, program count.
+void TfmD78::MonitorTick()
 {
     struct Status {
         ExchangeResult Result;

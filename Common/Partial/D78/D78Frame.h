@@ -62,8 +62,6 @@ public:
     // The controls into a copy of the record: false after a conversion error was shown
     // (then nothing is to be sent).
     bool ControlsToRecord(D78Params* params);
-    // The status poll, in the background: gauges, hardware and tuner type, program count.
-    void ReadStatus();
 
     // --- program list and card selection ---------------------------------------------
     // Reads the list; on success the grid shows it, otherwise the count is 0 and the grid

@@ -493,7 +493,7 @@ void TScramblerTab::BitBtn22Click()
 
 bool TScramblerTab::ParseScramblerPrograms()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The hourglass shows over the tab while it reads (the busy page), not over the window.
     BitBtn22->setEnabled(false);
     ClearPrograms();
     struct Reads {
@@ -521,7 +521,6 @@ bool TScramblerTab::ParseScramblerPrograms()
         if (!silent)
             ShowStatus(reads.status);
     }
-    QApplication::restoreOverrideCursor();
     BitBtn22->setEnabled(true);
     return !silent;
 }
