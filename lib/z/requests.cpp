@@ -27,7 +27,7 @@ constexpr std::size_t kMaxTransparentEntries = 255;
 constexpr ExchangeResult kNotSent { ExchangeStatus::NotSent, 0 };
 constexpr ExchangeResult kNoReply { ExchangeStatus::NoReply, 0 };
 
-enum class Trace { Off, Datagrams, DatagramsAndWait };
+using Trace = TraceMode;
 
 // Opens the socket (500 ms) and sends the request; false when it did not leave whole.
 bool SendRequest(CUdpSocket& s, const Peer& peer, Bytes request, Trace trace)
@@ -73,10 +73,11 @@ ExchangeResult FitsRoom(ExchangeResult r, std::size_t room)
     return r && std::size_t(r.length) > room ? kNoReply : r;
 }
 
-ExchangeResult Echoes(ExchangeResult r, const std::vector<uint8_t>& room, Bytes echo)
+// The answer rule applied to a received reply.
+ExchangeResult Answers(ExchangeResult r, const std::vector<uint8_t>& room, Bytes echo, std::size_t length = 0)
 {
-    if (r && !StartsWith(ReplyOf(r, room), echo))
-        r.status = ExchangeStatus::WrongEcho;
+    if (r)
+        r.status = CheckAnswer(ReplyOf(r, room), echo, length);
     return r;
 }
 
@@ -118,7 +119,7 @@ ExchangeResult SendJoined(const Peer& peer, Bytes header, Bytes payload, std::si
 ExchangeResult WriteEchoed(const Peer& peer, Bytes header, Bytes payload, std::size_t limit, int timeoutMs)
 {
     std::vector<uint8_t> room;
-    return Echoes(SendJoined(peer, header, payload, limit, timeoutMs, room), room, header);
+    return Answers(SendJoined(peer, header, payload, limit, timeoutMs, room), room, header);
 }
 
 // The caller's room takes the whole reply.
@@ -128,7 +129,16 @@ ExchangeResult TransactInto(const Peer& peer, Bytes request, std::span<uint8_t> 
     std::vector<uint8_t> room;
     ExchangeResult r = FitsRoom(Exchange(peer, request, room, timeoutMs, trace), reply.size());
     if (echo)
-        r = Echoes(r, room, request);
+        r = Answers(r, room, request);
+    return Deliver(r, room, 0, std::size_t(r.length), reply);
+}
+
+ExchangeResult AskInto(const Peer& peer, Bytes request, Bytes echo, std::span<uint8_t> reply, int timeoutMs,
+                       std::size_t length, Trace trace)
+{
+    std::vector<uint8_t> room;
+    const ExchangeResult r = Answers(FitsRoom(Exchange(peer, request, room, timeoutMs, trace), reply.size()), room,
+                                     echo, length);
     return Deliver(r, room, 0, std::size_t(r.length), reply);
 }
 
@@ -154,6 +164,28 @@ bool StartsWith(std::span<const uint8_t> data, std::span<const uint8_t> prefix)
     return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
 }
 
+// --- the answer rule ---
+
+ExchangeStatus CheckAnswer(std::span<const uint8_t> reply, std::span<const uint8_t> echo, std::size_t length)
+{
+    if (!StartsWith(reply, echo))
+        return ExchangeStatus::WrongEcho;
+    if (reply.size() < length)
+        return ExchangeStatus::ShortReply;
+    return ExchangeStatus::Sent;
+}
+
+ExchangeResult CheckedAnswer(std::span<const uint8_t> reply, std::span<const uint8_t> echo, std::size_t length)
+{
+    return { CheckAnswer(reply, echo, length), int(reply.size()) };
+}
+
+ExchangeResult Ask(const Peer& peer, std::span<const uint8_t> request, std::span<const uint8_t> echo,
+                   std::span<uint8_t> reply, int timeoutMs, std::size_t length, TraceMode trace)
+{
+    return AskInto(peer, request, echo, reply, timeoutMs, length, trace);
+}
+
 // --- exchange routines ---
 
 ExchangeResult UdpTransact(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
@@ -168,10 +200,10 @@ ExchangeResult UdpTransactUntraced(const Peer& peer, std::span<const uint8_t> re
     return TransactInto(peer, request, reply, timeoutMs, Trace::Off, false);
 }
 
-ExchangeResult SendOnly(const Peer& peer, std::span<const uint8_t> datagram)
+ExchangeResult SendOnly(const Peer& peer, std::span<const uint8_t> datagram, TraceMode trace)
 {
     CUdpSocket s;
-    if (!SendRequest(s, peer, datagram, Trace::Datagrams))
+    if (!SendRequest(s, peer, datagram, trace))
         return kNotSent;
     return { ExchangeStatus::Sent, int(datagram.size()) };
 }
@@ -187,7 +219,7 @@ ExchangeResult ReadAfterEcho(const Peer& peer, std::span<const uint8_t> request,
 {
     std::vector<uint8_t> room;
     ExchangeResult r = Exchange(peer, request, room, timeoutMs, Trace::Datagrams);
-    r = Holds(Echoes(r, room, request), request.size() + out.size());
+    r = Answers(r, room, request, request.size() + out.size());
     return Deliver(r, room, request.size(), out.size(), out);
 }
 
@@ -247,7 +279,7 @@ ExchangeResult ReadByteParam(const Peer& peer, uint8_t b0, uint8_t b1, uint8_t b
 {
     const uint8_t request[3] = { b0, b1, b2 };
     std::vector<uint8_t> room;
-    const ExchangeResult r = Holds(Echoes(Exchange(peer, request, room, 500, Trace::Datagrams), room, request), 4);
+    const ExchangeResult r = Answers(Exchange(peer, request, room, 500, Trace::Datagrams), room, request, 4);
     if (r)
         value = room[3];
     return r;
@@ -327,7 +359,7 @@ ExchangeResult GetTransparentTable(const SelectedPeer& peer, uint8_t type, uint8
 {
     const uint8_t request[4] = { 0x47, type, 0x13, channel };
     std::vector<uint8_t> room;
-    const ExchangeResult r = Echoes(Exchange(peer, request, room, kSlowMs, Trace::Datagrams), room, request);
+    const ExchangeResult r = Answers(Exchange(peer, request, room, kSlowMs, Trace::Datagrams), room, request);
     const std::size_t came = r ? std::size_t(r.length) - sizeof request : 0;
     return Deliver(r, room, sizeof request, std::min(came, out.size()), out);
 }

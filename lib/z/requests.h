@@ -53,6 +53,34 @@ struct ExchangeResult {
     friend bool operator==(const ExchangeResult&, const ExchangeResult&) = default;
 };
 
+// --- the answer rule -----------------------------------------------------------------
+//
+// Every exchange that expects an answer is held to this one rule, wherever its reply came
+// from (a datagram, the serial line, a segmented receive): the reply begins with the
+// command bytes the device repeats (`echo`: all of them, sub-command included) and is at
+// least `length` bytes long (a length below the echo's counts as the echo's). Sent when it
+// holds; WrongEcho when the reply does not begin with the echo (a reply shorter than the
+// echo included); ShortReply when it does but lacks bytes that are read from it. A reply
+// that fails is a failed exchange: none of its bytes is used.
+ExchangeStatus CheckAnswer(std::span<const uint8_t> reply, std::span<const uint8_t> echo, std::size_t length = 0);
+
+// ExchangeResult of a reply received by other means: Sent with the reply's length when
+// CheckAnswer holds, otherwise its status (and the reply's length).
+ExchangeResult CheckedAnswer(std::span<const uint8_t> reply, std::span<const uint8_t> echo, std::size_t length = 0);
+
+// What an exchange writes to the datagram trace: the datagrams, also the milliseconds
+// waited ("%d", also when nothing came), or nothing (the scrambler's and multiplexer's own
+// exchanges, the toolbar's generic commands).
+enum class TraceMode { Datagrams, DatagramsAndWait, Off };
+
+// One answered exchange: the request goes out, the whole reply lands in `reply` (a
+// datagram larger than that room counts as none) and must pass CheckAnswer(echo, length).
+// On Sent, length is the reply's length and reply.first(length) is what came; otherwise
+// `reply` is not touched. The only routine that hands back a reply's bytes whole.
+ExchangeResult Ask(const Peer& peer, std::span<const uint8_t> request, std::span<const uint8_t> echo,
+                   std::span<uint8_t> reply, int timeoutMs, std::size_t length = 0,
+                   TraceMode trace = TraceMode::DatagramsAndWait);
+
 // --- exchange routines ---------------------------------------------------------------
 //
 // Every routine performs one exchange and never retries. "Given" time-outs are the
@@ -60,8 +88,8 @@ struct ExchangeResult {
 // the routine's own rule decides; where the caller gives the room for the whole reply
 // (UdpTransact, UdpTransactUntraced, UdpTransactEcho) the reply must fit it.
 
-// Any reply, into `reply` (which may be the request's own buffer). Traces the
-// milliseconds waited ("%d"), also when nothing came.
+// Being replaced by Ask: any reply, unchecked, into `reply`. Traces the milliseconds
+// waited ("%d"), also when nothing came. Not for an answered exchange.
 ExchangeResult UdpTransact(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
                            int timeoutMs);
 // As UdpTransact on a socket of its own that stays out of the datagram trace (generic
@@ -70,9 +98,9 @@ ExchangeResult UdpTransact(const Peer& peer, std::span<const uint8_t> request, s
 ExchangeResult UdpTransactUntraced(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
                                    int timeoutMs);
 // One datagram for a command the device never answers (it restarts, or simply takes it);
-// written to the datagram trace. Sent (length: the bytes sent) when the datagram left;
-// NotSent otherwise. Nothing is awaited.
-ExchangeResult SendOnly(const Peer& peer, std::span<const uint8_t> datagram);
+// written to the datagram trace unless `trace` is Off. Sent (length: the bytes sent) when
+// the datagram left; NotSent otherwise. Nothing is awaited.
+ExchangeResult SendOnly(const Peer& peer, std::span<const uint8_t> datagram, TraceMode trace = TraceMode::Datagrams);
 // The reply must begin with the whole request; it goes into `reply`.
 ExchangeResult UdpTransactEcho(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
                                int timeoutMs);
