@@ -15,7 +15,7 @@ TEST(D68Record, ApplyTakesOnlyTheRightAnswer)
 {
     devsim::FakeDevice dev;
     const std::vector<badanswers::Exchange> exchanges {
-        { "apply a recommended set", false, Hex("47 68 0E 03"), Hex("47 68 0E 03"), 3, Hex("47 68 03 00"),
+        { "apply a recommended set", false, Hex("47 68 0E 03"), Hex("47 68 0E"), 3, Hex("47 68 03 00"),
           [](const Peer& p, bool*) { return D68ApplySet(p, 3); } },
     };
     badanswers::ExpectOnlyTheRightAnswerTaken(dev, Peer { dev.Ip(), dev.Port() }, exchanges);
