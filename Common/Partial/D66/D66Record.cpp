@@ -67,22 +67,20 @@ ExchangeResult D66WriteTtl(const SelectedPeer& peer, uint8_t type, uint8_t ttl)
 
 bool DecodeD66Monitor(std::span<const uint8_t> reply, uint8_t type, D66Monitor* monitor)
 {
-    if (reply.size() <= kH264EchoSize || !H264MonitorEcho(reply, type))
+    if (CheckAnswer(reply, H264MonitorRequest(type), kD66MonitorReplyMin) != ExchangeStatus::Sent)
         return false;
-    // The device may stop after the count: the rate it left out is 0.
-    uint8_t tail[3] = {};
-    const auto behind = reply.subspan(kH264EchoSize);
-    for (size_t i = 0; i < std::size(tail) && i < behind.size(); ++i)
-        tail[i] = behind[i];
-    monitor->ProgramCount = tail[0];
-    monitor->RateKbps = (int(tail[1]) * 256 + int(tail[2])) * 188 / 125;
+    ByteReader r(reply);
+    r.Skip(kH264EchoSize);
+    monitor->ProgramCount = r.U8();
+    monitor->RateKbps = int(r.Be16()) * 188 / 125;
     return true;
 }
 
 ExchangeResult D66ReadMonitor(const Peer& peer, uint8_t type, D66Monitor* monitor)
 {
     std::array<uint8_t, kD66MonitorReplyRoom> reply {};
-    return H264ReadMonitor(peer, type, reply, kD66MonitorTimeoutMs, [type, monitor](std::span<const uint8_t> received) {
+    return H264ReadMonitor(peer, type, reply, kD66MonitorTimeoutMs, kD66MonitorReplyMin,
+                           [type, monitor](std::span<const uint8_t> received) {
         return DecodeD66Monitor(received, type, monitor);
     });
 }

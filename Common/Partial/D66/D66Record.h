@@ -14,6 +14,7 @@
 #include "Partial/D66/H264EncoderRecord.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -27,6 +28,7 @@ constexpr uint8_t kD66CmdSetTtl = 0x09;
 constexpr int kD66TtlTimeoutMs = 500;
 constexpr int kD66MonitorTimeoutMs = 9000;
 constexpr int kD66MonitorReplyRoom = 1024;
+constexpr std::size_t kD66MonitorReplyMin = 6;   // the echo, the count and the rate
 
 // One channel of the H.264 encoders, 104 bytes.
 struct D66ChRecord : H264ChCore {
@@ -95,9 +97,9 @@ struct D66Monitor {
     int ProgramCount = 0;
     int RateKbps = 0;  // TS packets per second x 188 x 8 / 1000, remainder dropped
 };
-// The monitor reply: 47 t 03, the program count, the packets per second big-endian;
-// bytes the reply does not reach count as 0. False for a reply that does not echo the
-// request or carries nothing behind it.
+// The monitor reply: 47 t 03, the program count, the packets per second big-endian.
+// False, and *monitor untouched, for a reply that does not echo the request or stops
+// before the end of the rate.
 bool DecodeD66Monitor(std::span<const uint8_t> reply, uint8_t type, D66Monitor* monitor);
 // 47 t 03 to the page's own port.
 ExchangeResult D66ReadMonitor(const Peer& peer, uint8_t type, D66Monitor* monitor);

@@ -29,23 +29,17 @@ ExchangeResult H264WriteByte(const Peer& peer, uint8_t type, uint8_t command, ui
     return WriteWithEcho(peer, header, payload, timeoutMs);
 }
 
-bool H264MonitorEcho(std::span<const uint8_t> reply, uint8_t type)
+std::array<uint8_t, kH264EchoSize> H264MonitorRequest(uint8_t type)
 {
-    const uint8_t echo[] = { 0x47, type, kH264CmdMonitor };
-    return StartsWith(reply, echo);
+    return { 0x47, type, kH264CmdMonitor };
 }
 
 ExchangeResult H264ReadMonitor(const Peer& peer, uint8_t type, std::span<uint8_t> room, int timeoutMs,
-                               const std::function<bool(std::span<const uint8_t>)>& decode)
+                               std::size_t length, const std::function<bool(std::span<const uint8_t>)>& decode)
 {
-    const uint8_t request[] = { 0x47, type, kH264CmdMonitor };
-    ExchangeResult result = UdpTransact(peer, request, room, timeoutMs);
-    if (!result)
-        return result;
-    const auto received = std::span<const uint8_t>(room).first(size_t(result.length));
-    if (!H264MonitorEcho(received, type))
-        return { ExchangeStatus::WrongEcho, result.length };
-    if (!decode(received))
-        return { ExchangeStatus::ShortReply, result.length };
+    const std::array<uint8_t, kH264EchoSize> request = H264MonitorRequest(type);
+    ExchangeResult result = Ask(peer, request, request, room, timeoutMs, length);
+    if (result && !decode(std::span<const uint8_t>(room).first(size_t(result.length))))
+        result.status = ExchangeStatus::ShortReply;
     return result;
 }

@@ -126,9 +126,9 @@ ExchangeResult H264WriteByte(const Peer& peer, uint8_t type, uint8_t command, ui
 
 // --- the monitor at the page's own port ----------------------------------------------------
 
-// True when the reply begins with 47 t 03.
-bool H264MonitorEcho(std::span<const uint8_t> reply, uint8_t type);
-// 47 t 03, the reply into room: WrongEcho for a reply that does not echo the request,
-// ShortReply for one that decode refuses.
+// The monitor request 47 t 03, which its reply repeats.
+std::array<uint8_t, kH264EchoSize> H264MonitorRequest(uint8_t type);
+// 47 t 03, the reply into room: it must repeat the request and hold `length` bytes
+// (WrongEcho, ShortReply), and decode must take it (ShortReply otherwise).
 ExchangeResult H264ReadMonitor(const Peer& peer, uint8_t type, std::span<uint8_t> room, int timeoutMs,
-                               const std::function<bool(std::span<const uint8_t>)>& decode);
+                               std::size_t length, const std::function<bool(std::span<const uint8_t>)>& decode);

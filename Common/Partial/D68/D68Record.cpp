@@ -44,8 +44,5 @@ ExchangeResult D68ApplySet(const Peer& peer, uint8_t code)
     const uint8_t echo[] = { 0x47, uint8_t(kD68Type), kD68CmdApplySet };
     // The device answers with whatever it likes behind the echo: room for one datagram.
     uint8_t reply[1024];
-    const ExchangeResult result = UdpTransact(peer, request, reply, kD68ApplyTimeoutMs);
-    if (result && !StartsWith(std::span<const uint8_t>(reply, size_t(result.length)), echo))
-        return { ExchangeStatus::WrongEcho, result.length };
-    return result;
+    return Ask(peer, request, echo, reply, kD68ApplyTimeoutMs);
 }

@@ -49,7 +49,7 @@ bool DecodeD69RemoteParams(std::span<const uint8_t> in, D69RemoteParams* params)
 bool DecodeD69PidPassReply(std::span<const uint8_t> reply, uint8_t channel, PidPassTable* table)
 {
     const uint8_t echo[] = { kLead, kD69Type, kCmdReadPidPass, channel };
-    if (!StartsWith(reply, echo) || reply.size() <= kPidPassCountByte)
+    if (CheckAnswer(reply, echo, kPidPassCountByte + 1) != ExchangeStatus::Sent)
         return false;
     const std::span<const uint8_t> list = reply.subspan(kPidPassCountByte);
     return ParsePidPassListCh(list.data(), int(list.size()), *table);
@@ -68,16 +68,17 @@ std::vector<uint8_t> D69PidPassRequest(uint8_t channel, const PidPassTable& tabl
     return request;
 }
 
+// The answers to the remote-parameter and PID-mapping reads have no command bytes known
+// to hold them to, so only their length is checked: a reply too short for what is read
+// from it is refused whole.
 ExchangeResult D69ReadRemoteParams(const Peer& peer, D69RemoteParams* params)
 {
     const uint8_t request[] = { kLead, kD69Type, kCmdReadRemote };
     std::vector<uint8_t> room(kReplyRoom);
-    const ExchangeResult result = UdpTransact(peer, request, room, kShortTimeoutMs);
-    if (!result)
-        return result;
-    const auto reply = std::span<const uint8_t>(room).first(std::size_t(result.length));
-    if (reply.size() < kRemoteOffset || !DecodeD69RemoteParams(reply.subspan(kRemoteOffset), params))
-        return { ExchangeStatus::ShortReply, result.length };
+    const ExchangeResult result =
+        Ask(peer, request, {}, room, kShortTimeoutMs, kRemoteOffset + std::size_t(kD69RemoteParamsSize));
+    if (result)
+        DecodeD69RemoteParams(std::span<const uint8_t>(room).subspan(kRemoteOffset), params);
     return result;
 }
 
@@ -91,12 +92,9 @@ ExchangeResult D69ReadPidMapping(const Peer& peer, bool* remap)
 {
     const uint8_t request[] = { kLead, kD69Type, kCmdReadPidMapping };
     std::vector<uint8_t> room(kReplyRoom);
-    const ExchangeResult result = UdpTransact(peer, request, room, kShortTimeoutMs);
-    if (!result)
-        return result;
-    if (std::size_t(result.length) <= kMappingByte)
-        return { ExchangeStatus::ShortReply, result.length };
-    *remap = room[kMappingByte] == 1;
+    const ExchangeResult result = Ask(peer, request, {}, room, kShortTimeoutMs, kMappingByte + 1);
+    if (result)
+        *remap = room[kMappingByte] == 1;
     return result;
 }
 

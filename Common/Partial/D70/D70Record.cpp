@@ -22,9 +22,7 @@ constexpr uint8_t kSubWrite = 0x01;
 constexpr int kConfigTimeoutMs = 1000;
 constexpr int kStatusTimeoutMs = 500;
 constexpr std::size_t kConfigHeaderSize = 3;   // 47 70 03 in front of the reassembled record
-constexpr std::size_t kConfigPrefixSize = 2;   // the device does not repeat the command byte reliably
 constexpr std::size_t kPacketHeadSize = 5;     // in front of the count byte
-constexpr std::size_t kEchoedCommandSize = 4;  // 47 70 cmd sub
 constexpr std::size_t kReplyRoom = 1024;
 
 template <class Cursor, class Config>
@@ -51,12 +49,11 @@ bool ValidChannel(int channel)
 
 constexpr ExchangeResult NotSent() { return { ExchangeStatus::NotSent, 0 }; }
 
-// One exchange of a write that the device acknowledges by repeating its command (the
-// first four bytes of the request).
-ExchangeResult WriteAcknowledged(const Peer& peer, std::span<const uint8_t> request)
+// One exchange of a write that the device acknowledges by repeating its command: the
+// first `command` bytes of the request (47 70 cmd sub, and the channel where it has one).
+ExchangeResult WriteAcknowledged(const Peer& peer, std::span<const uint8_t> request, std::size_t command)
 {
-    return WriteWithEcho(peer, request.first(kEchoedCommandSize), request.subspan(kEchoedCommandSize),
-                         kConfigTimeoutMs);
+    return WriteWithEcho(peer, request.first(command), request.subspan(command), kConfigTimeoutMs);
 }
 
 } // namespace
@@ -182,21 +179,17 @@ bool D70EcmgFault(uint8_t faults, int channel)
 
 ExchangeResult ReadD70ConfigRecord(const Peer& peer, D70Config* config)
 {
+    // Every datagram of the reply must begin with all three command bytes.
     static constexpr uint8_t kRequest[] = { 0x47, kGroup, kCmdReadConfig };
-    CUdpSocket socket;
-    socket.Open(peer.ip.c_str(), peer.port);
-    if (socket.Send(kRequest, int(sizeof kRequest)) != int(sizeof kRequest))
-        return NotSent();
-    socket.SetRecvTimeout(kConfigTimeoutMs);
-    TRecvPkts pkts;
-    pkts.Attach(socket, kD70ConfigSegmentSize);
-    const int length = pkts.Receive(kRequest, int(kConfigPrefixSize), int(kConfigHeaderSize));
-    if (length <= 0)
-        return { ExchangeStatus::NoReply, 0 };
-    ByteReader reply(pkts.Data(), std::size_t(length));
-    reply.Skip(kConfigHeaderSize);
-    if (!DecodeD70Config(reply.View(reply.Remaining()), config))
-        return { ExchangeStatus::ShortReply, length };
+    std::vector<uint8_t> reply;
+    const ExchangeResult result = RequestSegmented(peer, kRequest, int(sizeof kRequest), int(kConfigHeaderSize),
+                                                   kConfigTimeoutMs, &reply);
+    if (!result)
+        return result;
+    ByteReader r(reply);
+    r.Skip(kConfigHeaderSize);
+    if (!DecodeD70Config(r.View(r.Remaining()), config))
+        return { ExchangeStatus::ShortReply, result.length };
     return { ExchangeStatus::Sent, kD70ConfigSize };
 }
 
@@ -239,7 +232,7 @@ ExchangeResult WriteD70EcmIdChannel(const Peer& peer, int channel, const D70EcmI
     ByteWriter w(request);
     w.Bytes(header);
     w.Bytes(EncodeD70EcmIds(table, channel));
-    return WriteAcknowledged(peer, request);
+    return WriteAcknowledged(peer, request, sizeof header);
 }
 
 bool ReadD70EcmIds(const Peer& peer, D70EcmIdTable* table, std::array<bool, kD70Channels>* read)
@@ -268,21 +261,14 @@ D70ConfigRead ReadD70ConfigAndEcmIds(const Peer& peer)
 
 ExchangeResult ReadD70Versions(const Peer& peer, D70Versions* versions)
 {
+    // The versions stand behind the four request bytes; the answer has no command bytes
+    // known to hold it to, so only its length is checked.
     const uint8_t request[] = { 0x47, kGroup, kCmdVersions, kSubRead };
     std::array<uint8_t, kReplyRoom> reply;
-    ExchangeResult result = UdpTransact(peer, request, reply, kConfigTimeoutMs);
-    ByteReader r(std::span<const uint8_t>(reply).first(result ? std::size_t(result.length) : 0));
-    r.Skip(sizeof request);
+    const ExchangeResult result = Ask(peer, request, {}, reply, kConfigTimeoutMs, sizeof request + versions->size());
     versions->fill(0);
-    std::size_t carried = 0;
-    for (uint8_t& version : *versions) {
-        if (r.Remaining() == 0)
-            break;
-        version = r.U8();
-        ++carried;
-    }
-    if (result && carried < versions->size())
-        result.status = ExchangeStatus::ShortReply;
+    if (result)
+        std::copy_n(reply.begin() + std::ptrdiff_t(sizeof request), versions->size(), versions->begin());
     return result;
 }
 
@@ -293,7 +279,7 @@ ExchangeResult WriteD70Versions(const SelectedPeer& peer, const D70Versions& ver
     ByteWriter w(request);
     w.Bytes(header);
     w.Bytes(versions);
-    return WriteAcknowledged(peer, request);
+    return WriteAcknowledged(peer, request, sizeof header);
 }
 
 D70PacketRule D70ProgramListRule(int timeoutMs)
@@ -390,11 +376,12 @@ ExchangeResult ReadD70StatusReply(const SelectedPeer& peer, D70Status* status)
 
 ExchangeResult ReadScramblerStatusReply(const SelectedPeer& peer, uint8_t group, D70Status* status, int timeoutMs)
 {
+    // The header of the answer is not the command's: only its length is checked.
     const uint8_t request[] = { 0x47, group, kCmdStatus };
     std::array<uint8_t, kD70StatusReplySize> reply;
-    ExchangeResult result = UdpTransactUntraced(peer, request, reply, timeoutMs);
-    if (result && !DecodeD70Status(std::span<const uint8_t>(reply).first(std::size_t(result.length)), status))
-        result.status = ExchangeStatus::ShortReply;
+    const ExchangeResult result = Ask(peer, request, {}, reply, timeoutMs, reply.size(), TraceMode::Off);
+    if (result)
+        DecodeD70Status(reply, status);
     return result;
 }
 

@@ -159,8 +159,9 @@ using D70Versions = std::array<uint8_t, kD70Channels>;
 // not answered by the device: they succeed when every datagram went out.
 
 // Configuration read (47 70 03, segmented reply with header 47 70 03, 1000 ms a datagram).
-// NoReply unless every segment came (only 47 70 must match); ShortReply when they do not
-// hold the whole record. *config changes only on Sent.
+// Every datagram must begin with all of 47 70 03 (WrongEcho otherwise); NoReply when a
+// segment did not come; ShortReply when the segments break their bounds or do not hold
+// the whole record. *config changes only on Sent.
 ExchangeResult ReadD70ConfigRecord(const Peer& peer, D70Config* config);
 // 47 70 04 01 n count + up to 1000 bytes: four datagrams, no reply awaited.
 ExchangeResult WriteD70ConfigRecord(const SelectedPeer& peer, const D70Config& config);
@@ -168,7 +169,7 @@ ExchangeResult WriteD70ConfigRecord(const SelectedPeer& peer, const D70Config& c
 // 47 70 0C 00 ch: channel ch's 512 bytes behind the echo (1000 ms). *table changes only on
 // Sent.
 ExchangeResult ReadD70EcmIdChannel(const Peer& peer, int channel, D70EcmIdTable* table);
-// 47 70 0C 01 ch + 512 bytes (1000 ms).
+// 47 70 0C 01 ch + 512 bytes (1000 ms); the reply must begin with 47 70 0C 01 ch.
 ExchangeResult WriteD70EcmIdChannel(const Peer& peer, int channel, const D70EcmIdTable& table);
 // ReadD70EcmIds: every channel's part, one exchange each; the table starts at zeros and a
 // channel whose exchange fails keeps them. read[ch] says which channels came. A channel
@@ -188,11 +189,11 @@ struct D70ConfigRead {
 };
 D70ConfigRead ReadD70ConfigAndEcmIds(const Peer& peer);
 
-// 47 70 0B 00 (1000 ms), reply not compared. Unlike the other reads it always fills
-// *versions, as the page shows them: reply bytes 4..7, 0 for every byte the reply does not
-// carry (all four when nothing came). Sent only when the reply carried all four.
+// 47 70 0B 00 (1000 ms); the reply's bytes 0..3 are not compared, but it must carry all
+// four versions. Unlike the other reads it always fills *versions, as the page shows
+// them: reply bytes 4..7 on Sent, all 0 otherwise (nothing of a short reply is taken).
 ExchangeResult ReadD70Versions(const Peer& peer, D70Versions* versions);
-// 47 70 0B 01 v1 v2 v3 v4 (1000 ms).
+// 47 70 0B 01 v1 v2 v3 v4 (1000 ms); the reply must begin with 47 70 0B 01.
 ExchangeResult WriteD70Versions(const SelectedPeer& peer, const D70Versions& versions);
 
 // The runs of datagrams of commands 01, 02 and 05: each datagram has a 5-byte header, the

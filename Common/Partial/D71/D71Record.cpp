@@ -106,7 +106,7 @@ ExchangeResult D73WriteGain(const Peer& peer, int32_t gain)
 
 bool DecodeD71Monitor(std::span<const uint8_t> reply, uint8_t type, D71Rates* rates)
 {
-    if (!H264MonitorEcho(reply, type))
+    if (CheckAnswer(reply, H264MonitorRequest(type), kD71MonitorReplySize) != ExchangeStatus::Sent)
         return false;
     ByteReader r(reply);
     r.Skip(kH264EchoSize);
@@ -122,7 +122,8 @@ bool DecodeD71Monitor(std::span<const uint8_t> reply, uint8_t type, D71Rates* ra
 ExchangeResult D71ReadMonitor(const Peer& peer, uint8_t type, D71Rates* rates)
 {
     std::array<uint8_t, kD71MonitorReplyRoom> reply {};
-    return H264ReadMonitor(peer, type, reply, kD71MonitorTimeoutMs, [type, rates](std::span<const uint8_t> received) {
+    return H264ReadMonitor(peer, type, reply, kD71MonitorTimeoutMs, kD71MonitorReplySize,
+                           [type, rates](std::span<const uint8_t> received) {
         return DecodeD71Monitor(received, type, rates);
     });
 }

@@ -15,6 +15,7 @@
 #include "Partial/D66/H264EncoderRecord.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -25,6 +26,7 @@ constexpr int kD71ParamsSize = 448;
 constexpr int kD71MonitorValues = 5;   // channels 1 to 4, then the total (0x73: the ASI output)
 constexpr int kD71MonitorTimeoutMs = 1000;
 constexpr int kD71MonitorReplyRoom = 120;
+constexpr std::size_t kD71MonitorReplySize = 3 + 4 * kD71MonitorValues;   // the echo and the rates
 constexpr int kD71GainTimeoutMs = 500;
 constexpr int kD73SideTimeoutMs = 200;
 constexpr uint8_t kD71CmdGetGain = 0x08;

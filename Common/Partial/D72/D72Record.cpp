@@ -72,8 +72,8 @@ ExchangeResult D72WriteOutput(const Peer& peer, int output, const D72OutputRecor
     const D72DestinationBytes destination = EncodeD72Destination(record);
     std::copy(destination.begin(), destination.end(), request.begin() + header);
     const auto bytes = std::span<const uint8_t>(request);
-    // The device names the command in its answer.
-    return WriteWithEcho(peer, bytes.first(3), bytes.subspan(3), kD72TimeoutMs);
+    // The answer names the command and the output it was for.
+    return WriteWithEcho(peer, bytes.first(std::size_t(header)), bytes.subspan(std::size_t(header)), kD72TimeoutMs);
 }
 
 ExchangeResult D72ReadEnables(const Peer& peer, D72Outputs* outputs)

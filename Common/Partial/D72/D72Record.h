@@ -7,7 +7,7 @@
 //   service address  47 72 0A           -> bytes 3..6 address, 7..10 mask
 //                    47 72 0B + 8       -> must begin 47 72 0B
 //   output ch        47 72 01 ch        -> echo, address (LE32), port (LE16)
-//                    47 72 02 ch + 8    -> must begin 47 72 02
+//                    47 72 02 ch + 8    -> must begin 47 72 02 ch
 //   enables          47 72 0C           -> echo, 12 bytes (1 on)
 //                    47 72 0D + 12      -> must begin 47 72 0D
 //   rates            47 72 10           -> echo + 13 x LE32 (outputs 1..12, total)

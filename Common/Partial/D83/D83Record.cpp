@@ -14,6 +14,11 @@ constexpr uint8_t kCmdReadPass = 0x16;
 constexpr uint8_t kCmdWritePass = 0x17;
 constexpr int kReplyRoom = 1024;
 constexpr std::size_t kProgramOffset = 8;
+// What an answer repeats of its request: 47 83 and the command; for the pass lists also
+// the layer they are for.
+constexpr std::size_t kCommandEcho = 3;
+constexpr std::size_t kLayerEcho = 4;
+constexpr std::size_t kListHeaderSize = 8;
 
 void FieldLeS16(ByteWriter& w, int16_t field) { w.Le16(uint16_t(field)); }
 void FieldLeS16(ByteReader& r, int16_t& field) { field = int16_t(r.Le16()); }
@@ -86,13 +91,11 @@ constexpr D83LayerSet kLayerSets[] = { { false, false, false }, { true, false, f
                                        { false, true, true },   { true, true, true } };
 
 // One exchange at the page's port: the reply goes into reply (1024 bytes) and must begin
-// with the command's three bytes.
-ExchangeResult Command(const Peer& peer, std::span<const uint8_t> request, std::array<uint8_t, kReplyRoom>& reply)
+// with the first `echo` bytes of the request and be at least `length` bytes long.
+ExchangeResult Command(const Peer& peer, std::span<const uint8_t> request, std::size_t echo,
+                       std::array<uint8_t, kReplyRoom>& reply, std::size_t length = 0)
 {
-    ExchangeResult result = UdpTransact(peer, request, reply, kD83TimeoutMs);
-    if (result && !StartsWith(std::span<const uint8_t>(reply.data(), std::size_t(result.length)), request.first(3)))
-        result.status = ExchangeStatus::WrongEcho;
-    return result;
+    return Ask(peer, request, request.first(echo), reply, kD83TimeoutMs, length);
 }
 
 ExchangeResult Short(const ExchangeResult& result) { return { ExchangeStatus::ShortReply, result.length }; }
@@ -173,7 +176,7 @@ ExchangeResult D83Parse(const Peer& peer)
 {
     const uint8_t request[] = { 0x47, uint8_t(kD83Type), kCmdParse };
     std::array<uint8_t, kReplyRoom> reply;
-    return Command(peer, request, reply);
+    return Command(peer, request, kCommandEcho, reply);
 }
 
 bool DecodeD83ListHeader(std::span<const uint8_t> reply, D83ProgramListHeader* header)
@@ -193,7 +196,7 @@ ExchangeResult D83ReadListHeader(const Peer& peer, D83ProgramListHeader* header)
 {
     const uint8_t request[] = { 0x47, uint8_t(kD83Type), kCmdListHeader };
     std::array<uint8_t, kReplyRoom> reply;
-    const ExchangeResult result = Command(peer, request, reply);
+    const ExchangeResult result = Command(peer, request, kCommandEcho, reply, kListHeaderSize);
     if (result && !DecodeD83ListHeader(std::span<const uint8_t>(reply.data(), std::size_t(result.length)), header))
         return Short(result);
     return result;
@@ -204,7 +207,7 @@ ExchangeResult D83ReadProgram(const Peer& peer, uint32_t index, D83ProgramRecord
     std::vector<uint8_t> request { 0x47, uint8_t(kD83Type), kCmdProgram };
     PutLe32(request, index);
     std::array<uint8_t, kReplyRoom> reply;
-    const ExchangeResult result = Command(peer, request, reply);
+    const ExchangeResult result = Command(peer, request, kCommandEcho, reply, kProgramOffset + std::size_t(kD83ProgramSize));
     if (!result)
         return result;
     const std::span<const uint8_t> got(reply.data(), std::size_t(result.length));
@@ -217,7 +220,7 @@ ExchangeResult D83WriteSiTableLayer(const Peer& peer, int code)
 {
     const uint8_t request[] = { 0x47, uint8_t(kD83Type), kCmdSiTableLayer, uint8_t(code) };
     std::array<uint8_t, kReplyRoom> reply;
-    return Command(peer, request, reply);
+    return Command(peer, request, kCommandEcho, reply);
 }
 
 ExchangeResult D83WriteProgramLayers(const Peer& peer, int slot, int code)
@@ -226,7 +229,7 @@ ExchangeResult D83WriteProgramLayers(const Peer& peer, int slot, int code)
     PutLe32(request, uint32_t(slot));
     request.push_back(uint8_t(code));
     std::array<uint8_t, kReplyRoom> reply;
-    return Command(peer, request, reply);
+    return Command(peer, request, kCommandEcho, reply);
 }
 
 bool DecodeD83PassList(std::span<const uint8_t> reply, std::vector<D83PidPair>* pairs)
@@ -249,7 +252,7 @@ ExchangeResult D83ReadPassList(const Peer& peer, int layer, std::vector<D83PidPa
 {
     const uint8_t request[] = { 0x47, uint8_t(kD83Type), kCmdReadPass, uint8_t(layer) };
     std::array<uint8_t, kReplyRoom> reply;
-    const ExchangeResult result = Command(peer, request, reply);
+    const ExchangeResult result = Command(peer, request, kLayerEcho, reply, kListHeaderSize);
     if (result && !DecodeD83PassList(std::span<const uint8_t>(reply.data(), std::size_t(result.length)), pairs))
         return Short(result);
     return result;
@@ -268,5 +271,5 @@ ExchangeResult D83WritePassList(const Peer& peer, int layer, std::span<const D83
         request.push_back(uint8_t(pair.NewPid >> 8));
     }
     std::array<uint8_t, kReplyRoom> reply;
-    return Command(peer, request, reply);
+    return Command(peer, request, kLayerEcho, reply);
 }

@@ -91,17 +91,14 @@ ExchangeResult D88ReadPidFilter(const Peer& peer, int channel, D88PidBitmap* bit
 
 ExchangeResult D88WritePidFilter(const Peer& peer, int channel, const D88PidBitmap& bitmap)
 {
-    const uint8_t header[] = { 0x47, uint8_t(kD88Type), kCmdWriteFilter };
-    std::vector<uint8_t> payload { uint8_t(channel) };
-    payload.insert(payload.end(), bitmap.begin(), bitmap.end());
-    return WriteWithEcho(peer, header, payload, kFilterTimeoutMs);
+    const uint8_t header[] = { 0x47, uint8_t(kD88Type), kCmdWriteFilter, uint8_t(channel) };
+    return WriteWithEcho(peer, header, bitmap, kFilterTimeoutMs);
 }
 
 ExchangeResult D88ParsePsi(const Peer& peer, int channel)
 {
-    const uint8_t header[] = { 0x47, uint8_t(kD88Type), kCmdParsePsi };
-    const uint8_t index[] = { uint8_t(channel - 1) };
-    return WriteWithEcho(peer, header, index, kParseTimeoutMs);
+    const uint8_t request[] = { 0x47, uint8_t(kD88Type), kCmdParsePsi, uint8_t(channel - 1) };
+    return WriteWithEcho(peer, request, {}, kParseTimeoutMs);
 }
 
 ExchangeResult D88SendNit(const Peer& peer, int channel, std::span<const uint8_t> packets, int timeoutMs)

@@ -6,8 +6,8 @@
 //   Get     47 88 03                -> 47 88 03 + record (120 bytes)   page's port, 1000 ms
 //   Set     47 88 04 + record       -> a datagram beginning 47 88 04   selected port, 3000 ms
 //   filter  47 88 05 ch             -> 47 88 05 ch + bitmap (1024)     filter port, 1000 ms
-//           47 88 06 ch + bitmap    -> a datagram beginning 47 88 06   filter port, 1000 ms
-//   parse   47 88 01 ch-1           -> a datagram beginning 47 88 01   500 ms
+//           47 88 06 ch + bitmap    -> a datagram beginning 47 88 06 ch filter port, 1000 ms
+//   parse   47 88 01 ch-1           -> a datagram beginning 47 88 01 ch-1 500 ms
 //   NIT     47 04 ch + packets + 7 zero bytes -> a datagram beginning 47 04   selected, 9 s
 #include "Partial/Terrestrial/TerrestrialRecord.h"
 #include "z/namevalue.h"
@@ -120,10 +120,10 @@ ExchangeResult D88WriteParams(const SelectedPeer& peer, const D88Params& params)
 // The filter of channel 1..4 at peer (the filter port). The reply must echo 47 88 05 and
 // the channel and carry the whole bitmap; *bitmap is untouched unless it did.
 ExchangeResult D88ReadPidFilter(const Peer& peer, int channel, D88PidBitmap* bitmap);
-// The reply must begin with 47 88 06.
+// The reply must begin with 47 88 06 and the channel.
 ExchangeResult D88WritePidFilter(const Peer& peer, int channel, const D88PidBitmap& bitmap);
 // Asks the device to parse the PSI of channel 1..4 (the request carries channel - 1);
-// the reply must begin with 47 88 01.
+// the reply must repeat the whole request, 47 88 01 and that byte.
 ExchangeResult D88ParsePsi(const Peer& peer, int channel);
 
 constexpr int kD88NitTimeoutMs = 9000;

@@ -9,7 +9,7 @@ constexpr int kLockBytes = 1 + kE1Channels;
 
 bool E1ProbeAnswered(std::span<const uint8_t> reply)
 {
-    return reply.size() > sizeof kE1LockRequest && StartsWith(reply, kE1LockRequest);
+    return CheckAnswer(reply, kE1LockRequest, sizeof kE1LockRequest + 1) == ExchangeStatus::Sent;
 }
 
 bool DecodeE1Switches(std::span<const uint8_t> in, E1Switches* switches)

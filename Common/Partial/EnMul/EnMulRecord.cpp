@@ -30,6 +30,10 @@ constexpr uint16_t kSelectionFormat = 1;
 constexpr int kSelectionRoom = 1024;
 constexpr int kPidPassRoom = 4096;
 constexpr int kReplyRoom = 2048;
+constexpr std::size_t kRealtimeReplySize = 6;   // 47 48 10, the count, the raw rate
+constexpr std::size_t kListEcho = 4;
+constexpr std::size_t kPidFilterBlockHead = 2;   // the count and a zero byte
+constexpr std::size_t kPidFilterEntrySize = 3;
 constexpr int kTsPacket = 188;
 
 constexpr ExchangeResult Result(ExchangeStatus status, int length = 0) { return { status, length }; }
@@ -80,12 +84,7 @@ constexpr auto ParamsFields = [](auto& c, auto& p) {
 ExchangeResult WriteEchoed(const Peer& peer, std::span<const uint8_t> request, std::size_t echo, int timeoutMs)
 {
     std::vector<uint8_t> reply(kReplyRoom);
-    const ExchangeResult r = UdpTransact(peer, request, reply, timeoutMs);
-    if (!r)
-        return r;
-    if (!StartsWith(std::span<const uint8_t>(reply).first(std::size_t(r.length)), request.first(echo)))
-        return Result(ExchangeStatus::WrongEcho, r.length);
-    return r;
+    return Ask(peer, request, request.first(echo), reply, timeoutMs);
 }
 
 } // namespace
@@ -177,11 +176,12 @@ ExchangeResult EnMulWriteAutoFlags(const SelectedPeer& peer, const EnMulAutoFlag
 
 bool DecodeEnMulRealtime(std::span<const uint8_t> reply, EnMulRealtime* status)
 {
+    // The count stands where the request's fourth byte was: only 47 48 10 comes back.
     const uint8_t echo[] = { kLead, kEnMulGroup, kCmdRealtime };
-    ByteReader r = RecordReader(reply, 6);
-    if (!StartsWith(reply, echo))
+    if (CheckAnswer(reply, echo, kRealtimeReplySize) != ExchangeStatus::Sent)
         return false;
-    r.Skip(3);
+    ByteReader r = RecordReader(reply, kRealtimeReplySize);
+    r.Skip(sizeof echo);
     EnMulRealtime s;
     s.Count = r.U8();
     s.RateKbit = int(uint32_t(r.Be16()) * 188u / 128u);
@@ -194,12 +194,11 @@ bool DecodeEnMulRealtime(std::span<const uint8_t> reply, EnMulRealtime* status)
 ExchangeResult EnMulReadRealtime(const SelectedPeer& peer, EnMulRealtime* status, int timeoutMs)
 {
     const uint8_t request[] = { kLead, kEnMulGroup, kCmdRealtime, 0x00 };
+    const uint8_t echo[] = { kLead, kEnMulGroup, kCmdRealtime };
     std::vector<uint8_t> reply(1024);
-    const ExchangeResult r = UdpTransact(peer, request, reply, timeoutMs);
-    if (!r)
-        return r;
-    if (!DecodeEnMulRealtime(std::span<const uint8_t>(reply).first(std::size_t(r.length)), status))
-        return Result(ExchangeStatus::ShortReply, r.length);
+    const ExchangeResult r = Ask(peer, request, echo, reply, timeoutMs, kRealtimeReplySize);
+    if (r)
+        DecodeEnMulRealtime(std::span<const uint8_t>(reply).first(std::size_t(r.length)), status);
     return r;
 }
 
@@ -207,9 +206,14 @@ ExchangeResult EnMulReadPidFilter(const SelectedPeer& peer, std::vector<uint8_t>
 {
     const uint8_t request[] = { kLead, kEnMulGroup, kCmdPidFilter, 0x00 };
     std::vector<uint8_t> reply(kEnMulPidFilterDatagram);
-    const ExchangeResult r = UdpTransactEcho(peer, request, reply, kEnMulPidFilterTimeoutMs);
+    const ExchangeResult r =
+        Ask(peer, request, request, reply, kEnMulPidFilterTimeoutMs, kEnMulPidFilterBlockAt + kPidFilterBlockHead);
     if (!r)
         return r;
+    // The block counts its 3-byte entries: a reply must carry them all.
+    const std::size_t count = reply[kEnMulPidFilterBlockAt];
+    if (std::size_t(r.length) < kEnMulPidFilterBlockAt + kPidFilterBlockHead + kPidFilterEntrySize * count)
+        return Result(ExchangeStatus::ShortReply, r.length);
     block->assign(reply.begin() + kEnMulPidFilterBlockAt, reply.begin() + r.length);
     return r;
 }
@@ -256,13 +260,12 @@ bool ValidInput(int channel) { return channel >= 1 && channel <= kEnMulInputChan
 
 ExchangeResult ReadList(const SelectedPeer& peer, std::span<const uint8_t> request, PrgTable* table, int timeoutMs)
 {
+    // The list repeats 47 48, the command and the channel; what follows is its own.
     std::vector<uint8_t> reply(kEnMulListRoom);
-    const ExchangeResult r = UdpTransact(peer, request, reply, timeoutMs);
+    const ExchangeResult r = Ask(peer, request, request.first(kListEcho), reply, timeoutMs);
     if (!r)
         return r;
     const auto got = std::span<const uint8_t>(reply).first(std::size_t(r.length));
-    if (!StartsWith(got, request.first(4)))
-        return Result(ExchangeStatus::WrongEcho, r.length);
     auto parsed = std::make_unique<PrgTable>();
     if (!ParsePrgListBasic(got.data(), int(got.size()), *parsed))
         return Result(ExchangeStatus::ShortReply, r.length);
@@ -291,7 +294,7 @@ ExchangeResult EnMulReadOutputList(const SelectedPeer& peer, int channel, int fl
 bool DecodeEnMulSelectionReply(std::span<const uint8_t> reply, EnMulSelection* selection)
 {
     const uint8_t head[] = { kLead, kEnMulGroup, kDevParamGet, kSelectionId, 0x00 };
-    if (!StartsWith(reply, head))
+    if (CheckAnswer(reply, head, kDevParamValueAt + kEnMulSelectionSize) != ExchangeStatus::Sent)
         return false;
     ByteReader r = RecordReader(reply, kDevParamValueAt + kEnMulSelectionSize);
     r.Skip(kDevParamHead + 2);
@@ -322,12 +325,11 @@ ExchangeResult EnMulReadSelection(const SelectedPeer& peer, EnMulSelection* sele
 {
     const uint8_t request[] = { kLead, kEnMulGroup, kDevParamGet, kSelectionId, 0x00 };
     std::vector<uint8_t> reply(kSelectionRoom);
-    const ExchangeResult r = UdpTransact(peer, request, reply, kEnMulSelectionReadTimeoutMs);
+    const ExchangeResult r =
+        Ask(peer, request, request, reply, kEnMulSelectionReadTimeoutMs, kDevParamValueAt + kEnMulSelectionSize);
     if (!r)
         return r;
     const auto got = std::span<const uint8_t>(reply).first(std::size_t(r.length));
-    if (!StartsWith(got, request))
-        return Result(ExchangeStatus::WrongEcho, r.length);
     if (!DecodeEnMulSelectionReply(got, selection))
         return Result(ExchangeStatus::ShortReply, r.length);
     return r;
@@ -377,7 +379,7 @@ ExchangeResult EnMulSendModifiedProgram(const SelectedPeer& peer, const PrgInfo&
 bool DecodeEnMulPidPassReply(std::span<const uint8_t> reply, int channel, PidPassTable* table)
 {
     const uint8_t echo[] = { kLead, kEnMulGroup, kCmdPidPassRead, uint8_t(channel) };
-    if (!StartsWith(reply, echo) || reply.size() < 5)
+    if (CheckAnswer(reply, echo, sizeof echo + 1) != ExchangeStatus::Sent)
         return false;
     PidPassTable t {};
     if (!ParsePidPassList(reply.data() + 4, int(reply.size() - 4), t))
@@ -408,12 +410,10 @@ ExchangeResult EnMulReadPidPass(const SelectedPeer& peer, int channel, PidPassTa
 {
     const uint8_t request[] = { kLead, kEnMulGroup, kCmdPidPassRead, uint8_t(channel) };
     std::vector<uint8_t> reply(kPidPassRoom);
-    const ExchangeResult r = UdpTransact(peer, request, reply, kEnMulPidPassTimeoutMs);
+    const ExchangeResult r = Ask(peer, request, request, reply, kEnMulPidPassTimeoutMs, sizeof request + 1);
     if (!r)
         return r;
     const auto got = std::span<const uint8_t>(reply).first(std::size_t(r.length));
-    if (!StartsWith(got, request))
-        return Result(ExchangeStatus::WrongEcho, r.length);
     if (!DecodeEnMulPidPassReply(got, channel, table))
         return Result(ExchangeStatus::ShortReply, r.length);
     return r;

@@ -178,7 +178,8 @@ bool DecodeEnMulRealtime(std::span<const uint8_t> reply, EnMulRealtime* status);
 ExchangeResult EnMulReadRealtime(const SelectedPeer& peer, EnMulRealtime* status,
                                  int timeoutMs = kEnMulRealtimeTimeoutMs);
 
-// The PID filter block as it came (the bytes after the 4-byte echo).
+// The PID filter block as it came (the bytes after the 4-byte echo); ShortReply, and
+// *block untouched, when the reply does not carry the count and every entry it counts.
 ExchangeResult EnMulReadPidFilter(const SelectedPeer& peer, std::vector<uint8_t>* block);
 // The block at byte 4 of a 1024-byte datagram; a block over 1020 bytes is not sent.
 ExchangeResult EnMulWritePidFilter(const SelectedPeer& peer, std::span<const uint8_t> block);

@@ -161,7 +161,7 @@ ExchangeResult HdWriteGain(const SelectedPeer& peer, int type, int32_t gain)
     uint8_t request[7] = { 0x47, uint8_t(type), 0x04 };
     PutLe32(request + 3, uint32_t(gain));
     uint8_t reply[1024];
-    return UdpTransact(peer, request, reply, kHdSideTimeoutMs);
+    return Ask(peer, request, std::span<const uint8_t>(request).first(3), reply, kHdSideTimeoutMs);
 }
 
 ExchangeResult HdReadTtl(const SelectedPeer& peer, int type, uint8_t* ttl)
@@ -175,7 +175,9 @@ ExchangeResult HdReadTtl(const SelectedPeer& peer, int type, uint8_t* ttl)
 
 ExchangeResult HdWriteTtl(const SelectedPeer& peer, int type, uint8_t ttl)
 {
-    return WriteByteParam(peer, 0x47, uint8_t(type), 0x09, ttl);
+    const uint8_t header[] = { 0x47, uint8_t(type), 0x09 };
+    const uint8_t value[] = { ttl };
+    return WriteWithEcho(peer, header, value, kHdSideTimeoutMs);
 }
 
 ExchangeResult D77ReadByteParam(const SelectedPeer& peer, uint8_t* value)
@@ -189,7 +191,9 @@ ExchangeResult D77ReadByteParam(const SelectedPeer& peer, uint8_t* value)
 
 ExchangeResult D77WriteByteParam(const SelectedPeer& peer, uint8_t value)
 {
-    return WriteByteParam(peer, 0x47, uint8_t(kD77Type), 0x06, value);
+    const uint8_t header[] = { 0x47, uint8_t(kD77Type), 0x06 };
+    const uint8_t payload[] = { value };
+    return WriteWithEcho(peer, header, payload, kHdSideTimeoutMs);
 }
 
 ExchangeResult D77ReadIpOutput(const SelectedPeer& peer, int n, D77IpOutput* output)
@@ -210,5 +214,5 @@ ExchangeResult D77WriteIpOutput(const SelectedPeer& peer, int n, const D77IpOutp
     std::copy(std::begin(header), std::end(header), request);
     std::copy(bytes.begin(), bytes.end(), request + sizeof header);
     uint8_t reply[1024];
-    return UdpTransact(peer, request, reply, kHdSideTimeoutMs);
+    return Ask(peer, request, header, reply, kHdSideTimeoutMs);
 }

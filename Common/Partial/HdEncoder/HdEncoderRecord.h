@@ -10,12 +10,12 @@
 //   Get   47 tt 01                -> 47 tt 01 + record                      1000 ms
 //   Set   47 tt 02 + record       -> a datagram beginning 47 tt 02          3000 ms
 //   gain  47 tt 03                -> 47 tt 03 + gain (signed 32-bit LE)     500 ms
-//         47 tt 04 + gain         -> any reply                              500 ms
-//   TTL   47 tt 08 -> 47 tt 08 ttl;  47 tt 09 ttl -> any reply              500 ms
+//         47 tt 04 + gain         -> a datagram beginning 47 tt 04          500 ms
+//   TTL   47 tt 08 -> 47 tt 08 ttl;  47 tt 09 ttl -> beginning 47 tt 09     500 ms
 // Two-output encoder only:
-//   byte  47 77 05 -> 47 77 05 b;    47 77 06 b -> any reply                500 ms
+//   byte  47 77 05 -> 47 77 05 b;    47 77 06 b -> beginning 47 77 06       500 ms
 //   out n 47 77 0A n              -> 47 77 0A n + D77IpOutput (12 bytes)    500 ms
-//         47 77 0B n + D77IpOutput -> any reply                             500 ms
+//         47 77 0B n + D77IpOutput -> a datagram beginning 47 77 0B n       500 ms
 #include "z/namevalue.h"
 #include "z/requests.h"
 
@@ -162,16 +162,17 @@ ExchangeResult HdReadParams(const SelectedPeer& peer, const THdEncoderLayout& la
 ExchangeResult HdWriteParams(const SelectedPeer& peer, const THdEncoderLayout& layout, const HdEncoderParams& params);
 // 47 tt 03; the reply must echo it and carry the gain; *gain untouched otherwise.
 ExchangeResult HdReadGain(const SelectedPeer& peer, int type, int32_t* gain);
-// 47 tt 04 + the gain; any reply.
+// 47 tt 04 + the gain; the reply must begin with 47 tt 04.
 ExchangeResult HdWriteGain(const SelectedPeer& peer, int type, int32_t gain);
-// 47 tt 08 (ReadByteParam) and 47 tt 09 ttl (WriteByteParam).
+// 47 tt 08 (ReadByteParam) and 47 tt 09 ttl, whose reply must begin with 47 tt 09.
 ExchangeResult HdReadTtl(const SelectedPeer& peer, int type, uint8_t* ttl);
 ExchangeResult HdWriteTtl(const SelectedPeer& peer, int type, uint8_t ttl);
-// The two-output encoder's byte parameter: 47 77 05 and 47 77 06 b.
+// The two-output encoder's byte parameter: 47 77 05 (ReadByteParam) and 47 77 06 b,
+// whose reply must begin with 47 77 06.
 ExchangeResult D77ReadByteParam(const SelectedPeer& peer, uint8_t* value);
 ExchangeResult D77WriteByteParam(const SelectedPeer& peer, uint8_t value);
 // IP output n (1 or 2): 47 77 0A n; the reply must echo it and carry the 12 bytes;
 // *output untouched otherwise.
 ExchangeResult D77ReadIpOutput(const SelectedPeer& peer, int n, D77IpOutput* output);
-// 47 77 0B n + the 12 bytes; any reply.
+// 47 77 0B n + the 12 bytes; the reply must begin with 47 77 0B n.
 ExchangeResult D77WriteIpOutput(const SelectedPeer& peer, int n, const D77IpOutput& output);

@@ -50,7 +50,7 @@ bool DecodeDecoderChTable(std::span<const uint8_t> in, DecoderChTable* table)
 bool DecodeAudioPidsReply(std::span<const uint8_t> reply, uint8_t channel, AudioPidList* list)
 {
     const uint8_t echo[] = { kLead, kIpDecoderType, kCmdReadAudioPids, channel };
-    if (!StartsWith(reply, echo))
+    if (CheckAnswer(reply, echo, sizeof echo + 1) != ExchangeStatus::Sent)
         return false;
     ByteReader r(reply);
     r.Skip(sizeof echo);

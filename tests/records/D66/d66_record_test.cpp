@@ -1,5 +1,6 @@
 #include "Partial/D66/D66Record.h"
 
+#include "records/D66/BadAnswers.h"
 #include "records/D66/H264RecordChecks.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST(D66Record, OneByteShortIsRefusedAndLeavesTheRecord)
     EXPECT_EQ(p.OutPort, 9);
 }
 
-TEST(D66Record, MonitorReplyGivesCountAndRateAndReadsMissingBytesAsZero)
+TEST(D66Record, MonitorReplyGivesCountAndRateOnlyWhenItCarriesBoth)
 {
     const struct {
         const char* reply;
@@ -69,8 +70,9 @@ TEST(D66Record, MonitorReplyGivesCountAndRateAndReadsMissingBytesAsZero)
         int rate;
     } cases[] = {
         { "47 66 03 02 00 7D", true, 2, 188 },   // 125 packets/s
-        { "47 66 03 05 01", true, 5, 385 },      // the low byte missing: 0x0100 packets/s
-        { "47 66 03 03", true, 3, 0 },
+        { "47 66 03 05 01 00 FF", true, 5, 385 },
+        { "47 66 03 05 01", false, 0, 0 },       // the low byte of the rate missing
+        { "47 66 03 03", false, 0, 0 },
         { "47 66 03", false, 0, 0 },             // nothing behind the echo
         { "47 87 03 02 00 7D", false, 0, 0 },    // the twin's reply
         { "47 66 04 02 00 7D", false, 0, 0 },
@@ -79,11 +81,44 @@ TEST(D66Record, MonitorReplyGivesCountAndRateAndReadsMissingBytesAsZero)
         D66Monitor m { -1, -1 };
         const Bytes reply = Hex(c.reply);
         EXPECT_EQ(DecodeD66Monitor(reply, kD66Type, &m), c.decoded) << c.reply;
-        if (c.decoded) {
-            EXPECT_EQ(m.ProgramCount, c.count) << c.reply;
-            EXPECT_EQ(m.RateKbps, c.rate) << c.reply;
-        }
+        EXPECT_EQ(m.ProgramCount, c.decoded ? c.count : -1) << c.reply;
+        EXPECT_EQ(m.RateKbps, c.decoded ? c.rate : -1) << c.reply;
     }
+}
+
+TEST(D66Record, OnlyTheRightAnswerIsTaken)
+{
+    SelectedFakeDevice selected(kD66Type);
+    const Bytes block = D66Block();
+    const std::vector<badanswers::Exchange> exchanges {
+        { "parameters read", true, Hex("47 66 01"), Concat({ Hex("47 66 01"), block }), 3, {},
+          [](const Peer&, bool* taken) {
+              D66Params params {};
+              params.OutPort = 9;
+              const ExchangeResult r = D66ReadParams(SelectedPeer("127.0.0.1"), kD66Type, &params);
+              *taken = params.OutPort != 9;
+              return r;
+          } },
+        { "parameters write", false, Hex("47 66 02"), Hex("47 66 02"), 3, Concat({ Hex("47 66 01"), block }),
+          [](const Peer&, bool*) { return D66WriteParams(SelectedPeer("127.0.0.1"), kD66Type, D66Params {}); } },
+        { "time-to-live read", true, Hex("47 66 08"), Hex("47 66 08 40"), 3, {},
+          [](const Peer&, bool* taken) {
+              uint8_t ttl = 7;
+              const ExchangeResult r = D66ReadTtl(SelectedPeer("127.0.0.1"), kD66Type, &ttl);
+              *taken = ttl != 7;
+              return r;
+          } },
+        { "time-to-live write", false, Hex("47 66 09"), Hex("47 66 09"), 3, Hex("47 66 08 40"),
+          [](const Peer&, bool*) { return D66WriteTtl(SelectedPeer("127.0.0.1"), kD66Type, 0x40); } },
+        { "monitor", true, Hex("47 66 03"), Hex("47 66 03 02 00 7D"), 3, {},
+          [](const Peer& p, bool* taken) {
+              D66Monitor m { -1, -1 };
+              const ExchangeResult r = D66ReadMonitor(p, kD66Type, &m);
+              *taken = m.ProgramCount != -1;
+              return r;
+          } },
+    };
+    badanswers::ExpectOnlyTheRightAnswerTaken(selected.dev, Peer { "127.0.0.1", selected.dev.Port() }, exchanges);
 }
 
 // The side value exchanges take only a reply that echoes the request.

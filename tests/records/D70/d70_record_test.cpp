@@ -4,6 +4,7 @@
 
 #include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
+#include "records/D66/BadAnswers.h"
 #include "z/devnode.h"
 
 #include <QByteArray>
@@ -22,6 +23,7 @@
 namespace {
 
 using devsim::Bytes;
+using devsim::Concat;
 using devsim::Hex;
 
 Bytes Encoded(const D70Config& config)
@@ -430,9 +432,14 @@ TEST(D70Exchanges, AWriteTheDeviceAcknowledgesMustRepeatItsCommand)
     for (const auto& c : cases) {
         dev.ClearRules();
         dev.OnPrefix(Hex("47 70 0B 01"), c.reply);
+        // The same answer to the ECM ID write, which also repeats its channel.
         Bytes ecmReply = c.reply;
         if (ecmReply.size() > 2)
-            ecmReply[2] = 0x0C;   // the same answer to the ECM ID write
+            ecmReply[2] = 0x0C;
+        if (ecmReply.size() == 4)
+            ecmReply.push_back(0x01);
+        else if (ecmReply.size() > 4)
+            ecmReply[4] = 0x01;
         dev.OnPrefix(Hex("47 70 0C 01"), ecmReply);
         dev.ClearReceived();
         EXPECT_EQ(WriteD70Versions(SelectedPeer(dev.Ip()), versions).status, c.status) << c.what;
@@ -449,7 +456,7 @@ TEST(D70Exchanges, AWriteTheDeviceAcknowledgesMustRepeatItsCommand)
     EXPECT_EQ(ReceivedSettled(dev), 0u);
 }
 
-TEST(D70Exchanges, VersionsShowWhatTheReplyCarriesAndCountOnlyWhenWhole)
+TEST(D70Exchanges, VersionsShowOnlyWhatAWholeReplyCarries)
 {
     devsim::FakeDevice dev;
     const struct {
@@ -458,7 +465,10 @@ TEST(D70Exchanges, VersionsShowWhatTheReplyCarriesAndCountOnlyWhenWhole)
         bool whole;
     } cases[] = {
         { Hex("47 70 0B 00 02 03 02 03"), { 2, 3, 2, 3 }, true },
-        { Hex("47 70 0B 00 03"), { 3, 0, 0, 0 }, false },
+        { Hex("47 70 0B 00 02 03 02 03 09"), { 2, 3, 2, 3 }, true },
+        // Nothing of a reply that stops short is shown: every channel reads 0.
+        { Hex("47 70 0B 00 02 03 02"), { 0, 0, 0, 0 }, false },
+        { Hex("47 70 0B 00 03"), { 0, 0, 0, 0 }, false },
         { Hex("47 70"), { 0, 0, 0, 0 }, false },
     };
     for (const auto& c : cases) {
@@ -467,6 +477,69 @@ TEST(D70Exchanges, VersionsShowWhatTheReplyCarriesAndCountOnlyWhenWhole)
         D70Versions versions { 9, 9, 9, 9 };
         EXPECT_EQ(bool(ReadD70Versions(Peer { dev.Ip(), dev.Port() }, &versions)), c.whole) << devsim::ToHex(c.reply);
         EXPECT_EQ(versions, c.versions) << devsim::ToHex(c.reply);
+    }
+}
+
+TEST(D70Exchanges, OnlyTheRightAnswerIsTaken)
+{
+    devsim::FakeDevice dev;
+    const Selected selected(dev);
+    D70EcmIdTable ids;
+    ids.Id[2][0] = 0x1234;
+    const std::vector<badanswers::Exchange> exchanges {
+        // The versions and the status have no command bytes to hold their answers to.
+        { "versions read", true, Hex("47 70 0B 00"), Hex("47 70 0B 00 02 03 02 03"), 0, {},
+          [](const Peer& p, bool* taken) {
+              D70Versions versions { 9, 9, 9, 9 };
+              const ExchangeResult r = ReadD70Versions(p, &versions);
+              *taken = versions != D70Versions { 9, 9, 9, 9 } && versions != D70Versions {};
+              return r;
+          } },
+        { "versions write", false, Hex("47 70 0B 01"), Hex("47 70 0B 01"), 4, Hex("47 70 0B 00 02 03 02 03"),
+          [](const Peer&, bool*) { return WriteD70Versions(SelectedPeer("127.0.0.1"), { 2, 3, 2, 3 }); } },
+        { "ECM IDs read", true, Hex("47 70 0C 00 02"), Concat({ Hex("47 70 0C 00 02"), Bytes(512, 0x11) }), 5, {},
+          [](const Peer& p, bool* taken) {
+              D70EcmIdTable table;
+              const ExchangeResult r = ReadD70EcmIdChannel(p, 2, &table);
+              *taken = table.Id[2][0] != 0;
+              return r;
+          } },
+        { "ECM IDs write", false, Hex("47 70 0C 01 02"), Hex("47 70 0C 01 02"), 5,
+          Concat({ Hex("47 70 0C 00 02"), Bytes(512, 0x11) }),
+          [&ids](const Peer& p, bool*) { return WriteD70EcmIdChannel(p, 2, ids); } },
+        { "status", true, Hex("47 70 07"), Hex("47 70 07 03 E8 04"), 0, {},
+          [](const Peer&, bool* taken) {
+              D70Status status { 7, 7 };
+              const ExchangeResult r = ReadD70StatusReply(SelectedPeer("127.0.0.1"), &status);
+              *taken = status.RateWord != 7;
+              return r;
+          } },
+    };
+    badanswers::ExpectOnlyTheRightAnswerTaken(dev, Peer { dev.Ip(), dev.Port() }, exchanges);
+}
+
+TEST(D70Exchanges, EveryConfigurationSegmentMustRepeatTheWholeCommand)
+{
+    devsim::FakeDevice dev;
+    const Bytes record = Bytes(size_t(kD70ConfigSize), 0x21);
+    const struct {
+        const char* what;
+        Bytes header;
+        ExchangeStatus status;
+    } cases[] = {
+        { "the read's command", Hex("47 70 03"), ExchangeStatus::Sent },
+        { "the write's command", Hex("47 70 04"), ExchangeStatus::WrongEcho },
+        { "another group", Hex("47 71 03"), ExchangeStatus::WrongEcho },
+    };
+    for (const auto& c : cases) {
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 70 03"), [&c, &record](const devsim::Datagram&) {
+            return devsim::SegmentedReplies(c.header, record, 1000);
+        });
+        D70Config config;
+        config.OutputRate = 7;
+        EXPECT_EQ(ReadD70ConfigRecord(Peer { dev.Ip(), dev.Port() }, &config).status, c.status) << c.what;
+        EXPECT_EQ(config.OutputRate, c.status == ExchangeStatus::Sent ? 0x21212121u : 7u) << c.what;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Partial/D71/D71Record.h"
 
+#include "records/D66/BadAnswers.h"
 #include "records/D66/H264RecordChecks.h"
 #include "records/D71/D71TestBytes.h"
 
@@ -108,6 +109,30 @@ TEST(D71Record, SideValueReadsTakeOnlyAnEchoingReplyWithTheWholeValue)
         EXPECT_EQ(bool(r), c.read) << c.name;
         EXPECT_EQ(value, c.read ? c.value : 77) << c.name;
     }
+}
+
+TEST(D71Record, OnlyTheRightAnswerIsTaken)
+{
+    SelectedFakeDevice selected(kD71Type);
+    const Bytes rates = Hex("DC 05 00 00  01 00 00 00  02 00 00 00  03 00 00 00  10 27 00 00");
+    const std::vector<badanswers::Exchange> exchanges {
+        { "parameters write", false, Hex("47 71 02"), Hex("47 71 02"), 3, Concat({ Hex("47 71 01"), Bytes(448, 0) }),
+          [](const Peer&, bool*) { return D71WriteParams(SelectedPeer("127.0.0.1"), kD71Type, D71Params {}); } },
+        { "channel gain write", false, Hex("47 71 09 02"), Hex("47 71 09 02"), 4, Hex("47 71 08 02 FB FF FF FF"),
+          [](const Peer&, bool*) { return D71WriteChannelGain(SelectedPeer("127.0.0.1"), 2, -5); } },
+        { "ASI number write", false, Hex("47 73 05"), Hex("47 73 05"), 3, Hex("47 73 04 03"),
+          [](const Peer& p, bool*) { return D73WriteByte(p, kD73CmdSetAsi, 3); } },
+        { "device gain write", false, Hex("47 73 09"), Hex("47 73 09"), 3, Hex("47 73 08 0B 00 00 00"),
+          [](const Peer& p, bool*) { return D73WriteGain(p, 11); } },
+        { "monitor", true, Hex("47 71 03"), Concat({ Hex("47 71 03"), rates }), 3, {},
+          [](const Peer& p, bool* taken) {
+              D71Rates read { 7, 7, 7, 7, 7 };
+              const ExchangeResult r = D71ReadMonitor(p, kD71Type, &read);
+              *taken = read != D71Rates { 7, 7, 7, 7, 7 };
+              return r;
+          } },
+    };
+    badanswers::ExpectOnlyTheRightAnswerTaken(selected.dev, Peer { "127.0.0.1", selected.dev.Port() }, exchanges);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "Partial/D76/D76Record.h"
 
 #include "devsim/FakeDevice.h"
+#include "records/D66/BadAnswers.h"
+#include "z/devnode.h"
 #include "z/scale.h"
 
 #include <QString>
@@ -127,6 +129,27 @@ TEST(D76Record, SymbolRateLimitFollowsTheMode)
             EXPECT_EQ(max, c.max) << c.mode;
         }
     }
+}
+
+TEST(D76Record, OnlyTheRightAnswerIsTaken)
+{
+    devsim::FakeDevice dev;
+    FixedSelectedDevice selected { kD76Type, "127.0.0.1", dev.Port() };
+    ISelectedDevice* old = SetSelectedDeviceProvider(&selected);
+    const Bytes read = devsim::Concat({ Hex("47 76 03"), kRecord });
+    const std::vector<badanswers::Exchange> exchanges {
+        { "parameters read", true, Hex("47 76 03"), read, 3, {},
+          [](const Peer& p, bool* taken) {
+              D76Params params {};
+              const ExchangeResult r = D76ReadParams(p, &params);
+              *taken = params.ModulateState != 0;
+              return r;
+          } },
+        { "parameters write", false, Hex("47 76 04"), Hex("47 76 04"), 3, read,
+          [](const Peer&, bool*) { return D76WriteParams(SelectedPeer("127.0.0.1"), D76Params {}); } },
+    };
+    badanswers::ExpectOnlyTheRightAnswerTaken(dev, Peer { dev.Ip(), dev.Port() }, exchanges);
+    SetSelectedDeviceProvider(old);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
+#include "records/D66/BadAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -201,7 +202,7 @@ TEST_F(D83Exchange, PassListsAreBoundedByTheReplyAndTheDatagram)
 {
     m_dev.OnPrefix(Hex("47 83 16 02"), Hex("47 83 16 02 02 00 00 00 00 01 00 02 FF 1F 11 00"));
     m_dev.OnPrefix(Hex("47 83 16 01"), Hex("47 83 16 01 03 00 00 00 00 01 00 02 FF 1F 11 00"));
-    m_dev.OnPrefix(Hex("47 83 17"), Hex("47 83 17"));
+    m_dev.OnPrefix(Hex("47 83 17 03"), Hex("47 83 17 03"));
     std::vector<D83PidPair> pairs;
     ASSERT_TRUE(D83ReadPassList(DevPeer(), 2, &pairs));
     ASSERT_EQ(pairs.size(), 2u);
@@ -219,6 +220,51 @@ TEST_F(D83Exchange, PassListsAreBoundedByTheReplyAndTheDatagram)
     ASSERT_TRUE(m_dev.WaitForCount(3, 1000));
     EXPECT_EQ(devsim::ToHex(m_dev.Received()[2].bytes), devsim::ToHex(Hex("47 83 17 03 01 00 00 00 FF 01 20 00")));
     EXPECT_EQ(ReceivedSettled(m_dev), 3u);
+}
+
+TEST_F(D83Exchange, OnlyTheRightAnswerIsTaken)
+{
+    const std::vector<badanswers::Exchange> exchanges {
+        { "status", true, Hex("47 83 15"), Hex("47 83 15 09 80"), 3, {},
+          [](const Peer& p, bool* taken) {
+              uint16_t status = 7;
+              const ExchangeResult r = D83ReadStatus(p, &status);
+              *taken = status != 7;
+              return r;
+          } },
+        { "parameters write", false, Hex("47 83 04"), Hex("47 83 04"), 3, devsim::Concat({ Hex("47 83 03"), kRecord }),
+          [](const Peer& p, bool*) { return D83WriteParams(p, D83Params {}); } },
+        { "parse", false, Hex("47 83 10"), Hex("47 83 10"), 3, {}, [](const Peer& p, bool*) { return D83Parse(p); } },
+        { "list header", true, Hex("47 83 11"), Hex("47 83 11 02 05 00 00 00"), 3, {},
+          [](const Peer& p, bool* taken) {
+              D83ProgramListHeader header {};
+              const ExchangeResult r = D83ReadListHeader(p, &header);
+              *taken = header.Count != 0;
+              return r;
+          } },
+        { "one program", true, Hex("47 83 13 00"), devsim::Concat({ Hex("47 83 13 00 00 00 00 00"), Program(7, 1, 1, "A") }),
+          3, {},
+          [](const Peer& p, bool* taken) {
+              D83ProgramRecord program {};
+              const ExchangeResult r = D83ReadProgram(p, 0, &program);
+              *taken = program.ProgramNumber != 0;
+              return r;
+          } },
+        { "SI-table layer", false, Hex("47 83 12"), Hex("47 83 12"), 3, Hex("47 83 11 02 05 00 00 00"),
+          [](const Peer& p, bool*) { return D83WriteSiTableLayer(p, 2); } },
+        { "program layers", false, Hex("47 83 14"), Hex("47 83 14"), 3, {},
+          [](const Peer& p, bool*) { return D83WriteProgramLayers(p, 1, 7); } },
+        { "pass list read", true, Hex("47 83 16 02"), Hex("47 83 16 02 01 00 00 00 00 01 00 02"), 4, {},
+          [](const Peer& p, bool* taken) {
+              std::vector<D83PidPair> pairs(3);
+              const ExchangeResult r = D83ReadPassList(p, 2, &pairs);
+              *taken = pairs.size() != 3;
+              return r;
+          } },
+        { "pass list write", false, Hex("47 83 17 02"), Hex("47 83 17 02"), 4, Hex("47 83 16 02 00 00 00 00"),
+          [](const Peer& p, bool*) { return D83WritePassList(p, 2, {}); } },
+    };
+    badanswers::ExpectOnlyTheRightAnswerTaken(m_dev, DevPeer(), exchanges);
 }
 
 TEST(D83Record, InterleaveListsFollowTheMode)

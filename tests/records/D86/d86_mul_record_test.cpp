@@ -2,6 +2,8 @@
 #include "common/Partial/D88/PollChecks.h"
 
 #include "devsim/FakeDevice.h"
+#include "Partial/D86/D86Record.h"
+#include "records/D66/BadAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,135 @@ TEST_F(D86MulExchange, NumbersOutsideTheirRangesAreNotSent)
     EXPECT_EQ(D86SelectProgram(m_peer, 1, 1, 4, 1, 100).status, ExchangeStatus::NotSent);
     EXPECT_EQ(D86RemoveProgram(m_peer, 1, 1, 0, 100).status, ExchangeStatus::NotSent);
     EXPECT_TRUE(NothingArrived(m_dev));
+}
+
+TEST(D86Answers, OnlyTheRightAnswerIsTaken)
+{
+    FakeDevice dev;
+    Bytes program(320, 0);
+    program[3] = 7;   // program number 7
+    const Bytes outTs = Hex("00 00 00 05 00 00 00 06 00 00 00 01 00 00 00 00");
+    const Bytes deviceIp = Hex("0A 01 A8 C0 00 FF FF FF");
+    const Bytes qam(52, 1);
+    const Bytes input(16, 1);
+    using Run = std::function<ExchangeResult(const Peer&, bool*)>;
+    // A read of one byte behind the echo that lands in an int.
+    const auto count = [](auto read) -> Run {
+        return [read](const Peer& p, bool* taken) {
+            int n = -1;
+            const ExchangeResult r = read(p, &n);
+            *taken = n != -1;
+            return r;
+        };
+    };
+    const auto programRead = [](auto read) -> Run {
+        return [read](const Peer& p, bool* taken) {
+            D86ProgramRecord record {};
+            const ExchangeResult r = read(p, &record);
+            *taken = record.ProgramNumber != 0;
+            return r;
+        };
+    };
+    const std::vector<badanswers::Exchange> exchanges {
+        { "QAM group read", true, Hex("47 86 01 02 03"), Concat({ Hex("47 86 01 02 03"), qam }), 5, {},
+          [](const Peer& p, bool* taken) {
+              D86QamOutParams params {};
+              const ExchangeResult r = D86ReadQamOut(p, 2, 3, &params);
+              *taken = params.Constellation != 0;
+              return r;
+          } },
+        { "QAM group write", false, Hex("47 86 02 02 03"), Hex("47 86 02 02 03"), 5, Concat({ Hex("47 86 01 02 03"), qam }),
+          [](const Peer& p, bool*) { return D86WriteQamOut(p, 2, 3, D86QamOutParams {}); } },
+        { "input read", true, Hex("47 86 03 02 0E"), Concat({ Hex("47 86 03 02 0E"), input }), 5, {},
+          [](const Peer& p, bool* taken) {
+              D86InputParams params {};
+              const ExchangeResult r = D86ReadInput(p, 2, 14, &params);
+              *taken = params.Port != 0;
+              return r;
+          } },
+        { "input write", false, Hex("47 86 04 02 0E"), Hex("47 86 04 02 0E"), 5, Concat({ Hex("47 86 03 02 0E"), input }),
+          [](const Peer& p, bool*) { return D86WriteInput(p, 2, 14, D86InputParams {}); } },
+        { "output mode read", true, Hex("47 86 07 01 0C"), Hex("47 86 07 01 0C 01"), 5, {},
+          [](const Peer& p, bool* taken) {
+              uint8_t mode = 9;
+              const ExchangeResult r = D86ReadOutputMode(p, 1, 12, &mode);
+              *taken = mode != 9;
+              return r;
+          } },
+        { "output mode write", false, Hex("47 86 08 01 0C 01"), Hex("47 86 08 01 0C 01 00"), 6, Hex("47 86 07 01 0C 01"),
+          [](const Peer& p, bool*) { return D86WriteOutputMode(p, 1, 12, 1); } },
+        { "sources read", true, Hex("47 86 09 01 02"), Hex("47 86 09 01 02 01 0F 0E"), 5, {},
+          [](const Peer& p, bool* taken) {
+              std::array<uint8_t, kD86Slots> inputs {};
+              const ExchangeResult r = D86ReadSources(p, 1, 2, &inputs);
+              *taken = inputs[0] != 0;
+              return r;
+          } },
+        { "sources write", false, Hex("47 86 0A 01 02"), Hex("47 86 0A 01 02 01 0F 0E 00"), 8, Hex("47 86 09 01 02 01 0F 0E"),
+          [](const Peer& p, bool*) { return D86WriteSources(p, 1, 2, { 1, 15, 14 }); } },
+        { "program select", false, Hex("47 86 0C 01 02 03 04"), Hex("47 86 0C 01 02 03 04 00"), 7, {},
+          [](const Peer& p, bool*) { return D86SelectProgram(p, 1, 2, 3, 4); } },
+        { "program removal", false, Hex("47 86 0D 01 02 04"), Hex("47 86 0D 01 02 04 00"), 6, {},
+          [](const Peer& p, bool*) { return D86RemoveProgram(p, 1, 2, 4); } },
+        { "program change", false, Hex("47 86 0E 01 02 04"), Hex("47 86 0E 01 02 04"), 6,
+          Concat({ Hex("47 86 14 01 02 04"), program }),
+          [](const Peer& p, bool*) { return D86ModifyProgram(p, 1, 2, 4, D86ProgramRecord {}); } },
+        { "output program count", true, Hex("47 86 13 01 02"), Hex("47 86 13 01 02 05"), 5, {},
+          count([](const Peer& p, int* n) { return D86ReadOutputPrgCount(p, 1, 2, n); }) },
+        { "output program", true, Hex("47 86 14 01 02 04"), Concat({ Hex("47 86 14 01 02 04"), program }), 6, {},
+          programRead([](const Peer& p, D86ProgramRecord* r) { return D86ReadOutputProgram(p, 1, 2, 4, r); }) },
+        { "input parse", false, Hex("47 86 15 01 0E"), Hex("47 86 15 01 0E 00"), 5, {},
+          [](const Peer& p, bool*) { return D86ParseInput(p, 1, 14); } },
+        { "input program count", true, Hex("47 86 16 01 0E"), Hex("47 86 16 01 0E 05"), 5, {},
+          count([](const Peer& p, int* n) { return D86ReadInputPrgCount(p, 1, 14, n); }) },
+        { "input program", true, Hex("47 86 17 01 0E 04"), Concat({ Hex("47 86 17 01 0E 04"), program }), 6, {},
+          programRead([](const Peer& p, D86ProgramRecord* r) { return D86ReadInputProgram(p, 1, 14, 4, r); }) },
+        { "program selected", true, Hex("47 86 1A 01 02 03 04"), Hex("47 86 1A 01 02 03 04 00"), 7, {},
+          [](const Peer& p, bool* taken) {
+              bool selected = true;
+              const ExchangeResult r = D86ReadProgramSelected(p, 1, 2, 3, 4, &selected);
+              *taken = !selected;
+              return r;
+          } },
+        { "transparent read", true, Hex("47 86 10 01 02 03"), Hex("47 86 10 01 02 03 01 01 00 02 00"), 6, {},
+          [](const Peer& p, bool* taken) {
+              std::vector<D86TransparentPid> entries(4);
+              const ExchangeResult r = D86ReadTransparent(p, 1, 2, 3, &entries);
+              *taken = entries.size() != 4;
+              return r;
+          } },
+        { "transparent add", false, Hex("47 86 11 01 02 03"), Hex("47 86 11 01 02 03"), 6, Hex("47 86 10 01 02 03 00"),
+          [](const Peer& p, bool*) { return D86AddTransparent(p, 1, 2, 3, { 0x100, 0x200 }); } },
+        { "transparent delete", false, Hex("47 86 12 01 02 03"), Hex("47 86 12 01 02 03"), 6, Hex("47 86 10 01 02 03 00"),
+          [](const Peer& p, bool*) { return D86DeleteTransparent(p, 1, 2, 3, { 0x100, 0x200 }); } },
+        { "transport read", true, Hex("47 86 0B 01 02"), Concat({ Hex("47 86 0B 01 02"), outTs }), 5, {},
+          [](const Peer& p, bool* taken) {
+              D86OutTsParams params {};
+              const ExchangeResult r = D86ReadOutTs(p, 1, 2, &params);
+              *taken = params.StreamId != 0;
+              return r;
+          } },
+        { "transport write", false, Hex("47 86 0F 01 02"), Hex("47 86 0F 01 02"), 5, Concat({ Hex("47 86 0B 01 02"), outTs }),
+          [](const Peer& p, bool*) { return D86WriteOutTs(p, 1, 2, D86OutTsParams {}); } },
+        { "device address read", true, Hex("47 86 18"), Concat({ Hex("47 86 18"), deviceIp }), 3, {},
+          [](const Peer& p, bool* taken) {
+              D86DeviceIp ip {};
+              const ExchangeResult r = D86ReadDeviceIp(p, &ip);
+              *taken = ip.Address != 0;
+              return r;
+          } },
+        { "device address write", false, Hex("47 86 19"), Hex("47 86 19"), 3, Concat({ Hex("47 86 18"), deviceIp }),
+          [](const Peer& p, bool*) { return D86WriteDeviceIp(p, D86DeviceIp {}); } },
+        { "hardware layout", true, Hex("47 86 1B"), Concat({ Hex("47 86 1B 00 00 00 01 00 00 00 02 00 00 00 01 00 00 00 01"),
+                                                               Bytes(240, 0) }), 3, {},
+          [](const Peer& p, bool* taken) {
+              D86Layout layout = D86Layout::ThreeCardsOf12;
+              const ExchangeResult r = D86ReadLayout(p, &layout);
+              *taken = layout != D86Layout::ThreeCardsOf12;
+              return r;
+          } },
+    };
+    badanswers::ExpectOnlyTheRightAnswerTaken(dev, Peer { dev.Ip(), dev.Port() }, exchanges);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "common/Partial/D88/PollChecks.h"
 
 #include "devsim/FakeDevice.h"
+#include "records/D66/BadAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -132,8 +133,8 @@ TEST_F(D88Exchange, PidFilterReadTakesTheBitmapBehindTheEchoOnly)
 
 TEST_F(D88Exchange, WritesCarryTheirHeadersAndNeedTheEcho)
 {
-    m_dev.OnPrefix(Hex("47 88 06"), Hex("47 88 06"));
-    m_dev.OnPrefix(Hex("47 88 01"), Hex("47 88 01 00"));
+    m_dev.OnPrefix(Hex("47 88 06"), Hex("47 88 06 04"));
+    m_dev.OnPrefix(Hex("47 88 01"), Hex("47 88 01 02 00"));
     m_dev.OnPrefix(Hex("47 04"), Hex("47 88 04"));
     D88PidBitmap bitmap {};
     bitmap[2] = 0x03;
@@ -149,6 +150,30 @@ TEST_F(D88Exchange, WritesCarryTheirHeadersAndNeedTheEcho)
     // 3 + 376 + 7 bytes: the packets, then seven zero bytes.
     ASSERT_EQ(seen[2].bytes.size(), 386u);
     EXPECT_EQ(devsim::ToHex(seen[2].bytes), devsim::ToHex(devsim::Concat({ Hex("47 04 02"), packets, Bytes(7, 0) })));
+}
+
+TEST_F(D88Exchange, OnlyTheRightAnswerIsTaken)
+{
+    Bytes bitmap(1024, 0);
+    bitmap[0] = 0x05;
+    const Bytes read = devsim::Concat({ Hex("47 88 05 03"), bitmap });
+    const std::vector<badanswers::Exchange> exchanges {
+        { "PID filter read", true, Hex("47 88 05 03"), read, 4, {},
+          [](const Peer& p, bool* taken) {
+              D88PidBitmap bits {};
+              const ExchangeResult r = D88ReadPidFilter(p, 3, &bits);
+              *taken = bits[0] != 0;
+              return r;
+          } },
+        { "PID filter write", false, Hex("47 88 06 03"), Hex("47 88 06 03"), 4, read,
+          [](const Peer& p, bool*) { return D88WritePidFilter(p, 3, D88PidBitmap {}); } },
+        { "PSI parse", false, Hex("47 88 01 02"), Hex("47 88 01 02"), 4, {},
+          [](const Peer& p, bool*) { return D88ParsePsi(p, 3); } },
+        // The NIT's answer is known by its first two bytes only.
+        { "NIT", false, Hex("47 04 02"), Hex("47 04"), 2, {},
+          [](const Peer& p, bool*) { return D88SendNit(p, 2, Bytes(188, 0x47), 1000); } },
+    };
+    badanswers::ExpectOnlyTheRightAnswerTaken(m_dev, DevPeer(), exchanges);
 }
 
 TEST_F(D88Exchange, NitOfMoreThanTenPacketsOrBrokenPacketsIsNotSent)

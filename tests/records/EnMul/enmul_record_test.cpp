@@ -1,6 +1,7 @@
 #include "Partial/EnMul/EnMulRecord.h"
 
 #include "devsim/FakeDevice.h"
+#include "records/D66/BadAnswers.h"
 #include "z/devnode.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +294,78 @@ TEST_F(EnMulExchange, PidFilterWriteIsOneKilobyteWithTheBlockAtByteFour)
     EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 9), Hex("47 48 11 01 01 00 10 00 01"));
     EXPECT_EQ(Bytes(sent.begin() + 9, sent.end()), Bytes(1015, 0));
     EXPECT_EQ(EnMulWritePidFilter(Peer(), Bytes(1021, 0)).status, ExchangeStatus::NotSent);
+}
+
+TEST_F(EnMulExchange, OnlyTheRightAnswerIsTaken)
+{
+    const Bytes params = devsim::Concat({ Hex("47 48 04"), Params() });
+    const Bytes selection = devsim::Concat({ Hex("47 48 01 02 00 01 00 80 02"), Bytes(640, 1) });
+    // A program list of none, and the table it lands in not cleared first.
+    const auto list = [](auto read) {
+        return [read](const ::Peer&, bool* taken) {
+            PrgTable table {};
+            table.Count = 5;
+            const ExchangeResult r = read(&table);
+            *taken = table.Count != 5;
+            return r;
+        };
+    };
+    const std::vector<badanswers::Exchange> exchanges {
+        { "parameters write", false, Hex("47 48 05"), Hex("47 48 05"), 3, params,
+          [](const ::Peer&, bool*) { return EnMulWriteParams(SelectedPeer("127.0.0.1"), EnMulParams {}); } },
+        { "auto flags read", true, Hex("47 48 15"), Hex("47 48 15 01 00 01 00"), 3, {},
+          [](const ::Peer&, bool* taken) {
+              EnMulAutoFlags flags { false, true, false, true };
+              const ExchangeResult r = EnMulReadAutoFlags(SelectedPeer("127.0.0.1"), &flags);
+              *taken = flags[0];
+              return r;
+          } },
+        { "auto flags write", false, Hex("47 48 14"), Hex("47 48 14"), 3, Hex("47 48 15 01 00 01 00"),
+          [](const ::Peer&, bool*) { return EnMulWriteAutoFlags(SelectedPeer("127.0.0.1"), { true, false, true, false }); } },
+        // The count stands where the request's fourth byte was.
+        { "realtime", true, Hex("47 48 10 00"), Hex("47 48 10 03 00 80"), 3, {},
+          [](const ::Peer&, bool* taken) {
+              EnMulRealtime status { -1, -1 };
+              const ExchangeResult r = EnMulReadRealtime(SelectedPeer("127.0.0.1"), &status, 1000);
+              *taken = status.Count != -1;
+              return r;
+          } },
+        { "PID filter read", true, Hex("47 48 11 00"), Hex("47 48 11 00 01 00 10 00 01"), 4, {},
+          [](const ::Peer&, bool* taken) {
+              std::vector<uint8_t> block;
+              const ExchangeResult r = EnMulReadPidFilter(SelectedPeer("127.0.0.1"), &block);
+              *taken = !block.empty();
+              return r;
+          } },
+        { "PID filter write", false, Hex("47 48 11 01"), Hex("47 48 11 01"), 4, Hex("47 48 11 00 01 00 10 00 01"),
+          [](const ::Peer&, bool*) { return EnMulWritePidFilter(SelectedPeer("127.0.0.1"), Hex("01 00 10 00 01")); } },
+        { "NIT", false, Hex("47 04"), Hex("47 04"), 2, {},
+          [](const ::Peer&, bool*) { return EnMulSendNit(SelectedPeer("127.0.0.1"), Bytes(188, 0x47)); } },
+        { "input list", true, Hex("47 48 03 02"), Hex("47 48 03 02 00 00 00 00"), 4, {},
+          list([](PrgTable* t) { return EnMulReadInputList(SelectedPeer("127.0.0.1"), 2, t, 1000); }) },
+        { "output list", true, Hex("47 48 08 02 01"), Hex("47 48 08 02 00 00 00 00"), 4, {},
+          list([](PrgTable* t) { return EnMulReadOutputList(SelectedPeer("127.0.0.1"), 2, 1, t, 1000); }) },
+        { "selection read", true, Hex("47 48 01 02 00"), selection, 5, {},
+          [](const ::Peer&, bool* taken) {
+              EnMulSelection read {};
+              const ExchangeResult r = EnMulReadSelection(SelectedPeer("127.0.0.1"), &read);
+              *taken = read.Length != 0;
+              return r;
+          } },
+        { "selection write", false, Hex("47 48 02 02 00"), Hex("47 48 02 02 00"), 5, selection,
+          [](const ::Peer&, bool*) { return EnMulWriteSelection(SelectedPeer("127.0.0.1"), EnMulSelection {}); } },
+        { "PID pass read", true, Hex("47 48 13 04"), Hex("47 48 13 04 01 01 00 02 00"), 4, {},
+          [](const ::Peer&, bool* taken) {
+              PidPassTable table {};
+              table.Count = 7;
+              const ExchangeResult r = EnMulReadPidPass(SelectedPeer("127.0.0.1"), 4, &table);
+              *taken = table.Count != 7;
+              return r;
+          } },
+        { "PID pass write", false, Hex("47 48 12 04"), Hex("47 48 12 04"), 4, Hex("47 48 13 04 00"),
+          [](const ::Peer&, bool*) { return EnMulWritePidPass(SelectedPeer("127.0.0.1"), 4, PidPassTable {}); } },
+    };
+    badanswers::ExpectOnlyTheRightAnswerTaken(m_dev, ::Peer { "127.0.0.1", m_dev.Port() }, exchanges);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Partial/HdEncoder/HdEncoderRecord.h"
 
 #include "devsim/FakeDevice.h"
+#include "records/D66/BadAnswers.h"
 #include "z/devnode.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,36 @@ TEST_F(HdSideMessages, WritesCarryTheirValues)
     EXPECT_EQ(seen[1].bytes, Hex("47 61 09 40"));
     EXPECT_EQ(seen[2].bytes, Hex("47 77 06 01"));
     EXPECT_EQ(seen[3].bytes, Hex("47 77 0B 02 C0 A8 01 0A 88 13 00 00 01 00 00 00"));
+}
+
+TEST_F(HdSideMessages, OnlyTheRightAnswerIsTaken)
+{
+    const Bytes output = Hex("47 77 0A 02 C0 A8 01 0A 88 13 00 00 01 00 00 00");
+    const std::vector<badanswers::Exchange> exchanges {
+        { "gain read", true, Hex("47 77 03"), Hex("47 77 03 F5 FF FF FF"), 3, {},
+          [](const ::Peer&, bool* taken) {
+              int32_t gain = 1;
+              const ExchangeResult r = HdReadGain(SelectedPeer("127.0.0.1"), kD77Type, &gain);
+              *taken = gain != 1;
+              return r;
+          } },
+        { "gain write", false, Hex("47 77 04"), Hex("47 77 04"), 3, Hex("47 77 03 F5 FF FF FF"),
+          [](const ::Peer&, bool*) { return HdWriteGain(SelectedPeer("127.0.0.1"), kD77Type, -11); } },
+        { "time-to-live write", false, Hex("47 77 09"), Hex("47 77 09"), 3, Hex("47 77 08 40"),
+          [](const ::Peer&, bool*) { return HdWriteTtl(SelectedPeer("127.0.0.1"), kD77Type, 64); } },
+        { "byte parameter write", false, Hex("47 77 06"), Hex("47 77 06"), 3, Hex("47 77 05 01"),
+          [](const ::Peer&, bool*) { return D77WriteByteParam(SelectedPeer("127.0.0.1"), 1); } },
+        { "IP output read", true, Hex("47 77 0A 02"), output, 4, {},
+          [](const ::Peer&, bool* taken) {
+              D77IpOutput out { 9, 9, 9 };
+              const ExchangeResult r = D77ReadIpOutput(SelectedPeer("127.0.0.1"), 2, &out);
+              *taken = !(out == D77IpOutput { 9, 9, 9 });
+              return r;
+          } },
+        { "IP output write", false, Hex("47 77 0B 02"), Hex("47 77 0B 02"), 4, output,
+          [](const ::Peer&, bool*) { return D77WriteIpOutput(SelectedPeer("127.0.0.1"), 2, D77IpOutput {}); } },
+    };
+    badanswers::ExpectOnlyTheRightAnswerTaken(m_dev, ::Peer { "127.0.0.1", m_dev.Port() }, exchanges);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Partial/IpGateway/IpGatewayRecord.h"
 
 #include "devsim/FakeDevice.h"
+#include "records/D66/BadAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,33 @@ TEST(D69Modify, ProgramTextBehindItsLengthAndPosition)
     const uint16_t length = uint16_t(text.size() + 2);
     EXPECT_EQ(dev.Received()[0].bytes,
               Concat({ Bytes { 0x47, 0x69, 0x05, 0x03, uint8_t(length >> 8), uint8_t(length), 0x00, 0x02 }, text }));
+}
+
+TEST(IpDecoderAnswers, OnlyTheRightAnswerIsTaken)
+{
+    devsim::FakeDevice dev;
+    const Bytes table = Hex("01 02 03 04 05 06 07 08 09 0A 0B 0C");
+    const std::vector<badanswers::Exchange> exchanges {
+        { "channel settings write", false, Hex("47 59 08 04"), Hex("47 59 08 04"), 4,
+          Concat({ Hex("47 59 07"), Bytes(60, 0) }),
+          [](const Peer& p, bool*) { return IpDecoderWriteChParams(p, 4, DecoderChParams {}); } },
+        { "audio choice", true, Hex("47 59 12 03 02"), Concat({ Hex("47 59 12 03 02"), table }), 5, {},
+          [](const Peer& p, bool* taken) {
+              AudioSelectTable read {};
+              const ExchangeResult r = IpDecoderSelectAudio(p, 3, 2, &read);
+              *taken = read[0] != 0;
+              return r;
+          } },
+        { "audio PIDs", true, Hex("47 59 13 03"), Hex("47 59 13 03 02 01 00 01 01"), 4, {},
+          [](const Peer& p, bool* taken) {
+              AudioPidList list;
+              list.Count = 7;
+              const ExchangeResult r = IpDecoderReadAudioPids(p, 3, &list);
+              *taken = list.Count != 7;
+              return r;
+          } },
+    };
+    badanswers::ExpectOnlyTheRightAnswerTaken(dev, Peer { dev.Ip(), dev.Port() }, exchanges);
 }
 
 } // namespace

@@ -145,7 +145,7 @@ struct D70Sim {
     Bytes status = Hex("47 70 07 03 E8 04");
     // The answers to the writes of Confirm; empty: silence.
     Bytes versionsAck = Hex("47 70 0B 01");
-    Bytes ecmIdAck = Hex("47 70 0C 01");
+    Bytes ecmIdAck = Hex("47 70 0C 01");   // followed by the channel of the write it answers
     // Sees every read request before it is answered (on the device's thread, locked).
     std::function<void(const Datagram&)> observe;
     // Read requests that begin with this are not answered (a device fallen silent there).
@@ -213,9 +213,12 @@ struct D70Sim {
             std::lock_guard<std::mutex> lock(mutex);
             return ack(versionsAck);
         });
-        dev.OnPrefix(Hex("47 70 0C 01"), [this, ack](const Datagram&) {
+        dev.OnPrefix(Hex("47 70 0C 01"), [this, ack](const Datagram& d) {
             std::lock_guard<std::mutex> lock(mutex);
-            return ack(ecmIdAck);
+            Bytes reply = ecmIdAck;
+            if (!reply.empty() && d.bytes.size() > 4)
+                reply.push_back(d.bytes[4]);
+            return ack(reply);
         });
         dev.OnPrefix(Hex("47 70 02"), locked([this](const Datagram&) { return Each(programs); }));
         dev.OnPrefix(Hex("47 70 01"), locked([this](const Datagram&) { return Each(programs); }));
@@ -493,7 +496,8 @@ TEST_F(D70Page, ChannelsWhoseEcmIdsOrVersionsFailedAreNotWritten)
         sim.versions = Hex("03");    // so is the versions reply
     });
     Activate();
-    EXPECT_EQ(page->cbScramblerCh1ProtocolVersion->currentText(), "3");
+    // Nothing of the short versions reply is shown.
+    EXPECT_EQ(page->cbScramblerCh1ProtocolVersion->currentText(), "0");
     EXPECT_EQ(page->cbScramblerCh2ProtocolVersion->currentText(), "0");
     Confirm();
     EXPECT_EQ(Sent(dev, Hex("47 70 04")).size(), 4u);

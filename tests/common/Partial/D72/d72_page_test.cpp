@@ -3,6 +3,7 @@
 // port exit check, the chart, and its creation on its sheet.
 #include "Partial/D72/D72Frame.h"
 #include "common/Partial/D88/PollChecks.h"
+#include "records/D66/BadAnswers.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 
 #include "common/Partial/D67/DecoderPageChecks.h"
@@ -35,7 +36,7 @@ using namespace decoderpage;
 class D72Page : public PageTest<TfmD72> {
 protected:
     // Output ch: 10.0.0.ch, port 50000 + ch; output 2 answers with its echo only; every
-    // output but 6 is on; writes are echoed.
+    // output but 6 is on; writes are echoed (an output's write with its output number).
     void InstallDevice()
     {
         dev.OnPrefix(Hex("47 72 0A"), Hex("47 72 0A 0A 01 A8 C0 00 FF FF FF"));
@@ -48,7 +49,8 @@ protected:
         });
         dev.OnPrefix(Hex("47 72 0C"), Hex("47 72 0C 01 01 01 01 01 00 01 01 01 01 01 01"));
         dev.OnPrefix(Hex("47 72"), [](const Datagram& d) {
-            return std::vector<Reply> { Reply { Bytes(d.bytes.begin(), d.bytes.begin() + 3) } };
+            const long echoed = d.bytes.at(2) == 0x02 ? 4 : 3;
+            return std::vector<Reply> { Reply { Bytes(d.bytes.begin(), d.bytes.begin() + echoed) } };
         });
     }
 };
@@ -165,6 +167,34 @@ TEST_F(D72Page, CreatedForItsTypeOnItsSheet)
     // The address edits name their fields when first shown.
     page->show();
     EXPECT_EQ(UnnamedControls(page.get()), QStringList());
+}
+
+TEST(D72Answers, OnlyTheRightAnswerIsTaken)
+{
+    devsim::FakeDevice dev;
+    const std::vector<badanswers::Exchange> exchanges {
+        { "output read", true, Hex("47 72 01 03"), Hex("47 72 01 03 03 00 00 0A 53 C3"), 4, {},
+          [](const Peer& p, bool* taken) {
+              D72OutputRecord record;
+              record.Port = 7;
+              const ExchangeResult r = D72ReadOutput(p, 3, &record);
+              *taken = record.Port != 7;
+              return r;
+          } },
+        { "output write", false, Hex("47 72 02 03"), Hex("47 72 02 03"), 4, Hex("47 72 01 03 03 00 00 0A 53 C3"),
+          [](const Peer& p, bool*) { return D72WriteOutput(p, 3, D72OutputRecord {}); } },
+        { "enables read", true, Hex("47 72 0C"), Hex("47 72 0C 01 01 01 01 01 00 01 01 01 01 01 01"), 3, {},
+          [](const Peer& p, bool* taken) {
+              D72Outputs outputs {};
+              outputs[5].Enable = 1;
+              const ExchangeResult r = D72ReadEnables(p, &outputs);
+              *taken = outputs[5].Enable != 1;
+              return r;
+          } },
+        { "enables write", false, Hex("47 72 0D"), Hex("47 72 0D"), 3, Hex("47 72 0C 01 01 01 01 01 00 01 01 01 01 01 01"),
+          [](const Peer& p, bool*) { return D72WriteEnables(p, D72Outputs {}); } },
+    };
+    badanswers::ExpectOnlyTheRightAnswerTaken(dev, Peer { dev.Ip(), dev.Port() }, exchanges);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "Partial/D78/D78Record.h"
 
 #include "devsim/FakeDevice.h"
+#include "records/D66/BadAnswers.h"
+#include "z/devnode.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,36 @@ TEST(D78Record, ProgramListInWholeEntriesBoundedBy256)
         EXPECT_EQ(ok, entries <= 256) << entries;
         EXPECT_EQ(list.size(), ok ? entries : 1u) << entries;
     }
+}
+
+TEST(D78Record, OnlyTheRightAnswerIsTaken)
+{
+    devsim::FakeDevice dev;
+    FixedSelectedDevice selected { kD78Type, "127.0.0.1", dev.Port() };
+    ISelectedDevice* old = SetSelectedDeviceProvider(&selected);
+    devsim::Bytes record(96, 0);
+    record[0] = 0x0A;
+    const devsim::Bytes read = devsim::Concat({ devsim::Hex("47 78 11"), record });
+    const std::vector<badanswers::Exchange> exchanges {
+        { "parameters read", true, devsim::Hex("47 78 11"), read, 3, {},
+          [](const Peer& p, bool* taken) {
+              D78Params params {};
+              const ExchangeResult r = D78ReadParams(p, &params);
+              *taken = params.SrcIp != 0;
+              return r;
+          } },
+        { "parameters write", false, devsim::Hex("47 78 12"), devsim::Hex("47 78 12"), 3, read,
+          [](const Peer&, bool*) { return D78WriteParams(SelectedPeer("127.0.0.1"), D78Params {}); } },
+        { "search state", true, devsim::Hex("47 78 17"), devsim::Hex("47 78 17 04 00 50 60 03"), 3, {},
+          [](const Peer& p, bool* taken) {
+              D78SearchState state {};
+              const ExchangeResult r = D78ReadSearchState(p, &state);
+              *taken = state.State != 0;
+              return r;
+          } },
+    };
+    badanswers::ExpectOnlyTheRightAnswerTaken(dev, Peer { dev.Ip(), dev.Port() }, exchanges);
+    SetSelectedDeviceProvider(old);
 }
 
 } // namespace

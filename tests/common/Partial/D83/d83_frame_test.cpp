@@ -480,7 +480,8 @@ TEST_F(D83Page, SiTableLayerGoesOutOnTheOperatorsChoiceOnly)
 TEST_F(D83Page, PassListsAreReadEditedAndWrittenPerLayer)
 {
     m_dev.OnPrefix(Hex("47 83 16 02"), Hex("47 83 16 02 02 00 00 00 00 01 00 02 FF 1F 11 00"));
-    m_dev.OnPrefix(Hex("47 83 17"), Hex("47 83 17"));
+    for (const char* write : { "47 83 17 01", "47 83 17 02", "47 83 17 03" })
+        m_dev.OnPrefix(Hex(write), Hex(write));
     m_page.TabSet1->setCurrentIndex(1);
     m_page.btn_tt_getClick();
     EXPECT_EQ(Rows(), (QStringList { "0100->0200", "1fff->0011" }));
@@ -506,7 +507,8 @@ TEST_F(D83Page, AListNotReadFromItsLayerIsNeverWritten)
 {
     m_dev.OnPrefix(Hex("47 83 16 01"), Hex("47 83 16 01 01 00 00 00 00 01 00 02"));
     m_dev.OnPrefix(Hex("47 83 16 02"), Hex("47 83 16 02 05 00 00 00 00 01 00 02"));
-    m_dev.OnPrefix(Hex("47 83 17"), Hex("47 83 17"));
+    for (const char* write : { "47 83 17 01", "47 83 17 02", "47 83 17 03" })
+        m_dev.OnPrefix(Hex(write), Hex(write));
     m_page.btn_tt_getClick();
     ASSERT_EQ(Rows().size(), 1);
     m_dev.ClearReceived();

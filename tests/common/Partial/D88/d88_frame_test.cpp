@@ -314,7 +314,7 @@ TEST_F(D88Page, PidFilterReadsAndWritesTheBitmapAtTheFilterPort)
     m_filterDev.OnPrefix(Hex("47 88 05"), [&bitmap](const devsim::Datagram& d) {
         return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ Bytes(d.bytes.begin(), d.bytes.begin() + 4), bitmap })) };
     });
-    m_filterDev.OnPrefix(Hex("47 88 06"), Hex("47 88 06"));
+    m_filterDev.OnPrefix(Hex("47 88 06"), Hex("47 88 06 03"));
     TfrPidFilter* frame = m_page.PidFilter[2];
     frame->btnGetPidFilterTable->click();
     EXPECT_TRUE(m_seams.messages.isEmpty());
@@ -345,7 +345,7 @@ TEST_F(D88Page, PidFilterReadsAndWritesTheBitmapAtTheFilterPort)
 
 TEST_F(D88Page, PidFilterWritesOnlyWhatAReadFilled)
 {
-    m_filterDev.OnPrefix(Hex("47 88 06"), Hex("47 88 06"));
+    m_filterDev.OnPrefix(Hex("47 88 06"), Hex("47 88 06 01"));
     // Before any read, and after a read that got a wrong answer: nothing goes out.
     m_page.PidFilter[0]->btnWritePidFilterTable->click();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
@@ -361,17 +361,18 @@ TEST_F(D88Page, PidFilterWritesOnlyWhatAReadFilled)
 
 TEST_F(D88Page, PsiParseGoesToTheFilterPortForChannelOneAndTheSelectedPortOtherwise)
 {
-    m_filterDev.OnPrefix(Hex("47 88 01"), Hex("47 88 01"));
-    m_selectedDev.OnPrefix(Hex("47 88 01"), Hex("47 88 01"));
+    // Each answer repeats the parse and its channel byte.
+    m_filterDev.OnPrefix(Hex("47 88 01"), Hex("47 88 01 00"));
+    m_selectedDev.OnPrefix(Hex("47 88 01"), Hex("47 88 01 02"));
     m_page.btnPsiParser[2]->click();
     EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { HexOf(Hex("47 88 01 02")) });
     m_page.btnPsiParser[0]->click();
     EXPECT_EQ(Seen(m_filterDev), std::vector<std::string> { HexOf(Hex("47 88 01 00")) });
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
-    // A reply that is not the parse's is a failure, shown once.
+    // A reply that names another channel is a failure, shown once.
     m_selectedDev.ClearRules();
-    m_selectedDev.OnPrefix(Hex("47 88 01"), Hex("47 88 02"));
+    m_selectedDev.OnPrefix(Hex("47 88 01"), Hex("47 88 01 02"));
     m_page.btnPsiParser[3]->click();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 }

@@ -4,6 +4,7 @@
 #include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
+#include "records/D66/BadAnswers.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "z/ctrls/StatusLamp.h"
@@ -328,6 +329,34 @@ TEST(E1Probe, AnAnswerNeedsSomethingBehindTheEchoedLockQuery)
         const Bytes bytes = Hex(reply);
         EXPECT_EQ(E1ProbeAnswered(bytes), answered) << reply;
     }
+}
+
+TEST(E1Answers, OnlyTheRightAnswerIsTaken)
+{
+    FakeDevice dev;
+    FixedSelectedDevice selected { 17, "127.0.0.1", dev.Port() };
+    ISelectedDevice* old = SetSelectedDeviceProvider(&selected);
+    const std::vector<badanswers::Exchange> exchanges {
+        { "ASI to E1 read", true, Hex("47 50 02"), Hex("47 50 02 01 01 00 00"), 3, {},
+          [](const Peer&, bool* taken) {
+              E1Switches switches {};
+              const ExchangeResult r = E1ReadSwitches(SelectedPeer("127.0.0.1"), kE1CmdReadAsiToE1, &switches);
+              *taken = switches[0];
+              return r;
+          } },
+        { "ASI to E1 write", false, Hex("47 50 00"), Hex("47 50 00"), 3, Hex("47 50 02 01 01 00 00"),
+          [](const Peer&, bool*) { return E1WriteSwitches(SelectedPeer("127.0.0.1"), kE1CmdWriteAsiToE1, E1Switches {}); } },
+        { "lock status", true, Hex("47 50 04"), Hex("47 50 04 00 01 00 00 01"), 3, {},
+          [](const Peer&, bool* taken) {
+              E1LockStatus status;
+              status.Asi = true;
+              const ExchangeResult r = E1ReadLockStatus(SelectedPeer("127.0.0.1"), &status);
+              *taken = !status.Asi;
+              return r;
+          } },
+    };
+    badanswers::ExpectOnlyTheRightAnswerTaken(dev, Peer { dev.Ip(), dev.Port() }, exchanges);
+    SetSelectedDeviceProvider(old);
 }
 
 } // namespace

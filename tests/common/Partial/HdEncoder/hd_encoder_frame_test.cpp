@@ -108,9 +108,11 @@ protected:
         m_dev.OnPrefix(Cmd(0x05), Concat({ Cmd(0x05), Hex("01") }));           // byte parameter 1
         m_dev.OnPrefix(Hex("47 77 0A 01"), Concat({ Hex("47 77 0A 01"), kOutput1 }));
         m_dev.OnPrefix(Hex("47 77 0A 02"), Concat({ Hex("47 77 0A 02"), kOutput2 }));
-        // Side writes are answered with their own header.
-        for (uint8_t command : { 0x04, 0x06, 0x09, 0x0B })
+        // Side writes are answered with their own header, an output's with its number.
+        for (uint8_t command : { 0x04, 0x06, 0x09 })
             m_dev.OnPrefix(Cmd(command), Cmd(command));
+        for (const char* output : { "47 77 0B 01", "47 77 0B 02" })
+            m_dev.OnPrefix(Hex(output), Hex(output));
         m_page->SetAddress("127.0.0.1", m_ownPort.Port());
         m_page->InitFrame();
     }
@@ -465,8 +467,10 @@ TEST_F(D77Page, AnOutputThatWasNotReadIsNotWritten)
     GetRecord(kD77Record);
     m_dev.ClearRules();
     m_store->Install(m_dev, Cmd(0x01), Cmd(0x02));
-    for (uint8_t command : { 0x04, 0x06, 0x09, 0x0B })
+    for (uint8_t command : { 0x04, 0x06, 0x09 })
         m_dev.OnPrefix(Cmd(command), Cmd(command));
+    for (const char* output : { "47 77 0B 01", "47 77 0B 02" })
+        m_dev.OnPrefix(Hex(output), Hex(output));
     m_dev.OnPrefix(Cmd(0x03), Concat({ Cmd(0x03), Hex("FB FF FF FF") }));
     m_dev.OnPrefix(Cmd(0x08), Concat({ Cmd(0x08), Hex("20") }));
     m_dev.OnPrefix(Hex("47 77 0A 01"), Concat({ Hex("47 77 0A 01"), kOutput1 }));

@@ -1,0 +1,69 @@
+#pragma once
+// Wrong answers for the answered exchanges of a page family. Each exchange runs against a
+// fake device that answers as the device should, then with the last command byte changed,
+// with the answer of the read form in place of a write's, and cut short: only the first is
+// taken, and none of the others hands over a byte or counts as silence.
+#include "devsim/FakeDevice.h"
+#include "z/requests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace badanswers {
+
+using devsim::Bytes;
+
+struct Exchange {
+    std::string what;
+    bool reads;             // a read hands over what it read; a write hands over nothing
+    Bytes request;          // the fake answers every datagram that begins with these bytes
+    Bytes good;             // an answer the routine takes
+    std::size_t command;    // how many leading bytes of good repeat the command (0: none)
+    Bytes readForm;         // for a write: what its read form is answered with; may be empty
+    // Runs the exchange; *taken tells whether the routine changed what it reads into.
+    std::function<ExchangeResult(const Peer&, bool* taken)> run;
+};
+
+inline Bytes WithByteChanged(Bytes bytes, std::size_t at)
+{
+    bytes[at] = uint8_t(bytes[at] + 1);
+    return bytes;
+}
+
+inline void ExpectOnlyTheRightAnswerTaken(devsim::FakeDevice& dev, const Peer& peer, const std::vector<Exchange>& exchanges)
+{
+    struct Case {
+        const char* name;
+        Bytes reply;
+        bool right;
+    };
+    for (const Exchange& e : exchanges) {
+        std::vector<Case> cases { { "the right answer", e.good, true } };
+        if (e.command > 0)
+            cases.push_back({ "the last command byte changed", WithByteChanged(e.good, e.command - 1), false });
+        if (!e.readForm.empty())
+            cases.push_back({ "the read form's answer", e.readForm, false });
+        cases.push_back({ "cut short", Bytes(e.good.begin(), e.good.end() - 1), false });
+        for (const Case& c : cases) {
+            dev.ClearRules();
+            dev.OnPrefix(e.request, c.reply);
+            bool taken = false;
+            const ExchangeResult r = e.run(peer, &taken);
+            const std::string where = e.what + ", " + c.name + ": " + devsim::ToHex(c.reply);
+            if (c.right) {
+                EXPECT_EQ(r.status, ExchangeStatus::Sent) << where;
+                EXPECT_EQ(taken, e.reads) << where;
+            } else {
+                EXPECT_TRUE(r.status == ExchangeStatus::WrongEcho || r.status == ExchangeStatus::ShortReply)
+                    << where << " gave " << int(r.status);
+                EXPECT_FALSE(taken) << where;
+            }
+        }
+    }
+}
+
+} // namespace badanswers
