@@ -17,8 +17,9 @@ struct ResString {
 
 // The program's string table. Ids 50000 + code name the device types; a code without a
 // device of its own reads "Unknown" (see LoadResString). Two kinds that Add Equipment offers
-// never share a name: where they would, the later kind carries the console's own model
-// designation ("ZMT-" and its type code) in front.
+// never share a name, or the operator could not tell them apart: where they would, the kind
+// that came with a maker's model designation carries the console's own instead ("ZMT-" and
+// its type code).
 constexpr ResString kStrings[] = {
     { 101, "ZMT 前端网管系统" },
     { 102, "ZMT Head-End Management System" },
