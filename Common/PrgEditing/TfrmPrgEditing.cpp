@@ -26,6 +26,8 @@ TfrmPrgEditing::TfrmPrgEditing(QWidget* parent)
     Edit14 = Named(new QLineEdit(this), "Edit14");
     lblPrgName = new QLabel(this);
     lblPrgNum = new QLabel(this);
+    lblPrgName->setBuddy(edtPrgName);
+    lblPrgNum->setBuddy(edtPrgNum);
 
     sgPids = Named(new QTableWidget(0, 2, this), "sgPids");
     sgPids->horizontalHeader()->hide();

@@ -1,12 +1,27 @@
 #include "tree/InfoRecord.h"
 
 #include "tree/TextField.h"
+#include "z/bytes.h"
 
 #include <QFile>
 #include <algorithm>
-#include <cstring>
 
 namespace {
+void FieldLeSigned32(ByteWriter& w, int32_t field) { w.Le32(uint32_t(field)); }
+void FieldLeSigned32(ByteReader& r, int32_t& field) { field = int32_t(r.Le32()); }
+
+constexpr auto RecordFields = [](auto& c, auto& r) {
+    FieldLeSigned32(c, r.NodeCount);
+    for (auto& type : r.NodeTypes)
+        FieldLeSigned32(c, type);
+    FieldBytes(c, r.IpTexts);
+    FieldBytes(c, r.Names);
+    FieldBytes(c, r.Title);
+    FieldBytes(c, r.LogoFile);
+    for (auto& port : r.Ports)
+        FieldLeSigned32(c, port);
+};
+
 int CountedNodes(const InfoRecord& r)
 {
     return std::clamp<int32_t>(r.NodeCount, 0, kInfoRecordMaxNodes);
@@ -36,16 +51,28 @@ void TakeText(const char (&area)[2048], int& pos, char* out, int capacity)
 }
 }
 
+std::array<uint8_t, kInfoRecordSize> EncodeInfoRecord(const InfoRecord& record)
+{
+    return EncodeRecord<kInfoRecordSize>(record, RecordFields);
+}
+
+bool DecodeInfoRecord(std::span<const uint8_t> in, InfoRecord* record)
+{
+    return DecodeRecord(in, kInfoRecordSize, record, RecordFields);
+}
+
 InfoRecord ReadInfoBin(const QString& path)
 {
-    InfoRecord r;
-    std::memset(&r, 0, sizeof r);
+    InfoRecord r {};
     std::fill(std::begin(r.Ports), std::end(r.Ports), kLegacyDefaultPort);
+    // The file's bytes lie over the preset record: a short file keeps the rest of it.
+    auto bytes = EncodeInfoRecord(r);
     qint64 got = 0;
     QFile f(path);
     if (f.open(QIODevice::ReadOnly))
-        got = std::max<qint64>(f.read(reinterpret_cast<char*>(&r), sizeof r), 0);
-    if (got < qint64(sizeof r)) {
+        got = std::max<qint64>(f.read(reinterpret_cast<char*>(bytes.data()), qint64(bytes.size())), 0);
+    DecodeInfoRecord(bytes, &r);
+    if (got < qint64(kInfoRecordSize)) {
         for (int i = 0; i < CountedNodes(r); ++i) {
             const uint8_t type = uint8_t(r.NodeTypes[i] & 0xFF);
             if (type == 1 || type == 9)

@@ -5,9 +5,11 @@
 #include "tree/InfoTreeFile.h"
 
 #include <QString>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
-#pragma pack(push, 1)
 struct InfoRecord {
     int32_t NodeCount;       // at most 100
     int32_t NodeTypes[100];  // the low byte is the node type
@@ -17,8 +19,16 @@ struct InfoRecord {
     char LogoFile[260];      // logo picture file, NUL-terminated
     int32_t Ports[100];      // UDP port of each node
 };
-#pragma pack(pop)
-static_assert(sizeof(InfoRecord) == 5672, "InfoRecord is 5672 bytes on disk");
+
+// The record in "Info.bin" and the registry value "Info": the fields in order with nothing
+// between them, numbers little-endian. The struct is laid out alike (checked here) for the
+// callers that still copy it whole.
+constexpr std::size_t kInfoRecordSize = 5672;
+static_assert(sizeof(InfoRecord) == kInfoRecordSize && offsetof(InfoRecord, Ports) == 5272,
+              "InfoRecord leaves no room between its fields");
+std::array<uint8_t, kInfoRecordSize> EncodeInfoRecord(const InfoRecord& record);
+// False (the record untouched) when fewer than kInfoRecordSize bytes are given.
+bool DecodeInfoRecord(std::span<const uint8_t> in, InfoRecord* record);
 
 constexpr int kInfoRecordMaxNodes = 100;
 // The oldest files stop after the logo name: no ports.

@@ -1,10 +1,10 @@
 #include "tree/InfoTreeFile.h"
 
-#include <QIODevice>
-#include <bit>
-#include <cstring>
+#include "z/bytes.h"
 
-static_assert(std::endian::native == std::endian::little, "tree records are stored in host order");
+#include <QIODevice>
+#include <array>
+#include <cstring>
 
 const char kInfoTreeSignature[37] = "BBAF5C7F_F958_4B02_94A9_EE20D568F505";
 
@@ -13,7 +13,8 @@ void AppendNodes(QByteArray& out, DevTreeNodes& nodes)
 {
     for (DevTreeNode& n : nodes) {
         n.Info.ChildCount = int32_t(n.Children.size());
-        out.append(reinterpret_cast<const char*>(&n.Info), sizeof(DevNodeInfo));
+        const auto record = EncodeDevNodeInfo(n.Info);
+        out.append(reinterpret_cast<const char*>(record.data()), qsizetype(record.size()));
         AppendNodes(out, n.Children);
     }
 }
@@ -21,7 +22,9 @@ void AppendNodes(QByteArray& out, DevTreeNodes& nodes)
 // One whole record, or false when the file has fewer bytes left.
 bool ReadRecord(QIODevice& in, DevNodeInfo& rec)
 {
-    if (in.read(reinterpret_cast<char*>(&rec), sizeof rec) != qint64(sizeof rec))
+    std::array<uint8_t, kDevNodeInfoSize> bytes {};
+    if (in.read(reinterpret_cast<char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
+        || !DecodeDevNodeInfo(bytes, &rec))
         return false;
     // Texts from a file end inside their fields, whatever the file says.
     rec.Name[sizeof rec.Name - 1] = '\0';
@@ -33,10 +36,9 @@ bool ReadRecord(QIODevice& in, DevNodeInfo& rec)
 QByteArray EncodeInfoTree(DevTreeNodes& roots)
 {
     QByteArray out(kInfoTreeSignature, sizeof kInfoTreeSignature);
-    const int32_t version = kInfoTreeVersion;
-    out.append(reinterpret_cast<const char*>(&version), sizeof version);
+    AppendLe32(out, uint32_t(kInfoTreeVersion));
     AppendNodes(out, roots);
-    out.append(QByteArray(sizeof(DevNodeInfo), '\0'));
+    out.append(QByteArray(qsizetype(kDevNodeInfoSize), '\0'));
     return out;
 }
 
@@ -46,8 +48,8 @@ TreeFileRead DecodeInfoTree(QIODevice& in, DevTreeNodes& roots)
     if (in.read(signature, sizeof signature) != qint64(sizeof signature)
         || std::memcmp(signature, kInfoTreeSignature, sizeof signature) != 0)
         return TreeFileRead::BadSignature;
-    int32_t version = 0;
-    in.read(reinterpret_cast<char*>(&version), sizeof version);  // any version is read alike
+    char version[4];
+    in.read(version, sizeof version);  // any version is read alike
 
     roots.clear();
     // Child lists still being read, innermost last: where the next record goes and how

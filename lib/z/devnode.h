@@ -1,10 +1,12 @@
 #pragma once
 // The record of every node of the device tree and the queries through which the rest
 // of the program learns the selected device.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
-#pragma pack(push, 1)
 struct DevNodeInfo {
     uint8_t Type;        // 100 = frequency point, otherwise the device type code
     char Name[256];      // node text, NUL-terminated
@@ -12,8 +14,13 @@ struct DevNodeInfo {
     int32_t Port;        // UDP port of a device (little-endian in files)
     int32_t ChildCount;  // direct children, refreshed when the tree is saved
 };
-#pragma pack(pop)
-static_assert(sizeof(DevNodeInfo) == 284, "DevNodeInfo is 284 bytes on disk");
+
+// The record in tree files: the fields in order with nothing between them, numbers
+// little-endian. Decoding gives false (the record untouched) when fewer bytes are given;
+// the texts are taken as they stand, ended or not.
+constexpr std::size_t kDevNodeInfoSize = 284;
+std::array<uint8_t, kDevNodeInfoSize> EncodeDevNodeInfo(const DevNodeInfo& info);
+bool DecodeDevNodeInfo(std::span<const uint8_t> in, DevNodeInfo* info);
 
 constexpr uint8_t kFreqPointType = 100;
 

@@ -68,6 +68,33 @@ int BuildPidPassListCh(uint8_t* out, int capacity, const PidPassTable& table)
     return BuildEntries(out, capacity, table, true);
 }
 
+// The fields are copied through values: a packed field cannot be bound to a reference.
+void PutPidPassTable(ByteWriter& w, const PidPassTable& table)
+{
+    w.Le32(uint32_t(table.Count));
+    for (const PidPassEntry& e : table.Entries) {
+        w.U8(e.OutputMask);
+        w.Bytes(e.Unused);
+        w.Le16(e.OldPid);
+        w.Le16(e.NewPid);
+    }
+}
+
+void GetPidPassTable(ByteReader& r, PidPassTable* table)
+{
+    if (r.Remaining() < kPidPassTableSize) {
+        r.Fail();
+        return;
+    }
+    table->Count = int32_t(r.Le32());
+    for (PidPassEntry& e : table->Entries) {
+        e.OutputMask = r.U8();
+        r.Bytes(e.Unused);
+        e.OldPid = r.Le16();
+        e.NewPid = r.Le16();
+    }
+}
+
 int BuildCaListTlv(const CaEmmList& ca, uint8_t*& pos, const uint8_t* end)
 {
     const int count = ca.Count;

@@ -4,10 +4,14 @@
 #include "z/program.h"
 #include "z/requests.h"
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kMaxPidPassEntries = 64;
 
+// A configuration file keeps PidPassTable as a count and 64 entries of 7 bytes, numbers
+// little-endian; Put/Get below read and write that layout. The struct stays byte-packed
+// only while a file is still written from its memory image.
 #pragma pack(push, 1)
 struct PidPassEntry {
     uint8_t OutputMask; // 1 output A, 2 output B, 3 both; unused by single-output devices
@@ -22,8 +26,14 @@ struct PidPassTable {
 };
 #pragma pack(pop)
 
-static_assert(sizeof(PidPassEntry) == 7, "PidPassEntry is 7 bytes");
-static_assert(sizeof(PidPassTable) == 452, "PidPassTable is 452 bytes in configuration files");
+constexpr std::size_t kPidPassTableSize = 4 + kMaxPidPassEntries * 7;
+static_assert(sizeof(PidPassTable) == kPidPassTableSize, "PidPassTable memory image is the file layout");
+
+// The table at the cursor (count and all 64 entries, used or not). A Get that finds fewer
+// than kPidPassTableSize bytes fails the cursor and leaves the table as it was; the count
+// is taken as it stands: the caller checks it.
+void PutPidPassTable(ByteWriter& w, const PidPassTable& table);
+void GetPidPassTable(ByteReader& r, PidPassTable* table);
 
 // data/length: the received list from its count byte. A count above 64 or a list shorter
 // than its count says is refused (false) and the table is left as it was.

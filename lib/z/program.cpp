@@ -400,3 +400,94 @@ QString PrgProvider(const PrgInfo& record)
     return QString::fromLocal8Bit(record.ServiceProvider,
                                   qsizetype(strnlen(record.ServiceProvider, sizeof record.ServiceProvider)));
 }
+
+// --- the records in configuration files -------------------------------------------------
+
+namespace {
+
+void FieldLeSigned32(ByteWriter& w, int32_t field) { w.Le32(uint32_t(field)); }
+void FieldLeSigned32(ByteReader& r, int32_t& field) { field = int32_t(r.Le32()); }
+
+template <std::size_t N, typename Cursor, typename Field>
+void FieldsLe16(Cursor& c, Field (&fields)[N])
+{
+    for (auto& f : fields)
+        FieldLe16(c, f);
+}
+
+constexpr auto PrgInfoFields = [](auto& c, auto& p) {
+    FieldLeSigned32(c, p.Channel);
+    FieldLeSigned32(c, p.Index);
+    FieldLe16(c, p.PmtPid);
+    FieldLe16(c, p.PcrPid);
+    FieldU8(c, p.StreamCount);
+    FieldBytes(c, p.StreamType);
+    FieldsLe16(c, p.StreamPid);
+    FieldBytes(c, p.Name);
+    FieldU8(c, p.Selected);
+    FieldU8(c, p.Scrambled);
+    FieldBytes(c, p.Unused1);
+    FieldLe32(c, p.ProgramNumber);
+    FieldU8(c, p.EcmCount);
+    FieldU8(c, p.Unused2);
+    FieldsLe16(c, p.EcmPid);
+    FieldU8(c, p.ServiceType);
+    FieldBytes(c, p.ServiceProvider);
+    FieldBytes(c, p.Unused3);
+};
+
+constexpr auto PrgTableFields = [](auto& c, auto& t) {
+    FieldLeSigned32(c, t.Count);
+    for (auto& p : t.Items)
+        PrgInfoFields(c, p);
+};
+
+constexpr auto CaEmmListFields = [](auto& c, auto& ca) {
+    FieldU8(c, ca.Count);
+    FieldU8(c, ca.Unused);
+    FieldsLe16(c, ca.CaSystemId);
+    FieldsLe16(c, ca.EmmPid);
+};
+
+// Reads a record of `size` bytes in place, or fails the cursor and leaves it alone.
+template <typename Record, typename Fields>
+void GetWhole(ByteReader& r, std::size_t size, Record* record, Fields fields)
+{
+    if (r.Remaining() < size) {
+        r.Fail();
+        return;
+    }
+    fields(r, *record);
+}
+
+} // namespace
+
+std::array<uint8_t, kPrgInfoSize> EncodePrgInfo(const PrgInfo& record)
+{
+    return EncodeRecord<kPrgInfoSize>(record, PrgInfoFields);
+}
+
+bool DecodePrgInfo(std::span<const uint8_t> in, PrgInfo* record)
+{
+    return DecodeRecord(in, kPrgInfoSize, record, PrgInfoFields);
+}
+
+void PutPrgTable(ByteWriter& w, const PrgTable& table)
+{
+    PrgTableFields(w, table);
+}
+
+void GetPrgTable(ByteReader& r, PrgTable* table)
+{
+    GetWhole(r, kPrgTableSize, table, PrgTableFields);
+}
+
+void PutCaEmmList(ByteWriter& w, const CaEmmList& ca)
+{
+    CaEmmListFields(w, ca);
+}
+
+void GetCaEmmList(ByteReader& r, CaEmmList* ca)
+{
+    GetWhole(r, kCaEmmListSize, ca, CaEmmListFields);
+}

@@ -1,8 +1,10 @@
 #pragma once
 // Program records of the multiplexing devices and the codecs of their program lists.
 //
-// The records are byte-packed and held in host order because the multiplexer pages write
-// PrgTable and CaEmmList as they are into their configuration files.
+// The multiplexer pages keep PrgTable and CaEmmList in their configuration files in the
+// records' own layout, numbers little-endian; Put/Get below read and write that layout
+// field by field. The structs are laid out alike, with nothing between fields (checked
+// below), so a file written from a memory image is the same file.
 //
 // Every parser reads with the bounded cursor ByteReader (z/bytes.h) over the bytes actually
 // received: a list that
@@ -12,11 +14,16 @@
 // the length the list gives, so the next program is found.
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+class ByteReader;
+class ByteWriter;
 
 constexpr int kMaxPrograms = 128;
 constexpr int kMaxStreams = 32;
@@ -27,7 +34,6 @@ constexpr int kMaxCaEntries = 64;
 // 4 x n must fit the length byte of a CA list block.
 constexpr int kMaxCaListTlvEntries = 63;
 
-#pragma pack(push, 1)
 struct PrgInfo {
     int32_t Channel;             // the channel the list came from
     int32_t Index;               // position in its table, 0-based
@@ -60,14 +66,31 @@ struct CaEmmList {
     uint16_t CaSystemId[kMaxCaEntries];
     uint16_t EmmPid[kMaxCaEntries];
 };
-#pragma pack(pop)
 
-static_assert(sizeof(PrgInfo) == 476, "PrgInfo is 476 bytes in configuration files");
-static_assert(offsetof(PrgInfo, Name) == 110 && offsetof(PrgInfo, ProgramNumber) == 148
-                  && offsetof(PrgInfo, EcmPid) == 154 && offsetof(PrgInfo, ServiceProvider) == 219,
+// The records' size in configuration files.
+constexpr std::size_t kPrgInfoSize = 476;
+constexpr std::size_t kPrgTableSize = 4 + kMaxPrograms * kPrgInfoSize;
+constexpr std::size_t kCaEmmListSize = 2 + 4 * kMaxCaEntries;
+
+static_assert(sizeof(PrgInfo) == kPrgInfoSize && sizeof(PrgTable) == kPrgTableSize
+                  && sizeof(CaEmmList) == kCaEmmListSize,
+              "program records leave no room between their fields");
+static_assert(offsetof(PrgInfo, StreamPid) == 46 && offsetof(PrgInfo, Name) == 110
+                  && offsetof(PrgInfo, ProgramNumber) == 148 && offsetof(PrgInfo, EcmPid) == 154
+                  && offsetof(PrgInfo, ServiceProvider) == 219,
               "PrgInfo field offsets");
-static_assert(sizeof(PrgTable) == 60932, "PrgTable is 60932 bytes in configuration files");
-static_assert(sizeof(CaEmmList) == 258, "CaEmmList is 258 bytes in configuration files");
+
+// One record in the file layout, and back; false (the record untouched) when fewer than
+// kPrgInfoSize bytes are given.
+std::array<uint8_t, kPrgInfoSize> EncodePrgInfo(const PrgInfo& record);
+bool DecodePrgInfo(std::span<const uint8_t> in, PrgInfo* record);
+// A table (count and all 128 records, used or not) or a CA list at the cursor. A Get that
+// finds fewer bytes than the record's size fails the cursor and leaves the record as it
+// was; counts are taken as they stand: the caller checks them.
+void PutPrgTable(ByteWriter& w, const PrgTable& table);
+void GetPrgTable(ByteReader& r, PrgTable* table);
+void PutCaEmmList(ByteWriter& w, const CaEmmList& ca);
+void GetCaEmmList(ByteReader& r, CaEmmList* ca);
 
 // The device's program-list format, from its device-information answer.
 enum PrgListFormat : uint32_t {

@@ -15,7 +15,6 @@ constexpr int kMaxCaPrivateBytes = 251;
 constexpr int kCaDescriptorTag = 9;
 constexpr int kMaxPmtRestBytes = 1024;
 
-#pragma pack(push, 1)
 // One CA descriptor as the CAT model holds it (whatever the descriptor's tag).
 struct TCA_desc {
     uint8_t descriptor_tag = 0;
@@ -31,9 +30,6 @@ struct TTSDescItem {
     uint8_t descriptor_length = 0;
     uint8_t data[255] = {};
 };
-#pragma pack(pop)
-static_assert(sizeof(TCA_desc) == 262, "TCA_desc is byte-packed");
-static_assert(sizeof(TTSDescItem) == 257, "TTSDescItem is 257 bytes");
 
 class TCA_section {
 public:

@@ -2,10 +2,11 @@
 // One entry of a transparent-transmission ("PID pass") list as the editors hold it: pass
 // `OldPid` of input channel `InputChannel` to the output, as `NewPid`, on `OutputChannel`.
 // Held in host order; the hosts build their own wire tables from it.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
-#pragma pack(push, 1)
 struct TransparentTransmitEntry {
     uint8_t InputChannel = 1;
     uint8_t Unused[4] = {};     // nothing reads these
@@ -13,8 +14,9 @@ struct TransparentTransmitEntry {
     uint16_t OldPid = 1;
     uint16_t NewPid = 1;
 };
-#pragma pack(pop)
 
-static_assert(sizeof(TransparentTransmitEntry) == 13, "TransparentTransmitEntry is 13 bytes");
-static_assert(offsetof(TransparentTransmitEntry, OutputChannel) == 5 && offsetof(TransparentTransmitEntry, OldPid) == 9,
-              "TransparentTransmitEntry field offsets");
+// The entry's 13-byte form, the fields in order with nothing between them, numbers
+// little-endian; decoding gives false (the entry untouched) when fewer bytes are given.
+constexpr std::size_t kTransparentTransmitEntrySize = 13;
+std::array<uint8_t, kTransparentTransmitEntrySize> EncodeTransparentTransmitEntry(const TransparentTransmitEntry& entry);
+bool DecodeTransparentTransmitEntry(std::span<const uint8_t> in, TransparentTransmitEntry* entry);

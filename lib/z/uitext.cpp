@@ -16,7 +16,10 @@ struct ResString {
 };
 
 // The program's string table. Ids 50000 + code name the device types; a code without a
-// device of its own reads "Unknown" (see LoadResString).
+// device of its own reads "Unknown" (see LoadResString). Two kinds that Add Equipment offers
+// never share a name, or the operator could not tell them apart: where they would, the kind
+// that came with a maker's model designation carries the console's own instead ("ZMT-" and
+// its type code).
 constexpr ResString kStrings[] = {
     { 101, "ZMT 前端网管系统" },
     { 102, "ZMT Head-End Management System" },
@@ -53,7 +56,7 @@ constexpr ResString kStrings[] = {
     { 50000 + 0x09, "4in1 MPEG-2 Encoder" },
     { 50000 + 0x0A, "Analog Modulator" },
     { 50000 + 0x0B, "Two Sparate Output Multiplexer" },
-    { 50000 + 0x0C, "Single Output Multiplexer" },
+    { 50000 + 0x0C, "ZMT-0C Single Output Multiplexer" },
     { 50000 + 0x0D, "Super 4 in 1 MPEG-2 Encoder" },
     { 50000 + 0x0E, "Bidirectional Ip Gateway" },
     { 50000 + 0x0F, "Splitter ASI" },
@@ -77,7 +80,7 @@ constexpr ResString kStrings[] = {
     { 50000 + 0x48, "Super 4 in 1 MPEG-2 Encoder" },
     { 50000 + 0x49, "Bidirectional Ip Gateway" },
     { 50000 + 0x50, "4 Channels E1 Bidirectional Adapter" },
-    { 50000 + 0x51, "DVB-T Modulator" },
+    { 50000 + 0x51, "ZMT-51 DVB-T Modulator" },
     { 50000 + 0x52, "QAM Modulator With DVB-S/S2 Demodulator and TS Multiplexing" },
     { 50000 + 0x53, "DVB-T Modulator" },
     { 50000 + 0x54, "DMB-TH Modulator" },

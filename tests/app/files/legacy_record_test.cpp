@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 
 namespace {
 QByteArray Le32(int32_t v)
@@ -84,6 +85,31 @@ protected:
     InfoRecord legacy {};
     InfoRecord registryRecord {};
 };
+}
+
+// The record both ways: every field at its place, and a record cut short is no record.
+TEST(InfoRecordBytes, EveryFieldAtItsPlaceAndBack)
+{
+    const QByteArray file = InfoBin({ 100, 0x1209, -1 }, "10.0.0.1\x01", "Hall\x01" "Enc\x01", "Title", { 0, 1000, -7 });
+    ASSERT_EQ(file.size(), qsizetype(kInfoRecordSize));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.constData());
+    InfoRecord r {};
+    ASSERT_TRUE(DecodeInfoRecord(std::span(bytes, kInfoRecordSize), &r));
+    EXPECT_EQ(r.NodeCount, 3);
+    EXPECT_EQ(r.NodeTypes[1], 0x1209);
+    EXPECT_EQ(r.NodeTypes[2], -1);
+    EXPECT_EQ(QByteArray(r.IpTexts, 9), "10.0.0.1\x01");
+    EXPECT_EQ(QByteArray(r.Names, 9), "Hall\x01" "Enc\x01");
+    EXPECT_EQ(InfoRecordTitle(r), "Title");
+    EXPECT_EQ(InfoRecordLogoFile(r), "logo.jpg");
+    EXPECT_EQ(r.Ports[1], 1000);
+    EXPECT_EQ(r.Ports[2], -7);
+    const auto again = EncodeInfoRecord(r);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(again.data()), qsizetype(again.size())).toHex(), file.toHex());
+
+    InfoRecord kept {};
+    EXPECT_FALSE(DecodeInfoRecord(std::span(bytes, kInfoRecordSize - 1), &kept));
+    EXPECT_EQ(kept.NodeCount, 0);
 }
 
 TEST_F(LegacyRecord, FullRecordBuildsFrequencyPointsWithTheirDevices)

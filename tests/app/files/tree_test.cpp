@@ -102,6 +102,28 @@ TEST_F(TreeFiles, FrequencyPointWithTwoDevicesIsWrittenByteForByte)
     EXPECT_EQ(fp->Info.ChildCount, 2);
 }
 
+// One record both ways, with every field full: the texts fill their fields to the last
+// byte, the numbers are little-endian, and a record cut short is no record.
+TEST(TreeRecord, EveryFieldAtItsPlaceAndBack)
+{
+    DevNodeInfo n {};
+    n.Type = 0x70;
+    std::memset(n.Name, 'N', sizeof n.Name);
+    std::memset(n.IpText, '9', sizeof n.IpText);
+    n.Port = -2;
+    n.ChildCount = 0x01020304;
+    const auto bytes = EncodeDevNodeInfo(n);
+    const QByteArray expected = Rec(0x70, QByteArray(256, 'N'), QByteArray(19, '9'), -2, 0x01020304);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).toHex(), expected.toHex());
+
+    DevNodeInfo back {};
+    ASSERT_TRUE(DecodeDevNodeInfo(bytes, &back));
+    EXPECT_EQ(std::memcmp(&back, &n, sizeof n), 0);
+    DevNodeInfo kept {};
+    EXPECT_FALSE(DecodeDevNodeInfo(std::span(bytes).first(kDevNodeInfoSize - 1), &kept));
+    EXPECT_EQ(kept.Type, 0);
+}
+
 TEST_F(TreeFiles, NestedDevicesComeBackAtTheirDepth)
 {
     WriteFile(dir + "/InfoTree.bin",

@@ -1,6 +1,8 @@
 // PID pass lists, the CA list block and its command, and the name/value lookups.
 #include "devsim/FakeDevice.h"
+#include "z/bytes.h"
 #include "z/pidpass.h"
+#include "z/transparent.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,59 @@ TEST(PidPassList, HostileCountsAndShortListsAreRefused)
     EXPECT_EQ(BuildPidPassList(out, sizeof out, full), -1);
     full.Count = -1;
     EXPECT_EQ(BuildPidPassList(out, sizeof out, full), -1);
+}
+
+// A configuration file's PID pass table: count, then 64 entries of 7 bytes, as the memory
+// image older files were written from.
+TEST(PidPassTableFile, WrittenFieldByFieldAndReadBack)
+{
+    PidPassTable t = NewTable();
+    t.Count = 2;
+    t.Entries[0] = { 3, { 0, 0 }, 0x0100, 0x1FFF };
+    t.Entries[63] = { 1, { 0xAA, 0xBB }, 0x0ABC, 0x0DEF };
+    Bytes file(kPidPassTableSize);
+    ByteWriter out(file);
+    PutPidPassTable(out, t);
+    ASSERT_TRUE(out.AtEnd());
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 11), Hex("02 00 00 00 03 00 00 00 01 FF 1F"));
+    EXPECT_EQ(Bytes(file.end() - 7, file.end()), Hex("01 AA BB BC 0A EF 0D"));
+    EXPECT_EQ(std::memcmp(file.data(), &t, kPidPassTableSize), 0);
+
+    PidPassTable back = NewTable();
+    ByteReader in(file);
+    GetPidPassTable(in, &back);
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(std::memcmp(&back, &t, sizeof t), 0);
+
+    PidPassTable untouched = NewTable();
+    ByteReader shortIn { std::span(file).first(kPidPassTableSize - 1) };
+    GetPidPassTable(shortIn, &untouched);
+    EXPECT_FALSE(shortIn.Ok());
+    EXPECT_EQ(untouched.Count, 0);
+    EXPECT_EQ(untouched.Entries[0].OldPid, 0);
+}
+
+TEST(TransparentEntry, ThirteenBytesBothWays)
+{
+    TransparentTransmitEntry e;
+    e.InputChannel = 7;
+    e.Unused[3] = 0x55;
+    e.OutputChannel = -1;
+    e.OldPid = 0x1234;
+    e.NewPid = 0x1FFF;
+    const auto bytes = EncodeTransparentTransmitEntry(e);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), Hex("07 00 00 00 55 FF FF FF FF 34 12 FF 1F"));
+    TransparentTransmitEntry back;
+    ASSERT_TRUE(DecodeTransparentTransmitEntry(bytes, &back));
+    EXPECT_EQ(back.InputChannel, 7);
+    EXPECT_EQ(back.Unused[3], 0x55);
+    EXPECT_EQ(back.OutputChannel, -1);
+    EXPECT_EQ(back.OldPid, 0x1234);
+    EXPECT_EQ(back.NewPid, 0x1FFF);
+    TransparentTransmitEntry kept;
+    EXPECT_FALSE(DecodeTransparentTransmitEntry(std::span(bytes).first(12), &kept));
+    EXPECT_EQ(kept.OldPid, 1);
+    EXPECT_EQ(kept.OutputChannel, 1);
 }
 
 TEST(CaListTlv, BuildsTheBlockAndRefusesWhatItsLengthCannotSay)

@@ -2,6 +2,7 @@
 // and compared with hand-written bytes, hostile lists refused without touching the table,
 // and a list read from a fake device in segments.
 #include "devsim/FakeDevice.h"
+#include "z/bytes.h"
 #include "z/devnode.h"
 #include "z/program.h"
 #include "z/segmented.h"
@@ -75,7 +76,9 @@ bool SameTable(const PrgTable& a, const PrgTable& b)
 
 } // namespace
 
-TEST(PrgRecords, CaListBytesAsStoredInFiles)
+// The configuration files' layout, written field by field: hand-written bytes at the
+// fields' offsets, and the same file as the memory images older files were written from.
+TEST(PrgRecords, TablesAndCaListsInTheFileLayout)
 {
     CaEmmList ca = NewCa();
     ca.Count = 2;
@@ -83,18 +86,80 @@ TEST(PrgRecords, CaListBytesAsStoredInFiles)
     ca.EmmPid[0] = 0x01F0;
     ca.CaSystemId[63] = 0x1234;
     ca.EmmPid[63] = 0xABCD;
-    const auto* raw = reinterpret_cast<const uint8_t*>(&ca);
-    EXPECT_EQ(Bytes(raw, raw + 4), Hex("02 00 00 0B"));
-    EXPECT_EQ(Bytes(raw + 128, raw + 132), Hex("34 12 F0 01"));
-    EXPECT_EQ(Bytes(raw + 256, raw + 258), Hex("CD AB"));
+    Bytes caFile(kCaEmmListSize + 1, 0xEE);
+    ByteWriter caOut { std::span(caFile).first(kCaEmmListSize) };
+    PutCaEmmList(caOut, ca);
+    ASSERT_TRUE(caOut.AtEnd());
+    EXPECT_EQ(Bytes(caFile.begin(), caFile.begin() + 4), Hex("02 00 00 0B"));
+    EXPECT_EQ(Bytes(caFile.begin() + 128, caFile.begin() + 132), Hex("34 12 F0 01"));
+    EXPECT_EQ(Bytes(caFile.begin() + 256, caFile.end()), Hex("CD AB EE"));
+    EXPECT_EQ(std::memcmp(caFile.data(), &ca, kCaEmmListSize), 0);
 
-    PrgInfo p = NewRecord();
+    auto table = NewTable();
+    table->Count = 3;
+    PrgInfo& p = table->Items[127];
+    p.Channel = -2;
+    p.Index = 127;
+    p.PmtPid = 0x1FFE;
+    p.StreamCount = 32;
+    p.StreamType[32] = 0x77;
+    p.StreamPid[0] = 0x0102;
+    std::strcpy(p.Name, "Name");
+    p.Selected = 3;
     p.ProgramNumber = 0x01020304;
     p.EcmPid[31] = 0x0607;
     std::memcpy(p.ServiceProvider, "Z", 2);
-    const auto* rp = reinterpret_cast<const uint8_t*>(&p);
-    EXPECT_EQ(Bytes(rp + 148, rp + 152), Hex("04 03 02 01"));
-    EXPECT_EQ(Bytes(rp + 216, rp + 221), Hex("07 06 00 5A 00"));
+    p.Unused3[1] = 0x99;
+    Bytes file(kPrgTableSize);
+    ByteWriter out(file);
+    PutPrgTable(out, *table);
+    ASSERT_TRUE(out.AtEnd());
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), Hex("03 00 00 00"));
+    const auto record = Bytes(file.end() - kPrgInfoSize, file.end());
+    const auto encoded = EncodePrgInfo(p);
+    EXPECT_EQ(record, Bytes(encoded.begin(), encoded.end()));
+    const struct {
+        size_t offset;
+        const char* bytes;
+    } fields[] = {
+        { 0, "FE FF FF FF 7F 00 00 00 FE 1F 00 00 20" }, { 45, "77 02 01" }, { 110, "4E 61 6D 65 00" },
+        { 143, "03" },  { 148, "04 03 02 01" },  { 216, "07 06 00 5A 00" },  { 474, "00 99" },
+    };
+    for (const auto& f : fields) {
+        const Bytes want = Hex(f.bytes);
+        EXPECT_EQ(Bytes(record.begin() + long(f.offset), record.begin() + long(f.offset + want.size())), want)
+            << "offset " << f.offset;
+    }
+    EXPECT_EQ(std::memcmp(file.data(), table.get(), kPrgTableSize), 0);
+
+    // Read back: the same records; a file cut short fails the cursor and changes nothing.
+    auto back = NewTable();
+    ByteReader in(file);
+    GetPrgTable(in, back.get());
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_TRUE(SameTable(*back, *table));
+    CaEmmList caBack = NewCa();
+    ByteReader caIn { std::span(caFile).first(kCaEmmListSize) };
+    GetCaEmmList(caIn, &caBack);
+    EXPECT_TRUE(caIn.AtEnd());
+    EXPECT_EQ(std::memcmp(&caBack, &ca, sizeof ca), 0);
+    PrgInfo one = NewRecord();
+    ASSERT_TRUE(DecodePrgInfo(record, &one));
+    EXPECT_EQ(std::memcmp(&one, &p, sizeof p), 0);
+
+    auto untouched = NewTable();
+    ByteReader shortIn { std::span(file).first(kPrgTableSize - 1) };
+    GetPrgTable(shortIn, untouched.get());
+    EXPECT_FALSE(shortIn.Ok());
+    EXPECT_TRUE(SameTable(*untouched, *NewTable()));
+    CaEmmList caUntouched = NewCa();
+    ByteReader caShort { std::span(caFile).first(kCaEmmListSize - 1) };
+    GetCaEmmList(caShort, &caUntouched);
+    EXPECT_FALSE(caShort.Ok());
+    EXPECT_EQ(caUntouched.Count, 0);
+    PrgInfo kept = NewRecord();
+    EXPECT_FALSE(DecodePrgInfo(std::span(record).first(kPrgInfoSize - 1), &kept));
+    EXPECT_EQ(kept.ProgramNumber, 0u);
 }
 
 // --- builders ----------------------------------------------------------------------

@@ -105,6 +105,7 @@ TEST_F(DevTypes, EveryCodeHasAName)
         { 0x00, "Unknown" }, { 0x07, "Unknown" }, { 0x74, "Unname" }, { 0xFE, "Unknown" },
         { 0x02, "Single Output Multiplexer" }, { 0x64, "Freq Point" }, { 0x69, "IP GateWay mul" },
         { 0x70, "ScramblerV2" }, { 0x88, "4IN1 QAM Modulator" },
+        { 0x12, "DVB-T Modulator" }, { 0x51, "ZMT-51 DVB-T Modulator" }, { 0x0C, "ZMT-0C Single Output Multiplexer" },
         { 0x85, "QAM Modulator With Two Channels DVB-S/S2 Demodulator and TS Multiplexing" },
     };
     for (const auto& c : cases) {
