@@ -3,7 +3,7 @@
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "platform/core/Registry.h"
 
-#include <cstring>
+#include <array>
 
 namespace {
 const char kRegistrySaveValue[] = "IsRegistrySave";
@@ -53,14 +53,18 @@ RegistrySettings LoadRegistrySettings(InfoRecord& record)
         const QString info = QString::fromLatin1(kInfoValue);
         if (reg.ValueExists(info)) {
             try {
-                reg.ReadBinaryData(info, &record, int(sizeof record));
+                // A shorter value leaves the rest of the record as it stood.
+                std::array<uint8_t, kInfoRecordSize> bytes = EncodeInfoRecord(record);
+                reg.ReadBinaryData(info, bytes.data(), int(bytes.size()));
+                DecodeInfoRecord(bytes, &record);
             } catch (const RegistryError& e) {
-                std::memset(&record, 0, sizeof record);
+                record = InfoRecord {};
                 s.Damaged << DamagedText(info, e, QStringLiteral("(an empty record)"));
             }
         } else {
-            std::memset(&record, 0, sizeof record);
-            reg.WriteBinaryData(info, &record, int(sizeof record));
+            record = InfoRecord {};
+            const std::array<uint8_t, kInfoRecordSize> empty = EncodeInfoRecord(record);
+            reg.WriteBinaryData(info, empty.data(), int(empty.size()));
         }
     }
     return s;

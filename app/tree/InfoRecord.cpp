@@ -7,19 +7,17 @@
 #include <algorithm>
 
 namespace {
-void FieldLeSigned32(ByteWriter& w, int32_t field) { w.Le32(uint32_t(field)); }
-void FieldLeSigned32(ByteReader& r, int32_t& field) { field = int32_t(r.Le32()); }
 
 constexpr auto RecordFields = [](auto& c, auto& r) {
-    FieldLeSigned32(c, r.NodeCount);
+    FieldLeS32(c, r.NodeCount);
     for (auto& type : r.NodeTypes)
-        FieldLeSigned32(c, type);
+        FieldLeS32(c, type);
     FieldBytes(c, r.IpTexts);
     FieldBytes(c, r.Names);
     FieldBytes(c, r.Title);
     FieldBytes(c, r.LogoFile);
     for (auto& port : r.Ports)
-        FieldLeSigned32(c, port);
+        FieldLeS32(c, port);
 };
 
 int CountedNodes(const InfoRecord& r)

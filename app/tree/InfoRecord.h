@@ -21,11 +21,8 @@ struct InfoRecord {
 };
 
 // The record in "Info.bin" and the registry value "Info": the fields in order with nothing
-// between them, numbers little-endian. The struct is laid out alike (checked here) for the
-// callers that still copy it whole.
+// between them, numbers little-endian.
 constexpr std::size_t kInfoRecordSize = 5672;
-static_assert(sizeof(InfoRecord) == kInfoRecordSize && offsetof(InfoRecord, Ports) == 5272,
-              "InfoRecord leaves no room between its fields");
 std::array<uint8_t, kInfoRecordSize> EncodeInfoRecord(const InfoRecord& record);
 // False (the record untouched) when fewer than kInfoRecordSize bytes are given.
 bool DecodeInfoRecord(std::span<const uint8_t> in, InfoRecord* record);

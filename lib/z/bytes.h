@@ -226,6 +226,8 @@ inline void FieldBe32(ByteWriter& w, uint32_t field) { w.Be32(field); }
 inline void FieldBe32(ByteReader& r, uint32_t& field) { field = r.Be32(); }
 inline void FieldLe32(ByteWriter& w, uint32_t field) { w.Le32(field); }
 inline void FieldLe32(ByteReader& r, uint32_t& field) { field = r.Le32(); }
+inline void FieldLeS32(ByteWriter& w, int32_t field) { w.Le32(uint32_t(field)); }
+inline void FieldLeS32(ByteReader& r, int32_t& field) { field = int32_t(r.Le32()); }
 template <std::size_t N>
 void FieldBytes(ByteWriter& w, const uint8_t (&field)[N]) { w.Bytes(field); }
 template <std::size_t N>

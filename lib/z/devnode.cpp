@@ -7,15 +7,12 @@
 namespace {
 std::atomic<ISelectedDevice*> g_provider { nullptr };
 
-void FieldLeSigned32(ByteWriter& w, int32_t field) { w.Le32(uint32_t(field)); }
-void FieldLeSigned32(ByteReader& r, int32_t& field) { field = int32_t(r.Le32()); }
-
 constexpr auto NodeFields = [](auto& c, auto& n) {
     FieldU8(c, n.Type);
     FieldBytes(c, n.Name);
     FieldBytes(c, n.IpText);
-    FieldLeSigned32(c, n.Port);
-    FieldLeSigned32(c, n.ChildCount);
+    FieldLeS32(c, n.Port);
+    FieldLeS32(c, n.ChildCount);
 };
 }
 

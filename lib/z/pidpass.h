@@ -10,9 +10,7 @@
 constexpr int kMaxPidPassEntries = 64;
 
 // A configuration file keeps PidPassTable as a count and 64 entries of 7 bytes, numbers
-// little-endian; Put/Get below read and write that layout. The struct stays byte-packed
-// only while a file is still written from its memory image.
-#pragma pack(push, 1)
+// little-endian; Put/Get below read and write that layout.
 struct PidPassEntry {
     uint8_t OutputMask; // 1 output A, 2 output B, 3 both; unused by single-output devices
     uint8_t Unused[2];
@@ -24,10 +22,8 @@ struct PidPassTable {
     int32_t Count; // at most 64
     PidPassEntry Entries[kMaxPidPassEntries];
 };
-#pragma pack(pop)
 
 constexpr std::size_t kPidPassTableSize = 4 + kMaxPidPassEntries * 7;
-static_assert(sizeof(PidPassTable) == kPidPassTableSize, "PidPassTable memory image is the file layout");
 
 // The table at the cursor (count and all 64 entries, used or not). A Get that finds fewer
 // than kPidPassTableSize bytes fails the cursor and leaves the table as it was; the count

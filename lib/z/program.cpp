@@ -405,9 +405,6 @@ QString PrgProvider(const PrgInfo& record)
 
 namespace {
 
-void FieldLeSigned32(ByteWriter& w, int32_t field) { w.Le32(uint32_t(field)); }
-void FieldLeSigned32(ByteReader& r, int32_t& field) { field = int32_t(r.Le32()); }
-
 template <std::size_t N, typename Cursor, typename Field>
 void FieldsLe16(Cursor& c, Field (&fields)[N])
 {
@@ -416,8 +413,8 @@ void FieldsLe16(Cursor& c, Field (&fields)[N])
 }
 
 constexpr auto PrgInfoFields = [](auto& c, auto& p) {
-    FieldLeSigned32(c, p.Channel);
-    FieldLeSigned32(c, p.Index);
+    FieldLeS32(c, p.Channel);
+    FieldLeS32(c, p.Index);
     FieldLe16(c, p.PmtPid);
     FieldLe16(c, p.PcrPid);
     FieldU8(c, p.StreamCount);
@@ -437,7 +434,7 @@ constexpr auto PrgInfoFields = [](auto& c, auto& p) {
 };
 
 constexpr auto PrgTableFields = [](auto& c, auto& t) {
-    FieldLeSigned32(c, t.Count);
+    FieldLeS32(c, t.Count);
     for (auto& p : t.Items)
         PrgInfoFields(c, p);
 };

@@ -4,13 +4,10 @@
 
 namespace {
 
-void FieldLeSigned32(ByteWriter& w, int32_t field) { w.Le32(uint32_t(field)); }
-void FieldLeSigned32(ByteReader& r, int32_t& field) { field = int32_t(r.Le32()); }
-
 constexpr auto EntryFields = [](auto& c, auto& e) {
     FieldU8(c, e.InputChannel);
     FieldBytes(c, e.Unused);
-    FieldLeSigned32(c, e.OutputChannel);
+    FieldLeS32(c, e.OutputChannel);
     FieldLe16(c, e.OldPid);
     FieldLe16(c, e.NewPid);
 };

@@ -433,18 +433,6 @@ namespace {
 
 constexpr int kScannedRowBytes = 32;
 
-template <class Record>
-std::span<const uint8_t> MemoryBytes(const Record& record)
-{
-    return std::span(reinterpret_cast<const uint8_t*>(&record), sizeof record);
-}
-
-template <class Record>
-std::span<uint8_t> MemoryBytes(Record& record)
-{
-    return std::span(reinterpret_cast<uint8_t*>(&record), sizeof record);
-}
-
 } // namespace
 
 std::vector<uint8_t> EncodeEnMulConfig(const EnMulConfig& config)
@@ -452,14 +440,13 @@ std::vector<uint8_t> EncodeEnMulConfig(const EnMulConfig& config)
     std::vector<uint8_t> out(kEnMulConfigFileSize, 0);
     ByteWriter w(out);
     w.Bytes(kEnMulConfigMagic);
-    // The tables go as the program holds them in memory, the layout of the file.
     for (const PrgTable& table : config.Out)
-        w.Bytes(MemoryBytes(table));
+        PutPrgTable(w, table);
     w.Bytes(EncodeEnMulParams(config.Params));
     w.Le16(config.Selection.Length);
     w.Bytes(std::span<const uint8_t>(config.Selection.Table));
     for (const PidPassTable& table : config.Pass)
-        w.Bytes(MemoryBytes(table));
+        PutPidPassTable(w, table);
     w.Bytes(config.Reserved);
     if (!w.AtEnd())
         return {};
@@ -477,13 +464,13 @@ std::unique_ptr<EnMulConfig> DecodeEnMulConfig(std::span<const uint8_t> file)
         return nullptr;
     auto config = std::make_unique<EnMulConfig>();
     for (PrgTable& table : config->Out)
-        r.Bytes(MemoryBytes(table));
+        GetPrgTable(r, &table);
     if (!DecodeEnMulParams(r.View(kEnMulParamsSize), &config->Params))
         return nullptr;
     config->Selection.Length = r.Le16();
     r.Bytes(std::span<uint8_t>(config->Selection.Table));
     for (PidPassTable& table : config->Pass)
-        r.Bytes(MemoryBytes(table));
+        GetPidPassTable(r, &table);
     r.Bytes(config->Reserved);
     if (!r.AtEnd() || config->Selection.Length > kEnMulSelectionSize)
         return nullptr;

@@ -57,11 +57,6 @@ ExchangeResult WriteParams(const SelectedPeer& peer, const TParamCodec<Record, N
     return WriteParamBytes(peer, codec.Commands, codec.Encode(record));
 }
 
-// Signed little-endian 32-bit fields (frequencies and delays that may be negative), for
-// the field lists of the records.
-inline void FieldLeS32(ByteWriter& w, int32_t field) { w.Le32(uint32_t(field)); }
-inline void FieldLeS32(ByteReader& r, int32_t& field) { field = int32_t(r.Le32()); }
-
 // The DVB-T lists that the DVB-T and the COFDM modulator share (text shown, code on the
 // wire). The high- and the low-priority stream choose from the same rates.
 inline constexpr TNameValue kDvbtGuardIntervals[] = { { "1/32", 0 }, { "1/16", 1 }, { "1/8", 2 }, { "1/4", 3 } };

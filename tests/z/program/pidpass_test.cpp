@@ -113,8 +113,8 @@ TEST(PidPassList, HostileCountsAndShortListsAreRefused)
     EXPECT_EQ(BuildPidPassList(out, sizeof out, full), -1);
 }
 
-// A configuration file's PID pass table: count, then 64 entries of 7 bytes, as the memory
-// image older files were written from.
+// A configuration file's PID pass table: count, then 64 entries of 7 bytes, numbers
+// little-endian.
 TEST(PidPassTableFile, WrittenFieldByFieldAndReadBack)
 {
     PidPassTable t = NewTable();
@@ -127,13 +127,15 @@ TEST(PidPassTableFile, WrittenFieldByFieldAndReadBack)
     ASSERT_TRUE(out.AtEnd());
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 11), Hex("02 00 00 00 03 00 00 00 01 FF 1F"));
     EXPECT_EQ(Bytes(file.end() - 7, file.end()), Hex("01 AA BB BC 0A EF 0D"));
-    EXPECT_EQ(std::memcmp(file.data(), &t, kPidPassTableSize), 0);
 
     PidPassTable back = NewTable();
     ByteReader in(file);
     GetPidPassTable(in, &back);
     EXPECT_TRUE(in.AtEnd());
-    EXPECT_EQ(std::memcmp(&back, &t, sizeof t), 0);
+    Bytes again(kPidPassTableSize);
+    ByteWriter rewrite(again);
+    PutPidPassTable(rewrite, back);
+    EXPECT_EQ(again, file);
 
     PidPassTable untouched = NewTable();
     ByteReader shortIn { std::span(file).first(kPidPassTableSize - 1) };
