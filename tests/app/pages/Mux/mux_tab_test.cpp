@@ -616,10 +616,16 @@ protected:
         dev.OnPrefix(Hex("47 43 10 00"), Hex("47 43 10 00 01"));
         dev.OnPrefix(Hex("47 43 11 00"), Hex("47 43 11 00 03 00 80 00 00"));
     }
+    // A device that takes every write, each answered with its command bytes: the program
+    // changes and output reads with their channel.
     static void AnswerWrites(FakeDevice& dev)
     {
-        for (const char* p : { "47 06", "47 07", "47 08", "47 43 10 01" })
+        for (const char* p : { "47 06", "47 43 10 01" })
             dev.OnPrefix(Hex(p), Hex(p));
+        for (const char* p : { "47 07", "47 08" })
+            dev.OnPrefix(Hex(p), [](const Datagram& d) {
+                return std::vector<devsim::Reply> { devsim::Reply(Bytes(d.bytes.begin(), d.bytes.begin() + 3)) };
+            });
     }
 };
 

@@ -452,7 +452,11 @@ protected:
             AnswerList(dev, 0x08, ch, 2, { 0 });
         }
         AnswerSelection(dev);
-        for (const char* p : { "47 43 07", "47 43 09 01", "47 43 0A 01 01" })
+        // A program change is answered with its command and channel.
+        dev.OnPrefix(Hex("47 43 07"), [](const Datagram& d) {
+            return std::vector<devsim::Reply> { devsim::Reply(Bytes(d.bytes.begin(), d.bytes.begin() + 4)) };
+        });
+        for (const char* p : { "47 43 09 01", "47 43 0A 01 01" })
             dev.OnPrefix(Hex(p), Hex(p));
     }
     // A good file: one program on channel 1, written by the codec.
