@@ -7,6 +7,7 @@
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "Mul_TeleText/TeleTextConfigFile.h"
 #include "Multiplexer/MuxMonitor.h"
+#include "platform/gui/DevicePoll.h"
 #include "Multiplexer/MuxTabWidgets.h"
 #include "pages/Mux/TMuxTab.h"
 #include "pages/TeleTextMux/TTeleTextMuxTab.h"
@@ -20,6 +21,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QLineSeries>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -734,6 +737,50 @@ TEST_F(TeleTextConfigTest, ALongerFileLoadsItsRecord)
     EXPECT_EQ(Sent(dev, Hex("47 43 12 03")), std::vector<Bytes> { Hex("47 43 12 03 01 01 00 02 00") });
     EXPECT_EQ(Sent(dev, Hex("47 43 07")).size(), 1u);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
+// --- Realtime Monitor -------------------------------------------------------------------
+
+// The monitor takes a teletext multiplexer's reading only when it repeats 47 43 10 and
+// reaches the last rate byte (byte 6); any other answer counts as none: the chart empties
+// and the texts keep what they showed.
+TEST_F(TeleTextTabTest, TheMonitorTakesNoReadingFromAnotherAnswer)
+{
+    FakeDevice dev;
+    Select(dev, 0);
+    tab->IsOnline = [] { return true; };
+    MuxMonitor().TimeoutMs = 200;
+    // The timer runs, but only the ticks of the test poll.
+    MuxMonitor().Timer2->setInterval(24 * 3600 * 1000);
+    tab->PageControl13->setCurrentWidget(tab->TabSheet49);
+    ASSERT_TRUE(MuxMonitor().Running());
+    const auto settled = [this] {
+        for (int n = 0; n < 2000 && DevicePollInFlight(tab->tabMulTelet); ++n)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+        return !DevicePollInFlight(tab->tabMulTelet);
+    };
+    for (const char* reply : { "47 43 11 03 10 00 00", "47 43 10 03 10 00", "47 10 03 10 00 00 00" }) {
+        SCOPED_TRACE(reply);
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 43 10"), Hex("47 43 10 05 10 00 00"));
+        MuxMonitor().Timer2Timer();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(tab->Edit117->text(), QStringLiteral("PrgNum:5"));
+        ASSERT_EQ(tab->Chart2->Series->count(), 1);
+
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 43 10"), Hex(reply));
+        dev.ClearReceived();
+        MuxMonitor().Timer2Timer();
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(tab->Chart2->Series->count(), 0);
+        EXPECT_EQ(tab->Edit117->text(), QStringLiteral("PrgNum:5"));
+        EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 43 10") });
+    }
+    MuxMonitor().Stop();
+    MuxMonitor().Timer2->setInterval(500);
+    JoinDevicePolls();
 }
 
 // --- Remote Setting ---------------------------------------------------------------------
