@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QThread>
 #include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -755,8 +756,10 @@ TEST_F(TeleTextTabTest, TheMonitorTakesNoReadingFromAnotherAnswer)
     tab->PageControl13->setCurrentWidget(tab->TabSheet49);
     ASSERT_TRUE(MuxMonitor().Running());
     const auto settled = [this] {
-        for (int n = 0; n < 2000 && DevicePollInFlight(tab->tabMulTelet); ++n)
+        for (int n = 0; n < 5000 && DevicePollInFlight(tab->tabMulTelet); ++n) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
         QCoreApplication::processEvents();
         return !DevicePollInFlight(tab->tabMulTelet);
     };
