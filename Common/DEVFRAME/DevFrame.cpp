@@ -158,7 +158,7 @@ int TfmDev::GetVersion(int& hardware, int& software)
     const Version v = DeviceCall(this, [peer = DevicePeer(), timeoutMs = GenericTimeoutMs] {
         const uint8_t request[2] = { 0x47, kCmdVersion };
         Version r;
-        r.Result = UdpTransact(peer, request, r.Reply, timeoutMs);
+        r.Result = Ask(peer, request, request, r.Reply, timeoutMs);
         return r;
     });
     if (!v.Result)

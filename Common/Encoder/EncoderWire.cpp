@@ -103,14 +103,15 @@ QByteArray BlockChars(const EncoderTextBlock& block, int count)
 }
 
 // One datagram of at most `room` bytes answers the one-byte read; only a whole record
-// counts.
+// counts. These encoders answer with the record alone, no command byte before it, so the
+// reply is held to its length only.
 template <typename Record, typename Decode>
-ExchangeResult ReadRecord(const SelectedPeer& peer, uint8_t command, int room, Record* out, Decode decode,
-                          int timeoutMs)
+ExchangeResult ReadRecord(const SelectedPeer& peer, uint8_t command, int room, size_t length, Record* out,
+                          Decode decode, int timeoutMs)
 {
     const uint8_t request[] = { command };
     std::vector<uint8_t> reply(size_t(room), 0);
-    const ExchangeResult result = UdpTransact(peer, request, reply, timeoutMs);
+    const ExchangeResult result = Ask(peer, request, {}, reply, timeoutMs, length);
     if (!result)
         return result;
     if (!decode(std::span<const uint8_t>(reply).first(size_t(result.length)), out))
@@ -202,7 +203,8 @@ void ClearEncoderBlock(EncoderTextBlock& block)
 
 ExchangeResult EncoderRead(const SelectedPeer& peer, EncoderReadReply* reply, int timeoutMs)
 {
-    return ReadRecord(peer, kEncoderReadCmd, kEncoderReadReplySize, reply, DecodeEncoderReadReply, timeoutMs);
+    return ReadRecord(peer, kEncoderReadCmd, kEncoderReadReplySize, kEncoderReadReplySize, reply,
+                      DecodeEncoderReadReply, timeoutMs);
 }
 
 ExchangeResult EncoderWrite(const SelectedPeer& peer, const EncoderParams& params)
@@ -212,7 +214,8 @@ ExchangeResult EncoderWrite(const SelectedPeer& peer, const EncoderParams& param
 
 ExchangeResult Encoder4in1Read(const SelectedPeer& peer, Encoder4in1Params* params, int timeoutMs)
 {
-    return ReadRecord(peer, kEncoder4in1ReadCmd, kEncoder4in1ReplyRoom, params, DecodeEncoder4in1Params, timeoutMs);
+    return ReadRecord(peer, kEncoder4in1ReadCmd, kEncoder4in1ReplyRoom, kEncoder4in1ParamsSize, params,
+                      DecodeEncoder4in1Params, timeoutMs);
 }
 
 ExchangeResult Encoder4in1Write(const SelectedPeer& peer, const Encoder4in1Params& params)

@@ -16,10 +16,7 @@ constexpr int kModifyTrailerSize = 4;
 ExchangeResult TransactEchoing(const Peer& peer, std::span<const uint8_t> request, std::span<const uint8_t> echo,
                                std::span<uint8_t> reply, int timeoutMs)
 {
-    const ExchangeResult result = UdpTransact(peer, request, reply, timeoutMs);
-    if (result && !StartsWith(reply.first(size_t(result.length)), echo))
-        return { ExchangeStatus::WrongEcho, result.length };
-    return result;
+    return Ask(peer, request, echo, reply, timeoutMs);
 }
 
 } // namespace
@@ -54,11 +51,12 @@ ExchangeResult MulReadSelection(const Peer& peer, const TMulCommands& commands, 
     const uint8_t request[] = { 0x47, commands.Type, commands.SelectionGet, uint8_t(kMulSelectionId),
                                 uint8_t(kMulSelectionId >> 8) };
     std::vector<uint8_t> reply(kMulReplyRoom);
-    const ExchangeResult result = UdpTransactEcho(peer, request, reply, kMulSelectionReadTimeoutMs);
+    const ExchangeResult result =
+        Ask(peer, request, request, reply, kMulSelectionReadTimeoutMs, kMulSelectionHeaderSize + 1, TraceMode::Datagrams);
     if (!result)
         return result;
     const int tableLength = result.length - kMulSelectionHeaderSize;
-    if (tableLength < 1 || size_t(tableLength) > table.size())
+    if (size_t(tableLength) > table.size())
         return { ExchangeStatus::ShortReply, result.length };
     std::copy_n(reply.begin() + kMulSelectionHeaderSize, tableLength, table.begin());
     return { ExchangeStatus::Sent, tableLength };

@@ -19,17 +19,28 @@ uint8_t ChannelByte(int channel)
 
 bool DecodeTeleTextRate(std::span<const uint8_t> reply, uint32_t* kbps)
 {
-    if (reply.size() < 6 || !StartsWith(reply, kTeleTextSettingsCmd))
+    if (CheckAnswer(reply, kTeleTextSettingsCmd, 6) != ExchangeStatus::Sent)
         return false;
-    *kbps = uint32_t(reply[3]) << 16 | uint32_t(reply[4]) << 8 | reply[5];
+    ByteReader r(reply);
+    r.Skip(sizeof kTeleTextSettingsCmd);
+    const uint32_t high = r.U8();
+    const uint32_t low = r.Be16();
+    if (!r.Ok())
+        return false;
+    *kbps = high << 16 | low;
     return true;
 }
 
 bool DecodeTeleTextTsId(std::span<const uint8_t> reply, uint16_t* tsId)
 {
-    if (reply.size() < 8 || !StartsWith(reply, kTeleTextSettingsCmd))
+    if (CheckAnswer(reply, kTeleTextSettingsCmd, 8) != ExchangeStatus::Sent)
         return false;
-    *tsId = GetBe16(reply.data() + 6);
+    ByteReader r(reply);
+    r.Skip(sizeof kTeleTextSettingsCmd + 3);
+    const uint16_t value = r.Be16();
+    if (!r.Ok())
+        return false;
+    *tsId = value;
     return true;
 }
 
@@ -65,8 +76,8 @@ size_t TeleCommandSize(std::span<const uint8_t> request)
     switch (request[2]) {
     case 0x06:  // the selection: formats 1 and 2 say how the table is laid out
         return request.size() >= 5 && request[3] == 0x08 && request[4] == 0x80 ? 5 : 3;
-    case 0x07:  // a program change: the channel and the record follow
-        return 3;
+    case 0x07:  // a program change: its channel, then the record
+        return std::min<size_t>(request.size(), 4);
     case 0x08:  // a channel's output list or its apply: 47 43 08 ch flag
         return std::min<size_t>(request.size(), 5);
     default:    // 47 43 cmd and its read (00) or write (01)
@@ -74,9 +85,9 @@ size_t TeleCommandSize(std::span<const uint8_t> request)
     }
 }
 
-bool TeleEchoes(std::span<const uint8_t> reply, std::span<const uint8_t> request)
+std::span<const uint8_t> TeleEcho(std::span<const uint8_t> request)
 {
-    return request.size() >= 3 && StartsWith(reply, request.first(TeleCommandSize(request)));
+    return request.first(TeleCommandSize(request));
 }
 
 // --- program lists -------------------------------------------------------------------------
@@ -160,21 +171,26 @@ std::optional<std::vector<uint8_t>> TeleProgramModifyCmd(uint32_t format, const 
     constexpr int kTextAt = 8;
     if (format > kPrgListService || record.Index < 0 || record.Index >= 255)
         return std::nullopt;
-    std::vector<uint8_t> cmd(kRoom, 0xFF);
-    cmd[0] = 0x47;
-    cmd[1] = kTeleGroup;
-    cmd[2] = 0x07;
-    cmd[3] = uint8_t(record.Channel);
-    const int text = format == kPrgListService
-                         ? BuildPrgTlvService(record, cmd.data() + kTextAt, kRoom - kTextAt)
-                         : BuildPrgTlvEcm(record, cmd.data() + kTextAt, kRoom - kTextAt);
-    if (text < 0)
+    std::array<uint8_t, kRoom - kTextAt> text;
+    text.fill(0xFF);
+    const int n = format == kPrgListService ? BuildPrgTlvService(record, text.data(), int(text.size()))
+                                            : BuildPrgTlvEcm(record, text.data(), int(text.size()));
+    if (n < 0)
         return std::nullopt;
-    const int length = text + 2;
-    PutBe16(cmd.data() + 4, uint16_t(length));
-    cmd[6] = 0;
-    cmd[7] = uint8_t(record.Index + 1);
-    cmd.resize(size_t(length + 6));
+    // The length counts the two bytes behind it and the text.
+    const int length = n + 2;
+    std::vector<uint8_t> cmd(size_t(length + 6));
+    ByteWriter w(cmd);
+    w.U8(0x47);
+    w.U8(kTeleGroup);
+    w.U8(0x07);
+    w.U8(uint8_t(record.Channel));
+    w.Be16(uint16_t(length));
+    w.U8(0);
+    w.U8(uint8_t(record.Index + 1));
+    w.Bytes(std::span<const uint8_t>(text).first(size_t(n)));
+    if (!w.AtEnd())
+        return std::nullopt;
     return cmd;
 }
 
@@ -227,24 +243,22 @@ namespace {
 
 constexpr int kTextField = 64;
 constexpr int kNetIdAt = 4107;
-constexpr int kNameAt = 4171;
-constexpr int kPrivateFlagAt = 4235;
-constexpr int kPrivateDataAt = 4236;
-constexpr int kPrivateTagAt = 4300;
+// Then, one after another: the name, the private flag byte, the private data and tag.
 
-void PutText(QByteArray& file, int at, const QByteArray& text)
+// A text of at most 64 bytes in its 64-byte field, zero-padded.
+void PutText(ByteWriter& w, const QByteArray& text)
 {
-    const int n = std::min<int>(int(text.size()), kTextField);
-    std::memcpy(file.data() + at, text.constData(), size_t(n));
+    const size_t n = std::min<size_t>(size_t(text.size()), kTextField);
+    w.Bytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.constData()), n));
+    w.Fill(0, kTextField - n);
 }
 
 // At most 64 bytes, up to the first zero; the field may end at the file's end.
-QByteArray GetText(std::span<const uint8_t> file, int at)
+QByteArray GetText(ByteReader& r)
 {
-    QByteArray text;
-    for (int i = at; i < at + kTextField && i < int(file.size()) && file[size_t(i)] != 0; ++i)
-        text.append(char(file[size_t(i)]));
-    return text;
+    const std::span<const uint8_t> field = r.View(std::min<size_t>(r.Remaining(), kTextField));
+    const auto end = std::find(field.begin(), field.end(), uint8_t(0));
+    return QByteArray(reinterpret_cast<const char*>(field.data()), qsizetype(end - field.begin()));
 }
 
 } // namespace
@@ -254,11 +268,15 @@ std::optional<QByteArray> EncodeTeleNitListFile(const TeleNitList& list)
     std::optional<QByteArray> file = EncodeMuxNitListFile(list.Rows, kTeleNitListFileSize);
     if (!file)
         return std::nullopt;
-    PutText(*file, kNetIdAt, list.NetId);
-    PutText(*file, kNameAt, list.Name);
-    (*file)[kPrivateFlagAt] = char(list.Private ? 1 : 0);
-    PutText(*file, kPrivateDataAt, list.PrivateData);
-    PutText(*file, kPrivateTagAt, list.PrivateTag);
+    // The parameters follow the multiplexer's records, in a tail that starts zeroed.
+    ByteWriter w(std::span<uint8_t>(reinterpret_cast<uint8_t*>(file->data()), size_t(file->size())).subspan(kNetIdAt));
+    PutText(w, list.NetId);
+    PutText(w, list.Name);
+    w.U8(list.Private ? 1 : 0);
+    PutText(w, list.PrivateData);
+    PutText(w, list.PrivateTag);
+    if (!w.Ok())
+        return std::nullopt;
     return file;
 }
 
@@ -269,11 +287,13 @@ MuxNitListStatus DecodeTeleNitListFile(std::span<const uint8_t> file, TeleNitLis
     file = file.first(size_t(kTeleNitListFileSize));
     TeleNitList read;
     const MuxNitListStatus status = DecodeMuxNitListFile(file, &read.Rows);
-    read.NetId = GetText(file, kNetIdAt);
-    read.Name = GetText(file, kNameAt);
-    read.Private = file[kPrivateFlagAt] != 0;
-    read.PrivateData = GetText(file, kPrivateDataAt);
-    read.PrivateTag = GetText(file, kPrivateTagAt);
+    ByteReader r(file);
+    r.Skip(kNetIdAt);
+    read.NetId = GetText(r);
+    read.Name = GetText(r);
+    read.Private = r.U8() != 0;
+    read.PrivateData = GetText(r);
+    read.PrivateTag = GetText(r);
     *list = std::move(read);
     return status;
 }

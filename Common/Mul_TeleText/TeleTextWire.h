@@ -45,21 +45,24 @@ std::array<uint8_t, 4> TeleWriteHeader(uint8_t command);       // 47 43 cmd 01
 constexpr int kTeleSpareTableSize = 1028;
 // The bytes of a request that name its command: 47 43 cmd and, where the command has one,
 // its sub-command (00 read, 01 write; the channel and flag of 08; the layout of a format 1
-// or 2 selection). A program change (07) is named by its first three bytes.
+// or 2 selection). A program change (07) is named by 47 43 07 and its channel.
 size_t TeleCommandSize(std::span<const uint8_t> request);
-// A reply answers a request only when it echoes all of the request's command bytes.
-bool TeleEchoes(std::span<const uint8_t> reply, std::span<const uint8_t> request);
+// What a reply to `request` must begin with: all of its command bytes.
+std::span<const uint8_t> TeleEcho(std::span<const uint8_t> request);
 
 // --- program lists -------------------------------------------------------------------------
 
 // 47 43 03 ch: a channel's input list in format 0 (formats 1 and 2 read it segmented as
 // 47 43 03 ch 00); 47 43 08 ch 00: its output list; 47 43 08 ch 01: apply the channel's
-// selection; 47 43 23 ch 00: the input list of the page refresh (always format 2).
+// selection; 47 43 23 ch 00: the input list of the page refresh (always format 2). A list
+// in one datagram begins with the request's first kTeleListEcho bytes (47 43 cmd ch): its
+// byte 4 is the list's length, not the request's flag.
 constexpr uint8_t kTeleInputList = 0x03;
 constexpr uint8_t kTeleOutputList = 0x08;
 constexpr uint8_t kTeleRefreshList = 0x23;
 std::array<uint8_t, 4> TeleInputListCmd(int channel);
 std::array<uint8_t, 5> TeleOutputListCmd(int channel, bool apply);
+constexpr size_t kTeleListEcho = 4;
 // Room for any list reply, one datagram or reassembled.
 constexpr int kTeleListRoom = 65536;
 // Reads a list reply of the given format into table and ca; false (both as they were) for
@@ -99,8 +102,8 @@ struct TelePidPair {
 // 47 43 13 ch: one channel's pairs; at most 141 bytes come back.
 std::array<uint8_t, 4> TelePidPassReadCmd(int channel);
 constexpr int kTelePidPassReplyRoom = 141;
-// Header (4 bytes, not examined), n, n pairs big-endian. False when n pairs run past the
-// bytes received.
+// The reply to 47 43 13 ch (held to its echo by the exchange): the 4 request bytes, n, n
+// pairs big-endian. False when n pairs run past the bytes received.
 bool DecodeTelePidPass(std::span<const uint8_t> reply, std::vector<TelePidPair>* pairs);
 // 47 43 12 ch n and the pairs in a 1500-byte datagram, the rest 0; nothing above 255 pairs.
 constexpr int kTelePidPassDatagramSize = 1500;

@@ -13,7 +13,7 @@ std::optional<MuxStoredReads> ReadMuxStoredTables(const Peer& device, int timeou
         out.PidSlots[size_t(ch - 1)] = std::move(*slot);
     }
     std::vector<uint8_t> reply(size_t(blockMax) + sizeof kMuxDeviceBlockRead);
-    const ExchangeResult r = UdpTransactUntraced(device, kMuxDeviceBlockRead, reply, timeoutMs);
+    const ExchangeResult r = Ask(device, kMuxDeviceBlockRead, kMuxDeviceBlockRead, reply, timeoutMs, 0, TraceMode::Off);
     if (!r)
         return std::nullopt;
     if (r.length > int(sizeof kMuxDeviceBlockRead))

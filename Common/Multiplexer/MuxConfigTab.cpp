@@ -16,7 +16,7 @@ bool SendAll(QWidget* owner, const Peer& device, const std::vector<std::vector<u
     return DeviceCall(owner, [device, &datagrams] {
         bool all = true;
         for (const auto& d : datagrams)
-            all = UdpTransactUntraced(device, d, {}, 0) && all;
+            all = SendOnly(device, d, TraceMode::Off) && all;
         return all;
     });
 }

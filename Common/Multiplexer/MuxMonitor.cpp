@@ -112,10 +112,11 @@ void TMuxMonitor::Timer2Timer()
         [multiplexer, device, timeout = TimeoutMs] {
             const std::span<const uint8_t> request = multiplexer ? std::span<const uint8_t>(kMuxMonitorCmd)
                                                                  : std::span<const uint8_t>(kTeleTextMonitorCmd);
+            // A reading counts only when it echoes the request and reaches the last rate byte.
             Sample s;
             s.reply.resize(kMonitorReplyRoom);
-            s.result = UdpTransactUntraced(device, request, s.reply, timeout);
-            s.reply.resize(size_t(std::max(0, s.result.length)));
+            s.result = Ask(device, request, request, s.reply, timeout, MonitorReplyLength(multiplexer), TraceMode::Off);
+            s.reply.resize(s.result ? size_t(s.result.length) : 0);
             return s;
         },
         [this, multiplexer, device](const Sample& s) {

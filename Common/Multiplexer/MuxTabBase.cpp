@@ -83,29 +83,37 @@ SelectedPeer TMuxTabBase::Device() const
     return SelectedPeer(GetSelectedDevIp());
 }
 
-ExchangeResult TMuxTabBase::Exchange(std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs)
+ExchangeResult TMuxTabBase::Exchange(std::span<const uint8_t> request, std::span<const uint8_t> echo,
+                                     std::span<uint8_t> reply, int timeoutMs, size_t length)
 {
-    return DeviceCall(m_sheets.tab, [peer = Peer(Device()), request, reply, timeoutMs] {
-        return UdpTransactUntraced(peer, request, reply, timeoutMs);
+    return DeviceCall(m_sheets.tab, [peer = Peer(Device()), request, echo, reply, timeoutMs, length] {
+        return Ask(peer, request, echo, reply, timeoutMs, length, TraceMode::Off);
     });
 }
 
-std::optional<std::vector<uint8_t>> TMuxTabBase::ReadReply(std::span<const uint8_t> request, size_t room,
-                                                           int timeoutMs)
+ExchangeResult TMuxTabBase::Send(std::span<const uint8_t> request)
+{
+    return DeviceCall(m_sheets.tab, [peer = Peer(Device()), request] { return SendOnly(peer, request, TraceMode::Off); });
+}
+
+std::optional<std::vector<uint8_t>> TMuxTabBase::ReadReply(std::span<const uint8_t> request,
+                                                           std::span<const uint8_t> echo, size_t room, int timeoutMs,
+                                                           size_t length)
 {
     std::vector<uint8_t> reply(room);
-    const ExchangeResult r = Exchange(request, reply, timeoutMs);
+    const ExchangeResult r = Exchange(request, echo, reply, timeoutMs, length);
     if (!r)
         return std::nullopt;
-    reply.resize(size_t(std::max(0, r.length)));
+    reply.resize(size_t(r.length));
     return reply;
 }
 
-ExchangeResult TMuxTabBase::ApplyChannel(const Peer& device, std::span<const uint8_t> apply, std::span<uint8_t> reply,
-                                         int timeoutMs, int pauseMs)
+ExchangeResult TMuxTabBase::ApplyChannel(const Peer& device, std::span<const uint8_t> apply,
+                                         std::span<const uint8_t> echo, std::span<uint8_t> reply, int timeoutMs,
+                                         int pauseMs)
 {
-    return DeviceCall(m_sheets.tab, [device, apply, reply, timeoutMs, pauseMs] {
-        const ExchangeResult result = UdpTransactUntraced(device, apply, reply, timeoutMs);
+    return DeviceCall(m_sheets.tab, [device, apply, echo, reply, timeoutMs, pauseMs] {
+        const ExchangeResult result = Ask(device, apply, echo, reply, timeoutMs, 0, TraceMode::Off);
         SleepCancellable(pauseMs);
         return result;
     });
@@ -174,8 +182,8 @@ bool TMuxTabBase::ReadSdtSwitch(std::span<const uint8_t> request, int replySize,
                                 QRadioButton* off)
 {
     // Room for one byte more than the answer, so a longer answer is told from the right one.
-    const auto came = ReadReply(request, size_t(replySize) + 1, timeoutMs);
-    if (!came || came->size() != size_t(replySize) || !StartsWith(*came, request))
+    const auto came = ReadReply(request, request, size_t(replySize) + 1, timeoutMs, size_t(replySize));
+    if (!came || came->size() != size_t(replySize))
         return false;
     if ((*came)[4] == 1)
         on->setChecked(true);
@@ -196,8 +204,7 @@ void TMuxTabBase::SendMuxNit(std::span<const uint8_t> command, const NitContent&
     }
     NextMuxNitVersion();
     std::array<uint8_t, kMuxNitDatagramSize> reply {};
-    const ExchangeResult r = Exchange(*datagram, reply, timeoutMs);
-    if (r && StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), command))
+    if (Exchange(*datagram, command, reply, timeoutMs))
         ShowMessage(m_sheets.tab, QStringLiteral("NIT Send OK."));
     else
         ShowMessage(m_sheets.tab, QStringLiteral("NIT Send Failed."));

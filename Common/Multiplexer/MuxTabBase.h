@@ -65,14 +65,21 @@ protected:
 
     // The device selected now, on its selected port.
     SelectedPeer Device() const;
-    // One exchange on a worker in the name of the tab; send-only when timeoutMs <= 0.
-    ExchangeResult Exchange(std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs);
-    // The bytes that answered `request` in a reply of `room` bytes; nothing without an answer.
-    std::optional<std::vector<uint8_t>> ReadReply(std::span<const uint8_t> request, size_t room, int timeoutMs);
-    // The device takes a channel's new output (`apply`, answered into `reply`), and a moment
-    // (`pauseMs`) to build it.
-    ExchangeResult ApplyChannel(const Peer& device, std::span<const uint8_t> apply, std::span<uint8_t> reply,
-                                int timeoutMs, int pauseMs);
+    // One answered exchange on a worker in the name of the tab: the reply must begin with
+    // `echo` and hold at least `length` bytes (Ask), or it is a failure and `reply` is not
+    // touched.
+    ExchangeResult Exchange(std::span<const uint8_t> request, std::span<const uint8_t> echo, std::span<uint8_t> reply,
+                            int timeoutMs, size_t length = 0);
+    // A command the device does not answer, sent on a worker in the name of the tab.
+    ExchangeResult Send(std::span<const uint8_t> request);
+    // The bytes of an answer to `request` (at most `room` of them) that begins with `echo`
+    // and holds at least `length` bytes; nothing otherwise.
+    std::optional<std::vector<uint8_t>> ReadReply(std::span<const uint8_t> request, std::span<const uint8_t> echo,
+                                                  size_t room, int timeoutMs, size_t length = 0);
+    // The device takes a channel's new output (`apply`, answered into `reply` with `echo`),
+    // and a moment (`pauseMs`) to build it.
+    ExchangeResult ApplyChannel(const Peer& device, std::span<const uint8_t> apply, std::span<const uint8_t> echo,
+                                std::span<uint8_t> reply, int timeoutMs, int pauseMs);
 
     // The channel's table came whole from this device: only then may a selection or a
     // program change be built from it.
@@ -90,14 +97,15 @@ protected:
     static void ShowRate(QLineEdit* edit, uint32_t kbps);
     // The rate edit's text in kbit/s; nothing after the conversion error's message.
     std::optional<int> RateKbpsOf(const QLineEdit* edit);
-    // The SDT switch as the device reports it in an answer of exactly `replySize` bytes
-    // (byte 4: 1 on); any other answer, or none, leaves the radios alone and gives false.
+    // The SDT switch as the device reports it in an answer of exactly `replySize` bytes that
+    // echoes the whole read request (byte 4: 1 on); any other answer, or none, leaves the
+    // radios alone and gives false.
     bool ReadSdtSwitch(std::span<const uint8_t> request, int replySize, int timeoutMs, QRadioButton* on,
                        QRadioButton* off);
 
     // Sends the NIT in one datagram after `command` with the next shared version, and says
-    // whether the device answered with the command; the version moves on only for a NIT
-    // that is sent.
+    // whether the device answered with the whole command; the version moves on only for a
+    // NIT that is sent.
     void SendMuxNit(std::span<const uint8_t> command, const NitContent& content, int timeoutMs);
 
     // The rows of a PID list (channel, old PID, new PID as typed) one by one to `add`; rows

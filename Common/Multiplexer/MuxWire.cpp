@@ -1,6 +1,7 @@
 #include "Multiplexer/MuxWire.h"
 
 #include "z/bytes.h"
+#include "z/requests.h"
 
 #include <QRegularExpression>
 
@@ -10,9 +11,10 @@
 
 bool DecodeMuxRate(std::span<const uint8_t> reply, uint32_t* kbps)
 {
-    ByteReader r(reply);
-    if (r.U8() != 0x47 || r.U8() != kMuxSettingsCmd[1])
+    if (CheckAnswer(reply, kMuxSettingsCmd, kMuxRateReplyLength) != ExchangeStatus::Sent)
         return false;
+    ByteReader r(reply);
+    r.Skip(sizeof kMuxSettingsCmd);
     const uint32_t high = r.U8();
     const uint32_t low = r.Be16();
     if (!r.Ok())
@@ -23,10 +25,10 @@ bool DecodeMuxRate(std::span<const uint8_t> reply, uint32_t* kbps)
 
 bool DecodeMuxTsId(std::span<const uint8_t> reply, uint16_t* tsId)
 {
-    ByteReader r(reply);
-    if (r.U8() != 0x47 || r.U8() != kMuxSettingsCmd[1])
+    if (CheckAnswer(reply, kMuxSettingsCmd, kMuxSettingsReplyLength) != ExchangeStatus::Sent)
         return false;
-    r.Skip(3);
+    ByteReader r(reply);
+    r.Skip(sizeof kMuxSettingsCmd + 3);
     const uint16_t value = r.Be16();
     if (!r.Ok())
         return false;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,6 +19,8 @@ constexpr int kMuxChannels = 8;
 // --- Remote Setting ---------------------------------------------------------------------
 
 constexpr uint8_t kMuxSettingsCmd[] = { 0x47, 0x01 };  // reply 47 01, rate (24 bits), TS id
+constexpr size_t kMuxRateReplyLength = 5;      // up to the rate
+constexpr size_t kMuxSettingsReplyLength = 7;  // up to the TS id
 constexpr uint8_t kMuxRateSet = 0x02;
 constexpr uint8_t kMuxTsIdSet = 0x05;
 // The output rate the device takes at most (kbit/s); a higher one is sent after a warning.
@@ -36,10 +39,12 @@ std::array<uint8_t, 4> MuxTsIdSetCmd(uint16_t tsId);   // 47 05 TS id
 int MuxRateTextToKbps(const QString& text);
 
 // The SDT switch travels in the teletext group's form: 47 43 10 00 reads it (the reply is
-// exactly 5 bytes, byte 4 = 1 when on), 47 43 10 01 v sets it.
+// exactly 5 bytes, byte 4 = 1 when on), 47 43 10 01 v sets it; a reply to the setting
+// repeats 47 43 10 01.
 constexpr uint8_t kMuxSdtRead[] = { 0x47, 0x43, 0x10, 0x00 };
 constexpr int kMuxSdtReplySize = 5;
 std::array<uint8_t, 5> MuxSdtSetCmd(bool enabled);
+constexpr size_t kMuxSdtSetEcho = 4;
 
 // --- PID re-mapping -----------------------------------------------------------------------
 
@@ -51,10 +56,10 @@ struct MuxPidPair {
 // One channel's table fills a 140-byte datagram both ways.
 constexpr int kMuxPidTableSize = 140;
 constexpr int kMuxPidPairsMax = (kMuxPidTableSize - 4) / 4;  // 34
-// 47 13 ch: read one channel's table.
+// 47 13 ch: read one channel's table; the reply repeats the three bytes.
 std::array<uint8_t, 3> MuxPidTableCmd(int channel);
-// The reply to 47 13 ch: echo (not compared), n, n pairs big-endian. False when n is above
-// 34 or the pairs run past the reply.
+// The reply to 47 13 ch (already held to its echo): 3 bytes, n, n pairs big-endian. False
+// when n is above 34 or the pairs run past the reply.
 bool DecodeMuxPidTable(std::span<const uint8_t> reply, std::vector<MuxPidPair>* pairs);
 // 47 12 ch n and the pairs, the rest of the 140 bytes 0. Nothing when there are more than 34.
 std::optional<std::array<uint8_t, kMuxPidTableSize>> MuxPidPassDatagram(int channel,
@@ -64,9 +69,11 @@ std::optional<std::array<uint8_t, kMuxPidTableSize>> MuxPidPassDatagram(int chan
 
 // 47 03 ch: a channel's input programs; 47 08 ch 00: its output programs; 47 08 ch 01:
 // the device applies the selection of the channel. Both lists come in the fixed form
-// that ParsePrgListFixed reads from reply byte 3.
+// that ParsePrgListFixed reads from reply byte 3, behind 47 03 ch or 47 08 ch (byte 3 is
+// the list's count, not the 00 of the request); the apply is answered 47 08 ch 01.
 std::array<uint8_t, 3> MuxInputListCmd(int channel);
 std::array<uint8_t, 4> MuxOutputListCmd(int channel, bool apply);
+constexpr size_t kMuxListEcho = 3;
 constexpr int kMuxListReplyRoom = 8192;
 // Reads a list reply into the channel's table (and, for channel 1, the CA list). False,
 // and both as they were, when the reply is too short or the list does not hold together.
@@ -78,7 +85,7 @@ using MuxSelection = std::array<uint8_t, kMuxChannels * kMuxSelectionRecords>;
 // Row r from the selected bytes of records 0 to 31 of tables[r]; a record past the
 // table's count is not selected.
 MuxSelection MuxSelectionOf(std::span<const PrgTable* const, kMuxChannels> tables);
-// 47 06 and the matrix (258 bytes).
+// 47 06 and the matrix (258 bytes); answered 47 06.
 std::array<uint8_t, 2 + kMuxChannels * kMuxSelectionRecords> MuxSelectionWriteCmd(const MuxSelection& selection);
 
 // The 36-byte program entry of the lists and of the program change.
@@ -93,10 +100,12 @@ struct MuxProgramEntry {
 MuxProgramEntry MuxEntryOfRecord(const PrgInfo& record);
 // Records past 12 CA entries do not fit the device's program change.
 constexpr int kMuxModifyMaxCaEntries = 12;
-// 47 07 ch (index + 1), the entry, AB 02 and the program number; for channel 1 then CA,
+// 47 07 ch (index + 1), the entry, AB 02 and the program number (answered 47 07 ch,
+// kMuxModifyEcho bytes); for channel 1 then CA,
 // 7 x n and per CA entry i: CA system id, EMM PID, the record's scrambled byte, its ECM
 // PID i (0 when it has none there). Nothing when the index has no place in the byte
 // (above 254), the channel is not 1 to 8, or channel 1 has more than 12 CA entries.
+constexpr size_t kMuxModifyEcho = 3;
 std::optional<std::vector<uint8_t>> MuxProgramModifyCmd(int channel, const PrgInfo& record,
                                                          const MuxProgramEntry& entry, const CaEmmList& ca);
 
@@ -112,3 +121,8 @@ struct MonitorSample {
 // The multiplexer's reply (count at byte 2, packets bytes 5, 3, 4) or the teletext
 // multiplexer's (count at byte 3, packets bytes 6, 4, 5); bytes a short reply lacks are 0.
 MonitorSample DecodeMonitorReply(std::span<const uint8_t> reply, bool teletext);
+// The bytes a monitor reply must hold to be read: up to its last rate byte.
+constexpr size_t MonitorReplyLength(bool multiplexer)
+{
+    return multiplexer ? 6 : 7;
+}

@@ -95,10 +95,12 @@ void TfmProgram_order::ReadOrder(uint8_t mode, int timeoutMs)
     };
     const Reply reply = DeviceCall(this, [peer, request, timeoutMs] {
         Reply r;
-        r.result = UdpTransact(peer, request, r.bytes, timeoutMs);
+        // The block comes back behind 47 44 0A, its mode byte repeating the request's; a
+        // reply without the count behind that is not read.
+        r.result = Ask(peer, request, request, r.bytes, timeoutMs, request.size() + 1);
         return r;
     });
-    if (!reply.result || reply.result.length <= kHeader)
+    if (!reply.result)
         return;
     std::copy_n(reply.bytes.begin(), reply.result.length, m_buffer);
     m_blockRead = ProgramOrderFromBuffer(this, m_buffer + kHeader, reply.result.length - kHeader) >= 0;

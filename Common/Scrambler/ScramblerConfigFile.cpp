@@ -67,6 +67,7 @@ bool DecodeScramblerConfigFile(std::span<const uint8_t> file, std::vector<Scramb
 ExchangeResult ReadScramblerConfig(const SelectedPeer& peer, std::vector<ScramblerDatagram>* datagrams, int timeoutMs)
 {
     static constexpr uint8_t kReadBlock[] = { 0x47, kScramblerGroup, kScramblerCmdReadBlock };
+    // Each access-criteria datagram comes back behind 47 40 05.
     static constexpr uint8_t kReadAc[] = { 0x47, kScramblerGroup, kScramblerCmdReadAcTable };
     CUdpSocket socket;
     socket.Open(peer.ip.c_str(), peer.port);
@@ -83,6 +84,8 @@ ExchangeResult ReadScramblerConfig(const SelectedPeer& peer, std::vector<Scrambl
     const auto block = exchange(kReadBlock, kReplyRoom);
     if (block.empty())
         return { ExchangeStatus::NoReply, 0 };
+    if (const ExchangeResult r = CheckedAnswer(block, kScramblerReadBlockEcho, kScramblerReplyTwo); !r)
+        return r;
     ScramblerChannelBlock decoded;
     if (DecodeScramblerChannelReply(block, &decoded) == 0)
         return { ExchangeStatus::ShortReply, int(block.size()) };
@@ -93,8 +96,8 @@ ExchangeResult ReadScramblerConfig(const SelectedPeer& peer, std::vector<Scrambl
         const auto segment = exchange(kReadAc, kScramblerSegmentMax);
         if (segment.empty())
             return { ExchangeStatus::NoReply, 0 };
-        if (!IsSegment(segment, kScramblerCmdReadAcTable))
-            return { ExchangeStatus::ShortReply, int(segment.size()) };
+        if (const ExchangeResult r = CheckedAnswer(segment, kReadAc, kScramblerSegmentHeaderSize); !r)
+            return r;
         if (i == 1)
             count = segment[kScramblerSegmentHeaderSize - 1];
         read.emplace_back(segment.begin(), segment.end());

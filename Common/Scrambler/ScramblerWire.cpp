@@ -38,11 +38,10 @@ bool DecodeScramblerBlock(std::span<const uint8_t> in, ScramblerChannelBlock* bl
 
 int DecodeScramblerChannelReply(std::span<const uint8_t> reply, ScramblerChannelBlock* block)
 {
-    static constexpr uint8_t kHeader[] = { 0x47, kScramblerGroup, kScramblerCmdReadBlock };
     const int channels = reply.size() == std::size_t(kScramblerReplyFour) ? 4
         : reply.size() == std::size_t(kScramblerReplyTwo)                 ? 2
                                                                           : 0;
-    if (channels == 0 || !StartsWith(reply, kHeader))
+    if (channels == 0 || CheckAnswer(reply, kScramblerReadBlockEcho) != ExchangeStatus::Sent)
         return 0;
     // A two-channel block ends after the crypto period; what would follow reads as zeros.
     ScramblerBlockBytes bytes {};
@@ -65,7 +64,7 @@ ScramblerChannelRead ReadScramblerChannels(const SelectedPeer& peer, int timeout
     static constexpr uint8_t kRequest[] = { 0x47, kScramblerGroup, kScramblerCmdReadBlock, 0x00 };
     ScramblerChannelRead read;
     std::array<uint8_t, kChannelReplyRoom> reply;
-    read.Result = UdpTransact(peer, kRequest, reply, timeoutMs);
+    read.Result = Ask(peer, kRequest, kScramblerReadBlockEcho, reply, timeoutMs, kScramblerReplyTwo);
     if (!read.Result)
         return read;
     read.Channels = DecodeScramblerChannelReply(std::span<const uint8_t>(reply).first(std::size_t(read.Result.length)),

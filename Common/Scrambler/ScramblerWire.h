@@ -43,6 +43,8 @@ constexpr uint8_t kScramblerCmdParse = 0x01;
 constexpr uint8_t kScramblerCmdProgramList = 0x02;
 constexpr uint8_t kScramblerCmdReadBlock = 0x03;
 constexpr uint8_t kScramblerCmdWriteBlock = 0x04;
+// The channel block comes back behind 47 40 03 (the request's 00 is not repeated).
+constexpr uint8_t kScramblerReadBlockEcho[] = { 0x47, kScramblerGroup, kScramblerCmdReadBlock };
 constexpr uint8_t kScramblerCmdReadAcTable = 0x05;
 constexpr uint8_t kScramblerCmdWriteAcTable = 0x06;
 

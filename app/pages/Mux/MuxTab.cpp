@@ -257,7 +257,8 @@ void TMuxTab::TabSheet32Show()
         return;
     std::array<uint8_t, kSettingsOnShowSize> request {};
     std::copy(std::begin(kMuxSettingsCmd), std::end(kMuxSettingsCmd), request.begin());
-    const auto came = ReadReply(request, kSettingsReplyRoom, Timeouts.SettingsOnShow);
+    const auto came = ReadReply(request, kMuxSettingsCmd, kSettingsReplyRoom, Timeouts.SettingsOnShow,
+                                kMuxSettingsReplyLength);
     if (!came)
         return;
     uint32_t kbps = 0;
@@ -272,7 +273,7 @@ bool TMuxTab::ReadRate(int timeoutMs)
 {
     std::array<uint8_t, kRateReadSize> request {};
     std::copy(std::begin(kMuxSettingsCmd), std::end(kMuxSettingsCmd), request.begin());
-    const auto came = ReadReply(request, kSettingsReplyRoom, timeoutMs);
+    const auto came = ReadReply(request, kMuxSettingsCmd, kSettingsReplyRoom, timeoutMs, kMuxRateReplyLength);
     uint32_t kbps = 0;
     if (!came || !DecodeMuxRate(*came, &kbps))
         return false;
@@ -293,12 +294,13 @@ void TMuxTab::BitBtn7Click()
     if (*kbps > kMuxMaxRateKbps)
         ShowMessage(tabMux, QStringLiteral("Input Value MAX=108."), QString(), MsgIcon::Warning);
     const auto cmd = MuxRateSetCmd(uint32_t(*kbps));
-    Exchange(cmd, {}, 0);
+    Send(cmd);
 }
 
 bool TMuxTab::ReadTsId(int timeoutMs)
 {
-    const auto came = ReadReply(kMuxSettingsCmd, kSettingsReplyRoom, timeoutMs);
+    const auto came =
+        ReadReply(kMuxSettingsCmd, kMuxSettingsCmd, kSettingsReplyRoom, timeoutMs, kMuxSettingsReplyLength);
     uint16_t tsId = 0;
     if (!came || !DecodeMuxTsId(*came, &tsId))
         return false;
@@ -319,7 +321,7 @@ void TMuxTab::BitBtn9Click()
     if (value > 65535)
         ShowMessage(tabMux, QStringLiteral("Input Value MAX=65535"), QString(), MsgIcon::Warning);
     const auto cmd = MuxTsIdSetCmd(uint16_t(value));
-    Exchange(cmd, {}, 0);
+    Send(cmd);
 }
 
 bool TMuxTab::ReadSdt(int timeoutMs)
@@ -336,9 +338,8 @@ bool TMuxTab::WriteSdt()
 {
     const auto cmd = MuxSdtSetCmd(RadioButton67->isChecked());
     std::array<uint8_t, kMuxSdtReplySize + 1> reply {};
-    const ExchangeResult r = Exchange(cmd, reply, Timeouts.Sdt);
     // The setting counts only when the device answers it in its own words.
-    if (r && StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), std::span(cmd).first(3)))
+    if (Exchange(cmd, std::span(cmd).first(kMuxSdtSetEcho), reply, Timeouts.Sdt))
         return true;
     ShowMessage(tabMux, QStringLiteral("设置SDT失败。"));
     return false;

@@ -25,10 +25,13 @@ namespace {
 std::optional<std::vector<uint8_t>> ReadPidSlot(const Peer& device, int ch, int timeoutMs)
 {
     std::array<uint8_t, kMuxPidTableSize> reply {};
-    const ExchangeResult r = UdpTransactUntraced(device, MuxPidTableCmd(ch), reply, timeoutMs);
+    const auto request = MuxPidTableCmd(ch);
+    const ExchangeResult r = Ask(device, request, request, reply, timeoutMs, 0, TraceMode::Off);
+    if (!r)
+        return std::nullopt;
     std::vector<MuxPidPair> pairs;
     const auto came = std::span<const uint8_t>(reply).first(size_t(r.length));
-    if (!r || !DecodeMuxPidTable(came, &pairs))
+    if (!DecodeMuxPidTable(came, &pairs))
         return std::nullopt;
     return std::vector<uint8_t>(came.begin() + 3, came.begin() + 4 + std::ptrdiff_t(4 * pairs.size()));
 }
@@ -103,16 +106,18 @@ void TMuxTab::LoadConfig(const QString& fileName)
     }
     const bool written = RunUnderProgress(tabMux, [device = Peer(Device()), &selection, &modifies, t = Timeouts] {
         std::vector<uint8_t> reply(65536);
-        if (!UdpTransactUntraced(device, selection, reply, t.SelectionWrite))
+        if (!Ask(device, selection, std::span(selection).first(2), reply, t.SelectionWrite, 0, TraceMode::Off))
             return false;
         for (const auto& m : modifies)
-            if (!UdpTransactUntraced(device, m, reply, t.LoadModify))
+            if (!Ask(device, m, std::span(m).first(kMuxModifyEcho), reply, t.LoadModify, 0, TraceMode::Off))
                 return false;
-        // The device builds its outputs while it answers these; one that falls silent is not
-        // asked for the rest.
-        for (int ch = 1; ch <= kMuxChannels; ++ch)
-            if (DeviceSilent(UdpTransactUntraced(device, MuxOutputListCmd(ch, false), reply, t.OutputList)))
+        // The device builds its outputs while it answers these; one that falls silent or
+        // answers something else is not asked for the rest.
+        for (int ch = 1; ch <= kMuxChannels; ++ch) {
+            const auto request = MuxOutputListCmd(ch, false);
+            if (!Ask(device, request, std::span(request).first(kMuxListEcho), reply, t.OutputList, 0, TraceMode::Off))
                 return false;
+        }
         return true;
     });
     ClearChannelNodes(TreeView3, kMuxChannels);

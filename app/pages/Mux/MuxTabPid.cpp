@@ -119,7 +119,7 @@ void TMuxTab::BitBtn16Click()
         for (int ch = 1; ch <= kMuxChannels; ++ch) {
             std::array<uint8_t, kMuxPidTableSize> reply {};
             const auto request = MuxPidTableCmd(ch);
-            const ExchangeResult r = UdpTransactUntraced(device, request, reply, timeout);
+            const ExchangeResult r = Ask(device, request, request, reply, timeout, 0, TraceMode::Off);
             // A silent device is not asked for the channels after.
             if (DeviceSilent(r))
                 break;
@@ -169,7 +169,7 @@ void TMuxTab::BitBtn14Click()
     const bool sent = DeviceCall(tabMux, [device = Peer(Device()), &datagrams] {
         bool all = true;
         for (const auto& d : datagrams)
-            all = UdpTransactUntraced(device, d, {}, 0) && all;
+            all = SendOnly(device, d, TraceMode::Off) && all;
         return all;
     });
     if (!sent)

@@ -64,7 +64,7 @@ void TMuxTab::BitBtn3Click()
     const Peer device = Device();
     std::vector<uint8_t> reply(kMuxListReplyRoom);
     const auto request = MuxInputListCmd(ch);
-    const ExchangeResult r = Exchange(request, reply, DeviceTimeoutMs(DeviceTimeout::Out2Mux));
+    const ExchangeResult r = Exchange(request, request, reply, DeviceTimeoutMs(DeviceTimeout::Out2Mux));
     if (!r)
         return;
     // A list that does not read whole keeps the table it would have replaced.
@@ -90,7 +90,8 @@ bool TMuxTab::ReadOutputLists()
         for (int ch = 1; ch <= kMuxChannels; ++ch) {
             std::vector<uint8_t> reply(kMuxListReplyRoom);
             const auto request = MuxOutputListCmd(ch, false);
-            const ExchangeResult r = UdpTransactUntraced(device, request, reply, timeout);
+            const ExchangeResult r =
+                Ask(device, request, std::span(request).first(kMuxListEcho), reply, timeout, 0, TraceMode::Off);
             if (!r)
                 break;
             reply.resize(size_t(r.length));
@@ -139,17 +140,14 @@ bool TMuxTab::RouteProgram(QTreeWidgetItem* node, bool output, const std::functi
     MuxSelectionTable[size_t((ch - 1) * kMuxSelectionRecords + idx)] = output ? 1 : 0;
     const auto request = MuxSelectionWriteCmd(MuxSelectionTable);
     std::array<uint8_t, 64> reply {};
-    const ExchangeResult r = Exchange(request, reply, Timeouts.SelectionWrite);
-    if (!r || !StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), std::span(request).first(2))) {
+    if (!Exchange(request, std::span(request).first(2), reply, Timeouts.SelectionWrite)) {
         ShowOperationFailed(tabMux);
         return false;
     }
     written(ch, idx);
     // The device takes the channel's new output, and a moment to build it.
     const auto apply = MuxOutputListCmd(ch, true);
-    const ExchangeResult applied = ApplyChannel(device, apply, reply, Timeouts.Apply, Timeouts.ApplyPause);
-    if (!applied
-        || !StartsWith(std::span<const uint8_t>(reply).first(size_t(applied.length)), std::span(apply).first(2))) {
+    if (!ApplyChannel(device, apply, apply, reply, Timeouts.Apply, Timeouts.ApplyPause)) {
         ShowOperationFailed(tabMux);
         return false;
     }
@@ -259,8 +257,7 @@ void TMuxTab::BitBtn11Click()
         return;
     }
     std::array<uint8_t, 136> reply {};
-    const ExchangeResult r = Exchange(*request, reply, Timeouts.Modify);
-    if (!r || !StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), std::span(*request).first(2))) {
+    if (!Exchange(*request, std::span(*request).first(kMuxModifyEcho), reply, Timeouts.Modify)) {
         ShowOperationFailed(tabMux);
         return;
     }
@@ -284,7 +281,8 @@ void TMuxTab::ReadMuxOutputPrograms()
         for (int k = 1; k <= kMuxChannels; ++k) {
             std::vector<uint8_t> reply(2048);
             const auto request = MuxOutputListCmd(k, false);
-            const ExchangeResult r = UdpTransactUntraced(device, request, reply, timeout);
+            const ExchangeResult r =
+                Ask(device, request, std::span(request).first(kMuxListEcho), reply, timeout, 0, TraceMode::Off);
             if (!r)
                 break;
             reply.resize(size_t(r.length));

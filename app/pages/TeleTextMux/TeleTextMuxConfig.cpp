@@ -24,10 +24,13 @@ constexpr uint8_t kPidPassWrite[] = { 0x47, kTeleGroup, 0x12 };
 std::optional<std::vector<uint8_t>> ReadPidSlot(const Peer& device, int ch, int timeoutMs)
 {
     std::vector<uint8_t> reply(32768);
-    const ExchangeResult r = UdpTransactUntraced(device, TelePidPassReadCmd(ch), reply, timeoutMs);
+    const auto request = TelePidPassReadCmd(ch);
+    const ExchangeResult r = Ask(device, request, request, reply, timeoutMs, request.size() + 1, TraceMode::Off);
+    if (!r)
+        return std::nullopt;
     std::vector<TelePidPair> pairs;
     const auto came = std::span<const uint8_t>(reply).first(size_t(r.length));
-    if (!r || !DecodeTelePidPass(came, &pairs))
+    if (!DecodeTelePidPass(came, &pairs))
         return std::nullopt;
     const size_t length = 1 + 4 * pairs.size();
     if (length > size_t(kTeleConfigPidSlotMax))
@@ -37,8 +40,7 @@ std::optional<std::vector<uint8_t>> ReadPidSlot(const Peer& device, int ch, int 
 
 bool Answered(const Peer& device, std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs)
 {
-    const ExchangeResult r = UdpTransactUntraced(device, request, reply, timeoutMs);
-    return r && TeleEchoes(std::span<const uint8_t>(reply).first(size_t(r.length)), request);
+    return bool(Ask(device, request, TeleEcho(request), reply, timeoutMs, 0, TraceMode::Off));
 }
 
 } // namespace

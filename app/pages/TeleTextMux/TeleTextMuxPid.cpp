@@ -108,7 +108,7 @@ void TTeleTextMuxTab::BitBtn79Click()
         for (int ch = 1; ch <= kTeleChannels; ++ch) {
             std::vector<uint8_t> reply(kTelePidPassReplyRoom);
             const auto request = TelePidPassReadCmd(ch);
-            const ExchangeResult r = UdpTransactUntraced(peer, request, reply, timeout);
+            const ExchangeResult r = Ask(peer, request, request, reply, timeout, request.size() + 1, TraceMode::Off);
             // A silent device is not asked for the channels after.
             if (DeviceSilent(r))
                 break;

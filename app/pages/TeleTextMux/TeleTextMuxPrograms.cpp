@@ -55,7 +55,7 @@ std::optional<std::vector<uint8_t>> ReadList(const SelectedPeer& peer, uint32_t 
     std::vector<uint8_t> reply(kTeleListRoom);
     ExchangeResult r;
     if (format == kPrgListOneDatagram)
-        r = UdpTransactUntraced(peer, single, reply, timeoutMs);
+        r = Ask(peer, single, single.first(kTeleListEcho), reply, timeoutMs, 0, TraceMode::Off);
     else if (format == kPrgListSegmented || format == kPrgListService)
         r = ReadSegmentedCh(peer, kTeleGroup, command, flag, channel, reply, timeoutMs);
     else
@@ -314,18 +314,16 @@ bool TTeleTextMuxTab::SetTeleTextPrgSelected(bool selected, QTreeWidgetItem* nod
         return false;
     }
     std::array<uint8_t, 64> reply {};
-    const ExchangeResult r = Exchange(*request, reply, Timeouts.SelectionWrite);
-    const bool taken = r && TeleEchoes(std::span<const uint8_t>(reply).first(size_t(r.length)), *request);
+    const bool taken = bool(Exchange(*request, TeleEcho(*request), reply, Timeouts.SelectionWrite));
     bool done = false;
     if (taken) {
         TeleTextOutTables()[size_t(ch - 1)].Items[idx].Selected = selected ? 1 : 0;
         const auto apply = TeleOutputListCmd(ch, true);
-        const ExchangeResult applied = ApplyChannel(device, apply, reply, Timeouts.Apply, Timeouts.ApplyPause);
-        done = applied && TeleEchoes(std::span<const uint8_t>(reply).first(size_t(applied.length)), apply);
+        done = bool(ApplyChannel(device, apply, TeleEcho(apply), reply, Timeouts.Apply, Timeouts.ApplyPause));
     }
     // The device hears of the change whether or not the write came through.
     const auto notice = TelePrgSelectNotice(selected, ch, idx);
-    DeviceCall(tabMulTelet, [device, notice] { return UdpTransactUntraced(device, notice, {}, 0); });
+    DeviceCall(tabMulTelet, [device, notice] { return SendOnly(device, notice, TraceMode::Off); });
     if (!done) {
         ShowOperationFailed(tabMulTelet);
         return false;

@@ -9,6 +9,7 @@
 #include "SparePrograms/SparePrgFrame.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
+#include "z/bytes.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -34,6 +35,12 @@ namespace {
 constexpr int kTeleTextType = 12;
 constexpr int kSettingsReadSize = 10;
 constexpr int kTsIdReadSize = 8;
+// The bytes a settings reply must hold for the rate, and for the TS id behind it.
+constexpr size_t kTeleRateReplyLength = 6;
+constexpr size_t kTeleSettingsReplyLength = 8;
+// The org network id waits as long as a short read; the data-server ports their own 3 s.
+constexpr int kTeleShortReadTimeoutMs = 100;
+constexpr int kTelePortsReadTimeoutMs = 3000;
 constexpr int kMaxRateMbps = 120;
 
 inline constexpr TNameValue kTeleServicePorts[] = { { "Disable", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 },
@@ -185,21 +192,25 @@ void TTeleTextMuxTab::TabSheet48Show()
     // A page shown while the tab still waits for its device reads nothing now.
     if (DeviceCallInFlight(tabMulTelet))
         return;
-    const auto came = ReadReply(kTeleTextSettingsCmd, kSettingsReadSize, Timeouts.SettingsOnShow);
-    if (!came)
+    std::array<uint8_t, kSettingsReadSize> reply {};
+    const ExchangeResult r =
+        Exchange(kTeleTextSettingsCmd, kTeleTextSettingsCmd, reply, Timeouts.SettingsOnShow, kTeleRateReplyLength);
+    if (DeviceSilent(r))
         return;
+    // Another answer shows nothing, but the device did answer: the SDT is read all the same.
     uint32_t kbps = 0;
     uint16_t tsId = 0;
-    if (DecodeTeleTextRate(*came, &kbps))
+    if (r && DecodeTeleTextRate(Came(reply, r), &kbps))
         ShowRate(Edit115, kbps);
-    if (DecodeTeleTextTsId(*came, &tsId))
+    if (r && DecodeTeleTextTsId(Came(reply, r), &tsId))
         Edit114->setText(QString::number(tsId));
     BitBtn66Click();
 }
 
 bool TTeleTextMuxTab::ReadRate()
 {
-    const auto came = ReadReply(kTeleTextSettingsCmd, kSettingsReadSize, Timeouts.RateRead);
+    const auto came = ReadReply(kTeleTextSettingsCmd, kTeleTextSettingsCmd, kSettingsReadSize, Timeouts.RateRead,
+                                kTeleRateReplyLength);
     uint32_t kbps = 0;
     if (!came || !DecodeTeleTextRate(*came, &kbps))
         return false;
@@ -218,12 +229,13 @@ void TTeleTextMuxTab::BitBtn65Click()
     if (!kbps)
         return;
     const auto cmd = TeleTextRateSetCmd(uint32_t(*kbps));
-    Exchange(cmd, {}, 0);
+    Send(cmd);
 }
 
 bool TTeleTextMuxTab::ReadTsId()
 {
-    const auto came = ReadReply(kTeleTextSettingsCmd, kTsIdReadSize, Timeouts.TsIdRead);
+    const auto came = ReadReply(kTeleTextSettingsCmd, kTeleTextSettingsCmd, kTsIdReadSize, Timeouts.TsIdRead,
+                                kTeleSettingsReplyLength);
     uint16_t tsId = 0;
     if (!came || !DecodeTeleTextTsId(*came, &tsId))
         return false;
@@ -242,7 +254,7 @@ void TTeleTextMuxTab::BitBtn63Click()
     if (!StrToIntOrShow(tabMulTelet, Edit114->text(), &value))
         return;
     const auto cmd = TeleTextTsIdSetCmd(uint16_t(value));
-    Exchange(cmd, {}, 0);
+    Send(cmd);
 }
 
 bool TTeleTextMuxTab::ReadSdt()
@@ -260,9 +272,8 @@ bool TTeleTextMuxTab::WriteSdt()
     const auto cmd = TeleTextSdtSetCmd(RadioButton91->isChecked());
     // Room for one byte more than the answer, so a longer answer is told from the right one.
     std::array<uint8_t, 7> reply {};
-    const ExchangeResult r = Exchange(cmd, reply, Timeouts.Sdt);
     // The setting counts only when the device answers it in its own words.
-    if (r && TeleEchoes(Came(reply, r), cmd))
+    if (Exchange(cmd, TeleEcho(cmd), reply, Timeouts.Sdt))
         return true;
     ShowMessage(tabMulTelet, QStringLiteral("Setting SDT Failed"));
     return false;
@@ -303,13 +314,13 @@ namespace {
 std::optional<uint8_t> ReadSwitch(QObject* owner, const SelectedPeer& device, uint8_t command, int timeoutMs)
 {
     const auto request = TeleReadCmd(command);
-    std::array<uint8_t, 1024> reply {};
-    const ExchangeResult r = DeviceCall(owner, [peer = Peer(device), request, &reply, timeoutMs] {
-        return UdpTransactEcho(peer, request, reply, timeoutMs);
+    std::array<uint8_t, 1> value {};
+    const ExchangeResult r = DeviceCall(owner, [peer = Peer(device), request, &value, timeoutMs] {
+        return ReadAfterEcho(peer, request, value, timeoutMs);
     });
-    if (!r || r.length < 5)
+    if (!r)
         return std::nullopt;
-    return reply[4];
+    return value[0];
 }
 
 bool WriteSwitch(QObject* owner, const SelectedPeer& device, uint8_t command, uint8_t value, int timeoutMs)
@@ -375,14 +386,14 @@ void TTeleTextMuxTab::btnForceVideoOptSetClick()
 bool TTeleTextMuxTab::ReadOrgNetworkId()
 {
     const auto request = TeleReadCmd(kTeleOrgNetworkId);
-    uint16_t value = 0;
+    std::array<uint8_t, 2> value {};
     const ExchangeResult r = DeviceCall(tabMulTelet, [peer = Peer(Device()), request, &value] {
-        return ReadWordAfter(peer, request, value);
+        return ReadAfterEcho(peer, request, value, kTeleShortReadTimeoutMs);
     });
     // A read that brought nothing keeps the text as it was.
     if (!r)
         return false;
-    edtTeleOrgNetworkId->setText(QString::number(value));
+    edtTeleOrgNetworkId->setText(QString::number(GetBe16(value.data())));
     return true;
 }
 
@@ -407,7 +418,7 @@ void TTeleTextMuxTab::btnTeleTextDataServicePortsClick()
     const auto request = TeleReadCmd(kTeleDataPorts);
     std::array<uint8_t, 3> ports {};
     const ExchangeResult r = DeviceCall(tabMulTelet, [peer = Peer(Device()), request, &ports] {
-        return Read3After(peer, request, ports);
+        return ReadAfterEcho(peer, request, ports, kTelePortsReadTimeoutMs);
     });
     if (!r)
         return;
@@ -460,8 +471,8 @@ void TTeleTextMuxTab::fmSparePrg1GetClick()
 {
     const auto request = TeleReadCmd(kTeleSparePrograms);
     std::vector<uint8_t> reply(16384);
-    const ExchangeResult r = Exchange(request, reply, Timeouts.SparePrograms);
-    if (!r || r.length <= 4 || !TeleEchoes(Came(reply, r), request)) {
+    const ExchangeResult r = Exchange(request, request, reply, Timeouts.SparePrograms, request.size() + 1);
+    if (!r) {
         ShowOperationFailed(tabMulTelet);
         return;
     }
@@ -509,7 +520,7 @@ void TTeleTextMuxTab::BitBtn77Click()
     }
     DeviceCall(tabMulTelet, [peer = Peer(Device()), &datagrams] {
         for (const auto& d : datagrams)
-            UdpTransactUntraced(peer, d, {}, 0);
+            SendOnly(peer, d, TraceMode::Off);
         return 0;
     });
 }

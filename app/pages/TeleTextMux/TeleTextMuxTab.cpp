@@ -282,8 +282,7 @@ void TTeleTextMuxTab::RefreshTeleTextMux(bool online)
 bool TTeleTextMuxTab::AnsweredWrite(std::span<const uint8_t> request, int timeoutMs)
 {
     std::array<uint8_t, 64> reply {};
-    const ExchangeResult r = Exchange(request, reply, timeoutMs);
-    if (r && TeleEchoes(std::span<const uint8_t>(reply).first(size_t(r.length)), request))
+    if (Exchange(request, TeleEcho(request), reply, timeoutMs))
         return true;
     ShowOperationFailed(tabMulTelet);
     return false;

@@ -3,6 +3,7 @@
 // its private descriptor decoded by libdvbpsi, and the NIT list file with its parameters.
 #include "Mul_TeleText/TeleTextWire.h"
 #include "devsim/FakeDevice.h"
+#include "z/requests.h"
 #include "support/dvbpsi_nit.h"
 
 #include <gtest/gtest.h>
@@ -246,10 +247,14 @@ TEST(TeleTextWire, AReplyAnswersOnlyWhenItEchoesTheWholeCommand)
         { "apply echoed", "47 43 08 03 01", "47 43 08 03 01", true },
         { "apply answered for another channel", "47 43 08 03 01", "47 43 08 04 01", false },
         { "apply answered as a list read", "47 43 08 03 01", "47 43 08 03 00", false },
-        { "program change", "47 43 07 01 00 10 00 01", "47 43 07", true },
+        { "program change echoed with its channel", "47 43 07 01 00 10 00 01", "47 43 07 01", true },
+        { "program change answered for another channel", "47 43 07 01 00 10 00 01", "47 43 07 02", false },
+        { "program change answered without its channel", "47 43 07 01 00 10 00 01", "47 43 07", false },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(TeleEchoes(Hex(c.reply), Hex(c.request)), c.answers) << c.what;
+    for (const auto& c : cases) {
+        const Bytes request = Hex(c.request);
+        EXPECT_EQ(CheckAnswer(Hex(c.reply), TeleEcho(request)) == ExchangeStatus::Sent, c.answers) << c.what;
+    }
 }
 
 } // namespace

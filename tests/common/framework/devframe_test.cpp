@@ -518,21 +518,30 @@ TEST_F(PageOnDevice, AFactoryResetThatCannotLeaveShowsTheFailureOnce)
 
 TEST_F(PageOnDevice, VersionComesFromReplyBytesTwoAndThree)
 {
+    // Only a reply that repeats 47 97 is the version; any other leaves both at 0, as none.
     const struct {
         const char* reply;
+        bool answered;
         int hardware;
         int software;
     } cases[] = {
-        { "47 97 02 05", 2, 5 },
-        { "47 97 03", 3, 0 },
-        { "47", 0, 0 },
+        { "47 97 02 05", true, 2, 5 },
+        { "47 97 03", true, 3, 0 },
+        { "47 97", true, 0, 0 },
+        { "47", false, 0, 0 },
+        { "47 98 02 05", false, 0, 0 },
+        { "48 97 02 05", false, 0, 0 },
     };
     for (const auto& c : cases) {
         m_dev.ClearRules();
         m_dev.OnPrefix(Hex("47 97"), Hex(c.reply));
         int hardware = -1;
         int software = -1;
-        EXPECT_GT(m_page.GetVersion(hardware, software), 0) << c.reply;
+        const int length = m_page.GetVersion(hardware, software);
+        if (c.answered)
+            EXPECT_GT(length, 0) << c.reply;
+        else
+            EXPECT_EQ(length, -1) << c.reply;
         EXPECT_EQ(hardware, c.hardware) << c.reply;
         EXPECT_EQ(software, c.software) << c.reply;
     }

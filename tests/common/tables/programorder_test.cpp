@@ -105,6 +105,8 @@ TEST_F(ProgramOrder, UntrustedRepliesLeaveNothingToSet)
         "47 44 0A 00 00",                          // no entries
         "47 44 0A 00 05  00 00 01 00 01 00",       // five promised, one sent
         "47 44 0A",                                // header only
+        "47 44 0A 02 01  00 03 05 00 06 00",       // the block of a parse, not of this get
+        "47 44 0B 00 01  00 03 05 00 06 00",       // another command
     };
     for (const char* reply : replies) {
         dev.ClearReceived();

@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -196,6 +197,56 @@ TEST_F(MuxTabTest, SelectWritesTheWholeSelectionAndAppliesTheChannel)
     EXPECT_TRUE(seams.messages.isEmpty());
 }
 
+// Select, then Edit, against a device whose answer to one write is not that write's: the
+// command byte changed (the channel, for the apply and the program change), the apply
+// answered as a list read, a reply cut short. Each is the failure box, and nothing after the
+// failed write is sent.
+TEST_F(MuxTabTest, ARoutingOrProgramWriteWithAnotherAnswerFails)
+{
+    const struct {
+        const char* what;
+        bool edit;            // the program change, else the selection
+        const char* request;  // the write answered wrongly
+        const char* reply;
+        const char* notAfter; // what is then not sent
+    } cases[] = {
+        { "selection answered under another command", false, "47 06", "47 07", "47 08 01 01" },
+        { "selection answered with one byte", false, "47 06", "47", "47 08 01 01" },
+        { "apply answered for another channel", false, "47 08 01 01", "47 08 02 01", "47 08 01 00" },
+        { "apply answered as a list read", false, "47 08 01 01", "47 08 01 00 00", "47 08 01 00" },
+        { "apply cut short", false, "47 08 01 01", "47 08 01", "47 08 01 00" },
+        { "program change answered for another channel", true, "47 07 01", "47 07 02", "47 08 01 00" },
+        { "program change cut short", true, "47 07 01", "47 07", "47 08 01 00" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice dev;
+        Select(dev);
+        dev.OnPrefix(Hex(c.request), Hex(c.reply));
+        dev.OnPrefix(Hex("47 03 01"), ListReply(0x03, 1, { 1, 0 }));
+        AnswerOutputLists(dev, { 1, 0 });
+        dev.OnPrefix(Hex("47 06"), Hex("47 06"));
+        dev.OnPrefix(Hex("47 08 01 01"), Hex("47 08 01 01"));
+        dev.OnPrefix(Hex("47 07 01"), Hex("47 07 01"));
+        tab->BitBtn45Click();
+        ReadInput(1);
+        seams.messages.clear();
+        if (c.edit) {
+            tab->TreeView3->setCurrentItem(FindChNode(tab->TreeView3, 1)->child(0));
+            seams.modal = [](QDialog*) { return int(QDialog::Accepted); };
+            dev.ClearReceived();
+            tab->BitBtn11->click();
+        } else {
+            tab->TreeView2->setCurrentItem(FindChNode(tab->TreeView2, 1)->child(1));
+            dev.ClearReceived();
+            tab->BitBtn4->click();
+        }
+        EXPECT_EQ(Sent(dev, Hex(c.request)).size(), 1u);
+        EXPECT_TRUE(Sent(dev, Hex(c.notAfter)).empty());
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    }
+}
+
 TEST_F(MuxTabTest, SelectAfterAFailedReadSendsNothing)
 {
     FakeDevice dev;
@@ -245,7 +296,7 @@ TEST_F(MuxTabTest, EditSendsTheChangedProgram)
     FakeDevice dev;
     Select(dev);
     AnswerOutputLists(dev, { 0, 1 });
-    dev.OnPrefix(Hex("47 07"), Hex("47 07"));
+    dev.OnPrefix(Hex("47 07 01"), Hex("47 07 01"));
     tab->BitBtn45Click();
     tab->TreeView3->setCurrentItem(FindChNode(tab->TreeView3, 1)->child(0));
     seams.modal = [](QDialog* d) {
@@ -268,6 +319,7 @@ TEST_F(MuxTabTest, EditSendsTheChangedProgram)
     const Bytes tail = Hex("AB 02 00 02 CA 00");
     entry.insert(entry.end(), tail.begin(), tail.end());
     EXPECT_EQ(sent[0], entry);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
 TEST_F(MuxTabTest, LayerOneShowsTheChannelsOnly)
@@ -378,6 +430,115 @@ TEST_F(MuxTabTest, TheSdtSwitchTakesOnlyAFiveByteAnswer)
     Select(silent);
     tab->BitBtn19Click();
     EXPECT_EQ(seams.messages, QStringList { QStringLiteral("设置SDT失败。") });
+}
+
+// Each read and answered write of the tab against answers that are not its command's: a
+// command byte changed (the last one among them), a write answered in the read form, a
+// reply cut short. A read shows nothing of such an answer, a write reports its failure.
+TEST_F(MuxTabTest, AnswersThatDoNotEchoTheirCommandShowNothingAndFailTheWrite)
+{
+    FakeDevice dev;
+    Select(dev);
+    tab->CheckBox1->click();
+    AnswerNitRow(seams, "1", "474");
+    tab->BitBtn10Click();
+    ASSERT_TRUE(tab->BitBtn88->isEnabled());
+    struct Case {
+        const char* what;
+        QPushButton* TMuxTab::*button;
+        const char* request;
+        std::function<Bytes(const Bytes&)> answer;  // the reply to each request
+        std::function<bool()> shows;
+        QStringList messages;
+    };
+    const auto fixed = [](const char* reply) { return [r = Hex(reply)](const Bytes&) { return r; }; };
+    // The request's first n bytes with its last command byte (n - 1) changed, then `tail`.
+    const auto changed = [](size_t n, const char* tail) {
+        return [n, t = Hex(tail)](const Bytes& request) {
+            Bytes r(request.begin(), request.begin() + long(n));
+            r[n - 1] ^= 0x01;
+            r.insert(r.end(), t.begin(), t.end());
+            return r;
+        };
+    };
+    const auto text = [](QLineEdit* e, const char* t) { return [e, t] { return e->text() == QLatin1String(t); }; };
+    TMuxTab* t = tab;
+    const QStringList sdtFailed { QStringLiteral("设置SDT失败。") };
+    const QStringList nitFailed { "NIT Send Failed." };
+    const Case cases[] = {
+        { "rate read under another command", &TMuxTab::BitBtn6, "47 01", fixed("47 00 00 96 78 00 2A"),
+          text(t->Edit18, "1.000"), {} },
+        { "rate read cut short", &TMuxTab::BitBtn6, "47 01", fixed("47 01 00 96"), text(t->Edit18, "1.000"), {} },
+        { "TS id read cut short", &TMuxTab::BitBtn8, "47 01", fixed("47 01 00 96 78 00"), text(t->Edit19, "7"), {} },
+        { "SDT read in the write form", &TMuxTab::BitBtn18, "47 43 10 00", fixed("47 43 10 01 01"),
+          [t] { return t->RadioButton68->isChecked(); }, {} },
+        { "SDT setting echoed", &TMuxTab::BitBtn19, "47 43 10 01 00", fixed("47 43 10 01"),
+          [] { return true; }, {} },
+        { "SDT setting answered in the read form", &TMuxTab::BitBtn19, "47 43 10 01 00", fixed("47 43 10 00 01"),
+          [] { return true; }, sdtFailed },
+        { "SDT setting answered under another command", &TMuxTab::BitBtn19, "47 43 10 01 00",
+          fixed("47 43 11 01 00"), [] { return true; }, sdtFailed },
+        { "SDT setting cut short", &TMuxTab::BitBtn19, "47 43 10 01 00", fixed("47 43 10"), [] { return true; },
+          sdtFailed },
+        { "NIT answered under another command", &TMuxTab::BitBtn88, "47 04", fixed("47 05"), [] { return true; },
+          nitFailed },
+        { "NIT answered with one byte", &TMuxTab::BitBtn88, "47 04", fixed("47"), [] { return true; }, nitFailed },
+        { "PID tables answered for another channel", &TMuxTab::BitBtn16, "47 13 01", changed(3, "01 01 00 02 00"),
+          [t] { return t->ListView4->topLevelItemCount() == 0; }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.ClearRules();
+        dev.SetFallback([answer = c.answer](const Datagram& d) {
+            return std::vector<devsim::Reply> { devsim::Reply(answer(d.bytes)) };
+        });
+        dev.ClearReceived();
+        seams.messages.clear();
+        t->Edit18->setText("1.000");
+        t->Edit19->setText("7");
+        t->RadioButton68->setChecked(true);
+        t->ListView4->clear();
+        (tab->*c.button)->click();
+        const std::vector<Bytes> sent = Sent(dev);
+        ASSERT_FALSE(sent.empty());
+        const Bytes request = Hex(c.request);
+        EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + long(std::min(sent[0].size(), request.size()))), request);
+        EXPECT_TRUE(c.shows());
+        EXPECT_EQ(seams.messages, c.messages);
+    }
+    dev.SetFallback({});
+}
+
+// The monitor takes a reading only when it repeats 47 10 and reaches the last rate byte;
+// any other answer counts as none (the chart empties, the texts keep what they showed).
+TEST_F(MuxTabTest, TheMonitorTakesNoReadingFromAnotherAnswer)
+{
+    FakeDevice dev;
+    Select(dev);
+    MuxMonitor().TimeoutMs = 200;
+    // The timer runs, but only the ticks of the test poll.
+    MuxMonitor().Timer2->setInterval(24 * 3600 * 1000);
+    tab->PageControl8->setCurrentWidget(tab->TabSheet33);
+    for (const char* reply : { "47 11 05 10 00 00", "47 10 05 10 00", "47 43 10 05 10 00 00" }) {
+        SCOPED_TRACE(reply);
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 10"), Hex("47 10 03 10 00 00"));
+        MuxMonitor().Timer2Timer();
+        ASSERT_TRUE(WaitUntil([this] { return tab->edtMulCurPrgNum->text() == QStringLiteral("PrgNum:3"); }));
+        ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(tab->tabMux); }));
+        ASSERT_EQ(tab->Chart1->Series->count(), 1);
+
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 10"), Hex(reply));
+        dev.ClearReceived();
+        MuxMonitor().Timer2Timer();
+        ASSERT_TRUE(WaitUntil([this] { return tab->Chart1->Series->count() == 0; }));
+        EXPECT_EQ(tab->edtMulCurPrgNum->text(), QStringLiteral("PrgNum:3"));
+        EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 10") });
+        ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(tab->tabMux); }));
+    }
+    MuxMonitor().Stop();
+    JoinDevicePolls();
 }
 
 // --- NIT ----------------------------------------------------------------------------------
@@ -616,10 +777,16 @@ protected:
         dev.OnPrefix(Hex("47 43 10 00"), Hex("47 43 10 00 01"));
         dev.OnPrefix(Hex("47 43 11 00"), Hex("47 43 11 00 03 00 80 00 00"));
     }
+    // A device that takes every write, each answered with its command bytes: the program
+    // changes and output reads with their channel.
     static void AnswerWrites(FakeDevice& dev)
     {
-        for (const char* p : { "47 06", "47 07", "47 08", "47 43 10 01" })
+        for (const char* p : { "47 06", "47 43 10 01" })
             dev.OnPrefix(Hex(p), Hex(p));
+        for (const char* p : { "47 07", "47 08" })
+            dev.OnPrefix(Hex(p), [](const Datagram& d) {
+                return std::vector<devsim::Reply> { devsim::Reply(Bytes(d.bytes.begin(), d.bytes.begin() + 3)) };
+            });
     }
 };
 

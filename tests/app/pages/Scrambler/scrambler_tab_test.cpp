@@ -761,19 +761,67 @@ TEST_F(ScramblerTab, ASavedFileReplaysByteForByteAndADamagedOneSendsNothing)
     }
 }
 
+// A save takes the channel block only behind 47 40 03 and in one of its two lengths, and
+// each access-criteria datagram only behind 47 40 05; anything else leaves the old file.
 TEST_F(ScramblerTab, ASaveThatFailsLeavesTheOldFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("scrambler.bin");
-    WriteFile(path, "old");
+    const Bytes block = ChannelBlock();
+    const Bytes twoChannels = Concat({ Hex("47 40 03"), Bytes(block.begin(), block.begin() + 280) });
+    const Bytes segment = Concat({ Hex("47 40 05 00 00 01"), Bytes(20, 0x31) });
+    const struct {
+        const char* what;
+        Bytes blockReply;
+        Bytes acReply;
+    } cases[] = {
+        { "a block of neither length", Concat({ Hex("47 40 03"), Bytes(397, 0) }), segment },
+        { "a block under another command", Concat({ Hex("47 40 04"), Bytes(block.begin(), block.begin() + 280) }),
+          segment },
+        { "a block cut to its first two bytes", Hex("47 40"), segment },
+        { "a table datagram under another command", twoChannels, Concat({ Hex("47 40 06 00 00 01"), Bytes(20, 0x31) }) },
+        { "a table datagram cut short", twoChannels, Hex("47 40 05 00 00") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path, "old");
+        Scrambler sim;
+        FakeDevice& dev = sim.dev;
+        Select(dev, false);
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 40 03"), c.blockReply);
+        dev.OnPrefix(Hex("47 40 05"), c.acReply);
+        seams.messages.clear();
+        tab->SaveConfig(path);
+        EXPECT_EQ(ReadFile(path), QByteArray("old"));
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    }
+    // The same device with both answers right saves.
     Scrambler sim;
-    FakeDevice& dev = sim.dev;
-    sim.Set([&] { sim.blockReply = Concat({ Hex("47 40 03"), Bytes(397, 0) }); });   // neither length
-    Select(dev, false);
+    Select(sim.dev, false);
+    sim.dev.ClearRules();
+    sim.dev.OnPrefix(Hex("47 40 03"), twoChannels);
+    sim.dev.OnPrefix(Hex("47 40 05"), segment);
     seams.messages.clear();
     tab->SaveConfig(path);
-    EXPECT_EQ(ReadFile(path), QByteArray("old"));
-    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(ReadFile(path).size(), 4 + 4 + 283 + 4 + 26);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
+// The channel read takes the block only behind 47 40 03: a reply under another command or
+// cut short shows nothing of it.
+TEST_F(ScramblerTab, AChannelBlockUnderAnotherCommandShowsNothing)
+{
+    const Bytes block = ChannelBlock();
+    for (const Bytes& reply : { Concat({ Hex("47 40 02"), block }), Concat({ Hex("47 41 03"), block }), Hex("47 40") }) {
+        SCOPED_TRACE(devsim::ToHex(Bytes(reply.begin(), reply.begin() + 3)));
+        Scrambler sim;
+        Select(sim.dev, false);
+        sim.Set([&] { sim.blockReply = reply; });
+        const ScramblerChannelRead r = ReadScramblerChannels(SelectedPeer(sim.dev.Ip()), 300);
+        EXPECT_EQ(r.Result.status, ExchangeStatus::WrongEcho);
+        EXPECT_EQ(r.Channels, 0);
+    }
 }
 
 TEST_F(ScramblerTab, EditPmtReadsThePidOfTheProgramAndAFailedReadSaysSo)

@@ -7,6 +7,7 @@
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "Mul_TeleText/TeleTextConfigFile.h"
 #include "Multiplexer/MuxMonitor.h"
+#include "platform/gui/DevicePoll.h"
 #include "Multiplexer/MuxTabWidgets.h"
 #include "pages/Mux/TMuxTab.h"
 #include "pages/TeleTextMux/TTeleTextMuxTab.h"
@@ -16,9 +17,13 @@
 #include "z/bytes.h"
 #include "z/devinfo.h"
 
+#include <QComboBox>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QLineSeries>
+#include <QThread>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -288,6 +293,49 @@ TEST_P(TeleTextSelectTest, SelectWritesTheWholeSelectionAppliesTheChannelAndNoti
 
 INSTANTIATE_TEST_SUITE_P(Formats, TeleTextSelectTest, ::testing::Values(0u, 2u));
 
+// A selection whose write, or whose channel's apply, is answered with something else than
+// that command: the failure box; the device still hears of the change, and nothing after
+// the failed write goes out.
+TEST_F(TeleTextTabTest, ASelectionWriteOrApplyWithAnotherAnswerFails)
+{
+    const struct {
+        const char* what;
+        const char* request;
+        const char* reply;
+        const char* notAfter;
+    } cases[] = {
+        { "selection under another command", "47 43 06", "47 43 07 08 80", "47 43 08 02 01" },
+        { "selection without its layout", "47 43 06", "47 43 06", "47 43 08 02 01" },
+        { "apply answered as a list read", "47 43 08 02 01", "47 43 08 02 00 00 00 00", "47 43 08 01 00" },
+        { "apply for another channel", "47 43 08 02 01", "47 43 08 03 01", "47 43 08 01 00" },
+        { "apply cut short", "47 43 08 02 01", "47 43 08 02", "47 43 08 01 00" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice dev;
+        Select(dev, 2);
+        dev.OnPrefix(Hex(c.request), Hex(c.reply));
+        for (int ch = 1; ch <= 8; ++ch)
+            AnswerList(dev, 0x08, ch, 2, { 0 });
+        AnswerList(dev, 0x03, 2, 2, { 0, 0 });
+        AnswerSelection(dev);
+        dev.OnPrefix(Hex("47 43 08 02 01"), Hex("47 43 08 02 01"));
+        tab->BitBtn61Click();
+        QTreeWidgetItem* ch2 = FindChNode(tab->TreeView8, 2);
+        tab->TreeView8->setCurrentItem(ch2);
+        tab->BitBtn58Click();
+        ASSERT_EQ(ch2->childCount(), 2);
+        dev.ClearReceived();
+        seams.messages.clear();
+        tab->TreeView8->setCurrentItem(FindPrgNode(tab->TreeView8, 2, 1));
+        tab->BitBtn57->click();
+        ASSERT_TRUE(WaitForPrefix(dev, Hex("43 1A")));
+        EXPECT_EQ(Sent(dev, Hex(c.request)).size(), 1u);
+        EXPECT_TRUE(Sent(dev, Hex(c.notAfter)).empty());
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    }
+}
+
 TEST_F(TeleTextTabTest, ASelectionWithoutThisDevicesOutputListsSendsNothing)
 {
     FakeDevice dev;
@@ -452,7 +500,11 @@ protected:
             AnswerList(dev, 0x08, ch, 2, { 0 });
         }
         AnswerSelection(dev);
-        for (const char* p : { "47 43 07", "47 43 09 01", "47 43 0A 01 01" })
+        // A program change is answered with its command and channel.
+        dev.OnPrefix(Hex("47 43 07"), [](const Datagram& d) {
+            return std::vector<devsim::Reply> { devsim::Reply(Bytes(d.bytes.begin(), d.bytes.begin() + 4)) };
+        });
+        for (const char* p : { "47 43 09 01", "47 43 0A 01 01" })
             dev.OnPrefix(Hex(p), Hex(p));
     }
     // A good file: one program on channel 1, written by the codec.
@@ -688,6 +740,52 @@ TEST_F(TeleTextConfigTest, ALongerFileLoadsItsRecord)
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
+// --- Realtime Monitor -------------------------------------------------------------------
+
+// The monitor takes a teletext multiplexer's reading only when it repeats 47 43 10 and
+// reaches the last rate byte (byte 6); any other answer counts as none: the chart empties
+// and the texts keep what they showed.
+TEST_F(TeleTextTabTest, TheMonitorTakesNoReadingFromAnotherAnswer)
+{
+    FakeDevice dev;
+    Select(dev, 0);
+    tab->IsOnline = [] { return true; };
+    MuxMonitor().TimeoutMs = 200;
+    // The timer runs, but only the ticks of the test poll.
+    MuxMonitor().Timer2->setInterval(24 * 3600 * 1000);
+    tab->PageControl13->setCurrentWidget(tab->TabSheet49);
+    ASSERT_TRUE(MuxMonitor().Running());
+    const auto settled = [this] {
+        for (int n = 0; n < 5000 && DevicePollInFlight(tab->tabMulTelet); ++n) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        QCoreApplication::processEvents();
+        return !DevicePollInFlight(tab->tabMulTelet);
+    };
+    for (const char* reply : { "47 43 11 03 10 00 00", "47 43 10 03 10 00", "47 10 03 10 00 00 00" }) {
+        SCOPED_TRACE(reply);
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 43 10"), Hex("47 43 10 05 10 00 00"));
+        MuxMonitor().Timer2Timer();
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(tab->Edit117->text(), QStringLiteral("PrgNum:5"));
+        ASSERT_EQ(tab->Chart2->Series->count(), 1);
+
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 43 10"), Hex(reply));
+        dev.ClearReceived();
+        MuxMonitor().Timer2Timer();
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(tab->Chart2->Series->count(), 0);
+        EXPECT_EQ(tab->Edit117->text(), QStringLiteral("PrgNum:5"));
+        EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 43 10") });
+    }
+    MuxMonitor().Stop();
+    MuxMonitor().Timer2->setInterval(500);
+    JoinDevicePolls();
+}
+
 // --- Remote Setting ---------------------------------------------------------------------
 
 // Each Read and Setting of the Remote Setting page against the answers a device may give:
@@ -714,6 +812,13 @@ TEST_F(TeleTextTabTest, RemoteSettingReadsAndWritesCheckTheirAnswers)
     auto none = [] {};
     auto any = [] { return true; };
     TTeleTextMuxTab* t = tab;
+    // The broadcast port list as the tab fills it when first shown, its first item chosen.
+    auto ports = [t] {
+        t->cbDataBroadcastPort->clear();
+        for (int code = 0; code <= 2; ++code)
+            t->cbDataBroadcastPort->addItem(code == 0 ? QStringLiteral("Disable") : QString::number(code), code);
+        t->cbDataBroadcastPort->setCurrentIndex(0);
+    };
     const Case cases[] = {
         { "rate read", set(t->Edit115, "1.000"), &TTeleTextMuxTab::BitBtn64, "47 43 01", "47 43 01 00 30 D4 00 05",
           text(t->Edit115, "12.500"), {} },
@@ -762,6 +867,32 @@ TEST_F(TeleTextTabTest, RemoteSettingReadsAndWritesCheckTheirAnswers)
           "47 43 0A 01 01", "47 43 0A 01 01", any, {} },
         { "PID mapping setting unanswered", [t] { t->rbPidNotMap->setChecked(true); },
           &TTeleTextMuxTab::btnPidMappingSet, "47 43 0A 01 01", "", any, failed },
+        { "PID mapping setting answered in the read form", [t] { t->rbPidNotMap->setChecked(true); },
+          &TTeleTextMuxTab::btnPidMappingSet, "47 43 0A 01 01", "47 43 0A 00 01", any, failed },
+        { "PID mapping read cut short", [t] { t->rbPidMap->setChecked(true); }, &TTeleTextMuxTab::btnPidMappingGet,
+          "47 43 0A 00", "47 43 0A 00", [t] { return t->rbPidMap->isChecked(); }, failed },
+        { "rate read cut short", set(t->Edit115, "1.000"), &TTeleTextMuxTab::BitBtn64, "47 43 01", "47 43 01 00 30",
+          text(t->Edit115, "1.000"), {} },
+        { "TS id read cut short", set(t->Edit114, "1"), &TTeleTextMuxTab::BitBtn62, "47 43 01",
+          "47 43 01 00 30 D4 01", text(t->Edit114, "1"), {} },
+        { "TS id read under another command", set(t->Edit114, "1"), &TTeleTextMuxTab::BitBtn62, "47 43 01",
+          "47 43 00 00 30 D4 01 2C", text(t->Edit114, "1"), {} },
+        { "SDT read in the write form", [t] { t->RadioButton91->setChecked(true); }, &TTeleTextMuxTab::BitBtn66,
+          "47 43 09 00", "47 43 09 01 00", [t] { return t->RadioButton91->isChecked(); }, {} },
+        { "SDT setting cut short", none, &TTeleTextMuxTab::BitBtn67, "47 43 09 01", "47 43 09", any, sdtFailed },
+        { "org network id read in the write form", set(t->edtTeleOrgNetworkId, "1"),
+          &TTeleTextMuxTab::btnTeleOrgNetworkIdGet, "47 43 0D 00", "47 43 0D 01 01 02",
+          text(t->edtTeleOrgNetworkId, "1"), {} },
+        { "org network id read cut short", set(t->edtTeleOrgNetworkId, "1"), &TTeleTextMuxTab::btnTeleOrgNetworkIdGet,
+          "47 43 0D 00", "47 43 0D 00 01", text(t->edtTeleOrgNetworkId, "1"), {} },
+        { "org network id setting under another command", set(t->edtTeleOrgNetworkId, "258"),
+          &TTeleTextMuxTab::btnTeleOrgNetworkIdSet, "47 43 0D 01 01 02", "47 43 0E 01", any, failed },
+        { "ports read in the write form", ports,
+          &TTeleTextMuxTab::btnTeleTextDataServicePorts, "47 43 15 00", "47 43 15 01 02 02 02",
+          [t] { return t->cbDataBroadcastPort->currentIndex() == 0; }, {} },
+        { "ports read", ports,
+          &TTeleTextMuxTab::btnTeleTextDataServicePorts, "47 43 15 00", "47 43 15 00 02 02 02",
+          [t] { return t->cbDataBroadcastPort->currentIndex() == 2; }, {} },
     };
     for (const Case& c : cases) {
         dev.ClearRules();
