@@ -85,7 +85,9 @@ ExchangeResult Ask(const Peer& peer, std::span<const uint8_t> request, std::span
 // Every routine performs one exchange and never retries. "Given" time-outs are the
 // caller's; the others are the command's own. A reply of any length is received, so only
 // the routine's own rule decides; where the caller gives the room for the whole reply
-// (UdpTransact, UdpTransactUntraced, UdpTransactEcho) the reply must fit it.
+// (Ask, UdpTransactEcho, and the two being replaced) the reply must fit it. Every routine
+// that awaits an answer holds it to the answer rule above, a write's too: the reply must
+// repeat the write's header (or its command bytes where a routine says so).
 
 // Being replaced by Ask: any reply, unchecked, into `reply`. Traces the milliseconds
 // waited ("%d"), also when nothing came. Not for an answered exchange.
