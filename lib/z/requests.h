@@ -41,7 +41,7 @@ enum class ExchangeStatus {
 };
 
 // What one exchange gave. length: on Sent, the number of bytes the routine put into its
-// byte-span output, so out.first(length) is exactly what came (the UdpTransact routines
+// byte-span output, so out.first(length) is exactly what came (Ask and UdpTransactEcho
 // put the whole reply into the room given; a fixed-size out is filled whole); a routine
 // without one gives the reply's length. On WrongEcho and ShortReply it is the reply's
 // length; NotSent and NoReply give 0. On anything but Sent no output is touched.
