@@ -365,11 +365,10 @@ void TfrmModifIp::btnModifyClick()
 
     const bool acknowledged = DeviceCall(this, [device, request] {
         std::vector<uint8_t> reply(kModifIpReplyRoom);
-        const ExchangeResult r = UdpTransact(device, request, reply, kModifIpTimeoutMs);
+        const ExchangeResult r = Ask(device, request, kChangeAddress, reply, kModifIpTimeoutMs);
         // The device acknowledges with a short answer led by 47 16; a longer one has not
         // confirmed that it took the address.
-        return r && r.length < int(request.size())
-            && StartsWith(std::span<const uint8_t>(reply).first(size_t(r.length)), kChangeAddress);
+        return r && r.length < int(request.size());
     });
     if (!acknowledged) {
         ShowOperationFailed(this);

@@ -28,7 +28,7 @@ constexpr int kRemoteSavePauseMs = 1000;
 
 // The exchanges below touch no widget and no tree: they run on the worker of a
 // DeviceCall with a peer made on the user-interface thread. All but the factory reset
-// travel outside the datagram trace (UdpTransactUntraced).
+// travel outside the datagram trace.
 
 // Sends a two-byte command and waits for its acknowledgement: true when a reply came
 // within the time-out and begins with the command. A command that only changes the device
@@ -43,8 +43,9 @@ bool RemoteSaveAndWait(const Peer& peer, const std::function<void(int ms)>& paus
 // the sending can fail. When it was sent, the pause in which the device restarts follows.
 bool SendFactoryResetAndWait(const Peer& peer, const std::function<void(int ms)>& pause);
 
-// 47 97: the reply as it came, within the 9 bytes of the layout. Nothing came, an empty
-// datagram or a longer one: Length 0.
+// 47 97: a reply that begins with 47 97 and carries at least the hardware byte, as it came,
+// within the 9 bytes of the layout. Anything else (nothing, another command's reply, the
+// echo alone, a longer datagram): Length 0, and nothing of it is kept.
 struct VersionReplyBytes {
     std::array<uint8_t, kVersionReplySize> Bytes {};
     int Length = 0;

@@ -27,7 +27,12 @@ constexpr TDirectProbeRow kDirectProbes[] = {
 };
 
 constexpr uint8_t AlarmQueryCmd[2] = { 0x47, 0x95 };
+// The source kind and the number of codes follow the echo in every alarm reply.
+constexpr std::size_t kAlarmReplyHead = sizeof AlarmQueryCmd + 2;
 constexpr std::size_t kDirectReplyMax = 512;
+// The older devices answer their status command in a form of their own: any byte that
+// comes is an answer.
+constexpr std::size_t kDirectReplyLeast = 1;
 
 // The reply of an exchange into `room`, empty when nothing came.
 std::vector<uint8_t> ReplyBytes(const ExchangeResult& r, std::span<const uint8_t> room)
@@ -59,35 +64,35 @@ std::vector<uint8_t> SendDirectProbe(const Peer& peer, const StatusProbe& probe,
 {
     std::array<uint8_t, kDirectReplyMax> room {};
     const auto request = std::span<const uint8_t>(probe.Bytes, std::size_t(probe.Length));
-    return ReplyBytes(UdpTransactUntraced(peer, request, room, timeoutMs), room);
+    return ReplyBytes(Ask(peer, request, {}, room, timeoutMs, kDirectReplyLeast, TraceMode::Off), room);
 }
 
 bool ProbeE1Adapter(const Peer& peer, int timeoutMs)
 {
+    // The lock status behind the echo is what the probe waits for; only its arrival counts.
     std::array<uint8_t, 1024> reply {};
-    const ExchangeResult r = UdpTransact(peer, kE1LockRequest, reply, timeoutMs);
-    return r && E1ProbeAnswered(std::span<const uint8_t>(reply.data(), std::size_t(r.length)));
+    return bool(Ask(peer, kE1LockRequest, kE1LockRequest, reply, timeoutMs, sizeof kE1LockRequest + 1));
 }
 
 std::vector<uint8_t> QueryDeviceAlarms(const Peer& peer, int timeoutMs)
 {
     std::array<uint8_t, kAlarmReplyMax> room {};
-    return ReplyBytes(UdpTransactUntraced(peer, AlarmQueryCmd, room, timeoutMs), room);
+    return ReplyBytes(Ask(peer, AlarmQueryCmd, AlarmQueryCmd, room, timeoutMs, kAlarmReplyHead, TraceMode::Off), room);
 }
 
 AlarmReply DecodeAlarmReply(const uint8_t* reply, int length)
 {
     AlarmReply list;
-    if (length < 3)
+    ByteReader in(reply, length > 0 ? std::size_t(length) : 0);
+    in.Skip(sizeof AlarmQueryCmd);
+    const uint8_t kind = in.U8();
+    if (!in.Ok())
         return list;
-    list.Kind = reply[2];
-    const int count = length >= 4 ? reply[3] : 0;
+    list.Kind = kind;
+    const int count = in.Remaining() > 0 ? in.U8() : 0;
     for (int i = 0; i < count; ++i) {
-        const int at = 4 + 2 * i;
-        if (at + 2 > length)
-            break;
-        const int code = GetLe16(reply + at);
-        if (code == 0)
+        const int code = in.Le16();
+        if (!in.Ok() || code == 0)
             break;
         list.Codes.push_back(code);
     }

@@ -21,14 +21,16 @@ const StatusProbe* DirectProbeOf(int type);
 bool DirectReplyMeansOnline(int type, std::span<const uint8_t> reply);
 
 // The direct probe outside the trace, at most 512 bytes back (a larger datagram counts as
-// none). The reply, empty when nothing came.
+// none). These devices do not repeat their status command: the reply, whatever it begins
+// with, empty when nothing (or an empty datagram) came.
 std::vector<uint8_t> SendDirectProbe(const Peer& peer, const StatusProbe& probe, int timeoutMs);
 
 // 47 50 04 through the traced request routine; true when at least 4 bytes came back and
 // they begin 47 50 04. Sent to the probed adapter's own port.
 bool ProbeE1Adapter(const Peer& peer, int timeoutMs = 3000);
 
-// The alarm list of a device: 47 95, at most 20 bytes back. Empty when nothing came.
+// The alarm list of a device: 47 95, at most 20 bytes back. Empty unless the reply begins
+// with 47 95 and carries the kind and the count.
 constexpr int kAlarmReplyMax = 20;
 std::vector<uint8_t> QueryDeviceAlarms(const Peer& peer, int timeoutMs);
 

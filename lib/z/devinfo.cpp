@@ -8,49 +8,38 @@ constexpr uint8_t kDevInfoCmd[2] = { 0x47, 0x0F };
 constexpr std::size_t kDevInfoReplyBuffer = 2048;
 constexpr std::size_t kEchoedAnswer = sizeof kDevInfoCmd + kDevInfoAnswerSize;
 // Bytes 4-5 of the answer: the reply must reach them before the type is read.
-constexpr std::size_t kEchoedType = sizeof kDevInfoCmd + 6;
+constexpr std::size_t kTypeEnd = 6;
 constexpr int kDevInfoTimeoutMs = 200;
 constexpr int kDevTypeTimeoutMs = 300;
 constexpr int kVariantTimeoutMs = 200;
 
-bool IsDevInfoReply(std::span<const uint8_t> reply, std::size_t needed)
-{
-    return reply.size() >= needed && StartsWith(reply, kDevInfoCmd);
-}
-
-// The reply of an exchange into `room`, or nothing when none came.
+// The reply as the room holds it after an exchange that passed.
 std::span<const uint8_t> Came(const ExchangeResult& r, std::span<const uint8_t> room)
 {
     return r ? room.first(std::size_t(r.length)) : std::span<const uint8_t>();
 }
 
-// Sent stays only for a reply that begins with 47 0F and holds `needed` bytes.
-ExchangeResult DevInfoRule(ExchangeResult r, std::span<const uint8_t> reply, std::size_t needed)
+// The 24-byte answer (or its first `length` bytes) of a reply that begins with 47 0F and
+// holds that much of it.
+bool TakeAnswer(std::span<const uint8_t> reply, std::size_t length, DevInfoAnswer& out)
 {
-    if (!r)
-        return r;
-    if (!StartsWith(reply, kDevInfoCmd))
-        r.status = ExchangeStatus::WrongEcho;
-    else if (reply.size() < needed)
-        r.status = ExchangeStatus::ShortReply;
-    return r;
+    if (CheckAnswer(reply, kDevInfoCmd, sizeof kDevInfoCmd + length) != ExchangeStatus::Sent)
+        return false;
+    std::copy_n(reply.begin() + sizeof kDevInfoCmd, length, out.raw);
+    return true;
 }
 }
 
 bool DecodeDevInfoReply(std::span<const uint8_t> reply, DevInfoAnswer& out)
 {
-    if (!IsDevInfoReply(reply, kEchoedAnswer))
-        return false;
-    std::copy_n(reply.begin() + sizeof kDevInfoCmd, kDevInfoAnswerSize, out.raw);
-    return true;
+    return TakeAnswer(reply, kDevInfoAnswerSize, out);
 }
 
 bool DecodeDevTypeReply(std::span<const uint8_t> reply, uint16_t& type)
 {
-    if (!IsDevInfoReply(reply, kEchoedType))
-        return false;
     DevInfoAnswer answer;
-    std::copy(reply.begin() + sizeof kDevInfoCmd, reply.begin() + kEchoedType, answer.raw);
+    if (!TakeAnswer(reply, kTypeEnd, answer))
+        return false;
     type = answer.Type();
     return true;
 }
@@ -59,10 +48,9 @@ ExchangeResult QueryDevInfo(const Peer& peer, DevInfoAnswer& out)
 {
     out = DevInfoAnswer {};
     std::array<uint8_t, kDevInfoReplyBuffer> room {};
-    const ExchangeResult r = UdpTransact(peer, kDevInfoCmd, room, kDevInfoTimeoutMs);
-    const std::span<const uint8_t> reply = Came(r, room);
-    DecodeDevInfoReply(reply, out);
-    return DevInfoRule(r, reply, kEchoedAnswer);
+    const ExchangeResult r = Ask(peer, kDevInfoCmd, kDevInfoCmd, room, kDevInfoTimeoutMs, kEchoedAnswer);
+    DecodeDevInfoReply(Came(r, room), out);
+    return r;
 }
 
 int QueryDevType(const Peer& peer)
@@ -83,10 +71,10 @@ ExchangeResult QueryDevTypeOf(const Peer& peer, uint16_t& type)
 {
     type = 0xFFFF;
     std::array<uint8_t, kDevInfoReplyBuffer> room {};
-    const ExchangeResult r = UdpTransactUntraced(peer, kDevInfoCmd, room, kDevTypeTimeoutMs);
-    const std::span<const uint8_t> reply = Came(r, room);
-    DecodeDevTypeReply(reply, type);
-    return DevInfoRule(r, reply, kEchoedType);
+    const ExchangeResult r =
+        Ask(peer, kDevInfoCmd, kDevInfoCmd, room, kDevTypeTimeoutMs, sizeof kDevInfoCmd + kTypeEnd, TraceMode::Off);
+    DecodeDevTypeReply(Came(r, room), type);
+    return r;
 }
 
 namespace {
@@ -102,28 +90,37 @@ std::span<const uint8_t> VariantProbeOf(int storedType)
 }
 }
 
+namespace {
+// The variant that the probe's outcome names: an echo of the probe, another answer (an
+// empty datagram included), or nothing at all.
+int VariantOf(int storedType, const ExchangeResult& probe)
+{
+    if (probe.status == ExchangeStatus::NoReply || probe.status == ExchangeStatus::NotSent)
+        return storedType;
+    const bool echoed = bool(probe);
+    if (TeletextKind(storedType))
+        return probe.length == 0 ? storedType : (echoed ? 12 : 2);
+    if (!echoed)
+        return 81;
+    return storedType == 18 ? 18 : 83;
+}
+}
+
 int DevVariantOfReply(int storedType, std::optional<std::span<const uint8_t>> reply)
 {
     if (!TeletextKind(storedType) && !DvbtKind(storedType))
         return storedType;
     if (!reply)
         return storedType;
-    // Only the bytes that came are compared: a reply cut short does not echo the command.
-    const bool echoed = StartsWith(*reply, VariantProbeOf(storedType));
-    if (TeletextKind(storedType))
-        return reply->empty() ? storedType : (echoed ? 12 : 2);
-    if (!echoed)
-        return 81;
-    return storedType == 18 ? 18 : 83;
+    return VariantOf(storedType, CheckedAnswer(*reply, VariantProbeOf(storedType)));
 }
 
 int ProbeDevVariant(const Peer& peer, int storedType)
 {
     if (!TeletextKind(storedType) && !DvbtKind(storedType))
         return storedType;
+    // Whether the device repeats the probe is the answer; none of its bytes is read.
+    const std::span<const uint8_t> probe = VariantProbeOf(storedType);
     std::array<uint8_t, 1024> room {};
-    const ExchangeResult r = UdpTransact(peer, VariantProbeOf(storedType), room, kVariantTimeoutMs);
-    if (!r)
-        return DevVariantOfReply(storedType, std::nullopt);
-    return DevVariantOfReply(storedType, Came(r, room));
+    return VariantOf(storedType, Ask(peer, probe, probe, room, kVariantTimeoutMs));
 }

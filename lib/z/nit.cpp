@@ -240,11 +240,8 @@ ExchangeResult SendNitPackets(const Peer& peer, bool channelA, std::span<const u
                                 uint8_t(packets.size()), uint8_t(packets.size() >> 8) };
     std::vector<uint8_t> request(header, header + sizeof header);
     request.insert(request.end(), packets.begin(), packets.end());
+    // The device acknowledges the parameter write by repeating its command and parameter
+    // id (47 47 02 and the channel's id).
     uint8_t reply[2048];
-    ExchangeResult result = UdpTransact(peer, request, reply, 500);
-    // The device acknowledges the parameter write by repeating the command.
-    if (result && !StartsWith(std::span<const uint8_t>(reply, size_t(result.length)),
-                              std::span<const uint8_t>(header, 3)))
-        result.status = ExchangeStatus::WrongEcho;
-    return result;
+    return Ask(peer, request, std::span<const uint8_t>(header, 5), reply, 500);
 }

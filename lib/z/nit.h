@@ -137,5 +137,6 @@ NitFileStatus DecodeNitFile(const uint8_t* data, size_t length, bool withSatelli
 // The frame's own send: parameter write of device type 0x47, id 7 (channel A) or 8
 // (channel B), format 1, the packets' length little-endian, then the packets, in one
 // datagram; one reply is waited for up to 500 ms. Sent when the reply begins with the
-// command (47 47 02); NotSent when the packets exceed kNitMaxPacketBytes.
+// command and the id (47 47 02 07 00 or 47 47 02 08 00); NotSent when the packets exceed
+// kNitMaxPacketBytes.
 ExchangeResult SendNitPackets(const Peer& peer, bool channelA, std::span<const uint8_t> packets);

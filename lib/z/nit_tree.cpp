@@ -258,8 +258,11 @@ NitReply FetchNitPages(const Peer& peer)
             out.result = { ExchangeStatus::NoReply, 0 };
             break;
         }
-        if (n <= kNitPageHeader) {
-            out.result = { ExchangeStatus::ShortReply, n };
+        // Each page repeats the request before its page count, and carries data.
+        const ExchangeStatus page = CheckAnswer(std::span<const uint8_t>(reply, size_t(n)), request,
+                                                kNitPageHeader + 1);
+        if (page != ExchangeStatus::Sent) {
+            out.result = { page, n };
             break;
         }
         pages = reply[5];
@@ -275,14 +278,18 @@ NitReply FetchNitPages(const Peer& peer)
     return out;
 }
 
+namespace {
+constexpr std::size_t kNitMinRawSection = 6;
+}
+
 NitReply FetchNitRawSection(const Peer& peer, int index)
 {
     const uint8_t request[4] = { 0x47, 0x44, 0x07, uint8_t(index) };
     NitReply out;
     out.bytes.resize(kNitParseReply);
-    out.result = UdpTransact(peer, request, out.bytes, 4000);
-    if (out.result && out.result.length < kNitPageHeader)
-        out.result.status = ExchangeStatus::ShortReply;
+    // The device answers with the section itself, from its first byte: nothing of the
+    // request comes back, so only the length is checked.
+    out.result = Ask(peer, request, {}, out.bytes, 4000, kNitMinRawSection);
     out.bytes.resize(out.result ? size_t(out.result.length) : 0);
     return out;
 }

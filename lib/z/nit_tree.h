@@ -77,13 +77,14 @@ struct NitReply {
 };
 
 // Get: 47 44 09 on one socket (500 ms per reply) until a reply carries no data or as many
-// requests were sent as the last page count said. Sent, with the data of every page
-// appended, when the last reply carried data; NoReply when a request was not answered,
-// ShortReply when the last reply carried no data (6 bytes or fewer), NotSent when no
-// request left.
+// requests were sent as the last page count said. Every reply must begin with 47 44 09.
+// Sent, with the data of every page appended, when the last reply carried data; NoReply
+// when a request was not answered, WrongEcho when a reply did not begin with the request,
+// ShortReply when it carried no data (6 bytes or fewer), NotSent when no request left.
 NitReply FetchNitPages(const Peer& peer);
 // Parse: 47 44 07 index on a socket of its own, up to 4000 ms, one reply of at most 1024
-// bytes. Sent with the reply; ShortReply when it is shorter than 6 bytes.
+// bytes. The reply is the section itself (it does not repeat the request): Sent with the
+// reply; ShortReply when it is shorter than 6 bytes.
 NitReply FetchNitRawSection(const Peer& peer, int index);
 // Set: 47 44 08 00 index count, then up to 1000 packet bytes per datagram, on one socket;
 // no reply is awaited. Sent when every datagram left; NotSent (nothing, or not all, sent)

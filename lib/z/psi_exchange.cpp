@@ -29,19 +29,14 @@ ExchangeResult ReadSection(uint16_t pid, const SelectedPeer& peer, Parse parse, 
     g_headerValid = false;
     const uint8_t request[5] = { 0x47, 0x40, kReadCommand, uint8_t(pid >> 8), uint8_t(pid) };
     std::array<uint8_t, kReplyCapacity> reply {};
-    ExchangeResult r = UdpTransact(peer, request, reply, kReadTimeoutMs);
+    // Only the answer to this request (it begins with the request) carries the header a
+    // write may send back: it names the PID that write addresses.
+    ExchangeResult r = Ask(peer, request, request, reply, kReadTimeoutMs, kPsiHeaderBytes);
     if (tracePmt)
         TraceHex(reply.data(), kTraceBytes);
     if (!r)
         return r;
-    const std::span<const uint8_t> came(reply.data(), std::size_t(r.length));
-    // Only the answer to this request (it begins with the request) carries the header a
-    // write may send back: it names the PID that write addresses.
-    if (!StartsWith(came, request)) {
-        r.status = ExchangeStatus::WrongEcho;
-        return r;
-    }
-    if (r.length < kPsiHeaderBytes || !parse(reply.data() + kPsiHeaderBytes, r.length - kPsiHeaderBytes)) {
+    if (!parse(reply.data() + kPsiHeaderBytes, r.length - kPsiHeaderBytes)) {
         r.status = ExchangeStatus::ShortReply;
         return r;
     }

@@ -22,6 +22,10 @@ constexpr std::size_t kSmallBuildLimit = 103;
 constexpr std::size_t kAnySize = kDatagramRoom;
 constexpr int kSlowMs = 3000;
 constexpr std::size_t kDevParamHeader = 9;
+// A parameter write is acknowledged with its command and parameter id (47 type command
+// id), a program change with its command and channel (47 type command channel).
+constexpr std::size_t kDevParamCommand = 5;
+constexpr std::size_t kPrgModifyCommand = 4;
 constexpr std::size_t kMaxTransparentEntries = 255;
 
 constexpr ExchangeResult kNotSent { ExchangeStatus::NotSent, 0 };
@@ -81,13 +85,6 @@ ExchangeResult Answers(ExchangeResult r, const std::vector<uint8_t>& room, Bytes
     return r;
 }
 
-ExchangeResult Holds(ExchangeResult r, std::size_t n)
-{
-    if (r && std::size_t(r.length) < n)
-        r.status = ExchangeStatus::ShortReply;
-    return r;
-}
-
 // Hands `n` reply bytes from `at` to out (on Sent only); length becomes what was handed.
 ExchangeResult Deliver(ExchangeResult r, const std::vector<uint8_t>& room, std::size_t at, std::size_t n,
                        std::span<uint8_t> out)
@@ -106,7 +103,7 @@ std::vector<uint8_t> Joined(Bytes a, Bytes b)
     return joined;
 }
 
-// Header then payload as one datagram within `limit` bytes; any reply.
+// Header then payload as one datagram within `limit` bytes; the reply as it came.
 ExchangeResult SendJoined(const Peer& peer, Bytes header, Bytes payload, std::size_t limit, int timeoutMs,
                           std::vector<uint8_t>& room)
 {
@@ -122,17 +119,6 @@ ExchangeResult WriteEchoed(const Peer& peer, Bytes header, Bytes payload, std::s
     return Answers(SendJoined(peer, header, payload, limit, timeoutMs, room), room, header);
 }
 
-// The caller's room takes the whole reply.
-ExchangeResult TransactInto(const Peer& peer, Bytes request, std::span<uint8_t> reply, int timeoutMs, Trace trace,
-                            bool echo)
-{
-    std::vector<uint8_t> room;
-    ExchangeResult r = FitsRoom(Exchange(peer, request, room, timeoutMs, trace), reply.size());
-    if (echo)
-        r = Answers(r, room, request);
-    return Deliver(r, room, 0, std::size_t(r.length), reply);
-}
-
 ExchangeResult AskInto(const Peer& peer, Bytes request, Bytes echo, std::span<uint8_t> reply, int timeoutMs,
                        std::size_t length, Trace trace)
 {
@@ -140,19 +126,6 @@ ExchangeResult AskInto(const Peer& peer, Bytes request, Bytes echo, std::span<ui
     const ExchangeResult r = Answers(FitsRoom(Exchange(peer, request, room, timeoutMs, trace), reply.size()), room,
                                      echo, length);
     return Deliver(r, room, 0, std::size_t(r.length), reply);
-}
-
-// A reply longer than the request that holds out.size() bytes from `offset`; the header is
-// not compared. length stays the reply's length.
-ExchangeResult TailAt(const Peer& peer, Bytes request, std::size_t offset, std::span<uint8_t> out, int timeoutMs)
-{
-    std::vector<uint8_t> room;
-    ExchangeResult r = Exchange(peer, request, room, timeoutMs, Trace::Datagrams);
-    r = Holds(r, request.size() + 1);
-    r = Holds(r, offset + out.size());
-    if (r)
-        std::copy_n(room.begin() + std::ptrdiff_t(offset), out.size(), out.begin());
-    return r;
 }
 
 } // namespace
@@ -191,13 +164,13 @@ ExchangeResult Ask(const Peer& peer, std::span<const uint8_t> request, std::span
 ExchangeResult UdpTransact(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
                            int timeoutMs)
 {
-    return TransactInto(peer, request, reply, timeoutMs, Trace::DatagramsAndWait, false);
+    return AskInto(peer, request, {}, reply, timeoutMs, 0, Trace::DatagramsAndWait);
 }
 
 ExchangeResult UdpTransactUntraced(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
                                    int timeoutMs)
 {
-    return TransactInto(peer, request, reply, timeoutMs, Trace::Off, false);
+    return AskInto(peer, request, {}, reply, timeoutMs, 0, Trace::Off);
 }
 
 ExchangeResult SendOnly(const Peer& peer, std::span<const uint8_t> datagram, TraceMode trace)
@@ -211,7 +184,7 @@ ExchangeResult SendOnly(const Peer& peer, std::span<const uint8_t> datagram, Tra
 ExchangeResult UdpTransactEcho(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
                                int timeoutMs)
 {
-    return TransactInto(peer, request, reply, timeoutMs, Trace::Datagrams, true);
+    return AskInto(peer, request, request, reply, timeoutMs, 0, Trace::Datagrams);
 }
 
 ExchangeResult ReadAfterEcho(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> out,
@@ -232,27 +205,28 @@ ExchangeResult WriteWithEcho(const Peer& peer, std::span<const uint8_t> header, 
 ExchangeResult ReadReplyTail(const Peer& peer, std::span<const uint8_t> request, std::size_t offset,
                              std::span<uint8_t> out)
 {
-    ExchangeResult r = TailAt(peer, request, offset, out, 100);
-    if (r)
-        r.length = int(out.size());
-    return r;
+    std::vector<uint8_t> room;
+    ExchangeResult r = Exchange(peer, request, room, 100, Trace::Datagrams);
+    r = Answers(r, room, request, std::max(request.size() + 1, offset + out.size()));
+    return Deliver(r, room, offset, out.size(), out);
 }
 
 ExchangeResult ReadWordAfter(const Peer& peer, std::span<const uint8_t> request, uint16_t& value)
 {
-    uint8_t word[2];
-    const ExchangeResult r = TailAt(peer, request, request.size(), word, 100);
+    std::vector<uint8_t> room;
+    ExchangeResult r = Exchange(peer, request, room, 100, Trace::Datagrams);
+    r = Answers(r, room, request, request.size() + 2);
     if (r)
-        value = GetBe16(word);
+        value = GetBe16(&room[request.size()]);
     return r;
 }
 
 ExchangeResult Read3After(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t, 3> out)
 {
-    ExchangeResult r = TailAt(peer, request, request.size(), out, kSlowMs);
-    if (r)
-        r.length = int(out.size());
-    return r;
+    std::vector<uint8_t> room;
+    ExchangeResult r = Exchange(peer, request, room, kSlowMs, Trace::Datagrams);
+    r = Answers(r, room, request, request.size() + out.size());
+    return Deliver(r, room, request.size(), out.size(), out);
 }
 
 ExchangeResult SendWithWord(const Peer& peer, std::span<const uint8_t> request, uint16_t value)
@@ -264,8 +238,7 @@ ExchangeResult SendWithWord(const Peer& peer, std::span<const uint8_t> request, 
 ExchangeResult SendHdrPayload(const Peer& peer, std::span<const uint8_t> header, std::span<const uint8_t> payload,
                               int timeoutMs)
 {
-    std::vector<uint8_t> room;
-    return SendJoined(peer, header, payload, kBuildLimit, timeoutMs, room);
+    return WriteEchoed(peer, header, payload, kBuildLimit, timeoutMs);
 }
 
 ExchangeResult Send3Echo(const Peer& peer, std::span<const uint8_t> header, std::span<const uint8_t, 3> value)
@@ -287,9 +260,9 @@ ExchangeResult ReadByteParam(const Peer& peer, uint8_t b0, uint8_t b1, uint8_t b
 
 ExchangeResult WriteByteParam(const Peer& peer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t value)
 {
-    const uint8_t request[4] = { b0, b1, b2, value };
-    std::vector<uint8_t> room;
-    return Exchange(peer, request, room, 500, Trace::Datagrams);
+    const uint8_t command[3] = { b0, b1, b2 };
+    const uint8_t written[1] = { value };
+    return WriteEchoed(peer, command, written, kAnySize, 500);
 }
 
 ExchangeResult ReadBlock(const SelectedPeer& peer, uint8_t type, uint8_t command, uint16_t id,
@@ -298,7 +271,8 @@ ExchangeResult ReadBlock(const SelectedPeer& peer, uint8_t type, uint8_t command
     uint8_t request[5] = { 0x47, type, command };
     PutLe16(&request[3], id);
     std::vector<uint8_t> room;
-    ExchangeResult r = Exchange(peer, request, room, 1000, Trace::Datagrams);
+    ExchangeResult r = Answers(Exchange(peer, request, room, 1000, Trace::Datagrams), room, request);
+    // The reply carries exactly the value asked for: more or less is another block.
     if (r && std::size_t(r.length) != kDevParamHeader + out.size())
         r.status = ExchangeStatus::ShortReply;
     return Deliver(r, room, kDevParamHeader, out.size(), out);
@@ -312,7 +286,8 @@ ExchangeResult WriteBlock(const SelectedPeer& peer, uint8_t type, uint8_t comman
     PutLe16(&header[5], format);
     PutLe16(&header[7], uint16_t(data.size()));
     std::vector<uint8_t> room;
-    return Holds(SendJoined(peer, header, data, kBuildLimit, 1000, room), 1);
+    const ExchangeResult r = SendJoined(peer, header, data, kBuildLimit, 1000, room);
+    return Answers(r, room, std::span<const uint8_t>(header).first(kDevParamCommand));
 }
 
 ExchangeResult SendPrgModify(const SelectedPeer& peer, uint8_t type, uint8_t channel, int programIndex,
@@ -322,7 +297,8 @@ ExchangeResult SendPrgModify(const SelectedPeer& peer, uint8_t type, uint8_t cha
     const uint8_t header[8] = { 0x47, type, command, channel, uint8_t(length >> 8), uint8_t(length), 0,
                                 uint8_t(programIndex + 1) };
     std::vector<uint8_t> room;
-    return SendJoined(peer, header, programText, kBuildLimit, 1000, room);
+    const ExchangeResult r = SendJoined(peer, header, programText, kBuildLimit, 1000, room);
+    return Answers(r, room, std::span<const uint8_t>(header).first(kPrgModifyCommand));
 }
 
 ExchangeResult GetPrgOrder(const SelectedPeer& peer, uint8_t type, std::span<uint8_t, kProgramOrderBlockSize> block,

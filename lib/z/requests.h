@@ -36,13 +36,12 @@ enum class ExchangeStatus {
     WrongEcho,  // the reply does not begin with the bytes the routine compares (a reply
                 // shorter than those bytes included)
     ShortReply, // the reply lacks bytes the routine reads (ReadBlock: not exactly the
-                // block's length; WriteBlock: empty), or does not hold together (a
-                // segmented reply whose segments break their bounds, a section that
-                // does not decode)
+                // block's length), or does not hold together (a segmented reply whose
+                // segments break their bounds, a section that does not decode)
 };
 
 // What one exchange gave. length: on Sent, the number of bytes the routine put into its
-// byte-span output, so out.first(length) is exactly what came (the UdpTransact routines
+// byte-span output, so out.first(length) is exactly what came (Ask and UdpTransactEcho
 // put the whole reply into the room given; a fixed-size out is filled whole); a routine
 // without one gives the reply's length. On WrongEcho and ShortReply it is the reply's
 // length; NotSent and NoReply give 0. On anything but Sent no output is touched.
@@ -86,7 +85,9 @@ ExchangeResult Ask(const Peer& peer, std::span<const uint8_t> request, std::span
 // Every routine performs one exchange and never retries. "Given" time-outs are the
 // caller's; the others are the command's own. A reply of any length is received, so only
 // the routine's own rule decides; where the caller gives the room for the whole reply
-// (UdpTransact, UdpTransactUntraced, UdpTransactEcho) the reply must fit it.
+// (Ask, UdpTransactEcho, and the two being replaced) the reply must fit it. Every routine
+// that awaits an answer holds it to the answer rule above, a write's too: the reply must
+// repeat the write's header (or its command bytes where a routine says so).
 
 // Being replaced by Ask: any reply, unchecked, into `reply`. Traces the milliseconds
 // waited ("%d"), also when nothing came. Not for an answered exchange.
@@ -113,17 +114,21 @@ ExchangeResult ReadAfterEcho(const Peer& peer, std::span<const uint8_t> request,
 // begin with the header.
 ExchangeResult WriteWithEcho(const Peer& peer, std::span<const uint8_t> header, std::span<const uint8_t> payload,
                              int timeoutMs = 3000);
-// 100 ms. The reply must be longer than the request and hold out.size() bytes from its
-// byte `offset`, which go to out. The header is not compared.
+// 100 ms. The reply must begin with the whole request, be longer than it and hold
+// out.size() bytes from its byte `offset`, which go to out.
 ExchangeResult ReadReplyTail(const Peer& peer, std::span<const uint8_t> request, std::size_t offset,
                              std::span<uint8_t> out);
-// 100 ms. value = the big-endian 16 bits behind the request (rule of ReadReplyTail).
+// 100 ms. value = the big-endian 16 bits behind the echoed request; a reply without them
+// is ShortReply.
 ExchangeResult ReadWordAfter(const Peer& peer, std::span<const uint8_t> request, uint16_t& value);
-// 3000 ms. The 3 bytes behind the request go to out (rule of ReadReplyTail).
+// 3000 ms. The 3 bytes behind the echoed request go to out; a reply without them is
+// ShortReply.
 ExchangeResult Read3After(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t, 3> out);
-// The request then value as big-endian 16 bits (within 2048 bytes), 200 ms; any reply.
+// The request then value as big-endian 16 bits (within 2048 bytes), 200 ms; the reply must
+// begin with the request.
 ExchangeResult SendWithWord(const Peer& peer, std::span<const uint8_t> request, uint16_t value);
-// Header then payload (within 2048 bytes); any reply, which is not kept.
+// Header then payload (within 2048 bytes); the reply must begin with the header and is not
+// kept.
 ExchangeResult SendHdrPayload(const Peer& peer, std::span<const uint8_t> header, std::span<const uint8_t> payload,
                               int timeoutMs);
 // Header then the three bytes (within 103 bytes), 200 ms; the reply must begin with the
@@ -138,18 +143,19 @@ bool StartsWith(std::span<const uint8_t> data, std::span<const uint8_t> prefix);
 // b0 b1 b2, 500 ms. value = the fourth byte of a reply that echoes the request; a reply
 // that does not is WrongEcho, one without the fourth byte ShortReply.
 ExchangeResult ReadByteParam(const Peer& peer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t& value);
-// b0 b1 b2 value, 500 ms; any reply.
+// b0 b1 b2 value, 500 ms; the reply must begin with b0 b1 b2.
 ExchangeResult WriteByteParam(const Peer& peer, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t value);
-// DevParam read 47 type command id (id little-endian), 1000 ms. The reply must be exactly
-// out.size() + 9 bytes long (its header is not compared); the value from byte 9 goes to out.
+// DevParam read 47 type command id (id little-endian), 1000 ms. The reply must begin with
+// those 5 bytes (format and length follow them) and be exactly out.size() + 9 bytes long;
+// the value from byte 9 goes to out.
 ExchangeResult ReadBlock(const SelectedPeer& peer, uint8_t type, uint8_t command, uint16_t id,
                          std::span<uint8_t> out);
 // DevParam write 47 type command id format length, then data (little-endian, within 2048
-// bytes), 1000 ms; any non-empty reply.
+// bytes), 1000 ms; the reply must begin with 47 type command id.
 ExchangeResult WriteBlock(const SelectedPeer& peer, uint8_t type, uint8_t command, uint16_t id, uint16_t format,
                           std::span<const uint8_t> data);
 // 47 type command channel length(16 BE) 0 index+1, then the program text (within 2048
-// bytes), 1000 ms; any reply.
+// bytes), 1000 ms; the reply must begin with 47 type command channel.
 ExchangeResult SendPrgModify(const SelectedPeer& peer, uint8_t type, uint8_t channel, int programIndex,
                              uint8_t command, std::span<const uint8_t> programText);
 

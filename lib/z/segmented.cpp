@@ -80,12 +80,21 @@ struct Segment {
     int dataLength = 0;
 };
 
+// Every segment repeats the request's bytes the prefix names and holds its header and the
+// three segment bytes.
+ExchangeStatus SegmentAnswer(const uint8_t* datagram, int length, const uint8_t* prefix, int prefixLength,
+                             int headerSize)
+{
+    if (length < 0)
+        return ExchangeStatus::NoReply;
+    return CheckAnswer(std::span<const uint8_t>(datagram, std::size_t(length)),
+                       std::span<const uint8_t>(prefix, std::size_t(prefixLength)), std::size_t(headerSize) + 3);
+}
+
 bool ParseSegment(const uint8_t* datagram, int length, const uint8_t* prefix, int prefixLength,
                   int headerSize, int segmentSize, Segment* out)
 {
-    if (length < prefixLength || length < headerSize + 3)
-        return false;
-    if (prefixLength > 0 && std::memcmp(datagram, prefix, size_t(prefixLength)) != 0)
+    if (SegmentAnswer(datagram, length, prefix, prefixLength, headerSize) != ExchangeStatus::Sent)
         return false;
     out->number = datagram[headerSize + 1];
     out->count = datagram[headerSize + 2];
@@ -172,9 +181,9 @@ int TRecvPkts::Receive(const uint8_t* prefix, int prefixLength, int headerSize)
             return m_length;
         case TSegmentAssembler::Step::Failed:
             if (n >= 0) {
-                const std::span<const uint8_t> came(datagram.data(), std::size_t(n));
-                const bool prefixed = StartsWith(came, std::span<const uint8_t>(prefix, std::size_t(prefixLength)));
-                m_result = { prefixed ? ExchangeStatus::ShortReply : ExchangeStatus::WrongEcho, n };
+                // A segment that repeats the request but breaks a bound does not hold together.
+                const bool echoed = SegmentAnswer(datagram.data(), n, prefix, prefixLength, 0) == ExchangeStatus::Sent;
+                m_result = { echoed ? ExchangeStatus::ShortReply : ExchangeStatus::WrongEcho, n };
             }
             return 0;
         case TSegmentAssembler::Step::More:

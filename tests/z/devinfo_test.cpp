@@ -112,7 +112,7 @@ TEST(DevInfoQuery, TypeQueryTakesOnlyTheAskedAddress)
 
 TEST(DevInfoProbe, VariantTable)
 {
-    enum class Answer { Echo, Other, Silence, EchoCutShort };
+    enum class Answer { Echo, Other, Silence, EchoCutShort, LastByte, Empty };
     struct Case {
         int stored;
         Answer answer;
@@ -127,6 +127,10 @@ TEST(DevInfoProbe, VariantTable)
         { 0x70, Answer::Echo, 0x70 },
         // Only the bytes that came are compared.
         { 2, Answer::EchoCutShort, 2 }, { 18, Answer::EchoCutShort, 81 },
+        // The whole probe is compared, its last byte too.
+        { 12, Answer::LastByte, 2 }, { 18, Answer::LastByte, 81 }, { 83, Answer::LastByte, 81 },
+        // An empty datagram is an answer that does not repeat the probe.
+        { 12, Answer::Empty, 12 }, { 2, Answer::Empty, 2 }, { 18, Answer::Empty, 81 },
     };
     FakeDevice dev;
     for (const Case& c : cases) {
@@ -138,6 +142,8 @@ TEST(DevInfoProbe, VariantTable)
         case Answer::Echo: reply = Concat({ cmd, Hex("00 01") }); break;
         case Answer::Other: reply = Hex("47 44 01 00"); break;
         case Answer::EchoCutShort: reply = Bytes(cmd.begin(), cmd.begin() + 1); break;
+        case Answer::LastByte: reply = Concat({ cmd, Hex("00 01") }); ++reply->at(2); break;
+        case Answer::Empty: reply = Bytes {}; break;
         case Answer::Silence: break;
         }
         dev.ClearReceived();

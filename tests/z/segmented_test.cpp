@@ -133,6 +133,7 @@ TEST(SegmentedReceive, Reassembly)
           { S::ShortReply, 9 }, {} },
         { "first prefix differs", { Segment(1, 1, seg1, Hex("47 58 21 02 00 AA BB CC")) }, 2008,
           { S::WrongEcho, 1011 }, {} },
+        { "datagram shorter than the prefix", { Reply { Hex("47 58 21"), {} } }, 2008, { S::WrongEcho, 3 }, {} },
         { "later prefix differs", { Segment(1, 2, seg1), Segment(2, 2, seg2, Hex("47 58 22 01 00 AA BB CC")) }, 2008,
           { S::WrongEcho, 311 }, {} },
     };

@@ -159,3 +159,33 @@ TEST_F(Alarms, ADeviceSilentToTheAlarmPollAddsOnlyItsPresence)
     ASSERT_TRUE(RunPasses(2));
     EXPECT_EQ(Messages(), std::vector<std::string> { "Online" });
 }
+
+TEST_F(Alarms, AReplyThatDoesNotAnswerTheAlarmQueryIsNotRead)
+{
+    const struct {
+        const char* name;
+        const char* reply;
+        std::vector<std::string> reports;
+    } cases[] = {
+        { "the answer", "47 95 41 01 01 00", { "Online", "0 Bit Rate" } },
+        { "the last command byte differs", "47 96 41 01 01 00", { "Online" } },
+        { "another command", "47 0F 41 01 01 00", { "Online" } },
+        { "no count behind the kind", "47 95 41", { "Online" } },
+        { "cut short", "47", { "Online" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlarmDevice(Hex(c.reply));
+        Start();
+        ASSERT_TRUE(RunPasses(1));
+        StopThread();
+        EXPECT_EQ(Messages(), c.reports);
+
+        thread.reset();
+        GetDevMange().Remove(ip.toLatin1().constData(), 3);
+        host.Images.clear();
+        host.Effects.clear();
+        host.Reports->ClearReport();
+        host.Nodes.clear();
+    }
+}

@@ -167,6 +167,10 @@ TEST_F(StatusThread, EachTypeGetsItsOwnProbeAndIsListedUnderItsType)
 
 TEST_F(StatusThread, AnAnswerThatDoesNotFitTheTypeCountsAsAbsent)
 {
+    // The QPSK-to-TS multiplexer's answer, and the same bytes behind another command.
+    const Bytes remux = DevInfoReply(0x52, 0);
+    Bytes remuxOtherCommand = remux;
+    remuxOtherCommand[1] = 0x0E;
     struct Row {
         int type;
         const char* request;
@@ -183,6 +187,8 @@ TEST_F(StatusThread, AnAnswerThatDoesNotFitTheTypeCountsAsAbsent)
         { 0x70, "47 0F", Hex("47 0F 00 00 00 00 70"), false },  // ends inside the type word
         { 0x86, "47 0F", DevInfoReply(0x86, 0), false },
         { 16, "47 0F", DevInfoReply(0x53, 0), false },
+        { 16, "47 0F", remuxOtherCommand, false },
+        { 16, "47 0F", Bytes(remux.begin(), remux.end() - 1), false },  // the answer cut short
         { 17, "47 50 04", Hex("47 50 04"), false },
         { 17, "47 50 04", Hex("47 50 05 00"), false },
     };

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 
 using devsim::Bytes;
 using devsim::Hex;
@@ -665,25 +666,91 @@ TEST(NitSend, ParameterWriteCarriesThePacketsAndWantsTheCommandBack)
     devsim::FakeDevice dev;
     const Peer peer { dev.Ip(), dev.Port() };
     const Bytes packets = Packets(kOneOfEachSection);
-    dev.OnPrefix(Hex("47 47 02 08"), Hex("47 47 02"));
-    dev.OnPrefix(Hex("47 47 02 07"), Hex("47 47 03 07 00"));
-    EXPECT_EQ(SendNitPackets(peer, false, packets), (ExchangeResult { ExchangeStatus::Sent, 3 }));
-    EXPECT_EQ(SendNitPackets(peer, true, packets), (ExchangeResult { ExchangeStatus::WrongEcho, 5 }));
-    ASSERT_TRUE(dev.WaitForCount(2));
-    const auto got = dev.Received();
-    EXPECT_EQ(devsim::ToHex(got[0].bytes),
-              devsim::ToHex(devsim::Concat({ Hex("47 47 02 08 00 01 00 BC 00"), packets })));
-    EXPECT_EQ(devsim::ToHex(Bytes(got[1].bytes.begin(), got[1].bytes.begin() + 9)),
-              devsim::ToHex(Hex("47 47 02 07 00 01 00 BC 00")));
+    using S = ExchangeStatus;
+    const struct {
+        const char* name;
+        bool channelA;
+        Bytes reply;
+        ExchangeResult expected;
+    } cases[] = {
+        { "channel B echoed", false, Hex("47 47 02 08 00"), { S::Sent, 5 } },
+        { "channel A echoed, more behind", true, Hex("47 47 02 07 00 01 00"), { S::Sent, 7 } },
+        { "the other channel's id", true, Hex("47 47 02 08 00"), { S::WrongEcho, 5 } },
+        { "another command", true, Hex("47 47 03 07 00"), { S::WrongEcho, 5 } },
+        { "the read form", true, Hex("47 47 01 07 00 01 00 BC 00"), { S::WrongEcho, 9 } },
+        { "the command alone", true, Hex("47 47 02"), { S::WrongEcho, 3 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev.ClearRules();
+        dev.ClearReceived();
+        dev.OnPrefix(Hex("47 47 02"), c.reply);
+        EXPECT_EQ(SendNitPackets(peer, c.channelA, packets), c.expected);
+        ASSERT_TRUE(dev.WaitForCount(1));
+        const Bytes head = c.channelA ? Hex("47 47 02 07 00 01 00 BC 00") : Hex("47 47 02 08 00 01 00 BC 00");
+        EXPECT_EQ(devsim::ToHex(dev.Received()[0].bytes), devsim::ToHex(devsim::Concat({ head, packets })));
+    }
 
     // More than the packets of one section is not sent.
+    dev.ClearReceived();
     const Bytes tooMany(kNitMaxPacketBytes + 188, 0x47);
     EXPECT_EQ(SendNitPackets(peer, true, tooMany).status, ExchangeStatus::NotSent);
 
     dev.ClearRules();
     EXPECT_EQ(SendNitPackets(peer, true, packets).status, ExchangeStatus::NoReply);
-    EXPECT_TRUE(dev.WaitForCount(3));
-    EXPECT_EQ(dev.ReceivedCount(), 3u);
+    EXPECT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(dev.ReceivedCount(), 1u);
+}
+
+// Get's pages repeat the request before their page count; Parse's reply is the section
+// itself.
+TEST(NitRead, PagesMustAnswerTheRequest)
+{
+    devsim::FakeDevice dev;
+    const Peer peer { dev.Ip(), dev.Port() };
+    using S = ExchangeStatus;
+    const Bytes data = Hex("11 22 33");
+    const struct {
+        const char* name;
+        Bytes reply;
+        ExchangeResult expected;
+    } cases[] = {
+        { "one page", devsim::Concat({ Hex("47 44 09 00 00 01"), data }), { S::Sent, 3 } },
+        { "the last command byte differs", devsim::Concat({ Hex("47 44 08 00 00 01"), data }), { S::WrongEcho, 9 } },
+        { "another group", devsim::Concat({ Hex("47 45 09 00 00 01"), data }), { S::WrongEcho, 9 } },
+        { "no data", Hex("47 44 09 00 00 01"), { S::ShortReply, 6 } },
+        { "echo cut short", Hex("47 44"), { S::WrongEcho, 2 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 44 09"), c.reply);
+        const NitReply got = FetchNitPages(peer);
+        EXPECT_EQ(got.result, c.expected);
+        EXPECT_EQ(got.bytes, got.result ? data : Bytes {}) << "nothing of a failed read is kept";
+    }
+
+    // A wrong second page throws the first away too.
+    auto asked = std::make_shared<int>(0);
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 44 09"), [asked, data](const devsim::Datagram&) {
+        const Bytes head = ++*asked == 1 ? Hex("47 44 09 00 00 02") : Hex("47 44 0A 00 01 02");
+        return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ head, data })) };
+    });
+    const NitReply two = FetchNitPages(peer);
+    EXPECT_EQ(two.result, (ExchangeResult { S::WrongEcho, 9 }));
+    EXPECT_TRUE(two.bytes.empty());
+
+    // Parse: the section from its first byte, at least 6 bytes of it.
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 44 07 00"), Hex("40 F0 0D 00 01 C1 00 00 F0 00 F0 00"));
+    dev.OnPrefix(Hex("47 44 07 01"), Hex("40 F0 0D 00 01"));
+    const NitReply section = FetchNitRawSection(peer, 0);
+    EXPECT_EQ(section.result, (ExchangeResult { S::Sent, 12 }));
+    EXPECT_EQ(section.bytes, Hex("40 F0 0D 00 01 C1 00 00 F0 00 F0 00"));
+    const NitReply cut = FetchNitRawSection(peer, 1);
+    EXPECT_EQ(cut.result, (ExchangeResult { S::ShortReply, 5 }));
+    EXPECT_TRUE(cut.bytes.empty());
 }
 
 TEST(NitSend, SetInNumberedDatagrams)
