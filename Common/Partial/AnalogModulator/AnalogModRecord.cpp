@@ -1,6 +1,7 @@
 #include "Partial/AnalogModulator/AnalogModRecord.h"
 
 #include "z/bytes.h"
+#include "z/requests.h"
 #include "z/scale.h"
 #include "z/storedtext.h"
 
@@ -266,7 +267,11 @@ AmOutcome AnalogModWrite(SerialLine& line, const AnalogModSerialFrame& frame, st
     }
     std::array<uint8_t, kAmMaxRoom> reply {};
     const std::size_t count = line.Read(std::span<uint8_t>(reply).first(std::min(room, reply.size())));
-    return count >= 2 && reply[0] == kDle && reply[1] == kAck ? AmOutcome::Done : AmOutcome::Failed;
+    // The device acknowledges every write alike, whatever its command.
+    static constexpr uint8_t kAcknowledged[] = { kDle, kAck };
+    return CheckAnswer(std::span<const uint8_t>(reply).first(count), kAcknowledged) == ExchangeStatus::Sent
+               ? AmOutcome::Done
+               : AmOutcome::Failed;
 }
 
 AnalogModReply AnalogModRead(SerialLine& line, uint16_t address, uint8_t command, std::size_t room,

@@ -136,23 +136,41 @@ ExchangeResult SpEncoderWriteParams(const SelectedPeer& peer, const TSpEncoderLa
     return WriteWithEcho(peer, header, layout.Encode(params));
 }
 
+namespace {
+
+// The gain travels as a DevParam-like message of its own: get 47 56 05 id, set 47 56 06 id
+// format length value (little-endian). The reply repeats the command and its id.
+constexpr uint8_t kGainGet[] = { 0x47, uint8_t(kIpEncoderType), 0x05, 0x01, 0x00 };
+constexpr uint8_t kGainSet[] = { 0x47, uint8_t(kIpEncoderType), 0x06, 0x01, 0x00 };
+constexpr uint16_t kGainFormat = 1;
+constexpr uint16_t kGainLength = 4;
+// Behind the get's echo: format and length, then the value.
+constexpr std::size_t kGainValueSkip = 4;
+constexpr std::size_t kGainReplyRoom = 2048;
+
+} // namespace
+
 ExchangeResult IpEncoderReadGain(const Peer& peer, int32_t* gain)
 {
-    const uint8_t request[] = { 0x47, uint8_t(kIpEncoderType), 0x05, 0x01, 0x00 };
-    constexpr std::size_t kGainOffset = 9;
-    uint8_t reply[2048];
-    ExchangeResult result = UdpTransactEcho(peer, request, reply, kIpEncoderGainTimeoutMs);
-    if (result && std::size_t(result.length) < kGainOffset + 4)
-        result.status = ExchangeStatus::ShortReply;
-    if (result)
-        *gain = int32_t(GetLe32(reply + kGainOffset));
+    std::vector<uint8_t> reply(kGainReplyRoom);
+    const ExchangeResult result = Ask(peer, kGainGet, kGainGet, reply, kIpEncoderGainTimeoutMs,
+                                      sizeof kGainGet + kGainValueSkip + 4, TraceMode::Datagrams);
+    if (result) {
+        ByteReader r(std::span<const uint8_t>(reply).first(std::size_t(result.length)));
+        r.Skip(sizeof kGainGet + kGainValueSkip);
+        *gain = int32_t(r.Le32());
+    }
     return result;
 }
 
 ExchangeResult IpEncoderWriteGain(const Peer& peer, int32_t gain)
 {
-    uint8_t request[13] = { 0x47, uint8_t(kIpEncoderType), 0x06, 0x01, 0x00, 0x01, 0x00, 0x04, 0x00 };
-    PutLe32(request + 9, uint32_t(gain));
-    uint8_t reply[2048];
-    return UdpTransact(peer, request, reply, kIpEncoderGainTimeoutMs);
+    std::array<uint8_t, sizeof kGainSet + 8> request {};
+    ByteWriter w(request);
+    w.Bytes(kGainSet);
+    w.Le16(kGainFormat);
+    w.Le16(kGainLength);
+    w.Le32(uint32_t(gain));
+    std::vector<uint8_t> reply(kGainReplyRoom);
+    return Ask(peer, request, kGainSet, reply, kIpEncoderGainTimeoutMs);
 }

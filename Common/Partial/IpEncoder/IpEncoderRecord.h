@@ -8,7 +8,7 @@
 //   Set   47 tt 04 + record   -> a datagram beginning 47 tt 04 selected device's port, 3000 ms
 // IP encoder only, at the page's own port, 200 ms each:
 //   gain  47 56 05 01 00      -> 47 56 05 01 00 .. .. .. .. + gain (signed 32-bit LE at 9)
-//         47 56 06 01 00 01 00 04 00 + gain (signed 32-bit LE) -> any reply
+//         47 56 06 01 00 01 00 04 00 + gain (signed 32-bit LE) -> 47 56 06 01 00 ...
 #include "z/namevalue.h"
 #include "z/requests.h"
 
@@ -128,5 +128,5 @@ ExchangeResult SpEncoderWriteParams(const SelectedPeer& peer, const TSpEncoderLa
 // The IP encoder's audio gain. The reply must echo the 5 request bytes and reach byte 12;
 // *gain is untouched otherwise.
 ExchangeResult IpEncoderReadGain(const Peer& peer, int32_t* gain);
-// 47 56 06 01 00 01 00 04 00 + gain; any reply (none is a failure).
+// 47 56 06 01 00 01 00 04 00 + gain; the reply must echo 47 56 06 01 00.
 ExchangeResult IpEncoderWriteGain(const Peer& peer, int32_t gain);

@@ -122,7 +122,7 @@ bool DecodeGatewaySelectionTable(std::span<const uint8_t> in, GatewaySelectionTa
 bool DecodeSelectFlagsReply(std::span<const uint8_t> reply, uint8_t channel, std::vector<uint8_t>* flags)
 {
     const uint8_t echo[] = { kLead, kD69, kCmdReadFlags, channel };
-    if (!StartsWith(reply, echo))
+    if (CheckAnswer(reply, echo, sizeof echo + 1) != ExchangeStatus::Sent)
         return false;
     ByteReader r(reply);
     r.Skip(sizeof echo);
@@ -174,7 +174,7 @@ ExchangeResult GatewayReadServiceAddress(const Peer& peer, uint8_t type, Gateway
 {
     const uint8_t request[] = { kLead, type, kCmdReadService };
     std::vector<uint8_t> room(kReplyRoom);
-    ExchangeResult result = UdpTransact(peer, request, room, timeoutMs);
+    const ExchangeResult result = Ask(peer, request, request, room, timeoutMs, sizeof request + kServiceAddressSize);
     if (!result)
         return result;
     if (!DecodeServiceReply(std::span<const uint8_t>(room).first(std::size_t(result.length)), service))
@@ -236,7 +236,8 @@ ExchangeResult D69ReadSelectFlags(const Peer& peer, uint8_t channel, std::vector
 {
     const uint8_t request[] = { kLead, kD69, kCmdReadFlags, channel };
     std::vector<uint8_t> room(kReplyRoom);
-    const ExchangeResult result = UdpTransactEcho(peer, request, room, kGatewayReadTimeoutMs);
+    const ExchangeResult result =
+        Ask(peer, request, request, room, kGatewayReadTimeoutMs, sizeof request + 1, TraceMode::Datagrams);
     if (!result)
         return result;
     if (!DecodeSelectFlagsReply(std::span<const uint8_t>(room).first(std::size_t(result.length)), channel, flags))
@@ -248,8 +249,8 @@ ExchangeResult D69WriteSelectFlags(const Peer& peer, uint8_t channel, std::span<
 {
     if (flags.size() > 255)
         return { ExchangeStatus::NotSent, 0 };
-    const uint8_t header[] = { kLead, kD69, kCmdWriteFlags };
-    std::vector<uint8_t> payload { channel, uint8_t(flags.size()) };
+    const uint8_t header[] = { kLead, kD69, kCmdWriteFlags, channel };
+    std::vector<uint8_t> payload { uint8_t(flags.size()) };
     payload.insert(payload.end(), flags.begin(), flags.end());
     return WriteWithEcho(peer, header, payload, kGatewayReadTimeoutMs);
 }

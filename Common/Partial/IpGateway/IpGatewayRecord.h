@@ -175,6 +175,7 @@ ExchangeResult GatewayReadRecord(const Peer& peer, uint8_t type, uint8_t command
 ExchangeResult GatewayReadIpInputs(const Peer& peer, uint8_t type, IpInputTable* table,
                                    int entries = kGatewayIpInputs);
 ExchangeResult GatewayWriteIpInput(const Peer& peer, uint8_t type, int input, const IpInputEntry& entry);
+// 47 g 0A; the reply must echo it and hold both values.
 ExchangeResult GatewayReadServiceAddress(const Peer& peer, uint8_t type, GatewayServiceAddress* service,
                                          int timeoutMs = kGatewayServiceTimeoutMs);
 ExchangeResult GatewayWriteServiceAddress(const Peer& peer, uint8_t type, const GatewayServiceAddress& service,
@@ -188,8 +189,10 @@ ExchangeResult GatewayReadKindRates(const Peer& peer, const TGatewayKind& kind, 
 ExchangeResult GatewayReadList(const Peer& peer, std::span<const uint8_t> request, int timeoutMs, GatewayList* list);
 ExchangeResult GatewayReadSelection(const Peer& peer, uint8_t type, GatewaySelectionTable* table);
 ExchangeResult GatewayWriteSelectionEntry(const Peer& peer, uint8_t type, const GatewaySelectionEntry& entry);
+// 47 69 13 ch; the reply must echo it and carry its count and flags.
 ExchangeResult D69ReadSelectFlags(const Peer& peer, uint8_t channel, std::vector<uint8_t>* flags);
-// At most 255 flags (the count is one byte); more are not sent (NotSent).
+// 47 69 14 ch n flags; the reply must echo 47 69 14 ch. At most 255 flags (the count is
+// one byte); more are not sent (NotSent).
 ExchangeResult D69WriteSelectFlags(const Peer& peer, uint8_t channel, std::span<const uint8_t> flags);
 // The input channel and the position (from 1) of the program that output program
 // `position` (from 1) of output channel och comes from.

@@ -79,12 +79,13 @@ ExchangeResult ReadMul12Value(const SelectedPeer& peer, uint8_t type, uint16_t i
 {
     const uint8_t request[] = { kLead, type, kDevParamGet, uint8_t(id), uint8_t(id >> 8) };
     std::vector<uint8_t> reply(kReplyRoom);
-    const ExchangeResult r = UdpTransactEcho(peer, request, reply, timeoutMs);
-    if (!r)
-        return r;
-    if (std::size_t(r.length) < kValueAt + value.size())
-        return Result(ExchangeStatus::ShortReply, r.length);
-    std::copy_n(reply.begin() + kValueAt, value.size(), value.begin());
+    const ExchangeResult r =
+        Ask(peer, request, request, reply, timeoutMs, kValueAt + value.size(), TraceMode::Datagrams);
+    if (r) {
+        ByteReader bytes(std::span<const uint8_t>(reply).first(std::size_t(r.length)));
+        bytes.Skip(kValueAt);
+        bytes.Bytes(value);
+    }
     return r;
 }
 
@@ -93,12 +94,7 @@ ExchangeResult WriteMul12Value(const SelectedPeer& peer, std::span<const uint8_t
     if (request.size() < kDevParamHead)
         return Result(ExchangeStatus::NotSent);
     std::vector<uint8_t> reply(kReplyRoom);
-    const ExchangeResult r = UdpTransact(peer, request, reply, timeoutMs);
-    if (!r)
-        return r;
-    if (!StartsWith(std::span<const uint8_t>(reply).first(std::size_t(r.length)), request.first(kDevParamHead)))
-        return Result(ExchangeStatus::WrongEcho, r.length);
-    return r;
+    return Ask(peer, request, request.first(kDevParamHead), reply, timeoutMs);
 }
 
 ExchangeResult ReadMul12Param(const SelectedPeer& peer, uint8_t type, uint16_t id, uint32_t* value)
@@ -252,7 +248,7 @@ bool JoinMul12RoutingReplies(uint8_t type, std::span<const uint8_t> first, std::
 {
     const uint8_t head[] = { kLead, type, kCmdTableRead };
     for (const auto part : { first, second })
-        if (part.size() < kTableReplyMin || !StartsWith(part, head))
+        if (CheckAnswer(part, head, kTableReplyMin) != ExchangeStatus::Sent)
             return false;
     const std::size_t total = first.size() + second.size() - 2 * kValueAt;
     if (total > std::size_t(kMul12TableRoom))
@@ -281,11 +277,13 @@ ExchangeResult ReadMul12RoutingTable(const SelectedPeer& peer, uint8_t type, std
         reply.resize(std::size_t(n));
     }
     const int length = int(replies[0].size() + replies[1].size());
-    if (!JoinMul12RoutingReplies(type, replies[0], replies[1], table)) {
-        const uint8_t head[] = { kLead, type, kCmdTableRead };
-        const bool echoed = StartsWith(replies[0], head) && StartsWith(replies[1], head);
-        return Result(echoed ? ExchangeStatus::ShortReply : ExchangeStatus::WrongEcho, length);
-    }
+    const uint8_t head[] = { kLead, type, kCmdTableRead };
+    for (const auto& reply : replies)
+        if (const ExchangeStatus status = CheckAnswer(reply, head, kTableReplyMin); status != ExchangeStatus::Sent)
+            return Result(status, length);
+    // Both answer: what is left to refuse is a table longer than the room.
+    if (!JoinMul12RoutingReplies(type, replies[0], replies[1], table))
+        return Result(ExchangeStatus::ShortReply, length);
     return Result(ExchangeStatus::Sent, int(table->size()));
 }
 

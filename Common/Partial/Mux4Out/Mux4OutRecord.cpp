@@ -16,6 +16,8 @@ constexpr uint8_t kDevParamGet = 0x01;
 constexpr uint8_t kDevParamSet = 0x02;
 constexpr uint8_t kCmdModifyProgram = 0x07;
 constexpr uint8_t kCmdPidRemap = 0x0A;
+constexpr uint8_t kPidRemapRead = 0x00;
+constexpr uint8_t kPidRemapWrite = 0x01;
 constexpr uint8_t kCmdRealtime = 0x10;
 constexpr std::size_t kDevParamHead = 5;      // 47 type 01/02 id(2)
 constexpr std::size_t kDevParamValueAt = 9;
@@ -24,6 +26,7 @@ constexpr int kReplyRoom = 2048;
 constexpr int kMultiFormFlagAt = 6;
 constexpr int kDatagramCountAt = 10;
 constexpr int kMaxDatagram = 65536;
+constexpr std::size_t kRealtimeStatusSize = 8;
 
 constexpr ExchangeResult Result(ExchangeStatus status, int length = 0) { return { status, length }; }
 
@@ -40,27 +43,41 @@ ExchangeResult WriteEchoed(const Peer& peer, std::span<const uint8_t> request, s
     if (request.empty())
         return Result(ExchangeStatus::NotSent);
     std::vector<uint8_t> reply(kReplyRoom);
-    const ExchangeResult r = UdpTransact(peer, request, reply, timeoutMs);
-    if (!r)
-        return r;
-    if (!StartsWith(std::span<const uint8_t>(reply).first(std::size_t(r.length)), request.first(echo)))
-        return Result(ExchangeStatus::WrongEcho, r.length);
-    return r;
+    return Ask(peer, request, request.first(std::min(echo, request.size())), reply, timeoutMs);
 }
 
-// A DevParam get: the reply must echo its head and carry `need` bytes from byte 9.
-ExchangeResult ReadDevParam(const Peer& peer, uint16_t id, std::size_t need, std::vector<uint8_t>* reply)
+// A DevParam get: the reply must echo its head and carry `need` bytes from byte 9. The
+// cursor stands at the value.
+ExchangeResult ReadDevParam(const Peer& peer, uint16_t id, std::size_t need, std::vector<uint8_t>* reply,
+                            ByteReader* value)
 {
     const auto request = DevParamHead(kDevParamGet, id);
     std::vector<uint8_t> room(kReplyRoom);
-    const ExchangeResult r = UdpTransactEcho(peer, request, room, kMux47ParamTimeoutMs);
+    const ExchangeResult r =
+        Ask(peer, request, request, room, kMux47ParamTimeoutMs, kDevParamValueAt + need, TraceMode::Datagrams);
     if (!r)
         return r;
-    if (std::size_t(r.length) < kDevParamValueAt + need)
-        return Result(ExchangeStatus::ShortReply, r.length);
     room.resize(std::size_t(r.length));
     *reply = std::move(room);
+    *value = ByteReader(*reply);
+    value->Skip(kDevParamValueAt);
     return r;
+}
+
+// The form byte and the datagram count of a program list datagram's head; the cursor
+// stands behind the head. Not Ok() for a datagram shorter than the head.
+struct PacketedHead {
+    uint8_t Form = 0;
+    uint8_t Count = 0;
+};
+PacketedHead ReadPacketedHead(ByteReader& r)
+{
+    PacketedHead head;
+    r.Skip(kMultiFormFlagAt);
+    head.Form = r.U8();
+    r.Skip(kDatagramCountAt - kMultiFormFlagAt - 1);
+    head.Count = r.U8();
+    return head;
 }
 
 // --- the configuration file's records, little-endian as the file keeps them ---------------
@@ -205,26 +222,29 @@ TPacketedListAssembler::Step TPacketedListAssembler::Add(std::span<const uint8_t
         m_list.clear();
         return m_step = Step::Failed;
     };
-    if (!StartsWith(datagram, m_echo))
+    if (CheckAnswer(datagram, m_echo) != ExchangeStatus::Sent)
         return fail();
+    ByteReader r(datagram);
+    const PacketedHead head = ReadPacketedHead(r);
+    // Behind a whole head at least one byte of the list.
+    const bool carriesData = r.Remaining() > 0;
     if (m_received == 0) {
         if (datagram.size() < std::size_t(kPacketedListListHead))
             return fail();
-        if (datagram[kMultiFormFlagAt] != 1) {
+        if (head.Form != 1) {
             m_list.assign(datagram.begin(), datagram.end());
             return m_step = Step::Complete;
         }
-        if (datagram.size() <= std::size_t(kPacketedListHeadSize))
+        if (!carriesData)
             return fail();
-        m_count = datagram[kDatagramCountAt];
+        m_count = head.Count;
         if (m_count < 1 || m_count > kPacketedListMaxDatagrams)
             return fail();
         m_list.assign(datagram.begin(), datagram.begin() + kPacketedListListHead);
-    } else if (datagram.size() <= std::size_t(kPacketedListHeadSize) || datagram[kMultiFormFlagAt] != 1
-               || datagram[kDatagramCountAt] != m_count || m_lastShort) {
+    } else if (!carriesData || head.Form != 1 || head.Count != m_count || m_lastShort) {
         return fail();
     }
-    const auto data = datagram.subspan(kPacketedListHeadSize);
+    const auto data = r.View(r.Remaining());
     if (data.size() > std::size_t(kPacketedListDataSize))
         return fail();
     // Only the last datagram may carry less; the list's own counts say where it ends.
@@ -256,8 +276,9 @@ ExchangeResult ReadPacketedList(const Peer& peer, std::span<const uint8_t> reque
         case TPacketedListAssembler::Step::More:
             continue;
         case TPacketedListAssembler::Step::Failed:
-            return Result(StartsWith(got, request.first(kPacketedListEchoSize)) ? ExchangeStatus::ShortReply
-                                                                                 : ExchangeStatus::WrongEcho,
+            return Result(CheckAnswer(got, request.first(kPacketedListEchoSize)) == ExchangeStatus::WrongEcho
+                              ? ExchangeStatus::WrongEcho
+                              : ExchangeStatus::ShortReply,
                           n);
         case TPacketedListAssembler::Step::Complete:
             *list = assembler.List();
@@ -323,14 +344,20 @@ int Mux47RowLength(int size)
 bool DecodeMux47RoutingReply(std::span<const uint8_t> reply, Mux47RoutingTable* table)
 {
     const auto head = DevParamHead(kDevParamGet, kMux47RoutingId);
-    if (!StartsWith(reply, head) || reply.size() <= kDevParamValueAt)
+    if (CheckAnswer(reply, head, kDevParamValueAt + 1) != ExchangeStatus::Sent)
         return false;
-    const int size = Mux47TableSizeOfFormat(reply[5]);
-    if (size == 0 || reply.size() - kDevParamValueAt < std::size_t(size))
+    ByteReader r(reply);
+    r.Skip(head.size());
+    // The format word's low byte names the size; its high byte and the length are not read.
+    const int size = Mux47TableSizeOfFormat(r.U8());
+    r.Skip(kDevParamValueAt - head.size() - 1);
+    if (size == 0)
         return false;
     Mux47RoutingTable read;
     read.Size = size;
-    std::copy_n(reply.begin() + kDevParamValueAt, size, read.Bytes.begin());
+    r.Bytes(std::span<uint8_t>(read.Bytes).first(std::size_t(size)));
+    if (!r.Ok())
+        return false;
     *table = read;
     return true;
 }
@@ -362,7 +389,8 @@ ExchangeResult ReadMux47RoutingTable(const Peer& peer, Mux47RoutingTable* table)
 {
     const auto request = DevParamHead(kDevParamGet, kMux47RoutingId);
     std::vector<uint8_t> reply(kReplyRoom);
-    const ExchangeResult r = UdpTransactEcho(peer, request, reply, kRoutingReadTimeoutMs);
+    const ExchangeResult r =
+        Ask(peer, request, request, reply, kRoutingReadTimeoutMs, kDevParamValueAt + 1, TraceMode::Datagrams);
     if (!r)
         return r;
     if (!DecodeMux47RoutingReply(std::span<const uint8_t>(reply).first(std::size_t(r.length)), table))
@@ -396,25 +424,27 @@ ExchangeResult WriteDevParamValue(const Peer& peer, uint16_t id, std::span<const
 ExchangeResult ReadMux47Param(const Peer& peer, uint16_t id, uint32_t* value)
 {
     std::vector<uint8_t> reply;
-    const ExchangeResult r = ReadDevParam(peer, id, 4, &reply);
+    ByteReader read;
+    const ExchangeResult r = ReadDevParam(peer, id, 4, &reply, &read);
     if (r)
-        *value = GetLe32(reply.data() + kDevParamValueAt);
+        *value = read.Le32();
     return r;
 }
 
 ExchangeResult ReadMux47Flag(const Peer& peer, uint16_t id, bool* on)
 {
     std::vector<uint8_t> reply;
-    const ExchangeResult r = ReadDevParam(peer, id, 1, &reply);
+    ByteReader read;
+    const ExchangeResult r = ReadDevParam(peer, id, 1, &reply, &read);
     if (r)
-        *on = reply[kDevParamValueAt] != 0;
+        *on = read.U8() != 0;
     return r;
 }
 
 ExchangeResult WriteMux47Param(const Peer& peer, uint16_t id, uint32_t value)
 {
     uint8_t bytes[4];
-    PutLe32(bytes, value);
+    ByteWriter(bytes).Le32(value);
     return WriteDevParamValue(peer, id, bytes, kMux47WriteTimeoutMs);
 }
 
@@ -426,24 +456,21 @@ ExchangeResult WriteMux47Flag(const Peer& peer, uint16_t id, bool on)
 
 ExchangeResult ReadMux47PidRemap(const SelectedPeer& peer, int* remap, uint8_t type)
 {
-    const uint8_t request[] = { kLead, type, kCmdPidRemap, 0x00 };
+    const uint8_t request[] = { kLead, type, kCmdPidRemap, kPidRemapRead };
     std::vector<uint8_t> reply(kReplyRoom);
-    const ExchangeResult r = UdpTransact(peer, request, reply, kMux47ParamTimeoutMs);
-    if (!r)
-        return r;
-    const std::span<const uint8_t> got(reply.data(), std::size_t(r.length));
-    if (!StartsWith(got, std::span<const uint8_t>(request).first(3)))
-        return Result(ExchangeStatus::WrongEcho, r.length);
-    if (got.size() <= 4)
-        return Result(ExchangeStatus::ShortReply, r.length);
-    *remap = got[4];
+    const ExchangeResult r = Ask(peer, request, request, reply, kMux47ParamTimeoutMs, sizeof request + 1);
+    if (r) {
+        ByteReader read(std::span<const uint8_t>(reply).first(std::size_t(r.length)));
+        read.Skip(sizeof request);
+        *remap = read.U8();
+    }
     return r;
 }
 
 ExchangeResult WriteMux47PidRemap(const SelectedPeer& peer, bool remap, uint8_t type)
 {
-    const uint8_t request[] = { kLead, type, kCmdPidRemap, 0x01, uint8_t(remap ? 1 : 0) };
-    return WriteEchoed(peer, request, 3, kMux47ParamTimeoutMs);
+    const uint8_t request[] = { kLead, type, kCmdPidRemap, kPidRemapWrite, uint8_t(remap ? 1 : 0) };
+    return WriteEchoed(peer, request, 4, kMux47ParamTimeoutMs);
 }
 
 // --- one program replaced ------------------------------------------------------------------------
@@ -481,7 +508,7 @@ ExchangeResult SendMux47ModifiedProgram(const Peer& peer, const PrgInfo& record,
 bool DecodePidPassReply(std::span<const uint8_t> reply, uint8_t type, int channel, PidPassTable* table)
 {
     const uint8_t echo[] = { kLead, type, kPidPassCmdRead, uint8_t(channel) };
-    if (!StartsWith(reply, echo))
+    if (CheckAnswer(reply, echo, sizeof echo + 1) != ExchangeStatus::Sent)
         return false;
     ByteReader r(reply);
     r.Skip(sizeof echo);
@@ -528,12 +555,10 @@ ExchangeResult ReadPidPassChannel(const Peer& peer, uint8_t type, int channel, P
 {
     const uint8_t request[] = { kLead, type, kPidPassCmdRead, uint8_t(channel) };
     std::vector<uint8_t> reply(kReplyRoom);
-    const ExchangeResult r = UdpTransact(peer, request, reply, timeoutMs);
+    const ExchangeResult r = Ask(peer, request, request, reply, timeoutMs, sizeof request + 1);
     if (!r)
         return r;
     const std::span<const uint8_t> got(reply.data(), std::size_t(r.length));
-    if (!StartsWith(got, request))
-        return Result(ExchangeStatus::WrongEcho, r.length);
     if (!DecodePidPassReply(got, type, channel, table))
         return Result(ExchangeStatus::ShortReply, r.length);
     return r;
@@ -616,7 +641,7 @@ int RealtimeRateKbit(uint16_t raw, int divisor)
 
 bool DecodeRealtimeStatus(std::span<const uint8_t> reply, RealtimeStatus* status, int divisor)
 {
-    ByteReader r = RecordReader(reply, 8);
+    ByteReader r = RecordReader(reply, kRealtimeStatusSize);
     r.Skip(2);
     RealtimeStatus s;
     s.CountA = r.U8();
@@ -632,8 +657,9 @@ bool DecodeRealtimeStatus(std::span<const uint8_t> reply, RealtimeStatus* status
 ExchangeResult ReadRealtimeRates(const SelectedPeer& peer, RealtimeStatus* status, int divisor, int timeoutMs)
 {
     const uint8_t request[] = { kLead, kCmdRealtime, 0x00, 0x00 };
+    // The device fills the reply's first two bytes as it likes: only the length is held to.
     std::vector<uint8_t> reply(1024);
-    const ExchangeResult r = UdpTransact(peer, request, reply, timeoutMs);
+    const ExchangeResult r = Ask(peer, request, {}, reply, timeoutMs, kRealtimeStatusSize);
     if (!r)
         return r;
     if (!DecodeRealtimeStatus(std::span<const uint8_t>(reply).first(std::size_t(r.length)), status, divisor))

@@ -133,9 +133,10 @@ ExchangeResult ReadMux47Flag(const Peer& peer, uint16_t id, bool* on);
 // 47 47 02 id 00 01 00 01 00 v 00 (11 bytes); the reply must echo the first five.
 ExchangeResult WriteMux47Flag(const Peer& peer, uint16_t id, bool on);
 
-// 47 47 0A 00, 200 ms; *remap = reply byte 4 (1 remap, 0 keep, other codes as they come).
+// 47 47 0A 00, 200 ms; the reply must echo it, *remap = its byte 4 (1 remap, 0 keep, other
+// codes as they come).
 ExchangeResult ReadMux47PidRemap(const SelectedPeer& peer, int* remap, uint8_t type = kMux47Type);
-// 47 47 0A 01 v; the reply must repeat 47 47 0A.
+// 47 47 0A 01 v; the reply must repeat 47 47 0A 01.
 ExchangeResult WriteMux47PidRemap(const SelectedPeer& peer, bool remap, uint8_t type = kMux47Type);
 
 // --- one program's information replaced ------------------------------------------------------
@@ -201,7 +202,8 @@ int RealtimeRateKbit(uint16_t raw, int divisor = kRealtimeRateDivisor);
 // At least 8 bytes: counts at bytes 2, 3, raw rates (big-endian) at 4 and 6.
 bool DecodeRealtimeStatus(std::span<const uint8_t> reply, RealtimeStatus* status,
                           int divisor = kRealtimeRateDivisor);
-// 47 10 00 00 (no type byte).
+// 47 10 00 00 (no type byte). The reply's first two bytes are the device's own: only its
+// length (8 bytes) is held to.
 ExchangeResult ReadRealtimeRates(const SelectedPeer& peer, RealtimeStatus* status,
                                  int divisor = kRealtimeRateDivisor, int timeoutMs = kRealtimeStatusTimeoutMs);
 

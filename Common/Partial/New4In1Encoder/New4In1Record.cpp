@@ -124,7 +124,7 @@ ExchangeResult New4In1WriteParams(const SelectedPeer& peer, const New4In1Params&
 bool DecodeNew4In1Monitor(std::span<const uint8_t> reply, New4In1Monitor* monitor)
 {
     const uint8_t echo[] = { 0x47, uint8_t(kNew4In1Type), kNew4In1CmdMonitor };
-    if (!StartsWith(reply, echo))
+    if (CheckAnswer(reply, echo, kNew4In1MonitorReplySize) != ExchangeStatus::Sent)
         return false;
     ByteReader r(reply);
     r.Skip(sizeof echo);
@@ -141,13 +141,9 @@ ExchangeResult New4In1ReadMonitor(const Peer& peer, New4In1Monitor* monitor)
 {
     const uint8_t request[] = { 0x47, uint8_t(kNew4In1Type), kNew4In1CmdMonitor };
     std::array<uint8_t, kNew4In1MonitorReplyRoom> reply {};
-    ExchangeResult result = UdpTransact(peer, request, reply, kNew4In1MonitorTimeoutMs);
-    if (!result)
-        return result;
-    const auto received = std::span<const uint8_t>(reply).first(size_t(result.length));
-    if (!StartsWith(received, std::span<const uint8_t>(request)))
-        return { ExchangeStatus::WrongEcho, result.length };
-    if (!DecodeNew4In1Monitor(received, monitor))
-        return { ExchangeStatus::ShortReply, result.length };
+    const ExchangeResult result =
+        Ask(peer, request, request, reply, kNew4In1MonitorTimeoutMs, kNew4In1MonitorReplySize);
+    if (result)
+        DecodeNew4In1Monitor(std::span<const uint8_t>(reply).first(size_t(result.length)), monitor);
     return result;
 }

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -30,6 +31,7 @@ constexpr uint8_t kNew4In1CmdMonitor = 0x10;
 constexpr int kNew4In1GetTimeoutMs = 1000;
 constexpr int kNew4In1MonitorTimeoutMs = 9000;
 constexpr int kNew4In1MonitorReplyRoom = 1024;
+constexpr std::size_t kNew4In1MonitorReplySize = 6;  // the echo, the count and the rate
 
 // One encoding channel; little-endian on the wire, in this order.
 struct New4In1ChRecord {

@@ -62,11 +62,9 @@ QString Ds3RateText(int16_t count)
 ExchangeResult Ds3ReadStatus(const Peer& peer, Ds3Status* status, int timeoutMs)
 {
     std::array<uint8_t, 64> reply {};
-    const ExchangeResult result = UdpTransact(peer, kDs3StatusCmd, reply, timeoutMs);
-    if (!result)
-        return result;
-    if (!DecodeDs3Status(std::span<const uint8_t>(reply).first(std::size_t(result.length)), status))
-        return { ExchangeStatus::ShortReply, result.length };
+    const ExchangeResult result = Ask(peer, kDs3StatusCmd, kDs3StatusCmd, reply, timeoutMs, kDs3StatusSize);
+    if (result)
+        DecodeDs3Status(std::span<const uint8_t>(reply).first(std::size_t(result.length)), status);
     return result;
 }
 
@@ -74,10 +72,5 @@ ExchangeResult Ds3SetModes(const Peer& peer, uint8_t ds3ToAsi, uint8_t asiToDs3,
 {
     const uint8_t request[] = { kDs3ModeSetCmd[0], kDs3ModeSetCmd[1], kDs3ModeSetCmd[2], ds3ToAsi, asiToDs3 };
     std::array<uint8_t, 64> reply {};
-    const ExchangeResult result = UdpTransact(peer, request, reply, timeoutMs);
-    if (!result)
-        return result;
-    if (!StartsWith(std::span<const uint8_t>(reply).first(std::size_t(result.length)), kDs3ModeSetCmd))
-        return { ExchangeStatus::WrongEcho, result.length };
-    return result;
+    return Ask(peer, request, kDs3ModeSetCmd, reply, timeoutMs);
 }

@@ -15,8 +15,7 @@ constexpr int kDs3ModeCount = 10;  // "DS3--->1" .. "DS3--->10"
 constexpr int kDs3StatusTimeoutMs = 300;
 constexpr int kDs3ModeSetTimeoutMs = 500;
 
-// The status reply: 3 header bytes (not compared: the device answers with its own),
-// then the two mode indices, the two lock bytes (1 locked) and two packet counts.
+// The status reply: the status command repeated, then the two mode indices, the two lock bytes (1 locked) and two packet counts.
 struct Ds3Status {
     uint8_t Header[3] {};
     uint8_t Ds3ToAsiMode = 0;
@@ -39,8 +38,8 @@ int Ds3RateKbps(int16_t count);
 // is none ("1.433", ".429", "-1.434"), "0.0" for no rate.
 QString Ds3RateText(int16_t count);
 
-// The status read; a reply shorter than the record is none.
+// The status read: the reply must repeat the status command and carry the whole record.
 ExchangeResult Ds3ReadStatus(const Peer& peer, Ds3Status* status, int timeoutMs = kDs3StatusTimeoutMs);
-// Sets both modes; the reply must echo the command's header.
+// Sets both modes; the reply must repeat the mode command (47 41 02).
 ExchangeResult Ds3SetModes(const Peer& peer, uint8_t ds3ToAsi, uint8_t asiToDs3,
                            int timeoutMs = kDs3ModeSetTimeoutMs);

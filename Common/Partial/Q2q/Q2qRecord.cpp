@@ -71,9 +71,7 @@ QString Q2qProgramName(const Q2qProgramEntry& entry)
 
 bool AddQ2qListDatagram(Q2qProgramList& list, std::span<const uint8_t> command, std::span<const uint8_t> datagram)
 {
-    if (datagram.size() < kQ2qListHeaderSize || datagram.size() > kQ2qListDatagramMax)
-        return false;
-    if (!StartsWith(datagram, command))
+    if (datagram.size() > kQ2qListDatagramMax || !CheckedAnswer(datagram, command, kQ2qListHeaderSize))
         return false;
     if (list.Received == 0)
         list.Datagrams = datagram[5];
@@ -87,14 +85,9 @@ bool AddQ2qListDatagram(Q2qProgramList& list, std::span<const uint8_t> command, 
 ExchangeResult Q2qReadParams(const Peer& peer, Q2qParams* params, int timeoutMs)
 {
     std::array<uint8_t, 64> reply {};
-    const ExchangeResult result = UdpTransact(peer, kQ2qParamsReadCmd, reply, timeoutMs);
-    if (!result)
-        return result;
-    const auto got = std::span<const uint8_t>(reply).first(std::size_t(result.length));
-    if (!StartsWith(got, kQ2qParamsReadCmd))
-        return { ExchangeStatus::WrongEcho, result.length };
-    if (!DecodeQ2qParams(got, params))
-        return { ExchangeStatus::ShortReply, result.length };
+    const ExchangeResult result = Ask(peer, kQ2qParamsReadCmd, kQ2qParamsReadCmd, reply, timeoutMs, kQ2qParamsSize);
+    if (result)
+        DecodeQ2qParams(std::span<const uint8_t>(reply).first(std::size_t(result.length)), params);
     return result;
 }
 
@@ -122,8 +115,9 @@ ExchangeResult Q2qReadProgramList(const Peer& peer, std::span<const uint8_t> com
         if (length < 0)
             return { ExchangeStatus::NoReply, 0 };
         const auto bytes = std::span<const uint8_t>(datagram).first(std::size_t(length));
-        if (!StartsWith(bytes, command))
-            return { ExchangeStatus::WrongEcho, length };
+        if (const ExchangeStatus status = CheckAnswer(bytes, command, kQ2qListHeaderSize);
+            status != ExchangeStatus::Sent)
+            return { status, length };
         if (!AddQ2qListDatagram(got, command, bytes))
             return { ExchangeStatus::ShortReply, length };
     } while (got.Received < got.Datagrams);
@@ -135,16 +129,11 @@ ExchangeResult Q2qReadProgramList(const Peer& peer, std::span<const uint8_t> com
 ExchangeResult Q2qReadSelection(const Peer& peer, Q2qSelection* selection, int timeoutMs)
 {
     std::array<uint8_t, kQ2qSelectionReplyMax> reply {};
-    const ExchangeResult result = UdpTransact(peer, kQ2qSelectionReadCmd, reply, timeoutMs);
-    if (!result)
-        return result;
-    const auto got = std::span<const uint8_t>(reply).first(std::size_t(result.length));
-    if (!StartsWith(got, kQ2qSelectionReadCmd))
-        return { ExchangeStatus::WrongEcho, result.length };
     const std::size_t header = std::size(kQ2qSelectionReadCmd);
-    if (got.size() < header + kQ2qSelectionSize)
-        return { ExchangeStatus::ShortReply, result.length };
-    std::copy_n(got.begin() + header, kQ2qSelectionSize, selection->begin());
+    const ExchangeResult result =
+        Ask(peer, kQ2qSelectionReadCmd, kQ2qSelectionReadCmd, reply, timeoutMs, header + kQ2qSelectionSize);
+    if (result)
+        std::copy_n(reply.begin() + header, kQ2qSelectionSize, selection->begin());
     return result;
 }
 

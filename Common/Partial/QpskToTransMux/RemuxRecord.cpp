@@ -39,32 +39,74 @@ constexpr uint8_t kCmdNit = 0x0C;
 constexpr int kSystemReplyRoom = 2048;
 // Behind a DevParam get's 5 bytes: format and length, then the value.
 constexpr size_t kParamValueOffset = 4;
+// The format word of a system value's DevParam write.
+constexpr uint16_t kParamFormat = 1;
 
 ExchangeResult Failed(ExchangeStatus status, int length) { return ExchangeResult { status, length }; }
 
 bool ValidChannel(const RemuxKind& kind, int ch) { return ch >= 1 && ch <= kind.Tables; }
 
 // A read of a system value: the reply must echo the whole request (command and id or
-// sub-command) before anything in it is taken, into a 2048-byte room.
-ExchangeResult SystemRead(const Peer& peer, std::span<const uint8_t> request, std::vector<uint8_t>& reply)
+// sub-command) and hold `length` bytes before anything in it is taken; it lands in a
+// 2048-byte room.
+ExchangeResult SystemRead(const Peer& peer, std::span<const uint8_t> request, size_t length,
+                          std::vector<uint8_t>& reply)
 {
     reply.assign(kSystemReplyRoom, 0);
-    return UdpTransactEcho(peer, request, reply, kRemuxSystemTimeoutMs);
+    return Ask(peer, request, request, reply, kRemuxSystemTimeoutMs, length, TraceMode::Datagrams);
 }
 
-// A write of a system value: the first `echoed` bytes of the header are the command the
-// reply must give back; the rest of the header and the value follow them.
+// The value behind a system read's echo, `skip` bytes after it.
+ByteReader SystemValue(std::span<const uint8_t> request, const std::vector<uint8_t>& reply,
+                       const ExchangeResult& result, size_t skip)
+{
+    ByteReader r(std::span<const uint8_t>(reply).first(size_t(result.length)));
+    r.Skip(request.size() + skip);
+    return r;
+}
+
+// A write of a system value: the header and the value in one datagram; the first `echoed`
+// bytes of the header are the command the reply must give back.
 ExchangeResult SystemWrite(const Peer& peer, std::span<const uint8_t> header, size_t echoed,
                            std::span<const uint8_t> value)
 {
-    echoed = std::min(echoed, header.size());
-    std::vector<uint8_t> payload(header.begin() + long(echoed), header.end());
-    payload.insert(payload.end(), value.begin(), value.end());
-    return WriteWithEcho(peer, header.first(echoed), payload, kRemuxSystemTimeoutMs);
+    std::vector<uint8_t> request(header.begin(), header.end());
+    request.insert(request.end(), value.begin(), value.end());
+    std::vector<uint8_t> reply(kSystemReplyRoom, 0);
+    return Ask(peer, request, header.first(std::min(echoed, header.size())), reply, kRemuxSystemTimeoutMs, 0,
+               TraceMode::Datagrams);
 }
 
-// 47 t 02 id: the DevParam write's command and id, without its format and length.
+// 47 t 02 id: the DevParam write's command and id, without its format and length; a
+// DevParam get's whole request likewise.
 constexpr size_t kParamSetEcho = 5;
+constexpr size_t kParamHead = 9;
+constexpr int kSelectionTimeoutMs = 1000;
+
+// 47 t 01 id / 47 t 02 id format length, little-endian.
+std::vector<uint8_t> ParamGetRequest(uint8_t type, uint16_t id)
+{
+    std::vector<uint8_t> request(kParamSetEcho);
+    ByteWriter w(request);
+    w.U8(kLead);
+    w.U8(type);
+    w.U8(kCmdParamGet);
+    w.Le16(id);
+    return request;
+}
+
+std::vector<uint8_t> ParamSetHeader(uint8_t type, uint16_t id, uint16_t format, uint16_t length)
+{
+    std::vector<uint8_t> header(kParamHead);
+    ByteWriter w(header);
+    w.U8(kLead);
+    w.U8(type);
+    w.U8(kCmdParamSet);
+    w.Le16(id);
+    w.Le16(format);
+    w.Le16(length);
+    return header;
+}
 
 } // namespace
 
@@ -113,14 +155,31 @@ ExchangeResult RemuxReadPrgOnOff(const SelectedPeer& peer, const RemuxKind& kind
 {
     if (table.size() != size_t(kind.SelectionRows * kRemuxSelectionRowSize))
         return {};
-    return ReadBlock(peer, kind.Type, kCmdParamGet, kSelectionId, table);
+    // The device echoes the get, gives format and length, then exactly the table.
+    const std::vector<uint8_t> request = ParamGetRequest(kind.Type, kSelectionId);
+    std::vector<uint8_t> reply(kRemuxListBufferSize, 0);
+    ExchangeResult result = Ask(peer, request, request, reply, kSelectionTimeoutMs, kParamHead + table.size(),
+                                TraceMode::Datagrams);
+    if (!result)
+        return result;
+    if (size_t(result.length) != kParamHead + table.size())
+        return Failed(ExchangeStatus::ShortReply, result.length);
+    ByteReader r(std::span<const uint8_t>(reply).first(size_t(result.length)));
+    r.Skip(kParamHead);
+    r.Bytes(table);
+    result.length = int(table.size());
+    return result;
 }
 
 ExchangeResult RemuxWritePrgOnOff(const SelectedPeer& peer, const RemuxKind& kind, std::span<const uint8_t> table)
 {
     if (table.size() != size_t(kind.SelectionRows * kRemuxSelectionRowSize))
         return {};
-    return WriteBlock(peer, kind.Type, kCmdParamSet, kSelectionId, kSelectionFormat, table);
+    std::vector<uint8_t> request = ParamSetHeader(kind.Type, kSelectionId, kSelectionFormat, uint16_t(table.size()));
+    request.insert(request.end(), table.begin(), table.end());
+    std::vector<uint8_t> reply(kRemuxListBufferSize, 0);
+    return Ask(peer, request, std::span<const uint8_t>(request).first(kParamSetEcho), reply, kSelectionTimeoutMs, 0,
+               TraceMode::Datagrams);
 }
 
 ExchangeResult RemuxSetPrgOnOff(const SelectedPeer& peer, const RemuxKind& kind, int ch, int index, uint8_t value,
@@ -175,24 +234,20 @@ ExchangeResult RemuxWritePidPass(const SelectedPeer& peer, const RemuxKind& kind
 
 std::vector<uint8_t> RemuxParamGetRequest(const RemuxKind& kind, uint16_t id)
 {
-    return { kLead, kind.Type, kCmdParamGet, uint8_t(id), uint8_t(id >> 8) };
+    return ParamGetRequest(kind.Type, id);
 }
 
 std::vector<uint8_t> RemuxParamSetHeader(const RemuxKind& kind, uint16_t id, uint16_t length)
 {
-    return { kLead, kind.Type, kCmdParamSet, uint8_t(id), uint8_t(id >> 8), 0x01, 0x00, uint8_t(length),
-             uint8_t(length >> 8) };
+    return ParamSetHeader(kind.Type, id, kParamFormat, length);
 }
 
 ExchangeResult GetPidMapping(const Peer& peer, std::span<const uint8_t> request, bool* remap)
 {
     std::vector<uint8_t> reply;
-    ExchangeResult result = SystemRead(peer, request, reply);
-    if (!result)
-        return result;
-    if (size_t(result.length) <= request.size())
-        return Failed(ExchangeStatus::ShortReply, result.length);
-    *remap = reply[request.size()] == 0;
+    const ExchangeResult result = SystemRead(peer, request, request.size() + 1, reply);
+    if (result)
+        *remap = SystemValue(request, reply, result, 0).U8() == 0;
     return result;
 }
 
@@ -205,33 +260,25 @@ ExchangeResult SetPidMapping(const Peer& peer, std::span<const uint8_t> header, 
 ExchangeResult GetParamU32(const Peer& peer, std::span<const uint8_t> request, uint32_t* value)
 {
     std::vector<uint8_t> reply;
-    ExchangeResult result = SystemRead(peer, request, reply);
-    if (!result)
-        return result;
-    const size_t at = request.size() + kParamValueOffset;
-    if (size_t(result.length) < at + 4)
-        return Failed(ExchangeStatus::ShortReply, result.length);
-    *value = GetLe32(reply.data() + at);
+    const ExchangeResult result = SystemRead(peer, request, request.size() + kParamValueOffset + 4, reply);
+    if (result)
+        *value = SystemValue(request, reply, result, kParamValueOffset).Le32();
     return result;
 }
 
 ExchangeResult SetParamU32(const Peer& peer, std::span<const uint8_t> header, uint32_t value)
 {
     uint8_t bytes[4];
-    PutLe32(bytes, value);
+    ByteWriter(bytes).Le32(value);
     return SystemWrite(peer, header, kParamSetEcho, bytes);
 }
 
 ExchangeResult GetParamU8(const Peer& peer, std::span<const uint8_t> request, uint8_t* value)
 {
     std::vector<uint8_t> reply;
-    ExchangeResult result = SystemRead(peer, request, reply);
-    if (!result)
-        return result;
-    const size_t at = request.size() + kParamValueOffset;
-    if (size_t(result.length) <= at)
-        return Failed(ExchangeStatus::ShortReply, result.length);
-    *value = reply[at];
+    const ExchangeResult result = SystemRead(peer, request, request.size() + kParamValueOffset + 1, reply);
+    if (result)
+        *value = SystemValue(request, reply, result, kParamValueOffset).U8();
     return result;
 }
 

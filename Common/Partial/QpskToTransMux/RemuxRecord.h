@@ -11,7 +11,9 @@
 //   input programs     47 t 07 ch 00 -> segmented list   selected port, list time-out
 //   output programs    47 t 09 ch 00 -> segmented list   selected port, list time-out
 //   apply selection    47 t 09 ch 01 -> segmented list   selected port, 100,000 ms
-//   selection table    DevParam id 2 (get: exactly 9 + table bytes; set: format 2)
+//   selection table    DevParam id 2 (get 47 t 01 02 00 -> its echo, format, length
+//                      and the table: exactly 9 + table bytes; set 47 t 02 02 00 02 00
+//                      size + table -> 47 t 02 02 00 ...), 1000 ms
 //   modify program     47 t 08 ch len 00 index+1 TLV     selected port, 1000 ms
 //   PID pass table     47 t 13 ch -> echo, n, n x {old, new}; 47 t 12 ch n entries
 //   system values      DevParam ids 5 (SDT), 6 (TS id), 7 (original network id);
@@ -111,7 +113,9 @@ ExchangeResult RemuxReadProgramList(const SelectedPeer& peer, const RemuxKind& k
 // with the new list, which is not kept.
 ExchangeResult RemuxApplySelection(const SelectedPeer& peer, const RemuxKind& kind, int ch, int timeoutMs);
 
-// The whole selection table (table.size() must be the kind's SelectionSize()).
+// The whole selection table (table.size() must be the kind's SelectionSize()). Both
+// replies must begin with the DevParam head 47 t 0x 02 00; the read's must be exactly the
+// 9 header bytes and the table.
 ExchangeResult RemuxReadPrgOnOff(const SelectedPeer& peer, const RemuxKind& kind, std::span<uint8_t> table);
 ExchangeResult RemuxWritePrgOnOff(const SelectedPeer& peer, const RemuxKind& kind, std::span<const uint8_t> table);
 // Read, change byte `index` of row ch - 1 to value, write back. The table is written

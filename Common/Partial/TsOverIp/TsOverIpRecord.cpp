@@ -27,28 +27,28 @@ constexpr auto ParamFields = [](auto& c, auto& p) {
     FieldU8(c, p.Protocol);
 };
 
-// One exchange whose reply must repeat the 3-byte head; the reply in *reply.
+// One exchange whose reply must repeat the 3-byte head and hold `length` bytes; the reply
+// in *reply.
 ExchangeResult Exchange(const SelectedPeer& peer, std::span<const uint8_t> request, int timeoutMs,
-                        std::vector<uint8_t>* reply)
+                        std::vector<uint8_t>* reply, std::size_t length = kTsOverIpHead)
 {
     std::vector<uint8_t> room(kReplyRoom);
-    const ExchangeResult r = UdpTransact(peer, request, room, timeoutMs);
+    const ExchangeResult r = Ask(peer, request, request.first(kTsOverIpHead), room, timeoutMs, length);
     if (!r)
         return r;
     room.resize(std::size_t(r.length));
-    if (!StartsWith(room, request.first(kTsOverIpHead)))
-        return { ExchangeStatus::WrongEcho, r.length };
     *reply = std::move(room);
     return r;
 }
 
-// One read whose reply must repeat the command and decode.
+// One read whose reply must repeat the command, hold `length` bytes and decode.
 template <class Decode>
-ExchangeResult ReadDecoded(const SelectedPeer& peer, uint8_t command, int timeoutMs, Decode decode)
+ExchangeResult ReadDecoded(const SelectedPeer& peer, uint8_t command, int timeoutMs, std::size_t length,
+                           Decode decode)
 {
     const uint8_t request[] = { kLead, kTsOverIpGroup, command };
     std::vector<uint8_t> reply;
-    const ExchangeResult r = Exchange(peer, request, timeoutMs, &reply);
+    const ExchangeResult r = Exchange(peer, request, timeoutMs, &reply, length);
     if (!r)
         return r;
     if (!decode(std::span<const uint8_t>(reply)))
@@ -71,7 +71,7 @@ bool DecodeTsOverIpParams(std::span<const uint8_t> in, TsOverIpParams* params)
 bool DecodeTsOverIpRates(std::span<const uint8_t> reply, TsOverIpRates* rates)
 {
     const uint8_t head[] = { kLead, kTsOverIpGroup, kCmdReadRates };
-    if (!StartsWith(reply, head))
+    if (CheckAnswer(reply, head, kTsOverIpHead + kRatesSize) != ExchangeStatus::Sent)
         return false;
     ByteReader r = RecordReader(reply.subspan(kTsOverIpHead), kRatesSize);
     TsOverIpRates read;
@@ -85,7 +85,7 @@ bool DecodeTsOverIpRates(std::span<const uint8_t> reply, TsOverIpRates* rates)
 
 ExchangeResult ReadTsOverIpParams(const SelectedPeer& peer, TsOverIpParams* params)
 {
-    return ReadDecoded(peer, kCmdReadParams, kDefaultTimeoutMs, [params](std::span<const uint8_t> reply) {
+    return ReadDecoded(peer, kCmdReadParams, kDefaultTimeoutMs, kTsOverIpHead + kTsOverIpParamsSize, [params](std::span<const uint8_t> reply) {
         return DecodeTsOverIpParams(reply.subspan(kTsOverIpHead), params);
     });
 }
@@ -101,17 +101,18 @@ ExchangeResult WriteTsOverIpParams(const SelectedPeer& peer, const TsOverIpParam
 
 ExchangeResult ReadTsOverIpRates(const SelectedPeer& peer, TsOverIpRates* rates)
 {
-    return ReadDecoded(peer, kCmdReadRates, kDefaultTimeoutMs,
+    return ReadDecoded(peer, kCmdReadRates, kDefaultTimeoutMs, kTsOverIpHead + kRatesSize,
                        [rates](std::span<const uint8_t> reply) { return DecodeTsOverIpRates(reply, rates); });
 }
 
 ExchangeResult ReadTsOverIpEncrypt(const SelectedPeer& peer, bool* on)
 {
-    return ReadDecoded(peer, kCmdReadEncrypt, kSwitchTimeoutMs, [on](std::span<const uint8_t> reply) {
-        if (reply.size() <= std::size_t(kTsOverIpHead))
-            return false;
-        *on = reply[kTsOverIpHead] != 0;
-        return true;
+    return ReadDecoded(peer, kCmdReadEncrypt, kSwitchTimeoutMs, kTsOverIpHead + 1, [on](std::span<const uint8_t> reply) {
+        ByteReader r(reply.subspan(kTsOverIpHead));
+        const bool set = r.U8() != 0;
+        if (r.Ok())
+            *on = set;
+        return r.Ok();
     });
 }
 
@@ -124,7 +125,7 @@ ExchangeResult WriteTsOverIpEncrypt(const SelectedPeer& peer, bool on)
 
 ExchangeResult ReadTsOverIpPassword(const SelectedPeer& peer, std::string* password)
 {
-    return ReadDecoded(peer, kCmdReadPassword, kSwitchTimeoutMs, [password](std::span<const uint8_t> reply) {
+    return ReadDecoded(peer, kCmdReadPassword, kSwitchTimeoutMs, kTsOverIpHead, [password](std::span<const uint8_t> reply) {
         const auto field = reply.subspan(kTsOverIpHead);
         const auto text = field.first(std::min<std::size_t>(field.size(), kTsOverIpPasswordField));
         password->assign(text.begin(), std::find(text.begin(), text.end(), uint8_t(0)));
@@ -149,6 +150,6 @@ bool ProbeTsOverIp(const Peer& peer)
 {
     const uint8_t request[] = { kLead, 0x0F };
     std::vector<uint8_t> reply(kReplyRoom);
-    const ExchangeResult r = UdpTransact(peer, request, reply, kDefaultTimeoutMs);
-    return r && r.length > 2 && reply[2] == kTsOverIpGroup;
+    const ExchangeResult r = Ask(peer, request, request, reply, kDefaultTimeoutMs, sizeof request + 1);
+    return r && reply[sizeof request] == kTsOverIpGroup;
 }

@@ -39,17 +39,17 @@ bool DecodeTsOverIpRates(std::span<const uint8_t> reply, TsOverIpRates* rates);
 ExchangeResult ReadTsOverIpParams(const SelectedPeer& peer, TsOverIpParams* params);
 // 47 49 04 + record; the reply must echo 47 49 04.
 ExchangeResult WriteTsOverIpParams(const SelectedPeer& peer, const TsOverIpParams& params);
-// 47 49 05, 500 ms.
+// 47 49 05, 500 ms; the reply must echo it and hold both rates.
 ExchangeResult ReadTsOverIpRates(const SelectedPeer& peer, TsOverIpRates* rates);
-// 47 49 13, 300 ms; byte 3 not 0: on.
+// 47 49 13, 300 ms; the reply must echo it, its byte 3 not 0: on.
 ExchangeResult ReadTsOverIpEncrypt(const SelectedPeer& peer, bool* on);
 // 47 49 14 f, 300 ms; the reply must echo 47 49 14.
 ExchangeResult WriteTsOverIpEncrypt(const SelectedPeer& peer, bool on);
-// 47 49 15, 300 ms; the text from byte 3 up to its first zero (or the reply's end, at
-// most the field's 255 bytes), as its bytes.
+// 47 49 15, 300 ms; the reply must echo it. The text from byte 3 up to its first zero
+// (or the reply's end, at most the field's 255 bytes), as its bytes.
 ExchangeResult ReadTsOverIpPassword(const SelectedPeer& peer, std::string* password);
 // 47 49 16 + the 255-byte field (the password's bytes, the rest zero): 258 bytes, 300 ms;
 // the reply must echo 47 49 16. NotSent for a password longer than the field.
 ExchangeResult WriteTsOverIpPassword(const SelectedPeer& peer, const std::string& password);
-// 47 0F, 500 ms: true when the reply is longer than 2 bytes and its byte 2 is 0x49.
+// 47 0F, 500 ms: true when the reply echoes 47 0F and its byte 2 is 0x49.
 bool ProbeTsOverIp(const Peer& peer);

@@ -198,6 +198,8 @@ TEST(IpEncoderRecord, GainIsTakenOnlyFromAnEchoedReplyLongEnough)
         { "one byte short", Hex("47 56 05 01 00 01 00 04 00 FD FF FF"), false },
         { "header only", Hex("47 56 05 01 00 00"), false },
         { "another command", Hex("47 56 03 01 00 01 00 04 00 FD FF FF FF"), false },
+        { "the write's answer", Hex("47 56 06 01 00 01 00 04 00 FD FF FF FF"), false },
+        { "last command byte changed", Hex("47 56 05 01 01 01 00 04 00 FD FF FF FF"), false },
         { "silence", {}, false },
     };
     for (const Case& c : cases) {
@@ -213,11 +215,25 @@ TEST(IpEncoderRecord, GainIsTakenOnlyFromAnEchoedReplyLongEnough)
         EXPECT_EQ(dev.Received()[0].bytes, Hex("47 56 05 01 00"));
     }
 
-    FakeDevice dev;
-    dev.OnPrefix(Hex("47 56 06"), Hex("47 56 06"));
-    EXPECT_TRUE(IpEncoderWriteGain(Peer { "127.0.0.1", dev.Port() }, -11));
-    ASSERT_TRUE(dev.WaitForCount(1, 1000));
-    EXPECT_EQ(dev.Received()[0].bytes, Hex("47 56 06 01 00 01 00 04 00 F5 FF FF FF"));
+    // The write counts when the encoder repeats its command and id; the read form, another
+    // id or a bare command byte is no answer to it.
+    const struct {
+        Bytes reply;
+        bool written;
+    } writes[] = {
+        { Hex("47 56 06 01 00"), true },
+        { Hex("47 56 06 01 00 01 00 04 00 F5 FF FF FF"), true },
+        { Hex("47 56 05 01 00 01 00 04 00 F5 FF FF FF"), false },
+        { Hex("47 56 06 01 01"), false },
+        { Hex("47 56 06"), false },
+    };
+    for (const auto& c : writes) {
+        FakeDevice dev;
+        dev.OnPrefix(Hex("47 56 06"), c.reply);
+        EXPECT_EQ(bool(IpEncoderWriteGain(Peer { "127.0.0.1", dev.Port() }, -11)), c.written) << devsim::ToHex(c.reply);
+        ASSERT_TRUE(dev.WaitForCount(1, 1000));
+        EXPECT_EQ(dev.Received()[0].bytes, Hex("47 56 06 01 00 01 00 04 00 F5 FF FF FF"));
+    }
 }
 
 TEST(SpEncoderRecords, ExchangesUseTheLayoutsTypeAndSize)
@@ -244,6 +260,29 @@ TEST(SpEncoderRecords, ExchangesUseTheLayoutsTypeAndSize)
     dev.OnPrefix(Hex("47 56 03"), Concat({ Hex("47 56 03"), kSdiRecord }));
     EXPECT_FALSE(SpEncoderReadParams(SelectedPeer("127.0.0.1"), kIpEncoderLayout, &ip));
     EXPECT_EQ(ip.Port, 9u);
+
+    // A Get answered in the Set's form or another command, and a Set answered in the Get's
+    // form or cut short, fail; the Get keeps the record it had.
+    const struct {
+        Bytes request;
+        Bytes reply;
+    } wrong[] = {
+        { Hex("47 62 03"), Concat({ Hex("47 62 04"), kSdiRecord }) },
+        { Hex("47 62 03"), Concat({ Hex("47 62 02"), kSdiRecord }) },
+        { Hex("47 62 04"), Concat({ Hex("47 62 03"), kSdiRecord }) },
+        { Hex("47 62 04"), Hex("47 62") },
+    };
+    for (const auto& c : wrong) {
+        dev.ClearRules();
+        dev.OnPrefix(c.request, c.reply);
+        SdiEncoderParams kept {};
+        kept.Port = 9;
+        const ExchangeResult r = c.request[2] == kSpEncoderCmdGetParams
+                                     ? SpEncoderReadParams(SelectedPeer("127.0.0.1"), kSdiEncoderLayout, &kept)
+                                     : SpEncoderWriteParams(SelectedPeer("127.0.0.1"), kSdiEncoderLayout, kept);
+        EXPECT_FALSE(r) << devsim::ToHex(c.reply);
+        EXPECT_EQ(kept.Port, 9u);
+    }
     SetSelectedDeviceProvider(old);
 }
 

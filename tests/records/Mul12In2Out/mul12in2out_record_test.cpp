@@ -201,6 +201,86 @@ TEST(Mul12Exchange, SetsTheDeviceAnswersAreConfirmed)
     EXPECT_EQ(dev.Received()[1].bytes, Hex("47 79 02 15 00 01 00 0C 00 00 00 01 00 00 00 00 00 00 00 00 00"));
 }
 
+// Every answered exchange against the answer of another command or id (its last command
+// byte changed), the read form answering a write, and a reply short of what is read: each
+// a failure, and nothing of it is taken.
+TEST(Mul12Exchange, AnswersNotOfTheCommandAskedAreFailures)
+{
+    devsim::FakeDevice dev;
+    Selected selected(dev);
+    const SelectedPeer peer(dev.Ip());
+    const auto answer = [&dev](const Bytes& request, const Bytes& reply) {
+        dev.ClearRules();
+        dev.OnPrefix(request, reply);
+    };
+    const struct {
+        const char* name;
+        Bytes request;
+        Bytes reply;
+    } flags[] = {
+        { "flag: id changed", Hex("47 60 01 09 00"), Hex("47 60 01 0A 00 01 00 01 00 01") },
+        { "flag: write form", Hex("47 60 01 09 00"), Hex("47 60 02 09 00 01 00 01 00 01") },
+        { "flag: no value", Hex("47 60 01 09 00"), Hex("47 60 01 09 00 01 00 01 00") },
+    };
+    for (const auto& c : flags) {
+        answer(c.request, c.reply);
+        bool on = false;
+        EXPECT_FALSE(ReadMul12Flag(peer, 0x60, kMul12NitA, &on)) << c.name;
+        EXPECT_FALSE(on) << c.name;
+    }
+    const struct {
+        const char* name;
+        Bytes reply;
+    } sets[] = {
+        { "read form", Hex("47 60 01 09 00 01 00 01 00 01") },
+        { "id changed", Hex("47 60 02 0A 00") },
+        { "short", Hex("47 60 02 09") },
+    };
+    for (const auto& c : sets) {
+        answer(Hex("47 60 02 09 00"), c.reply);
+        EXPECT_FALSE(WriteMul12Flag(peer, 0x60, kMul12NitA, true)) << c.name;
+    }
+    answer(Hex("47 60 02 09 00"), Hex("47 60 02 09 00"));
+    EXPECT_TRUE(WriteMul12Flag(peer, 0x60, kMul12NitA, true));
+
+    // The PID remapping: read 47 60 0A 00, write 47 60 0A 01 v.
+    const struct {
+        const char* name;
+        Bytes request;
+        Bytes reply;
+    } remaps[] = {
+        { "read: write form", Hex("47 60 0A 00"), Hex("47 60 0A 01 01") },
+        { "read: no value", Hex("47 60 0A 00"), Hex("47 60 0A 00") },
+        { "write: read form", Hex("47 60 0A 01"), Hex("47 60 0A 00 01") },
+        { "write: short", Hex("47 60 0A 01"), Hex("47 60 0A") },
+    };
+    for (const auto& c : remaps) {
+        answer(c.request, c.reply);
+        int remap = 7;
+        const ExchangeResult r = c.request[3] == 0x00 ? ReadMux47PidRemap(peer, &remap, 0x60)
+                                                       : WriteMux47PidRemap(peer, true, 0x60);
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_EQ(remap, 7) << c.name;
+    }
+    answer(Hex("47 60 0A 00"), Hex("47 60 0A 00 01"));
+    int remap = 7;
+    ASSERT_TRUE(ReadMux47PidRemap(peer, &remap, 0x60));
+    EXPECT_EQ(remap, 1);
+
+    // The selection table's two datagrams must both be answers to its read.
+    const Bytes head = Hex("47 60 04 06 00 00 64 01 02");
+    for (const Bytes& wrongHead : { Hex("47 60 05 06 00 00 64 01 02"), Hex("47 60 01 06 00 00 64 01 02") }) {
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 60 04 00 00"), [head, wrongHead](const devsim::Datagram&) {
+            return std::vector<devsim::Reply> { devsim::Reply(Concat({ head, Bytes(1000, 1) })),
+                                                devsim::Reply(Concat({ wrongHead, Bytes(536, 1) })) };
+        });
+        std::vector<uint8_t> table = { 9 };
+        EXPECT_EQ(ReadMul12RoutingTable(peer, 0x60, &table, 1000).status, ExchangeStatus::WrongEcho);
+        EXPECT_EQ(table, std::vector<uint8_t> { 9 });
+    }
+}
+
 TEST(Mul12Exchange, IpOutputReadNeedsAllThree)
 {
     devsim::FakeDevice dev;

@@ -2,10 +2,12 @@
 
 #include "devsim/FakeDevice.h"
 #include "z/bytes.h"
+#include "z/devnode.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -210,6 +212,121 @@ TEST(ModifiedProgram, HeaderCarriesTheProgramTextLength)
     EXPECT_TRUE(EncodeMux47ModifiedProgram(p, 7).empty());
     p.StreamCount = 40;
     EXPECT_TRUE(EncodeMux47ModifiedProgram(p, kPrgListOneDatagram).empty());
+}
+
+// --- answers against a device -------------------------------------------------------------
+
+// The multiplexer behind the tree's selection, answering one request with a fixed reply.
+class Mux47Device : public ::testing::Test {
+protected:
+    Mux47Device() : m_selected(11, m_dev.Ip(), m_dev.Port()), m_old(SetSelectedDeviceProvider(&m_selected)) {}
+    ~Mux47Device() override { SetSelectedDeviceProvider(m_old); }
+
+    Peer Model() const { return Peer { m_dev.Ip(), m_dev.Port() }; }
+    SelectedPeer Selected() const { return SelectedPeer(m_dev.Ip()); }
+    void Answer(const Bytes& request, const Bytes& reply)
+    {
+        m_dev.ClearRules();
+        m_dev.OnPrefix(request, reply);
+    }
+
+    devsim::FakeDevice m_dev;
+
+private:
+    FixedSelectedDevice m_selected;
+    ISelectedDevice* m_old;
+};
+
+// Every answered exchange against the answer of another command, id or channel (its last
+// command byte changed), the read form answering a write, and a reply short of what is
+// read: each a failure, and the values it would have given stay as they were.
+TEST_F(Mux47Device, AnswersNotOfTheCommandAskedAreFailures)
+{
+    uint32_t value = 5;
+    bool on = false;
+    Mux47RoutingTable table;
+    table.Size = 7;
+    PidPassTable pass {};
+    pass.Count = 9;
+    RealtimeStatus status;
+    status.CountA = -1;
+    std::vector<uint8_t> list = { 1 };
+    Mux47RoutingTable written;
+    written.Size = 256;
+    PrgInfo program {};
+    program.Channel = 3;
+    program.StreamCount = 1;
+
+    const auto routing = [](uint8_t command) {
+        return devsim::Concat({ Bytes { 0x47, 0x47, command, 0x06, 0x00, 0x01, 0x00, 0x00, 0x01 }, Bytes(256, 1) });
+    };
+    const struct {
+        const char* name;
+        Bytes request;
+        Bytes reply;
+        std::function<ExchangeResult()> exchange;
+    } cases[] = {
+        { "param: id changed", Hex("47 47 01 01 00"), Hex("47 47 01 01 01 01 00 04 00 70 94 00 00"),
+          [&] { return ReadMux47Param(Model(), kMux47RateA, &value); } },
+        { "param: write form", Hex("47 47 01 01 00"), Hex("47 47 02 01 00 01 00 04 00 70 94 00 00"),
+          [&] { return ReadMux47Param(Model(), kMux47RateA, &value); } },
+        { "param: short", Hex("47 47 01 01 00"), Hex("47 47 01 01 00 01 00 04 00 70 94 00"),
+          [&] { return ReadMux47Param(Model(), kMux47RateA, &value); } },
+        { "flag: no value", Hex("47 47 01 09 00"), Hex("47 47 01 09 00 01 00 01 00"),
+          [&] { return ReadMux47Flag(Model(), kMux47NitA, &on); } },
+        { "param set: read form", Hex("47 47 02 01 00"), Hex("47 47 01 01 00 01 00 04 00 70 94 00 00"),
+          [&] { return WriteMux47Param(Model(), kMux47RateA, 38000); } },
+        { "param set: id changed", Hex("47 47 02 01 00"), Hex("47 47 02 02 00"),
+          [&] { return WriteMux47Param(Model(), kMux47RateA, 38000); } },
+        { "flag set: short", Hex("47 47 02 09 00"), Hex("47 47 02 09"),
+          [&] { return WriteMux47Flag(Model(), kMux47NitA, true); } },
+        { "table: write form", Hex("47 47 01 06 00"), routing(0x02),
+          [&] { return ReadMux47RoutingTable(Model(), &table); } },
+        { "table: short", Hex("47 47 01 06 00"), Hex("47 47 01 06 00 01 00 00 01"),
+          [&] { return ReadMux47RoutingTable(Model(), &table); } },
+        { "table set: read form", Hex("47 47 02 06 00"), routing(0x01),
+          [&] { return WriteMux47RoutingTable(Selected(), written, 1000); } },
+        { "pass: channel changed", Hex("47 47 13 01"), Hex("47 47 13 02 00"),
+          [&] { return ReadPidPassChannel(Model(), 0x47, 1, &pass); } },
+        { "pass: write form", Hex("47 47 13 01"), Hex("47 47 12 01 00"),
+          [&] { return ReadPidPassChannel(Model(), 0x47, 1, &pass); } },
+        { "pass: no count", Hex("47 47 13 01"), Hex("47 47 13 01"),
+          [&] { return ReadPidPassChannel(Model(), 0x47, 1, &pass); } },
+        { "pass set: read form", Hex("47 47 12 01"), Hex("47 47 13 01 00"),
+          [&] { return WritePidPassChannel(Model(), 0x47, 1, PidPassTable {}); } },
+        { "pass set: channel changed", Hex("47 47 12 01"), Hex("47 47 12 02"),
+          [&] { return WritePidPassChannel(Model(), 0x47, 1, PidPassTable {}); } },
+        { "program: channel changed", Hex("47 47 07 03"), Hex("47 47 07 04"),
+          [&] { return SendMux47ModifiedProgram(Model(), program, kPrgListOneDatagram); } },
+        { "list: channel changed", Hex("47 47 03 02"), Hex("47 47 03 03 00 00 00 00"),
+          [&] { return ReadMux47InputList(Model(), 2, 1000, &list); } },
+        { "list: output form", Hex("47 47 03 02"), Hex("47 47 08 02 00 00 00 00"),
+          [&] { return ReadMux47InputList(Model(), 2, 1000, &list); } },
+        { "status: short", Hex("47 10 00 00"), Hex("47 10 05 07 10 00 00"),
+          [&] { return ReadRealtimeRates(Selected(), &status); } },
+    };
+    for (const auto& c : cases) {
+        Answer(c.request, c.reply);
+        EXPECT_FALSE(c.exchange()) << c.name;
+    }
+    EXPECT_EQ(value, 5u);
+    EXPECT_FALSE(on);
+    EXPECT_EQ(table.Size, 7);
+    EXPECT_EQ(pass.Count, 9);
+    EXPECT_EQ(status.CountA, -1);
+    EXPECT_EQ(list, std::vector<uint8_t> { 1 });
+
+    // What each of them takes.
+    Answer(Hex("47 47 01 01 00"), Hex("47 47 01 01 00 01 00 04 00 70 94 00 00"));
+    ASSERT_TRUE(ReadMux47Param(Model(), kMux47RateA, &value));
+    EXPECT_EQ(value, 38000u);
+    Answer(Hex("47 47 02 06 00"), Hex("47 47 02 06 00"));
+    EXPECT_TRUE(WriteMux47RoutingTable(Selected(), written, 1000));
+    Answer(Hex("47 47 07 03"), Hex("47 47 07 03"));
+    EXPECT_TRUE(SendMux47ModifiedProgram(Model(), program, kPrgListOneDatagram));
+    Answer(Hex("47 10 00 00"), Hex("47 10 05 07 10 00 00 01"));
+    ASSERT_TRUE(ReadRealtimeRates(Selected(), &status));
+    EXPECT_EQ(status.CountA, 5);
 }
 
 // The file written out by hand at the offsets of its layout.

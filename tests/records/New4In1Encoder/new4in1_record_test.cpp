@@ -1,6 +1,7 @@
 #include "Partial/New4In1Encoder/New4In1Record.h"
 
 #include "records/New4In1Encoder/New4In1TestBytes.h"
+#include "z/devnode.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -160,6 +161,54 @@ TEST(New4In1Record, MonitorReplyNeedsEchoCountAndRate)
         EXPECT_EQ(m.ProgramCount, c.ok ? c.count : 7);
         EXPECT_EQ(m.RateKbps, c.ok ? c.rate : 7);
     }
+}
+
+// The block, the Set and the monitor against an encoder that answers another command (the
+// last command byte changed), the read form for the Set, or too little: each a failure, and
+// nothing of the answer is taken.
+TEST(New4In1Record, ExchangesTakeOnlyTheirOwnAnswer)
+{
+    devsim::FakeDevice dev;
+    FixedSelectedDevice selected(uint8_t(kNew4In1Type), dev.Ip(), dev.Port());
+    ISelectedDevice* old = SetSelectedDeviceProvider(&selected);
+    const Peer peer { dev.Ip(), dev.Port() };
+    const Bytes block = Block();
+    const auto answer = [&dev](const Bytes& request, const Bytes& reply) {
+        dev.ClearRules();
+        dev.OnPrefix(request, reply);
+    };
+
+    answer(Hex("47 57 03"), Concat({ Hex("47 57 03"), block }));
+    New4In1Params params {};
+    ASSERT_TRUE(New4In1ReadParams(peer, &params));
+    const New4In1Params read = params;
+    for (const Bytes& reply : { Concat({ Hex("47 57 04"), block }), Concat({ Hex("47 57 02"), block }),
+                                Concat({ Hex("47 57 03"), Bytes(block.begin(), block.end() - 1) }) }) {
+        answer(Hex("47 57 03"), reply);
+        New4In1Params kept {};
+        EXPECT_FALSE(New4In1ReadParams(peer, &kept)) << devsim::ToHex(Bytes(reply.begin(), reply.begin() + 3));
+        EXPECT_EQ(EncodeNew4In1Params(kept), EncodeNew4In1Params(New4In1Params {}));
+    }
+
+    answer(Hex("47 57 04"), Hex("47 57 04"));
+    EXPECT_TRUE(New4In1WriteParams(SelectedPeer(dev.Ip()), read));
+    for (const Bytes& reply : { Concat({ Hex("47 57 03"), block }), Hex("47 57 05"), Hex("47 57") }) {
+        answer(Hex("47 57 04"), reply);
+        EXPECT_FALSE(New4In1WriteParams(SelectedPeer(dev.Ip()), read)) << devsim::ToHex(reply);
+    }
+
+    for (const Bytes& reply : { Hex("47 57 11 05 27 10"), Hex("47 57 10 05 27") }) {
+        answer(Hex("47 57 10"), reply);
+        New4In1Monitor m { 7, 7 };
+        EXPECT_FALSE(New4In1ReadMonitor(peer, &m)) << devsim::ToHex(reply);
+        EXPECT_EQ(m.ProgramCount, 7);
+        EXPECT_EQ(m.RateKbps, 7);
+    }
+    answer(Hex("47 57 10"), Hex("47 57 10 05 27 10"));
+    New4In1Monitor m { 7, 7 };
+    EXPECT_TRUE(New4In1ReadMonitor(peer, &m));
+    EXPECT_EQ(m.ProgramCount, 5);
+    SetSelectedDeviceProvider(old);
 }
 
 } // namespace

@@ -152,4 +152,83 @@ TEST(Q2qRecord, SelectionReadNeedsItsHeaderAndThirtyTwoBytes)
     }
 }
 
+// Each exchange against the answer of its neighbouring command (the last command byte
+// changed), the read form answering a write, and a reply short of a byte: a failure, and
+// nothing of it is taken.
+TEST(Q2qRecord, AnswersThatAreNotTheCommandsOwnAreNotTaken)
+{
+    FakeDevice dev;
+    const Peer peer { dev.Ip(), dev.Port() };
+    const auto answer = [&dev](const Bytes& request, const Bytes& reply) {
+        dev.ClearRules();
+        dev.OnPrefix(request, reply);
+    };
+    const Bytes selection = devsim::Concat({ Hex("47 42 07"), Bytes(32, 1) });
+    const struct {
+        const char* name;
+        Bytes request;
+        Bytes reply;
+    } reads[] = {
+        { "params: write form", Hex("47 42 01"), devsim::Concat({ Hex("47 42 02"), Bytes(kParams.begin() + 3, kParams.end()) }) },
+        { "params: short", Hex("47 42 01"), Bytes(kParams.begin(), kParams.end() - 1) },
+        { "selection: write form", Hex("47 42 07"), devsim::Concat({ Hex("47 42 08"), Bytes(32, 1) }) },
+        { "selection: last byte changed", Hex("47 42 07"), devsim::Concat({ Hex("47 42 06"), Bytes(32, 1) }) },
+        { "selection: short", Hex("47 42 07"), Bytes(selection.begin(), selection.end() - 1) },
+    };
+    for (const auto& c : reads) {
+        answer(c.request, c.reply);
+        Q2qParams params;
+        params.OutputFreq = 7;
+        Q2qSelection chosen {};
+        chosen[0] = 5;
+        const ExchangeResult r = c.request[2] == 0x01 ? Q2qReadParams(peer, &params) : Q2qReadSelection(peer, &chosen);
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_EQ(params.OutputFreq, 7u) << c.name;
+        EXPECT_EQ(chosen[0], 5) << c.name;
+    }
+
+    // A list datagram of the other list command, or one short of its head, ends the read.
+    const Bytes entry = Entry(1, "A", { 1 });
+    for (const Bytes& first : { devsim::Concat({ Hex("47 42 05 00 00 01"), entry }), Hex("47 42 06 00 00") }) {
+        answer(Hex("47 42 06"), first);
+        Q2qProgramList list;
+        list.Data = { 1 };
+        EXPECT_FALSE(Q2qReadProgramList(peer, kQ2qProgramListCmd, &list, 300)) << devsim::ToHex(first);
+        EXPECT_EQ(list.Data, Bytes { 1 });
+    }
+}
+
+TEST(Ds3Record, StatusAndModesTakeOnlyTheirOwnAnswer)
+{
+    FakeDevice dev;
+    const Peer peer { dev.Ip(), dev.Port() };
+    const Bytes status = Hex("47 41 01 02 03 01 01 E8 03 00 00");
+    const auto answer = [&dev](const Bytes& request, const Bytes& reply) {
+        dev.ClearRules();
+        dev.OnPrefix(request, reply);
+    };
+    answer(Hex("47 41 01"), status);
+    Ds3Status read;
+    ASSERT_TRUE(Ds3ReadStatus(peer, &read));
+    EXPECT_EQ(read.AsiToDs3Mode, 3);
+    EXPECT_EQ(read.Ds3ToAsiCount, 1000);
+
+    for (const Bytes& reply : { devsim::Concat({ Hex("47 41 02"), Bytes(status.begin() + 3, status.end()) }),
+                                devsim::Concat({ Hex("47 40 01"), Bytes(status.begin() + 3, status.end()) }),
+                                Bytes(status.begin(), status.end() - 1) }) {
+        answer(Hex("47 41 01"), reply);
+        Ds3Status kept;
+        kept.Ds3ToAsiMode = 9;
+        EXPECT_FALSE(Ds3ReadStatus(peer, &kept)) << devsim::ToHex(reply);
+        EXPECT_EQ(kept.Ds3ToAsiMode, 9) << devsim::ToHex(reply);
+    }
+
+    answer(Hex("47 41 02"), Hex("47 41 02 01 02"));
+    EXPECT_TRUE(Ds3SetModes(peer, 1, 2));
+    for (const Bytes& reply : { status, Hex("47 41 03 01 02"), Hex("47 41") }) {
+        answer(Hex("47 41 02"), reply);
+        EXPECT_FALSE(Ds3SetModes(peer, 1, 2)) << devsim::ToHex(reply);
+    }
+}
+
 } // namespace

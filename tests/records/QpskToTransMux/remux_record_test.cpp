@@ -117,6 +117,77 @@ TEST(RemuxExchanges, ParameterReadTakesTheRecordOnlyWhenWholeAndWriteNeedsTheEch
     EXPECT_EQ(RemuxWriteParams(peer, K(), kRecord).status, ExchangeStatus::WrongEcho);
 }
 
+// The model's answered exchanges against the answer of another command, id or channel (the
+// last command byte changed), the read form answering a write, and a reply short of what
+// is read: each a failure, and the record or table stays as it was.
+TEST(RemuxExchanges, AnswersNotOfTheCommandAskedAreFailures)
+{
+    FakeDevice dev;
+    Selected selected(dev, 0x52);
+    const SelectedPeer peer(dev.Ip());
+    QpskToTransMuxBytes record {};
+    record.fill(0xEE);
+    std::vector<uint8_t> table(512, 0x77);
+    PidPassTable pass {};
+    pass.Count = 9;
+    const auto selection = [](const Bytes& head) { return Concat({ head, Bytes(512, 1) }); };
+
+    const struct {
+        const char* name;
+        Bytes request;
+        Bytes reply;
+        std::function<ExchangeResult()> exchange;
+    } cases[] = {
+        { "record: write form", Hex("47 52 03"), Concat({ Hex("47 52 04"), kRecord }),
+          [&] { return RemuxReadParams(peer, K(), record); } },
+        { "record: last byte changed", Hex("47 52 03"), Concat({ Hex("47 52 02"), kRecord }),
+          [&] { return RemuxReadParams(peer, K(), record); } },
+        { "record set: read form", Hex("47 52 04"), Concat({ Hex("47 52 03"), kRecord }),
+          [&] { return RemuxWriteParams(peer, K(), kRecord); } },
+        { "record set: short", Hex("47 52 04"), Hex("47 52"),
+          [&] { return RemuxWriteParams(peer, K(), kRecord); } },
+        { "selection: write form", Hex("47 52 01 02 00"), selection(Hex("47 52 02 02 00 02 00 00 02")),
+          [&] { return RemuxReadPrgOnOff(peer, K(), table); } },
+        { "selection: id changed", Hex("47 52 01 02 00"), selection(Hex("47 52 01 02 01 02 00 00 02")),
+          [&] { return RemuxReadPrgOnOff(peer, K(), table); } },
+        { "selection: short", Hex("47 52 01 02 00"), Concat({ Hex("47 52 01 02 00 02 00 00 02"), Bytes(511, 1) }),
+          [&] { return RemuxReadPrgOnOff(peer, K(), table); } },
+        { "selection set: read form", Hex("47 52 02 02 00"), selection(Hex("47 52 01 02 00 02 00 00 02")),
+          [&] { return RemuxWritePrgOnOff(peer, K(), std::vector<uint8_t>(512, 0)); } },
+        { "selection set: id changed", Hex("47 52 02 02 00"), Hex("47 52 02 02 01"),
+          [&] { return RemuxWritePrgOnOff(peer, K(), std::vector<uint8_t>(512, 0)); } },
+        { "selection set: short", Hex("47 52 02 02 00"), Hex("47 52 02 02"),
+          [&] { return RemuxWritePrgOnOff(peer, K(), std::vector<uint8_t>(512, 0)); } },
+        { "PID pass: channel changed", Hex("47 52 13 01"), Hex("47 52 13 02 00"),
+          [&] { return RemuxReadPidPass(peer, K(), 1, pass); } },
+        { "PID pass: write form", Hex("47 52 13 01"), Hex("47 52 12 01 00"),
+          [&] { return RemuxReadPidPass(peer, K(), 1, pass); } },
+        { "PID pass set: read form", Hex("47 52 12 01"), Hex("47 52 13 01 00"),
+          [&] { return RemuxWritePidPass(peer, K(), 1, PidPassTable {}); } },
+        { "PID pass set: channel changed", Hex("47 52 12 01"), Hex("47 52 12 02 00"),
+          [&] { return RemuxWritePidPass(peer, K(), 1, PidPassTable {}); } },
+    };
+    for (const auto& c : cases) {
+        dev.ClearRules();
+        dev.OnPrefix(c.request, c.reply);
+        EXPECT_FALSE(c.exchange()) << c.name;
+    }
+    EXPECT_TRUE(std::all_of(record.begin(), record.end(), [](uint8_t b) { return b == 0xEE; }));
+    EXPECT_EQ(table, std::vector<uint8_t>(512, 0x77));
+    EXPECT_EQ(+pass.Count, 9);
+
+    // The selection table's own answers.
+    remuxsim::SelectionTable device(512);
+    device.SetByte(3, 1);
+    dev.ClearRules();
+    device.Install(dev, 0x52);
+    ASSERT_TRUE(RemuxReadPrgOnOff(peer, K(), table));
+    EXPECT_EQ(table[3], 1);
+    EXPECT_EQ(table[4], 0);
+    EXPECT_TRUE(RemuxWritePrgOnOff(peer, K(), std::vector<uint8_t>(512, 2)));
+    EXPECT_EQ(device.Table(), Bytes(512, 2));
+}
+
 TEST(RemuxExchanges, ASelectionChangeWritesTheTableJustReadWithOneByteChanged)
 {
     FakeDevice dev;

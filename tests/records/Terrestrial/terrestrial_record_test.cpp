@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -398,6 +399,42 @@ TEST(TerrestrialExchanges, ApplyingARecommendedSetNeedsTheDevicesEcho)
         ASSERT_TRUE(dev.WaitForCount(1, 1000));
         EXPECT_EQ(devsim::ToHex(dev.Received()[0].bytes), "47 68 0E 03");
     }
+}
+
+// The shared Get and Set of the single-record pages against the answer of the other
+// command (the last command byte changed), another device's, and too little: each a
+// failure, and the record read stays as it was.
+TEST(TerrestrialExchanges, GetAndSetTakeOnlyTheirOwnAnswer)
+{
+    FakeDevice dev;
+    FixedSelectedDevice selected(kDvbtType, dev.Ip(), dev.Port());
+    ISelectedDevice* old = SetSelectedDeviceProvider(&selected);
+    const Peer peer { dev.Ip(), dev.Port() };
+    const uint8_t type = kDvbtCodec.Commands.Type;
+    const Bytes record(kDvbtParamsSize, 0x01);
+    const auto answer = [&dev](const Bytes& request, const Bytes& reply) {
+        dev.ClearRules();
+        dev.OnPrefix(request, reply);
+    };
+    const Bytes get = { 0x47, type, 0x03 };
+    const Bytes set = { 0x47, type, 0x04 };
+    for (const Bytes& reply : { devsim::Concat({ set, record }), devsim::Concat({ Bytes { 0x47, type, 0x02 }, record }),
+                                devsim::Concat({ Bytes { 0x47, uint8_t(type + 1), 0x03 }, record }),
+                                devsim::Concat({ get, Bytes(record.begin(), record.end() - 1) }) }) {
+        answer(get, reply);
+        std::array<uint8_t, kDvbtParamsSize> bytes {};
+        bytes.fill(0xEE);
+        EXPECT_FALSE(ReadParamBytes(peer, kDvbtCodec.Commands, bytes)) << devsim::ToHex(reply).substr(0, 8);
+        EXPECT_EQ(bytes[0], 0xEE);
+    }
+    for (const Bytes& reply : { devsim::Concat({ get, record }), Bytes { 0x47, type, 0x05 }, Bytes { 0x47, type } }) {
+        answer(set, reply);
+        EXPECT_FALSE(WriteParamBytes(SelectedPeer(dev.Ip()), kDvbtCodec.Commands, record))
+            << devsim::ToHex(reply).substr(0, 8);
+    }
+    answer(set, set);
+    EXPECT_TRUE(WriteParamBytes(SelectedPeer(dev.Ip()), kDvbtCodec.Commands, record));
+    SetSelectedDeviceProvider(old);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Partial/AnalogModulator/AnalogModRecord.h"
 
+#include "common/Partial/AnalogModulator/FakeAnalogModulator.h"
 #include "devsim/FakeDevice.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,32 @@ TEST(AnalogModValues, EntriesBecomeFieldsAndFieldsTexts)
     // Every byte is shown as its distance from "0"; the date code shows "/" below "0".
     EXPECT_EQ(AnalogModDigitsText(Hex("41 30 00")), "170-48");
     EXPECT_EQ(AnalogModDateText(Hex("32 2D 20 39")), "2//9");
+}
+
+// A write counts only when the device acknowledges it (10 06 first); a refusal, the
+// bytes the other way round, a lone 10 or silence leave it unacknowledged.
+TEST(AnalogModExchanges, AWriteCountsOnlyWhenAcknowledged)
+{
+    FakeAnalogModulator dev;
+    const AnalogModSerialFrame frame = MakeAnalogModFrame(1, kAmWriteAttenuation, Bytes { 4 });
+    ASSERT_GT(frame.Size, 0u);
+    const struct {
+        Bytes reply;
+        AmOutcome outcome;
+    } cases[] = {
+        { Hex("10 06 01 00 92"), AmOutcome::Done },
+        { Hex("10 06"), AmOutcome::Done },
+        { Hex("10 15 01 00 92"), AmOutcome::Failed },
+        { Hex("06 10 01 00 92"), AmOutcome::Failed },
+        { Hex("10"), AmOutcome::Failed },
+        { {}, AmOutcome::Failed },
+    };
+    for (const auto& c : cases) {
+        dev.Replace(kAmWriteAttenuation, { c.reply });
+        SerialLine line;
+        ASSERT_EQ(line.Open(dev.Path(), kAmShortReadTimeouts), SerialOpenResult::Opened);
+        EXPECT_EQ(AnalogModWrite(line, frame, 12), c.outcome) << devsim::ToHex(c.reply);
+    }
 }
 
 } // namespace
