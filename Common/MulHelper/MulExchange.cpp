@@ -43,7 +43,7 @@ ExchangeResult MulApplyOutput(const Peer& peer, const TMulCommands& commands, ui
 {
     const uint8_t request[] = { 0x47, commands.Type, commands.OutputList, channel, 0x01 };
     std::vector<uint8_t> reply(kMulApplyReplyRoom);
-    return TransactEchoing(peer, request, std::span<const uint8_t>(request).first(4), reply, kMulApplyTimeoutMs);
+    return TransactEchoing(peer, request, request, reply, kMulApplyTimeoutMs);
 }
 
 ExchangeResult MulReadSelection(const Peer& peer, const TMulCommands& commands, std::span<uint8_t> table)

@@ -70,8 +70,8 @@ struct SilentGet {
                 const uint8_t first[] = { 0x47, 0x01 };
                 const uint8_t second[] = { 0x47, 0x02 };
                 std::array<uint8_t, 64> reply {};
-                const bool one = bool(UdpTransact(peer, first, reply, kNeverMs));
-                return bool(UdpTransact(peer, second, reply, kNeverMs)) && one;
+                const bool one = bool(Ask(peer, first, first, reply, kNeverMs));
+                return bool(Ask(peer, second, second, reply, kNeverMs)) && one;
             });
             if (!read)
                 ShowMessage(w.page, QStringLiteral("Operation failed"));
@@ -262,7 +262,7 @@ TEST(DeviceCall, WorkDeferredUntilIdleRunsAfterTheGivenUpHandler)
         const auto read = [peer](uint8_t cmd) {
             const uint8_t request[] = { 0x47, cmd };
             std::array<uint8_t, 16> reply {};
-            return bool(UdpTransact(peer, request, reply, kNeverMs));
+            return bool(Ask(peer, request, request, reply, kNeverMs));
         };
         const bool first = DeviceCall(w.page, [&] { return read(1); });
         order.push_back(first ? "first read" : "first failed");
@@ -370,7 +370,7 @@ TEST(DevicePoll, ASilentPollTakesNoInputAndTicksDoNotStack)
             [peer] {
                 const uint8_t request[] = { 0x47, 0x20 };
                 std::array<uint8_t, 16> reply {};
-                return bool(UdpTransact(peer, request, reply, kNeverMs));
+                return bool(Ask(peer, request, request, reply, kNeverMs));
             },
             [](bool) { ADD_FAILURE() << "a called-off poll was applied"; });
     };
@@ -401,7 +401,7 @@ TEST(DevicePoll, TheResultIsAppliedOnTheWindowsThread)
         [peer] {
             const uint8_t request[] = { 0x47, 0x20 };
             std::array<uint8_t, 16> reply {};
-            const ExchangeResult r = UdpTransact(peer, request, reply, kNeverMs);
+            const ExchangeResult r = Ask(peer, request, request, reply, kNeverMs);
             return r && r.length == 3 ? int(reply[2]) : -1;
         },
         [&](int v) {

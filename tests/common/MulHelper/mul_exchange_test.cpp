@@ -95,11 +95,14 @@ TEST_F(MulExchange, ProgramListsAskTheChannelAndNeedTheirEcho)
 
 TEST_F(MulExchange, ApplyOutputWaitsForTheChannelsEcho)
 {
-    m_dev.OnPrefix(Hex("47 57 08 02 01"), Hex("47 57 08 02 00 00"));
-    m_dev.OnPrefix(Hex("47 57 08 03 01"), Hex("47 57 08 02"));
+    m_dev.OnPrefix(Hex("47 57 08 02 01"), Hex("47 57 08 02 01 00"));
+    m_dev.OnPrefix(Hex("47 57 08 03 01"), Hex("47 57 08 02 01"));
+    m_dev.OnPrefix(Hex("47 57 08 04 01"), Hex("47 57 08 04 00 00"));
     EXPECT_TRUE(MulApplyOutput(DevicePeer(), MulCommandsOf(0x57), 2));
     EXPECT_EQ(MulApplyOutput(DevicePeer(), MulCommandsOf(0x57), 3).status, ExchangeStatus::WrongEcho);
-    EXPECT_EQ(Seen(m_dev, 2), (std::vector<std::string> { "47 57 08 02 01", "47 57 08 03 01" }));
+    // The read form of the list answers another command than the apply.
+    EXPECT_EQ(MulApplyOutput(DevicePeer(), MulCommandsOf(0x57), 4).status, ExchangeStatus::WrongEcho);
+    EXPECT_EQ(Seen(m_dev, 3), (std::vector<std::string> { "47 57 08 02 01", "47 57 08 03 01", "47 57 08 04 01" }));
 }
 
 TEST_F(MulExchange, SelectionReadTakesTheTableBehindTheNineByteHeader)

@@ -25,6 +25,14 @@ using devsim::ToHex;
 
 namespace {
 
+// A device that takes the packet and answers with its command, the id included.
+devsim::Handler EchoFirst(std::size_t n)
+{
+    return [n](const devsim::Datagram& d) {
+        return std::vector<devsim::Reply> { devsim::Reply(devsim::Bytes(d.bytes.begin(), d.bytes.begin() + std::ptrdiff_t(std::min(n, d.bytes.size())))) };
+    };
+}
+
 struct Entry {
     const char* ts;
     const char* onid;
@@ -111,7 +119,7 @@ TEST_F(NitFrameTest, RowsFromTheDialogAreSentOnTheChosenChannel)
     EXPECT_EQ(RowTexts(frame.lvCable, 0), QStringList({ "0x1", "0x1", "474", "6.875", "64 QAM" }));
     EXPECT_EQ(RowTexts(frame.lvSatellite, 0), QStringList({ "0x1", "0x1", "11.7475", "27.5", "linear - vertical" }));
 
-    dev.OnPrefix(Hex("47 47 02"), Hex("47 47 02"));
+    dev.OnPrefix(Hex("47 47 02"), EchoFirst(5));
     frame.btnSendClick();
     frame.rbToCh2->setChecked(true);
     frame.btnSendClick();
@@ -190,7 +198,7 @@ TEST_F(NitFrameTest, PrivateDescriptorUnderADeliveryTagNeedsItsElevenBytes)
     EXPECT_EQ(frame.edtDescriptor_tag->text(), "43");
     EXPECT_TRUE(seams.messages.isEmpty());
 
-    dev.OnPrefix(Hex("47 47 02"), Hex("47 47 02"));
+    dev.OnPrefix(Hex("47 47 02"), EchoFirst(5));
     frame.btnSendClick();
     EXPECT_EQ(seams.messages, QStringList({ "Tag 0x43 is a delivery system descriptor: it needs 11 bytes "
                                             "(22 hexadecimal digits), not 0. Type them all, or choose another tag." }));
@@ -224,7 +232,7 @@ TEST_F(NitFrameTest, PrivateDescriptorUnderADeliveryTagNeedsItsElevenBytes)
 
 TEST_F(NitFrameTest, TextsTheNitCannotHoldAreRefused)
 {
-    dev.OnPrefix(Hex("47 47 02"), Hex("47 47 02"));
+    dev.OnPrefix(Hex("47 47 02"), EchoFirst(5));
     const QString latin1Only = QStringLiteral("cannot be written into the NIT. Its texts hold one byte per "
                                               "character: Latin-1 characters only.");
     struct Case {
@@ -284,7 +292,7 @@ TEST_F(NitFrameTest, TextsReadGoBackByteForByte)
 
     // And the section carries the name's bytes as they came.
     frame.edtDescriptor_tag->setText("");
-    dev.OnPrefix(Hex("47 47 02"), Hex("47 47 02"));
+    dev.OnPrefix(Hex("47 47 02"), EchoFirst(5));
     frame.btnSendClick();
     ASSERT_TRUE(dev.WaitForCount(1));
     const Bytes datagram = dev.Received()[0].bytes;

@@ -177,7 +177,7 @@ private:
     int Exchange(const Bytes& request, uint8_t* reply, int capacity)
     {
         Bytes scratch(2048);
-        const ExchangeResult r = UdpTransact(Peer { m_ip, m_port }, request, scratch, 200);
+        const ExchangeResult r = Ask(Peer { m_ip, m_port }, request, {}, scratch, 200);
         if (!r || r.length == 0)
             return -1;
         const int n = std::min(r.length, capacity);

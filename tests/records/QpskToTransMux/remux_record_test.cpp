@@ -300,7 +300,7 @@ TEST(RemuxExchanges, ModifyProgramSendsTheTextBehindChannelAndIndex)
 {
     FakeDevice dev;
     Selected selected(dev, 0x52);
-    dev.OnPrefix(Hex("47 52 08"), Hex("47 52 08"));
+    dev.OnPrefix(Hex("47 52 08"), Hex("47 52 08 03"));
     PrgInfo p = remuxsim::Program(9, "Nine", 1);
     p.Channel = 3;
     p.Index = 4;

@@ -485,7 +485,7 @@ TEST_P(D66Page, SelectingAProgramWritesTheTwinsSelectionTableToThePagesPort)
         }
         if (r[2] == 0x51)
             return { devsim::Reply(Concat({ Cmd(t, "51 02 00 01 00 A0 00"), Bytes(160, 0) })) };
-        if (r[2] == 0x52 && r.size() >= 5)
+        if ((r[2] == 0x52 || r[2] == 0x58) && r.size() >= 5)
             return { devsim::Reply(Bytes(r.begin(), r.begin() + 5)) };
         return { devsim::Reply(Bytes(r.begin(), r.begin() + 4)) };
     });

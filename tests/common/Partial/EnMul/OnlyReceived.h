@@ -11,7 +11,7 @@
 inline bool OnlyReceived(const devsim::FakeDevice& dev, size_t count)
 {
     static const devsim::Bytes marker { 0x4D, 0x41, 0x52, 0x4B };
-    UdpTransactUntraced(Peer { dev.Ip(), dev.Port() }, marker, {}, 0);
+    SendOnly(Peer { dev.Ip(), dev.Port() }, marker, TraceMode::Off);
     for (int n = 0; n < 500; ++n) {
         const auto got = dev.Received();
         if (!got.empty() && got.back().bytes == marker)

@@ -741,7 +741,7 @@ protected:
             return ListReply(d.bytes, d.bytes[3] == 1 ? std::vector<Program> { { "X", 0 }, { "Y", 1 } }
                                                       : std::vector<Program> {});
         });
-        dev.OnPrefix(Hex("47 69 14"), [](const Datagram& d) { return One(Bytes(d.bytes.begin(), d.bytes.begin() + 3)); });
+        dev.OnPrefix(Hex("47 69 14"), [](const Datagram& d) { return One(Bytes(d.bytes.begin(), d.bytes.begin() + 4)); });
         model.RefreshInput(true, 2);
         ASSERT_EQ(FindChNode(&in, 2)->childCount(), 3);
         dev.ClearReceived();

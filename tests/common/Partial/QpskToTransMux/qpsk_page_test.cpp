@@ -561,7 +561,7 @@ TEST_F(QpskPage, ModifyProgramEditsACopyAndSendsItOrAsksForAProgram)
     m_page.btnRefreshOutClick();
     QTreeWidgetItem* program = Channel(m_page.tvOut1Program, 1)->child(0);
     m_page.tvOut1Program->setCurrentItem(program);
-    m_selectedDev.OnPrefix(Hex("47 52 08"), Hex("47 52 08"));
+    m_selectedDev.OnPrefix(Hex("47 52 08"), Hex("47 52 08 01"));
     m_seams.modal = [](QDialog* d) {
         auto* box = qobject_cast<TAboutBox13*>(d);
         box->lvPrgInfo->topLevelItem(2)->setText(2, "0ABC"); // PMT PID
