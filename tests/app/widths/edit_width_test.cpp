@@ -32,6 +32,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QIntValidator>
 #include <QRegularExpressionValidator>
@@ -174,18 +175,29 @@ void BringForward(QWidget* edit, QWidget* top)
     for (QWidget* w = edit->parentWidget(); w && child != top; child = w, w = w->parentWidget())
         if (auto* stack = qobject_cast<QStackedWidget*>(w))
             chain.emplace_back(stack, child);
+    bool moved = false;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        it->first->setCurrentWidget(it->second);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
+        if (it->first->currentWidget() != it->second) {
+            it->first->setCurrentWidget(it->second);
+            moved = true;
+        }
+    if (moved)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 QImage Picture(QLineEdit* edit) { return edit->grab().toImage(); }
 
+int TextRoom(const QLineEdit* edit);
+
 // What the operator sees of `text` with the cursor behind its last character and in front
-// of its first: the same picture unless the edit had to scroll.
+// of its first: the same picture unless the edit had to scroll. An edit with a character
+// and more to spare is not drawn, which keeps the check quick.
 bool ShowsWhole(QLineEdit* edit, const QString& text)
 {
+    const QFontMetrics metrics = edit->fontMetrics();
+    const int overhang = std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
+    if (metrics.horizontalAdvance(text) + 1 + 2 * overhang + metrics.averageCharWidth() <= TextRoom(edit))
+        return true;
     // The page's own reactions to a change of text are no part of what the edit shows.
     const QSignalBlocker quiet(edit);
     // A focused edit draws its cursor, which moves with it.
@@ -359,6 +371,7 @@ protected:
             ASSERT_GE(index, 0) << name.toStdString();
             control->setTabVisible(index, true);
             control->setCurrentIndex(index);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             CheckEdits(sheet, name, [sheet](QLineEdit* edit) { BringForward(edit, sheet); });
         }
     }
