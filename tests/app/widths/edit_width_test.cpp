@@ -187,7 +187,14 @@ void BringForward(QWidget* edit, QWidget* top)
 
 QImage Picture(QLineEdit* edit) { return edit->grab().toImage(); }
 
-int TextRoom(const QLineEdit* edit);
+// The room for text inside the edit's frame and margins.
+int TextRoom(const QLineEdit* edit)
+{
+    const QStyleOptionFrame option = LineEditFrameOption(edit);
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
+}
 
 // What the operator sees of `text` with the cursor behind its last character and in front
 // of its first: the same picture unless the edit had to scroll. An edit with a character
@@ -231,15 +238,6 @@ QString Hints(const QLineEdit* edit)
         hints << QStringLiteral("read-only");
     hints << QStringLiteral("text \"%1\", %2 px wide").arg(edit->text()).arg(edit->width());
     return hints.join(QStringLiteral(", "));
-}
-
-// The room for text inside the edit's frame and margins, for the message.
-int TextRoom(const QLineEdit* edit)
-{
-    const QStyleOptionFrame option = LineEditFrameOption(edit);
-    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-    const QMargins margins = edit->textMargins();
-    return contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
 }
 
 class EditWidths : public MainWindow {
