@@ -1,5 +1,6 @@
 #include "AccessCriteria/AcTableDialogs.h"
 
+#include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -56,6 +57,8 @@ TAboutBox11::TAboutBox11(QWidget* parent)
     Edit2->setMaxLength(kMaxAcIndexChars);
     Edit3 = Named(new QLineEdit(this), "Edit3");
     Edit3->setMaxLength(kMaxAcDataDigits);
+    // The table area holds fewer than ten thousand rows.
+    SetWidestText(Edit1, QStringLiteral("9999"));
     BitBtn1 = Named(new QPushButton(this), "BitBtn1");
     BitBtn2 = Named(new QPushButton(this), "BitBtn2");
     Label1->setBuddy(Edit1);

@@ -1,5 +1,6 @@
 #include "CableNitFrame/NITQamFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "NitEntryDialog/NitEditingForm.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
@@ -22,6 +23,8 @@ TfmQamNIT::TfmQamNIT(QWidget* parent)
     lblD43Version_number = Named(new QLabel(QStringLiteral("Version number"), gbNitParameters),
                                  "lblD43Version_number");
     edtD43Version_number = Named(new QLineEdit(QStringLiteral("1"), gbNitParameters), "edtD43Version_number");
+    // The five bits of a table version.
+    SetWidestText(edtD43Version_number, QStringLiteral("31"));
     lblD43Version_number->setBuddy(edtD43Version_number);
     m_params->addWidget(lblD43Version_number, 3, 0);
     m_params->addWidget(edtD43Version_number, 3, 1);

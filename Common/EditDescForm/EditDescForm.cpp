@@ -1,5 +1,6 @@
 #include "EditDescForm/EditDescForm.h"
 
+#include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
@@ -64,6 +65,11 @@ TfrmEditDesc::TfrmEditDesc(QWidget* parent)
 
     // The length always follows from the private data.
     edtDescriptor_length->setEnabled(false);
+    const std::pair<QLineEdit*, const char*> widest[] = {
+        { edtDescriptor_tag, "FF" }, { edtDescriptor_length, "255" }, { edtCA_system_ID, "FFFF" }, { edtCA_PID, "1FFF" },
+    };
+    for (const auto& [edit, text] : widest)
+        SetWidestText(edit, QString::fromLatin1(text));
     // More digits than a descriptor's length byte can count are not taken at all.
     edtPrivateDataByte->setMaxLength(kMaxPrivateDataDigits);
     btnOk->setDefault(true);

@@ -1,5 +1,6 @@
 #include "ModifyCa/ModifyCaForm.h"
 
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
 #include "z/uitext.h"
@@ -28,6 +29,8 @@ TfrmMoodifyCA::TfrmMoodifyCA(QWidget* parent)
     edtEmmPid = Named(new QLineEdit(this), "edtEmmPid");
     lblCaSystemId = Named(new QLabel("CA SYSTEM ID", this), "lblCaSystemId");
     edtCaSystemId = Named(new QLineEdit(this), "edtCaSystemId");
+    SetWidestText(edtEmmPid, QStringLiteral("1FFF"));
+    SetWidestText(edtCaSystemId, QStringLiteral("FFFF"));
     btnOk = Named(new QPushButton(this), "btnOk");
     btnOk->setDefault(true);
     btnCancel = Named(new QPushButton(this), "btnCancel");

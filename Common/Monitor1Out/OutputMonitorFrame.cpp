@@ -1,5 +1,6 @@
 #include "Monitor1Out/OutputMonitorFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "z/uitext.h"
 
 #include <QChart>
@@ -40,6 +41,10 @@ TfmMonitor1Out::TfmMonitor1Out(QWidget* owner)
     makeEdit(edtCurPrgCount, "edtCurPrgCount");
     makeEdit(edtCurStream, "edtCurStream");
     makeEdit(edtMaxStream, "edtMaxStream");
+    // A byte of programs and a three-digit rate in Mbit/s.
+    SetWidestText(edtCurPrgCount, FormatText(UT_CurrentProgramCountFmt, 255));
+    SetWidestText(edtCurStream, FormatText(UT_CurrentBitrateFmt, 999.999));
+    SetWidestText(edtMaxStream, FormatText(UT_MaxBitrateFmt, 999.999));
 
     Series1 = new QLineSeries();
     Series1->setObjectName(QStringLiteral("Series1"));

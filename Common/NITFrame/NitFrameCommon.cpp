@@ -1,5 +1,6 @@
 #include "NITFrame/NitFrameCommon.h"
 
+#include "platform/gui/EditWidth.h"
 #include "NitEntryDialog/NitEditingForm.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/Dialogs.h"
@@ -241,6 +242,8 @@ TNitEditorBase::TNitEditorBase(QWidget* parent, const char* frameName, const cha
     lblDescriptor_tag = Named(new QLabel(gbNitParameters), "lblDescriptor_tag");
     edtDescriptor_tag = Named(new QLineEdit(gbNitParameters), "edtDescriptor_tag");
     edtDescriptor_tag->setMaxLength(2);
+    SetWidestText(edtDescriptor_tag, QStringLiteral("FF"));
+    SetWidestText(edtNetworkId, QStringLiteral("65535"));
     edtDescriptor_tag->setEnabled(false);
     lblDescriptor_Content = Named(new QLabel(gbNitParameters), "lblDescriptor_Content");
     edtDescriptor_Content = Named(new QLineEdit(gbNitParameters), "edtDescriptor_Content");

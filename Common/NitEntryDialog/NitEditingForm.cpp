@@ -1,5 +1,6 @@
 #include "NitEntryDialog/NitEditingForm.h"
 
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
 #include "z/uitext.h"
@@ -65,6 +66,13 @@ TfrmNitEditing::TfrmNitEditing(QWidget* parent)
     lblSymbol_rate = Named(new QLabel(this), "lblSymbol_rate");
     edtSymbol_rate = Named(new QLineEdit(QStringLiteral("6.875"), this), "edtSymbol_rate");
     lblSymbol_Unit = Named(new QLabel(QStringLiteral("MBound"), this), "lblSymbol_Unit");
+    // The IDs in decimal; frequency and symbol rate as a delivery descriptor holds them
+    // (four whole and four decimal digits of MHz, three and four of Msym/s).
+    const std::pair<QLineEdit*, const char*> widest[] = {
+        { edtTs_Id, "65535" }, { edtOriginal_Network_Id, "65535" }, { edtFreq, "9999.9999" }, { edtSymbol_rate, "999.9999" },
+    };
+    for (const auto& [edit, text] : widest)
+        SetWidestText(edit, QString::fromLatin1(text));
     lblModu = Named(new QLabel(this), "lblModu");
     cbModu = Named(new QComboBox(this), "cbModu");
     lblPolarization = Named(new QLabel(this), "lblPolarization");

@@ -1,5 +1,6 @@
 #include "NitOperateDialog/NitOperateDialog.h"
 
+#include "platform/gui/EditWidth.h"
 #include "NitEntryDialog/NitEditingForm.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
@@ -42,6 +43,13 @@ TAboutBox4::TAboutBox4(QWidget* parent)
     Edit4 = Named(new QLineEdit(QStringLiteral("6.875"), this), "Edit4");
     Label6 = Named(new QLabel(QStringLiteral("MBound"), this), "Label6");
     Label7 = Named(new QLabel(QStringLiteral("Parameters    "), this), "Label7");
+    // The IDs in decimal; frequency and symbol rate as a cable delivery descriptor holds
+    // them (four whole and four decimal digits of MHz, three and four of Msym/s).
+    const std::pair<QLineEdit*, const char*> widest[] = {
+        { Edit1, "65535" }, { Edit2, "65535" }, { Edit3, "9999.9999" }, { Edit4, "999.9999" },
+    };
+    for (const auto& [edit, text] : widest)
+        SetWidestText(edit, QString::fromLatin1(text));
     ComboBox1 = Named(new QComboBox(this), "ComboBox1");
     ComboBox1->addItems({ QStringLiteral("QPSK"), QStringLiteral("16QAM"), QStringLiteral("32QAM"),
                           QStringLiteral("64QAM"), QStringLiteral("128QAM"), QStringLiteral("256QAM") });

@@ -1,5 +1,6 @@
 #include "NitTreeFrame/NitTreeFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "NITFrame/NitFrameCommon.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
@@ -359,6 +360,7 @@ TfmNitTree::TfmNitTree(QWidget* parent)
     Panel6->layout()->setContentsMargins(0, 0, 0, 0);
     lblDescriptor_tag = Named(new QLabel(QStringLiteral("descriptor_tag:0x"), this), "lblDescriptor_tag");
     edtDescriptor_tag = Named(new QLineEdit(this), "edtDescriptor_tag");
+    SetWidestText(edtDescriptor_tag, QStringLiteral("FF"));
     lblValue = Named(new QLabel(UiTextTable[UT_Value], this), "lblValue");
     edtValue = Named(new QLineEdit(this), "edtValue");
     btnPost = Named(new QToolButton(this), "btnPost");

@@ -1,5 +1,6 @@
 #include "OutputProgramDialog/OutputProgramDialog.h"
 
+#include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
@@ -97,6 +98,10 @@ TAboutBox3::TAboutBox3(QWidget* parent)
     for (QLineEdit* e : { edtPrgNum, edtPmt_Pid, edtPcr_Pid, edtVideoPid, edtAudio1Pid, edtAudio2Pid, edtAudio3Pid,
                           edtAudio4Pid, edtAudio5Pid, edtAudio6Pid, edtAudio7Pid, edtEcm1Pid, edtEcm2Pid })
         BindKeyPress(e, &TAboutBox3::HexKeyPress);
+    SetWidestText(edtPrgNum, QStringLiteral("FFFF"));
+    for (QLineEdit* e : { edtPmt_Pid, edtPcr_Pid, edtVideoPid, edtAudio1Pid, edtAudio2Pid, edtAudio3Pid, edtAudio4Pid,
+                          edtAudio5Pid, edtAudio6Pid, edtAudio7Pid, edtEcm1Pid, edtEcm2Pid })
+        SetWidestText(e, QStringLiteral("1FFF"));
     connect(btnOK, &QPushButton::clicked, this, &TAboutBox3::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TAboutBox3::btnCancelClick);
     connect(btnDisplayAll, &QPushButton::clicked, this, &TAboutBox3::btnDisplayAllClick);

@@ -1,5 +1,6 @@
 #include "SparePrograms/SparePrgFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
@@ -60,6 +61,9 @@ TfmSparePrgItem::TfmSparePrgItem(QWidget* parent)
     edtBackupPort = Named(new QLineEdit(this), "edtBackupPort");
     lblBackupPrgSeq = Named(new QLabel(this), "lblBackupPrgSeq");
     edtBackupPrgSeq = Named(new QLineEdit(this), "edtBackupPrgSeq");
+    // Each is one byte of the entry, in decimal.
+    for (QLineEdit* edit : { edtSrcPort, edtSrcPrgSeq, edtBackupPort, edtBackupPrgSeq })
+        SetWidestText(edit, QStringLiteral("255"));
     btnOk = Named(new QPushButton(this), "btnOk");
     btnOk->setDefault(true);
     btnCancel = Named(new QPushButton(this), "btnCancel");

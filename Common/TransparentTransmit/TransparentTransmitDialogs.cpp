@@ -1,5 +1,6 @@
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 
+#include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
@@ -39,6 +40,10 @@ TfrmTransparentTransmitTpl::TfrmTransparentTransmitTpl(QWidget* parent, const QS
     lblNew_pid = Named(new QLabel(QStringLiteral("新PID：0x "), this), "lblNew_pid");
     edtNewPid = Named(new QLineEdit(this), "edtNewPid");
     edtNewPid->setMaxLength(4);
+    // A channel in two digits, decimal or hexadecimal as the page shows it.
+    SetWidestText(edtInChId, QStringList { QStringLiteral("99"), QStringLiteral("FF") });
+    SetWidestText(edtOldPid, QStringLiteral("1FFF"));
+    SetWidestText(edtNewPid, QStringLiteral("1FFF"));
     lblNewPidRange = Named(new QLabel(pidRange, this), "lblNewPidRange");
     OKBtn = Named(new QPushButton(UiTextTable[UT_Ok], this), "OKBtn");
     OKBtn->setDefault(true);

@@ -1,5 +1,6 @@
 #include "dialogs/TAboutBox5.h"
 
+#include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
@@ -52,8 +53,11 @@ TAboutBox5::TAboutBox5(QWidget* parent)
     Edit1->setMaxLength(1);
     Edit2 = Named(new QLineEdit(panel), "Edit2");
     Edit3 = Named(new QLineEdit(panel), "Edit3");
-    for (QLineEdit* pid : { Edit2, Edit3 })
+    for (QLineEdit* pid : { Edit2, Edit3 }) {
         pid->setMaxLength(4);
+        SetWidestText(pid, QStringLiteral("1FFF"));
+    }
+    SetWidestText(Edit1, QStringLiteral("8"));
     form->addRow(QStringLiteral("CH Number     "), Edit1);
     form->addRow(QStringLiteral("Old  PID 0x    "), Edit2);
     form->addRow(QStringLiteral("New PID 0x    "), Edit3);

@@ -1,5 +1,6 @@
 #include "Partial/D66/D66EncoderChFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "Partial/D66/H264EncoderPage.h"
 #include "Partial/IpEncoder/EncoderEdits.h"
 #include "z/ctrls/ListHelpers.h"
@@ -24,6 +25,7 @@ TfmD66EncoderCh::TfmD66EncoderCh(QWidget* owner, const D66ChTwin& twin)
     lblPrg_number = Named(new QLabel(tabSystem), "lblPrg_number");
     edtPrg_number = Named(new QLineEdit(tabSystem), "edtPrg_number");
     lblPrg_number->setBuddy(edtPrg_number);
+    SetWidestText(edtPrg_number, QStringLiteral("65535"));
     AddRow(tabSystem, lblPrg_number, edtPrg_number);
     chkMux_flag = Named(new QCheckBox(tabSystem), "chkMux_flag");
     AddRow(tabSystem, nullptr, chkMux_flag);

@@ -1,5 +1,6 @@
 #include "Partial/D66/D66EncoderFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "Monitor1Out/OutputMonitorFrame.h"
 #include "Partial/D66/H264EncoderPage.h"
 #include "Partial/IpEncoder/EncoderCaptions.h"
@@ -53,6 +54,10 @@ TfmD66Encoder::TfmD66Encoder(QWidget* owner, const D66Twin& twin)
     edtorg_network_id = Named(new QLineEdit(tabCommon), "edtorg_network_id");
     lblTrans_stream_id = Named(new QLabel(tabCommon), "lblTrans_stream_id");
     edtTrans_stream_id = Named(new QLineEdit(tabCommon), "edtTrans_stream_id");
+    // The IDs in hexadecimal, the port in decimal.
+    SetWidestText(edtorg_network_id, QStringLiteral("FFFF"));
+    SetWidestText(edtTrans_stream_id, QStringLiteral("FFFF"));
+    SetWidestText(edtPort, QStringLiteral("65535"));
     lblOutput_stream = Named(new QLabel(tabCommon), "lblOutput_stream");
     pnlOutput_stream = SliderPanel(tabCommon, "pnlOutput_stream");
     chkIp_out_enable = Named(new QCheckBox(tabCommon), "chkIp_out_enable");

@@ -123,6 +123,9 @@ TfmD69::TfmD69(QWidget* owner)
                   "btnGetOutputStream", "btnSetOutputStream");
     std::tie(gbTS_IDA, lblTS_IDA, edtStreamId, std::ignore, btnGetStreamId, btnSetStreamId) =
         EditGroup(tbsRemoteParameters, "gbTS_IDA", "lblTS_IDA", "edtStreamId", nullptr, "btnGetStreamId", "btnSetStreamId");
+    // A three-digit rate in Mbit/s at the record's resolution, the stream ID in decimal.
+    FitEditTo(edtOutput_stream, QStringLiteral("999.999"));
+    FitEditTo(edtStreamId, QStringLiteral("65535"));
     std::tie(gbSDT_InsertA, rbSDT_Insert, rbSDT_InsertDisable, btnSdtInsertGet, btnSdtInsertSet) =
         ChoiceGroup(tbsRemoteParameters, "gbSDT_InsertA", "rbSDT_Insert", "rbSDT_InsertDisable", "btnSdtInsertGet",
                     "btnSdtInsertSet");

@@ -12,6 +12,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -150,6 +151,7 @@ void TfmD70::BuildControls()
     edtScramblerParseTimeout = Named(new QLineEdit(this), "edtScramblerParseTimeout");
     edtScramblerParseTimeout->setText(QStringLiteral("20"));
     lblParseTimeout->setBuddy(edtScramblerParseTimeout);
+    SetWidestText(edtScramblerParseTimeout, QString::number(INT_MAX / 1000));
     btnConfirm = Named(new QPushButton(this), "btnConfirm");
     btnParsePrg = Named(new QPushButton(this), "btnParsePrg");
     btnTableAC = Named(new QPushButton(this), "btnTableAC");
@@ -166,6 +168,9 @@ void TfmD70::BuildControls()
     edtScramblerOutputStream->setText(QStringLiteral("50.000"));
     edtCryptoPeriod = Named(new QLineEdit(gbBasicProperty), "edtCryptoPeriod");
     edtCryptoPeriod->setMaxLength(20);
+    SetWidestText(Edit38, QStringLiteral("255.255.255.255"));
+    SetWidestText(edtScramblerOutputStream, QStringLiteral("64.000"));
+    SetWidestText(edtCryptoPeriod, QString::number(UINT32_MAX));
     auto* basic = new QGridLayout(gbBasicProperty);
     // Every edit and list is named by the label in front of it (its buddy), so the
     // operator's assistive tools, and the tests, reach it by the text the operator reads.
@@ -189,10 +194,12 @@ void TfmD70::BuildControls()
         const EditMember* member;
         const char* suffix;
         int maxLength;
+        const char* widest;
     } sheetEdits[] = {
-        { kEcmgIpM, "EcmgIp", 0 },           { kEcmgPortM, "EcmgPort", 5 },       { kEmmgTcpPortM, "EmmgTcpPort", 5 },
-        { kEmmgUdpPortM, "EmmgUdpPort", 5 }, { kSuperCasIdM, "Super_CAS_ID", 8 }, { kEcmChIdM, "EcmChId", 0 },
-        { kEmmPidM, "EmmPid", 4 },
+        { kEcmgIpM, "EcmgIp", 0, "255.255.255.255" }, { kEcmgPortM, "EcmgPort", 5, "65535" },
+        { kEmmgTcpPortM, "EmmgTcpPort", 5, "65535" }, { kEmmgUdpPortM, "EmmgUdpPort", 5, "65535" },
+        { kSuperCasIdM, "Super_CAS_ID", 8, "FFFFFFFF" }, { kEcmChIdM, "EcmChId", 0, "65535" },
+        { kEmmPidM, "EmmPid", 4, "1FFF" },
     };
     for (int ch = 1; ch <= kD70Channels; ++ch) {
         auto* sheet = Named(new QWidget, QStringLiteral("tabCH%1Property").arg(ch));
@@ -204,6 +211,7 @@ void TfmD70::BuildControls()
             QLineEdit* edit = Named(new QLineEdit(sheet), field("edtScrambler", e.suffix));
             if (e.maxLength > 0)
                 edit->setMaxLength(e.maxLength);
+            SetWidestText(edit, QString::fromLatin1(e.widest));
             this->*e.member[ch - 1] = edit;
         }
         auto* mode = Named(new QComboBox(sheet), field("cbScrambler", "EmmgCommType"));
@@ -272,6 +280,8 @@ void TfmD70::BuildControls()
         this->*kEcmIdM[ch - 1] = Named(new QLineEdit(panel), QStringLiteral("edtScramblerCh%1EcmId").arg(ch));
         for (EditMember member : { kEcmPidM[ch - 1], kEcmIdM[ch - 1] })
             (this->*member)->setMaxLength(4);
+        SetWidestText(this->*kEcmPidM[ch - 1], QStringLiteral("1FFF"));
+        SetWidestText(this->*kEcmIdM[ch - 1], QStringLiteral("FFFF"));
         // A row holds three controls under the column headings: each is named by its
         // row and its heading.
         ac->setAccessibleName(QStringLiteral("CH%1 AC Index").arg(ch));

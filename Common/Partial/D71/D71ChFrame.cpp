@@ -1,5 +1,6 @@
 #include "Partial/D71/D71ChFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "Partial/D66/H264EncoderPage.h"
 #include "Partial/IpEncoder/EncoderCaptions.h"
 #include "Partial/IpEncoder/EncoderEdits.h"
@@ -32,6 +33,10 @@ TfmD71Ch::TfmD71Ch(QWidget* owner, const D71ChTwin& twin)
     edtTrans_stream_id = Named(new QLineEdit(tabSystem), "edtTrans_stream_id");
     lblPort = Named(new QLabel(tabSystem), "lblPort");
     edtPort = Named(new QLineEdit(tabSystem), "edtPort");
+    // The IDs in hexadecimal, the port in decimal.
+    SetWidestText(edtorg_network_id, QStringLiteral("FFFF"));
+    SetWidestText(edtTrans_stream_id, QStringLiteral("FFFF"));
+    SetWidestText(edtPort, QStringLiteral("65535"));
     const std::pair<QLabel*, QLineEdit*> rows[] = {
         { lblorg_network_id, edtorg_network_id }, { lblTrans_stream_id, edtTrans_stream_id }, { lblPort, edtPort } };
     for (const auto& [label, edit] : rows) {

@@ -1,5 +1,6 @@
 #include "Partial/D76/D76Frame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ExtrScrollBar.h"
@@ -55,6 +56,10 @@ TfmD76::TfmD76(QWidget* owner)
     edtRF_ATT = Named(new QLineEdit(this), "edtRF_ATT");
     // The attenuation moves only through its buttons.
     edtRF_ATT->setEnabled(false);
+    // The ranges at the record's resolution.
+    SetWidestText(edtSymbolRate, QStringLiteral("44.999"));
+    SetWidestText(edtRF, QStringLiteral("2149.999999"));
+    SetWidestText(edtRF_ATT, QStringLiteral("31.5"));
     sbtnRF_ATT = Named(new TSpinButton(this), "sbtnRF_ATT");
 
     gbInner = Named(new QGroupBox(this), "gbInner");

@@ -1,4 +1,5 @@
 #include "Partial/D78/D78Frame.h"
+#include "platform/gui/EditWidth.h"
 #include "platform/core/Cancel.h"
 
 #include "Partial/IpEncoder/EncoderCaptions.h"
@@ -365,6 +366,28 @@ void TfmD78::InitFrame()
     FillAndChooseFirst(cbhardwareType, kD78HardwareTypes);
     FillAndChooseFirst(cbresolution, kD78Resolutions);
     FillComboBoxPairs(cbaudioSelect, NumberItems(0, 31));
+    // The edits that stand for lists show their widest item; the tuner values their ranges.
+    const auto items = [](const QComboBox* list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+        return texts;
+    };
+    SetWidestText(edttunerType, items(cbtunerType));
+    SetWidestText(edthardwareType, items(cbhardwareType));
+    SetWidestText(edtprg_cnt, items(cbprg_cnt));
+    const std::pair<QLineEdit*, QString> widest[] = {
+        { edtsrc_port, QStringLiteral("65535") },
+        { edtdest_port, QStringLiteral("65535") },
+        { edtdvbsSatFreq, QStringLiteral("-99999") },
+        { edtdvbsLNBFreq, QStringLiteral("-99999") },
+        { edtdvbsSymbolRate, QString::number(kD78DvbsSymbolRateMax) },
+        { edtdvbcFreq, QString::number(kD78DvbcFreqMax) },
+        { edtdvbcSymbolRate, QString::number(kD78DvbcSymbolRateMax) },
+        { edtdvbtFreq, QStringLiteral("999.999") },
+    };
+    for (const auto& [edit, text] : widest)
+        SetWidestText(edit, text);
 
     // One object per limit set, shared by every page of this type.
     static const TExit_Value10_Limit dvbsSymbolRate(kD78DvbsSymbolRateMin, kD78DvbsSymbolRateMax, 1);

@@ -4,6 +4,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/ListHelpers.h"
@@ -126,6 +127,18 @@ TfmD83::TfmD83(QWidget* owner)
     lblSegNumberTotal = label("lblSegNumberTotal", "Seg Total");
     editSegNumberTotal = Named(new QLineEdit(t), "editSegNumberTotal");
     editSegNumberTotal->setEnabled(false);
+    // The widest each edit shows: the operator's ranges at the record's resolution, the
+    // reported values at the widest their fields hold.
+    const std::pair<QLineEdit*, const char*> widest[] = {
+        { edtnRFFreq, "869.999999" },      { edtnIFFreq, "299.999999" },
+        { edtchRFATT, "15.9" },            { edtnIFATT, "30.9" },
+        { edtnsSFNSIPInfor, "-32768" },    { edtnsSFNOuputPower, "Disable PowerControl" },
+        { edtnsSFNBroadcastAddr, "FFFF" }, { edtnSFNManualOffset, "-214748.3648" },
+        { edtnSFNFreqOffset, "-2147483648" }, { edtnSFNADelayTime, "429496.7295" },
+        { editSegNumberTotal, "13" },
+    };
+    for (const auto& [edit, text] : widest)
+        SetWidestText(edit, QString::fromLatin1(text));
     chkchModuOn = Named(new QCheckBox(t), "chkchModuOn");
     chkchSpecInvert = Named(new QCheckBox(t), "chkchSpecInvert");
     chkchLinearDPD = Named(new QCheckBox(t), "chkchLinearDPD");
@@ -309,6 +322,8 @@ TfmD83::TfmD83(QWidget* owner)
     lblNewPid = Named(new QLabel(QStringLiteral("0x"), p), "lblNewPid");
     edtNewPid = Named(new QLineEdit(p), "edtNewPid");
     edtNewPid->setAccessibleName(QStringLiteral("NewPID"));
+    SetWidestText(edtOldPid, QStringLiteral("1FFF"));
+    SetWidestText(edtNewPid, QStringLiteral("1FFF"));
     auto* editRow = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*> { lblOldPid, edtOldPid, lblNewPid, edtNewPid })
         editRow->addWidget(w);

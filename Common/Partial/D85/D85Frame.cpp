@@ -1,5 +1,6 @@
 #include "Partial/D85/D85Frame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/QpskToTransMux/RemuxNit.h"
 #include "z/ctrls/Convert.h"
@@ -59,6 +60,10 @@ TfmD85::TfmD85(QWidget* owner)
         auto* satellite = Named(new QLineEdit(box), name("edtTuner", "Freq1").constData());
         auto* lnb = Named(new QLineEdit(box), name("edtTuner", "Freq2").constData());
         auto* symbolRate = Named(new QLineEdit(box), name("edtTuner", "SymbolRate").constData());
+        // Whole MHz of a Ku-band satellite and its LNB, the symbol rate in ksym/s.
+        SetWidestText(satellite, QStringLiteral("99999"));
+        SetWidestText(lnb, QStringLiteral("99999"));
+        SetWidestText(symbolRate, QStringLiteral("44.999"));
         auto* polarisation = Named(new TRadioGroup(box), name("rbTuner", "VolLnb").constData());
         polarisation->setTitle(QStringLiteral("LNB"));
         auto* tone = Named(new TRadioGroup(box), name("rgTuner", "22KHz").constData());

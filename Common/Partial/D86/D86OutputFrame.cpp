@@ -1,5 +1,6 @@
 #include "Partial/D86/D86OutputFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "Partial/D86/D86ViewKit.h"
 
 #include "platform/gui/DeviceCall.h"
@@ -50,6 +51,10 @@ TfmChannel_cfg_frame_InOne_Part::TfmChannel_cfg_frame_InOne_Part(QWidget* owner)
     lblMbps = Named(new QLabel(QStringLiteral("Mbps"), Panel2), "lblMbps");
     lblfrequency = Named(new QLabel(Panel2), "lblfrequency");
     edtfrequency = Named(new QLineEdit(Panel2), "edtfrequency");
+    // A cable frequency below 1000 MHz and a symbol rate below 10 Msym/s, at the record's
+    // resolution.
+    SetWidestText(edtfrequency, QStringLiteral("999.999"));
+    SetWidestText(edtsymbol_rate, QStringLiteral("9.999"));
     lblMHz = Named(new QLabel(QStringLiteral("MHz"), Panel2), "lblMHz");
     lblbandwith = Named(new QLabel(Panel2), "lblbandwith");
     cbbandwith = Named(new QComboBox(Panel2), "cbbandwith");

@@ -1,5 +1,6 @@
 #include "Partial/D88/D88Frame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "CableNitFrame/NITQamFrame.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "PidFilterFrame/PidFilterFrame.h"
@@ -92,6 +93,10 @@ TfmD88::TfmD88(QWidget* owner)
     cbbandwith = Named(new QComboBox(Panel2), "cbbandwith");
     lblfrequency = Named(new QLabel(Panel2), "lblfrequency");
     edtfrequency = Named(new QLineEdit(QStringLiteral("800"), Panel2), "edtfrequency");
+    // A cable frequency below 1000 MHz and a symbol rate below 10 Msym/s, at the record's
+    // resolution.
+    SetWidestText(edtfrequency, QStringLiteral("999.99"));
+    SetWidestText(edtsymbol_rate, QStringLiteral("9.999"));
     lblMHz = Named(new QLabel(QStringLiteral("MHz"), Panel2), "lblMHz");
     lblOut_attenuation = Named(new QLabel(QStringLiteral("Out gain(dB)"), Panel2), "lblOut_attenuation");
     cbOut_attenuation = Named(new QComboBox(Panel2), "cbOut_attenuation");

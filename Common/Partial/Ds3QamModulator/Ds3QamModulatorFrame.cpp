@@ -1,5 +1,6 @@
 #include "Partial/Ds3QamModulator/Ds3QamModulatorFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
@@ -56,6 +57,8 @@ TfrmDs3QamMulPidPass::TfrmDs3QamMulPidPass(QWidget* parent)
     cbInputCh = Named(new QComboBox(this), "cbInputCh");
     edtOldPid = Named(new QLineEdit(this), "edtOldPid");
     edtNewPid = Named(new QLineEdit(this), "edtNewPid");
+    SetWidestText(edtOldPid, QStringLiteral("1FFF"));
+    SetWidestText(edtNewPid, QStringLiteral("1FFF"));
     lblInput_chunnel = Named(new QLabel(this), "lblInput_chunnel");
     lblOld_pid = Named(new QLabel(this), "lblOld_pid");
     lblNew_pid = Named(new QLabel(this), "lblNew_pid");

@@ -1,5 +1,6 @@
 #include "Partial/EnMul/EnMulFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "NITFrame/NITFrame.h"
 #include "Partial/EnMul/EnParamsFrame.h"
 #include "Partial/Mux4Out/RollingChart.h"
@@ -146,6 +147,9 @@ QWidget* TfmEn_Mul::BuildGeneralSheet()
     edtbOutput_stream->setText(QStringLiteral("54.000"));
     edtStreamId = Named(new QLineEdit(sheet), "edtStreamId");
     edtOrgNetworkId = Named(new QLineEdit(sheet), "edtOrgNetworkId");
+    SetWidestText(edtbOutput_stream, QStringLiteral("999.999"));
+    SetWidestText(edtStreamId, QStringLiteral("FFFF"));
+    SetWidestText(edtOrgNetworkId, QStringLiteral("FFFF"));
     lblOutput_stream = Named(new QLabel(sheet), "lblOutput_stream");
     lblOutput_stream->setBuddy(edtbOutput_stream);
     lblOutputUnit = Named(new QLabel(sheet), "lblOutputUnit");
@@ -211,6 +215,11 @@ QWidget* TfmEn_Mul::BuildMonitorSheet()
     edtCurPrgCount = edit("edtCurPrgCount", "Current Program Count");
     edtCurStream = edit("edtCurStream", "Current Bitrate");
     edtMaxStream = edit("edtMaxStream", "Max Bitrate");
+    // The largest count and rate the status reply can carry, in the monitor's own lines.
+    const double widestRate = 0xFFFF * 188 / 128 * 0.001;
+    SetWidestText(edtCurPrgCount, MonitorLine(UT_CurrentProgramCountFmt, 255));
+    SetWidestText(edtCurStream, MonitorLine(UT_CurrentBitrateFmt, widestRate));
+    SetWidestText(edtMaxStream, MonitorLine(UT_MaxBitrateFmt, widestRate));
     Series1 = Named(new QLineSeries, "Series1");
     auto* chart = new QChart;
     chart->addSeries(Series1);

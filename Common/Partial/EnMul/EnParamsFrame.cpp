@@ -1,5 +1,6 @@
 #include "Partial/EnMul/EnParamsFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ExtrScrollBar.h"
@@ -170,8 +171,10 @@ void TfmEnParams::BuildControls()
     edtOUT_VIDEO_PID->setText(QStringLiteral("21"));
     edtOUT_AUDIO_PID->setText(QStringLiteral("22"));
     edtOUT_PCR_PID->setText(QStringLiteral("23"));
-    for (QLineEdit* e : { edtOUT_VIDEO_PID, edtOUT_AUDIO_PID, edtOUT_PCR_PID })
+    for (QLineEdit* e : { edtOUT_VIDEO_PID, edtOUT_AUDIO_PID, edtOUT_PCR_PID }) {
         BindKeySet(e, kKeysHex, kPidTyping);
+        SetWidestText(e, QStringLiteral("1FFF"));
+    }
     lblOUT_VIDEO_PID = label(s, "lblOUT_VIDEO_PID", edtOUT_VIDEO_PID);
     lblOUT_AUDIO_PID = label(s, "lblOUT_AUDIO_PID", edtOUT_AUDIO_PID);
     lblOUT_PCR_PID = label(s, "lblOUT_PCR_PID", edtOUT_PCR_PID);

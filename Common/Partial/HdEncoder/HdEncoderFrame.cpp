@@ -1,5 +1,6 @@
 #include "Partial/HdEncoder/HdEncoderFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "Partial/IpEncoder/EncoderCaptions.h"
 #include "Partial/IpEncoder/EncoderEdits.h"
 #include "PsiEditor/PsiEditor.h"
@@ -154,6 +155,9 @@ void TfmHigh_definition_encoder::BuildSystemTab()
     else
         edtOrg_network_id = LabelledControl<QLineEdit>(s, lblOrg_network_id, "lblOrg_network_id", "edtOrg_network_id");
     edtPrg_number = LabelledControl<QLineEdit>(s, lblPrg_number, "lblPrg_number", "edtPrg_number");
+    SetWidestText(edtTrans_stream_id, QStringLiteral("FFFF"));
+    SetWidestText(edtOrg_network_id, QString::number(kField32Max, 16).toUpper());
+    SetWidestText(edtPrg_number, QStringLiteral("65535"));
     BuildStreamEdits(s, { kProviderNameEdit, kProgramNameEdit });
     CsedtTTL = LabelledControl<QSpinBox>(s, lblTTL, "lblTTL", "CsedtTTL");
     // One below the range: a time-to-live not read, shown blank.
@@ -189,6 +193,7 @@ void TfmHigh_definition_encoder::BuildSystemTab()
             lblPort_n[i] = Named(new QLabel(s), QStringLiteral("lblPort_") + n);
             edtPort_n[i] = Named(new QLineEdit(s), QStringLiteral("edtPort_") + n);
             lblPort_n[i]->setBuddy(edtPort_n[i]);
+            SetWidestText(edtPort_n[i], QStringLiteral("65535"));
             chkEnableOut_n[i] = Named(new QCheckBox(GroupBox1), QStringLiteral("chkEnableOut_") + n);
             AddRows(grid, { { lblIp_n[i], pnlIp_n[i] }, { lblPort_n[i], edtPort_n[i] } });
             flags->addWidget(chkEnableOut_n[i]);
@@ -200,6 +205,7 @@ void TfmHigh_definition_encoder::BuildSystemTab()
         lblIp = Named(new QLabel(QStringLiteral("IP"), s), "lblIp");
         pnlIp = Named(new QWidget(s), "pnlIp");
         edtPort = LabelledControl<QLineEdit>(s, lblPort, "lblPort", "edtPort");
+        SetWidestText(edtPort, QStringLiteral("65535"));
         AddRows(grid, { { lblIp, pnlIp }, { lblPort, edtPort } });
         chkOut_Enable = Named(new QCheckBox(GroupBox1), "chkOut_Enable");
         chkEnableInsertNIT = Named(new QCheckBox(GroupBox1), "chkEnableInsertNIT");

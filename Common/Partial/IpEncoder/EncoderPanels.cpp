@@ -1,5 +1,6 @@
 #include "Partial/IpEncoder/EncoderPanels.h"
 
+#include "platform/gui/EditWidth.h"
 #include "Partial/IpEncoder/EncoderEdits.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/ListHelpers.h"
@@ -201,6 +202,9 @@ void TAudioLists::ChosenAudioCodes(uint32_t& bitRate, uint32_t& esMode, uint32_t
 void TStreamEdits::BuildStreamEdits(QWidget* parent, std::initializer_list<Which> order)
 {
     BuildRows(*this, parent, kStreamRows, order);
+    for (QLineEdit* pid : { edtPMTPID, edtVideoPID, edtAudioPID, edtPCRPID })
+        if (pid)
+            SetWidestText(pid, QStringLiteral("1FFF"));
 }
 
 void TStreamEdits::ShowStreamIds(uint32_t pmtPid, uint32_t videoPid, uint32_t audioPid, uint32_t pcrPid,

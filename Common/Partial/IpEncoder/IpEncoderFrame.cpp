@@ -1,5 +1,6 @@
 #include "Partial/IpEncoder/IpEncoderFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/IpEncoder/EncoderCaptions.h"
 #include "Partial/IpEncoder/EncoderEdits.h"
@@ -94,6 +95,14 @@ TfmIp_Encoder::TfmIp_Encoder(QWidget* owner, const TSpEncoderModel& model)
     labelled(lblPrg_number, "lblPrg_number", edtPrg_number, "edtPrg_number");
     labelled(lblSystemBitRate, "lblSystemBitRate", edtSystemBitRate, "edtSystemBitRate");
     labelled(lblPort, "lblPort", edtPort, "edtPort");
+    // The IDs in hexadecimal; the bit rate takes its whole field.
+    const std::pair<QLineEdit*, QString> widest[] = {
+        { edtTrans_stream_id, QStringLiteral("FFFF") }, { edtorg_network_id, QStringLiteral("FFFF") },
+        { edtPrg_number, QStringLiteral("65535") },     { edtSystemBitRate, QString::number(kField32Max) },
+        { edtPort, QStringLiteral("65535") },
+    };
+    for (const auto& [edit, text] : widest)
+        SetWidestText(edit, text);
     BuildStreamEdits(this, { kProviderNameEdit, kProgramNameEdit });
     labelled(lblVideoFieldMode, "lblVideoFieldMode", cbVideoFieldMode, "cbVideoFieldMode");
     labelled(lblVideoInputMode, "lblVideoInputMode", cbVideoInputMode, "cbVideoInputMode");

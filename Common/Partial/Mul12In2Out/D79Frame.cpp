@@ -1,5 +1,6 @@
 #include "Partial/Mul12In2Out/D79Frame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "Partial/Mul12In2Out/UndoRedo.h"
 #include "Partial/Mux4Out/Mux4OutModel.h"
 #include "platform/gui/DeviceCall.h"
@@ -35,6 +36,7 @@ TfmD79::TfmD79(QWidget* owner)
         auto* prefix = new QLabel(QStringLiteral("0x"), group);
         auto* edit = Named(new QLineEdit(group), a ? "edtChAOrg_network_id" : "edtChBOrg_network_id");
         prefix->setBuddy(edit);
+        SetWidestText(edit, QStringLiteral("FFFF"));
         auto* get = Named(new QPushButton(group), a ? "btnChAOrg_network_idGet" : "btnChBOrg_network_idGet");
         auto* set = Named(new QPushButton(group), a ? "ChAOrg_network_idSet" : "btnChBOrg_network_idSet");
         auto* row = new QHBoxLayout(group);

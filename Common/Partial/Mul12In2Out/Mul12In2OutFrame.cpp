@@ -1,5 +1,6 @@
 #include "Partial/Mul12In2Out/Mul12In2OutFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "NITFrame/NITFrame.h"
 #include "Partial/Mux4Out/Mux4OutModel.h"
@@ -17,6 +18,8 @@
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/Validators.h"
 #include "z/uitext.h"
+
+#include <climits>
 
 #include <QApplication>
 #include <QChart>
@@ -97,6 +100,7 @@ void TfmMul12In2Out::BuildControls()
     BuildParametersSheet();
     ConnectTwoOutputHandlers(this);
     connect(edtMuxTimeout, &QLineEdit::textEdited, this, [this] { edtMuxTimeoutChange(); });
+    FitEdits();
     // The frame's own Send speaks type 0x47; this page sends the NIT with its own type byte.
     QObject::disconnect(fmNIT1->btnSend, nullptr, fmNIT1, nullptr);
     connect(fmNIT1->btnSend, &QPushButton::clicked, this, [this] { fmNIT1btnSendClick(); });
@@ -104,6 +108,30 @@ void TfmMul12In2Out::BuildControls()
         if (PageControl1->currentWidget() == tbsRemoteParameters)
             tbsRemoteParametersShow();
     });
+}
+
+void TfmMul12In2Out::FitEdits()
+{
+    // The monitor lines at the largest count and rate a status reply carries.
+    const QString rate = Mbps3(ShownMbps(RealtimeRateKbit(0xFFFF, m_kind.RateDivisor)));
+    const QString count = QStringLiteral("255");
+    const std::pair<QLineEdit*, QString> widest[] = {
+        { edtMuxTimeout, QString::number(INT_MAX / 1000) },
+        { edtAPort, QStringLiteral("65535") },
+        { edtBPort, QStringLiteral("65535") },
+        { edtbOutput_stream_A, QStringLiteral("999.999") },
+        { edtbOutput_stream_B, QStringLiteral("999.999") },
+        { edtStreamId_A, QStringLiteral("65535") },
+        { edtStreamId_B, QStringLiteral("65535") },
+        { edtCurPrgCount1, Fmt(UT_CurrentProgramCountFmt, "A", count) },
+        { edtCurPrgCount2, Fmt(UT_CurrentProgramCountFmt, "B", count) },
+        { edtCurStream1, Fmt(UT_CurrentBitrateFmt, "A", rate) },
+        { edtCurStream2, Fmt(UT_CurrentBitrateFmt, "B", rate) },
+        { edtMaxStream1, Fmt(UT_MaxBitrateFmt, "A", rate) },
+        { edtMaxStream2, Fmt(UT_MaxBitrateFmt, "B", rate) },
+    };
+    for (const auto& [edit, text] : widest)
+        SetWidestText(edit, text);
 }
 
 void TfmMul12In2Out::BuildIpOutputs()

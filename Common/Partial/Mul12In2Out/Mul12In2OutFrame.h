@@ -162,6 +162,8 @@ protected:
 
 private:
     void BuildControls();
+    // Every edit wide enough for the widest text it shows.
+    void FitEdits();
     void BuildIpOutputs();
     void BuildParametersSheet();
     void BuildOutputGroup(QWidget* sheet, int output);

@@ -1,5 +1,6 @@
 #include "Partial/Mux4Out/Mux4OutFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "NITFrame/NITFrame.h"
 #include "Partial/Mux4Out/RollingChart.h"
@@ -17,6 +18,8 @@
 #include "z/devnode.h"
 #include "z/scale.h"
 #include "z/uitext.h"
+
+#include <climits>
 
 #include <QChart>
 #include <QChartView>
@@ -82,12 +85,37 @@ TfmMux_4Out::TfmMux_4Out(QWidget* parent)
         lvTransparentTransmit, this,
         PidPassListStyle { kMux47Channels, PidPassChannelForm::Hex, PidPassChannelForm::Decimal, PidPassChannelForm::Hex, false });
     edtMuxTimeout->setText(QString::number(DeviceTimeoutMs(DeviceTimeout::Out4Mux) / 1000));
+    FitEdits();
     connect(edtMuxTimeout, &QLineEdit::textEdited, this, [this] { edtMuxTimeoutChange(); });
 }
 
 TfmMux_4Out::~TfmMux_4Out() = default;
 
 // --- construction ---------------------------------------------------------------------------
+
+void TfmMux_4Out::FitEdits()
+{
+    // The monitor lines at the largest count and rate a status reply carries.
+    const int widestRate = RealtimeRateKbit(0xFFFF);
+    const auto countLine = [](const char* output) {
+        return QString(UiTextTable[UT_CurrentProgramCountFmt]).replace("%s", output).replace("%d", "255");
+    };
+    const std::pair<QLineEdit*, QString> widest[] = {
+        { edtMuxTimeout, QString::number(INT_MAX / 1000) },
+        { edtbOutput_stream_A, QStringLiteral("999.999") },
+        { edtbOutput_stream_B, QStringLiteral("999.999") },
+        { edtStreamId_A, QStringLiteral("65535") },
+        { edtStreamId_B, QStringLiteral("65535") },
+        { edtCurPrgCount1, countLine("A") },
+        { edtCurPrgCount2, countLine("B") },
+        { edtCurStream1, RateLine(UT_CurrentBitrateFmt, "A", widestRate) },
+        { edtCurStream2, RateLine(UT_CurrentBitrateFmt, "B", widestRate) },
+        { edtMaxStream1, RateLine(UT_MaxBitrateFmt, "A", widestRate) },
+        { edtMaxStream2, RateLine(UT_MaxBitrateFmt, "B", widestRate) },
+    };
+    for (const auto& [edit, text] : widest)
+        SetWidestText(edit, text);
+}
 
 void TfmMux_4Out::BuildControls()
 {

@@ -110,6 +110,8 @@ private:
     void ReadParameters(TReadRun& run);
     void ShowRealtimeStatus(const RealtimeStatus& s);
     void BuildControls();
+    // Every edit wide enough for the widest text it shows.
+    void FitEdits();
     void BuildParametersSheet();
     QGroupBox* BuildOutputGroup(int output);
 

@@ -1,5 +1,6 @@
 #include "Partial/New4In1Encoder/New4In1ChParamFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ExtrScrollBar.h"
@@ -123,6 +124,7 @@ void TfmNew4In1ChParam::InitPage()
     static const TExit_Value10_Limit systemBitRate(kNew4In1SystemBitRateMin, kNew4In1SystemBitRateMax, 1);
     static const TExit_Value16_Limit pid(kNew4In1PidMin, kNew4In1PidMax);
     systemBitRate.Install(edtSystemBitRate);
+    SetWidestText(edtSystemBitRate, QString::number(kNew4In1SystemBitRateMax));
     for (QLineEdit* edit : { edtVideoPID, edtAudioPID, edtPMTPID, edtPCRPID })
         pid.Install(edit);
 }

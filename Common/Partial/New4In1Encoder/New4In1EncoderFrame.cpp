@@ -1,5 +1,6 @@
 #include "Partial/New4In1Encoder/New4In1EncoderFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "Monitor1Out/OutputMonitorFrame.h"
 #include "Partial/New4In1Encoder/New4In1ChParamFrame.h"
@@ -61,6 +62,13 @@ TfmNew4In1Encoder::TfmNew4In1Encoder(QWidget* owner)
     edtorg_network_id = Named(new QLineEdit(tabCommon), "edtorg_network_id");
     lbltrans_stream_id = Named(new QLabel(tabCommon), "lbltrans_stream_id");
     edttrans_stream_id = Named(new QLineEdit(tabCommon), "edttrans_stream_id");
+    // A three-digit rate in Mbit/s at the record's kbit/s; the IDs in hexadecimal.
+    const std::pair<QLineEdit*, const char*> widest[] = {
+        { edtPort, "65535" }, { edtSystemCountRate, "999.999" }, { edtorg_network_id, "FFFF" },
+        { edttrans_stream_id, "FFFF" },
+    };
+    for (const auto& [edit, text] : widest)
+        SetWidestText(edit, QString::fromLatin1(text));
     chkOut_Enable = Named(new QCheckBox(tabCommon), "chkOut_Enable");
     chkSDT_insert = Named(new QCheckBox(tabCommon), "chkSDT_insert");
     GroupBox3 = Named(new QGroupBox(tabCommon), "GroupBox3");

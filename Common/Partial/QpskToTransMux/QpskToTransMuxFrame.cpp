@@ -11,6 +11,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -153,6 +154,7 @@ TfmQpskToTransMux::TfmQpskToTransMux(QWidget* owner, const RemuxKind& kind, Remu
     btnModifCA = Button(tabMux, "btnModifCA");
     edtTransMux_Timeout = Named(new QLineEdit(tabMux), "edtTransMux_Timeout");
     lblInputRefreshTimeOut = Label(tabMux, "lblInputRefreshTimeOut", QString(), edtTransMux_Timeout);
+    SetWidestText(edtTransMux_Timeout, QString::number(INT_MAX / 1000));
     {
         auto* grid = new QGridLayout(tabMux);
         grid->addWidget(tvInputProgram, 0, 0, 4, 1);
@@ -313,6 +315,14 @@ TfmQpskToTransMux::TfmQpskToTransMux(QWidget* owner, const RemuxKind& kind, Remu
     btnSetStreamId = Button(tabSystem, "btnSetStreamId");
     edtOrgNetworkId = Named(new QLineEdit(tabSystem), "edtOrgNetworkId");
     lblTeleOrgNetworkId = Label(tabSystem, "lblTeleOrgNetworkId", QString(), edtOrgNetworkId);
+    // Whole MHz of a Ku-band satellite and its LNB; the rest at the resolution of their records.
+    const std::pair<QLineEdit*, const char*> widest[] = {
+        { edtTunerFreq1, "99999" }, { edtTunerFreq2, "99999" }, { edtTunerSymbolRate, "44.999" },
+        { edtInQamFreq, "869.99" }, { edtInQamSymbol_rate, "6.952" }, { edtFreq, "869.75" },
+        { edtSymbol_rate, "6.952" }, { edtRf, "15.9" }, { edtStreamId, "65535" }, { edtOrgNetworkId, "65535" },
+    };
+    for (const auto& [edit, text] : widest)
+        SetWidestText(edit, QString::fromLatin1(text));
     btnOrgNetworkIdGet = Button(tabSystem, "btnOrgNetworkIdGet");
     btnOrgNetworkIdSet = Button(tabSystem, "btnOrgNetworkIdSet");
     gbSDT = Named(new QGroupBox(QStringLiteral("SDT"), tabSystem), "gbSDT");

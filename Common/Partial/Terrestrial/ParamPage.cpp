@@ -1,5 +1,6 @@
 #include "Partial/Terrestrial/ParamPage.h"
 
+#include "platform/gui/EditWidth.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
@@ -254,17 +255,43 @@ void TfmParamPage::BindCheck(QCheckBox* box, TFieldRef field)
 void TfmParamPage::BindNumber(QLineEdit* edit, TFieldRef field, TUnitScale scale, int decimals)
 {
     m_bindings.push_back({ TBindKind::Number, edit, field, scale, decimals });
+    FitToField(m_bindings.back());
 }
 
 void TfmParamPage::BindHex(QLineEdit* edit, TFieldRef field, int digits)
 {
     m_bindings.push_back({ TBindKind::Hex, edit, field, { 1 }, digits });
+    FitToField(m_bindings.back());
 }
 
 void TfmParamPage::BindShown(QLineEdit* edit, TFieldRef field)
 {
     edit->setReadOnly(true);
     m_bindings.push_back({ TBindKind::Shown, edit, field });
+    FitToField(m_bindings.back());
+}
+
+void TfmParamPage::FitToField(const TBinding& b)
+{
+    // An edit shows whatever its field holds: the wider of the field's two ends.
+    SetWidestText(static_cast<QLineEdit*>(b.Control),
+                  QStringList { EditText(b, b.Kind == TBindKind::Hex ? 0 : b.Field.Min()), EditText(b, b.Field.Max()) });
+}
+
+QString TfmParamPage::EditText(const TBinding& b, int64_t value)
+{
+    switch (b.Kind) {
+    case TBindKind::Number:
+        if (b.Scale.unitsPerShown == 1 && b.Digits < 0)
+            return QString::number(value);
+        if (b.Digits < 0)
+            return FloatText(double(value) / b.Scale.unitsPerShown);
+        return QString::number(double(value) / b.Scale.unitsPerShown, 'f', b.Digits);
+    case TBindKind::Hex:
+        return QString::number(uint64_t(value), 16).toUpper().rightJustified(std::max(b.Digits, 0), QLatin1Char('0'));
+    default:
+        return QString::number(value);
+    }
 }
 
 void TfmParamPage::BindIp(TIPEdit* edit, TFieldRef field)
@@ -287,22 +314,10 @@ void TfmParamPage::ShowBinding(const TBinding& b) const
     case TBindKind::Check:
         static_cast<QCheckBox*>(b.Control)->setChecked(value != 0);
         break;
-    case TBindKind::Number: {
-        auto* edit = static_cast<QLineEdit*>(b.Control);
-        if (b.Scale.unitsPerShown == 1 && b.Digits < 0)
-            edit->setText(QString::number(value));
-        else if (b.Digits < 0)
-            edit->setText(FloatText(double(value) / b.Scale.unitsPerShown));
-        else
-            edit->setText(QString::number(double(value) / b.Scale.unitsPerShown, 'f', b.Digits));
-        break;
-    }
+    case TBindKind::Number:
     case TBindKind::Hex:
-        static_cast<QLineEdit*>(b.Control)
-            ->setText(QString::number(uint64_t(value), 16).toUpper().rightJustified(std::max(b.Digits, 0), QLatin1Char('0')));
-        break;
     case TBindKind::Shown:
-        static_cast<QLineEdit*>(b.Control)->setText(QString::number(value));
+        static_cast<QLineEdit*>(b.Control)->setText(EditText(b, value));
         break;
     case TBindKind::Ip:
         static_cast<TIPEdit*>(b.Control)->SetIP(uint32_t(value));

@@ -178,6 +178,9 @@ private:
     };
 
     void ShowBinding(const TBinding& b) const;
+    // The text an edit's binding shows for a value of its field.
+    static QString EditText(const TBinding& b, int64_t value);
+    void FitToField(const TBinding& b);
     bool ReadBinding(const TBinding& b);
     bool ReadNumber(const TBinding& b, const QString& text);
     bool Refuse(const QString& typed, double min, double max);

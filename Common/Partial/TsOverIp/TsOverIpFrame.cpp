@@ -1,5 +1,6 @@
 #include "Partial/TsOverIp/TsOverIpFrame.h"
 
+#include "platform/gui/EditWidth.h"
 #include "Partial/Mux4Out/RollingChart.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
@@ -57,6 +58,7 @@ TfmTsOverIp::TfmTsOverIp(QWidget* owner)
     lblPort = Named(new QLabel(QStringLiteral("Port"), tabParams), "lblPort");
     edtPort = Named(new QLineEdit(tabParams), "edtPort");
     lblPort->setBuddy(edtPort);
+    SetWidestText(edtPort, QStringLiteral("65535"));
     rgDirection = Named(new TRadioGroup(tabParams), "rgDirection");
     rgProtocol = Named(new TRadioGroup(tabParams), "rgProtocol");
     chkEncrypt = Named(new QCheckBox(tabParams), "chkEncrypt");
@@ -89,6 +91,8 @@ TfmTsOverIp::TfmTsOverIp(QWidget* owner)
     for (QLineEdit* e : { edtIP2ASI, edtASI2IP }) {
         e->setReadOnly(true);
         e->setEnabled(false);
+        // The whole megabits of the largest count a rate reply carries.
+        SetWidestText(e, QString::number(UINT32_MAX / 1000u) + " mbps");
     }
     Series1 = Named(new QLineSeries, "Series1");
     Series2 = Named(new QLineSeries, "Series2");

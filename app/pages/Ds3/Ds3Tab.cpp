@@ -1,5 +1,6 @@
 #include "pages/Ds3/Ds3Tab.h"
 
+#include "platform/gui/EditWidth.h"
 #include "Partial/Q2q/Ds3Record.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gui/DeviceCall.h"
@@ -60,6 +61,11 @@ TDs3Tab::TDs3Tab(TForm1& form)
     Edit80 = makeEdit("Edit80");
     Edit81 = makeEdit("Edit81");
     Edit82 = makeEdit("Edit82");
+    // The lock state, and the rate of the lowest count the device reports.
+    for (QLineEdit* lock : { Edit79, Edit80 })
+        SetWidestText(lock, QStringLiteral("Un Lock"));
+    for (QLineEdit* rate : { Edit81, Edit82 })
+        SetWidestText(rate, QStringLiteral("-46.999"));
     BitBtn25 = Named(new QPushButton(QStringLiteral("Refresh"), tabDs3), "BitBtn25");
     BitBtn26 = Named(new QPushButton(QStringLiteral("Confirm"), tabDs3), "BitBtn26");
     Timer1 = Named(new QTimer(this), "Timer1");

@@ -1,5 +1,6 @@
 #include "pages/Encoder/Encoder4in1Tab.h"
 
+#include "platform/gui/EditWidth.h"
 #include "Encoder/EncoderConfigFile.h"
 #include "platform/gui/DeviceCall.h"
 #include "status/StatusHost.h"
@@ -94,6 +95,10 @@ void TEncoder4in1Tab::BuildGeneralPage()
     Edit21 = Named(new QLineEdit(QStringLiteral("27"), page), "Edit21");
     edtTs_Id = Named(new QLineEdit(QStringLiteral("0"), page), "edtTs_Id");
     edtOriginal_Network_Id = Named(new QLineEdit(QStringLiteral("0"), page), "edtOriginal_Network_Id");
+    // The whole megabits in a byte with their thousandths; the IDs in hexadecimal.
+    SetWidestText(Edit21, QStringLiteral("255.999"));
+    SetWidestText(edtTs_Id, QStringLiteral("FFFF"));
+    SetWidestText(edtOriginal_Network_Id, QStringLiteral("FFFF"));
     const struct {
         const char* caption;
         QLineEdit* edit;
@@ -273,6 +278,7 @@ void TEncoder4in1Tab::BuildChannelPage(int n)
         connect(ch.Pid[kind], &QLineEdit::textChanged, this, [this, c, kind] { PidEditChange(c, kind); });
     }
     ch.ProgramNumber = Named(new QLineEdit(QString::number(n), system), ChName("edtCh%1Program_Number", n));
+    SetWidestText(ch.ProgramNumber, QStringLiteral("FFFF"));
     auto* numberLabel = new QLabel(QStringLiteral("Program Number:0x"), system);
     numberLabel->setBuddy(ch.ProgramNumber);
     pids->addWidget(numberLabel, kPidKinds, 0);

@@ -1,6 +1,7 @@
 #include "pages/Encoder/EncoderControls.h"
 
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -83,9 +84,20 @@ void ChooseCode(std::initializer_list<TCodeButton> buttons, uint32_t code)
         }
 }
 
+namespace {
+
+// A row's edit shows whatever position its bar takes.
+void FitEditToBar(const TPictureRow& row)
+{
+    SetWidestText(row.Edit, QStringList { QString::number(row.Bar->minimum()), QString::number(row.Bar->maximum()) });
+}
+
+} // namespace
+
 void BindPictureRow(QWidget* page, const TPictureRow& row, bool hue, const TPictureRules& rules,
                     std::function<void(int position)> store)
 {
+    FitEditToBar(row);
     QObject::connect(row.Bar, &QScrollBar::valueChanged, page, [row, store](int position) {
         row.Edit->setText(QString::number(position));
         store(position);
@@ -118,6 +130,7 @@ void ShowPictureRow(const TPictureRow& row, int position)
 void BindBitRateRow(QWidget* page, const TPictureRow& row, const TBitRateRules& rules,
                     std::function<void(uint32_t kbps)> store)
 {
+    FitEditToBar(row);
     constexpr int kEmptyPosition = 1000;
     QObject::connect(row.Bar, &QScrollBar::valueChanged, page, [row, store](int position) {
         row.Edit->setText(QString::number(position));
@@ -172,6 +185,7 @@ void BindPidKeys(QLineEdit* edit)
 {
     constexpr int kPidDigits = 4;
     BindKeySet(edit, kKeysHex | kKeysClipboard, kPidDigits);
+    SetWidestText(edit, QStringLiteral("1FFF"));
 }
 
 QString PidText(uint32_t pid)

@@ -7,6 +7,7 @@
 #include "ProgramOrderFrame/program_order_frame.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/core/ReplaceFile.h"
+#include "platform/gui/EditWidth.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
@@ -92,6 +93,13 @@ TfmQam::TfmQam(QWidget* owner)
     Edit93 = Named(new QLineEdit(p), "Edit93");
     Edit92->setReadOnly(true);
     Edit93->setReadOnly(true);
+    // The frequency below 1000 MHz with two decimals, the symbol rate up to 7 Msym/s with
+    // three, the attenuation byte in tenths, and the bit rate of the largest status word.
+    const std::pair<QLineEdit*, const char*> widest[] = {
+        { Edit43, "999.99" }, { Edit41, "7.000" }, { Edit42, "25.5" }, { Edit92, "93.998" }, { Edit93, "93.998" },
+    };
+    for (const auto& [edit, text] : widest)
+        SetWidestText(edit, QString::fromLatin1(text));
     for (auto [list, table] : { std::pair { ComboBox1, std::span<const TNameValue>(kQamModeItems) },
                                 std::pair { ComboBox2, std::span<const TNameValue>(kQamInputItems) },
                                 std::pair { ComboBox15, std::span<const TNameValue>(kQamLoopOutItems) } }) {

@@ -6,6 +6,7 @@
 #include "Partial/Mux4Out/RollingChart.h"
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "PsiEditor/PsiEditor.h"
+#include "platform/gui/EditWidth.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
@@ -78,6 +79,9 @@ TfmQpsk::TfmQpsk(QWidget* owner)
     edtFreq = Named(new QLineEdit(p), "edtFreq");
     lblSymbol_rate = Named(new QLabel(QStringLiteral("Symbol Rate"), p), "lblSymbol_rate");
     edtSymbol_rate = Named(new QLineEdit(p), "edtSymbol_rate");
+    // An L-band output frequency and the symbol rate, at the record's resolution.
+    SetWidestText(edtFreq, QStringLiteral("2149.99"));
+    SetWidestText(edtSymbol_rate, QStringLiteral("44.999"));
     lblFreq_Convolute = Named(new QLabel(QStringLiteral("Punctured Convolutional Codes"), p), "lblFreq_Convolute");
     cbFreq_Convolute = Named(new QComboBox(p), "cbFreq_Convolute");
     lblRoll_off = Named(new QLabel(QStringLiteral("Roll off factor"), p), "lblRoll_off");
@@ -129,6 +133,8 @@ TfmQpsk::TfmQpsk(QWidget* owner)
     // --- monitor ---
     edtCurStream = Named(new QLineEdit(tabMonitor), "edtCurStream");
     edtMaxStream = Named(new QLineEdit(tabMonitor), "edtMaxStream");
+    SetWidestText(edtCurStream, QStringLiteral(" Current Bitrate: 999.999Mbps"));
+    SetWidestText(edtMaxStream, QStringLiteral(" Max Bitrate: 999.999Mbps"));
     edtCurStream->setReadOnly(true);
     edtCurStream->setAccessibleName(LangText("当前码率", "Current Bitrate"));
     edtMaxStream->setAccessibleName(LangText("最大码率", "Max Bitrate"));

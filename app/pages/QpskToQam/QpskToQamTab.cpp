@@ -1,6 +1,7 @@
 #include "pages/QpskToQam/QpskToQamTab.h"
 
 #include "mainwindow/TForm1.h"
+#include "platform/gui/EditWidth.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
@@ -55,6 +56,12 @@ TQpskToQamTab::TQpskToQamTab(TForm1& form)
     Edit85 = Named(new QLineEdit(tabQpskToQam), "Edit85");
     Edit86 = Named(new QLineEdit(tabQpskToQam), "Edit86");
     Edit87 = Named(new QLineEdit(tabQpskToQam), "Edit87");
+    // The widest value each range takes; the attenuation shows its byte in tenths.
+    const std::pair<QLineEdit*, const char*> widest[] = {
+        { Edit83, "2150" }, { Edit84, "45" }, { Edit85, "870" }, { Edit86, "6.952" }, { Edit87, "25.5" },
+    };
+    for (const auto& [edit, text] : widest)
+        SetWidestText(edit, QString::fromLatin1(text));
     RadioButton65 = Named(new QRadioButton(QStringLiteral("Yes"), tabQpskToQam), "RadioButton65");
     RadioButton66 = Named(new QRadioButton(QStringLiteral("No"), tabQpskToQam), "RadioButton66");
     RadioButton65->setChecked(true);

@@ -1,5 +1,6 @@
 #include "pages/Scrambler/ScramblerTab.h"
 
+#include "platform/gui/EditWidth.h"
 #include "AccessCriteria/AcTablePage.h"
 #include "CA_SectionForm/CA_SectionForm.h"
 #include "DEVFRAME/DeviceTimeouts.h"
@@ -28,6 +29,9 @@
 #include "z/psi_exchange.h"
 #include "z/trace.h"
 #include "z/uitext.h"
+
+#include <climits>
+#include <cstdint>
 
 #include <QAction>
 #include <QApplication>
@@ -128,6 +132,7 @@ void TScramblerTab::BuildControls()
     auto* timeoutLabel = new QLabel(QStringLiteral("Timeout(Second)"), sheet);
     edtScramblerParseTimeout = Named(new QLineEdit(sheet), "edtScramblerParseTimeout");
     edtScramblerParseTimeout->setReadOnly(true);
+    SetWidestText(edtScramblerParseTimeout, QString::number(INT_MAX / 1000));
     timeoutLabel->setBuddy(edtScramblerParseTimeout);
     BitBtn21 = Named(new QPushButton(QStringLiteral("Confirm"), sheet), "BitBtn21");
     BitBtn22 = Named(new QPushButton(QStringLiteral("Parse Prg"), sheet), "BitBtn22");
@@ -143,6 +148,9 @@ void TScramblerTab::BuildControls()
     edtScramblerOutputStream = Named(new QLineEdit(GroupBox31), "edtScramblerOutputStream");
     edtScramblerOutputStream->setText(QStringLiteral("50.000"));
     edtCryptoPeriod = Named(new QLineEdit(GroupBox31), "edtCryptoPeriod");
+    SetWidestText(Edit38, QStringLiteral("255.255.255.255"));
+    SetWidestText(edtScramblerOutputStream, QStringLiteral("64.000"));
+    SetWidestText(edtCryptoPeriod, QString::number(UINT32_MAX));
     auto* basic = new QGridLayout(GroupBox31);
     const struct {
         const char* caption;
@@ -182,6 +190,7 @@ void TScramblerTab::BuildControls()
         auto* ac = Named(new QComboBox(Panel1), QStringLiteral("cbScramblerCh%1AcIndex").arg(ch));
         auto* pid = Named(new QLineEdit(Panel1), QStringLiteral("edtScramblerCh%1EcmPid").arg(ch));
         pid->setMaxLength(4);
+        SetWidestText(pid, QStringLiteral("1FFF"));
         // Each row is named by its channel and the column heading above it.
         ac->setAccessibleName(QStringLiteral("CH%1 AC Index").arg(ch));
         pid->setAccessibleName(QStringLiteral("CH%1 ECM PID").arg(ch));
@@ -235,10 +244,11 @@ void TScramblerTab::BuildChannelPage(int ch)
     const auto name = [ch](const char* prefix, const char* suffix) {
         return QStringLiteral("%1Ch%2%3").arg(QLatin1String(prefix)).arg(ch).arg(QLatin1String(suffix));
     };
-    const auto edit = [&](const char* suffix, int maxLength) {
+    const auto edit = [&](const char* suffix, int maxLength, const char* widest) {
         auto* e = Named(new QLineEdit(page), name("edtScrambler", suffix));
         if (maxLength > 0)
             e->setMaxLength(maxLength);
+        SetWidestText(e, QString::fromLatin1(widest));
         return e;
     };
     auto* grid = new QGridLayout(page);
@@ -252,16 +262,16 @@ void TScramblerTab::BuildChannelPage(int ch)
         grid->addWidget(field, row, 2);
         ++row;
     };
-    addRow(QStringLiteral("ECMG IP"), edit("EcmgIp", 15));
-    addRow(QStringLiteral("ECMG Port"), edit("EcmgPort", 5));
-    addRow(QStringLiteral("Super_CAS_ID"), edit("Super_CAS_ID", 8), QStringLiteral("0x"));
-    addRow(QStringLiteral("ECM Channel ID"), edit("EcmChId", 0));
-    addRow(QStringLiteral("EMM PID"), edit("EmmPid", 4), QStringLiteral("0x"));
+    addRow(QStringLiteral("ECMG IP"), edit("EcmgIp", 15, "255.255.255.255"));
+    addRow(QStringLiteral("ECMG Port"), edit("EcmgPort", 5, "65535"));
+    addRow(QStringLiteral("Super_CAS_ID"), edit("Super_CAS_ID", 8, "FFFFFFFF"), QStringLiteral("0x"));
+    addRow(QStringLiteral("ECM Channel ID"), edit("EcmChId", 0, "65535"));
+    addRow(QStringLiteral("EMM PID"), edit("EmmPid", 4, "1FFF"), QStringLiteral("0x"));
     auto* mode = Named(new QComboBox(page), name("cbScrambler", "EmmgCommType"));
     FillComboBox2(mode, 0, "TCP", 1, "UDP");
     addRow(QStringLiteral("EMMG Mode"), mode);
-    addRow(QStringLiteral("EMMG TCP Port"), edit("EmmgTcpPort", 5));
-    addRow(QStringLiteral("EMMG UDP Port"), edit("EmmgUdpPort", 5));
+    addRow(QStringLiteral("EMMG TCP Port"), edit("EmmgTcpPort", 5, "65535"));
+    addRow(QStringLiteral("EMMG UDP Port"), edit("EmmgUdpPort", 5, "65535"));
     auto* version = Named(new QComboBox(page), name("cbScrambler", "Protocol_version"));
     version->setEditable(true);
     version->addItems({ QStringLiteral("2"), QStringLiteral("3") });
