@@ -814,7 +814,7 @@ TEST_F(ScramblerTab, AChannelBlockUnderAnotherCommandShowsNothing)
 {
     const Bytes block = ChannelBlock();
     for (const Bytes& reply : { Concat({ Hex("47 40 02"), block }), Concat({ Hex("47 41 03"), block }), Hex("47 40") }) {
-        SCOPED_TRACE(devsim::ToHex(Bytes(reply.begin(), reply.begin() + 3)));
+        SCOPED_TRACE(devsim::ToHex(Bytes(reply.begin(), reply.begin() + std::ptrdiff_t(std::min<std::size_t>(3, reply.size())))));
         Scrambler sim;
         Select(sim.dev, false);
         sim.Set([&] { sim.blockReply = reply; });

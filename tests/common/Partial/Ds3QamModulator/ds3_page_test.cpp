@@ -100,7 +100,7 @@ protected:
                                        [this, command, ch](const devsim::Datagram&) { return Lists(command, ch); });
             m_selectedDev.OnPrefix({ 0x47, 0x58, 0x09, ch, 0x01 },
                                    [this, ch](const devsim::Datagram&) { return Lists(0x09, ch); });
-            m_selectedDev.OnPrefix({ 0x47, 0x58, 0x08, ch }, Hex("47 58 08"));
+            m_selectedDev.OnPrefix({ 0x47, 0x58, 0x08, ch }, Bytes { 0x47, 0x58, 0x08, ch });
         }
         m_selectedDev.OnPrefix(Hex("47 58 13 01"), Hex("47 58 13 01 02 01 00 01 10 00 20 1F FF"));
         m_selectedDev.OnPrefix(Hex("47 58 13 02"), Hex("47 58 13 02 01 00 30 00 31"));

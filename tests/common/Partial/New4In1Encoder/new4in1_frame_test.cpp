@@ -585,7 +585,7 @@ private:
             return { devsim::Reply(List(request)) };
         case 0x08:
             if (request.size() >= 5 && request[4] == 0x01)
-                return { devsim::Reply(Bytes(request.begin(), request.begin() + 4)) };
+                return { devsim::Reply(Bytes(request.begin(), request.begin() + 5)) };
             return { devsim::Reply(List(request)) };
         case 0x01:
             return { devsim::Reply(Concat({ Hex("47 57 01 02 00 01 00 A0 00"), m_table })) };
