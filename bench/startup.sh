@@ -49,8 +49,7 @@ for devices in (0, 1000, 10000):
         body += rec(100, f'Freq {f}', '', 0, 100)
         for d in range(100):
             body += rec(2, f'Device {f}-{d}', f'10.{f}.{d // 250}.{d % 250 + 1}', 2007, 0)
-    count = devices // 100
-    tree = b'BBAF5C7F_F958_4B02_94A9_EE20D568F505\0' + struct.pack('<i', count) + body + b'\0' * 284
+    tree = b'BBAF5C7F_F958_4B02_94A9_EE20D568F505\0' + struct.pack('<i', 1) + body + b'\0' * 284
     open(f'{work}/InfoTree.{devices}', 'wb').write(tree)
 PY
 
