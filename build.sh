@@ -42,7 +42,10 @@ case "${1:-}" in
     # The libraries are shared here: each test program would otherwise carry its own copy,
     # debug information and all, and the build would need five times the disk.
     cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZMT_SANITIZE=ON -DZMT_TESTS=ON -DZMT_SHARED_LIBS=ON
+    # Builds the benchmark programs too (target `benchmarks`; built, not run): one that no
+    # longer builds fails here.
     cmake --build build/test -j "$(jobs)"
+    cmake --build build/test -j "$(jobs)" --target benchmarks
     # The decoders of device replies and files under libFuzzer, which needs clang: a build
     # of their own, each target run a fixed number of inputs from its seeds.
     cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DZMT_FUZZ=ON -DZMT_TESTS=OFF

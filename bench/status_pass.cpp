@@ -3,7 +3,7 @@
 // Everything else a pass costs (the probes, the alarm polls, handing nodes and marks to
 // the window's thread) shows as the ratio above 1.
 //
-// Built and run by bench/status_pass.sh.
+// Built by the CMake target bench_status_pass; run by bench/status_pass.sh.
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/DevMange.h"
 #include "devsim/FakeDevice.h"

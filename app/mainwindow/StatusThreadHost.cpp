@@ -67,7 +67,9 @@ public:
     }
     TfmDev* PageOfType(int treeType) override
     {
-        return treeType == 16 ? m_window.QpskToTransMuxPage : treeType == 17 ? m_window.E1Page : nullptr;
+        // Made here when the window has not needed it yet: the page keeps the state of
+        // its kind's devices as one made at start would.
+        return treeType == 16 || treeType == 17 ? m_window.DevicePage(treeType) : nullptr;
     }
     // The window's own tabs answer for their tree types: QPSK modulator (4), 4-in-1
     // encoder (9), encoder-multiplexer (13).
@@ -78,7 +80,8 @@ public:
     }
     void SetEncoder4in1Lamp(int lamp, TLampColor color) override
     {
-        if (TBuiltInTab* tab = m_window.BuiltInTab(9))
+        // The lamps of the device shown: its tab exists, and a new one starts red anyway.
+        if (TBuiltInTab* tab = m_window.MadeBuiltInTab(9))
             tab->SetEncoderLamp(lamp, color);
     }
     void ShowEnMulAlarmLamps(const uint8_t* reply, int length) override

@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -43,12 +44,18 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 // Resources of a static library are registered by name.
 static void InitAppResources() { Q_INIT_RESOURCE(app); }
 
 std::atomic<bool> AlarmSoundOn { true };
 
 namespace {
+
+// The sheet property that keeps the device sheets in the order of the start.
+const char kSheetOrder[] = "zmtSheetOrder";
 
 // The window's caption until the settings give another.
 const char kDesignCaption[] = "Head-End Console";
@@ -169,6 +176,7 @@ void TForm1::BuildControls()
     upperLayout->setContentsMargins(0, 0, 0, 0);
     PageControl1 = Named(new QTabWidget(upper), "PageControl1");
     tabFreqPoint = Named(new QWidget, "tabFreqPoint");
+    tabFreqPoint->setProperty(kSheetOrder, -1);
     auto* fpLayout = new QVBoxLayout(tabFreqPoint);
     Image1 = Named(new QLabel(tabFreqPoint), "Image1");
     Image1->setAlignment(Qt::AlignCenter);
@@ -371,8 +379,8 @@ void TForm1::FormCreate()
         return;
     }
 
-    CreateDevicePages();
-    CreateBuiltInTabs();
+    PlanDevicePages();
+    PlanBuiltInTabs();
     HideAllTabs();
     ShowSheet(tabFreqPoint, true);
 }
@@ -382,86 +390,186 @@ void TForm1::LoadLogo(const QString& fileName)
     Image1->setPixmap(QPixmap::fromImage(LoadLogoPicture(fileName)));
 }
 
-void TForm1::CreateDevicePages()
+void TForm1::PlanDevicePages()
 {
-    const TFrameHost host { PageControl1, &ImageList2, &FrameTable };
     const TInlinePageFactories& f = InlinePageFactories();
-
-    // The pages on sheets named "Tab" and their enabled code; `filed` is the tree type
-    // under which the frame table keeps them (0: held by the window instead).
-    const auto frameTab = [&](TDevFrameFactory factory, int enabledCode, const QString& caption, int filed) -> TfmDev* {
+    int filed = 0;
+    const auto plan = [&](PlannedPage::Kind kind, TDevFrameFactory factory, int enabledCode, const QString& caption,
+                          int treeType, DevInfoEntry* entry = nullptr) {
         if (!factory || !IsDevTypeEnabled(enabledCode))
-            return nullptr;
-        TfmDev* page = nullptr;
-        QWidget* sheet = nullptr;
-        if (!CreateFrameTab(caption, &page, &sheet, host, factory))
-            return nullptr;
-        PageControl1->setTabText(PageControl1->indexOf(sheet), caption);
-        sheet->setObjectName(QStringLiteral("Tab%1").arg(enabledCode));
-        if (filed) {
-            FrameTable.AddDevFrame(page, filed);
-            RegisterDevTypeNamed(caption, filed);
-        }
-        return page;
+            return;
+        const bool inTable = treeType != 16 && treeType != 17;
+        if (inTable && filed >= kFrameTableCapacity)
+            return;
+        filed += inTable;
+        m_plannedPages.push_back({ kind, factory, treeType, enabledCode, caption, entry });
+        // Add Equipment offers what it offered when every page was made at start.
+        if (kind != PlannedPage::Kind::Analog && inTable)
+            RegisterDevTypeNamed(caption, treeType);
     };
-
-    if (f.AnalogModulator && IsDevTypeEnabled(10)) {
-        auto* sheet = new QWidget;
-        sheet->setObjectName(QStringLiteral("Tab10"));
-        PageControl1->addTab(sheet, UiTextTable[UT_KindAnalogModulator]);
-        if (TfmDev* page = f.AnalogModulator(sheet)) {
-            auto* layout = new QVBoxLayout(sheet);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(page);
-            page->InitFrame();
-            page->SetMainInterface(this);
-            CloseNotifyList.append(page);
-            FrameTable.AddDevFrame(page, 10);
-        } else {
-            delete sheet;
-        }
-    }
-    frameTab(f.TsOverIp, 14, UiTextTable[UT_KindIpGateway], 14);
-    E1Page = frameTab(f.E1Adapter, 17, UiTextTable[UT_KindE1Adapter], 0);
-    QpskToTransMuxPage = frameTab(f.QpskToTransMux, 16, UiTextTable[UT_KindTransmux], 0);
-    frameTab(f.DvbtEuro, 83, UiTextTable[UT_KindDvbtModulator], 18);
-    frameTab(f.DvbtChina, 84, UiTextTable[UT_KindDmbthModulator], 19);
-    frameTab(f.SfnAdapter, 85, UiTextTable[UT_KindSfnAdapter], 20);
-    frameTab(f.IpEncoder, 21, UiTextTable[UT_IpEncoder], 21);
-
-    const struct {
-        TDevFrameFactory factory;
-        int type;
-        QString name;
-    } ownDevFrames[] = {
-        { f.New4In1Encoder, 87, UiTextTable[UT_New4in1Encoder] },
-        { f.Ds3QamModulator, 23, QStringLiteral("DS3 QAM Modulator") },
-        { f.IpDecoder, 89, QStringLiteral("Ip Decoder") },
-        { f.Mul12In2Out, 96, QStringLiteral("12 In 2 Out IP Multiplexer") },
-        { f.HighDefinitionEncoder, 97, QStringLiteral("High Definition Encoder") },
-    };
-    for (const auto& row : ownDevFrames)
-        if (row.factory)
-            CreateDevFrame(host, row.type, row.name, row.factory);
-
+    using K = PlannedPage::Kind;
+    // The pages on sheets named "Tab" and their enabled code, filed under their tree type.
+    plan(K::Analog, f.AnalogModulator, 10, UiTextTable[UT_KindAnalogModulator], 10);
+    plan(K::FrameTab, f.TsOverIp, 14, UiTextTable[UT_KindIpGateway], 14);
+    plan(K::FrameTab, f.E1Adapter, 17, UiTextTable[UT_KindE1Adapter], 17);
+    plan(K::FrameTab, f.QpskToTransMux, 16, UiTextTable[UT_KindTransmux], 16);
+    plan(K::FrameTab, f.DvbtEuro, 83, UiTextTable[UT_KindDvbtModulator], 18);
+    plan(K::FrameTab, f.DvbtChina, 84, UiTextTable[UT_KindDmbthModulator], 19);
+    plan(K::FrameTab, f.SfnAdapter, 85, UiTextTable[UT_KindSfnAdapter], 20);
+    plan(K::FrameTab, f.IpEncoder, 21, UiTextTable[UT_IpEncoder], 21);
+    // The pages on sheets named "TabDev" and their type in hexadecimal.
+    plan(K::DevFrame, f.New4In1Encoder, 87, UiTextTable[UT_New4in1Encoder], 87);
+    plan(K::DevFrame, f.Ds3QamModulator, 23, QStringLiteral("DS3 QAM Modulator"), 23);
+    plan(K::DevFrame, f.IpDecoder, 89, QStringLiteral("Ip Decoder"), 89);
+    plan(K::DevFrame, f.Mul12In2Out, 96, QStringLiteral("12 In 2 Out IP Multiplexer"), 96);
+    plan(K::DevFrame, f.HighDefinitionEncoder, 97, QStringLiteral("High Definition Encoder"), 97);
     TDevInfos& infos = GetDevInfos();
     for (int i = 0; i < infos.GetCount(); ++i) {
         DevInfoEntry* entry = infos.GetItem(i);
-        CreateDevFrame(host, entry->Type, entry->Name, entry->Factory);
-        entry->Created = 1;
+        plan(K::DevFrame, entry->Factory, entry->Type, entry->Name, entry->Type, entry);
     }
 }
 
-void TForm1::CreateBuiltInTabs()
+void TForm1::PlanBuiltInTabs()
 {
     const TBuiltInTabFactories& f = BuiltInTabFactories();
-    const TBuiltInTabFactory factories[] = {
-        f.Encoder, f.Multiplexer, f.Qam, f.Qpsk, f.Ds3Adaptor, f.QpskToQam,
-        f.Scrambler, f.TwoOutputMux, f.TeletextMux, f.EncoderMux,
+    const struct {
+        TBuiltInTabFactory factory;
+        std::initializer_list<int> treeTypes;
+    } tabs[] = {
+        { f.Encoder, { 1, 9 } },   { f.Multiplexer, { 2 } }, { f.Qam, { 3 } },         { f.Qpsk, { 4 } },
+        { f.Ds3Adaptor, { 5 } },   { f.QpskToQam, { 6 } },   { f.Scrambler, { 8 } },   { f.TwoOutputMux, { 11, 15 } },
+        { f.TeletextMux, { 12 } }, { f.EncoderMux, { 13 } },
     };
-    for (TBuiltInTabFactory factory : factories)
-        if (factory)
-            factory(*this);
+    int order = 0;
+    for (const auto& tab : tabs) {
+        if (!tab.factory)
+            continue;
+        m_tabFactoryOrder[tab.factory] = order++;
+        for (int type : tab.treeTypes)
+            m_plannedTabs[type] = tab.factory;
+    }
+}
+
+bool TForm1::MakeDevicePage(int treeType)
+{
+    if (m_builtInTabs.count(treeType) || MadeDevicePage(treeType))
+        return true;
+
+    if (const auto planned = m_plannedTabs.find(treeType); planned != m_plannedTabs.end()) {
+        const TBuiltInTabFactory factory = planned->second;
+        // One factory makes the tabs of all its tree types at once.
+        for (auto it = m_plannedTabs.begin(); it != m_plannedTabs.end();)
+            it = it->second == factory ? m_plannedTabs.erase(it) : std::next(it);
+        const qsizetype before = m_builtInTabList.size();
+        m_makingOrder = kTabOrderBase + m_tabFactoryOrder[factory];
+        factory(*this);
+        QList<QWidget*> sheets;
+        for (qsizetype i = before; i < m_builtInTabList.size(); ++i) {
+            TBuiltInTab* tab = m_builtInTabList[i];
+            if (m_shown)
+                tab->FormShow();
+            for (QWidget* sheet : tab->Sheets())
+                if (!sheets.contains(sheet))
+                    sheets.append(sheet);
+        }
+        PageMade(sheets);
+        return m_builtInTabs.count(treeType) > 0;
+    }
+
+    const auto slot = std::find_if(m_plannedPages.begin(), m_plannedPages.end(),
+                                   [treeType](const PlannedPage& p) { return p.treeType == treeType; });
+    if (slot == m_plannedPages.end() || slot->made)
+        return false;
+    slot->made = true;
+    m_makingOrder = int(slot - m_plannedPages.begin());
+    const TFrameHost host { PageControl1, &ImageList2, &FrameTable };
+    TfmDev* page = nullptr;
+    QWidget* sheet = nullptr;
+    switch (slot->kind) {
+    case PlannedPage::Kind::Analog:
+        // Built on its sheet and given the window; no address, activation or image list.
+        sheet = new QWidget;
+        sheet->setObjectName(QStringLiteral("Tab10"));
+        PageControl1->addTab(sheet, slot->caption);
+        page = slot->factory(sheet);
+        if (!page) {
+            delete sheet;
+            return false;
+        }
+        {
+            auto* layout = new QVBoxLayout(sheet);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(page);
+        }
+        page->InitFrame();
+        page->SetMainInterface(this);
+        CloseNotifyList.append(page);
+        break;
+    case PlannedPage::Kind::FrameTab:
+        if (!CreateFrameTab(slot->caption, &page, &sheet, host, slot->factory))
+            return false;
+        sheet->setObjectName(QStringLiteral("Tab%1").arg(slot->enabledCode));
+        break;
+    case PlannedPage::Kind::DevFrame:
+        if (!CreateFrameTab(slot->caption, &page, &sheet, host, slot->factory))
+            return false;
+        sheet->setObjectName(QStringLiteral("TabDev") + QStringLiteral("%1").arg(slot->enabledCode, 2, 16, QLatin1Char('0')).toUpper());
+        if (slot->entry)
+            slot->entry->Created = 1;
+        break;
+    }
+    if (treeType == 17)
+        E1Page = page;
+    else if (treeType == 16)
+        QpskToTransMuxPage = page;
+    else
+        FrameTable.AddDevFrame(page, treeType);
+    PageMade({ sheet });
+    return true;
+}
+
+void TForm1::PageMade(const QList<QWidget*>& sheets)
+{
+    // The sheets keep the order they had when all were made at start, whatever order the
+    // operator needs them in: the window picks among hidden and shown tabs by position.
+    for (QWidget* sheet : sheets) {
+        sheet->setProperty(kSheetOrder, m_makingOrder);
+        int to = 0;
+        for (int i = 0; i < PageControl1->count(); ++i) {
+            QWidget* other = PageControl1->widget(i);
+            to += other != sheet && other->property(kSheetOrder).toInt() <= m_makingOrder;
+        }
+        const int from = PageControl1->indexOf(sheet);
+        if (from >= 0 && to != from)
+            PageControl1->tabBar()->moveTab(from, to);
+        PageControl1->setTabVisible(PageControl1->indexOf(sheet), false);
+    }
+    m_pageMadeSinceLayout = true;
+}
+
+void TForm1::SettleLayout()
+{
+    // A page larger than those made before grows the window once it shows. That is done
+    // within the selection that made it, so what the operator clicks next stays where it
+    // was drawn.
+    if (std::exchange(m_pageMadeSinceLayout, false) && m_shown)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+TfmDev* TForm1::DevicePage(int treeType)
+{
+    MakeDevicePage(treeType);
+    return MadeDevicePage(treeType);
+}
+
+TfmDev* TForm1::MadeDevicePage(int treeType) const
+{
+    if (treeType == 16)
+        return QpskToTransMuxPage;
+    if (treeType == 17)
+        return E1Page;
+    return FrameTable.FindDevFrame(treeType);
 }
 
 void TForm1::AddBuiltInTab(int treeType, TBuiltInTab* tab)
@@ -484,7 +592,14 @@ void TForm1::AdoptBuiltInTab(std::unique_ptr<TBuiltInTab> tab, std::initializer_
     m_ownedTabs.push_back(std::move(tab));
 }
 
-TBuiltInTab* TForm1::BuiltInTab(int treeType) const
+TBuiltInTab* TForm1::BuiltInTab(int treeType)
+{
+    if (m_plannedTabs.count(treeType))
+        MakeDevicePage(treeType);
+    return MadeBuiltInTab(treeType);
+}
+
+TBuiltInTab* TForm1::MadeBuiltInTab(int treeType) const
 {
     const auto it = m_builtInTabs.find(treeType);
     return it == m_builtInTabs.end() ? nullptr : it->second;

@@ -125,11 +125,29 @@ public:
     void FrameNotify(TfmDev* frame, int code, int reserved) override;
     void AddLogEntry(int imageIndex, const QString& ip, int devType, const QString& message) override;
 
+    // --- device pages -----------------------------------------------------------------
+    // A page or tab is made the first time it is needed (its kind selected, a command or
+    // the status thread's finding for a device of its kind) and kept until the window
+    // closes: an operator who runs one kind of device pays for that kind only. Every page
+    // and tab is made here and nowhere else, set up as the start set it up (address, frame
+    // set-up, image list, the first showing's set-up once the window was shown), its sheet
+    // hidden. False when the tree type has no page. The types are offered for Add
+    // Equipment from the start, made or not.
+    bool MakeDevicePage(int treeType);
+    // The page that shows a tree type (the frame table's pages and the window's own of
+    // types 16 and 17), made now when it is not yet; null when the type has none.
+    TfmDev* DevicePage(int treeType);
+    // The same, only when it has been made already.
+    TfmDev* MadeDevicePage(int treeType) const;
+
     // A built-in device tab for a tree type (see BuiltInTab.h); its sheets start hidden.
     void AddBuiltInTab(int treeType, TBuiltInTab* tab);
     // The same for a tab the window owns from now on (the factories of BuiltInTabs.h).
     void AdoptBuiltInTab(std::unique_ptr<TBuiltInTab> tab, std::initializer_list<int> treeTypes);
-    TBuiltInTab* BuiltInTab(int treeType) const;
+    // The tab of a tree type, made now when it is not yet; null when the type has none.
+    TBuiltInTab* BuiltInTab(int treeType);
+    // The same, only when it has been made already.
+    TBuiltInTab* MadeBuiltInTab(int treeType) const;
 
     // The device information list's rows.
     enum InfoRow { RowEquipmentType, RowIpAddress, RowVersion, RowHardWareVersion, RowSoftWareVersion };
@@ -212,8 +230,9 @@ public:
     std::atomic<bool> TeleTextProbeEnabled { true };
     // Pages whose SaveSettings runs at close.
     QList<QPointer<TfmDev>> CloseNotifyList;
+    // The pages made so far, by the tree type under which the selection finds them.
     TFrameTable FrameTable;
-    // The pages the window holds outside the frame table.
+    // The pages the window holds outside the frame table, once made.
     TfmDev* E1Page = nullptr;            // tree type 17
     TfmDev* QpskToTransMuxPage = nullptr; // tree type 16
 
@@ -254,12 +273,17 @@ private:
     void BuildMenus();
     void BuildToolbar();
     void ConnectCommands();
-    void CreateDevicePages();
+    // The pages this console can show, noted at start in the order they were once all
+    // made there (the first of a tree type wins); their types offered for Add Equipment.
+    void PlanDevicePages();
+    void PlanBuiltInTabs();
+    // What a page needs from the window once it exists.
+    void PageMade(const QList<QWidget*>& sheets);
+    void SettleLayout();
     void LoadLogo(const QString& fileName);
     void SetInfo(int row, const QString& text);
     void SetInfoCaption(int row, const QString& text);
     void SetTreeHeight(int height);
-    void CreateBuiltInTabs();
     void HideAllTabs();
     void ShowSheet(QWidget* sheet, bool makeActive);
     bool ShowBuiltInTab(int treeType);
@@ -275,6 +299,25 @@ private:
     void PageControl1Change(int index);
 
     TForm7* m_signIn;
+    // A page to be made when first needed.
+    struct PlannedPage {
+        enum class Kind { Analog, FrameTab, DevFrame };
+        Kind kind;
+        TDevFrameFactory factory;
+        int treeType;        // where the selection finds it
+        int enabledCode;     // names the sheet
+        QString caption;
+        DevInfoEntry* entry; // the registry's entry of a registered page
+        bool made = false;
+    };
+    std::vector<PlannedPage> m_plannedPages;
+    // The factory of each built-in tree type's tab, until it has been called.
+    std::map<int, void (*)(TForm1&)> m_plannedTabs;
+    std::map<void (*)(TForm1&), int> m_tabFactoryOrder;
+    // Where the sheets being made go among the others: the pages in the order of their
+    // plan, the tabs after them.
+    static constexpr int kTabOrderBase = 100000;
+    int m_makingOrder = 0;
     ISelectedDevice* m_previousProvider = nullptr;
     std::map<int, TBuiltInTab*> m_builtInTabs;
     // Members go before the window's child widgets, so no tab outlives its sheets.
@@ -287,4 +330,5 @@ private:
     bool m_closed = false;
     // A selection made while an exchange waited runs once that handler has returned.
     bool m_selectionPending = false;
+    bool m_pageMadeSinceLayout = false;
 };

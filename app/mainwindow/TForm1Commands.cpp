@@ -244,7 +244,7 @@ void TForm1::SpeedButton8Click()
     default:
         if (!reset())
             return;
-        if (TfmDev* page = FrameTable.FindDevFrame(type))
+        if (TfmDev* page = DevicePage(type))
             page->FactorySetting();
         return;
     }
@@ -282,9 +282,7 @@ void TForm1::LocalConfig(bool save)
     const auto askFile = [this, save] { return save ? AskSaveFile(this) : AskOpenFile(this); };
     // The pages of the frame table, and the window's own page of type 16, move their
     // configuration through the page framework.
-    TfmDev* page = FrameTable.FindDevFrame(type);
-    if (!page && type == 16)
-        page = QpskToTransMuxPage;
+    TfmDev* page = type == 17 ? nullptr : DevicePage(type);
     if (page) {
         const QString file = askFile();
         if (file.isEmpty())
@@ -313,7 +311,7 @@ void TForm1::LocalConfig(bool save)
 TfmDev* TForm1::SelectedFramePage()
 {
     const int type = GetSelectedNodeTypeChecked();
-    return type < 0 ? nullptr : FrameTable.FindDevFrame(type);
+    return type < 0 || type == 16 || type == 17 ? nullptr : DevicePage(type);
 }
 
 void TForm1::btnUndoClick()

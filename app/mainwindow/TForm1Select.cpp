@@ -248,7 +248,7 @@ void TForm1::TreeView1Click()
         btnUndo->setEnabled(false);
         btnRedo->setEnabled(false);
         if (t == kIpMultiplexerType)
-            if (TfmDev* page = FrameTable.FindDevFrame(t)) {
+            if (TfmDev* page = DevicePage(t)) {
                 btnUndo->setEnabled(page->CanUndo());
                 btnRedo->setEnabled(page->CanRedo());
             }
@@ -276,6 +276,7 @@ void TForm1::TreeView1Click()
     } catch (const std::exception&) {
         ShowMessage(this, QStringLiteral("Choose Error"));
     }
+    SettleLayout();
 }
 
 // The per-type part of the selection. Toolbar groups as the operators know them:
@@ -424,7 +425,7 @@ void TForm1::DispatchSelection(int t, const std::string& ip, int port, bool onli
         break;
     case 16:
     case 17: {
-        TfmDev* page = t == 16 ? QpskToTransMuxPage : E1Page;
+        TfmDev* page = DevicePage(t);
         SetInfo(RowEquipmentType, UiTextTable[t == 16 ? UT_KindTransmux : UT_KindE1Adapter]);
         if (page)
             ShowSheet(page->parentWidget(), true);
@@ -460,7 +461,7 @@ void TForm1::DispatchSelection(int t, const std::string& ip, int port, bool onli
         break;
     default: {
         deviceButtons(true);
-        TfmDev* page = FrameTable.FindDevFrame(t);
+        TfmDev* page = DevicePage(t);
         if (!page)
             break;
         QWidget* sheet = page->parentWidget();

@@ -4,14 +4,18 @@
 #include "app/mainwindow/MainWindowFixture.h"
 
 #include "DEVFRAME/DevRegistry.h"
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "platform/core/Registry.h"
 #include "mainwindow/BuiltInTab.h"
 #include "platform/gui/DevicePoll.h"
 #include "support/PostInput.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QThread>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -222,12 +226,8 @@ protected:
         return static_cast<TDevTreeItem*>(form->TreeView1->topLevelItem(0)->child(int(i)));
     }
 
-    // The tree types whose page this console has.
-    bool HasPage(int type) const
-    {
-        return form->BuiltInTab(type) || form->FrameTable.FindDevFrame(type)
-            || (type == 16 && form->QpskToTransMuxPage) || (type == 17 && form->E1Page);
-    }
+    // The tree types whose page this console has (made now when it was not yet).
+    bool HasPage(int type) const { return form->MakeDevicePage(type); }
 
     // Selects the i-th device, checks that its page shows and that the page's first read
     // reaches the device, pressing the row's button first where the operator reads.
@@ -384,6 +384,89 @@ TEST_F(Console, ClicksOnTheTreeAreTakenWhilePollsWaitForSilentDevicesOfTheFirstH
 TEST_F(Console, ClicksOnTheTreeAreTakenWhilePollsWaitForSilentDevicesOfTheSecondHalf)
 {
     ClickThroughPolls(std::size(kKinds) / 2, std::size(kKinds));
+}
+
+// The pages that show a stored time-out in a box of their own, and the setting each shows
+// (in seconds).
+const struct {
+    int treeType;
+    const char* edit;
+    DeviceTimeout timeout;
+} kTimeoutEdits[] = {
+    { 2, "edtOut2MuxTimeout", DeviceTimeout::Out2Mux },
+    { 12, "edtText2OutMuxTimeout", DeviceTimeout::Out2TextMux },
+    { 8, "edtScramblerParseTimeout", DeviceTimeout::ScramblerParse },
+    { 11, "edtMuxTimeout", DeviceTimeout::Out4Mux },
+    { 15, "edtMuxTimeout", DeviceTimeout::Out4Mux },
+    { 0x60, "edtMuxTimeout", DeviceTimeout::Out4Mux },
+    { 16, "edtTransMux_Timeout", DeviceTimeout::TransMux },
+};
+
+// No page exists before its kind is first selected; each is made then, with what the start
+// set up (the stored time-outs, the page's own set-up, its caption), shows as a page made
+// at start would, and is kept: a later selection of its kind shows the same sheet.
+TEST_F(Console, EachPageIsMadeAtItsFirstSelectionWithTheSettingsOfTheStart)
+{
+    {
+        Registry reg;
+        int seconds = 21;
+        for (const auto& e : kTimeoutEdits)
+            reg.WriteInteger(QString::fromLatin1(DeviceTimeoutSettingName(e.timeout)), 1000 * seconds++);
+        reg.Flush();
+    }
+    StartWithEveryKind();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(form->PageControl1->count(), 1) << "nothing but the Freq Point tab at start";
+    for (const DeviceKind& k : kKinds)
+        EXPECT_EQ(form->PageControl1->findChild<QWidget*>(k.sheet), nullptr) << Describe(k);
+
+    std::map<std::string, QWidget*> sheets;
+    int timeoutBoxes = 0;
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        const DeviceKind& k = kKinds[i];
+        SCOPED_TRACE(Describe(k));
+        const int before = form->PageControl1->count();
+        // Made already when its tab is made with another kind's (the encoders, the
+        // four-output multiplexer and ASI splitter).
+        QWidget* existing = form->PageControl1->findChild<QWidget*>(k.sheet);
+        // Taken once the reads the page before started on its own selection have ended.
+        Click(Node(i));
+        ASSERT_TRUE(RunUntil([&] { return Shown(i); }));
+        QWidget* sheet = CurrentSheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->objectName().toStdString(), k.sheet);
+        EXPECT_TRUE(VisibleSheets().contains(k.sheet));
+        EXPECT_EQ(form->PageControl1->tabText(form->PageControl1->indexOf(sheet)), DevTypeName(k.treeType));
+        if (existing) {
+            // Nothing new is made for it.
+            EXPECT_EQ(existing, sheet);
+            EXPECT_EQ(form->PageControl1->count(), before);
+        } else {
+            EXPECT_GT(form->PageControl1->count(), before);
+        }
+        sheets[k.sheet] = sheet;
+        for (const auto& e : kTimeoutEdits) {
+            if (e.treeType != k.treeType)
+                continue;
+            const QList<QLineEdit*> edits = sheet->findChildren<QLineEdit*>(e.edit);
+            ASSERT_EQ(edits.size(), 1) << e.edit;
+            ++timeoutBoxes;
+            EXPECT_EQ(edits.front()->text(), QString::number(DeviceTimeoutMs(e.timeout) / 1000)) << e.edit;
+            EXPECT_GE(DeviceTimeoutMs(e.timeout), 21000) << e.edit << ": the stored value, not the default";
+        }
+    }
+    EXPECT_EQ(timeoutBoxes, int(std::size(kTimeoutEdits)));
+
+    // Selected again after every other kind: the page made the first time is the one shown.
+    const int made = form->PageControl1->count();
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        SCOPED_TRACE(Describe(kKinds[i]));
+        Click(Node(i));
+        ASSERT_TRUE(RunUntil([&] { return Shown(i); }));
+        EXPECT_EQ(CurrentSheet(), sheets[kKinds[i].sheet]);
+    }
+    EXPECT_EQ(form->PageControl1->count(), made);
 }
 
 // The table keeps up with the console: every kind it lists is one Add Equipment offers,

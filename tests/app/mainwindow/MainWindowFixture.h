@@ -210,7 +210,8 @@ protected:
         form->TreeView1->setCurrentItem(item);
         form->TreeView1Click();
     }
-    TfmJournalPage* Page(int type) const { return static_cast<TfmJournalPage*>(form->FrameTable.FindDevFrame(type)); }
+    // The page of a type, made now when the window has not made it yet.
+    TfmJournalPage* Page(int type) const { return static_cast<TfmJournalPage*>(form->DevicePage(type)); }
     QWidget* CurrentSheet() const { return form->PageControl1->currentWidget(); }
     QStringList VisibleSheets() const
     {

@@ -85,7 +85,7 @@ protected:
         slowNode = AddDevice(fp, kTypeSlow, silent.Ip(), silent.Port());
         otherNode = AddDevice(fp, kTypeB, other.Ip(), other.Port());
         form->TreeView1->expandAll();
-        slowPage = static_cast<TfmSlowPage*>(form->FrameTable.FindDevFrame(kTypeSlow));
+        slowPage = static_cast<TfmSlowPage*>(form->DevicePage(kTypeSlow));
         ASSERT_NE(slowPage, nullptr);
     }
     bool Showing(TfmDev* page) const { return page && CurrentSheet() == page->parentWidget(); }

@@ -26,8 +26,11 @@ TEST_F(MainWindow, SelectingDevicesActivatesTheNewPageAndDeactivatesTheOld)
     TDevTreeItem* devA2 = AddDevice(fp, kTypeA, a2.Ip(), a2.Port());
     Journal().clear();
 
+    // The first selection of a kind makes its page, set up as a page made at start.
+    EXPECT_EQ(form->MadeDevicePage(kTypeA), nullptr);
     Click(devA);
-    EXPECT_EQ(Journal(), (std::vector<std::string> { "3A SetAddress " + Addr(a), "3A SetActive 1" }));
+    EXPECT_EQ(Journal(), (std::vector<std::string> { "3A SetAddress 127.0.0.1:0", "3A InitFrame", "3A SetActive 0",
+                                                     "3A SetImages", "3A SetAddress " + Addr(a), "3A SetActive 1" }));
     EXPECT_EQ(VisibleSheets(), QStringList { "TabDev3A" });
     EXPECT_EQ(CurrentSheet(), Page(kTypeA)->parentWidget());
     EXPECT_EQ(Page(kTypeA)->Main(), static_cast<TMainInterface*>(form.get()));
@@ -44,10 +47,12 @@ TEST_F(MainWindow, SelectingDevicesActivatesTheNewPageAndDeactivatesTheOld)
     EXPECT_TRUE(Journal().empty());
 
     Click(devB);
-    EXPECT_EQ(Journal(), (std::vector<std::string> { "3B SetAddress " + Addr(b), "3B SetActive 1", "3A SetActive 0" }));
+    EXPECT_EQ(Journal(), (std::vector<std::string> { "3B SetAddress 127.0.0.1:0", "3B InitFrame", "3B SetActive 0",
+                                                     "3B SetImages", "3B SetAddress " + Addr(b), "3B SetActive 1",
+                                                     "3A SetActive 0" }));
     EXPECT_EQ(VisibleSheets(), QStringList { "TabDev3B" });
 
-    // The same kind at another address: the one page is addressed anew.
+    // The same kind at another address: the one page, kept, is addressed anew.
     Journal().clear();
     Click(devA2);
     EXPECT_EQ(Journal(), (std::vector<std::string> { "3A SetAddress " + Addr(a2), "3A SetActive 1", "3B SetActive 0" }));
@@ -180,14 +185,17 @@ TEST_F(MainWindow, TheWindowsOwnPagesAreActivatedAndDeactivatedToo)
     Journal().clear();
 
     Click(e1Node);
-    EXPECT_EQ(Journal(), (std::vector<std::string> { "11 SetAddress " + Addr(e1), "11 SetActive 1" }));
+    EXPECT_EQ(Journal(), (std::vector<std::string> { "11 SetAddress 127.0.0.1:0", "11 InitFrame", "11 SetActive 0",
+                                                     "11 SetImages", "11 SetAddress " + Addr(e1), "11 SetActive 1" }));
     EXPECT_EQ(VisibleSheets(), QStringList { "Tab17" });
     EXPECT_FALSE(form->SpeedButton8->isEnabled());
     EXPECT_FALSE(form->SpeedButton7->isEnabled());
 
     Journal().clear();
     Click(dvbtNode);
-    EXPECT_EQ(Journal(), (std::vector<std::string> { "11 SetActive 0", "53 SetAddress " + Addr(dvbt), "53 SetActive 1" }));
+    EXPECT_EQ(Journal(), (std::vector<std::string> { "11 SetActive 0", "53 SetAddress 127.0.0.1:0", "53 InitFrame",
+                                                     "53 SetActive 0", "53 SetImages", "53 SetAddress " + Addr(dvbt),
+                                                     "53 SetActive 1" }));
     EXPECT_EQ(VisibleSheets(), QStringList { "Tab83" });
     // Probed twice: once for the repeated-click test, once for the page.
     EXPECT_TRUE(dvbt.WaitForCount(2));

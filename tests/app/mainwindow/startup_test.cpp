@@ -73,10 +73,30 @@ TEST_F(MainWindow, WithoutTreeOrRecordTheTreeIsEmptyAndTheCaptionIsTheProductNam
     EXPECT_EQ(ReadFile("InfoTree.bin"), TreeFile(QByteArray()));
 }
 
-TEST_F(MainWindow, EveryRegisteredPageGetsAHiddenSheetOfItsOwn)
+// No page is made at start, yet every kind is offered for Add Equipment from the start, in
+// the order the pages come in; a page is made when first needed, on a hidden sheet of its
+// own, set up as it always was, and made once.
+TEST_F(MainWindow, RegisteredPagesAreOfferedAtStartAndMadeWhenFirstNeededOnHiddenSheets)
 {
+    // The registry is the process's: what the windows of earlier tests made is forgotten.
+    for (int type : { kTypeA, kTypeB, kTypeUndo })
+        FindDevInfo(type)->Created = 0;
     Start();
-    for (int type : { kTypeA, kTypeB, kTypeUndo }) {
+    EXPECT_EQ(form->FrameTable.GetCount(), 0);
+    EXPECT_EQ(form->PageControl1->count(), 1) << "the Freq Point tab alone";
+    std::vector<int> offered;
+    for (int i = 0; i < GetDevCount(); ++i)
+        offered.push_back(GetDevType(i));
+    const std::vector<int> registered { kTypeA, kTypeB, kTypeUndo };
+    ASSERT_GE(offered.size(), registered.size());
+    EXPECT_EQ(std::vector<int>(offered.end() - 3, offered.end()), registered);
+    for (int type : registered) {
+        EXPECT_EQ(form->MadeDevicePage(type), nullptr) << type;
+        EXPECT_EQ(FindDevInfo(type)->Created, 0) << type;
+    }
+    EXPECT_TRUE(Journal().empty());
+
+    for (int type : registered) {
         TfmJournalPage* page = Page(type);
         ASSERT_NE(page, nullptr) << type;
         QWidget* sheet = page->parentWidget();
@@ -84,12 +104,15 @@ TEST_F(MainWindow, EveryRegisteredPageGetsAHiddenSheetOfItsOwn)
         EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(sheet)));
         EXPECT_FALSE(page->IsActive());
         EXPECT_EQ(FindDevInfo(type)->Created, 1);
+        EXPECT_EQ(Page(type), page) << "made once";
     }
     EXPECT_EQ(form->PageControl1->tabText(form->PageControl1->indexOf(Page(kTypeA)->parentWidget())), "Test Page A");
     const std::vector<std::string> creation { "3A SetAddress 127.0.0.1:0", "3A InitFrame", "3A SetActive 0",
                                               "3A SetImages" };
     ASSERT_GE(Journal().size(), creation.size());
     EXPECT_EQ(std::vector<std::string>(Journal().begin(), Journal().begin() + 4), creation);
+    // Making pages offers nothing more.
+    EXPECT_EQ(GetDevCount(), int(offered.size()));
 }
 
 TEST_F(MainWindow, TheEnabledTypeListDecidesWhichPagesExist)
@@ -102,7 +125,7 @@ TEST_F(MainWindow, TheEnabledTypeListDecidesWhichPagesExist)
     EXPECT_EQ(Page(kTypeA), nullptr);
     EXPECT_NE(Page(kTypeB), nullptr);
     EXPECT_NE(Page(14), nullptr);
-    EXPECT_EQ(form->E1Page, nullptr);
+    EXPECT_EQ(form->DevicePage(17), nullptr);
 }
 
 // The pages the window holds itself: their sheets, the tree types under which the
@@ -137,16 +160,30 @@ TEST_F(MainWindow, OwnPagesSitOnSheetsNamedAfterTheirEnabledCode)
         { 89, "TabDev59", "Ip Decoder" },    { 96, "TabDev60", "12 In 2 Out IP Multiplexer" },
         { 97, "TabDev61", "High Definition Encoder" },
     };
+    // Nothing is made until asked for, the analog modulator included.
+    for (const auto& row : filed)
+        EXPECT_EQ(form->MadeDevicePage(row.treeType), nullptr) << row.sheet;
+    Journal().clear();
+    form->close();
+    EXPECT_TRUE(Journal().empty()) << "a page never made saves no settings";
+    Close();
+    InitDevTypes();
+    Start();
+
     for (const auto& row : filed) {
-        TfmDev* page = form->FrameTable.FindDevFrame(row.treeType);
+        TfmDev* page = form->DevicePage(row.treeType);
         ASSERT_NE(page, nullptr) << row.sheet;
         EXPECT_EQ(page->parentWidget()->objectName(), row.sheet);
         EXPECT_EQ(form->PageControl1->tabText(form->PageControl1->indexOf(page->parentWidget())), row.caption);
         EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(page->parentWidget())));
     }
     // The E1 adapter and the QPSK-to-TS multiplexer are the window's own, not in the table.
-    ASSERT_NE(form->E1Page, nullptr);
-    ASSERT_NE(form->QpskToTransMuxPage, nullptr);
+    EXPECT_EQ(form->E1Page, nullptr);
+    EXPECT_EQ(form->QpskToTransMuxPage, nullptr);
+    ASSERT_NE(form->DevicePage(17), nullptr);
+    ASSERT_NE(form->DevicePage(16), nullptr);
+    EXPECT_EQ(form->DevicePage(17), form->E1Page);
+    EXPECT_EQ(form->DevicePage(16), form->QpskToTransMuxPage);
     EXPECT_EQ(form->E1Page->parentWidget()->objectName(), "Tab17");
     EXPECT_EQ(form->QpskToTransMuxPage->parentWidget()->objectName(), "Tab16");
     EXPECT_EQ(form->FrameTable.FindDevFrame(17), nullptr);
@@ -160,7 +197,7 @@ TEST_F(MainWindow, OwnPagesSitOnSheetsNamedAfterTheirEnabledCode)
 
     // The analog modulator's page is built, set up and given the window, but has no
     // address and is never activated; it alone saves its settings at close.
-    auto* analog = static_cast<TfmJournalPage*>(form->FrameTable.FindDevFrame(10));
+    auto* analog = static_cast<TfmJournalPage*>(form->DevicePage(10));
     EXPECT_EQ(analog->Main(), form.get());
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "0A InitFrame"), 1);
     for (const std::string& line : Journal())
@@ -256,7 +293,7 @@ TEST_F(MainWindow, ADamagedSettingTakesItsDefaultAndTheTreeIsStillRead)
     Start();
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     EXPECT_EQ(Shape(form->TreeView1->invisibleRootItem()), (QStringList { "Hall/0/:0", " Enc/48/10.1.1.5:2007" }));
-    EXPECT_NE(Page(kTypeA), nullptr) << "the pages are made as on any start";
+    EXPECT_NE(Page(kTypeA), nullptr) << "the pages are made as on any start, when needed";
     EXPECT_EQ(DeviceTimeoutMs(DeviceTimeout::Out2Mux), 10000);
     EXPECT_EQ(DeviceTimeoutMs(DeviceTimeout::Out4Mux), 12000);
     ASSERT_EQ(form->ListView2->topLevelItemCount(), 1);
@@ -372,24 +409,37 @@ TEST_F(MainWindow, FirstShowingSetsCaptionsAndColumns)
     EXPECT_EQ(form->TreeView1->toolTip(), "Equipment Tree");
 }
 
-// The program's own pages and tabs, as the program entry installs them: every one is made
-// with the window, shows with it and goes at its close.
-TEST_F(MainWindow, TheProgramsOwnPagesAndTabsComeAndGoWithTheWindow)
+// The program's own pages and tabs, as the program entry installs them: none is made at
+// start; each is made when first needed, with its sheets hidden, also after the first
+// showing, and goes at the window's close.
+TEST_F(MainWindow, TheProgramsOwnPagesAndTabsAreMadeWhenNeededAndGoWithTheWindow)
 {
     InstallInlinePages();
     InstallBuiltInTabs();
     Start();
+    EXPECT_EQ(form->PageControl1->count(), 1);
+    for (int type : { 1, 2, 3, 4, 5, 6, 8, 9, 11, 12, 13, 15 })
+        EXPECT_EQ(form->MadeBuiltInTab(type), nullptr) << type;
+    form->show();
     for (int type : { 2, 5, 6, 11, 12, 13, 15 }) {
         TBuiltInTab* tab = form->BuiltInTab(type);
         ASSERT_NE(tab, nullptr) << type;
+        EXPECT_EQ(form->MadeBuiltInTab(type), tab) << type;
         ASSERT_FALSE(tab->Sheets().isEmpty()) << type;
         for (QWidget* sheet : tab->Sheets())
             EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(sheet))) << type;
     }
-    EXPECT_NE(form->QpskToTransMuxPage, nullptr);
-    for (const char* sheet : { "Tab14", "Tab83", "Tab84", "Tab85", "Tab21" })
+    // One factory serves both of its tree types with one making.
+    EXPECT_EQ(form->BuiltInTab(11)->Sheets(), form->BuiltInTab(15)->Sheets());
+    const int sheets = form->PageControl1->count();
+    EXPECT_NE(form->DevicePage(16), nullptr);
+    for (int type : { 14, 18, 19, 20, 21 })
+        EXPECT_NE(form->DevicePage(type), nullptr) << type;
+    for (const char* sheet : { "Tab14", "Tab83", "Tab84", "Tab85", "Tab21", "Tab16" })
         EXPECT_NE(form->PageControl1->findChild<QWidget*>(sheet), nullptr) << sheet;
-    form->show();
+    EXPECT_EQ(form->PageControl1->count(), sheets + 6);
+    EXPECT_EQ(VisibleSheets(), QStringList { "tabFreqPoint" });
+    EXPECT_EQ(CurrentSheet(), form->tabFreqPoint);
     Close();
 }
 

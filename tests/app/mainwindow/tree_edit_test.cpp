@@ -317,7 +317,10 @@ TEST_F(MainWindow, ChangingADevicesKindShowsThePageOfTheNewKind)
     form->SpeedButton11->click();
     EXPECT_EQ(dev->Info.Type, kTypeB);
     EXPECT_EQ(VisibleSheets(), QStringList { "TabDev3B" });
-    EXPECT_EQ(Journal(), (std::vector<std::string> { "3B SetAddress 10.0.0.1:2007", "3B SetActive 1", "3A SetActive 0" }));
+    // The new kind's page is made now, as on any first selection of a kind.
+    EXPECT_EQ(Journal(), (std::vector<std::string> { "3B SetAddress 127.0.0.1:0", "3B InitFrame", "3B SetActive 0",
+                                                     "3B SetImages", "3B SetAddress 10.0.0.1:2007", "3B SetActive 1",
+                                                     "3A SetActive 0" }));
 }
 
 // Names are bytes: an older file's name in another 8-bit encoding is shown through
