@@ -161,18 +161,6 @@ ExchangeResult Ask(const Peer& peer, std::span<const uint8_t> request, std::span
 
 // --- exchange routines ---
 
-ExchangeResult UdpTransact(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
-                           int timeoutMs)
-{
-    return AskInto(peer, request, {}, reply, timeoutMs, 0, Trace::DatagramsAndWait);
-}
-
-ExchangeResult UdpTransactUntraced(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
-                                   int timeoutMs)
-{
-    return AskInto(peer, request, {}, reply, timeoutMs, 0, Trace::Off);
-}
-
 ExchangeResult SendOnly(const Peer& peer, std::span<const uint8_t> datagram, TraceMode trace)
 {
     CUdpSocket s;

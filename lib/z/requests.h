@@ -85,19 +85,10 @@ ExchangeResult Ask(const Peer& peer, std::span<const uint8_t> request, std::span
 // Every routine performs one exchange and never retries. "Given" time-outs are the
 // caller's; the others are the command's own. A reply of any length is received, so only
 // the routine's own rule decides; where the caller gives the room for the whole reply
-// (Ask, UdpTransactEcho, and the two being replaced) the reply must fit it. Every routine
+// (Ask, UdpTransactEcho) the reply must fit it. Every routine
 // that awaits an answer holds it to the answer rule above, a write's too: the reply must
 // repeat the write's header (or its command bytes where a routine says so).
 
-// Being replaced by Ask: any reply, unchecked, into `reply`. Traces the milliseconds
-// waited ("%d"), also when nothing came. Not for an answered exchange.
-ExchangeResult UdpTransact(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
-                           int timeoutMs);
-// As UdpTransact on a socket of its own that stays out of the datagram trace (generic
-// commands of the toolbar, the scrambler page's own exchanges). With timeoutMs <= 0 it
-// only sends: Sent, length 0.
-ExchangeResult UdpTransactUntraced(const Peer& peer, std::span<const uint8_t> request, std::span<uint8_t> reply,
-                                   int timeoutMs);
 // One datagram for a command the device never answers (it restarts, or simply takes it);
 // written to the datagram trace unless `trace` is Off. Sent (length: the bytes sent) when
 // the datagram left; NotSent otherwise. Nothing is awaited.

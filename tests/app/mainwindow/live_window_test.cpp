@@ -46,7 +46,7 @@ public:
             const ExchangeResult r = DeviceCall(this, [peer = DevicePeer(), step] {
                 const uint8_t request[] = { 0x47, 0x30, step };
                 std::array<uint8_t, 64> reply {};
-                return UdpTransact(peer, request, reply, kNeverMs);
+                return Ask(peer, request, request, reply, kNeverMs);
             });
             if (!r) {
                 ShowMessage(this, QStringLiteral("Operation failed"));

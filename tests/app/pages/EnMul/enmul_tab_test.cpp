@@ -22,7 +22,12 @@ protected:
         BuiltInTabFactories().EncoderMux = CreateEncoderMuxTab;
         Start();
     }
-    TfmEn_Mul* Page() const { return form->findChild<TfmEn_Mul*>(); }
+    // The tab is made when a device of its kind first needs it.
+    TfmEn_Mul* Page() const
+    {
+        form->BuiltInTab(13);
+        return form->findChild<TfmEn_Mul*>();
+    }
     // The datagrams of the page, by their first bytes (the window's own begin otherwise).
     static std::vector<std::string> PageHeads(const FakeDevice& dev, size_t count)
     {

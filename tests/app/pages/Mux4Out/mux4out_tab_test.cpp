@@ -21,7 +21,12 @@ protected:
         BuiltInTabFactories().TwoOutputMux = CreateTwoOutputMuxTab;
         Start();
     }
-    TfmMux_4Out* Page() const { return form->findChild<TfmMux_4Out*>(); }
+    // The tab is made when a device of its kind first needs it.
+    TfmMux_4Out* Page() const
+    {
+        form->BuiltInTab(11);
+        return form->findChild<TfmMux_4Out*>();
+    }
     std::vector<std::string> Heads(const FakeDevice& dev, size_t count) const
     {
         dev.WaitForCount(count, 2000);
