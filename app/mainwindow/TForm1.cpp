@@ -546,15 +546,36 @@ void TForm1::PageMade(const QList<QWidget*>& sheets)
         PageControl1->setTabVisible(PageControl1->indexOf(sheet), false);
     }
     m_pageMadeSinceLayout = true;
+    HoldTreeWidth();
 }
 
 void TForm1::SettleLayout()
 {
-    // A page larger than those made before grows the window once it shows. That is done
-    // within the selection that made it, so what the operator clicks next stays where it
-    // was drawn.
+    // A page larger than those made before grows the window once it shows, within the
+    // selection that made it, so what the operator clicks next stays where it was drawn.
     if (std::exchange(m_pageMadeSinceLayout, false) && m_shown)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void TForm1::HoldTreeWidth()
+{
+    // The room a new page needs comes from the window, not from the tree: the tree keeps
+    // its width while the page settles in (the selection that made it may still wait for
+    // the device when the operator clicks the next node).
+    if (!m_shown || m_treeWidthHeld)
+        return;
+    m_treeMinimumWidth = LeftPanel->minimumWidth();
+    m_treeWidthHeld = true;
+    LeftPanel->setMinimumWidth(std::max(LeftPanel->width(), m_treeMinimumWidth));
+}
+
+void TForm1::ReleaseTreeWidth()
+{
+    // Once the selection that made the page has ended, the window has grown around it.
+    if (m_treeWidthHeld && !m_pageMadeSinceLayout) {
+        m_treeWidthHeld = false;
+        LeftPanel->setMinimumWidth(m_treeMinimumWidth);
+    }
 }
 
 TfmDev* TForm1::DevicePage(int treeType)

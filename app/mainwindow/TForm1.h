@@ -280,6 +280,8 @@ private:
     // What a page needs from the window once it exists.
     void PageMade(const QList<QWidget*>& sheets);
     void SettleLayout();
+    void HoldTreeWidth();
+    void ReleaseTreeWidth();
     void LoadLogo(const QString& fileName);
     void SetInfo(int row, const QString& text);
     void SetInfoCaption(int row, const QString& text);
@@ -331,4 +333,6 @@ private:
     // A selection made while an exchange waited runs once that handler has returned.
     bool m_selectionPending = false;
     bool m_pageMadeSinceLayout = false;
+    bool m_treeWidthHeld = false;
+    int m_treeMinimumWidth = 0;
 };

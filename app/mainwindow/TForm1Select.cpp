@@ -187,6 +187,7 @@ void TForm1::ShowQamTab()
 
 void TForm1::TreeView1Click()
 {
+    ReleaseTreeWidth();
     QTreeWidgetItem* node = SelectedNode();
     if (!node || TreeView1->topLevelItemCount() == 0)
         return;

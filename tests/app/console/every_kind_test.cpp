@@ -423,9 +423,13 @@ TEST_F(Console, EachPageIsMadeAtItsFirstSelectionWithTheSettingsOfTheStart)
 
     std::map<std::string, QWidget*> sheets;
     int timeoutBoxes = 0;
+    // A page wider than those before it takes its room from the window, never from the tree
+    // the operator clicks next.
+    const int treeWidth = form->TreeView1->width();
     for (size_t i = 0; i < std::size(kKinds); ++i) {
         const DeviceKind& k = kKinds[i];
         SCOPED_TRACE(Describe(k));
+        EXPECT_EQ(form->TreeView1->width(), treeWidth);
         const int before = form->PageControl1->count();
         // Made already when its tab is made with another kind's (the encoders, the
         // four-output multiplexer and ASI splitter).
