@@ -6,7 +6,7 @@
 namespace {
 
 constexpr MuxConfigLimits kTeleLimits { kTeleConfigPidSlotMax, kTeleConfigBlockMax, (kTeleConfigPidSlotMax - 1) / 4 };
-static_assert(8 + kTeleChannels * sizeof(PrgTable) == 487464);
+static_assert(8 + kTeleChannels * kPrgTableSize == 487464);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "z/bytes.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -10,16 +11,19 @@ namespace {
 constexpr int kRateOffset = 487722;
 constexpr MuxConfigLimits kMuxLimits { kMuxConfigPidSlotMax, kMuxConfigBlockMax, kMuxPidPairsMax };
 
-template <class T>
-void PutRaw(ByteWriter& w, const T& value)
+// The rate is kept as the 8 bytes of an IEEE double, little-endian.
+void PutRate(ByteWriter& w, double rate)
 {
-    w.Bytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(&value), sizeof value));
+    const auto bits = std::bit_cast<uint64_t>(rate);
+    w.Le32(uint32_t(bits));
+    w.Le32(uint32_t(bits >> 32));
 }
 
-template <class T>
-void GetRaw(ByteReader& r, T& value)
+double GetRate(ByteReader& r)
 {
-    r.Bytes(std::span<uint8_t>(reinterpret_cast<uint8_t*>(&value), sizeof value));
+    const uint64_t low = r.Le32();
+    const uint64_t high = r.Le32();
+    return std::bit_cast<double>(high << 32 | low);
 }
 
 bool RecordSendable(const PrgInfo& p, int channel, int index)
@@ -80,25 +84,27 @@ MuxConfigStatus OpenMuxConfigFile(const QByteArray& file, int size, const uint8_
 void PutMuxConfigTables(ByteWriter& w, const MuxConfigCommon& config)
 {
     for (const PrgTable& t : config.Tables)
-        PutRaw(w, t);
+        PutPrgTable(w, t);
 }
 
 void GetMuxConfigTables(ByteReader& r, MuxConfigCommon* config)
 {
     for (PrgTable& t : config->Tables)
-        GetRaw(r, t);
+        GetPrgTable(r, &t);
 }
 
 void PutMuxConfigSettings(ByteWriter& w, const MuxConfigCommon& config)
 {
-    PutRaw(w, config.RateMbps);
+    PutRate(w, config.RateMbps);
     w.Le32(uint32_t(config.TsId));
     w.U8(config.Sdt);
 }
 
 void GetMuxConfigSettings(ByteReader& r, MuxConfigCommon* config)
 {
-    GetRaw(r, config->RateMbps);
+    const double rate = GetRate(r);
+    if (r.Ok())
+        config->RateMbps = rate;
     config->TsId = int32_t(r.Le32());
     config->Sdt = r.U8();
 }
@@ -170,7 +176,7 @@ QByteArray EncodeMuxConfigFile(const MuxConfig& config)
     w.Bytes(kMuxConfigSignature);
     w.Le32(0);
     PutMuxConfigTables(w, config);
-    PutRaw(w, config.OutCa);
+    PutCaEmmList(w, config.OutCa);
     PutMuxConfigSettings(w, config);
     w.Bytes(config.Reserved);
     PutMuxConfigStore(w, config);
@@ -188,8 +194,8 @@ MuxConfigStatus DecodeMuxConfigFile(const QByteArray& file, MuxConfig* config)
     r.Skip(4);
     auto read = std::make_unique<MuxConfig>();
     GetMuxConfigTables(r, read.get());
-    GetRaw(r, read->OutCa);
-    static_assert(8 + kMuxChannels * sizeof(PrgTable) + sizeof(CaEmmList) == kRateOffset);
+    GetCaEmmList(r, &read->OutCa);
+    static_assert(8 + kMuxChannels * kPrgTableSize + kCaEmmListSize == kRateOffset);
     GetMuxConfigSettings(r, read.get());
     r.Bytes(read->Reserved);
     GetMuxConfigStore(r, read.get(), kMuxLimits);

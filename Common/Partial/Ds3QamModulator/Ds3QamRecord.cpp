@@ -56,9 +56,8 @@ QByteArray EncodeModxFile(const ModxConfig& config)
     w.Bytes(kModxSignature);
     w.Le32(0);
     w.Bytes(EncodeDs3QamParams(config.Params));
-    // The tables go as the program holds them in memory, the layout of the file.
     for (const PrgTable& table : config.Tables)
-        w.Bytes(std::span(reinterpret_cast<const uint8_t*>(&table), sizeof table));
+        PutPrgTable(w, table);
     for (int i = 0; i < kModxChannels; ++i) {
         w.Le32(uint32_t(lengths[size_t(i)]));
         w.Bytes(std::span<const uint8_t>(entries[size_t(i)].data(), size_t(lengths[size_t(i)])));
@@ -80,7 +79,7 @@ ModxStatus DecodeModxFile(std::span<const uint8_t> file, ModxConfig* config)
     if (!DecodeDs3QamParams(r.View(kDs3QamParamsSize), &read->Params))
         return ModxStatus::Damaged;
     for (PrgTable& table : read->Tables)
-        r.Bytes(std::span(reinterpret_cast<uint8_t*>(&table), sizeof table));
+        GetPrgTable(r, &table);
     for (PidPassTable& pidPass : read->PidPass) {
         const uint32_t length = r.Le32();
         if (!r.Ok() || length > uint32_t(4 * kMaxPidPassEntries) || length % 4 != 0)

@@ -61,7 +61,7 @@ inline constexpr uint8_t kModxSignature[4] = { 'M', 'O', 'D', 'X' };
 constexpr int kModxChannels = 2;
 constexpr int kModxRecordOffset = 8;
 constexpr int kModxTablesOffset = 24;
-constexpr int kModxPidPassOffset = kModxTablesOffset + kModxChannels * int(sizeof(PrgTable));
+constexpr int kModxPidPassOffset = kModxTablesOffset + kModxChannels * int(kPrgTableSize);
 static_assert(kModxPidPassOffset == 121888);
 // The longest file: both PID pass sections full.
 constexpr int kModxMaxFileSize = kModxPidPassOffset + kModxChannels * (4 + 4 * kMaxPidPassEntries);
