@@ -19,6 +19,7 @@ void AddNodes(QTreeWidgetItem* parent, const DevTreeNodes& nodes)
 DevTreeNodes ChildNodes(QTreeWidgetItem* parent)
 {
     DevTreeNodes out;
+    out.reserve(std::size_t(parent->childCount()));
     for (int i = 0; i < parent->childCount(); ++i) {
         QTreeWidgetItem* item = parent->child(i);
         DevTreeNode n;

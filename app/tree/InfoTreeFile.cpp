@@ -3,6 +3,7 @@
 #include "z/bytes.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -81,6 +82,9 @@ TreeFileRead DecodeInfoTree(QIODevice& in, DevTreeNodes& roots)
             // The node itself is level open.size() + 1; its children one deeper.
             if (int(open.size()) + 2 > kMaxTreeDepth)
                 return TreeFileRead::TooDeep;
+            // Room for the children the file can still hold, whatever the count says.
+            node->Children.reserve(std::size_t(std::min<qint64>(node->Info.ChildCount,
+                                                                in.bytesAvailable() / qint64(kDevNodeInfoSize))));
             open.push_back(Level { &node->Children, node->Info.ChildCount });
         }
         while (!open.empty() && open.back().remaining == 0)
