@@ -135,11 +135,7 @@ std::vector<Edit> EditsOf(QWidget* top, const QString& topName)
         QWidget* parent = edit->parentWidget();
         if (qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent))
             continue;
-        QString widest = WidestText(edit);
-        // The four fields of an address control take one byte each.
-        if (widest.isEmpty() && parent && parent->inherits("TIPEdit"))
-            widest = QStringLiteral("255");
-        edits.push_back({ topName + QStringLiteral("/") + LeafName(edit), edit, widest });
+        edits.push_back({ topName + QStringLiteral("/") + LeafName(edit), edit, WidestText(edit) });
     }
     return edits;
 }
