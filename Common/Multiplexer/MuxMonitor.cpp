@@ -146,10 +146,10 @@ void TMuxMonitor::ShowSample(bool multiplexer, const std::optional<MonitorSample
     if (float(s.RateKbps) > MonitorMaxRate)
         MonitorMaxRate = float(s.RateKbps);
     const double mbps = s.RateKbps * 0.001;
-    d.PrgNum->setText(QStringLiteral("PrgNum:") + QString::number(s.ProgramCount));
-    d.BitRate->setText(QStringLiteral("BitRate:") + FloatText(mbps) + QStringLiteral(" Mbps"));
-    d.MaxBitRate->setText(QStringLiteral("MaxBitRate:") + FloatText(MonitorMaxRate * 0.001)
-                          + QStringLiteral(" Mbps"));
+    const std::array<QString, 3> texts = MonitorTexts(s.ProgramCount, s.RateKbps, MonitorMaxRate);
+    d.PrgNum->setText(texts[0]);
+    d.BitRate->setText(texts[1]);
+    d.MaxBitRate->setText(texts[2]);
     chart->AddPoint(mbps);
     if (mbps > 3)
         chart->LeftAxis->setRange(mbps - 10, mbps + 10);
@@ -162,6 +162,13 @@ void TMuxMonitor::ShowSample(bool multiplexer, const std::optional<MonitorSample
     } else {
         chart->BottomAxis->setRange(-24, 0);
     }
+}
+
+std::array<QString, 3> MonitorTexts(int programCount, int rateKbps, float maxRateKbps)
+{
+    return { QStringLiteral("PrgNum:") + QString::number(programCount),
+             QStringLiteral("BitRate:") + FloatText(rateKbps * 0.001) + QStringLiteral(" Mbps"),
+             QStringLiteral("MaxBitRate:") + FloatText(maxRateKbps * 0.001) + QStringLiteral(" Mbps") };
 }
 
 TMuxMonitor& MuxMonitor()

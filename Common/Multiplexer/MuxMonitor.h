@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <optional>
 
 class QLineEdit;
@@ -77,6 +78,10 @@ private:
     Peer m_device;
     int m_nodeType = 0;
 };
+
+// The monitor's three lines: program count, rate now and highest rate since the page was
+// shown (rates in kbit/s).
+std::array<QString, 3> MonitorTexts(int programCount, int rateKbps, float maxRateKbps);
 
 // The program's one monitor (made on first use, lives with the application).
 TMuxMonitor& MuxMonitor();

@@ -3,6 +3,7 @@
 #include "Multiplexer/MuxMonitor.h"
 #include "NitOperateDialog/NitOperateDialog.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/ProgramTree.h"
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -96,6 +98,14 @@ QTabWidget* NewMuxPages(QTabWidget* pageControl1, QWidget** tab, const char* tab
     return control;
 }
 
+QStringList HexDigitRuns(int digits)
+{
+    QStringList runs;
+    for (const char digit : QByteArrayView("0123456789ABCDEF"))
+        runs << QString(digits, QLatin1Char(digit));
+    return runs;
+}
+
 void AddMuxButtons(QWidget* parent, QBoxLayout* layout, std::initializer_list<MuxButton> buttons)
 {
     for (const MuxButton& b : buttons)
@@ -111,6 +121,8 @@ QLineEdit* AddMuxTimeoutEdit(QWidget* page, QBoxLayout* column, const char* labe
     auto* edit = Named(new QLineEdit(page), editName);
     label->setBuddy(edit);
     edit->setText(QString::number(DeviceTimeoutMs(timeout) / 1000));
+    // The wait is kept in milliseconds.
+    SetWidestText(edit, QString::number(INT_MAX / 1000));
     column->addWidget(label);
     column->addWidget(edit);
     column->addStretch();
@@ -193,6 +205,8 @@ void AddMuxStreamGroups(QWidget* page, QBoxLayout* layout, const MuxStreamGroupT
     const auto [stream, streamRow] = group(texts.StreamTitle);
     const auto [rateLabel, rate] = edit(stream, n[0], "54.000", 7, texts.RateLabel, texts.RateLabelName);
     *controls.Rate = rate;
+    // The device's 24-bit rate in kbit/s, shown in Mbit/s.
+    SetWidestText(rate, QStringLiteral("16777.215"));
     *controls.RateRead = button(stream, n[1], "Read");
     *controls.RateSet = button(stream, n[2], "Setting");
     for (QWidget* w : std::initializer_list<QWidget*> { rateLabel, rate, new QLabel(QStringLiteral("Mbps"), stream),
@@ -202,6 +216,7 @@ void AddMuxStreamGroups(QWidget* page, QBoxLayout* layout, const MuxStreamGroupT
     const auto [tsId, tsRow] = group(QStringLiteral("TS_ID"));
     const auto [tsLabel, tsEdit] = edit(tsId, n[3], "0", 5, texts.TsIdLabel, texts.TsIdLabelName);
     *controls.TsId = tsEdit;
+    SetWidestText(tsEdit, QStringLiteral("65535"));
     *controls.TsIdRead = button(tsId, n[4], "Read");
     *controls.TsIdSet = button(tsId, n[5], "Setting");
     for (QWidget* w : std::initializer_list<QWidget*> { tsLabel, tsEdit, *controls.TsIdRead, *controls.TsIdSet })
@@ -231,6 +246,13 @@ void BuildMuxMonitorPage(QWidget* page, QWidget* tab, bool multiplexer, const st
         texts->addWidget(e);
         *edits[i] = e;
     }
+    // The most a reply can carry: 255 programs and every rate bit set.
+    std::array<uint8_t, kMonitorReplyRoom> full {};
+    full.fill(0xFF);
+    const MonitorSample most = DecodeMonitorReply(full, !multiplexer);
+    const std::array<QString, 3> widest = MonitorTexts(most.ProgramCount, most.RateKbps, float(most.RateKbps));
+    for (size_t i = 0; i < edits.size(); ++i)
+        SetWidestText(*edits[i], widest[i]);
     layout->addLayout(texts);
     *chart = Named(new TBitRateChart(page), chartName);
     layout->addWidget(*chart);
@@ -244,6 +266,7 @@ QGroupBox* NewMuxNitParams(QWidget* page, const std::array<const char*, 4>& name
     auto* form = new QFormLayout(params);
     *netId = Named(new QLineEdit(QStringLiteral("1"), params), names[0]);
     *netName = Named(new QLineEdit(QStringLiteral("DTV"), params), names[1]);
+    SetWidestText(*netId, QStringLiteral("65535"));
     auto* netLabel = Named(new QLabel(QStringLiteral("Net_ID  "), params), names[2]);
     auto* nameLabel = Named(new QLabel(QStringLiteral("Descriptor   "), params), names[3]);
     netLabel->setBuddy(*netId);

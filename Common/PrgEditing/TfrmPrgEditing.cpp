@@ -1,5 +1,6 @@
 #include "PrgEditing/TfrmPrgEditing.h"
 
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/Named.h"
 #include "z/uitext.h"
 
@@ -11,6 +12,21 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// Every text of `digits` hexadecimal digits is as wide as one of these: each digit
+// repeated, for the widest digit differs from font to font ("0000" is wider than "FFFF"
+// in most).
+QStringList HexDigitRuns(int digits)
+{
+    QStringList runs;
+    for (const char digit : QByteArrayView("0123456789ABCDEF"))
+        runs << QString(digits, QLatin1Char(digit));
+    return runs;
+}
+
+} // namespace
 
 TfrmPrgEditing::TfrmPrgEditing(QWidget* parent)
     : QDialog(parent)
@@ -24,6 +40,9 @@ TfrmPrgEditing::TfrmPrgEditing(QWidget* parent)
         pid->setMaxLength(4);
     Edit13 = Named(new QLineEdit(this), "Edit13");
     Edit14 = Named(new QLineEdit(this), "Edit14");
+    // The program number and the PIDs are 16-bit values in hexadecimal.
+    for (QLineEdit* number : { edtPrgNum, edtPmtPid, edtPcr_Pid, Edit13, Edit14 })
+        SetWidestText(number, HexDigitRuns(4));
     lblPrgName = new QLabel(this);
     lblPrgNum = new QLabel(this);
     lblPrgName->setBuddy(edtPrgName);

@@ -1,6 +1,7 @@
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
 
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -18,6 +19,21 @@
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+// Every text of `digits` hexadecimal digits is as wide as one of these: each digit
+// repeated, for the widest digit differs from font to font ("0000" is wider than "FFFF"
+// in most).
+QStringList HexDigitRuns(int digits)
+{
+    QStringList runs;
+    for (const char digit : QByteArrayView("0123456789ABCDEF"))
+        runs << QString(digits, QLatin1Char(digit));
+    return runs;
+}
+
+} // namespace
 
 TAboutBox13::TAboutBox13(QWidget* parent)
     : QDialog(parent)
@@ -37,6 +53,10 @@ TAboutBox13::TAboutBox13(QWidget* parent)
     lblValue = Named(new QLabel(GroupBox1), "lblValue");
     edtType = Named(new QLineEdit(GroupBox1), "edtType");
     edtValue = Named(new QLineEdit(GroupBox1), "edtValue");
+    // Types and values are written with four hexadecimal digits; the names in the value
+    // column are as long as the operator made them.
+    SetWidestText(edtType, HexDigitRuns(4));
+    SetWidestText(edtValue, HexDigitRuns(4));
     BitBtn3 = Named(new QPushButton(GroupBox1), "BitBtn3");
     BitBtn1 = Named(new QPushButton(this), "BitBtn1");
     BitBtn2 = Named(new QPushButton(this), "BitBtn2");

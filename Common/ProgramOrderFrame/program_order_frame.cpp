@@ -1,6 +1,7 @@
 #include "ProgramOrderFrame/program_order_frame.h"
 
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -29,6 +30,17 @@ constexpr int kGetTimeoutMs = 500;
 constexpr int kParseTimeoutMs = 30000;
 constexpr int kSetDatagram = 1024;
 
+// Every text of `digits` hexadecimal digits is as wide as one of these: each digit
+// repeated, for the widest digit differs from font to font ("0000" is wider than "FFFF"
+// in most).
+QStringList HexDigitRuns(int digits)
+{
+    QStringList runs;
+    for (const char digit : QByteArrayView("0123456789ABCDEF"))
+        runs << QString(digits, QLatin1Char(digit));
+    return runs;
+}
+
 } // namespace
 
 TfmProgram_order::TfmProgram_order(QWidget* owner)
@@ -42,6 +54,9 @@ TfmProgram_order::TfmProgram_order(QWidget* owner)
     lvProgram->setSelectionMode(QAbstractItemView::SingleSelection);
     edtNewPrgNum = Named(new QLineEdit(this), "edtNewPrgNum");
     edtOrder = Named(new QLineEdit(this), "edtOrder");
+    // A 16-bit program number in hexadecimal and a one-byte index in decimal.
+    SetWidestText(edtNewPrgNum, HexDigitRuns(4));
+    SetWidestText(edtOrder, QStringLiteral("255"));
     lblNewPrgNum = Named(new QLabel(this), "lblNewPrgNum");
     lblNewOrder = Named(new QLabel(this), "lblNewOrder");
     btnGet = Named(new QPushButton(this), "btnGet");

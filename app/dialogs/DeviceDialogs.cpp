@@ -2,6 +2,7 @@
 
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/EditWidth.h"
 #include "z/bytes.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
@@ -74,6 +75,8 @@ TEquipmentDialog::TEquipmentDialog(QWidget* parent, const QString& caption, bool
         Edit2->setMaxLength(20);
     }
     edtPort = Named(new QLineEdit(this), "edtPort");
+    SetWidestText(Edit2, QStringLiteral("255.255.255.255"));
+    SetWidestText(edtPort, QStringLiteral("65535"));
     btnOk = PlainButton(UiTextTable[UT_Ok], "btnOk", this);
     btnCancel = PlainButton(UiTextTable[UT_Cancel], "btnCancel", this);
     lblType->setBuddy(ComboBox1);
@@ -313,6 +316,7 @@ TfrmModifIp::TfrmModifIp(QWidget* parent)
         p->setMinimumSize(152, 25);
     }
     edtPort = Named(new QLineEdit(QStringLiteral("2007"), this), "edtPort");
+    SetWidestText(edtPort, QStringLiteral("65535"));
     btnModify = PlainButton(QStringLiteral("Modify"), "btnModify", this);
 
     auto* lblOldIp = new QLabel(QStringLiteral("Old Ip"), this);

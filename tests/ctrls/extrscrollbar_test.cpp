@@ -2,6 +2,7 @@
 #include "ctrls/TestKeys.h"
 #include "support/DialogSeams.h"
 #include "z/ctrls/ExtrScrollBar.h"
+#include "platform/gui/EditWidth.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -40,7 +42,9 @@ TEST_F(ExtrScrollBar, LaysOutMinBarMaxAndEditAcrossItsParent)
     EXPECT_EQ(slider->size(), panel.size());
     EXPECT_EQ(slider->lblMin->text(), "-127");
     EXPECT_EQ(slider->lblMax->text(), "128");
-    EXPECT_EQ(slider->Edit->width(), slider->lblMax->width() + 8);
+    EXPECT_EQ(WidestText(slider->Edit), "-127") << "the wider end of the range";
+    EXPECT_GT(slider->Edit->width(), slider->Edit->fontMetrics().horizontalAdvance("-127"));
+    EXPECT_EQ(slider->Edit->width(), slider->Edit->minimumWidth());
     EXPECT_EQ(slider->lblMin->x(), 0);
     EXPECT_EQ(slider->ScrollBar->x(), slider->lblMin->width() + 4);
     EXPECT_EQ(slider->lblMax->x(), slider->ScrollBar->geometry().right() + 1 + 4);
@@ -52,6 +56,28 @@ TEST_F(ExtrScrollBar, LaysOutMinBarMaxAndEditAcrossItsParent)
     panel.show(); // a hidden widget's resize reaches it only when it is shown
     panel.resize(500, 30);
     EXPECT_EQ(slider->Edit->geometry().right() + 1, 500) << "follows its parent's size";
+}
+
+// The value edit is as wide as the widest end of the range, and no wider once the range
+// narrows again.
+TEST_F(ExtrScrollBar, ValueEditFitsTheWiderEndOfTheRange)
+{
+    const struct {
+        int min, max;
+        const char* widest;
+    } cases[] = { { -128, 127, "-128" }, { 0, 1023, "1023" }, { -10000, 5, "-10000" }, { 5, 17, "17" } };
+    int widestWidth = 0;
+    for (const auto& c : cases) {
+        slider->SetMin(c.min);
+        slider->SetMax(c.max);
+        EXPECT_EQ(WidestText(slider->Edit), c.widest) << c.min << ".." << c.max;
+        EXPECT_GT(slider->Edit->width(), slider->Edit->fontMetrics().horizontalAdvance(QString::fromLatin1(c.widest)))
+            << c.min << ".." << c.max;
+        EXPECT_EQ(slider->Edit->geometry().right() + 1, 400) << c.min << ".." << c.max;
+        if (std::string_view(c.widest) == "-10000")
+            widestWidth = slider->Edit->width();
+    }
+    EXPECT_LT(slider->Edit->width(), widestWidth) << "narrows with the range";
 }
 
 TEST_F(ExtrScrollBar, EnteredValuesAreBroughtIntoTheRange)

@@ -3,6 +3,7 @@
 #include "ctrls/TestKeys.h"
 #include "support/FindByLabel.h"
 #include "z/ctrls/IPEdit.h"
+#include "platform/gui/EditWidth.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -236,6 +237,20 @@ TEST(IPEdit, FieldsFollowARenameWhenTheFocusComesIn)
     ip->SetFieldFocus(1);
     QApplication::processEvents();
     EXPECT_EQ(SpokenFieldNames(*ip), Numbered("New Ip"));
+}
+
+// Each field is wide enough for "255", and the four of them still fit the control's own
+// size, so the panels that hold it need not grow.
+TEST(IPEditWidth, FieldsTakeAByteWholeWithinTheControl)
+{
+    TIPEdit ip;
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit* field = ip.FieldEdit(i);
+        EXPECT_EQ(WidestText(field), "255") << i;
+        EXPECT_GT(field->minimumWidth(), field->fontMetrics().horizontalAdvance(QStringLiteral("255"))) << i;
+    }
+    EXPECT_LE(ip.minimumSizeHint().width(), 152);
+    EXPECT_EQ(ip.width(), 152);
 }
 
 } // namespace

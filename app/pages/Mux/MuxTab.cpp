@@ -10,6 +10,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -46,6 +47,8 @@ QLineEdit* CaEdit(QWidget* parent, const char* name)
 {
     auto* edit = Named(new QLineEdit(parent), name);
     edit->setEnabled(false);
+    // Four hexadecimal digits of the 16-bit value.
+    SetWidestText(edit, HexDigitRuns(4));
     return edit;
 }
 

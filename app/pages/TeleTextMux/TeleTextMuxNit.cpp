@@ -5,6 +5,7 @@
 #include "Multiplexer/MuxTabWidgets.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -53,6 +54,7 @@ void TTeleTextMuxTab::BuildNitPage()
     Edit122 = Named(new QLineEdit(gbPrivateDescriptor), "Edit122");
     Edit121 = Named(new QLineEdit(gbPrivateDescriptor), "Edit121");
     Edit122->setMaxLength(2);
+    SetWidestText(Edit122, HexDigitRuns(2));
     Edit121->setMaxLength(128);
     auto* tagLabel = Named(new QLabel(QStringLiteral("description_tag 0x       "), gbPrivateDescriptor), "lblTeleTag");
     auto* dataLabel = Named(new QLabel(QStringLiteral("description_data 0x       "), gbPrivateDescriptor), "lblTeleData");

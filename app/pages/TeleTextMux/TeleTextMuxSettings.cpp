@@ -9,6 +9,7 @@
 #include "SparePrograms/SparePrgFrame.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/EditWidth.h"
 #include "z/bytes.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
@@ -115,6 +116,8 @@ void TTeleTextMuxTab::BuildSettingsPage()
     auto* orgLabel = Named(new QLabel(QStringLiteral("Org Network id"), TabSheet48), "lblTeleOrgNetworkId");
     edtTeleOrgNetworkId = Named(new QLineEdit(TabSheet48), "edtTeleOrgNetworkId");
     edtTeleOrgNetworkId->setMaxLength(7);
+    // The device keeps 16 bits of it.
+    SetWidestText(edtTeleOrgNetworkId, QStringLiteral("65535"));
     orgLabel->setBuddy(edtTeleOrgNetworkId);
     btnTeleOrgNetworkIdGet = Button(TabSheet48, "btnTeleOrgNetworkIdGet", QStringLiteral("Read"));
     btnTeleOrgNetworkIdSet = Button(TabSheet48, "btnTeleOrgNetworkIdSet", QStringLiteral("Setting"));

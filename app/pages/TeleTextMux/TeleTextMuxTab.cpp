@@ -12,6 +12,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -44,6 +45,8 @@ QLineEdit* CaEdit(QWidget* parent, const char* name, const QString& accessible)
     auto* edit = Named(new QLineEdit(parent), name);
     edit->setEnabled(false);
     edit->setAccessibleName(accessible);
+    // Four hexadecimal digits of the 16-bit value.
+    SetWidestText(edit, HexDigitRuns(4));
     return edit;
 }
 

@@ -3,6 +3,7 @@
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
+#include "platform/gui/EditWidth.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -92,7 +93,10 @@ void TExtrScrollBar::AdjustBounds()
     lblMin->adjustSize();
     lblMax->setText(QString::number(ScrollBar->maximum()));
     lblMax->adjustSize();
-    const int editWidth = lblMax->width() + 8;
+    // The edit takes any value of the range whole: "-128" is wider than the "127" beside it.
+    Edit->setMinimumWidth(0);
+    SetWidestText(Edit, QStringList { lblMin->text(), lblMax->text() });
+    const int editWidth = Edit->minimumWidth();
     lblMin->setGeometry(0, 0, lblMin->width(), h);
     const int barLeft = lblMin->x() + lblMin->width() + 4;
     const int barWidth = std::max(0, width() - lblMin->width() - lblMax->width() - editWidth - 12);

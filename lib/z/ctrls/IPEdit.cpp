@@ -1,5 +1,7 @@
 #include "z/ctrls/IPEdit.h"
 
+#include "platform/gui/EditWidth.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,6 +51,8 @@ TIPEdit::TIPEdit(QWidget* owner)
         e->setFrame(false);
         e->setAlignment(Qt::AlignCenter);
         e->setValidator(digits);
+        // Each field takes one byte of the address.
+        SetWidestText(e, QStringLiteral("255"));
         // The control is one tab stop; the fields are reached by the keyboard from inside.
         e->setFocusPolicy(Qt::ClickFocus);
         e->installEventFilter(this);

@@ -106,26 +106,7 @@ const std::set<QString> kFreeText = Keys({
 
 // Edits of pages whose widest values come with another change: skipped until then. An
 // entry whose edit names its widest value, or that names no edit at all, fails below.
-const std::set<QString> kPending = Keys({
-    { { "tabMux" },
-      { "Edit18", "Edit19", "Edit313", "Edit88", "Edit89", "Edit90", "Edit91", "Edit98", "Edit99", "Edit100",
-        "Edit101", "edtMulCurPrgNum", "edtMulCurBitRate", "edtMulCurMaxBitRate", "edtOut2MuxTimeout" } },
-    { { "tabMulTelet" },
-      { "Edit114", "Edit115", "Edit116", "Edit117", "Edit118", "Edit119", "Edit122", "edtTeleOrgNetworkId",
-        "edtTeleMulInputEmmPid1", "edtTeleMulInputEmmPid2", "edtTeleMulInputCaSystemId1",
-        "edtTeleMulInputCaSystemId2", "edtTeleMulOutputEmmPid1", "edtTeleMulOutputEmmPid2",
-        "edtTeleMulOutputCaSystemId1", "edtTeleMulOutputCaSystemId2", "edtText2OutMuxTimeout", "edtType",
-        "edtValue" } },
-    { kProgramOrderHosts, { "edtNewPrgNum", "edtOrder" } },
-    { { "TAboutBox13" }, { "edtType", "edtValue" } },
-    { { "TfrmPrgEditing" }, { "edtPrgNum", "edtPmtPid", "edtPcr_Pid", "Edit13", "Edit14" } },
-    { { "TAboutBox1", "TAboutBox2" }, { "Edit2", "edtPort" } },
-    { { "TfrmModifIp" }, { "edtPort" } },
-});
-
-// Controls that lay out their own edit: their edits are skipped until the control fits
-// its edit to its range.
-const char* const kPendingControls[] = { "TExtrScrollBar" };
+const std::set<QString> kPending = {};
 
 // One edit as the check meets it.
 struct Edit {
@@ -154,14 +135,7 @@ std::vector<Edit> EditsOf(QWidget* top, const QString& topName)
         QWidget* parent = edit->parentWidget();
         if (qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent))
             continue;
-        if (parent && std::any_of(std::begin(kPendingControls), std::end(kPendingControls),
-                                  [parent](const char* control) { return parent->inherits(control); }))
-            continue;
-        QString widest = WidestText(edit);
-        // The four fields of an address control take one byte each.
-        if (widest.isEmpty() && parent && parent->inherits("TIPEdit"))
-            widest = QStringLiteral("255");
-        edits.push_back({ topName + QStringLiteral("/") + LeafName(edit), edit, widest });
+        edits.push_back({ topName + QStringLiteral("/") + LeafName(edit), edit, WidestText(edit) });
     }
     return edits;
 }
