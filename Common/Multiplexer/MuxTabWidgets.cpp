@@ -98,14 +98,6 @@ QTabWidget* NewMuxPages(QTabWidget* pageControl1, QWidget** tab, const char* tab
     return control;
 }
 
-QStringList HexDigitRuns(int digits)
-{
-    QStringList runs;
-    for (const char digit : QByteArrayView("0123456789ABCDEF"))
-        runs << QString(digits, QLatin1Char(digit));
-    return runs;
-}
-
 void AddMuxButtons(QWidget* parent, QBoxLayout* layout, std::initializer_list<MuxButton> buttons)
 {
     for (const MuxButton& b : buttons)

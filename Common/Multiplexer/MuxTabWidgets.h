@@ -35,11 +35,6 @@ struct MuxPage {
 QTabWidget* NewMuxPages(QTabWidget* pageControl1, QWidget** tab, const char* tabName, const QString& tabCaption,
                         const char* pagesName, std::initializer_list<MuxPage> pages);
 
-// The texts of `digits` hexadecimal digits an edit that shows such a number must take
-// whole: each digit repeated, for the widest digit differs from font to font ("0000" is
-// wider than "FFFF" in most).
-QStringList HexDigitRuns(int digits);
-
 // Buttons made on `parent` and added to `layout` in the order given: each `button` named
 // `name`, showing `text`.
 struct MuxButton {

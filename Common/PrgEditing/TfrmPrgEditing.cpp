@@ -13,20 +13,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-// Every text of `digits` hexadecimal digits is as wide as one of these: each digit
-// repeated, for the widest digit differs from font to font ("0000" is wider than "FFFF"
-// in most).
-QStringList HexDigitRuns(int digits)
-{
-    QStringList runs;
-    for (const char digit : QByteArrayView("0123456789ABCDEF"))
-        runs << QString(digits, QLatin1Char(digit));
-    return runs;
-}
-
-} // namespace
 
 TfrmPrgEditing::TfrmPrgEditing(QWidget* parent)
     : QDialog(parent)

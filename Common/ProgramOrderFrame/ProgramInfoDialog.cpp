@@ -20,20 +20,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Every text of `digits` hexadecimal digits is as wide as one of these: each digit
-// repeated, for the widest digit differs from font to font ("0000" is wider than "FFFF"
-// in most).
-QStringList HexDigitRuns(int digits)
-{
-    QStringList runs;
-    for (const char digit : QByteArrayView("0123456789ABCDEF"))
-        runs << QString(digits, QLatin1Char(digit));
-    return runs;
-}
-
-} // namespace
 
 TAboutBox13::TAboutBox13(QWidget* parent)
     : QDialog(parent)

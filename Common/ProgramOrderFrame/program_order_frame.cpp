@@ -30,17 +30,6 @@ constexpr int kGetTimeoutMs = 500;
 constexpr int kParseTimeoutMs = 30000;
 constexpr int kSetDatagram = 1024;
 
-// Every text of `digits` hexadecimal digits is as wide as one of these: each digit
-// repeated, for the widest digit differs from font to font ("0000" is wider than "FFFF"
-// in most).
-QStringList HexDigitRuns(int digits)
-{
-    QStringList runs;
-    for (const char digit : QByteArrayView("0123456789ABCDEF"))
-        runs << QString(digits, QLatin1Char(digit));
-    return runs;
-}
-
 } // namespace
 
 TfmProgram_order::TfmProgram_order(QWidget* owner)

@@ -50,3 +50,11 @@ void SetWidestText(QLineEdit* edit, const QStringList& candidates)
 }
 
 QString WidestText(const QLineEdit* edit) { return edit->property(kWidestTextProperty).toString(); }
+
+QStringList HexDigitRuns(int digits)
+{
+    QStringList runs;
+    for (const char digit : QByteArrayView("0123456789ABCDEF"))
+        runs << QString(digits, QLatin1Char(digit));
+    return runs;
+}

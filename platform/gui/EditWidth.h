@@ -21,5 +21,9 @@ void SetWidestText(QLineEdit* edit, const QString& widest);
 // The same for the widest of `candidates` in the edit's font (the two ends of a range, the
 // items of a list whose text the edit shows).
 void SetWidestText(QLineEdit* edit, const QStringList& candidates);
+// Every text of `digits` hexadecimal digits is as wide as one of these: each digit
+// repeated, for the widest digit differs from font to font ("0000" is wider than "FFFF"
+// in most).
+QStringList HexDigitRuns(int digits);
 // The text the edit was fitted to; empty when no one said.
 QString WidestText(const QLineEdit* edit);
