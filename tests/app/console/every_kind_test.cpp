@@ -166,24 +166,8 @@ std::vector<Bytes> PageRequests(const std::vector<Bytes>& all, size_t from)
     return page;
 }
 
-class Console : public MainWindow {
+class Console : public EveryPageWindow {
 protected:
-    static void SetUpTestSuite()
-    {
-        SetLanguage(kLangEnglish);
-        static bool registered = false;
-        if (!registered) {
-            RegisterAllDeviceFrames();
-            registered = true;
-        }
-    }
-
-    void SetUp() override
-    {
-        MainWindow::SetUp();
-        InstallInlinePages();
-        InstallBuiltInTabs();
-    }
 
     // The console started as the program starts it, on a tree that holds one device of
     // every kind of the table under one frequency point, each found present.

@@ -15,26 +15,7 @@
 namespace mwtest {
 namespace {
 
-class AddEquipmentNames : public MainWindow {
-protected:
-    static void SetUpTestSuite()
-    {
-        SetLanguage(kLangEnglish);
-        LoadDevTypeNames();
-        static bool registered = false;
-        if (!registered) {
-            RegisterAllDeviceFrames();
-            registered = true;
-        }
-    }
-
-    void SetUp() override
-    {
-        MainWindow::SetUp();
-        InstallInlinePages();
-        InstallBuiltInTabs();
-    }
-};
+using AddEquipmentNames = EveryPageWindow;
 
 TEST_F(AddEquipmentNames, EveryOfferedKindHasANameOfItsOwn)
 {

@@ -229,4 +229,27 @@ protected:
     std::vector<std::pair<std::string, int>> listedOnline;
 };
 
+// The window with every page the program has: the registered device pages (and none of
+// the test pages above), its own pages and its built-in tabs.
+class EveryPageWindow : public MainWindow {
+protected:
+    static void SetUpTestSuite()
+    {
+        SetLanguage(kLangEnglish);
+        LoadDevTypeNames();
+        static bool registered = false;
+        if (!registered) {
+            RegisterAllDeviceFrames();
+            registered = true;
+        }
+    }
+
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        InstallInlinePages();
+        InstallBuiltInTabs();
+    }
+};
+
 } // namespace mwtest

@@ -214,25 +214,13 @@ QString Hints(const QLineEdit* edit)
     return hints.join(QStringLiteral(", "));
 }
 
-class EditWidths : public MainWindow {
+class EditWidths : public EveryPageWindow {
 protected:
-    static void SetUpTestSuite()
-    {
-        MainWindow::SetUpTestSuite();
-        static bool registered = false;
-        if (!registered) {
-            RegisterAllDeviceFrames();
-            registered = true;
-        }
-    }
-
     void SetUp() override
     {
-        MainWindow::SetUp();
+        EveryPageWindow::SetUp();
         // The window is started with no pages of its own; the check builds each page the
         // way the window does, on the window's page control.
-        InstallInlinePages();
-        InstallBuiltInTabs();
         inlinePages = InlinePageFactories();
         builtInTabs = BuiltInTabFactories();
         InlinePageFactories() = TInlinePageFactories {};
