@@ -71,7 +71,7 @@ bool ProbeE1Adapter(const Peer& peer, int timeoutMs)
 {
     // The lock status behind the echo is what the probe waits for; only its arrival counts.
     std::array<uint8_t, 1024> reply {};
-    return bool(Ask(peer, kE1LockRequest, kE1LockRequest, reply, timeoutMs, sizeof kE1LockRequest + 1));
+    return bool(Ask(peer, kE1LockRequest, kE1LockRequest, reply, timeoutMs, kE1ProbeAnswerLength));
 }
 
 std::vector<uint8_t> QueryDeviceAlarms(const Peer& peer, int timeoutMs)

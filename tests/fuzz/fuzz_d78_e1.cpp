@@ -67,7 +67,6 @@ void E1Replies_(const Bytes& input)
     }
     E1LockStatus status;
     FUZZ_REQUIRE(DecodeE1LockStatus(input, &status) == (input.size() > size_t(kE1Channels)));
-    E1ProbeAnswered(input);
 }
 
 } // namespace

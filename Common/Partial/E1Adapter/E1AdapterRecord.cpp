@@ -7,11 +7,6 @@ namespace {
 constexpr int kLockBytes = 1 + kE1Channels;
 }
 
-bool E1ProbeAnswered(std::span<const uint8_t> reply)
-{
-    return CheckAnswer(reply, kE1LockRequest, sizeof kE1LockRequest + 1) == ExchangeStatus::Sent;
-}
-
 bool DecodeE1Switches(std::span<const uint8_t> in, E1Switches* switches)
 {
     ByteReader r(in);

@@ -24,8 +24,8 @@ constexpr int kE1TimeoutMs = 500;
 
 // The lock query, also the status thread's probe of an adapter.
 inline constexpr uint8_t kE1LockRequest[3] = { 0x47, kE1Group, kE1CmdLockStatus };
-// The probe's rule: something behind the echoed lock query came back.
-bool E1ProbeAnswered(std::span<const uint8_t> reply);
+// The probe's answer: the lock query echoed with something behind it.
+inline constexpr std::size_t kE1ProbeAnswerLength = sizeof kE1LockRequest + 1;
 
 // Channel n (index n - 1) on.
 using E1Switches = std::array<bool, kE1Channels>;

@@ -327,7 +327,7 @@ TEST(E1Probe, AnAnswerNeedsSomethingBehindTheEchoedLockQuery)
         { "47 50 03 00", false }, { "", false } };
     for (const auto& [reply, answered] : cases) {
         const Bytes bytes = Hex(reply);
-        EXPECT_EQ(E1ProbeAnswered(bytes), answered) << reply;
+        EXPECT_EQ(CheckAnswer(bytes, kE1LockRequest, kE1ProbeAnswerLength) == ExchangeStatus::Sent, answered) << reply;
     }
 }
 
