@@ -5,7 +5,7 @@
 #include "Partial/IpGateway/GatewayRateChart.h"
 #include "Partial/IpGateway/GatewaySettings.h"
 #include "platform/gui/DeviceCall.h"
-#include "Partial/IpGateway/EditWidth.h"
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/ProgramTree.h"
@@ -35,7 +35,7 @@ TfmD67::TfmD67(QWidget* owner)
     btnRefreshInput = Named(new QPushButton(tabMul), "btnRefreshInput");
     lblInputRefreshTimeOut = Named(new QLabel(tabMul), "lblInputRefreshTimeOut");
     edtTransMux_Timeout = Named(new QLineEdit(tabMul), "edtTransMux_Timeout");
-    FitEditTo(edtTransMux_Timeout, QString::number(kDecoderListTimeoutMaxSeconds));
+    SetWidestText(edtTransMux_Timeout, QString::number(kDecoderListTimeoutMaxSeconds));
     lblInputRefreshTimeOut->setBuddy(edtTransMux_Timeout);
     {
         auto* row = new QHBoxLayout;

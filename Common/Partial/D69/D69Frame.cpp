@@ -8,7 +8,7 @@
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "platform/gui/DeviceCall.h"
-#include "Partial/IpGateway/EditWidth.h"
+#include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
@@ -103,7 +103,7 @@ TfmD69::TfmD69(QWidget* owner)
     btnModifPrg = Named(new QPushButton(tabMul), "btnModifPrg");
     lblInputRefreshTimeOut = Named(new QLabel(tabMul), "lblInputRefreshTimeOut");
     edtTransMux_Timeout = Named(new QLineEdit(tabMul), "edtTransMux_Timeout");
-    FitEditTo(edtTransMux_Timeout, QString::number(kDecoderListTimeoutMaxSeconds));
+    SetWidestText(edtTransMux_Timeout, QString::number(kDecoderListTimeoutMaxSeconds));
     LayOutGatewayMuxSheet(tabMul, tvInputProgram, tvOut1Program, { btnRefreshInput, btnSelectPrg, btnUnSelect, btnModifPrg, btnRefreshOut },
                           lblInputRefreshTimeOut, edtTransMux_Timeout);
     connect(btnRefreshInput, &QPushButton::clicked, this, &TfmD69::btnRefreshInputClick);
@@ -124,8 +124,8 @@ TfmD69::TfmD69(QWidget* owner)
     std::tie(gbTS_IDA, lblTS_IDA, edtStreamId, std::ignore, btnGetStreamId, btnSetStreamId) =
         EditGroup(tbsRemoteParameters, "gbTS_IDA", "lblTS_IDA", "edtStreamId", nullptr, "btnGetStreamId", "btnSetStreamId");
     // A three-digit rate in Mbit/s at the record's resolution, the stream ID in decimal.
-    FitEditTo(edtOutput_stream, QStringLiteral("999.999"));
-    FitEditTo(edtStreamId, QStringLiteral("65535"));
+    SetWidestText(edtOutput_stream, QStringLiteral("999.999"));
+    SetWidestText(edtStreamId, QStringLiteral("65535"));
     std::tie(gbSDT_InsertA, rbSDT_Insert, rbSDT_InsertDisable, btnSdtInsertGet, btnSdtInsertSet) =
         ChoiceGroup(tbsRemoteParameters, "gbSDT_InsertA", "rbSDT_Insert", "rbSDT_InsertDisable", "btnSdtInsertGet",
                     "btnSdtInsertSet");

@@ -4,7 +4,7 @@
 #include "Partial/IpGateway/GatewayMuxSheet.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 #include "platform/gui/DeviceCall.h"
-#include "Partial/IpGateway/EditWidth.h"
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/Named.h"
@@ -49,7 +49,7 @@ TfmD72::TfmD72(QWidget* owner)
         lblPort[i] = Named(new QLabel(tabIpSetting), RowName("lblPort", n));
         edtPort[i] = Named(new QLineEdit(tabIpSetting), RowName("edtPort", n));
         lblPort[i]->setBuddy(edtPort[i]);
-        FitEditTo(edtPort[i], QStringLiteral("65535"));
+        SetWidestText(edtPort[i], QStringLiteral("65535"));
         cbIpEnable[i] = Named(new QCheckBox(tabIpSetting), RowName("cbIpEnable", n));
         cbIpEnable[i]->setAccessibleName(QStringLiteral("Enable ") + QString::number(n + 1));
         connect(cbIpEnable[i], &QCheckBox::toggled, this, &TfmD72::cbIpEnable9Click);

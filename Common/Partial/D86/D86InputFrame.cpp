@@ -12,7 +12,7 @@
 #include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/ctrls/Validators.h"
-#include "Partial/IpGateway/EditWidth.h"
+#include "platform/gui/EditWidth.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,7 +72,7 @@ TfmD86Channel_cfg::TfmD86Channel_cfg(QWidget* owner)
         pnlIp[i] = Named(new QFrame(this), QStringLiteral("pnlIp") + suffix);
         edtPort[i] = Named(new QLineEdit(this), QStringLiteral("edtPort") + suffix);
         edtPort[i]->setAccessibleName(RowName(row) + QStringLiteral(" Port"));
-        FitEditTo(edtPort[i], QStringLiteral("65535"));
+        SetWidestText(edtPort[i], QStringLiteral("65535"));
         chk_multicast_ena[i] = Named(new QCheckBox(this), QStringLiteral("chk_multicast_ena") + suffix);
         chk_multicast_ena[i]->hide();
         m_grid->addWidget(lblIp[i], row, kColRow);

@@ -6,7 +6,7 @@
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 
 #include "platform/gui/DeviceCall.h"
-#include "Partial/IpGateway/EditWidth.h"
+#include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "Progress/Progress.h"
 #include "z/ctrls/Convert.h"
@@ -223,10 +223,10 @@ TfmD86Mul::TfmD86Mul(QWidget* owner)
     lblTS_ID = Named(new QLabel(tabParams), "lblTS_ID");
     edtStreamId = Named(new QLineEdit(QStringLiteral("0"), tabParams), "edtStreamId");
     edtStreamId->setMaxLength(5);
-    FitEditTo(edtStreamId, QStringLiteral("65535"));
+    SetWidestText(edtStreamId, QStringLiteral("65535"));
     lblTeleOrgNetworkId = Named(new QLabel(tabParams), "lblTeleOrgNetworkId");
     edtOrgNetworkId = Named(new QLineEdit(tabParams), "edtOrgNetworkId");
-    FitEditTo(edtOrgNetworkId, QStringLiteral("65535"));
+    SetWidestText(edtOrgNetworkId, QStringLiteral("65535"));
     lblTS_ID->setBuddy(edtStreamId);
     lblTeleOrgNetworkId->setBuddy(edtOrgNetworkId);
     gbSDT = Named(new QGroupBox(QStringLiteral("SDT"), tabParams), "gbSDT");

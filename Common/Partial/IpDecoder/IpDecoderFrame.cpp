@@ -5,7 +5,7 @@
 #include "Partial/IpGateway/GatewaySettings.h"
 #include "Partial/IpGateway/GatewayMuxSheet.h"
 #include "platform/gui/DeviceCall.h"
-#include "Partial/IpGateway/EditWidth.h"
+#include "platform/gui/EditWidth.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -72,7 +72,7 @@ TfmIpDecoder::TfmIpDecoder(QWidget* owner)
     btnUnSelect = Named(new QPushButton(tabMul), "btnUnSelect");
     lblInputRefreshTimeOut = Named(new QLabel(tabMul), "lblInputRefreshTimeOut");
     edtTransMux_Timeout = Named(new QLineEdit(tabMul), "edtTransMux_Timeout");
-    FitEditTo(edtTransMux_Timeout, QString::number(kDecoderListTimeoutMaxSeconds));
+    SetWidestText(edtTransMux_Timeout, QString::number(kDecoderListTimeoutMaxSeconds));
     LayOutGatewayMuxSheet(tabMul, tvInputProgram, tvOut1Program, { btnRefreshInput, btnSelectPrg, btnUnSelect, btnRefreshOut },
                           lblInputRefreshTimeOut, edtTransMux_Timeout);
     connect(btnRefreshInput, &QPushButton::clicked, this, &TfmIpDecoder::btnRefreshInputClick);

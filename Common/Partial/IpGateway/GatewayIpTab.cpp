@@ -8,7 +8,7 @@
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/Validators.h"
-#include "Partial/IpGateway/EditWidth.h"
+#include "platform/gui/EditWidth.h"
 #include "z/uitext.h"
 
 #include <QComboBox>
@@ -69,7 +69,7 @@ TGatewayIpTab::TGatewayIpTab(const TGatewayKind& kind, TfmDev* page, QWidget* pa
         lblPort[i] = Named(new QLabel(this), RowName("lblPort", n));
         edtPort[i] = Named(new QLineEdit(this), RowName("edtPort", n));
         lblPort[i]->setBuddy(edtPort[i]);
-        FitEditTo(edtPort[i], QStringLiteral("65535"));
+        SetWidestText(edtPort[i], QStringLiteral("65535"));
         pnlCast[i] = Named(new QWidget(this), RowName("pnlCast", n));
         auto* cast = new QHBoxLayout(pnlCast[i]);
         cast->setContentsMargins(0, 0, 0, 0);

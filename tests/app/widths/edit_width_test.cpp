@@ -7,6 +7,7 @@
 #include "app/mainwindow/MainWindowFixture.h"
 
 #include "platform/gui/EditWidth.h"
+#include "support/EditRoom.h"
 
 #include "AccessCriteria/AcTableDialogs.h"
 #include "CA_SectionForm/CA_SectionForm.h"
@@ -160,15 +161,6 @@ void BringForward(QWidget* edit, QWidget* top)
 }
 
 QImage Picture(QLineEdit* edit) { return edit->grab().toImage(); }
-
-// The room for text inside the edit's frame and margins.
-int TextRoom(const QLineEdit* edit)
-{
-    const QStyleOptionFrame option = LineEditFrameOption(edit);
-    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-    const QMargins margins = edit->textMargins();
-    return contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
-}
 
 // What the operator sees of `text` with the cursor behind its last character and in front
 // of its first: the same picture unless the edit had to scroll. An edit with a character

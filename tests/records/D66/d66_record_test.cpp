@@ -1,6 +1,6 @@
 #include "Partial/D66/D66Record.h"
 
-#include "records/D66/BadAnswers.h"
+#include "support/BadAnswers.h"
 #include "records/D66/H264RecordChecks.h"
 
 #include <gtest/gtest.h>

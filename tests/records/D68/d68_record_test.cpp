@@ -1,7 +1,7 @@
 // The DTMB modulator's apply command takes only an answer that repeats it.
 #include "Partial/D68/D68Record.h"
 
-#include "records/D66/BadAnswers.h"
+#include "support/BadAnswers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Partial/D71/D71Record.h"
 
-#include "records/D66/BadAnswers.h"
+#include "support/BadAnswers.h"
 #include "records/D66/H264RecordChecks.h"
 #include "records/D71/D71TestBytes.h"
 

@@ -3,7 +3,7 @@
 
 #include "devsim/FakeDevice.h"
 #include "Partial/D86/D86Record.h"
-#include "records/D66/BadAnswers.h"
+#include "support/BadAnswers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "common/Partial/D88/PollChecks.h"
 
 #include "devsim/FakeDevice.h"
-#include "records/D66/BadAnswers.h"
+#include "support/BadAnswers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Partial/HdEncoder/HdEncoderRecord.h"
 
 #include "devsim/FakeDevice.h"
-#include "records/D66/BadAnswers.h"
+#include "support/BadAnswers.h"
 #include "z/devnode.h"
 
 #include <gtest/gtest.h>

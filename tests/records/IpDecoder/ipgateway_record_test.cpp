@@ -4,7 +4,7 @@
 #include "Partial/IpGateway/IpGatewayRecord.h"
 
 #include "devsim/FakeDevice.h"
-#include "records/D66/BadAnswers.h"
+#include "support/BadAnswers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // command bytes to hold them to take only a long enough answer.
 #include "Partial/D69/D69Record.h"
 
-#include "records/D66/BadAnswers.h"
+#include "support/BadAnswers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // port exit check, the chart, and its creation on its sheet.
 #include "Partial/D72/D72Frame.h"
 #include "common/Partial/D88/PollChecks.h"
-#include "records/D66/BadAnswers.h"
+#include "support/BadAnswers.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 
 #include "common/Partial/D67/DecoderPageChecks.h"

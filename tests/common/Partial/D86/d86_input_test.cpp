@@ -1,6 +1,7 @@
 #include "D86TestHost.h"
 #include "common/Partial/D88/PollChecks.h"
-#include "Partial/IpGateway/EditWidth.h"
+#include "platform/gui/EditWidth.h"
+#include "support/EditRoom.h"
 
 #include "support/FindByLabel.h"
 #include "z/ctrls/IPEdit.h"
@@ -206,11 +207,7 @@ TEST_F(D86Inputs, EveryPortEditShowsTheWidestPortWhole)
             continue;
         SCOPED_TRACE(edit->objectName().toStdString());
         edit->setText("65535");
-        const QStyleOptionFrame option = LineEditFrameOption(edit);
-        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-        const QMargins margins = edit->textMargins();
-        const int usable = contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
-        EXPECT_GE(usable, edit->fontMetrics().horizontalAdvance(edit->text()));
+        EXPECT_GE(TextRoom(edit), edit->fontMetrics().horizontalAdvance(edit->text()));
     }
 }
 

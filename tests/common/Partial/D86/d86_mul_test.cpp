@@ -21,7 +21,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "Partial/IpGateway/EditWidth.h"
+#include "platform/gui/EditWidth.h"
+#include "support/EditRoom.h"
 
 #include <functional>
 
@@ -318,11 +319,7 @@ TEST_F(D86MulPage, TheTransportIdEditsShowTheWidestIdWhole)
     for (QLineEdit* edit : { mul->edtStreamId, mul->edtOrgNetworkId }) {
         SCOPED_TRACE(edit->objectName().toStdString());
         edit->setText("65535");
-        const QStyleOptionFrame option = LineEditFrameOption(edit);
-        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-        const QMargins margins = edit->textMargins();
-        const int usable = contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
-        EXPECT_GE(usable, edit->fontMetrics().horizontalAdvance(edit->text()));
+        EXPECT_GE(TextRoom(edit), edit->fontMetrics().horizontalAdvance(edit->text()));
     }
 }
 

@@ -4,7 +4,7 @@
 #include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
-#include "records/D66/BadAnswers.h"
+#include "support/BadAnswers.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "z/ctrls/StatusLamp.h"

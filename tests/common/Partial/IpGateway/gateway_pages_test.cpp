@@ -5,7 +5,8 @@
 #include "Partial/D69/D69Frame.h"
 #include "Partial/D72/D72Frame.h"
 #include "Partial/IpDecoder/IpDecoderFrame.h"
-#include "Partial/IpGateway/EditWidth.h"
+#include "platform/gui/EditWidth.h"
+#include "support/EditRoom.h"
 #include "Partial/IpGateway/GatewayIpTab.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 #include "Partial/IpGateway/GatewaySettings.h"
@@ -189,11 +190,7 @@ TEST_F(GatewayPages, EveryNumberEditShowsItsWidestValueWhole)
                 for (QLineEdit* edit : sheets->widget(sheet)->findChildren<QLineEdit*>(QRegularExpression(w.edits))) {
                     SCOPED_TRACE(edit->objectName().toStdString());
                     edit->setText(w.widest);
-                    const QStyleOptionFrame option = LineEditFrameOption(edit);
-                    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-                    const QMargins margins = edit->textMargins();
-                    const int usable = contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
-                    EXPECT_GE(usable, edit->fontMetrics().horizontalAdvance(edit->text()));
+                    EXPECT_GE(TextRoom(edit), edit->fontMetrics().horizontalAdvance(edit->text()));
                     ++checked;
                 }
             }
