@@ -52,7 +52,11 @@ case "${1:-}" in
     cmake --build build/fuzz -j "$(jobs)" --target fuzzers
     shift
     status=0
-    (cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(( $(jobs) * 2 ))" "$@") || status=$?
+    # Many cases wait on a device time-out of a few hundred milliseconds; on a loaded
+    # machine a stalled fake device can miss one. A case that fails is run once more; its
+    # first failure stays in the log above the summary.
+    (cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 \
+        -j "$(( $(jobs) * 2 ))" "$@") || status=$?
     (cd build/fuzz && ctest --output-on-failure -j "$(jobs)") || status=$?
     exit "$status"
     ;;

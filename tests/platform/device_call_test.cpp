@@ -376,6 +376,8 @@ TEST(DevicePoll, ASilentPollTakesNoInputAndTicksDoNotStack)
     };
     ASSERT_TRUE(poll());
     EXPECT_TRUE(DevicePollInFlight(w.page));
+    // The poll's request is out before anything calls it off.
+    ASSERT_TRUE(RunUntil([&] { return dev.ReceivedCount() == 1; }));
     EXPECT_FALSE(poll());
     for (int i = 0; i < 20; ++i)
         PostClick(w.set);
