@@ -153,6 +153,9 @@ void TForm1::BuildControls()
     TreeView1 = Named(new QTreeWidget(LeftPanel), "TreeView1");
     TreeView1->setHeaderHidden(true);
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every node is one line with an icon of the image list: one row height serves all,
+    // so laying out a tree of thousands of devices measures a single row.
+    TreeView1->setUniformRowHeights(true);
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     // The lists carry no caption of their own: an assistive tool names them by the texts
     // their hints show.
