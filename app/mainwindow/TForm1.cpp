@@ -371,7 +371,7 @@ void TForm1::FormCreate()
         Software.SoftImgFilename = logo;
         Software.IsRegistrySave = Settings.IsRegistrySave;
 
-        TreeView1->expandAll();
+        ExpandAllNodes(TreeView1);
         ShowFreqPointTab();
 
         if (m_signIn)

@@ -68,7 +68,7 @@ void TForm1::SpeedButton6Click()
     AboutBox1->ComboBox1Change();
     ExecModal(AboutBox1);
     if (AboutBox1->Edit1->isEnabled()) {
-        TreeView1->expandAll();
+        ExpandAllNodes(TreeView1);
         return;
     }
     const int type = AboutBox1->SelectedType();
@@ -89,7 +89,7 @@ void TForm1::SpeedButton6Click()
     SetInfo(RowEquipmentType, AboutBox1->ComboBox1->currentText());
     SetInfo(RowIpAddress, AboutBox1->Edit2->text());
     SetInfo(RowVersion, QLatin1String(kProgramVersionText));
-    TreeView1->expandAll();
+    ExpandAllNodes(TreeView1);
 }
 
 void TForm1::SpeedButton11Click()

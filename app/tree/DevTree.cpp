@@ -10,10 +10,17 @@
 namespace {
 QList<QIcon> g_images;
 
-void AddNodes(QTreeWidgetItem* parent, const DevTreeNodes& nodes)
+// A node and everything under it, built before it joins the tree: a subtree added whole
+// costs the tree's model one insertion instead of one per node.
+TDevTreeItem* MakeItems(const DevTreeNode& node)
 {
-    for (const DevTreeNode& n : nodes)
-        AddNodes(AddChildNode(parent, n.Info, n.Image), n.Children);
+    auto* item = new TDevTreeItem(node.Info, node.Image);
+    QList<QTreeWidgetItem*> children;
+    children.reserve(qsizetype(node.Children.size()));
+    for (const DevTreeNode& child : node.Children)
+        children.append(MakeItems(child));
+    item->addChildren(children);
+    return item;
 }
 
 DevTreeNodes ChildNodes(QTreeWidgetItem* parent)
@@ -33,14 +40,27 @@ DevTreeNodes ChildNodes(QTreeWidgetItem* parent)
     return out;
 }
 
-// Every record's ChildCount as the tree stands: saving refreshes it in memory as well.
-void RefreshChildCounts(QTreeWidgetItem* parent)
+std::size_t CountItems(QTreeWidgetItem* parent)
+{
+    std::size_t n = std::size_t(parent->childCount());
+    for (int i = 0; i < parent->childCount(); ++i)
+        n += CountItems(parent->child(i));
+    return n;
+}
+
+// Every record in file order, its ChildCount as the tree stands: saving refreshes it in
+// memory as well.
+void WriteItems(InfoTreeWriter& out, QTreeWidgetItem* parent)
 {
     for (int i = 0; i < parent->childCount(); ++i) {
         QTreeWidgetItem* item = parent->child(i);
-        if (DevNodeInfo* info = NodeInfo(item))
-            info->ChildCount = item->childCount();
-        RefreshChildCounts(item);
+        DevNodeInfo none {};
+        DevNodeInfo* info = NodeInfo(item);
+        if (!info)
+            info = &none;
+        info->ChildCount = item->childCount();
+        out.Add(*info);
+        WriteItems(out, item);
     }
 }
 }
@@ -50,7 +70,6 @@ TDevTreeItem::TDevTreeItem(const DevNodeInfo& info, int image)
     , Info(info)
     , m_image(image)
 {
-    setText(0, NodeName(Info));
 }
 
 void TDevTreeItem::SetImageIndex(int image)
@@ -65,7 +84,12 @@ QVariant TDevTreeItem::data(int column, int role) const
 {
     if (column == 0 && role == Qt::DecorationRole && m_image >= 0 && m_image < g_images.size())
         return g_images.at(m_image);
-    return QTreeWidgetItem::data(column, role);
+    QVariant value = QTreeWidgetItem::data(column, role);
+    // The caption is the record's name until a rename gives the item a text of its own;
+    // read when a row is drawn, not for each of thousands of nodes at start.
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole) && !value.isValid())
+        return NodeName(Info);
+    return value;
 }
 
 void TDevTreeItem::SetImageList(const QList<QIcon>& icons)
@@ -135,8 +159,27 @@ TDevTreeItem* AddChildNode(QTreeWidgetItem* parent, const DevNodeInfo& info, int
 void FillTree(QTreeWidget* tree, const DevTreeNodes& nodes)
 {
     tree->clear();
+    QList<QTreeWidgetItem*> top;
+    top.reserve(qsizetype(nodes.size()));
     for (const DevTreeNode& n : nodes)
-        AddNodes(AddTopLevelNode(tree, n.Info, n.Image), n.Children);
+        top.append(MakeItems(n));
+    tree->addTopLevelItems(top);
+}
+
+void ExpandAllNodes(QTreeWidget* tree)
+{
+    std::vector<QTreeWidgetItem*> open { tree->invisibleRootItem() };
+    while (!open.empty()) {
+        QTreeWidgetItem* parent = open.back();
+        open.pop_back();
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QTreeWidgetItem* item = parent->child(i);
+            if (item->childCount() > 0) {
+                item->setExpanded(true);
+                open.push_back(item);
+            }
+        }
+    }
 }
 
 DevTreeNodes TreeNodes(QTreeWidget* tree)
@@ -146,9 +189,10 @@ DevTreeNodes TreeNodes(QTreeWidget* tree)
 
 bool SaveInfoTree(QTreeWidget* tree, const QString& path)
 {
-    RefreshChildCounts(tree->invisibleRootItem());
-    DevTreeNodes nodes = TreeNodes(tree);
-    return WriteFileReplacing(path, EncodeInfoTree(nodes));
+    QTreeWidgetItem* root = tree->invisibleRootItem();
+    InfoTreeWriter out(CountItems(root));
+    WriteItems(out, root);
+    return WriteFileReplacing(path, out.Finish());
 }
 
 TreeFileRead LoadInfoTree(QTreeWidget* tree, const QString& path)

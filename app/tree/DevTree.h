@@ -18,7 +18,7 @@ class TDevTreeItem : public QTreeWidgetItem {
 public:
     static constexpr int ItemType = QTreeWidgetItem::UserType + 1;
 
-    // Caption from the record's Name.
+    // Caption from the record's Name (until the item is given a text of its own).
     TDevTreeItem(const DevNodeInfo& info, int image);
 
     DevNodeInfo Info;
@@ -55,6 +55,9 @@ TDevTreeItem* AddChildNode(QTreeWidgetItem* parent, const DevNodeInfo& info, int
 
 // Replaces the tree's contents by the nodes (records, captions, images).
 void FillTree(QTreeWidget* tree, const DevTreeNodes& nodes);
+// Opens every node that has children, at any depth. Unlike the view's expandAll it keeps
+// no mark on the thousands of devices that have nothing to open.
+void ExpandAllNodes(QTreeWidget* tree);
 // The nodes as the tree holds them now.
 DevTreeNodes TreeNodes(QTreeWidget* tree);
 

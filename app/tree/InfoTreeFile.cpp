@@ -10,12 +10,19 @@
 const char kInfoTreeSignature[37] = "BBAF5C7F_F958_4B02_94A9_EE20D568F505";
 
 namespace {
-void AppendNodes(QByteArray& out, DevTreeNodes& nodes)
+std::size_t CountNodes(const DevTreeNodes& nodes)
+{
+    std::size_t n = nodes.size();
+    for (const DevTreeNode& node : nodes)
+        n += CountNodes(node.Children);
+    return n;
+}
+
+void AppendNodes(InfoTreeWriter& out, DevTreeNodes& nodes)
 {
     for (DevTreeNode& n : nodes) {
         n.Info.ChildCount = int32_t(n.Children.size());
-        const auto record = EncodeDevNodeInfo(n.Info);
-        out.append(reinterpret_cast<const char*>(record.data()), qsizetype(record.size()));
+        out.Add(n.Info);
         AppendNodes(out, n.Children);
     }
 }
@@ -34,13 +41,30 @@ bool ReadRecord(QIODevice& in, DevNodeInfo& rec)
 }
 }
 
+InfoTreeWriter::InfoTreeWriter(std::size_t records)
+{
+    m_out.reserve(qsizetype(kInfoTreeHeaderSize + (records + 1) * kDevNodeInfoSize));
+    m_out.append(kInfoTreeSignature, sizeof kInfoTreeSignature);
+    AppendLe32(m_out, uint32_t(kInfoTreeVersion));
+}
+
+void InfoTreeWriter::Add(const DevNodeInfo& record)
+{
+    const auto bytes = EncodeDevNodeInfo(record);
+    m_out.append(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+QByteArray InfoTreeWriter::Finish()
+{
+    m_out.append(qsizetype(kDevNodeInfoSize), '\0');
+    return std::move(m_out);
+}
+
 QByteArray EncodeInfoTree(DevTreeNodes& roots)
 {
-    QByteArray out(kInfoTreeSignature, sizeof kInfoTreeSignature);
-    AppendLe32(out, uint32_t(kInfoTreeVersion));
+    InfoTreeWriter out(CountNodes(roots));
     AppendNodes(out, roots);
-    out.append(QByteArray(qsizetype(kDevNodeInfoSize), '\0'));
-    return out;
+    return out.Finish();
 }
 
 TreeFileRead DecodeInfoTree(QIODevice& in, DevTreeNodes& roots)

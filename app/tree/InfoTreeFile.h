@@ -9,6 +9,7 @@
 #include "z/devnode.h"
 
 #include <QByteArray>
+#include <cstddef>
 #include <vector>
 
 class QIODevice;
@@ -46,6 +47,20 @@ inline bool TreeFileIntact(TreeFileRead r) { return r == TreeFileRead::Complete;
 
 // The whole file for the given top-level nodes. Refreshes every record's ChildCount.
 QByteArray EncodeInfoTree(DevTreeNodes& roots);
+
+// The file's bytes built record by record, in file order (a node, then its children), into
+// a buffer sized once for the records announced: a tree of thousands of devices is
+// written without growing and copying its buffer again and again.
+class InfoTreeWriter {
+public:
+    explicit InfoTreeWriter(std::size_t records);
+    void Add(const DevNodeInfo& record);
+    // The header, every record added and the end marker.
+    QByteArray Finish();
+
+private:
+    QByteArray m_out;
+};
 
 // Reads a tree file from an open device. With a matching signature `roots` is replaced
 // by what the file holds (top-level nodes get image 0, deeper ones 0 for a frequency

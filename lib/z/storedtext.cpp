@@ -1,5 +1,7 @@
 #include "z/storedtext.h"
 
+#include <algorithm>
+
 TextCodec CodecOf(const QByteArray& bytes)
 {
     // Valid UTF-8 is exactly what survives the round trip: invalid sequences, overlong
@@ -9,6 +11,9 @@ TextCodec CodecOf(const QByteArray& bytes)
 
 QString StoredText(const QByteArray& bytes)
 {
+    // Plain ASCII, nearly every name and address, reads the same either way.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     return CodecOf(bytes) == TextCodec::Utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 }
 

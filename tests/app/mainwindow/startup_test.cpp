@@ -220,7 +220,9 @@ TEST_F(MainWindow, TheTreeFileBeatsTheOlderRecordAndIsWrittenBackUnchanged)
     EXPECT_EQ(Shape(form->TreeView1->invisibleRootItem()),
               (QStringList { "Hall/0/:0", " Enc/48/10.1.1.5:2007", "  Child/48/10.1.1.6:2008", " Mux/48/10.1.1.7:2007" }));
     EXPECT_EQ(form->windowTitle(), kDesignCaption);
-    EXPECT_TRUE(form->TreeView1->isExpanded(form->TreeView1->model()->index(0, 0)));
+    // Every node with children is open, at any depth.
+    EXPECT_TRUE(form->TreeView1->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(form->TreeView1->topLevelItem(0)->child(0)->isExpanded());
 
     form->close();
     EXPECT_EQ(ReadFile("InfoTree.bin"), tree);
