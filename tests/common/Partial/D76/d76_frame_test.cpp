@@ -590,14 +590,19 @@ TEST_F(D76Page, EscapeGivesUpASilentGetAndTheBusyPageTakesNoSetMeanwhile)
     m_pageDev.WaitForCount(1);
     m_pageDev.ClearReceived();
     m_pageDev.ClearRules();
-    OtherWindowTicker ticker(&m_page, [this] {
-        PostClick(m_page.btnSet);
-        PostKey(m_page.btnGet, Qt::Key_Escape);
-    });
+    OtherWindowTicker ticker(&m_page);
+    // The operator acts once the Get is out and the other window has run meanwhile.
+    OperatorScript op;
+    op.When([&] { return m_pageDev.ReceivedCount() >= 1 && ticker.TicksWhileWaiting() >= 1; },
+            [this] {
+                PostClick(m_page.btnSet);
+                PostKey(m_page.btnGet, Qt::Key_Escape);
+            });
     m_page.btnGetClick();
     ticker.Stop();
 
     EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    EXPECT_TRUE(op.Done());
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(m_page.edtRF->text(), "2150");

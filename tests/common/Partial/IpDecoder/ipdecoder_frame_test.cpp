@@ -656,13 +656,18 @@ TEST(GatewayRateChart, LabelsWrapAfterAThousand)
 TEST_F(IpDecoderPage, TheWindowKeepsRunningWhileTheDeviceIsSilentAndRefusesClicks)
 {
     sim.answerSettings = false;
-    OtherWindowTicker other(page.get(), [this] {
-        PostClick(page->btnGet);
-        PostKey(page->btnGet, Qt::Key_Escape);
-    });
+    OtherWindowTicker other(page.get());
+    // The operator acts once the Get is out and the other window has run meanwhile.
+    OperatorScript op;
+    op.When([&] { return !Sent(dev, Hex("47 59 07")).empty() && other.TicksWhileWaiting() >= 1; },
+            [this] {
+                PostClick(page->btnGet);
+                PostKey(page->btnGet, Qt::Key_Escape);
+            });
     page->btnGetClick();
     other.Stop();
     EXPECT_GT(other.TicksWhileWaiting(), 0);
+    EXPECT_TRUE(op.Done());
     QCoreApplication::processEvents();
     EXPECT_EQ(Sent(dev, Hex("47 59 07")).size(), 1u);
     EXPECT_TRUE(page->isEnabled());

@@ -351,13 +351,18 @@ TEST(TerrestrialPages, EscapeGivesUpASilentGetAndTheBusyPageTakesNoSetMeanwhile)
     PageOnDevices p(kind, {});
     p.owner.show();
     p.GetDev().ClearRules();
-    OtherWindowTicker ticker(p.page.get(), [&] {
-        PostClick(p.page->btnSet);
-        PostKey(p.page->btnGet, Qt::Key_Escape);
-    });
+    OtherWindowTicker ticker(p.page.get());
+    // The operator acts once the Get is out and the other window has run meanwhile.
+    OperatorScript op;
+    op.When([&] { return p.GetDev().ReceivedCount() >= 1 && ticker.TicksWhileWaiting() >= 1; },
+            [&] {
+                PostClick(p.page->btnSet);
+                PostKey(p.page->btnGet, Qt::Key_Escape);
+            });
     p.page->btnGetClick();
     ticker.Stop();
     EXPECT_GE(ticker.TicksWhileWaiting(), 1);
+    EXPECT_TRUE(op.Done());
     QCoreApplication::processEvents();
     EXPECT_EQ(PageOnDevices::Seen(p.GetDev()), std::vector<std::string> { HexOf(kind.get) })
         << "the click during the wait sent a Set";
