@@ -75,8 +75,13 @@ void TForm1::SetTreeHeight(int height)
 
 void TForm1::HideAllTabs()
 {
-    for (int i = 0; i < PageControl1->count(); ++i)
+    for (int i = 0; i < PageControl1->count(); ++i) {
         PageControl1->setTabVisible(i, false);
+        // A hidden sheet takes no updates. Each change of the current sheet turns the
+        // updates of every sheet that takes them off and on again, control by control:
+        // with all pages made, that walk over the hidden ones cost more than the showing.
+        PageControl1->widget(i)->setUpdatesEnabled(false);
+    }
 }
 
 void TForm1::ShowSheet(QWidget* sheet, bool makeActive)
@@ -84,6 +89,7 @@ void TForm1::ShowSheet(QWidget* sheet, bool makeActive)
     const int index = PageControl1->indexOf(sheet);
     if (index < 0)
         return;
+    sheet->setUpdatesEnabled(true);
     PageControl1->setTabVisible(index, true);
     if (makeActive)
         PageControl1->setCurrentIndex(index);
