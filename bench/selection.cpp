@@ -4,7 +4,8 @@
 // program entry sets it up, with every page and tab of the program; each device is a fake
 // device on 127.0.0.1 that answers the window's type probe, and the tree shows it offline,
 // so the time is the window's own (making, addressing, showing, painting) and not the
-// page's first reads, which run after the page is shown.
+// page's first reads, which run after the page is shown (a page may still read on
+// activation while offline: the clock stops when the page has been painted).
 //
 // Run by bench/selection.sh; prints one row per kind and exits non-zero when a page did
 // not show.
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -45,13 +47,64 @@ const Kind kKinds[] = {
     { 2, "multiplexer tab (2)", "tabMux" },
 };
 
-constexpr int kRuns = 5;  // later selections of each kind; the median is shown
+// Later selections of each kind; the median is shown. SELECTION_RUNS sets more of them
+// for a profile of the kept pages.
+int Runs()
+{
+    const int runs = qEnvironmentVariableIntValue("SELECTION_RUNS");
+    return runs > 0 ? runs : 5;
+}
 
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+// Watches the passes in which the window paints: a pass is the window's handling of one
+// update request (also of a repaint), and the sheet watched is painted inside it.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    void Start(const QString& sheet)
+    {
+        m_sheet = sheet;
+        m_sheetPainted = false;
+        m_doneNs = -1;
+        m_clock.start();
+    }
+    bool Done() const { return m_doneNs >= 0; }
+    double Ms() const { return m_doneNs / 1e6; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && !m_sheetPainted && o->objectName() == m_sheet)
+            m_sheetPainted = true;
+        if (e->type() != QEvent::UpdateRequest || o != m_window || m_inPass)
+            return false;
+        m_inPass = true;
+        static_cast<QObject*>(m_window)->event(e);
+        m_inPass = false;
+        if (m_sheetPainted && m_doneNs < 0)
+            m_doneNs = m_clock.nsecsElapsed();
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+    QString m_sheet;
+    QElapsedTimer m_clock;
+    bool m_sheetPainted = false;
+    bool m_inPass = false;
+    qint64 m_doneNs = -1;
+};
 
 } // namespace
 
@@ -105,18 +158,26 @@ int main(int argc, char** argv)
     form.TreeView1->expandAll();
     QCoreApplication::processEvents();
 
-    // One click, timed until the page is the current one and the window has painted it.
+    // One click, timed until the window has ended the first paint pass that painted the
+    // page's sheet. The window paints in passes, one for each update request it gets; the
+    // watch delivers each pass itself and notes the time once the pass has painted the
+    // sheet. A page whose activation reads run inside the click (the handler waits for the
+    // device in an event loop of its own) is shown and painted before the read's answer,
+    // and the clock stops there: the reads are not the window's time. What the click leaves
+    // queued runs before the page is checked.
+    PaintWatch watch(&form);
     bool allShown = true;
     const auto select = [&](QTreeWidgetItem* node, const Kind& k) {
-        QElapsedTimer clock;
-        clock.start();
+        watch.Start(QLatin1String(k.sheet));
         form.TreeView1->setCurrentItem(node);
         emit form.TreeView1->itemClicked(node, 0);
         QCoreApplication::processEvents();
-        form.repaint();
-        const double ms = clock.nsecsElapsed() / 1e6;
+        if (!watch.Done())
+            form.repaint();
+        const double ms = watch.Done() ? watch.Ms() : -1;
+        QCoreApplication::processEvents();
         QWidget* shown = form.PageControl1->currentWidget();
-        if (!shown || shown->objectName() != QLatin1String(k.sheet) || !shown->isVisible()) {
+        if (!shown || shown->objectName() != QLatin1String(k.sheet) || !shown->isVisible() || ms < 0) {
             std::fprintf(stderr, "%s: its page did not show\n", k.name);
             allShown = false;
         }
@@ -134,7 +195,7 @@ int main(int argc, char** argv)
         selectPoint();
         const double first = select(nodes[i].first, k);
         std::vector<double> later;
-        for (int r = 0; r < kRuns; ++r) {
+        for (int r = 0, runs = Runs(); r < runs; ++r) {
             // Another device between two selections, so each one is taken in full.
             selectPoint();
             later.push_back(select(r % 2 == 0 ? nodes[i].second : nodes[i].first, k));

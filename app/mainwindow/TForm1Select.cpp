@@ -28,6 +28,14 @@ namespace {
 constexpr int kTallTreeHeight = 485;
 constexpr int kIpMultiplexerType = 0x79;     // the page with undo and redo
 constexpr int kCommunicationsMachine = 0x75; // keeps no configuration file
+
+// The kinds that share a tree code with another kind (multiplexer with or without
+// teletext, the terrestrial modulators) are asked which one they are; any other kind is
+// what the tree says, and asking it would send nothing.
+bool SharesTreeCode(int type)
+{
+    return type == 2 || type == 12 || type == 18 || type == 81 || type == 83;
+}
 }
 
 QString TForm1::InfoText(int row) const
@@ -67,8 +75,13 @@ void TForm1::SetTreeHeight(int height)
 
 void TForm1::HideAllTabs()
 {
-    for (int i = 0; i < PageControl1->count(); ++i)
+    for (int i = 0; i < PageControl1->count(); ++i) {
         PageControl1->setTabVisible(i, false);
+        // A hidden sheet takes no updates. Each change of the current sheet turns the
+        // updates of every sheet that takes them off and on again, control by control:
+        // with all pages made, that walk over the hidden ones cost more than the showing.
+        PageControl1->widget(i)->setUpdatesEnabled(false);
+    }
 }
 
 void TForm1::ShowSheet(QWidget* sheet, bool makeActive)
@@ -76,6 +89,7 @@ void TForm1::ShowSheet(QWidget* sheet, bool makeActive)
     const int index = PageControl1->indexOf(sheet);
     if (index < 0)
         return;
+    sheet->setUpdatesEnabled(true);
     PageControl1->setTabVisible(index, true);
     if (makeActive)
         PageControl1->setCurrentIndex(index);
@@ -216,6 +230,8 @@ void TForm1::TreeView1Click()
         // The probes run on a worker with the node's address copied; the node itself is
         // read here only. A probe given up (the operator chose again) ends this selection.
         const auto probe = [this, peer = Peer { ip, port }](int storedType) {
+            if (!SharesTreeCode(storedType))
+                return storedType;
             return DeviceCall(this, [&peer, storedType] { return ProbeDevVariant(peer, storedType); });
         };
         const int t1 = probe(info->Type);

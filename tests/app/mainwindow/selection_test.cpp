@@ -7,6 +7,7 @@
 #include "mainwindow/StatusBar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -62,6 +63,56 @@ TEST_F(MainWindow, SelectingDevicesActivatesTheNewPageAndDeactivatesTheOld)
     // Offline devices of registered kinds are not asked anything.
     for (const FakeDevice* d : { &a, &b, &a2 })
         EXPECT_FALSE(d->WaitForCount(1, 30));
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(MainWindow, EveryPageShownIsPaintedAgainAfterItWasHidden)
+{
+    FakeDevice a("127.0.0.1"), b("127.0.0.2");
+    Start();
+    form->show();
+    TDevTreeItem* fp = AddFreqPointNode();
+    TDevTreeItem* devA = AddDevice(fp, kTypeA, a.Ip(), a.Port());
+    TDevTreeItem* devB = AddDevice(fp, kTypeB, b.Ip(), b.Port());
+
+    // Made, hidden, shown again while another one is hidden; the frequency point's own tab too.
+    const struct {
+        QTreeWidgetItem* node;
+        const char* sheet;
+    } steps[] = { { devA, "TabDev3A" }, { devB, "TabDev3B" }, { fp, "tabFreqPoint" },
+                  { devA, "TabDev3A" }, { devB, "TabDev3B" }, { devA, "TabDev3A" } };
+    for (const auto& step : steps) {
+        Click(step.node);
+        QCoreApplication::processEvents();
+        QWidget* sheet = CurrentSheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->objectName(), step.sheet);
+        ASSERT_TRUE(sheet->isVisible()) << step.sheet;
+        // The sheet and what it holds (the page) are painted when the window paints.
+        QList<QWidget*> shown { sheet };
+        for (QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && !w->size().isEmpty())
+                shown.append(w);
+        std::vector<std::unique_ptr<PaintCounter>> counters;
+        for (QWidget* w : shown)
+            counters.push_back(std::make_unique<PaintCounter>(w));
+        form->repaint();
+        for (size_t i = 0; i < counters.size(); ++i)
+            EXPECT_GT(counters[i]->count, 0) << step.sheet << ": " << shown[qsizetype(i)]->metaObject()->className();
+    }
 }
 
 TEST_F(MainWindow, AnOnlineDeviceIsAskedForItsVersion)
