@@ -28,14 +28,6 @@ namespace {
 constexpr int kTallTreeHeight = 485;
 constexpr int kIpMultiplexerType = 0x79;     // the page with undo and redo
 constexpr int kCommunicationsMachine = 0x75; // keeps no configuration file
-
-// The kinds that share a tree code with another kind (multiplexer with or without
-// teletext, the terrestrial modulators) are asked which one they are; any other kind is
-// what the tree says, and asking it would send nothing.
-bool SharesTreeCode(int type)
-{
-    return type == 2 || type == 12 || type == 18 || type == 81 || type == 83;
-}
 }
 
 QString TForm1::InfoText(int row) const
@@ -230,7 +222,8 @@ void TForm1::TreeView1Click()
         // The probes run on a worker with the node's address copied; the node itself is
         // read here only. A probe given up (the operator chose again) ends this selection.
         const auto probe = [this, peer = Peer { ip, port }](int storedType) {
-            if (!SharesTreeCode(storedType))
+            // A kind that is what the tree says is asked nothing: no wait, no event loop.
+            if (!ProbesDevVariant(storedType))
                 return storedType;
             return DeviceCall(this, [&peer, storedType] { return ProbeDevVariant(peer, storedType); });
         };

@@ -106,9 +106,14 @@ int VariantOf(int storedType, const ExchangeResult& probe)
 }
 }
 
+bool ProbesDevVariant(int storedType)
+{
+    return TeletextKind(storedType) || DvbtKind(storedType);
+}
+
 int DevVariantOfReply(int storedType, std::optional<std::span<const uint8_t>> reply)
 {
-    if (!TeletextKind(storedType) && !DvbtKind(storedType))
+    if (!ProbesDevVariant(storedType))
         return storedType;
     if (!reply)
         return storedType;
@@ -117,7 +122,7 @@ int DevVariantOfReply(int storedType, std::optional<std::span<const uint8_t>> re
 
 int ProbeDevVariant(const Peer& peer, int storedType)
 {
-    if (!TeletextKind(storedType) && !DvbtKind(storedType))
+    if (!ProbesDevVariant(storedType))
         return storedType;
     // Whether the device repeats the probe is the answer; none of its bytes is read.
     const std::span<const uint8_t> probe = VariantProbeOf(storedType);

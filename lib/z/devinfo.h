@@ -43,3 +43,5 @@ ExchangeResult QueryDevTypeOf(const Peer& peer, uint16_t& type);
 // Refines the stored type of the device kinds that share a tree code (2/12, 18/81/83);
 // any other type is returned as it is and nothing is sent.
 int ProbeDevVariant(const Peer& peer, int storedType);
+// Whether ProbeDevVariant asks a device of storedType anything.
+bool ProbesDevVariant(int storedType);
