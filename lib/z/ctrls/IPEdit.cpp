@@ -42,7 +42,9 @@ TIPEdit::TIPEdit(QWidget* owner)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 1, 2, 1);
     layout->setSpacing(0);
-    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
+    // One pattern for every address edit: it is compiled once, at its first use.
+    static const QRegularExpression kFieldDigits(QStringLiteral("[0-9]{0,3}"));
+    auto* digits = new QRegularExpressionValidator(kFieldDigits, this);
     for (int i = 0; i < 4; ++i) {
         if (i > 0)
             layout->addWidget(new QLabel(QStringLiteral("."), this));
