@@ -11,7 +11,7 @@
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "devsim/FakeDevice.h"
 #include "records/QpskToTransMux/RemuxFakes.h"
-#include "common/Partial/D85/RemuxPageChecks.h"
+#include "common/Partial/D85/RemuxPageFixture.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "platform/gui/DevicePoll.h"
@@ -38,15 +38,7 @@
 
 namespace {
 
-using devsim::Bytes;
-using devsim::Concat;
-using devsim::FakeDevice;
-using devsim::Hex;
-using devsim::RecordStore;
-using remuxpage::HexTexts;
-using remuxpage::Seen;
-using remuxpage::Silent;
-using remuxpage::Write;
+using namespace remuxpage;
 
 // Tuner 1 11000 / 10000 MHz, 27.5 Msym/s, 18 V, 22 kHz on; tuner 2 12000 / 10600, 30
 // Msym/s, 13 V, off; out 474 MHz, 6.875 Msym/s, NIT on, 7.5 dB, 64 QAM, Annex B,
@@ -57,46 +49,16 @@ const Bytes kRecord = Hex("F8 2A 00 00 10 27 00 00 6C 6B 00 00 01 01 11 22"
 const Bytes kGet = Hex("47 85 03");
 const Bytes kSetHeader = Hex("47 85 04");
 
-class D85Page : public ::testing::Test {
+class D85Page : public PageFixture<TfmD85> {
 protected:
-    D85Page()
+    D85Page() : PageFixture(0x85, kGet, kSetHeader, kRecord)
     {
-        SetLanguage(kLangEnglish);
-        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
-        m_selected.Select(0x85, "127.0.0.1", m_selectedDev.Port());
-        m_params.Install(m_selectedDev, kGet, kSetHeader);
-        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
-        m_page.InitFrame();
-        m_page.SetActive(true);
+        Activate();
         // The activation's own read (a test of its own looks at it).
         m_selectedDev.ClearReceived();
     }
-    ~D85Page() override
-    {
-        // A poll still out ends before the page and the devices it asks go away.
-        JoinDevicePolls();
-        m_page.SetActive(false);
-        SetSelectedDeviceProvider(m_oldProvider);
-    }
 
-    std::vector<std::string> SeenBySelected(size_t count) { return Seen(m_selectedDev, count); }
-    void Get()
-    {
-        m_page.btnGetInputClick();
-        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        m_selectedDev.WaitForCount(1);
-        m_selectedDev.ClearReceived();
-    }
     static QString Chosen(const TRadioGroup* group) { return group->Item(group->ItemIndex()); }
-
-    FakeDevice m_pageDev;
-    FakeDevice m_selectedDev;
-    RecordStore m_params { kRecord };
-    FixedSelectedDevice m_selected;
-    ISelectedDevice* m_oldProvider = nullptr;
-    DialogSeams m_seams;
-    QWidget m_owner;
-    TfmD85 m_page { &m_owner };
 };
 
 TEST_F(D85Page, GetFillsBothTunersAndAnUnchangedSetWritesThe48BytesRead)
@@ -319,15 +281,8 @@ TEST(D85Registration, TheRegistryBuildsThePageForType0x85WithEveryControlNamed)
     page->SetActive(false);
     EXPECT_EQ(page->gbTuner0->title(), "Tuner 1");
     EXPECT_EQ(page->gbTuner1->title(), "Tuner 2");
-    for (int i = 0; i < page->pgc->count(); ++i) {
-        page->pgc->blockSignals(true);
-        page->pgc->setCurrentIndex(i);
-        page->pgc->blockSignals(false);
-        EXPECT_EQ(UnnamedControls(page), QStringList()) << page->pgc->tabText(i).toStdString();
-    }
-    page->pgc->blockSignals(true);
-    page->pgc->setCurrentWidget(page->tabParameters);
-    page->pgc->blockSignals(false);
+    ExpectEveryControlNamedOnEveryTab(page);
+    ShowTabQuietly(page->pgc, page->tabParameters);
     EXPECT_EQ(FindByLabel(page->gbTuner1, "LNB Freq (MHz)"), page->edtTuner1Freq2);
 }
 

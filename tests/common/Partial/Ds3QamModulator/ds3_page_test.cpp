@@ -12,7 +12,7 @@
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "devsim/FakeDevice.h"
 #include "records/QpskToTransMux/RemuxFakes.h"
-#include "common/Partial/D85/RemuxPageChecks.h"
+#include "common/Partial/D85/RemuxPageFixture.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
@@ -48,16 +48,7 @@
 
 namespace {
 
-using devsim::Bytes;
-using devsim::Concat;
-using devsim::FakeDevice;
-using devsim::Hex;
-using devsim::RecordStore;
-using remuxpage::HexTexts;
-using remuxpage::Seen;
-using remuxpage::Silent;
-using remuxpage::Write;
-using devsim::Reply;
+using namespace remuxpage;
 
 // 474 MHz, 6.875 Msym/s, inversion on, 7.5 dB, 256 QAM, Annex B, 36 MHz, lamps 0x05,
 // DS3-4, byte 15 0x77.
@@ -81,27 +72,20 @@ void WriteBytes(const QString& path, const Bytes& bytes)
     f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
 }
 
-class Ds3Page : public ::testing::Test {
+// The selected device's programs: one base before the page fixture, see ListedPrograms.
+class Ds3Page : public ListedPrograms, public PageFixture<TfmDs3QamModulator> {
 protected:
-    Ds3Page()
+    Ds3Page() : ListedPrograms(0x58, 256), PageFixture(kDs3QamTypeCode, kGet, kSetHeader, kRecord)
     {
-        SetLanguage(kLangEnglish);
-        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
-        m_selected.Select(kDs3QamTypeCode, "127.0.0.1", m_selectedDev.Port());
-        m_params.Install(m_selectedDev, kGet, kSetHeader);
+        m_pageReadsOfGet = 3;
         m_table.Install(m_selectedDev, 0x58);
-        m_programs[1] = { remuxsim::Program(1, "One"), remuxsim::Program(2, "Two") };
-        m_programs[2] = { remuxsim::Program(21, "Asi") };
+        SetPrograms(1, { remuxsim::Program(1, "One"), remuxsim::Program(2, "Two") });
+        SetPrograms(2, { remuxsim::Program(21, "Asi") });
         m_table.SetByte(0, 1);   // channel 1, program "One" in the output
         m_table.SetByte(128, 1); // channel 2, program "Asi"
-        for (uint8_t ch = 1; ch <= 2; ++ch) {
-            for (uint8_t command : { uint8_t(0x07), uint8_t(0x09) })
-                m_selectedDev.OnPrefix({ 0x47, 0x58, command, ch, 0x00 },
-                                       [this, command, ch](const devsim::Datagram&) { return Lists(command, ch); });
-            m_selectedDev.OnPrefix({ 0x47, 0x58, 0x09, ch, 0x01 },
-                                   [this, ch](const devsim::Datagram&) { return Lists(0x09, ch); });
+        InstallLists(m_selectedDev, 2);
+        for (uint8_t ch = 1; ch <= 2; ++ch)
             m_selectedDev.OnPrefix({ 0x47, 0x58, 0x08, ch }, Bytes { 0x47, 0x58, 0x08, ch });
-        }
         m_selectedDev.OnPrefix(Hex("47 58 13 01"), Hex("47 58 13 01 02 01 00 01 10 00 20 1F FF"));
         m_selectedDev.OnPrefix(Hex("47 58 13 02"), Hex("47 58 13 02 01 00 30 00 31"));
         m_selectedDev.OnPrefix(Hex("47 58 12"), [](const devsim::Datagram& d) {
@@ -110,42 +94,12 @@ protected:
         m_pageDev.OnPrefix(Hex("47 58 01 06 00"), Hex("47 58 01 06 00 01 00 04 00 2A 00 00 00"));
         m_pageDev.OnPrefix(Hex("47 58 0A 00"), Hex("47 58 0A 00 01"));
         m_pageDev.OnPrefix(Hex("47 58 01 07 00"), Hex("47 58 01 07 00 01 00 04 00 07 00 00 00"));
-        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
-        m_page.InitFrame();
-        m_page.SetActive(true);
+        Activate();
         // The activation's own reads (a test of their own looks at them).
         m_selectedDev.ClearReceived();
         m_pageDev.ClearReceived();
     }
-    ~Ds3Page() override
-    {
-        // A poll still out ends before the page and the devices it asks go away.
-        JoinDevicePolls();
-        m_page.SetActive(false);
-        SetSelectedDeviceProvider(m_oldProvider);
-    }
 
-    // The lists carry the selection table's bytes as each program's selected byte.
-    std::vector<Reply> Lists(uint8_t command, uint8_t ch)
-    {
-        std::lock_guard lock(m_mutex);
-        const Bytes table = m_table.Table();
-        std::vector<PrgInfo> list = m_programs[ch];
-        for (size_t i = 0; i < list.size(); ++i)
-            list[i].Selected = table[size_t(ch - 1) * 128 + i];
-        return remuxsim::ListReplies(0x58, command, ch, list);
-    }
-
-    std::vector<std::string> SeenBySelected(size_t count) { return Seen(m_selectedDev, count); }
-    void Get()
-    {
-        m_page.btnGetInputClick();
-        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        m_selectedDev.WaitForCount(1);
-        m_pageDev.WaitForCount(3);
-        m_selectedDev.ClearReceived();
-        m_pageDev.ClearReceived();
-    }
     QString Export()
     {
         const QString file = m_dir.filePath("device.modx");
@@ -153,18 +107,7 @@ protected:
         return file;
     }
 
-    FakeDevice m_pageDev;
-    FakeDevice m_selectedDev;
-    RecordStore m_params { kRecord };
-    remuxsim::SelectionTable m_table { 256 };
-    std::mutex m_mutex;
-    std::map<int, std::vector<PrgInfo>> m_programs;
-    FixedSelectedDevice m_selected;
-    ISelectedDevice* m_oldProvider = nullptr;
-    DialogSeams m_seams;
     QTemporaryDir m_dir;
-    QWidget m_owner;
-    TfmDs3QamModulator m_page { &m_owner };
 };
 
 // --- parameters ---------------------------------------------------------------------------
@@ -252,47 +195,14 @@ TEST_F(Ds3Page, AGetTheDeviceLeavesUnansweredIsToldOnceAndAsksNothingMore)
 // meanwhile goes out at once and the poll never makes the page busy.
 TEST_F(Ds3Page, EveryGetClickIsTakenWhileThePollWaitsForASilentDevice)
 {
-    m_owner.show();
-    m_page.pgc->blockSignals(true);
-    m_page.pgc->setCurrentWidget(m_page.tabParameters);
-    m_page.pgc->blockSignals(false);
-    m_selectedDev.ClearRules();
+    SilenceTheSelectedDeviceOn(m_page.tabParameters);
     m_selectedDev.ClearReceived();
-    GetDevMange().Add("127.0.0.1", kDs3QamTypeCode);
-    m_page.Timer1->setInterval(10);
-    ASSERT_TRUE(RunUntil([&] { return DevicePollInFlight(&m_page); }));
-    ASSERT_TRUE(m_selectedDev.WaitForCount(1)); // the poll is out at the silent device
-    for (size_t i = 1; i <= 20; ++i) {
-        PostClick(m_page.btnGetStreamId);
-        ASSERT_TRUE(RunUntil([&] { return m_pageDev.ReceivedCount() == i && !DeviceCallInFlight(&m_page); })) << i;
-        EXPECT_TRUE(m_page.isEnabled());
-    }
-    JoinDevicePolls();
-    GetDevMange().Remove("127.0.0.1", kDs3QamTypeCode);
-    EXPECT_EQ(m_pageDev.ReceivedCount(), 20u);
-    EXPECT_EQ(m_page.edtStreamId->text(), "42");
-    EXPECT_GE(m_selectedDev.ReceivedCount(), 1u);
-    for (const std::string& poll : HexTexts(m_selectedDev.Received()))
-        EXPECT_EQ(poll, "47 58 03");
-    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    ExpectEveryGetClickTakenWhileThePollWaits(kDs3QamTypeCode, "42");
 }
 
-// The answer to a poll of the device shown before is not this device's.
 TEST_F(Ds3Page, APollAnswerThatComesAfterAnotherAddressIsNotShown)
 {
-    const QColor before = m_page.spAsi1->BrushColor();
-    ASSERT_NE(before, QColor(0, 255, 0));
-    m_selectedDev.ClearRules();
-    m_selectedDev.OnPrefix(kGet, [](const devsim::Datagram&) {
-        return std::vector<Reply> { Reply(Concat({ kGet, kRecord }), {}, false, 300) };
-    });
-    m_page.MonitorTick();
-    ASSERT_TRUE(m_selectedDev.WaitForCount(1));
-    m_page.SetAddress("127.0.0.1", m_pageDev.Port() + 1);
-    ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(m_page.spAsi1->BrushColor(), before);
-    EXPECT_EQ(m_page.spQpsk->BrushColor(), before);
+    ExpectAPollAnswerAfterAnotherAddressNotShown();
 }
 
 TEST_F(Ds3Page, CodesNoListItemCarriesShowNoItemAndGoBackAsRead)
@@ -611,15 +521,8 @@ TEST(Ds3QamModulatorLabels, EveryControlIsNamedAndTheFactoryMakesThePage)
     EXPECT_EQ(page->parentWidget(), &owner);
     page->InitFrame();
     page->SetActive(false);
-    for (int i = 0; i < page->pgc->count(); ++i) {
-        page->pgc->blockSignals(true);
-        page->pgc->setCurrentIndex(i);
-        page->pgc->blockSignals(false);
-        EXPECT_EQ(UnnamedControls(page), QStringList()) << page->pgc->tabText(i).toStdString();
-    }
-    page->pgc->blockSignals(true);
-    page->pgc->setCurrentWidget(page->tabParameters);
-    page->pgc->blockSignals(false);
+    ExpectEveryControlNamedOnEveryTab(page);
+    ShowTabQuietly(page->pgc, page->tabParameters);
     EXPECT_EQ(FindByLabel(page, "DS3 Protocol"), page->cbds3Protocol);
     EXPECT_EQ(FindByLabel(page, "Frequency (MHz)"), page->edtFreq);
     TfrmDs3QamMulPidPass dialog;

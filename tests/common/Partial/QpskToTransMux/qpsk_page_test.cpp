@@ -13,7 +13,7 @@
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "ctrls/TestKeys.h"
-#include "common/Partial/D85/DeviceMarker.h"
+#include "common/Partial/D85/RemuxPageFixture.h"
 #include "devsim/FakeDevice.h"
 #include "records/QpskToTransMux/RemuxFakes.h"
 #include "support/DialogSeams.h"
@@ -53,12 +53,7 @@
 
 namespace {
 
-using devsim::Bytes;
-using devsim::Concat;
-using devsim::FakeDevice;
-using devsim::Hex;
-using devsim::RecordStore;
-using devsim::Reply;
+using namespace remuxpage;
 
 // Tuner: satellite 11000 MHz, LNB 10000 MHz, 27.5 Msym/s; out 474 MHz, 6.875 Msym/s, NIT on,
 // no inversion, 7.5 dB, 64 QAM, Annex B, 36 MHz, 18 V, 22 kHz on; lamps 0x0D; byte 29
@@ -73,112 +68,31 @@ const Bytes kInQam = Hex("02 00 00 00 28 B9 00 00 DB 1A 00 00 38 C7 00 00 28 1B 
 const Bytes kGet = Hex("47 52 03");
 const Bytes kSetHeader = Hex("47 52 04");
 
-std::vector<std::string> HexTexts(const std::vector<devsim::Datagram>& datagrams)
-{
-    std::vector<std::string> out;
-    for (const auto& d : datagrams)
-        out.push_back(devsim::ToHex(d.bytes));
-    return out;
-}
-
-// The programs of the selected device, per input channel; the lists carry the selection
-// table's bytes as each program's selected byte.
-struct Programs {
-    std::mutex mutex;
-    std::map<int, std::vector<PrgInfo>> byChannel;
-};
-
-class QpskPage : public ::testing::Test {
+// The selected device's programs: one base before the page fixture, see ListedPrograms.
+class QpskPage : public ListedPrograms, public PageFixture<TfmQpskToTransMux> {
 protected:
-    QpskPage()
+    QpskPage() : ListedPrograms(0x52, 512), PageFixture(16, kGet, kSetHeader, kTuner)
     {
-        SetLanguage(kLangEnglish);
-        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
-        m_selected.Select(16, "127.0.0.1", m_selectedDev.Port());
+        m_pageReadsOfGet = 1;
         remuxsim::InstallDevInfo(m_pageDev, 0x52, 0);
-        m_params.Install(m_selectedDev, kGet, kSetHeader);
         m_table.Install(m_selectedDev, 0x52);
-        {
-            std::lock_guard lock(m_programs.mutex);
-            m_programs.byChannel[1] = { remuxsim::Program(1, "One"), remuxsim::Program(2, "Two") };
-            m_programs.byChannel[2] = { remuxsim::Program(21, "A"), remuxsim::Program(22, "B"), remuxsim::Program(23, "C") };
-        }
-        for (uint8_t ch = 1; ch <= 4; ++ch) {
-            for (uint8_t command : { uint8_t(0x07), uint8_t(0x09) }) {
-                m_selectedDev.OnPrefix({ 0x47, 0x52, command, ch, 0x00 }, [this, command, ch](const devsim::Datagram&) {
-                    return Lists(command, ch, command == 0x09);
-                });
-            }
-            m_selectedDev.OnPrefix({ 0x47, 0x52, 0x09, ch, 0x01 },
-                                   [this, ch](const devsim::Datagram&) { return Lists(0x09, ch, true); });
-        }
-        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
-        m_page.InitFrame();
-        m_page.SetActive(true);
+        SetPrograms(1, { remuxsim::Program(1, "One"), remuxsim::Program(2, "Two") });
+        SetPrograms(2, { remuxsim::Program(21, "A"), remuxsim::Program(22, "B"), remuxsim::Program(23, "C") });
+        InstallLists(m_selectedDev, 4);
+        Activate();
         // The activation's own read (parameters and sub-type) is not what the cases watch.
         m_selectedDev.WaitForCount(1, 1000);
         m_pageDev.WaitForCount(1, 1000);
         m_selectedDev.ClearReceived();
         m_pageDev.ClearReceived();
     }
-    ~QpskPage() override
-    {
-        // A poll still out ends before the page and the devices it asks go away.
-        JoinDevicePolls();
-        m_page.SetActive(false);
-        SetSelectedDeviceProvider(m_oldProvider);
-    }
 
-    std::vector<Reply> Lists(uint8_t command, uint8_t ch, bool onlySelected)
-    {
-        std::lock_guard lock(m_programs.mutex);
-        const Bytes table = m_table.Table();
-        std::vector<PrgInfo> list;
-        const auto& programs = m_programs.byChannel[ch];
-        for (size_t i = 0; i < programs.size(); ++i) {
-            PrgInfo p = programs[i];
-            p.Selected = table[size_t(ch - 1) * 128 + i];
-            list.push_back(p);
-        }
-        // The output list holds every program of the channel, each with its selected byte.
-        (void)onlySelected;
-        return remuxsim::ListReplies(0x52, command, ch, list);
-    }
-
-    static bool Silent(FakeDevice& dev) { return devicemarker::NothingReached(dev); }
-    std::vector<std::string> SeenBySelected(size_t count)
-    {
-        m_selectedDev.WaitForCount(count, 2000);
-        return HexTexts(m_selectedDev.Received());
-    }
-    void Get()
-    {
-        m_page.btnGetInputClick();
-        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        m_selectedDev.WaitForCount(1);
-        m_pageDev.WaitForCount(1);
-        m_selectedDev.ClearReceived();
-        m_pageDev.ClearReceived();
-    }
     std::string SetOf(const Bytes& record) { return devsim::ToHex(Concat({ kSetHeader, record })); }
     void UseSubType(uint16_t subType)
     {
         m_pageDev.ClearRules();
         remuxsim::InstallDevInfo(m_pageDev, 0x52, subType);
     }
-
-    // The devices' handlers read these on the devices' threads: they are declared first so
-    // that the devices, and with them those threads, end before them.
-    RecordStore m_params { kTuner };
-    remuxsim::SelectionTable m_table { 512 };
-    Programs m_programs;
-    FakeDevice m_pageDev;
-    FakeDevice m_selectedDev;
-    FixedSelectedDevice m_selected;
-    ISelectedDevice* m_oldProvider = nullptr;
-    DialogSeams m_seams;
-    QWidget m_owner;
-    TfmQpskToTransMux m_page { &m_owner };
 };
 
 // --- parameters ---------------------------------------------------------------------------
@@ -897,51 +811,16 @@ TEST_F(QpskPage, EscapeGivesUpASilentGetWithoutABoxAndAsksNothingMore)
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
 }
 
-// The lamps' poll hits a device that stays silent; every Get click of the operator
-// meanwhile goes out at once and the poll never makes the page busy.
 TEST_F(QpskPage, EveryGetClickIsTakenWhileThePollWaitsForASilentDevice)
 {
-    m_owner.show();
-    m_page.pgc->blockSignals(true);
-    m_page.pgc->setCurrentWidget(m_page.tabSystem);
-    m_page.pgc->blockSignals(false);
-    m_selectedDev.ClearRules();
+    SilenceTheSelectedDeviceOn(m_page.tabSystem);
     m_pageDev.OnPrefix(Hex("47 52 01 06 00"), Hex("47 52 01 06 00 01 00 04 00 39 30 00 00"));
-    GetDevMange().Add("127.0.0.1", 0x52);
-    m_page.Timer1->setInterval(10);
-    ASSERT_TRUE(RunUntil([&] { return DevicePollInFlight(&m_page); }));
-    ASSERT_TRUE(m_selectedDev.WaitForCount(1)); // the poll is out at the silent device
-    for (size_t i = 1; i <= 20; ++i) {
-        PostClick(m_page.btnGetStreamId);
-        ASSERT_TRUE(RunUntil([&] { return m_pageDev.ReceivedCount() == i && !DeviceCallInFlight(&m_page); })) << i;
-        EXPECT_TRUE(m_page.isEnabled());
-    }
-    JoinDevicePolls();
-    GetDevMange().Remove("127.0.0.1", 0x52);
-    EXPECT_EQ(m_pageDev.ReceivedCount(), 20u);
-    EXPECT_EQ(m_page.edtStreamId->text(), "12345");
-    EXPECT_GE(m_selectedDev.ReceivedCount(), 1u);
-    for (const std::string& poll : HexTexts(m_selectedDev.Received()))
-        EXPECT_EQ(poll, "47 52 03");
-    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    ExpectEveryGetClickTakenWhileThePollWaits(0x52, "12345");
 }
 
-// The answer to a poll of the device shown before is not this device's.
 TEST_F(QpskPage, APollAnswerThatComesAfterAnotherAddressIsNotShown)
 {
-    const QColor before = m_page.spAsi1->BrushColor();
-    ASSERT_NE(before, QColor(0, 255, 0));
-    m_selectedDev.ClearRules();
-    m_selectedDev.OnPrefix(kGet, [](const devsim::Datagram&) {
-        return std::vector<Reply> { Reply(Concat({ kGet, kTuner }), {}, false, 300) };
-    });
-    m_page.MonitorTick();
-    ASSERT_TRUE(m_selectedDev.WaitForCount(1));
-    m_page.SetAddress("127.0.0.1", m_pageDev.Port() + 1);
-    ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(m_page.spAsi1->BrushColor(), before);
-    EXPECT_EQ(m_page.spQpsk->BrushColor(), before);
+    ExpectAPollAnswerAfterAnotherAddressNotShown();
 }
 
 // Read sequences against a silent device: only their first request goes out and the
@@ -997,12 +876,7 @@ TEST(QpskToTransMuxLabels, EveryControlOfEveryTabIsNamed)
     EXPECT_EQ(page->GetDevType(), 0x52);
     page->InitFrame();
     page->SetActive(false);
-    for (int i = 0; i < page->pgc->count(); ++i) {
-        page->pgc->blockSignals(true);
-        page->pgc->setCurrentIndex(i);
-        page->pgc->blockSignals(false);
-        EXPECT_EQ(UnnamedControls(page), QStringList()) << page->pgc->tabText(i).toStdString();
-    }
+    ExpectEveryControlNamedOnEveryTab(page);
     EXPECT_EQ(FindByLabel(page, "LNB Freq (MHz)"), page->edtTunerFreq2);
     EXPECT_EQ(FindByLabel(page, "RF ATT(dB)"), page->edtRf);
 }
