@@ -1,6 +1,7 @@
 // The 48-byte parameter record of the two-tuner QAM remultiplexer, byte by byte.
 #include "Partial/D85/D85Record.h"
 #include "devsim/FakeDevice.h"
+#include "records/QpskToTransMux/RemuxRecordChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -33,27 +34,15 @@ TEST(D85Params, DecodesEveryFieldInWireOrderAndEncodesTheSameBytes)
     EXPECT_EQ(p.Tuner[1].LnbPolarisation, 0);
     EXPECT_EQ(p.Tuner[1].Tone22k, 0);
     EXPECT_EQ(p.Tuner[1].Reserved[1], 0x44);
-    EXPECT_EQ(p.OutFreq, 47400u);
-    EXPECT_EQ(p.OutSymbolRate, 6875u);
-    EXPECT_EQ(p.NitInsert, 1);
-    EXPECT_EQ(p.FreqReverse, 0);
-    EXPECT_EQ(p.RfAtt, 75);
-    EXPECT_EQ(p.QamMode, 2);
-    EXPECT_EQ(p.EncodeMode, 1);
-    EXPECT_EQ(p.CenterFreqMode, 1);
-    EXPECT_EQ(p.LockFlags, 5);
+    // 474 MHz, 6.875 Msym/s, NIT on, no inversion, 7.5 dB, 64 QAM, Annex B, 36.15 MHz, lamps 5.
+    remuxrecord::ExpectOutputSide(p, { 47400, 6875, 1, 0, 75, 2, 1, 1, 5 });
     EXPECT_EQ(p.Reserved47, 0x66);
-
-    const D85Bytes out = EncodeD85Params(p);
-    EXPECT_EQ(Bytes(out.begin(), out.end()), kRecord);
+    remuxrecord::ExpectEncodesBackTo(EncodeD85Params, p, kRecord);
 }
 
 TEST(D85Params, OneByteShortIsRefusedAndLeavesTheRecord)
 {
-    D85Params p;
-    p.OutFreq = 123;
-    EXPECT_FALSE(DecodeD85Params(std::span(kRecord).first(47), &p));
-    EXPECT_EQ(p.OutFreq, 123u);
+    remuxrecord::DecodeOneByteShort<D85Params>(DecodeD85Params, kRecord);
     EXPECT_EQ(kD85Kind.Type, 0x85);
     EXPECT_EQ(kD85Kind.ParamsSize, 48);
 }

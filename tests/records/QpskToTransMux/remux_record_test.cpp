@@ -4,6 +4,7 @@
 #include "Partial/QpskToTransMux/QpskToTransMuxRecord.h"
 #include "Partial/QpskToTransMux/RemuxRecord.h"
 #include "records/QpskToTransMux/RemuxFakes.h"
+#include "records/QpskToTransMux/RemuxRecordChecks.h"
 #include "support/dvbpsi_nit.h"
 
 #include "common/Partial/D85/DeviceMarker.h"
@@ -43,17 +44,10 @@ TEST(QpskToTransMuxParams, DecodesEveryFieldInWireOrder)
     EXPECT_EQ(p.Input0, 10769u);
     EXPECT_EQ(p.Input1, 10000u);
     EXPECT_EQ(p.Input2, 27592u);
-    EXPECT_EQ(p.OutFreq, 47400u);
-    EXPECT_EQ(p.OutSymbolRate, 6875u);
-    EXPECT_EQ(p.NitInsert, 1);
-    EXPECT_EQ(p.FreqReverse, 0);
-    EXPECT_EQ(p.RfAtt, 75);
-    EXPECT_EQ(p.QamMode, 2);
-    EXPECT_EQ(p.EncodeMode, 1);
-    EXPECT_EQ(p.CenterFreqMode, 0);
+    // 474 MHz, 6.875 Msym/s, NIT on, no inversion, 7.5 dB, 64 QAM, Annex B, 36 MHz, lamps 0x0D.
+    remuxrecord::ExpectOutputSide(p, { 47400, 6875, 1, 0, 75, 2, 1, 0, 0x0D });
     EXPECT_EQ(p.LnbPolarisation, 1);
     EXPECT_EQ(p.Tone22k, 1);
-    EXPECT_EQ(p.LockFlags, 0x0D);
     EXPECT_EQ(p.PassThrough, 3);
     EXPECT_EQ(p.Reserved30[0], 0xA5);
     EXPECT_EQ(p.Reserved30[1], 0x5A);
@@ -63,17 +57,12 @@ TEST(QpskToTransMuxParams, DecodesEveryFieldInWireOrder)
     EXPECT_TRUE(QpskToTransMuxInputLocked(p, 2));
     EXPECT_TRUE(QpskToTransMuxInputLocked(p, 3));
 
-    const QpskToTransMuxBytes back = EncodeQpskToTransMuxParams(p);
-    EXPECT_EQ(Bytes(back.begin(), back.end()), kRecord);
+    remuxrecord::ExpectEncodesBackTo(EncodeQpskToTransMuxParams, p, kRecord);
 }
 
 TEST(QpskToTransMuxParams, OneByteShortIsRefusedAndLeavesTheRecord)
 {
-    QpskToTransMuxParams p;
-    p.OutFreq = 1234;
-    EXPECT_FALSE(DecodeQpskToTransMuxParams(std::span(kRecord).first(31), &p));
-    EXPECT_EQ(p.OutFreq, 1234u);
-    EXPECT_EQ(p.QamMode, 0);
+    EXPECT_EQ(remuxrecord::DecodeOneByteShort<QpskToTransMuxParams>(DecodeQpskToTransMuxParams, kRecord).QamMode, 0);
 }
 
 // --- exchanges ----------------------------------------------------------------------------
