@@ -207,9 +207,9 @@ protected:
     RecordStore m_params;
     FakeDevice m_pageDev;
     FakeDevice m_selectedDev;
+    DialogSeams m_seams;
     FixedSelectedDevice m_selected;
     ISelectedDevice* m_oldProvider = nullptr;
-    DialogSeams m_seams;
     QWidget m_owner;
     Page m_page { &m_owner };
 };
