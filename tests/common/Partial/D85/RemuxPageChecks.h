@@ -1,6 +1,6 @@
 #pragma once
-// What the suites of the two-tuner remultiplexer and the DS3 QAM modulator pages read off
-// their fake devices.
+// What the suites of the two-tuner remultiplexer, DS3 QAM modulator and QPSK-to-TS
+// multiplexer pages read off their fake devices.
 #include "common/Partial/D85/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 
