@@ -2,11 +2,11 @@
 
 #include "DEVFRAME/DevRegistry.h"
 #include "ctrls/TestKeys.h"
-#include "common/Partial/D85/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
 #include "support/LabelledControls.h"
 #include "support/PostInput.h"
+#include "support/RecordPageFixture.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/SpinButton.h"
 #include "z/devnode.h"
@@ -34,7 +34,6 @@ namespace {
 using devsim::Bytes;
 using devsim::FakeDevice;
 using devsim::Hex;
-using devsim::RecordStore;
 
 // mode QPSK, clock auto, auto(ASI2), roll-off 0.25, 7/8, pilot, MODCOD 9 (5/6), reserved A5,
 // 27.5 Msym/s, 2150 MHz, 31.5 dB, fine 200/17, coarse 15/3, offset B/A, DAC 1000/513,
@@ -55,52 +54,17 @@ std::vector<std::pair<QString, int>> Items(const QComboBox* list)
 
 // The page's address points at one fake device (Get reads there); the tree's selected
 // device answers at another port (Set writes there). Both keep a record.
-class D76Page : public ::testing::Test {
+class D76Page : public RecordPageFixture<TfmD76> {
 protected:
     D76Page()
+        : RecordPageFixture({ .get = kGet,
+                              .setHeader = kSetHeader,
+                              .pageRecord = kRecord,
+                              .selectedType = kD76Type,
+                              .selectedRecord = Bytes(44, 0x33) })
     {
-        SetLanguage(kLangEnglish);
-        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
-        m_selected.Select(kD76Type, "127.0.0.1", m_selectedDev.Port());
-        m_pageStore.Install(m_pageDev, kGet, kSetHeader);
-        m_selectedStore.Install(m_selectedDev, kGet, kSetHeader);
-        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
-        m_page.InitFrame();
+        Activate();
     }
-    ~D76Page() override { SetSelectedDeviceProvider(m_oldProvider); }
-
-    // The datagrams a device saw, as hexadecimal texts, once `count` of them arrived (a
-    // device writes a request down after it answered it).
-    static std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1)
-    {
-        dev.WaitForCount(count, 1000);
-        std::vector<std::string> seen;
-        for (const auto& d : dev.Received())
-            seen.push_back(devsim::ToHex(d.bytes));
-        return seen;
-    }
-    static bool Silent(FakeDevice& dev) { return devicemarker::NothingReached(dev); }
-    static std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
-    static std::string SetOf(const Bytes& record) { return HexOf(devsim::Concat({ kSetHeader, record })); }
-
-    void GetRecord(const Bytes& record)
-    {
-        m_pageStore.SetRecord(record);
-        m_page.btnGetClick();
-        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        ASSERT_TRUE(m_pageDev.WaitForCount(1, 1000));
-        m_pageDev.ClearReceived();
-    }
-
-    FakeDevice m_pageDev;
-    FakeDevice m_selectedDev;
-    RecordStore m_pageStore { kRecord };
-    RecordStore m_selectedStore { Bytes(44, 0x33) };
-    FixedSelectedDevice m_selected;
-    ISelectedDevice* m_oldProvider = nullptr;
-    DialogSeams m_seams;
-    QWidget m_owner;
-    TfmD76 m_page { &m_owner };
 };
 
 TEST_F(D76Page, InitFrameSetsCaptionsListsAndSlidersWithoutTouchingTheDevice)

@@ -8,6 +8,7 @@
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
+#include "support/RecordPageFixture.h"
 #include "Progress/Progress.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/IPEdit.h"
@@ -43,7 +44,6 @@ using devsim::Bytes;
 using devsim::Concat;
 using devsim::FakeDevice;
 using devsim::Hex;
-using devsim::RecordStore;
 
 // As the record test: tuner DVB-S, SD, 5 programs, cards 1B 80 (UnSelect, A, B, none, B),
 // counters 7 and 9, signal bytes 0.
@@ -79,15 +79,27 @@ Bytes ListData(int n)
     return data;
 }
 
+// What the page's own port answers: the record and the status in turn to Get, the program
+// list, and the search states one after the other. It outlives the fixture's devices, whose
+// rules read it.
+struct D78PortAnswers {
+    std::mutex m_mutex;
+    Bytes m_record = kRecord;
+    Bytes m_status;
+    Bytes m_listData = ListData(5);
+    bool m_listSilent = false;
+    int m_reads = 0;
+    std::deque<Bytes> m_states;
+    int m_stateDelayMs = 0;
+};
+
 // The page's own port answers Get, status, list and search state; the tree's selected
 // device takes the Set.
-class D78Page : public ::testing::Test {
+class D78Page : public D78PortAnswers, public RecordPageFixture<TfmD78> {
 protected:
     D78Page()
+        : RecordPageFixture({ .get = kGet, .setHeader = kSetHeader, .selectedType = kD78Type, .selectedRecord = Bytes(96, 0) })
     {
-        SetLanguage(kLangEnglish);
-        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
-        m_selected.Select(kD78Type, "127.0.0.1", m_selectedDev.Port());
         m_pageDev.OnPrefix(kGet, [this](const devsim::Datagram&) {
             std::lock_guard<std::mutex> lock(m_mutex);
             const Bytes& reply = m_reads++ % 2 == 0 || m_status.empty() ? m_record : m_status;
@@ -108,13 +120,10 @@ protected:
                 m_states.pop_front();
             return std::vector<devsim::Reply> { devsim::Reply(Concat({ kSearch, state }), {}, false, m_stateDelayMs) };
         });
-        m_selectedStore.Install(m_selectedDev, kGet, kSetHeader);
-        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
-        m_page.InitFrame();
+        Activate();
         m_page.SearchPollMs = 1;
         m_page.SearchFoundPauseMs = 1;
     }
-    ~D78Page() override { SetSelectedDeviceProvider(m_oldProvider); }
 
     void Answer(const Bytes& record, const Bytes& status, const Bytes& list, bool listSilent = false)
     {
@@ -147,7 +156,6 @@ protected:
             seen.push_back(devsim::ToHex(b));
         return seen;
     }
-    static std::string SetOf(const Bytes& record) { return devsim::ToHex(Concat({ kSetHeader, record })); }
     std::vector<std::string> PageRequests(size_t count)
     {
         m_pageDev.WaitForCount(count, 1000);
@@ -169,24 +177,6 @@ protected:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(m_page.DrawGrid1->viewport(), &wheel);
     }
-
-    std::mutex m_mutex;
-    Bytes m_record = kRecord;
-    Bytes m_status;
-    Bytes m_listData = ListData(5);
-    bool m_listSilent = false;
-    int m_reads = 0;
-    std::deque<Bytes> m_states;
-    int m_stateDelayMs = 0;
-
-    FakeDevice m_pageDev;
-    FakeDevice m_selectedDev;
-    RecordStore m_selectedStore { Bytes(96, 0) };
-    FixedSelectedDevice m_selected;
-    ISelectedDevice* m_oldProvider = nullptr;
-    DialogSeams m_seams;
-    QWidget m_owner;
-    TfmD78 m_page { &m_owner };
 };
 
 TEST_F(D78Page, GetShowsTheRecordTheStatusAndTheProgramList)

@@ -7,6 +7,7 @@
 #include "devsim/Gate.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
+#include "support/RecordPageFixture.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/RadioGroup.h"
 #include "z/ctrls/SpinButton.h"
@@ -76,41 +77,18 @@ Bytes Program(uint16_t number, uint8_t streams, uint8_t layer, const std::string
     return p;
 }
 
-class D83Page : public ::testing::Test {
+// The page against one fake device at its own port, which reads and takes the record.
+class D83Page : public RecordPageFixture<TfmD83> {
 protected:
-    D83Page()
-    {
-        SetLanguage(kLangEnglish);
-        m_store.Install(m_dev, kGet, kSetHeader);
-        m_page.SetAddress("127.0.0.1", m_dev.Port());
-        m_page.InitFrame();
-    }
+    D83Page() : RecordPageFixture({ .get = kGet, .setHeader = kSetHeader, .pageRecord = kRecord }) { Activate(); }
 
-    std::vector<std::string> Seen(size_t count = 1) const
-    {
-        m_dev.WaitForCount(count, 1000);
-        std::vector<std::string> seen;
-        for (const auto& d : m_dev.Received())
-            seen.push_back(devsim::ToHex(d.bytes));
-        return seen;
-    }
-    bool Silent() const { return ReceivedSettled(m_dev) == 0; }
+    std::vector<std::string> Seen(size_t count = 1) const { return RecordPageFixture::Seen(m_dev, count); }
+    bool Silent() { return RecordPageFixture::Silent(m_dev); }
     // One tick of the status poll, and the window runs until its result was applied.
     void Poll()
     {
         m_page.MonitorTick();
         ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
-    }
-    static std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
-    static std::string SetOf(const Bytes& record) { return HexOf(devsim::Concat({ kSetHeader, record })); }
-
-    void GetRecord(const Bytes& record)
-    {
-        m_store.SetRecord(record);
-        m_page.btnGetClick();
-        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        ASSERT_TRUE(m_dev.WaitForCount(1, 1000));
-        m_dev.ClearReceived();
     }
 
     // A program list of `count` programs, of which the device answers `answered`.
@@ -151,12 +129,9 @@ protected:
         return rows;
     }
 
-    FakeDevice m_dev;
-    RecordStore m_store { kRecord };
+    FakeDevice& m_dev = m_pageDev;
+    RecordStore& m_store = m_pageStore;
     std::vector<Bytes> m_programs;
-    DialogSeams m_seams;
-    QWidget m_owner;
-    TfmD83 m_page { &m_owner };
 };
 
 TEST_F(D83Page, InitFrameBuildsTheLayerRowsAndTouchesNoDevice)

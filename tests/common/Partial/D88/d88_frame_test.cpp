@@ -7,6 +7,7 @@
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
+#include "support/RecordPageFixture.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/RadioGroup.h"
 #include "z/ctrls/StatusLamp.h"
@@ -40,7 +41,6 @@ namespace {
 using devsim::Bytes;
 using devsim::FakeDevice;
 using devsim::Hex;
-using devsim::RecordStore;
 
 // 475.24 MHz, 6 MHz, 6.84 Msym/s, -31.5 dB, gains 0 / -3.5 / code 7 (no item) / -16,
 // 256QAM, MODE 3, tables, CH2 off, CH2 overflowing, four status blocks.
@@ -66,62 +66,27 @@ QStringList Texts(const std::array<QLabel*, 5>& labels)
 // The page's own device (Get, the poll), the tree's selected device (Set, NIT, parse of
 // channels 2 to 4) and the device's filter port (PID filters, parse of channel 1), each a
 // fake of its own.
-class D88Page : public ::testing::Test {
+class D88Page : public RecordPageFixture<TfmD88> {
 protected:
     D88Page()
+        : RecordPageFixture({ .get = kGet,
+                              .setHeader = kSetHeader,
+                              .pageRecord = kRecord,
+                              .selectedType = kD88Type,
+                              .selectedRecord = Bytes(120, 0x33) })
     {
-        SetLanguage(kLangEnglish);
-        m_oldFilterPort = D88FilterPort();
         SetD88FilterPort(m_filterDev.Port());
-        m_oldProvider = SetSelectedDeviceProvider(&m_selected);
-        m_selected.Select(kD88Type, "127.0.0.1", m_selectedDev.Port());
-        m_pageStore.Install(m_pageDev, kGet, kSetHeader);
-        m_selectedStore.Install(m_selectedDev, kGet, kSetHeader);
-        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
-        m_page.InitFrame();
+        Activate();
     }
-    ~D88Page() override
-    {
-        SetSelectedDeviceProvider(m_oldProvider);
-        SetD88FilterPort(m_oldFilterPort);
-    }
+    ~D88Page() override { SetD88FilterPort(m_oldFilterPort); }
 
-    static std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1)
-    {
-        dev.WaitForCount(count, 1000);
-        std::vector<std::string> seen;
-        for (const auto& d : dev.Received())
-            seen.push_back(devsim::ToHex(d.bytes));
-        return seen;
-    }
-    static bool Silent(FakeDevice& dev) { return NothingArrived(dev); }
-    static std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
-    static std::string SetOf(const Bytes& record) { return HexOf(devsim::Concat({ kSetHeader, record })); }
-
-    void GetRecord(const Bytes& record)
-    {
-        m_pageStore.SetRecord(record);
-        m_page.btnGetClick();
-        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        ASSERT_TRUE(m_pageDev.WaitForCount(1, 1000));
-        m_pageDev.ClearReceived();
-    }
     bool SameSlotPicture(int slot, const QLabel* picture) const
     {
         return m_page.Image[size_t(slot - 1)]->pixmap().toImage() == picture->pixmap().toImage();
     }
 
-    FakeDevice m_pageDev;
-    FakeDevice m_selectedDev;
     FakeDevice m_filterDev;
-    RecordStore m_pageStore { kRecord };
-    RecordStore m_selectedStore { Bytes(120, 0x33) };
-    FixedSelectedDevice m_selected;
-    ISelectedDevice* m_oldProvider = nullptr;
-    int m_oldFilterPort = 0;
-    DialogSeams m_seams;
-    QWidget m_owner;
-    TfmD88 m_page { &m_owner };
+    const int m_oldFilterPort = D88FilterPort();
 };
 
 TEST_F(D88Page, InitFrameFillsListsAndPlanWithoutTouchingTheDevice)
