@@ -284,4 +284,19 @@ std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix)
     return out;
 }
 
+std::vector<std::string> HexTexts(const std::vector<Datagram>& datagrams)
+{
+    std::vector<std::string> out;
+    out.reserve(datagrams.size());
+    for (const Datagram& d : datagrams)
+        out.push_back(ToHex(d.bytes));
+    return out;
+}
+
+std::vector<std::string> SeenHex(const FakeDevice& dev, size_t count)
+{
+    dev.WaitForCount(count, 2000);
+    return HexTexts(dev.Received());
+}
+
 } // namespace devsim

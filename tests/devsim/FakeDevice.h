@@ -101,6 +101,13 @@ std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix = {});
 std::vector<Reply> SegmentedReplies(const Bytes& header, const Bytes& data, int segmentSize = 1000,
                                     std::vector<int> order = {}, int countOverride = -1);
 
+// Datagrams as hexadecimal texts ("47 0F 00"), in the order they came.
+std::vector<std::string> HexTexts(const std::vector<Datagram>& datagrams);
+// What the device received, as hexadecimal texts, once `count` datagrams came or the wait
+// ended (a device writes a request down after it answered it, so a test that saw its
+// answer waits here for the record).
+std::vector<std::string> SeenHex(const FakeDevice& dev, size_t count = 1);
+
 // A stateful device record: a read request (exact prefix) is answered with
 // readPrefixEcho + the record; a write request (prefix) stores the bytes behind the
 // write header and echoes the header.

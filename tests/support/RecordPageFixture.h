@@ -3,7 +3,7 @@
 // page writes to the device selected in the tree, that device at another port. Each keeps a
 // record. The suite's constructor adds what its devices need beyond that, then calls
 // Activate(); what the page sent is read with Seen / Silent.
-#include "common/Partial/D85/DeviceMarker.h"
+#include "support/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
 #include "z/devnode.h"
@@ -62,11 +62,7 @@ protected:
     // device writes a request down after it answered it).
     static std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count = 1)
     {
-        dev.WaitForCount(count, 1000);
-        std::vector<std::string> seen;
-        for (const auto& d : dev.Received())
-            seen.push_back(devsim::ToHex(d.bytes));
-        return seen;
+        return devsim::SeenHex(dev, count);
     }
     // Nothing reached the device before now; its list is then empty again, so a later Seen
     // shows only what came after.

@@ -19,14 +19,7 @@ using devsim::Hex;
 
 std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
 
-std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1)
-{
-    dev.WaitForCount(count, 1000);
-    std::vector<std::string> seen;
-    for (const auto& d : dev.Received())
-        seen.push_back(HexOf(d.bytes));
-    return seen;
-}
+std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1) { return devsim::SeenHex(dev, count); }
 
 class MulExchange : public ::testing::Test {
 protected:

@@ -149,14 +149,7 @@ TEST(D86Record, GroupCaptionsNameFourOutputsEachAcrossTheDevice)
 class D86Exchange : public ::testing::Test {
 protected:
     Peer DevicePeer() const { return Peer { "127.0.0.1", m_dev.Port() }; }
-    std::vector<std::string> Seen(size_t count = 1) const
-    {
-        m_dev.WaitForCount(count, 1000);
-        std::vector<std::string> seen;
-        for (const auto& d : m_dev.Received())
-            seen.push_back(devsim::ToHex(d.bytes));
-        return seen;
-    }
+    std::vector<std::string> Seen(size_t count = 1) const { return devsim::SeenHex(m_dev, count); }
     FakeDevice m_dev;
 };
 

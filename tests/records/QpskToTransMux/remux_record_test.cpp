@@ -7,7 +7,7 @@
 #include "records/QpskToTransMux/RemuxRecordChecks.h"
 #include "support/dvbpsi_nit.h"
 
-#include "common/Partial/D85/DeviceMarker.h"
+#include "support/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 #include "z/nit.h"
 #include "z/psi.h"

@@ -35,14 +35,7 @@ inline devsim::Bytes Patched(devsim::Bytes bytes, size_t offset, const devsim::B
 }
 
 // Waits for count datagrams (or a second), then all the device saw, in hex.
-inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count = 1)
-{
-    dev.WaitForCount(count, 1000);
-    std::vector<std::string> seen;
-    for (const auto& d : dev.Received())
-        seen.push_back(HexOf(d.bytes));
-    return seen;
-}
+inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count = 1) { return devsim::SeenHex(dev, count); }
 
 // The datagram a test sends after the page's own: everything the page sent before it is
 // in the device's list once it has come (one receiving socket, loopback delivery in order).

@@ -1,7 +1,7 @@
 #pragma once
 // What the suites of the two-tuner remultiplexer, DS3 QAM modulator and QPSK-to-TS
 // multiplexer pages read off their fake devices.
-#include "common/Partial/D85/DeviceMarker.h"
+#include "support/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 
 #include <string>
@@ -9,23 +9,13 @@
 
 namespace remuxpage {
 
-inline std::vector<std::string> HexTexts(const std::vector<devsim::Datagram>& datagrams)
-{
-    std::vector<std::string> out;
-    for (const auto& d : datagrams)
-        out.push_back(devsim::ToHex(d.bytes));
-    return out;
-}
+using devsim::HexTexts;
 
 // Nothing came (what the device received before a marker sent now).
 inline bool Silent(devsim::FakeDevice& dev) { return devicemarker::NothingReached(dev); }
 
 // What the device received once `count` datagrams came (or the wait ended).
-inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count)
-{
-    dev.WaitForCount(count, 2000);
-    return HexTexts(dev.Received());
-}
+inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count) { return devsim::SeenHex(dev, count); }
 
 // A record write as the device sees it.
 inline std::string Write(const devsim::Bytes& header, const devsim::Bytes& record)

@@ -176,14 +176,7 @@ class D86CardTest : public ::testing::Test {
 protected:
     // The datagrams the card saw, as hexadecimal texts, once `count` of them arrived (a
     // fake device writes a request down after it answered it).
-    std::vector<std::string> Seen(size_t count) const
-    {
-        m_dev.WaitForCount(count, 1000);
-        std::vector<std::string> seen;
-        for (const auto& d : m_dev.Received())
-            seen.push_back(devsim::ToHex(d.bytes));
-        return seen;
-    }
+    std::vector<std::string> Seen(size_t count) const { return devsim::SeenHex(m_dev, count); }
     bool Silent() { return NothingArrived(m_dev); }
 
     EnglishTexts m_english;

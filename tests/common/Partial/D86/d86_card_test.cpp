@@ -97,14 +97,7 @@ protected:
         GetDevMange().Add("127.0.0.1", kD86Type);
         m_online = true;
     }
-    std::vector<std::string> Seen(size_t count)
-    {
-        dev.WaitForCount(count, 1000);
-        std::vector<std::string> seen;
-        for (const auto& d : dev.Received())
-            seen.push_back(devsim::ToHex(d.bytes));
-        return seen;
-    }
+    std::vector<std::string> Seen(size_t count) { return devsim::SeenHex(dev, count); }
     // One status tick, to the end of its poll.
     void Tick()
     {

@@ -83,14 +83,7 @@ protected:
     }
 
     // The requests seen so far once `count` came, as hexadecimal texts.
-    std::vector<std::string> Seen(size_t count)
-    {
-        dev.WaitForCount(count, 1000);
-        std::vector<std::string> seen;
-        for (const auto& d : dev.Received())
-            seen.push_back(devsim::ToHex(d.bytes));
-        return seen;
-    }
+    std::vector<std::string> Seen(size_t count) { return devsim::SeenHex(dev, count); }
     std::vector<std::string> SeenCommand(uint8_t command)
     {
         std::vector<std::string> seen;

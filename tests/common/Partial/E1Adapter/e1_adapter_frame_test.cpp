@@ -71,14 +71,7 @@ protected:
         SetSelectedDeviceProvider(m_oldProvider);
     }
 
-    std::vector<std::string> Seen(size_t count)
-    {
-        m_selectedDev.WaitForCount(count, 1000);
-        std::vector<std::string> seen;
-        for (const auto& d : m_selectedDev.Received())
-            seen.push_back(devsim::ToHex(d.bytes));
-        return seen;
-    }
+    std::vector<std::string> Seen(size_t count) { return devsim::SeenHex(m_selectedDev, count); }
     // Echoes every write header, so Set succeeds unless a test says otherwise.
     void AcceptWrites()
     {

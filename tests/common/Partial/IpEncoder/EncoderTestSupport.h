@@ -35,14 +35,7 @@ inline std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
 
 // The datagrams a device saw, as hexadecimal texts, once `count` of them arrived (a device
 // writes a request down after it answered it).
-inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count = 1)
-{
-    dev.WaitForCount(count, 1000);
-    std::vector<std::string> seen;
-    for (const auto& d : dev.Received())
-        seen.push_back(devsim::ToHex(d.bytes));
-    return seen;
-}
+inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count = 1) { return devsim::SeenHex(dev, count); }
 
 using h264test::Settled;
 using h264test::Silent;

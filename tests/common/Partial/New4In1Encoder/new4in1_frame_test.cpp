@@ -54,14 +54,7 @@ const Bytes kSetHeader = Hex("47 57 04");
 std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
 std::string SetOf(const Bytes& block) { return HexOf(Concat({ kSetHeader, block })); }
 
-std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1)
-{
-    dev.WaitForCount(count, 1000);
-    std::vector<std::string> seen;
-    for (const auto& d : dev.Received())
-        seen.push_back(HexOf(d.bytes));
-    return seen;
-}
+std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1) { return devsim::SeenHex(dev, count); }
 using h264test::PollShown;
 using h264test::Settled;
 using h264test::Silent;

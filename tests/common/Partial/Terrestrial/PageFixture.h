@@ -4,7 +4,7 @@
 // Set writes, and notes every datagram it saw.
 #include "Partial/Terrestrial/ParamPage.h"
 
-#include "common/Partial/D85/DeviceMarker.h"
+#include "support/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
 #include "z/devnode.h"
@@ -109,14 +109,7 @@ public:
 
     // The datagrams a device saw once `count` of them arrived (a device writes a request
     // down after it answered it).
-    static std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1)
-    {
-        dev.WaitForCount(count, 2000);
-        std::vector<std::string> seen;
-        for (const auto& d : dev.Received())
-            seen.push_back(devsim::ToHex(d.bytes));
-        return seen;
-    }
+    static std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1) { return devsim::SeenHex(dev, count); }
     static bool Silent(FakeDevice& dev) { return devicemarker::NothingReached(dev); }
     std::string SetOf(const Bytes& record) const { return HexOf(devsim::Concat({ kind.setHeader, record })); }
 
