@@ -82,8 +82,7 @@ constexpr auto Params4in1Fields = [](auto& c, auto& p) {
     FieldU8(c, p.Reserved388);
     FieldLe16(c, p.OriginalNetworkId);
     FieldLe16(c, p.TsId);
-    for (auto& number : p.ProgramNumber)
-        FieldLe16(c, number);
+    FieldsLe16(c, p.ProgramNumber);
     FieldBytes(c, p.RateControl);
     FieldBytes(c, p.Gop);
     FieldLe16(c, p.RateThousandths);

@@ -228,6 +228,13 @@ inline void FieldLe32(ByteWriter& w, uint32_t field) { w.Le32(field); }
 inline void FieldLe32(ByteReader& r, uint32_t& field) { field = r.Le32(); }
 inline void FieldLeS32(ByteWriter& w, int32_t field) { w.Le32(uint32_t(field)); }
 inline void FieldLeS32(ByteReader& r, int32_t& field) { field = int32_t(r.Le32()); }
+// A run of 16-bit fields (an array member), one after the other.
+template <typename Cursor, typename Range>
+void FieldsLe16(Cursor& c, Range& fields)
+{
+    for (auto& f : fields)
+        FieldLe16(c, f);
+}
 template <std::size_t N>
 void FieldBytes(ByteWriter& w, const uint8_t (&field)[N]) { w.Bytes(field); }
 template <std::size_t N>

@@ -405,13 +405,6 @@ QString PrgProvider(const PrgInfo& record)
 
 namespace {
 
-template <std::size_t N, typename Cursor, typename Field>
-void FieldsLe16(Cursor& c, Field (&fields)[N])
-{
-    for (auto& f : fields)
-        FieldLe16(c, f);
-}
-
 constexpr auto PrgInfoFields = [](auto& c, auto& p) {
     FieldLeS32(c, p.Channel);
     FieldLeS32(c, p.Index);

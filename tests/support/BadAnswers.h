@@ -66,4 +66,23 @@ inline void ExpectOnlyTheRightAnswerTaken(devsim::FakeDevice& dev, const Peer& p
     }
 }
 
+// An answer that is not the exchange's own (another command's, another channel's, cut
+// short): the device answers every datagram that begins with `request` with `reply`, and the
+// exchange must fail.
+struct WrongAnswer {
+    std::string name;
+    Bytes request;
+    Bytes reply;
+    std::function<ExchangeResult()> exchange;
+};
+
+inline void ExpectWrongAnswersRefused(devsim::FakeDevice& dev, const std::vector<WrongAnswer>& cases)
+{
+    for (const WrongAnswer& c : cases) {
+        dev.ClearRules();
+        dev.OnPrefix(c.request, c.reply);
+        EXPECT_FALSE(c.exchange()) << c.name;
+    }
+}
+
 } // namespace badanswers

@@ -35,13 +35,6 @@ void ConfigFields(Cursor& c, Config& config)
     FieldLe32(c, config.CryptoPeriod);
 }
 
-template <class Cursor, class Ids>
-void EcmIdFields(Cursor& c, Ids& ids)
-{
-    for (auto& id : ids)
-        FieldLe16(c, id);
-}
-
 bool ValidChannel(int channel)
 {
     return channel >= 0 && channel < kD70Channels;
@@ -73,7 +66,7 @@ D70EcmIdBytes EncodeD70EcmIds(const D70EcmIdTable& table, int channel)
     D70EcmIdBytes out {};
     if (ValidChannel(channel)) {
         ByteWriter w(out);
-        EcmIdFields(w, table.Id[channel]);
+        FieldsLe16(w, table.Id[channel]);
     }
     return out;
 }
@@ -84,7 +77,7 @@ bool DecodeD70EcmIds(std::span<const uint8_t> in, int channel, D70EcmIdTable* ta
         return false;
     ByteReader r = RecordReader(in, kD70EcmIdChannelSize);
     uint16_t ids[kD70Programs];
-    EcmIdFields(r, ids);
+    FieldsLe16(r, ids);
     if (!r.AtEnd())
         return false;
     std::copy(std::begin(ids), std::end(ids), std::begin(table->Id[channel]));

@@ -84,8 +84,7 @@ void ScramblerChannelFields(Cursor& c, Channel& ch)
     FieldBytes(c, ch.Kept16);
     FieldU8(c, ch.EmmgMode);
     FieldU8(c, ch.Enabled);
-    for (auto& pid : ch.EcmPid)
-        FieldLe16(c, pid);
+    FieldsLe16(c, ch.EcmPid);
     FieldBytes(c, ch.AcIndex);
     FieldBytes(c, ch.Tail);
 }

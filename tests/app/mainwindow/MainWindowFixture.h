@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -132,18 +133,22 @@ inline QByteArray ReadFile(const QString& path)
 
 class MainWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void RegisterTestPages()
+    {
+        RegisterDevFrame(kTypeA, QStringLiteral("Test Page A"), CreateJournalPage<kTypeA>);
+        RegisterDevFrame(kTypeB, QStringLiteral("Test Page B"), CreateJournalPage<kTypeB>);
+        RegisterDevFrame(kTypeUndo, QStringLiteral("Test Undo Page"), CreateJournalPage<kTypeUndo>);
+    }
+    // English texts and the type names; `registerPages` runs once per test program.
+    static void PrepareSuite(void (*registerPages)())
     {
         SetLanguage(kLangEnglish);
         LoadDevTypeNames();
-        static bool registered = false;
-        if (!registered) {
-            RegisterDevFrame(kTypeA, QStringLiteral("Test Page A"), CreateJournalPage<kTypeA>);
-            RegisterDevFrame(kTypeB, QStringLiteral("Test Page B"), CreateJournalPage<kTypeB>);
-            RegisterDevFrame(kTypeUndo, QStringLiteral("Test Undo Page"), CreateJournalPage<kTypeUndo>);
-            registered = true;
-        }
+        static std::set<void (*)()> registered;
+        if (registered.insert(registerPages).second)
+            registerPages();
     }
+    static void SetUpTestSuite() { PrepareSuite(RegisterTestPages); }
 
     void SetUp() override
     {
@@ -233,16 +238,7 @@ protected:
 // the test pages above), its own pages and its built-in tabs.
 class EveryPageWindow : public MainWindow {
 protected:
-    static void SetUpTestSuite()
-    {
-        SetLanguage(kLangEnglish);
-        LoadDevTypeNames();
-        static bool registered = false;
-        if (!registered) {
-            RegisterAllDeviceFrames();
-            registered = true;
-        }
-    }
+    static void SetUpTestSuite() { PrepareSuite(RegisterAllDeviceFrames); }
 
     void SetUp() override
     {

@@ -3,6 +3,7 @@
 #include "Partial/IpGateway/IpGatewayRecord.h"
 
 #include "devsim/FakeDevice.h"
+#include "support/BadAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +48,7 @@ TEST_F(GatewayDevice, AnswersNotOfTheCommandAskedAreFailures)
     uint8_t position = 9;
     const IpInputEntry entry {};
 
-    const struct {
-        const char* name;
-        Bytes request;
-        Bytes reply;
-        std::function<ExchangeResult()> exchange;
-    } cases[] = {
+    const std::vector<badanswers::WrongAnswer> cases = {
         { "inputs: write form", Hex("47 59 01"), Concat({ Hex("47 59 02"), inputs }),
           [&] { return GatewayReadIpInputs(Gateway(), 0x59, &table); } },
         { "inputs: short", Hex("47 59 01"), Concat({ Hex("47 59 01"), Bytes(inputs.begin(), inputs.end() - 1) }),
@@ -88,10 +84,7 @@ TEST_F(GatewayDevice, AnswersNotOfTheCommandAskedAreFailures)
         { "source: short", Hex("47 69 15 01 04"), Hex("47 69 15 01 04 02"),
           [&] { return D69QuerySource(Gateway(), 1, 4, &channel, &position); } },
     };
-    for (const auto& c : cases) {
-        Answer(c.request, c.reply);
-        EXPECT_FALSE(c.exchange()) << c.name;
-    }
+    badanswers::ExpectWrongAnswersRefused(m_dev, cases);
     EXPECT_EQ(table[0].Port, 9);
     EXPECT_EQ(address.Mask, 9u);
     EXPECT_EQ(chosen[0].Position, 9);

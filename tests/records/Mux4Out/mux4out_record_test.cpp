@@ -1,6 +1,7 @@
 #include "Partial/Mux4Out/Mux4OutRecord.h"
 
 #include "devsim/FakeDevice.h"
+#include "support/BadAnswers.h"
 #include "z/bytes.h"
 #include "z/devnode.h"
 
@@ -260,12 +261,7 @@ TEST_F(Mux47Device, AnswersNotOfTheCommandAskedAreFailures)
     const auto routing = [](uint8_t command) {
         return devsim::Concat({ Bytes { 0x47, 0x47, command, 0x06, 0x00, 0x01, 0x00, 0x00, 0x01 }, Bytes(256, 1) });
     };
-    const struct {
-        const char* name;
-        Bytes request;
-        Bytes reply;
-        std::function<ExchangeResult()> exchange;
-    } cases[] = {
+    const std::vector<badanswers::WrongAnswer> cases = {
         { "param: id changed", Hex("47 47 01 01 00"), Hex("47 47 01 01 01 01 00 04 00 70 94 00 00"),
           [&] { return ReadMux47Param(Model(), kMux47RateA, &value); } },
         { "param: write form", Hex("47 47 01 01 00"), Hex("47 47 02 01 00 01 00 04 00 70 94 00 00"),
@@ -305,10 +301,7 @@ TEST_F(Mux47Device, AnswersNotOfTheCommandAskedAreFailures)
         { "status: short", Hex("47 10 00 00"), Hex("47 10 05 07 10 00 00"),
           [&] { return ReadRealtimeRates(Selected(), &status); } },
     };
-    for (const auto& c : cases) {
-        Answer(c.request, c.reply);
-        EXPECT_FALSE(c.exchange()) << c.name;
-    }
+    badanswers::ExpectWrongAnswersRefused(m_dev, cases);
     EXPECT_EQ(value, 5u);
     EXPECT_FALSE(on);
     EXPECT_EQ(table.Size, 7);

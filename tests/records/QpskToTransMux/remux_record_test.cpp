@@ -7,6 +7,7 @@
 #include "records/QpskToTransMux/RemuxRecordChecks.h"
 #include "support/dvbpsi_nit.h"
 
+#include "support/BadAnswers.h"
 #include "support/DeviceMarker.h"
 #include "devsim/FakeDevice.h"
 #include "z/nit.h"
@@ -121,12 +122,7 @@ TEST(RemuxExchanges, AnswersNotOfTheCommandAskedAreFailures)
     pass.Count = 9;
     const auto selection = [](const Bytes& head) { return Concat({ head, Bytes(512, 1) }); };
 
-    const struct {
-        const char* name;
-        Bytes request;
-        Bytes reply;
-        std::function<ExchangeResult()> exchange;
-    } cases[] = {
+    const std::vector<badanswers::WrongAnswer> cases = {
         { "record: write form", Hex("47 52 03"), Concat({ Hex("47 52 04"), kRecord }),
           [&] { return RemuxReadParams(peer, K(), record); } },
         { "record: last byte changed", Hex("47 52 03"), Concat({ Hex("47 52 02"), kRecord }),
@@ -156,11 +152,7 @@ TEST(RemuxExchanges, AnswersNotOfTheCommandAskedAreFailures)
         { "PID pass set: channel changed", Hex("47 52 12 01"), Hex("47 52 12 02 00"),
           [&] { return RemuxWritePidPass(peer, K(), 1, PidPassTable {}); } },
     };
-    for (const auto& c : cases) {
-        dev.ClearRules();
-        dev.OnPrefix(c.request, c.reply);
-        EXPECT_FALSE(c.exchange()) << c.name;
-    }
+    badanswers::ExpectWrongAnswersRefused(dev, cases);
     EXPECT_TRUE(std::all_of(record.begin(), record.end(), [](uint8_t b) { return b == 0xEE; }));
     EXPECT_EQ(table, std::vector<uint8_t>(512, 0x77));
     EXPECT_EQ(+pass.Count, 9);

@@ -129,6 +129,26 @@ protected:
         MainWindow::TearDown();
     }
 
+    // The output lists (channel 1 outputs `outputFlags`, the other channels one program each)
+    // and channel 2's input list read into the tab, the selection table and channel 2's
+    // apply answered as the device does; the device's record of them cleared. Channel 2's
+    // node is returned.
+    QTreeWidgetItem* ReadChannel2(FakeDevice& dev, uint32_t format, const std::vector<uint8_t>& outputFlags,
+                                  const std::vector<uint8_t>& inputFlags)
+    {
+        for (int ch = 1; ch <= 8; ++ch)
+            AnswerList(dev, 0x08, ch, format, ch == 1 ? outputFlags : std::vector<uint8_t> { 0 });
+        AnswerList(dev, 0x03, 2, format, inputFlags);
+        AnswerSelection(dev);
+        dev.OnPrefix(Hex("47 43 08 02 01"), Hex("47 43 08 02 01"));
+        tab->BitBtn61Click();
+        QTreeWidgetItem* ch2 = FindChNode(tab->TreeView8, 2);
+        tab->TreeView8->setCurrentItem(ch2);
+        tab->BitBtn58Click();
+        dev.ClearReceived();
+        return ch2;
+    }
+
     // A teletext multiplexer in the tree, selected; lists in `format`.
     TDevTreeItem* Select(FakeDevice& dev, uint32_t format, int type = 12)
     {
@@ -258,18 +278,8 @@ TEST_P(TeleTextSelectTest, SelectWritesTheWholeSelectionAppliesTheChannelAndNoti
     const uint32_t format = GetParam();
     FakeDevice dev;
     Select(dev, format);
-    for (int ch = 1; ch <= 8; ++ch)
-        AnswerList(dev, 0x08, ch, format, ch == 1 ? std::vector<uint8_t> { 0, 1 } : std::vector<uint8_t> { 0 });
-    AnswerList(dev, 0x03, 2, format, { 0, 0, 0, 0, 0, 0 });
-    AnswerSelection(dev);
-    dev.OnPrefix(Hex("47 43 08 02 01"), Hex("47 43 08 02 01"));
-
-    tab->BitBtn61Click();
-    QTreeWidgetItem* ch2 = FindChNode(tab->TreeView8, 2);
-    tab->TreeView8->setCurrentItem(ch2);
-    tab->BitBtn58Click();
+    QTreeWidgetItem* ch2 = ReadChannel2(dev, format, { 0, 1 }, { 0, 0, 0, 0, 0, 0 });
     ASSERT_EQ(ch2->childCount(), 6);
-    dev.ClearReceived();
 
     tab->TreeView8->setCurrentItem(FindPrgNode(tab->TreeView8, 2, 5));
     tab->BitBtn57Click();
@@ -315,17 +325,8 @@ TEST_F(TeleTextTabTest, ASelectionWriteOrApplyWithAnotherAnswerFails)
         FakeDevice dev;
         Select(dev, 2);
         dev.OnPrefix(Hex(c.request), Hex(c.reply));
-        for (int ch = 1; ch <= 8; ++ch)
-            AnswerList(dev, 0x08, ch, 2, { 0 });
-        AnswerList(dev, 0x03, 2, 2, { 0, 0 });
-        AnswerSelection(dev);
-        dev.OnPrefix(Hex("47 43 08 02 01"), Hex("47 43 08 02 01"));
-        tab->BitBtn61Click();
-        QTreeWidgetItem* ch2 = FindChNode(tab->TreeView8, 2);
-        tab->TreeView8->setCurrentItem(ch2);
-        tab->BitBtn58Click();
+        QTreeWidgetItem* ch2 = ReadChannel2(dev, 2, { 0 }, { 0, 0 });
         ASSERT_EQ(ch2->childCount(), 2);
-        dev.ClearReceived();
         seams.messages.clear();
         tab->TreeView8->setCurrentItem(FindPrgNode(tab->TreeView8, 2, 1));
         tab->BitBtn57->click();
