@@ -102,6 +102,7 @@ public:
     int GetPort() const { return DevPort; }
     int GetDevType() const { return DevType; }
     void SetMainInterface(TMainInterface* mainInterface) { MainInterface = mainInterface; }
+    TMainInterface* GetMainInterface() const { return MainInterface; }
     // Timer1 runs exactly while the page is active.
     void UpdateTimer();
     // The page's (IP, type) pair is in the online list.

@@ -3,20 +3,99 @@
 // (DeviceCall): the window keeps painting and refuses input meanwhile.
 //
 //   Get: the device's answer is decoded into a copy; only a complete read replaces the
-//        page's record (the caller then shows it). Anything else shows the failure
-//        message once (unless the caller reads quietly, as a page does on activation) and
-//        leaves record and controls as they were.
+//        page's record (the caller then shows it) and marks it as read from the page's
+//        device. Anything else shows the failure message once (unless the caller reads
+//        quietly, as a page does on activation) and leaves record and controls as they
+//        were.
 //   Set: the whole record goes out, so bytes no control owns travel back exactly as the
-//        last Get brought them. A reply that does not come or does not echo the command
+//        last Get brought them. That is only right when the last Get was of this very
+//        device: a record read from another device, or never read, carries reserved bytes,
+//        hidden settings and a tail the operator cannot see, and none of them may reach a
+//        device that did not give them. So Set sends nothing then and tells the operator to
+//        read the device first. A reply that does not come or does not echo the command
 //        shows the failure message once.
 //
-// read is called on the worker as read(Record*) and write as write(const Record&); each
-// returns something that tests true on success (an ExchangeResult, a bool). Neither may
-// touch a widget: capture the peer by value.
+// A record whose bytes go back to the device is kept as a DeviceRecord<Record>: the record
+// itself (every field reads and writes as before) plus the device its last whole read came
+// from. read is called on the worker as read(Record*) and write as write(const Record&);
+// each returns something that tests true on success (an ExchangeResult, a bool). Neither
+// may touch a widget: capture the peer by value.
+#include "DEVFRAME/DevFrame.h"
 #include "platform/gui/DeviceCall.h"
 #include "z/ctrls/OperationFailed.h"
 
+#include <QString>
 #include <QWidget>
+
+#include <optional>
+#include <string>
+
+// The device a record came from: the address and port the page showed when it read.
+struct RecordSource {
+    std::string ip;
+    int port = 0;
+    friend bool operator==(const RecordSource&, const RecordSource&) = default;
+};
+
+// The device a page shows now.
+inline RecordSource SourceOf(const TfmDev* page)
+{
+    return RecordSource { page->GetIp(), page->GetPort() };
+}
+
+template <typename Record>
+class DeviceRecord : public Record {
+public:
+    DeviceRecord() = default;
+
+    // True when the bytes were read whole from this device, or loaded from a file the
+    // operator chose (a configuration file is the operator's, for whichever device).
+    bool ReadFrom(const RecordSource& device) const { return m_fromFile || (m_source && *m_source == device); }
+    // A whole read of the device replaced the record.
+    void MarkRead(const RecordSource& device)
+    {
+        m_source = device;
+        m_fromFile = false;
+    }
+    // The record was replaced by a file the operator chose.
+    void MarkLoadedFromFile()
+    {
+        m_source.reset();
+        m_fromFile = true;
+    }
+    // What the record holds no longer comes from any device (reset to defaults).
+    void Forget()
+    {
+        m_source.reset();
+        m_fromFile = false;
+    }
+    // Replaces the fields and keeps where they came from: for a copy of this record that a
+    // step changed, never for bytes of another origin (mark them).
+    DeviceRecord& operator=(const Record& fields)
+    {
+        Record::operator=(fields);
+        return *this;
+    }
+
+private:
+    std::optional<RecordSource> m_source;
+    bool m_fromFile = false;
+};
+
+// The text the operator reads when a write would carry bytes of no read of this device.
+inline QString ReadTheDeviceFirstText() { return QStringLiteral("Read the device first."); }
+
+// True when a write may carry the record's bytes to the device the page shows: the record
+// was read from it. Otherwise the operator is told, once, and nothing may be sent.
+bool WriteMayCarry(QWidget* page, bool readFromThisDevice);
+
+template <typename Record>
+bool WriteMayCarry(const TfmDev* page, const DeviceRecord<Record>& record)
+{
+    return WriteMayCarry(const_cast<TfmDev*>(page), record.ReadFrom(SourceOf(page)));
+}
+
+// --- reads ---------------------------------------------------------------------------
 
 template <typename Record, typename Read>
 bool GetRecord(QWidget* page, Record& record, Read read, bool reportFailure = true)
@@ -32,6 +111,29 @@ bool GetRecord(QWidget* page, Record& record, Read read, bool reportFailure = tr
     return true;
 }
 
+// A read into a record that goes back to the device: on success it is marked as read from
+// `from` (the device the page showed when the read began).
+template <typename Record, typename Read>
+bool GetRecord(QWidget* page, const RecordSource& from, DeviceRecord<Record>& record, Read read,
+               bool reportFailure = true)
+{
+    DeviceRecord<Record> copy = record;
+    if (!GetRecord(page, static_cast<Record&>(copy), read, reportFailure))
+        return false;
+    record = copy;
+    record.MarkRead(from);
+    return true;
+}
+
+template <typename Record, typename Read>
+bool GetRecord(TfmDev* page, DeviceRecord<Record>& record, Read read, bool reportFailure = true)
+{
+    return GetRecord(static_cast<QWidget*>(page), SourceOf(page), record, read, reportFailure);
+}
+
+// --- writes --------------------------------------------------------------------------
+
+// A record every byte of which the page shows (the operator may send it as typed).
 template <typename Record, typename Write>
 bool SetRecord(QWidget* page, const Record& record, Write write)
 {
@@ -39,4 +141,19 @@ bool SetRecord(QWidget* page, const Record& record, Write write)
     if (!ok)
         ShowOperationFailed(page);
     return ok;
+}
+
+// A record with bytes the page does not show: only to the device it was read from.
+template <typename Record, typename Write>
+bool SetRecord(QWidget* page, const RecordSource& to, const DeviceRecord<Record>& record, Write write)
+{
+    if (!WriteMayCarry(page, record.ReadFrom(to)))
+        return false;
+    return SetRecord(page, static_cast<const Record&>(record), write);
+}
+
+template <typename Record, typename Write>
+bool SetRecord(TfmDev* page, const DeviceRecord<Record>& record, Write write)
+{
+    return SetRecord(static_cast<QWidget*>(page), SourceOf(page), record, write);
 }

@@ -95,7 +95,7 @@ namespace {
 // empty datagram included), or nothing at all.
 int VariantOf(int storedType, const ExchangeResult& probe)
 {
-    if (probe.status == ExchangeStatus::NoReply || probe.status == ExchangeStatus::NotSent)
+    if (Unanswered(probe.status) || probe.status == ExchangeStatus::NotSent)
         return storedType;
     const bool echoed = bool(probe);
     if (TeletextKind(storedType))

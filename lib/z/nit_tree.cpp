@@ -255,7 +255,7 @@ NitReply FetchNitPages(const Peer& peer)
         }
         const int n = socket.Recv(reply, int(sizeof reply));
         if (n < 0) {
-            out.result = { ExchangeStatus::NoReply, 0 };
+            out.result = { NoReplyStatus(), 0 };
             break;
         }
         // Each page repeats the request before its page count, and carries data.

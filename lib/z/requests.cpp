@@ -5,6 +5,8 @@
 #include "z/trace.h"
 #include "z/udp.h"
 
+#include "platform/core/Cancel.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -51,7 +53,7 @@ ExchangeResult Exchange(const Peer& peer, Bytes request, std::vector<uint8_t>& r
 {
     CUdpSocket s;
     if (!SendRequest(s, peer, request, trace))
-        return kNotSent;
+        return { WaitCancelled() ? ExchangeStatus::Cancelled : ExchangeStatus::NotSent, 0 };
     if (trace == Trace::Off && timeoutMs <= 0)
         return { ExchangeStatus::Sent, 0 };
     s.SetRecvTimeout(timeoutMs);
@@ -62,7 +64,7 @@ ExchangeResult Exchange(const Peer& peer, Bytes request, std::vector<uint8_t>& r
     if (trace == Trace::DatagramsAndWait)
         TracePrintf("%d", clock.ElapsedMs());
     if (n < 0)
-        return kNoReply;
+        return { NoReplyStatus(), 0 };
     return { ExchangeStatus::Sent, n };
 }
 
@@ -138,6 +140,11 @@ bool StartsWith(std::span<const uint8_t> data, std::span<const uint8_t> prefix)
 }
 
 // --- the answer rule ---
+
+ExchangeStatus NoReplyStatus()
+{
+    return WaitCancelled() ? ExchangeStatus::Cancelled : ExchangeStatus::NoReply;
+}
 
 ExchangeStatus CheckAnswer(std::span<const uint8_t> reply, std::span<const uint8_t> echo, std::size_t length)
 {

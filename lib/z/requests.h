@@ -38,7 +38,17 @@ enum class ExchangeStatus {
     ShortReply, // the reply lacks bytes the routine reads (ReadBlock: not exactly the
                 // block's length), or does not hold together (a segmented reply whose
                 // segments break their bounds, a section that does not decode)
+    Cancelled,  // the operator gave the wait up (Escape, Cancel, another device chosen, the
+                // window closing): the request in flight may have reached the device, its
+                // answer was not waited for, and nothing later leaves
 };
+
+// No reply at all: the device stayed silent, or the wait was given up before it answered.
+// A read sequence asks nothing more after such a step.
+constexpr bool Unanswered(ExchangeStatus status)
+{
+    return status == ExchangeStatus::NoReply || status == ExchangeStatus::Cancelled;
+}
 
 // What one exchange gave. length: on Sent, the number of bytes the routine put into its
 // byte-span output, so out.first(length) is exactly what came (Ask and UdpTransactEcho
@@ -51,6 +61,17 @@ struct ExchangeResult {
     explicit operator bool() const { return status == ExchangeStatus::Sent; }
     friend bool operator==(const ExchangeResult&, const ExchangeResult&) = default;
 };
+
+// Nothing came back, or nothing could leave (no address, or the wait was given up before
+// the request went out): a sequence of reads stops here.
+inline bool NothingCame(const ExchangeResult& r)
+{
+    return Unanswered(r.status) || r.status == ExchangeStatus::NotSent;
+}
+
+// What a routine reports when no reply came: Cancelled when the wait of the current
+// thread was given up, NoReply otherwise.
+ExchangeStatus NoReplyStatus();
 
 // --- the answer rule -----------------------------------------------------------------
 //

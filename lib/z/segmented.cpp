@@ -1,5 +1,7 @@
 #include "z/segmented.h"
 
+#include "platform/core/Cancel.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sys/socket.h>
@@ -86,7 +88,7 @@ ExchangeStatus SegmentAnswer(const uint8_t* datagram, int length, const uint8_t*
                              int headerSize)
 {
     if (length < 0)
-        return ExchangeStatus::NoReply;
+        return NoReplyStatus();
     return CheckAnswer(std::span<const uint8_t>(datagram, std::size_t(length)),
                        std::span<const uint8_t>(prefix, std::size_t(prefixLength)), std::size_t(headerSize) + 3);
 }
@@ -184,6 +186,8 @@ int TRecvPkts::Receive(const uint8_t* prefix, int prefixLength, int headerSize)
                 // A segment that repeats the request but breaks a bound does not hold together.
                 const bool echoed = SegmentAnswer(datagram.data(), n, prefix, prefixLength, 0) == ExchangeStatus::Sent;
                 m_result = { echoed ? ExchangeStatus::ShortReply : ExchangeStatus::WrongEcho, n };
+            } else {
+                m_result = { NoReplyStatus(), 0 };
             }
             return 0;
         case TSegmentAssembler::Step::More:
@@ -200,7 +204,7 @@ ExchangeResult RequestSegmented(const Peer& peer, std::span<const uint8_t> reque
     CUdpSocket s;
     s.Open(peer.ip.c_str(), peer.port);
     if (s.Send(request.data(), length) != length)
-        return { ExchangeStatus::NotSent, 0 };
+        return { WaitCancelled() ? ExchangeStatus::Cancelled : ExchangeStatus::NotSent, 0 };
     s.SetRecvTimeout(timeoutMs);
     TRecvPkts pkts;
     pkts.Attach(s, kSegmentSize);
