@@ -46,7 +46,12 @@ inline RecordSource SourceOf(const TfmDev* page)
 template <typename Record>
 class DeviceRecord : public Record {
 public:
-    DeviceRecord() = default;
+    // The fields start as a value-initialised record (zero where the record gives no
+    // initialiser), never as leftover memory.
+    DeviceRecord()
+        : Record()
+    {
+    }
 
     // True when the bytes were read whole from this device, or loaded from a file the
     // operator chose (a configuration file is the operator's, for whichever device).

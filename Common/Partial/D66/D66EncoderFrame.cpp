@@ -6,6 +6,7 @@
 #include "Partial/IpEncoder/EncoderCaptions.h"
 #include "Partial/IpEncoder/EncoderEdits.h"
 #include "PsiEditor/PsiEditor.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "z/ctrls/ExtrScrollBar.h"
@@ -177,11 +178,12 @@ void TfmD66Encoder::btnGetClick()
         ExchangeResult Block;
         D66Params Params {};
     };
+    const RecordSource device = SourceOf(this);
     const Read read = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type] {
         Read r;
         r.Ttl = D66ReadTtl(peer, type, &r.TtlValue);
         // A device that does not answer at all is not asked for the block too.
-        if (!H264Silent(r.Ttl))
+        if (!NothingCame(r.Ttl))
             r.Block = D66ReadParams(peer, type, &r.Params);
         return r;
     });
@@ -190,6 +192,7 @@ void TfmD66Encoder::btnGetClick()
         return;
     }
     m_params = read.Params;
+    m_params.MarkRead(device);
     RecordToControls();
     // A time-to-live the device did not tell shows blank, not what an earlier read
     // brought, and is not written back.
@@ -200,25 +203,21 @@ void TfmD66Encoder::btnGetClick()
 
 void TfmD66Encoder::btnSetClick()
 {
-    if (!ControlsToRecord())
+    // The block carries reserved bytes and a flag no control shows: only this device's.
+    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
         return;
     const bool writeTtl = m_ttlKnown && CsedtTTL->value() != kTtlNotRead;
-    const bool written = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type, params = m_params,
-                                           ttl = uint8_t(CsedtTTL->value()), writeTtl] {
-        bool ttlTaken = true;
-        if (writeTtl) {
-            const ExchangeResult ttlWrite = D66WriteTtl(peer, type, ttl);
-            // A device that does not answer at all is not sent the block too.
-            if (H264Silent(ttlWrite))
-                return false;
-            ttlTaken = bool(ttlWrite);
-        }
-        // The block goes even when the time-to-live was answered with something else.
-        const bool blockTaken = bool(D66WriteParams(peer, type, params));
-        return ttlTaken && blockTaken;
+    const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type,
+                                                   params = D66Params(m_params), ttl = uint8_t(CsedtTTL->value()),
+                                                   writeTtl] {
+        // The block goes only after the time-to-live was taken.
+        WriteSequence writes(writeTtl ? 2 : 1);
+        if (writeTtl)
+            writes.Run([&] { return D66WriteTtl(peer, type, ttl); });
+        writes.Run([&] { return D66WriteParams(peer, type, params); });
+        return writes.Outcome();
     });
-    if (!written)
-        ShowOperationFailed(this);
+    ReportWrites(this, QStringLiteral("Set"), outcome);
 }
 
 void TfmD66Encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }

@@ -5,6 +5,7 @@
 // them there; the multiplex tab chooses the output programs; the monitor tab shows the
 // output's program count and rate, polled at the page's own port.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "MulHelper/MulEncoderPart.h"
 #include "Partial/D66/D66EncoderChFrame.h"
 #include "Partial/D66/D66Record.h"
@@ -62,9 +63,9 @@ public:
     // Set, unless the operator sets one.
     void btnGetClick();
     // Set: the controls into a copy of the block, then the time-to-live (when known) and
-    // the block to the selected device's port; a device silent to the time-to-live is not
-    // sent the block. A refused text sends nothing; a write the device does not take gives
-    // "Operation failed" once.
+    // the block to the selected device's port; the block goes only when the time-to-live
+    // was taken. Nothing is sent without a read of this device's block, nor after a
+    // refused text; a write the device does not take gives "Operation failed" once.
     void btnSetClick();
     void btnPsiEditorClick();
     void tabMonitorShow();
@@ -105,8 +106,9 @@ private:
     H264OutputEdits OutputEdits() const;
 
     const D66Twin& m_twin;
-    // Zero until the first successful Get; bytes no control owns keep what it brought.
-    D66Params m_params {};
+    // Zero until the first successful Get; bytes no control owns keep what it brought,
+    // and go only to the device they came from.
+    DeviceRecord<D66Params> m_params {};
     // Set writes the time-to-live only when the last read of it succeeded or the
     // operator set it since.
     bool m_ttlKnown = false;

@@ -84,13 +84,6 @@ constexpr auto H264ChBodyFields = [](auto& c, auto& ch) {
     FieldLe16(c, ch.PcrPid);
 };
 
-// True when nothing came back at all (or nothing could be sent): a sequence of exchanges
-// stops there instead of waiting out the time-out of every later step.
-inline bool H264Silent(const ExchangeResult& result)
-{
-    return result.status == ExchangeStatus::NoReply || result.status == ExchangeStatus::NotSent;
-}
-
 // --- the block: Get and Set at the selected device's port --------------------------------
 
 // 47 t 01; the reply must echo the request and carry the whole block, which goes to block.

@@ -7,6 +7,7 @@
 #include "Partial/IpGateway/GatewayMuxSheet.h"
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
@@ -276,17 +277,22 @@ void TfmD69::edtTransMux_TimeoutExit() { DecoderListTimeoutExit(edtTransMux_Time
 
 void TfmD69::btnPidMappingGetClick()
 {
+    const RecordSource device = SourceOf(this);
     bool remap = false;
     const bool read = DeviceCall(this, [peer = DevicePeer(), &remap] { return bool(D69ReadPidMapping(peer, &remap)); });
     if (!read) {
         ShowOperationFailed(this);
         return;
     }
+    m_pidMapping.Remap = remap;
+    m_pidMapping.MarkRead(device);
     (remap ? rbPidMap : rbPidNotMap)->setChecked(true);
 }
 
 void TfmD69::btnPidMappingSetClick()
 {
+    if (!WriteMayCarry(this, m_pidMapping))
+        return;
     const bool written = DeviceCall(this, [peer = DevicePeer(), remap = rbPidMap->isChecked()] {
         return bool(D69WritePidMapping(peer, remap));
     });
@@ -296,12 +302,15 @@ void TfmD69::btnPidMappingSetClick()
 
 void TfmD69::ReadRemoteParams()
 {
+    const RecordSource device = SourceOf(this);
     D69RemoteParams params;
     const bool read = DeviceCall(this, [peer = DevicePeer(), &params] { return bool(D69ReadRemoteParams(peer, &params)); });
     if (!read) {
         ShowOperationFailed(this);
         return;
     }
+    m_remote = params;
+    m_remote.MarkRead(device);
     edtOutput_stream->setText(ShowUnits(params.BitRate, kD69BitRateScale));
     edtStreamId->setText(QString::number(params.TsId));
     (params.Sdt != 0 ? rbSDT_Insert : rbSDT_InsertDisable)->setChecked(true);
@@ -310,6 +319,8 @@ void TfmD69::ReadRemoteParams()
 
 void TfmD69::WriteRemoteParams()
 {
+    if (!WriteMayCarry(this, m_remote))
+        return;
     D69RemoteParams params;
     int tsId = 0;
     if (!ReadUnitsOrShow(this, edtOutput_stream->text(), kD69BitRateScale, &params.BitRate)
@@ -358,6 +369,7 @@ void TfmD69::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
         bool read = false;
         PidPassTable table {};
     };
+    const RecordSource device = SourceOf(this);
     std::array<ChannelRead, kD69PidPassChannels> reads {};
     reads = DeviceCall(this, [peer = DevicePeer(), reads]() mutable {
         for (int ch = 1; ch <= kD69PidPassChannels; ++ch) {
@@ -365,7 +377,7 @@ void TfmD69::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
             const ExchangeResult read = D69ReadPidPass(peer, uint8_t(ch), &r.table);
             r.read = bool(read);
             // A device that gave no reply at all is not asked for the channels after it.
-            if (read.status == ExchangeStatus::NoReply)
+            if (Unanswered(read.status))
                 break;
         }
         return reads;
@@ -389,12 +401,20 @@ void TfmD69::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
             fmTransparentTransmit1->AddEntryRow(entry);
         }
     }
-    if (failed)
+    // A channel left out would be written back empty: the rows are this device's tables
+    // only when every channel came.
+    if (failed) {
+        pid_pass_table.Forget();
         ShowOperationFailed(this);
+    } else {
+        pid_pass_table.MarkRead(device);
+    }
 }
 
 void TfmD69::fmTransparentTransmit1btnSetTransparentTransmitTableClick()
 {
+    if (!WriteMayCarry(this, pid_pass_table))
+        return;
     std::array<PidPassTable, kD69PidPassChannels> tables {};
     QTreeWidget* rows = fmTransparentTransmit1->lvTransparentTransmit;
     for (int r = 0; r < rows->topLevelItemCount(); ++r) {
@@ -420,14 +440,13 @@ void TfmD69::fmTransparentTransmit1btnSetTransparentTransmitTableClick()
         e.NewPid = entry->NewPid;
     }
     pid_pass_table = tables;
-    const bool all = DeviceCall(this, [peer = DevicePeer(), tables] {
-        bool ok = true;
+    const WriteOutcome outcome = DeviceCall(this, [peer = DevicePeer(), tables] {
+        WriteSequence writes(kD69PidPassChannels);
         for (int ch = 1; ch <= kD69PidPassChannels; ++ch)
-            ok = bool(D69WritePidPass(peer, uint8_t(ch), tables[std::size_t(ch - 1)])) && ok;
-        return ok;
+            writes.Run([&] { return D69WritePidPass(peer, uint8_t(ch), tables[std::size_t(ch - 1)]); });
+        return writes.Outcome();
     });
-    if (!all)
-        ShowOperationFailed(this);
+    ReportWrites(this, QStringLiteral("Set"), outcome);
 }
 
 // --- NIT -------------------------------------------------------------------------------------

@@ -7,11 +7,17 @@
 // Every exchange runs on a worker in the page's name (DeviceCall) to the page's own
 // device. The operator reads the device with the Get buttons.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/D69/D69Record.h"
 #include "Partial/IpGateway/GatewayIpTab.h"
 
 #include <array>
 #include <memory>
+
+// The PID mapping choice as the device last told it.
+struct D69PidMappingShown {
+    bool Remap = false;
+};
 
 class QGroupBox;
 class QLabel;
@@ -118,7 +124,14 @@ public:
 private:
     void BuildTrees();
 
-    std::array<PidPassTable, kD69PidPassChannels> pid_pass_table {};
+    // Each of the four Set buttons of the remote parameters writes all four of them, and
+    // a page that read another device (or none) shows values that are not this device's:
+    // they go only to the device they were read from, like the PID mapping choice.
+    DeviceRecord<D69RemoteParams> m_remote {};
+    DeviceRecord<D69PidMappingShown> m_pidMapping {};
+    // The rows of the transparent list carry the output mask, which the list does not
+    // show: they are written only over a whole read of this device's tables.
+    DeviceRecord<std::array<PidPassTable, kD69PidPassChannels>> pid_pass_table {};
     std::unique_ptr<TD69Mul> m_model;
     TfrmTransparentTransmitTpl* m_entryDialog = nullptr;
 };

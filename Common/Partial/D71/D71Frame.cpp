@@ -1,6 +1,7 @@
 #include "Partial/D71/D71Frame.h"
 
 #include "Partial/D66/H264EncoderPage.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "z/ctrls/ExtrScrollBar.h"
@@ -20,6 +21,8 @@
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -198,6 +201,7 @@ void TfmD71::btnGetClick()
         bool Silent = false;  // a read got no reply at all; the reads after it were not asked
     };
     const bool general = m_twin.SideValuesOnGeneralTab;
+    const RecordSource device = SourceOf(this);
     const Read read = DeviceCall(this, [selected = SelectedPeer(DevIp), peer = DevicePeer(), type = m_twin.Type,
                                         general] {
         // The reads stop at the first one the device does not answer at all: the later
@@ -206,7 +210,7 @@ void TfmD71::btnGetClick()
         if (!general)
             for (int c = 0; c < kH264Channels; ++c) {
                 r.Gains[size_t(c)] = D71ReadChannelGain(selected, uint8_t(c + 1), &r.GainValues[size_t(c)]);
-                if (H264Silent(r.Gains[size_t(c)])) {
+                if (NothingCame(r.Gains[size_t(c)])) {
                     r.Silent = true;
                     return r;
                 }
@@ -215,14 +219,14 @@ void TfmD71::btnGetClick()
         if (!r.Block || !general)
             return r;
         r.Asi = D73ReadByte(peer, kD73CmdGetAsi, &r.AsiValue);
-        r.Silent = H264Silent(r.Asi);
+        r.Silent = NothingCame(r.Asi);
         if (!r.Silent) {
             r.Filter = D73ReadByte(peer, kD73CmdGetFilter, &r.FilterValue);
-            r.Silent = H264Silent(r.Filter);
+            r.Silent = NothingCame(r.Filter);
         }
         if (!r.Silent) {
             r.Gain = D73ReadGain(peer, &r.GainValue);
-            r.Silent = H264Silent(r.Gain);
+            r.Silent = NothingCame(r.Gain);
         }
         return r;
     });
@@ -231,6 +235,7 @@ void TfmD71::btnGetClick()
         return;
     }
     m_params = read.Params;
+    m_params.MarkRead(device);
     // A side value not asked keeps what the page knew of it.
     const auto take = [](D71SideValue& side, const ExchangeResult& result, int32_t value) {
         if (result.status == ExchangeStatus::NotSent)
@@ -285,7 +290,8 @@ bool TfmD71::ControlsToRecord()
 
 void TfmD71::btnSetClick()
 {
-    if (!ControlsToRecord())
+    // The block carries spare bytes and codes no control may change: only this device's.
+    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
         return;
     const int asi = ChosenCode(cbAsiNumber, m_asi.Value);
     if (!m_twin.SideValuesOnGeneralTab) {
@@ -298,23 +304,16 @@ void TfmD71::btnSetClick()
             gains[size_t(c)] = channels[size_t(c)]->AudioGain;
             writeGain[size_t(c)] = m_gains[size_t(c)].WorthWriting(gains[size_t(c)]);
         }
-        const bool written = DeviceCall(this, [peer = SelectedPeer(DevIp), params = m_params, writeGain, gains] {
-            // A device that does not answer at all is sent nothing more.
-            const ExchangeResult block = D71WriteParams(peer, kD71Type, params);
-            if (H264Silent(block))
-                return false;
-            bool ok = bool(block);
+        const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(DevIp), params = D71Params(m_params),
+                                                       writeGain, gains] {
+            WriteSequence writes(1 + int(std::count(writeGain.begin(), writeGain.end(), true)));
+            writes.Run([&] { return D71WriteParams(peer, kD71Type, params); });
             for (int c = 0; c < kH264Channels; ++c)
-                if (writeGain[size_t(c)]) {
-                    const ExchangeResult gain = D71WriteChannelGain(peer, uint8_t(c + 1), gains[size_t(c)]);
-                    if (H264Silent(gain))
-                        return false;
-                    ok = bool(gain) && ok;
-                }
-            return ok;
+                if (writeGain[size_t(c)])
+                    writes.Run([&] { return D71WriteChannelGain(peer, uint8_t(c + 1), gains[size_t(c)]); });
+            return writes.Outcome();
         });
-        if (!written)
-            ShowOperationFailed(this);
+        ReportWrites(this, QStringLiteral("Set"), outcome);
         return;
     }
 
@@ -324,22 +323,18 @@ void TfmD71::btnSetClick()
     const bool writeAsi = m_asi.WorthWriting(asi);
     const bool writeFilter = m_filter.Known || (filter != 0) != (m_filter.Value != 0);
     const bool writeGain = m_gain.WorthWriting(gain);
-    const bool written = DeviceCall(this, [selected = SelectedPeer(DevIp), peer = DevicePeer(), params = m_params,
-                                           asi, filter, gain, writeAsi, writeFilter, writeGain] {
-        // A device that does not answer at all is sent nothing more.
-        bool ok = true;
-        const auto taken = [&ok](const ExchangeResult& result) {
-            ok = bool(result) && ok;
-            return !H264Silent(result);
-        };
-        if (writeAsi && !taken(D73WriteByte(peer, kD73CmdSetAsi, uint8_t(asi))))
-            return false;
-        if (writeFilter && !taken(D73WriteByte(peer, kD73CmdSetFilter, uint8_t(filter))))
-            return false;
-        if (writeGain && !taken(D73WriteGain(peer, gain)))
-            return false;
-        return bool(D71WriteParams(selected, kD73Type, params)) && ok;
+    const WriteOutcome outcome = DeviceCall(this, [selected = SelectedPeer(DevIp), peer = DevicePeer(),
+                                                   params = D71Params(m_params), asi, filter, gain, writeAsi,
+                                                   writeFilter, writeGain] {
+        WriteSequence writes(int(writeAsi) + int(writeFilter) + int(writeGain) + 1);
+        if (writeAsi)
+            writes.Run([&] { return D73WriteByte(peer, kD73CmdSetAsi, uint8_t(asi)); });
+        if (writeFilter)
+            writes.Run([&] { return D73WriteByte(peer, kD73CmdSetFilter, uint8_t(filter)); });
+        if (writeGain)
+            writes.Run([&] { return D73WriteGain(peer, gain); });
+        writes.Run([&] { return D71WriteParams(selected, kD73Type, params); });
+        return writes.Outcome();
     });
-    if (!written)
-        ShowOperationFailed(this);
+    ReportWrites(this, QStringLiteral("Set"), outcome);
 }

@@ -5,6 +5,7 @@
 // null-packet filter and one gain at the page's port) travel in commands of their own; the
 // monitor tab charts the four channels' rates and the total.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/D66/H264EncoderPage.h"
 #include "Partial/D71/D71ChFrame.h"
 #include "Partial/D71/D71Record.h"
@@ -65,9 +66,10 @@ public:
     // first the device does not answer at all; that shows "Operation failed" once.
     void btnGetClick();
     // Set: the controls into a copy of the block; 0x73 sends its side values, then the
-    // block, 0x71 the block, then the gains. A refused text sends nothing; a write the
-    // device does not take gives "Operation failed" once; nothing follows a write the
-    // device does not answer at all.
+    // block, 0x71 the block, then the gains. Nothing is sent without a read of this
+    // device's block, nor after a refused text; each write goes out only when the one
+    // before it was answered, and a write the device does not take gives "Operation
+    // failed" once.
     void btnSetClick();
     // Showing the monitor tab starts the chart afresh: 25 points below the axis.
     void tabMonitorShow();
@@ -103,7 +105,9 @@ private:
     void ShowRates(const D71Rates& rates);
 
     const D71Twin& m_twin;
-    D71Params m_params {};
+    // Its spare bytes and the codes of the lists the operator cannot change go back as
+    // this device gave them.
+    DeviceRecord<D71Params> m_params {};
     // 0x71: the channels' gains as last shown; 0x73: the device's side values.
     std::array<D71SideValue, kH264Channels> m_gains {};
     D71SideValue m_asi { 1, false };

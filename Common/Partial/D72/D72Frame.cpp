@@ -3,6 +3,7 @@
 #include "Partial/IpGateway/GatewayIpTab.h"
 #include "Partial/IpGateway/GatewayMuxSheet.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/EditWidth.h"
 #include "z/ctrls/Convert.h"
@@ -133,71 +134,91 @@ void TfmD72::MonitorTick()
     });
 }
 
-void TfmD72::btnGetClick()
+void TfmD72::SetActive(bool active)
+{
+    TfmDev::SetActive(active);
+    // The Online flag is only ever set for the tree's own device kinds, so the status
+    // thread's online list decides whether the device is worth asking.
+    if (Active && IsDeviceOnline())
+        ReadSettings(false);
+}
+
+void TfmD72::btnGetClick() { ReadSettings(true); }
+
+void TfmD72::ReadSettings(bool reportFailure)
 {
     struct Reads {
-        GatewayServiceAddress service;
-        D72Outputs outputs;
+        D72Settings settings;
         bool anyRead = false;
         bool allRead = true;
-        bool silent = false;
+        ExchangeStatus last = ExchangeStatus::Sent;
         // False once the device gave no reply at all: the reads after it are not asked.
         bool Count(const ExchangeResult& r)
         {
             anyRead = anyRead || bool(r);
             allRead = allRead && bool(r);
-            silent = r.status == ExchangeStatus::NoReply;
-            return !silent;
+            last = r.status;
+            return !Unanswered(r.status);
         }
     };
-    Reads reads { m_service, m_outputs };
-    reads = DeviceCall(this, [peer = DevicePeer(), reads]() mutable {
-        if (!reads.Count(GatewayReadServiceAddress(peer, kD72Type, &reads.service, kD72TimeoutMs)))
+    const RecordSource device = SourceOf(this);
+    const Reads reads = DeviceCall(this, [peer = DevicePeer(), reads = Reads { m_settings }]() mutable {
+        if (!reads.Count(GatewayReadServiceAddress(peer, kD72Type, &reads.settings.Service, kD72TimeoutMs)))
             return reads;
         for (int ch = 1; ch <= kD72Outputs; ++ch)
-            if (!reads.Count(D72ReadOutput(peer, ch, &reads.outputs[std::size_t(ch - 1)])))
+            if (!reads.Count(D72ReadOutput(peer, ch, &reads.settings.Outputs[std::size_t(ch - 1)])))
                 return reads;
-        reads.Count(D72ReadEnables(peer, &reads.outputs));
+        reads.Count(D72ReadEnables(peer, &reads.settings.Outputs));
         return reads;
     });
-    m_service = reads.service;
-    m_outputs = reads.outputs;
+    // A wait the operator gave up shows nothing of what came before it.
+    if (reads.last == ExchangeStatus::Cancelled)
+        return;
+    m_settings = reads.settings;
+    if (reads.allRead)
+        m_settings.MarkRead(device);
+    else if (reads.anyRead && !m_settings.ReadFrom(device))
+        // Part of this device's values over what another device (or none) gave: no whole
+        // read of any device any more.
+        m_settings.Forget();
     if (reads.anyRead)
         RecordsToControls();
-    if (!reads.allRead)
+    if (!reads.allRead && reportFailure)
         ShowOperationFailed(this);
 }
 
 void TfmD72::btnSetClick()
 {
-    if (!ControlsToRecords())
+    if (!WriteMayCarry(this, m_settings) || !ControlsToRecords())
         return;
-    const bool all = DeviceCall(this, [peer = DevicePeer(), service = m_service, outputs = m_outputs] {
-        bool ok = bool(GatewayWriteServiceAddress(peer, kD72Type, service, kD72TimeoutMs));
+    const WriteOutcome outcome = DeviceCall(this, [peer = DevicePeer(), settings = D72Settings(m_settings)] {
+        // Each write goes out only when every one before it was answered.
+        WriteSequence writes(1 + kD72Outputs + 1);
+        writes.Run([&] { return GatewayWriteServiceAddress(peer, kD72Type, settings.Service, kD72TimeoutMs); });
         for (int ch = 1; ch <= kD72Outputs; ++ch)
-            ok = bool(D72WriteOutput(peer, ch, outputs[std::size_t(ch - 1)])) && ok;
-        return bool(D72WriteEnables(peer, outputs)) && ok;
+            writes.Run([&] { return D72WriteOutput(peer, ch, settings.Outputs[std::size_t(ch - 1)]); });
+        writes.Run([&] { return D72WriteEnables(peer, settings.Outputs); });
+        return writes.Outcome();
     });
-    if (!all)
-        ShowOperationFailed(this);
+    ReportWrites(this, QStringLiteral("Set"), outcome);
 }
 
 void TfmD72::RecordsToControls()
 {
     for (int n = 0; n < kD72Outputs; ++n) {
         const std::size_t i = std::size_t(n);
-        const D72OutputRecord& record = m_outputs[i];
+        const D72OutputRecord& record = m_settings.Outputs[i];
         IpEdit[i]->SetIP(record.Address);
         cbIpEnable[i]->setChecked(record.Enable != 0);
         edtPort[i]->setText(QString::number(record.Port));
     }
-    UnicastIpEdit->SetIP(m_service.Address);
-    UnicastMaskEdit->SetIP(m_service.Mask);
+    UnicastIpEdit->SetIP(m_settings.Service.Address);
+    UnicastMaskEdit->SetIP(m_settings.Service.Mask);
 }
 
 bool TfmD72::ControlsToRecords()
 {
-    D72Outputs outputs = m_outputs;
+    D72Outputs outputs = m_settings.Outputs;
     for (int n = 0; n < kD72Outputs; ++n) {
         const std::size_t i = std::size_t(n);
         int port = 0;
@@ -207,8 +228,8 @@ bool TfmD72::ControlsToRecords()
         outputs[i].Enable = cbIpEnable[i]->isChecked() ? 1 : 0;
         outputs[i].Port = uint16_t(port);
     }
-    m_outputs = outputs;
-    m_service = { UnicastIpEdit->GetIP(), UnicastMaskEdit->GetIP() };
+    m_settings.Outputs = outputs;
+    m_settings.Service = { UnicastIpEdit->GetIP(), UnicastMaskEdit->GetIP() };
     return true;
 }
 

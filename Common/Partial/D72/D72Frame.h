@@ -4,9 +4,15 @@
 // a live chart of the outputs' rates.
 //
 // Every exchange runs on a worker in the page's name (DeviceCall) to the page's own
-// device. The operator reads the device with Get; a reply too short for its fields leaves
-// those records as they were.
+// device. Selecting a device that the status thread lists online reads it at once, without
+// a word when it does not answer; the operator reads it again with Get. A reply too short
+// for its fields leaves those records as they were.
+//
+// What the page shows came from one device: Set writes it only to the device its last
+// whole read came from, so a page left showing another device (one that did not answer on
+// selection) writes nothing there.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/D72/D72Record.h"
 #include "Partial/IpGateway/IpGatewayRecord.h"
 
@@ -21,6 +27,12 @@ class QTabWidget;
 class TGatewayRateChart;
 class TIPEdit;
 
+// Everything Get reads and Set writes.
+struct D72Settings {
+    GatewayServiceAddress Service {};
+    D72Outputs Outputs {};
+};
+
 class TfmD72 : public TfmDev {
     Q_OBJECT
 
@@ -29,16 +41,20 @@ public:
 
     // --- TfmDev ----------------------------------------------------------------------
     void InitFrame() override;
+    // On activation with the device online: the quiet read (no message when it fails).
+    void SetActive(bool active) override;
     void FactorySetting() override { btnGetClick(); }
     // The rates, only while the monitor tab is shown; a failed read adds no points.
     void MonitorTick() override;
 
     // --- handlers --------------------------------------------------------------------
     // Service address, the twelve outputs, the enables; the controls then show what the
-    // records hold. One failure message when any read failed.
+    // records hold. One failure message when any read failed; the reads stop at the first
+    // the device does not answer at all.
     void btnGetClick();
     // The controls into the records, then the service address, the twelve outputs and the
-    // enables. A port text that is no number sends nothing.
+    // enables, each only after the one before it was answered. Nothing is sent unless the
+    // page holds a whole read of this device, or when a port text is no number.
     void btnSetClick();
     // Every enable box: the rows follow their boxes.
     void cbIpEnable9Click() { UpdateRowStates(); }
@@ -69,12 +85,15 @@ public:
     TGatewayRateChart* Chart1 = nullptr;
 
     // --- state (read by the tests) ---------------------------------------------------
-    const D72Outputs& Outputs() const { return m_outputs; }
-    const GatewayServiceAddress& Service() const { return m_service; }
+    const D72Outputs& Outputs() const { return m_settings.Outputs; }
+    const GatewayServiceAddress& Service() const { return m_settings.Service; }
 
 private:
-    D72Outputs m_outputs {};
-    GatewayServiceAddress m_service {};
+    // reportFailure: the operator's Get says when a read failed; the read on activation
+    // does not.
+    void ReadSettings(bool reportFailure);
+
+    DeviceRecord<D72Settings> m_settings {};
     bool m_initialised = false;
 };
 

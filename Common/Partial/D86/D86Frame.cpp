@@ -79,6 +79,7 @@ void TfmD86::InitFrame()
         card->Link.CardNo = k;
         card->Link.GetIp = [this] { return std::string(GetIp()); };
         card->Link.GetPort = [this] { return GetPort(); };
+        card->Link.GetMain = [this] { return GetMainInterface(); };
         card->InitFrame();
         // Last: while the card wires itself it finds no owner and sends nothing.
         card->Owner = this;
@@ -116,14 +117,14 @@ void TfmD86::SetActive(bool active)
     ApplyLayout(read.Layout);
     // The cards' multiplexers are read silently, one card after the other, and not at all
     // once the device has left a request without any reply.
-    if (read.Result.status == ExchangeStatus::NoReply)
+    if (Unanswered(read.Result.status))
         return;
     const std::array<QWidget*, kD86Cards> tabs = { tabCard1, tabCard2, tabCard3 };
     for (int k = 1; k <= kD86Cards; ++k) {
         // A card the layout hides is one the device does not have.
         if (!PageControl1->isTabVisible(PageControl1->indexOf(tabs[size_t(k - 1)])))
             continue;
-        if (Cards[size_t(k - 1)]->ReadMuxUnasked() == ExchangeStatus::NoReply)
+        if (Unanswered(Cards[size_t(k - 1)]->ReadMuxUnasked()))
             return;
     }
 }
@@ -174,6 +175,7 @@ void TfmD86::tabParamsShow()
 
 void TfmD86::btnGetClick()
 {
+    const RecordSource device = SourceOf(this);
     const auto read = DeviceCall(this, [peer = DevicePeer(), t = DeviceIpTimeoutMs] {
         D86DeviceIp ip;
         return D86ReadDeviceIp(peer, &ip, t) ? std::optional(ip) : std::nullopt;
@@ -181,13 +183,15 @@ void TfmD86::btnGetClick()
     // A device without an answer leaves the edits as they are; nothing is shown.
     if (!read || !edtIp)
         return;
+    m_deviceIp = *read;
+    m_deviceIp.MarkRead(device);
     edtIp->SetIP(read->Address);
     edtMask->SetIP(read->Mask);
 }
 
 void TfmD86::btnSetClick()
 {
-    if (!edtIp)
+    if (!edtIp || !WriteMayCarry(this, m_deviceIp))
         return;
     const D86DeviceIp ip { edtIp->GetIP(), edtMask->GetIP() };
     const bool done = DeviceCall(this, [peer = DevicePeer(), ip, t = DeviceIpTimeoutMs] {

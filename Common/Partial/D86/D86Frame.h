@@ -9,6 +9,7 @@
 // request.
 #include "Partial/D86/D86MulRecord.h"
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 
 #include <array>
 
@@ -41,6 +42,7 @@ public:
 
     void tabParamsShow();
     void btnGetClick();
+    // Nothing is sent unless the address was read from this device.
     void btnSetClick();
     void btnPsiEditClick();
 
@@ -64,6 +66,11 @@ public:
     // Made by InitFrame.
     TIPEdit* edtIp = nullptr;
     TIPEdit* edtMask = nullptr;
+
+private:
+    // The device's own address as last read: Set writes the edits only to the device it
+    // was read from, never another device's address (or none read) to this one.
+    DeviceRecord<D86DeviceIp> m_deviceIp {};
 };
 
 TfmDev* CreateD86Frame(QWidget* owner);

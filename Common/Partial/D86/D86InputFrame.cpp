@@ -187,6 +187,7 @@ bool TfmD86Channel_cfg::ControlsToRecord(int row, D86InputParams* params)
 
 void TfmD86Channel_cfg::btnGetClick()
 {
+    const RecordSource device = Link.Device();
     const std::vector<D86InputParams> read =
         DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, timeoutMs = ReplyTimeoutMs] {
             std::vector<D86InputParams> inputs;
@@ -200,9 +201,12 @@ void TfmD86Channel_cfg::btnGetClick()
         });
     for (size_t i = 0; i < read.size(); ++i)
         RecordToControls(int(i) + 1, read[i]);
-    m_allRead = read.size() == size_t(kD86InputsPerCard);
-    if (!m_allRead)
+    if (read.size() == size_t(kD86InputsPerCard)) {
+        m_params.MarkRead(device);
+    } else {
+        m_params.Forget();
         ShowOperationFailed(this);
+    }
 }
 
 void TfmD86Channel_cfg::btnSetClick()
@@ -211,24 +215,17 @@ void TfmD86Channel_cfg::btnSetClick()
     for (int row = 1; row <= kD86InputsPerCard; ++row)
         if (!ControlsToRecord(row, &records[size_t(row - 1)]))
             return;
-    if (!m_allRead) {
-        ShowOperationFailed(this);
+    if (!WriteMayCarry(this, m_params.ReadFrom(Link.Device())))
         return;
-    }
-    const auto taken = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, records,
-                                         timeoutMs = ReplyTimeoutMs] {
-        std::array<bool, kD86InputsPerCard> ok {};
-        for (int pass = 0; pass < 2; ++pass) {
-            for (int input = 1; input <= kD86InputsPerCard; ++input) {
-                if (!D86WriteInput(peer, card, input, records[size_t(input - 1)], timeoutMs))
-                    break;
-                ok[size_t(input - 1)] = true;
-            }
-        }
-        return ok;
+    const WriteOutcome outcome = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, records,
+                                                   timeoutMs = ReplyTimeoutMs] {
+        WriteSequence writes(2 * kD86InputsPerCard);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int input = 1; input <= kD86InputsPerCard; ++input)
+                writes.Run([&] { return D86WriteInput(peer, card, input, records[size_t(input - 1)], timeoutMs); });
+        return writes.Outcome();
     });
-    if (std::find(taken.begin(), taken.end(), false) != taken.end())
-        ShowOperationFailed(this);
+    ReportWrites(this, Link.Log(), QStringLiteral("Set"), outcome);
 }
 
 void TfmD86Channel_cfg::RefreshStatus()

@@ -41,9 +41,10 @@ public:
     // inputs keep what they show. One failure message then.
     void btnGetClick();
     // Every row is converted before anything is sent; then inputs 1..14 go to the device,
-    // twice (a pass stops at an input the device did not take; the second starts again at
-    // input 1). Refused, with the failure message, unless the last Get read every input.
-    // One failure message when an input was taken by neither pass.
+    // twice, each send only after every one before it was answered. Refused, with a
+    // message, unless the last Get read every input of this device. One failure message
+    // for a send the device did not take; a Set given up part-way is written down in the
+    // report list instead.
     void btnSetClick();
     // The row of the box enables its address edit exactly while the box is ticked.
     void chk_multicast_enasClick(QObject* sender);
@@ -91,6 +92,7 @@ public:
 
 private:
     QGridLayout* m_grid = nullptr;
-    std::array<D86InputParams, kD86InputsPerCard> m_params {};
-    bool m_allRead = false;
+    // The rows' kept records: codes the lists do not know go back as this device gave
+    // them, so they go only to the device whose inputs were all read.
+    DeviceRecord<std::array<D86InputParams, kD86InputsPerCard>> m_params {};
 };

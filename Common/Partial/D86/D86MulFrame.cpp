@@ -5,6 +5,7 @@
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 
+#include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
@@ -347,7 +348,7 @@ void TfmD86Mul::SetOutChannel(int out)
     if (out != m_out) {
         gbChOut->setTitle(QString::asprintf("CH%2.2d", out));
         // The parameters read belong to the output they were read for.
-        m_ts.reset();
+        m_ts.Forget();
     }
     m_out = out;
 }
@@ -355,7 +356,7 @@ void TfmD86Mul::SetOutChannel(int out)
 void TfmD86Mul::SetCardNo(int card)
 {
     if (card != Link.CardNo)
-        m_ts.reset();
+        m_ts.Forget();
     Link.CardNo = card;
 }
 
@@ -612,14 +613,16 @@ void TfmD86Mul::btnSelClick()
         return;
     QTreeWidgetItem* root = node->parent();
     const int slot = TreeView1->indexOfTopLevelItem(root) + 1;
-    const bool done = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, inputs = Bindings(),
-                                        slot, index = node->Index + 1, t = ReplyTimeoutMs] {
-        return D86WriteSources(peer, card, out, inputs, t) && D86SelectProgram(peer, card, out, slot, index, t);
+    const WriteOutcome outcome = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out,
+                                                   inputs = Bindings(), slot, index = node->Index + 1,
+                                                   t = ReplyTimeoutMs] {
+        WriteSequence writes(2);
+        writes.Run([&] { return D86WriteSources(peer, card, out, inputs, t); });
+        writes.Run([&] { return D86SelectProgram(peer, card, out, slot, index, t); });
+        return writes.Outcome();
     });
-    if (!done) {
-        ShowOperationFailed(this);
+    if (!ReportWrites(this, Link.Log(), QStringLiteral("Select Program"), outcome))
         return;
-    }
     node->setText(0, ProgramText(node->Record) + QStringLiteral(" ->"));
     btnRefreshOutClick();
     const int next = root->indexOfChild(node) + 1;
@@ -778,7 +781,7 @@ void TfmD86Mul::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
             if (r)
                 read[size_t(s - 1)] = std::move(entries);
             // A device that gave no reply at all is not asked for the slots after it.
-            if (r.status == ExchangeStatus::NoReply)
+            if (Unanswered(r.status))
                 break;
         }
         return read;
@@ -870,17 +873,20 @@ void TfmD86Mul::fmTransparentTransmit1btnModifyClick()
     TransparentTransmitEntry edited = *entry;
     if (!EditEntry(edited))
         return;
-    // The device keeps entries, not rows: the old one goes before the new one comes.
-    const bool done = SlotOf(*entry) && SlotOf(edited) && DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo,
-                                                                             out = m_out, old = *entry, edited,
-                                                                             t = ListTimeoutMs] {
-        return D86DeleteTransparent(peer, card, out, old.InputChannel, PidsOf(old), t)
-            && D86AddTransparent(peer, card, out, edited.InputChannel, PidsOf(edited), t);
-    });
-    if (!done) {
+    if (!SlotOf(*entry) || !SlotOf(edited)) {
         ShowOperationFailed(this);
         return;
     }
+    // The device keeps entries, not rows: the old one goes before the new one comes.
+    const WriteOutcome outcome = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out,
+                                                   old = *entry, edited, t = ListTimeoutMs] {
+        WriteSequence writes(2);
+        writes.Run([&] { return D86DeleteTransparent(peer, card, out, old.InputChannel, PidsOf(old), t); });
+        writes.Run([&] { return D86AddTransparent(peer, card, out, edited.InputChannel, PidsOf(edited), t); });
+        return writes.Outcome();
+    });
+    if (!ReportWrites(this, Link.Log(), QStringLiteral("Modify"), outcome))
+        return;
     *entry = edited;
     fmTransparentTransmit1->ShowRow(row);
 }
@@ -889,6 +895,7 @@ void TfmD86Mul::fmTransparentTransmit1btnModifyClick()
 
 void TfmD86Mul::btnGetParamsClick()
 {
+    const RecordSource device = Link.Device();
     const auto read = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, t = ReplyTimeoutMs] {
         D86OutTsParams p;
         return D86ReadOutTs(peer, card, out, &p, t) ? std::optional(p) : std::nullopt;
@@ -896,11 +903,12 @@ void TfmD86Mul::btnGetParamsClick()
     if (!read) {
         // What the controls show was not read from this output: Set refuses until a Get
         // succeeds, so nothing is written from a failed read.
-        m_ts.reset();
+        m_ts.Forget();
         ShowOperationFailed(this);
         return;
     }
     m_ts = *read;
+    m_ts.MarkRead(device);
     edtStreamId->setText(QString::asprintf("%X", read->StreamId));
     edtOrgNetworkId->setText(QString::asprintf("%X", read->OriginalNetworkId));
     (read->Sdt == 1 ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
@@ -909,18 +917,16 @@ void TfmD86Mul::btnGetParamsClick()
 
 void TfmD86Mul::btnSetParamsClick()
 {
-    if (!m_ts) {
-        ShowOperationFailed(this);
+    if (!WriteMayCarry(this, m_ts.ReadFrom(Link.Device())))
         return;
-    }
-    D86OutTsParams p = *m_ts;
+    D86OutTsParams p = m_ts;
     if (!ReadHexField(this, edtStreamId, 0xFFFFFFFFu, &p.StreamId)
         || !ReadHexField(this, edtOrgNetworkId, 0xFFFFFFFFu, &p.OriginalNetworkId))
         return;
     // A code other than 1 and 0 goes back as read while the operator leaves its choice.
     auto flag = [](bool on, uint32_t kept) { return on == (kept == 1) ? kept : (on ? 1u : 0u); };
-    p.Sdt = flag(rbSDT_Send->isChecked(), m_ts->Sdt);
-    p.NitInsert = flag(rbNitInsertEn->isChecked(), m_ts->NitInsert);
+    p.Sdt = flag(rbSDT_Send->isChecked(), m_ts.Sdt);
+    p.NitInsert = flag(rbNitInsertEn->isChecked(), m_ts.NitInsert);
     const bool done = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, p, t = ReplyTimeoutMs] {
         return bool(D86WriteOutTs(peer, card, out, p, t));
     });

@@ -157,7 +157,8 @@ private:
                                     const D86ProgramRecord& record);
 
     int m_out = 1;
-    // The transport parameters as last read; Set refuses before a read has succeeded.
-    std::optional<D86OutTsParams> m_ts;
+    // The transport parameters as last read from this output of this card; Set refuses
+    // without such a read of the device it writes to.
+    DeviceRecord<D86OutTsParams> m_ts {};
     QIcon m_icon;
 };

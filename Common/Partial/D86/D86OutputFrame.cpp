@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -162,14 +163,20 @@ ExchangeResult TfmChannel_cfg_frame_InOne_Part::GetGroup(int timeoutMs)
         ExchangeResult Result;
         D86QamOutParams Params;
     };
+    const RecordSource device = Link.Device();
     const Read read = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, group = GroupNo, timeoutMs] {
         Read r;
         r.Result = D86ReadQamOut(peer, card, group, &r.Params, timeoutMs);
         return r;
     });
-    m_read = bool(read.Result);
-    if (m_read)
-        RecordToControls(read.Params);
+    if (!read.Result) {
+        // What the group shows may be the operator's over an older read: until a read
+        // succeeds, it is not written.
+        m_params.Forget();
+        return read.Result;
+    }
+    RecordToControls(read.Params);
+    m_params.MarkRead(device);
     return read.Result;
 }
 
@@ -275,7 +282,7 @@ void TfmD86channel_cfg_frame_InOne::btnGetClick()
         if (!read)
             all = false;
         // A device that does not answer at all is not asked for the groups after it.
-        if (read.status == ExchangeStatus::NoReply)
+        if (Unanswered(read.status))
             break;
     }
     if (!all)
@@ -291,27 +298,22 @@ void TfmD86channel_cfg_frame_InOne::btnSetClick()
         if (shown[size_t(g - 1)] && !Groups[size_t(g - 1)]->ControlsToRecord(&records[size_t(g - 1)]))
             return;
     }
-    for (int g = 1; g <= kD86GroupsPerCard; ++g) {
-        if (shown[size_t(g - 1)] && !Groups[size_t(g - 1)]->HasRecord()) {
-            ShowOperationFailed(this);
-            return;
-        }
-    }
-    const auto taken = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, records, shown,
-                                         timeoutMs = ReplyTimeoutMs] {
-        std::array<bool, kD86GroupsPerCard> ok {};
+    const RecordSource device = Link.Device();
+    bool allRead = true;
+    for (int g = 1; g <= kD86GroupsPerCard; ++g)
+        allRead = allRead && (!shown[size_t(g - 1)] || Groups[size_t(g - 1)]->HasRecordOf(device));
+    if (!WriteMayCarry(this, allRead))
+        return;
+    const WriteOutcome outcome = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, records, shown,
+                                                   timeoutMs = ReplyTimeoutMs] {
+        WriteSequence writes(2 * int(std::count(shown.begin(), shown.end(), true)));
         for (int pass = 0; pass < 2; ++pass)
             for (int g = 1; g <= kD86GroupsPerCard; ++g)
-                if (shown[size_t(g - 1)] && D86WriteQamOut(peer, card, g, records[size_t(g - 1)], timeoutMs))
-                    ok[size_t(g - 1)] = true;
-        return ok;
+                if (shown[size_t(g - 1)])
+                    writes.Run([&] { return D86WriteQamOut(peer, card, g, records[size_t(g - 1)], timeoutMs); });
+        return writes.Outcome();
     });
-    for (int g = 1; g <= kD86GroupsPerCard; ++g) {
-        if (shown[size_t(g - 1)] && !taken[size_t(g - 1)]) {
-            ShowOperationFailed(this);
-            return;
-        }
-    }
+    ReportWrites(this, Link.Log(), QStringLiteral("Set"), outcome);
 }
 
 void TfmD86channel_cfg_frame_InOne::RefreshStatus()

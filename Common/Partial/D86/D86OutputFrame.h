@@ -38,11 +38,12 @@ public:
     void InitFrame();
 
     // Reads this group from the device (47 86 01 card group); on success the group shows
-    // the record and keeps it. A failed exchange leaves controls and kept record unchanged.
+    // the record and keeps it as that device's. A failed exchange leaves the controls and
+    // the kept record's bytes unchanged, but they are no longer taken for the device's.
     // Shows nothing: the output page reports once for all groups.
     ExchangeResult GetGroup(int timeoutMs = kD86ReplyTimeoutMs);
-    // True when the last GetGroup read the group.
-    bool HasRecord() const { return m_read; }
+    // True when the kept record is the last whole read of that device's group.
+    bool HasRecordOf(const RecordSource& device) const { return m_params.ReadFrom(device); }
 
     // The kept record with the operator's changes. Codes a list or switch showed as
     // unknown go back as they were read unless the operator chose another. False after
@@ -83,8 +84,7 @@ public:
     std::array<QLabel*, kD86OutputsPerGroup> lblValidRate {};
 
 private:
-    D86QamOutParams m_params {};
-    bool m_read = false;
+    DeviceRecord<D86QamOutParams> m_params {};
 };
 
 class TfmD86channel_cfg_frame_InOne : public QFrame {
@@ -106,11 +106,12 @@ public:
     // the groups after it are not asked. One failure message when any group failed.
     void btnGetClick();
     // Every shown group's controls are converted before anything is sent; then the shown
-    // groups in the order 1, 2, 3, 1, 2, 3 (the device takes each record twice). Refused,
-    // with the failure message, unless the last Get read every shown group: a group that
-    // was not read would write what the device never had. A group the layout hides is
-    // neither read nor written. One failure message when a group's record was taken by
-    // neither of its two sends.
+    // groups in the order 1, 2, 3, 1, 2, 3 (the device takes each record twice), each send
+    // only after every one before it was answered. Refused, with a message, unless the
+    // last Get read every shown group of this device: a group that was not read would
+    // write what the device never had. A group the layout hides is neither read nor
+    // written. One failure message for a send the device did not take; a Set given up
+    // part-way is written down in the report list instead.
     void btnSetClick();
     // False for a group box the device page hid for its layout.
     bool GroupShown(int group) const;

@@ -74,6 +74,7 @@ void TfmD86Param::InitFrame()
     fmD86Mul1->InitFrame();
     fmD86Mul1->Link.GetIp = Link.GetIp;
     fmD86Mul1->Link.GetPort = Link.GetPort;
+    fmD86Mul1->Link.GetMain = Link.GetMain;
     SetOutputTabs(kD86OutputsPerCard);
 }
 

@@ -1,6 +1,7 @@
 #include "Partial/IpGateway/GatewayIpTab.h"
 
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
@@ -166,6 +167,7 @@ void TGatewayIpTab::ShowInputs()
 
 ExchangeResult TGatewayIpTab::btnGetIpsClick(bool showFailure)
 {
+    const RecordSource device = SourceOf(m_page);
     IpInputTable table = ip_inputs;
     const ExchangeResult read = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, entries = m_kind.IpInputsRead, &table] {
         return GatewayReadIpInputs(peer, type, &table, entries);
@@ -176,7 +178,7 @@ ExchangeResult TGatewayIpTab::btnGetIpsClick(bool showFailure)
         return read;
     }
     ip_inputs = table;
-    m_inputsRead = true;
+    ip_inputs.MarkRead(device);
     ShowInputs();
     return read;
 }
@@ -185,10 +187,8 @@ void TGatewayIpTab::btnSetIpsClick()
 {
     // Byte 7 of each row is the device's: without this device's rows there is nothing
     // true to send back.
-    if (!m_inputsRead) {
-        ShowOperationFailed(m_page);
+    if (!WriteMayCarry(m_page, ip_inputs))
         return;
-    }
     IpInputTable table = ip_inputs;
     for (int n = 0; n < kGatewayIpInputs; ++n) {
         const std::size_t i = std::size_t(n);
@@ -202,14 +202,13 @@ void TGatewayIpTab::btnSetIpsClick()
             table[i].Extra = uint8_t(ChosenCode(cbIgmp[i], table[i].Extra));
     }
     ip_inputs = table;
-    const bool all = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, table] {
-        bool ok = true;
+    const WriteOutcome outcome = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, table] {
+        WriteSequence writes(kGatewayIpInputs);
         for (int n = 0; n < kGatewayIpInputs; ++n)
-            ok = bool(GatewayWriteIpInput(peer, type, n + 1, table[std::size_t(n)])) && ok;
-        return ok;
+            writes.Run([&] { return GatewayWriteIpInput(peer, type, n + 1, table[std::size_t(n)]); });
+        return writes.Outcome();
     });
-    if (!all)
-        ShowOperationFailed(m_page);
+    ReportWrites(m_page, QStringLiteral("Set"), outcome);
 }
 
 void TGatewayIpTab::rbUnicastClick(int row)

@@ -7,6 +7,7 @@
 // The rows hold bytes no control owns (byte 7 of an entry on 0x59 and 0x69): they go back
 // as this device's last read brought them. So the rows are not written before a read of
 // this device succeeded; a text that is no port number sends nothing at all.
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/IpGateway/IpGatewayRecord.h"
 
 #include <QWidget>
@@ -49,13 +50,14 @@ public:
     void InitTab();
     // The page shows another device (or the same again): its rows must be read before
     // they are written.
-    void ForgetDevice() { m_inputsRead = false; }
+    void ForgetDevice() { ip_inputs.Forget(); }
 
     // 47 g 01: the rows show the entries. A failed exchange changes no row; with
     // showFailure the failure message is shown then.
     ExchangeResult btnGetIpsClick(bool showFailure = true);
-    // 47 g 02 n for rows 1 to 12 in order. Every port text is checked first: a text that
-    // is no number is shown and nothing is sent.
+    // 47 g 02 n for rows 1 to 12 in order, each only after the row before it was
+    // answered. Nothing is sent without a read of this device's rows; every port text is
+    // checked first, and a text that is no number is shown and nothing is sent.
     void btnSetIpsClick();
     void rbUnicastClick(int row);
     void rbMulticastClick(int row);
@@ -92,6 +94,5 @@ private:
 
     const TGatewayKind& m_kind;
     TfmDev* m_page;
-    IpInputTable ip_inputs {};
-    bool m_inputsRead = false;
+    DeviceRecord<IpInputTable> ip_inputs {};
 };

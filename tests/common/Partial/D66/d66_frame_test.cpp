@@ -5,6 +5,7 @@
 #include "common/Partial/D66/H264PageTest.h"
 #include "devsim/FakeDevice.h"
 #include "records/D66/H264TestBytes.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
@@ -353,7 +354,12 @@ TEST_P(D66Page, ASetTheDeviceDoesNotTakeIsShownOnce)
         const char* name;
         bool ttlAnswers;
         bool blockAnswers;
-    } cases[] = { { "time-to-live", false, true }, { "block", true, false } };
+        std::vector<std::string> sent;
+    } cases[] = {
+        // The block is not sent after a time-to-live the device did not take.
+        { "time-to-live", false, true, { S("09 40") } },
+        { "block", true, false, { S("09 40"), SetOf(D66Block()) } },
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_selectedDev.ClearRules();
@@ -364,8 +370,9 @@ TEST_P(D66Page, ASetTheDeviceDoesNotTakeIsShownOnce)
         // The other one gets another command's reply.
         m_selectedDev.SetFallback([](const devsim::Datagram&) { return std::vector<devsim::Reply> { Hex("47 00 00") }; });
         m_seams.messages.clear();
-        // The block goes even when the time-to-live was not taken.
-        EXPECT_EQ(SetSends(), (std::vector<std::string> { S("09 40"), SetOf(D66Block()) }));
+        m_selectedDev.ClearReceived();
+        m_page.btnSetClick();
+        EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)), c.sent);
         EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     }
 }

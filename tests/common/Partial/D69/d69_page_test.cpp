@@ -8,6 +8,7 @@
 
 #include "NITFrame/NITFrame.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "common/Partial/D67/DecoderPageChecks.h"
 #include "support/FindByLabel.h"
 #include "z/ctrls/IPEdit.h"
@@ -44,6 +45,25 @@ protected:
         dev.OnPrefix(Hex(prefix), [echoed](const Datagram& d) {
             return std::vector<Reply> { Reply { Bytes(d.bytes.begin(), d.bytes.begin() + long(echoed)) } };
         });
+    }
+    // Transparent tables that hold no entry but on `channel`, which holds `entries` (5
+    // bytes each).
+    void AnswerTransparentReads(uint8_t channel = 0, const Bytes& entries = {})
+    {
+        dev.OnPrefix(Hex("47 69 10"), [channel, entries](const Datagram& d) {
+            const uint8_t ch = d.bytes.at(3);
+            const uint8_t count = ch == channel ? uint8_t(entries.size() / 5) : 0;
+            return std::vector<Reply> { Reply { Concat({ Bytes { 0x47, 0x69, 0x10, ch, count },
+                                                         ch == channel ? entries : Bytes {} }) } };
+        });
+    }
+    // The operator reads them.
+    void ReadTransparentTables(uint8_t channel = 0, const Bytes& entries = {})
+    {
+        AnswerTransparentReads(channel, entries);
+        page->fmTransparentTransmit1->btnGetTransparentTransmitTable->click();
+        ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        dev.ClearReceived();
     }
 };
 
@@ -147,8 +167,61 @@ TEST_F(D69Page, ShortRemoteReplyOrUnansweredWriteIsAFailure)
     dev.OnPrefix(Hex("47 69 0D"), Hex("47 69 0E"));
     page->btnGetOutputStream->click();
     EXPECT_EQ(page->edtOutput_stream->text(), "12");
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+
+    // Read whole, then written and answered with another command.
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 69 0C"), Hex("47 69 0C 70 94 00 00 07 00 00 00 02 00 00 00 00 00 00 00"));
+    dev.OnPrefix(Hex("47 69 0D"), Hex("47 69 0E"));
+    page->btnGetOutputStream->click();
+    seams.messages.clear();
     page->btnSetOutputStream->click();
-    EXPECT_EQ(seams.messages, (QStringList { UiTextTable[UT_OperationFailed], UiTextTable[UT_OperationFailed] }));
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+}
+
+// Each remote Set writes what the page shows of a device: a page that never read this
+// device, or read another one, writes nothing.
+TEST_F(D69Page, RemoteSettingsGoOnlyToTheDeviceTheyWereReadFrom)
+{
+    dev.OnPrefix(Hex("47 69 0C"), Hex("47 69 0C 70 94 00 00 07 00 00 00 02 00 00 00 00 00 00 00"));
+    dev.OnPrefix(Hex("47 69 07"), Hex("47 69 07 01"));
+    AnswerWrites("47 69 0D", 3);
+    AnswerWrites("47 69 08", 3);
+    const struct {
+        const char* name;
+        QPushButton* get;
+        QPushButton* set;
+        const char* written;
+    } cases[] = {
+        { "remote parameters", page->btnGetStreamId, page->btnSdtInsertSet, "47 69 0D" },
+        { "PID mapping", page->btnPidMappingGet, page->btnPidMappingSet, "47 69 08" },
+    };
+    devsim::FakeDevice other;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page->edtOutput_stream->setText("12");
+        page->edtStreamId->setText("1");
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+        seams.messages.clear();
+        c.set->click();
+        EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(NothingArrived(dev));
+
+        c.get->click();
+        dev.ClearReceived();
+        page->SetAddress(other.Ip().c_str(), other.Port());
+        seams.messages.clear();
+        c.set->click();
+        EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(NothingArrived(other));
+
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+        seams.messages.clear();
+        c.set->click();
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        EXPECT_EQ(Sent(dev, Hex(c.written)).size(), 1u);
+        dev.ClearReceived();
+    }
 }
 
 TEST_F(D69Page, PidMappingReadAndWritten)
@@ -176,6 +249,7 @@ TEST_F(D69Page, PidMappingReadAndWritten)
 TEST_F(D69Page, TransparentWriteSendsEveryChannel)
 {
     AnswerWrites("47 69 09", 5);
+    ReadTransparentTables();
     TransparentTransmitEntry a;
     a.InputChannel = 3; a.OutputChannel = 1; a.OldPid = 0x100; a.NewPid = 0x200;
     TransparentTransmitEntry b = a;
@@ -198,6 +272,7 @@ TEST_F(D69Page, TransparentWriteSendsEveryChannel)
 TEST_F(D69Page, TransparentRowsTheTablesCannotHoldSendNothing)
 {
     AnswerWrites("47 69 09", 5);
+    ReadTransparentTables();
     TransparentTransmitEntry e;
     e.InputChannel = 14;
     page->fmTransparentTransmit1->AddEntryRow(e);
@@ -211,6 +286,42 @@ TEST_F(D69Page, TransparentRowsTheTablesCannotHoldSendNothing)
     page->fmTransparentTransmit1btnSetTransparentTransmitTableClick();
     EXPECT_TRUE(NothingArrived(dev));
     EXPECT_EQ(seams.messages.size(), 2);
+}
+
+// The rows carry output masks the list does not show: they go only to the device whose
+// tables were all read.
+TEST_F(D69Page, TransparentTablesAreWrittenOnlyOverAWholeReadOfThisDevice)
+{
+    AnswerWrites("47 69 09", 5);
+    // Never read.
+    page->fmTransparentTransmit1->btnSetTransparentTransmitTable->click();
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(NothingArrived(dev));
+
+    // Read from another device (this one's rows, shown at another address).
+    seams.messages.clear();
+    ReadTransparentTables(4, Hex("03 01 00 01 01"));
+    devsim::FakeDevice other;
+    page->SetAddress(other.Ip().c_str(), other.Port());
+    page->fmTransparentTransmit1->btnSetTransparentTransmitTable->click();
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(NothingArrived(other));
+
+    // Read again, but channel 9 answered wrongly: its table would be written back empty.
+    page->SetAddress(dev.Ip().c_str(), dev.Port());
+    seams.messages.clear();
+    dev.ClearRules();
+    AnswerWrites("47 69 09", 5);
+    dev.OnPrefix(Hex("47 69 10 09"), Hex("47 69 10 08 00"));
+    AnswerTransparentReads(4, Hex("03 01 00 01 01"));
+    page->fmTransparentTransmit1->btnGetTransparentTransmitTable->click();
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    EXPECT_EQ(page->fmTransparentTransmit1->lvTransparentTransmit->topLevelItemCount(), 1);
+    dev.ClearReceived();
+    seams.messages.clear();
+    page->fmTransparentTransmit1->btnSetTransparentTransmitTable->click();
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(NothingArrived(dev));
 }
 
 TEST_F(D69Page, TransparentReadTakesEachChannelsOwnReplyOnly)

@@ -1,5 +1,6 @@
 #include "Partial/D71/D71Frame.h"
 
+
 #include "DEVFRAME/DevRegistry.h"
 #include "common/Partial/D66/H264PageTest.h"
 #include "devsim/FakeDevice.h"
@@ -324,7 +325,12 @@ TEST_P(D71Page, ASetTheDeviceDoesNotTakeIsShownOnce)
     }
     m_page.btnSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(Seen(m_selectedDev, Spts71() ? 5 : 1).size(), Spts71() ? 5u : 1u);
+    // Nothing follows the first write the device did not take: the block on 0x71, the ASI
+    // number on 0x73.
+    FakeDevice& first = Spts71() ? m_selectedDev : m_pageDev;
+    EXPECT_EQ(Settled(first), 1u);
+    EXPECT_EQ(HexOf(first.Received()[0].bytes).substr(0, 8), Spts71() ? "47 71 02" : "47 73 05");
+    EXPECT_EQ(Settled(Spts71() ? m_pageDev : m_selectedDev), 0u);
 }
 
 TEST_P(D71Page, MonitorChartsTheFiveRatesInMbps)

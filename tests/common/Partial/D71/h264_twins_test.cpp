@@ -5,6 +5,7 @@
 #include "Partial/D71/D71Frame.h"
 
 #include "DEVFRAME/DevMange.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Monitor1Out/OutputMonitorFrame.h"
 #include "common/Partial/D66/H264PageTest.h"
 #include "devsim/FakeDevice.h"
@@ -62,6 +63,35 @@ std::vector<devsim::Reply> Encoder(const devsim::Datagram& d, const Bytes& block
     }
 }
 
+// One twin's page on two encoders that answer every command: the page's own port and the
+// device selected in the tree.
+struct TwinOnEncoders {
+    TwinOnEncoders(uint8_t type, TfmDev* (*factory)(QWidget*), const Bytes& block)
+        : selected(type, "127.0.0.1", selectedDev.Port())
+    {
+        for (FakeDevice* dev : { &pageDev, &selectedDev })
+            dev->SetFallback([block](const devsim::Datagram& d) { return Encoder(d, block); });
+        old = SetSelectedDeviceProvider(&selected);
+        page = factory(&owner);
+        page->SetAddress("127.0.0.1", pageDev.Port());
+        page->InitFrame();
+    }
+    ~TwinOnEncoders()
+    {
+        JoinDevicePolls();
+        SetSelectedDeviceProvider(old);
+    }
+    QPushButton* Button(const char* name) const { return page->findChild<QPushButton*>(name); }
+
+    FakeDevice pageDev;
+    FakeDevice selectedDev;
+    FixedSelectedDevice selected;
+    ISelectedDevice* old = nullptr;
+    DialogSeams seams;
+    QWidget owner;
+    TfmDev* page = nullptr;
+};
+
 TEST(H264Twins, UnchangedSetWritesTheRecordReadToTheSelectedPortAndTheMonitorAsksThePagesPort)
 {
     SetLanguage(kLangEnglish);
@@ -79,18 +109,12 @@ TEST(H264Twins, UnchangedSetWritesTheRecordReadToTheSelectedPortAndTheMonitorAsk
     };
     for (const auto& twin : twins) {
         SCOPED_TRACE(twin.type);
-        FakeDevice pageDev;
-        FakeDevice selectedDev;
-        const Bytes block = twin.block;
-        for (FakeDevice* dev : { &pageDev, &selectedDev })
-            dev->SetFallback([block](const devsim::Datagram& d) { return Encoder(d, block); });
-        FixedSelectedDevice selected(twin.type, "127.0.0.1", selectedDev.Port());
-        ISelectedDevice* const old = SetSelectedDeviceProvider(&selected);
-        DialogSeams seams;
-        QWidget owner;
-        TfmDev* page = twin.factory(&owner);
-        page->SetAddress("127.0.0.1", pageDev.Port());
-        page->InitFrame();
+        TwinOnEncoders on(twin.type, twin.factory, twin.block);
+        const Bytes& block = twin.block;
+        FakeDevice& pageDev = on.pageDev;
+        FakeDevice& selectedDev = on.selectedDev;
+        const DialogSeams& seams = on.seams;
+        TfmDev* page = on.page;
 
         page->findChild<QPushButton*>("btnGet")->click();
         selectedDev.ClearReceived();
@@ -122,8 +146,57 @@ TEST(H264Twins, UnchangedSetWritesTheRecordReadToTheSelectedPortAndTheMonitorAsk
         EXPECT_EQ(Settled(pageDev), 1u);
         EXPECT_EQ(devsim::ToHex(pageDev.Received()[0].bytes), devsim::ToHex({ 0x47, twin.type, 0x03 }));
         EXPECT_EQ(Settled(selectedDev), 0u);
-        JoinDevicePolls();
-        SetSelectedDeviceProvider(old);
+    }
+}
+
+// The block carries bytes no control shows (spare and reserved bytes, codes of lists the
+// operator cannot change): Set writes it only to the device it was read from, never one
+// the page did not read, nor another device the page was moved to.
+TEST(H264Twins, TheBlockIsWrittenOnlyToTheDeviceItWasReadFrom)
+{
+    SetLanguage(kLangEnglish);
+    const struct {
+        uint8_t type;
+        TfmDev* (*factory)(QWidget*);
+        Bytes block;
+    } twins[] = {
+        { kD66Type, CreateD66EncoderFrame, D66Block() },
+        { kD87Type, CreateD87Frame, D66Block() },
+        { kD71Type, CreateD71Frame, D71Block() },
+        { kD73Type, CreateD73Frame, D71Block() },
+    };
+    for (const auto& twin : twins) {
+        SCOPED_TRACE(twin.type);
+        TwinOnEncoders on(twin.type, twin.factory, twin.block);
+        QPushButton* set = on.Button("btnSet");
+
+        // Never read.
+        set->click();
+        EXPECT_EQ(on.seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(Silent(on.selectedDev));
+        EXPECT_TRUE(Silent(on.pageDev));
+
+        // Read, then moved to another device.
+        on.seams.messages.clear();
+        on.Button("btnGet")->click();
+        ASSERT_TRUE(on.seams.messages.isEmpty()) << on.seams.messages.join('|').toStdString();
+        Settled(on.selectedDev);
+        Settled(on.pageDev);
+        on.selectedDev.ClearReceived();
+        on.pageDev.ClearReceived();
+        on.page->SetAddress("127.0.0.2", on.pageDev.Port());
+        set->click();
+        EXPECT_EQ(on.seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(Silent(on.selectedDev));
+        EXPECT_TRUE(Silent(on.pageDev));
+
+        // Back on the device it came from, it goes.
+        on.seams.messages.clear();
+        on.page->SetAddress("127.0.0.1", on.pageDev.Port());
+        set->click();
+        EXPECT_TRUE(on.seams.messages.isEmpty()) << on.seams.messages.join('|').toStdString();
+        Settled(on.selectedDev);
+        EXPECT_EQ(devsim::Sent(on.selectedDev, Bytes { 0x47, twin.type, 0x02 }).size(), 1u);
     }
 }
 

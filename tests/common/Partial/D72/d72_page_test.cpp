@@ -6,9 +6,13 @@
 #include "support/BadAnswers.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 
+#include "DEVFRAME/DevMange.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "common/Partial/D67/DecoderPageChecks.h"
 #include "ctrls/TestKeys.h"
+#include "support/DeviceMarker.h"
 #include "support/FindByLabel.h"
+#include "support/PostInput.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/uitext.h"
 
@@ -33,41 +37,49 @@ using devsim::Hex;
 using devsim::Reply;
 using namespace decoderpage;
 
+// Output ch of a device: 10.0.0.ch (+ 100 on the second device), port 50000 + ch; every
+// output but 6 is on; writes are echoed (an output's write with its output number).
+void InstallD72Device(devsim::FakeDevice& dev, uint8_t firstOctet = 10, bool shortOutput2 = false)
+{
+    dev.OnPrefix(Hex("47 72 0A"), Concat({ Hex("47 72 0A"), Bytes { firstOctet, 1, 0xA8, 0xC0 }, Hex("00 FF FF FF") }));
+    dev.OnPrefix(Hex("47 72 01"), [firstOctet, shortOutput2](const Datagram& d) {
+        const uint8_t ch = d.bytes.at(3);
+        if (shortOutput2 && ch == 2)
+            return std::vector<Reply> { Reply { Hex("47 72 01 02") } };
+        const uint16_t port = uint16_t(50000 + ch);
+        const uint8_t host = uint8_t(firstOctet == 10 ? ch : ch + 100);
+        return std::vector<Reply> {
+            Reply { Concat({ d.bytes, Bytes { host, 0, 0, 10, uint8_t(port), uint8_t(port >> 8) } }) } };
+    });
+    dev.OnPrefix(Hex("47 72 0C"), Hex("47 72 0C 01 01 01 01 01 00 01 01 01 01 01 01"));
+    dev.OnPrefix(Hex("47 72"), [](const Datagram& d) {
+        const long echoed = d.bytes.at(2) == 0x02 ? 4 : 3;
+        return std::vector<Reply> { Reply { Bytes(d.bytes.begin(), d.bytes.begin() + echoed) } };
+    });
+}
+
 class D72Page : public PageTest<TfmD72> {
 protected:
-    // Output ch: 10.0.0.ch, port 50000 + ch; output 2 answers with its echo only; every
-    // output but 6 is on; writes are echoed (an output's write with its output number).
-    void InstallDevice()
+    // Output 2 answers with its echo only when asked to.
+    void InstallDevice(bool shortOutput2 = false) { InstallD72Device(dev, 10, shortOutput2); }
+    // The operator's Get of a device that answers every read.
+    void ReadDevice()
     {
-        dev.OnPrefix(Hex("47 72 0A"), Hex("47 72 0A 0A 01 A8 C0 00 FF FF FF"));
-        dev.OnPrefix(Hex("47 72 01"), [](const Datagram& d) {
-            const uint8_t ch = d.bytes.at(3);
-            if (ch == 2)
-                return std::vector<Reply> { Reply { Hex("47 72 01 02") } };
-            const uint16_t port = uint16_t(50000 + ch);
-            return std::vector<Reply> { Reply { Concat({ d.bytes, Bytes { ch, 0, 0, 10, uint8_t(port), uint8_t(port >> 8) } }) } };
-        });
-        dev.OnPrefix(Hex("47 72 0C"), Hex("47 72 0C 01 01 01 01 01 00 01 01 01 01 01 01"));
-        dev.OnPrefix(Hex("47 72"), [](const Datagram& d) {
-            const long echoed = d.bytes.at(2) == 0x02 ? 4 : 3;
-            return std::vector<Reply> { Reply { Bytes(d.bytes.begin(), d.bytes.begin() + echoed) } };
-        });
+        InstallDevice();
+        page->btnGetClick();
+        ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        dev.ClearReceived();
     }
 };
 
 TEST_F(D72Page, GetShowsTheRecordsAndSetSendsThemBack)
 {
     InstallDevice();
-    page->edtPort[1]->setText("1234"); // output 2's record stays as it was (port 0)
     page->btnGetClick();
-    // Output 2's echo without its fields: one failure, the rest shown.
-    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
-    seams.messages.clear();
+    EXPECT_TRUE(seams.messages.isEmpty());
     EXPECT_EQ(page->edtPort[0]->text(), "50001");
     EXPECT_EQ(page->IpEdit[0]->GetIP(), 0x0A000001u);
-    EXPECT_EQ(page->Outputs()[1].Address, 0u);
-    EXPECT_EQ(page->Outputs()[1].Port, 0);
-    EXPECT_EQ(page->edtPort[1]->text(), "0");
+    EXPECT_EQ(page->edtPort[1]->text(), "50002");
     EXPECT_FALSE(page->cbIpEnable[5]->isChecked());
     EXPECT_FALSE(page->edtPort[5]->isEnabled());
     EXPECT_EQ(page->UnicastIpEdit->GetIP(), 0xC0A8010Au);
@@ -84,6 +96,25 @@ TEST_F(D72Page, GetShowsTheRecordsAndSetSendsThemBack)
     EXPECT_EQ(sent[3], Hex("47 72 02 03 03 00 00 0A 50 C3 00 00"));
     EXPECT_EQ(sent[13], Hex("47 72 0D 01 01 01 01 01 00 01 01 01 01 01 01"));
     EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+TEST_F(D72Page, AnOutputAnsweredShortKeepsItsRecordAndIsNotWrittenFromAPartRead)
+{
+    InstallDevice(true);
+    page->edtPort[1]->setText("1234"); // output 2's record stays as it was (port 0)
+    page->btnGetClick();
+    // Output 2's echo without its fields: one failure, the rest shown.
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    EXPECT_EQ(page->edtPort[0]->text(), "50001");
+    EXPECT_EQ(page->Outputs()[1].Address, 0u);
+    EXPECT_EQ(page->Outputs()[1].Port, 0);
+    EXPECT_EQ(page->edtPort[1]->text(), "0");
+    // Output 2 shows what no read of this device gave: Set sends nothing.
+    seams.messages.clear();
+    dev.ClearReceived();
+    page->btnSetClick();
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(NothingArrived(dev));
 }
 
 TEST_F(D72Page, ShortRepliesLeaveTheirRecordsAndFailOnce)
@@ -107,7 +138,7 @@ TEST_F(D72Page, ShortRepliesLeaveTheirRecordsAndFailOnce)
 
 TEST_F(D72Page, EnableBoxesDriveTheirRowsAndTheEnableRequest)
 {
-    InstallDevice();
+    ReadDevice();
     page->cbIpEnable[2]->setChecked(false);
     for (QWidget* w : { static_cast<QWidget*>(page->IpEdit[2]), static_cast<QWidget*>(page->edtPort[2]),
                         static_cast<QWidget*>(page->lblIp[2]), static_cast<QWidget*>(page->lblPort[2]) })
@@ -121,7 +152,8 @@ TEST_F(D72Page, EnableBoxesDriveTheirRowsAndTheEnableRequest)
         port->setText("1");
     page->btnSetClick();
     ASSERT_TRUE(dev.WaitForCount(14));
-    EXPECT_EQ(Sent(dev, Hex("47 72 0D")), std::vector<Bytes> { Hex("47 72 0D 01 01 00 01 01 01 01 01 01 01 01 00") });
+    // Output 6 as read (off), 3 and 12 as cleared.
+    EXPECT_EQ(Sent(dev, Hex("47 72 0D")), std::vector<Bytes> { Hex("47 72 0D 01 01 00 01 01 00 01 01 01 01 01 00") });
 }
 
 TEST_F(D72Page, PortTextsAreCheckedBeforeAnythingIsSent)
@@ -130,6 +162,7 @@ TEST_F(D72Page, PortTextsAreCheckedBeforeAnythingIsSent)
         const char* typed;
         const char* shown;
     } exits[] = { { "70000", "65535" }, { "-3", "0" }, { "80", "80" } };
+    ReadDevice();
     for (const auto& c : exits) {
         page->edtPort[0]->setText("80");
         page->edtPort[0]->selectAll();
@@ -140,7 +173,8 @@ TEST_F(D72Page, PortTextsAreCheckedBeforeAnythingIsSent)
     page->edtPort[4]->setText("port");
     page->btnSetClick();
     EXPECT_TRUE(NothingArrived(dev));
-    EXPECT_EQ(seams.messages.size(), 1);
+    ASSERT_EQ(seams.messages.size(), 1);
+    EXPECT_TRUE(seams.messages[0].contains("port")) << seams.messages[0].toStdString();
 }
 
 TEST_F(D72Page, ChartRunsFromMinus5To200AndCountsItsPoints)
@@ -167,6 +201,98 @@ TEST_F(D72Page, CreatedForItsTypeOnItsSheet)
     // The address edits name their fields when first shown.
     page->show();
     EXPECT_EQ(UnnamedControls(page.get()), QStringList());
+}
+
+// Two transmitters the status thread lists online, A at 127.0.0.1 answering every read, B
+// at 127.0.0.2; the page is selected as the main window selects it.
+class D72Selection : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SetLanguage(kLangEnglish); }
+    D72Selection()
+    {
+        InstallD72Device(a);
+        for (const devsim::FakeDevice* d : { &a, &b })
+            GetDevMange().Add(d->Ip().c_str(), kD72TypeCode);
+        page->show();
+    }
+    ~D72Selection() override
+    {
+        for (const devsim::FakeDevice* d : { &a, &b })
+            GetDevMange().Remove(d->Ip().c_str(), kD72TypeCode);
+    }
+
+    // The page shown before goes inactive, takes the device's address and is shown again.
+    void Select(const devsim::FakeDevice& dev)
+    {
+        page->SetActive(false);
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+        page->SetActive(true);
+    }
+    // The operator clicks Set and the page is done with it: a message came, or the device
+    // got `writes` datagrams and the call ended.
+    void ClickSet(const devsim::FakeDevice& dev, size_t writes)
+    {
+        PostClick(page->btnSet);
+        ASSERT_TRUE(RunUntil([&] {
+            return !seams.messages.isEmpty() || (dev.ReceivedCount() >= writes && !DeviceCallInFlight(page.get()));
+        }));
+    }
+
+    DialogSeams seams;
+    devsim::FakeDevice a { "127.0.0.1" };
+    devsim::FakeDevice b { "127.0.0.2" };
+    std::unique_ptr<TfmD72> page = OpenPage<TfmD72>(a);
+};
+
+TEST_F(D72Selection, EachSelectedDeviceIsReadAndItsSetWritesItsOwnValues)
+{
+    Select(a);
+    EXPECT_EQ(page->IpEdit[0]->GetIP(), 0x0A000001u);
+    EXPECT_EQ(page->UnicastIpEdit->GetIP(), 0xC0A8010Au);
+    InstallD72Device(b, 20);
+    Select(b);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(page->IpEdit[0]->GetIP(), 0x0A000065u);
+    EXPECT_EQ(page->UnicastIpEdit->GetIP(), 0xC0A80114u);
+
+    a.ClearReceived();
+    b.ClearReceived();
+    ClickSet(b, 14);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    const std::vector<std::string> sent = devsim::SeenHex(b, 14);
+    ASSERT_EQ(sent.size(), 14u);
+    EXPECT_EQ(sent[0], "47 72 0B 14 01 A8 C0 00 FF FF FF");
+    EXPECT_EQ(sent[1], "47 72 02 01 65 00 00 0A 51 C3 00 00");
+    EXPECT_TRUE(devicemarker::NothingReached(a));
+}
+
+TEST_F(D72Selection, ASilentDeviceSelectedShowsNoBoxAndItsSetSendsNothingOfTheOthersValues)
+{
+    Select(a);
+    ASSERT_EQ(page->edtPort[0]->text(), "50001");
+    a.ClearReceived();
+    Select(b);
+    // Asked once, then no more: no box for a read the operator did not ask for.
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(b)), std::vector<std::string> { "47 72 0A" });
+    b.ClearReceived();
+    // A's values still show, and are not B's to take.
+    EXPECT_EQ(page->edtPort[0]->text(), "50001");
+    ClickSet(b, 1);
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(devicemarker::NothingReached(b));
+    EXPECT_TRUE(devicemarker::NothingReached(a));
+}
+
+TEST_F(D72Selection, ADeviceNotListedOnlineIsNotAskedAndNotWrittenWithTheOthersValues)
+{
+    Select(a);
+    GetDevMange().Remove(b.Ip().c_str(), kD72TypeCode);
+    Select(b);
+    EXPECT_TRUE(devicemarker::NothingReached(b));
+    ClickSet(b, 1);
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(devicemarker::NothingReached(b));
 }
 
 TEST(D72Answers, OnlyTheRightAnswerIsTaken)

@@ -14,6 +14,7 @@
 
 #include "support/DialogSeams.h"
 
+#include <QStringList>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -41,6 +42,18 @@ struct EnglishTexts {
     EnglishTexts() { SetLanguage(kLangEnglish); }
 };
 
+// What the main window's report list and log are given: "ip type(hex) message" per line.
+class D86ReportList : public TMainInterface {
+public:
+    void ShowDevText(const QString&) override {}
+    void FrameNotify(TfmDev*, int, int) override {}
+    void AddLogEntry(int, const QString& ip, int devType, const QString& message) override
+    {
+        lines << QStringLiteral("%1 %2 %3").arg(ip).arg(devType, 0, 16).arg(message);
+    }
+    QStringList lines;
+};
+
 class D86TestHost : public QWidget {
 public:
     explicit D86TestHost(int card, const std::string& ip, int port)
@@ -50,6 +63,7 @@ public:
         Link.CardNo = card;
         Link.GetIp = [this] { return m_ip; };
         Link.GetPort = [this] { return m_port; };
+        Link.GetMain = [this] { return main; };
         inputs = new TfmD86Channel_cfg(this);
         outputs = new TfmD86channel_cfg_frame_InOne(this);
         auto* layout = new QVBoxLayout(this);
@@ -69,6 +83,8 @@ public:
     }
 
     D86CardLink Link;
+    // The main window the views report to, as the device page gives it; none by default.
+    TMainInterface* main = nullptr;
     TfmD86Channel_cfg* inputs = nullptr;
     TfmD86channel_cfg_frame_InOne* outputs = nullptr;
 

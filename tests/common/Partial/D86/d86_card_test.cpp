@@ -9,6 +9,7 @@
 #include "Partial/D86/D86ParamFrame.h"
 
 #include "DEVFRAME/DevMange.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "DEVFRAME/DevRegistry.h"
 #include "support/FindByLabel.h"
 #include "common/Partial/D88/PollChecks.h"
@@ -273,6 +274,11 @@ TEST_F(D86Page, DeviceAddressTravelsFourthOctetFirst)
 {
     dev.OnPrefix(Hex("47 86 18"), Hex("47 86 18 0A 01 A8 C0 00 FF FF FF"));
     dev.OnPrefix(Hex("47 86 19"), Hex("47 86 19"));
+    // The edits hold no address of this device yet: nothing goes.
+    page.btnSet->click();
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(NothingArrived(dev));
+    seams.messages.clear();
     page.btnGet->click();
     EXPECT_EQ(page.edtIp->GetIP(), 0xC0A8010Au);
     EXPECT_EQ(page.edtMask->GetIP(), 0xFFFFFF00u);
@@ -289,6 +295,14 @@ TEST_F(D86Page, DeviceAddressTravelsFourthOctetFirst)
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
     page.btnGet->click();
     EXPECT_EQ(page.edtIp->GetIP(), 0x0A141E28u);
+
+    // Another device shown: this device's address is not written to it.
+    devsim::FakeDevice other;
+    page.SetAddress("127.0.0.1", other.Port());
+    seams.messages.clear();
+    page.btnSet->click();
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(NothingArrived(other));
 }
 
 TEST_F(D86Page, CardTabsRefreshWhenShownOnlyWhileOnline)

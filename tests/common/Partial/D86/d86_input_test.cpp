@@ -1,4 +1,6 @@
 #include "D86TestHost.h"
+
+#include "DEVFRAME/RecordExchange.h"
 #include "common/Partial/D88/PollChecks.h"
 #include "platform/gui/EditWidth.h"
 #include "support/EditRoom.h"
@@ -170,7 +172,7 @@ TEST_F(D86Inputs, ADeviceSilentAfterInputFiveLeavesTheRestAndSetSendsNothing)
     m_dev.ClearReceived();
     m_seams.messages.clear();
     m_in->btnSetClick();
-    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(Silent());
 }
 
@@ -286,8 +288,18 @@ TEST_F(D86Inputs, SetBeforeAnyGetSendsNothing)
     for (QLineEdit* port : m_in->edtPort)
         port->setText("1234");
     m_in->btnSetClick();
-    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(Silent());
+
+    // Read from this card at another address: not this device's inputs.
+    m_seams.messages.clear();
+    GetAll();
+    FakeDevice other;
+    FakeD86Card otherCard(other, 1);
+    m_host.SetAddress("127.0.0.1", other.Port());
+    m_in->btnSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(NothingArrived(other));
 }
 
 TEST_F(D86Inputs, ATypoInALaterRowStopsSetBeforeAnyInputIsSent)
@@ -301,28 +313,31 @@ TEST_F(D86Inputs, ATypoInALaterRowStopsSetBeforeAnyInputIsSent)
     EXPECT_EQ(m_card.Input(1), InputRecord(1));
 }
 
-TEST_F(D86Inputs, APassStopsAtAnInputTheDeviceDidNotTake)
+TEST_F(D86Inputs, ASetStopsAtTheFirstInputTheDeviceDidNotTake)
 {
     GetAll();
-    // Not taken in the first pass, taken in the second: written, no message.
-    m_card.Silence(kD86CmdSetInput, 7, 1);
-    m_in->btnSetClick();
-    EXPECT_TRUE(m_seams.messages.isEmpty());
-    const std::vector<std::string> both = Seen(21);
-    ASSERT_EQ(both.size(), 21u);
-    EXPECT_EQ(both[6], SetOf(7, InputRecord(7)));
-    EXPECT_EQ(both[7], SetOf(1, InputRecord(1)));
-
-    // Answered with another header every time: each pass ends there, one message.
-    m_dev.ClearReceived();
-    m_card.WrongEcho(kD86CmdSetInput, 7);
-    m_in->btnSetClick();
-    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    const std::vector<std::string> stopped = Seen(14);
-    ASSERT_EQ(stopped.size(), 14u);
-    EXPECT_EQ(stopped[6], SetOf(7, InputRecord(7)));
-    EXPECT_EQ(stopped[7], SetOf(1, InputRecord(1)));
-    EXPECT_LT(ArrivedBeforeMarker(m_dev), 15u);
+    const struct {
+        const char* name;
+        bool silent;
+    } cases[] = { { "another header", false }, { "no answer", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_card.Behave();
+        if (c.silent)
+            m_card.Silence(kD86CmdSetInput, 7, 1);
+        else
+            m_card.WrongEcho(kD86CmdSetInput, 7);
+        m_dev.ClearReceived();
+        m_seams.messages.clear();
+        m_in->edtPort[Row(9)]->setText("4321");
+        m_in->btnSetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+        const std::vector<std::string> sent = Seen(7);
+        ASSERT_EQ(sent.size(), 7u);
+        EXPECT_EQ(sent[6], SetOf(7, InputRecord(7)));
+        EXPECT_LT(ArrivedBeforeMarker(m_dev), 8u);
+        EXPECT_EQ(m_card.Input(9), InputRecord(9));
+    }
 }
 
 TEST(D86InputLabels, EveryControlIsReachedByTheTextBesideIt)

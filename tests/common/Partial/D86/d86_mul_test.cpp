@@ -9,6 +9,7 @@
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 
 #include "support/FindByLabel.h"
+#include "support/PostInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,7 +66,8 @@ protected:
     {
         card.Link.CardNo = 2;
         card.Link.GetIp = [] { return std::string("127.0.0.1"); };
-        card.Link.GetPort = [this] { return int(dev.Port()); };
+        card.Link.GetPort = [this] { return port != 0 ? port : int(dev.Port()); };
+        card.Link.GetMain = [this] { return &reports; };
         card.InitFrame();
         card.TabSet1->setCurrentIndex(4);   // OUT05
         mul = card.fmD86Mul1;
@@ -97,8 +99,10 @@ protected:
     devsim::FakeDevice dev;
     FakeD86Mux mux { dev };
     DialogSeams seams;
+    D86ReportList reports;
     TfmD86Param card;
     TfmD86Mul* mul = nullptr;
+    int port = 0;   // the device page's port once it shows another device; 0: dev's
 };
 
 TEST_F(D86MulPage, RefreshShowsModeBindingsAndBothTrees)
@@ -371,6 +375,42 @@ TEST_F(D86MulPage, TransparentListAddModifyAndDelete)
     EXPECT_EQ(rows->topLevelItemCount(), 2);
 }
 
+// The device took the old entry's delete and leaves the new one's add unanswered; the
+// operator gives the wait up with Escape. The device has lost the entry: the report list
+// says so, no box follows, and the row keeps what it showed.
+TEST_F(D86MulPage, AModifyGivenUpAfterTheDeleteIsWrittenDownWithoutABox)
+{
+    mux.With([](FakeD86Mux& s) { s.transparent[2] = Hex("01 01 00 02 00"); });
+    card.resize(800, 600);
+    card.show();
+    card.PageControl1->setCurrentWidget(card.tabMul);
+    mul->PageControl1->setCurrentWidget(mul->tabTransparentTransmit);
+    QTreeWidget* rows = mul->fmTransparentTransmit1->lvTransparentTransmit;
+    ASSERT_EQ(rows->topLevelItemCount(), 1);
+    rows->setCurrentItem(rows->topLevelItem(0));
+    mux.Silence(kD86CmdAddTransparent);
+    mul->ListTimeoutMs = 60000;
+    seams.modal = [](QDialog* d) {
+        auto* dialog = static_cast<TfrmTransparentTransmitTpl*>(d);
+        dialog->edtInChId->setText("2");
+        dialog->edtOldPid->setText("100");
+        dialog->edtNewPid->setText("300");
+        return int(QDialog::Accepted);
+    };
+    dev.ClearReceived();
+    OperatorScript hand;
+    hand.When([this] { return SeenCommand(kD86CmdAddTransparent).size() == 1 && DeviceCallInFlight(mul); },
+              [this] { PostKey(mul, Qt::Key_Escape); });
+    PostClick(mul->fmTransparentTransmit1->btnModify);
+    ASSERT_TRUE(RunUntil([&] { return hand.Done() && !DeviceCallInFlight(mul); }));
+    EXPECT_EQ(reports.lines, QStringList { "127.0.0.1 86 Modify given up after step 1 of 2" });
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 86 12 02 05 02 01 00 02 00", "47 86 11 02 05 02 01 00 03 00" }));
+    EXPECT_EQ(ArrivedBeforeMarker(dev), 2u);
+    EXPECT_EQ(TransparentEntryOf(rows->topLevelItem(0))->NewPid, 0x200);
+    EXPECT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
+}
+
 TEST_F(D86MulPage, TransportParametersGetAndSet)
 {
     mux.With([](FakeD86Mux& s) { s.ts = Hex("00 00 1A 2B 00 00 00 0C 00 00 00 02 00 00 00 01"); });
@@ -400,8 +440,19 @@ TEST_F(D86MulPage, TransportParametersGetAndSet)
     mul->btnGetParams->click();
     EXPECT_EQ(mul->edtStreamId->text(), "1");
     mul->btnSetParams->click();
-    EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Operation failed" }));
+    EXPECT_EQ(seams.messages, (QStringList { "Operation failed", ReadTheDeviceFirstText() }));
     EXPECT_TRUE(SeenCommand(kD86CmdSetTransport).empty());
+
+    // Read, then the device page shows another device: what was read is not its.
+    mux.With([](FakeD86Mux& s) { s.silent.clear(); });
+    seams.messages.clear();
+    mul->btnGetParams->click();
+    ASSERT_TRUE(seams.messages.isEmpty());
+    devsim::FakeDevice other;
+    port = other.Port();
+    mul->btnSetParams->click();
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(NothingArrived(other));
 }
 
 TEST_F(D86MulPage, SlotListsSitOverTheirRootsAndEveryControlIsNamed)

@@ -1,5 +1,7 @@
 #include "D86TestHost.h"
 
+#include "DEVFRAME/RecordExchange.h"
+
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
 #include "z/ctrls/LedColor.h"
@@ -226,7 +228,7 @@ TEST_F(D86Outputs, AGroupThatFailsKeepsItsControlsAndSetIsRefusedUntilAFullRead)
     m_dev.ClearReceived();
     m_seams.messages.clear();
     m_out->btnSetClick();
-    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(Silent());
 
     m_card.Behave();
@@ -296,6 +298,31 @@ TEST_F(D86Outputs, EscapeEndsAGetFromASilentDeviceWithNothingMoreSentAndNoMessag
     EXPECT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
 }
 
+// The device takes groups 1 and 2 and leaves group 3 unanswered; the operator gives the
+// wait up with Escape. The device now holds part of the Set: the report list says which
+// device, which command and how far it got, and no box follows.
+TEST_F(D86Outputs, ASetGivenUpPartWayIsWrittenDownInTheReportListWithoutABox)
+{
+    D86ReportList reports;
+    m_host.main = &reports;
+    m_host.show();
+    GetAll();
+    m_card.Silence(kD86CmdSetQamOut, 3);
+    m_out->ReplyTimeoutMs = 60000;
+    G(1)->edtfrequency->setText("500");
+    OperatorScript hand;
+    hand.When([this] { return m_dev.ReceivedCount() >= 3 && DeviceCallInFlight(m_out); },
+              [this] { PostKey(m_out, Qt::Key_Escape); });
+    PostClick(m_out->btnSet);
+    ASSERT_TRUE(RunUntil([&] { return hand.Done() && !DeviceCallInFlight(m_out); }));
+    EXPECT_EQ(reports.lines, QStringList { "127.0.0.1 86 Set given up after step 2 of 6" });
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    const Bytes edited = Be32s({ 2, 6875, 500000, 8000, 2, 1, 0, 1, 0, 0, 1, 2, 32 });
+    EXPECT_EQ(Seen(3), (std::vector<std::string> { SetOf(2, 1, edited), SetOf(2, 2, kGroup2), SetOf(2, 3, kGroup3) }));
+    EXPECT_EQ(ArrivedBeforeMarker(m_dev), 3u);
+    EXPECT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
+}
+
 TEST_F(D86Outputs, SetBeforeAnyGetSendsNothing)
 {
     // Empty edits: the conversion error.
@@ -310,8 +337,18 @@ TEST_F(D86Outputs, SetBeforeAnyGetSendsNothing)
         G(g)->edtfrequency->setText("474");
     }
     m_out->btnSetClick();
-    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(Silent());
+
+    // Read from this card at another address: not this device's groups.
+    m_seams.messages.clear();
+    GetAll();
+    FakeDevice other;
+    FakeD86Card otherCard(other, 2);
+    m_host.SetAddress("127.0.0.1", other.Port());
+    m_out->btnSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(NothingArrived(other));
 }
 
 TEST_F(D86Outputs, ATypoInTheLastGroupStopsSetBeforeAnyGroupIsSent)
@@ -325,23 +362,32 @@ TEST_F(D86Outputs, ATypoInTheLastGroupStopsSetBeforeAnyGroupIsSent)
     EXPECT_EQ(m_card.Group(1), kGroup);
 }
 
-TEST_F(D86Outputs, AWriteTakenByNeitherSendIsReportedOnce)
+TEST_F(D86Outputs, ASetStopsAtTheFirstSendTheDeviceDidNotTake)
 {
     GetAll();
-    // The first send of group 2 goes unanswered, the second is taken: the group is written.
-    m_card.Silence(kD86CmdSetQamOut, 2, 1);
-    G(2)->edtfrequency->setText("500");
-    m_out->btnSetClick();
-    EXPECT_TRUE(m_seams.messages.isEmpty());
-    EXPECT_EQ(Seen(6).size(), 6u);
-    EXPECT_EQ(m_card.Group(2), Be32s({ 4, 6900, 500000, 6000, 0, 0, 1, 0, 1, 3, 4, 5, 6 }));
-
-    // Group 3 answered with another command both times.
-    m_dev.ClearReceived();
-    m_card.WrongEcho(kD86CmdSetQamOut, 3);
-    m_out->btnSetClick();
-    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(Seen(6).size(), 6u);
+    const struct {
+        const char* name;
+        int group;
+        bool silent;
+        size_t sent;   // groups 1, 2, 3 then 1, 2, 3 again, up to the one not taken
+    } cases[] = {
+        { "group 2 answered with another header", 2, false, 2 },
+        { "group 3 not answered", 3, true, 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_card.Behave();
+        if (c.silent)
+            m_card.Silence(kD86CmdSetQamOut, c.group, 1);
+        else
+            m_card.WrongEcho(kD86CmdSetQamOut, c.group);
+        m_dev.ClearReceived();
+        m_seams.messages.clear();
+        m_out->btnSetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+        EXPECT_EQ(Seen(c.sent).size(), c.sent);
+        EXPECT_EQ(ArrivedBeforeMarker(m_dev), c.sent);
+    }
 }
 
 TEST_F(D86Outputs, StatusShowsFrequencyOverflowAndRateOfTheEntriesTheReplyHolds)
