@@ -66,6 +66,9 @@ void TfmD51::cbRunning_StateChange() { ApplyNetworkMode(); }
 
 void TfmD51::StepLevel(QLineEdit* edit, double by, double min, double max)
 {
+    // The level moves only when the record may go to this device.
+    if (!RecordMayGo())
+        return;
     double value = 0;
     if (!StrToFloatOrShow(this, edit->text(), &value))
         return;

@@ -22,7 +22,8 @@ public:
     void InitFrame() override;
     // The operator chose a network mode.
     void cbRunning_StateChange();
-    // One dB up or down, held to the range, then written and read back.
+    // One dB up or down, held to the range, then written and read back; the level stays
+    // when the record may not go to this device.
     void sbtnRfUpClick();
     void sbtnRfDownClick();
     void sbtnIf_electrical_levelUpClick();

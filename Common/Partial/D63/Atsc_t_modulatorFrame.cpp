@@ -73,7 +73,9 @@ void TfmAtsc_t_modulatorFrame::ImportConfig(const QString& fileName)
         ShowOperationFailed(this);
         return;
     }
+    // The file holds the whole record: the operator's, for whichever device is shown.
     m_params = read;
+    m_params.MarkLoadedFromFile();
     RecordToControls();
     btnSetClick();
 }

@@ -223,7 +223,8 @@ void TfmD76::btnGetClick()
 
 bool TfmD76::SendRecord()
 {
-    if (!ControlsToRecord())
+    // Checked before the controls are read: a typo matters only once the record may go.
+    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
         return false;
     // The selected device's port belongs to the tree: the peer is made here, before the
     // worker starts.
@@ -324,16 +325,16 @@ void TfmD76::edtRFExit() { ClampFloatEdit(edtRF, kD76RfMin, kD76RfMax, kD76RfSte
 
 void TfmD76::edtRF_ATTExit() { ClampFloatEdit(edtRF_ATT, kD76AttMin, kD76AttMax, kD76AttStep); }
 
-void TfmD76::sbtnRF_ATTDownClick()
+void TfmD76::SendAttenuation(double dB)
 {
-    edtRF_ATT->setText(FloatText(kD76AttMin));
+    // The edit shows an end only when it goes to the device.
+    if (!WriteMayCarry(this, m_params))
+        return;
+    edtRF_ATT->setText(FloatText(dB));
     if (SendRecord())
         btnGetClick();
 }
 
-void TfmD76::sbtnRF_ATTUpClick()
-{
-    edtRF_ATT->setText(FloatText(kD76AttMax));
-    if (SendRecord())
-        btnGetClick();
-}
+void TfmD76::sbtnRF_ATTDownClick() { SendAttenuation(kD76AttMin); }
+
+void TfmD76::sbtnRF_ATTUpClick() { SendAttenuation(kD76AttMax); }

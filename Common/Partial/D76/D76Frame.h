@@ -3,6 +3,7 @@
 // from the page's own port and written whole with Set to the selected device's port.
 // The page polls nothing; the operator reads the device with Get.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/D76/D76Record.h"
 
 class QCheckBox;
@@ -28,9 +29,11 @@ public:
     // Get: on success the received record replaces the page's and is shown; otherwise
     // "Operation failed" and nothing changes. The window keeps running while it waits.
     void btnGetClick();
-    // Set: the controls into the record, then the whole record to the device. A text that
-    // is not a number is shown and nothing is sent; a device that does not take the
-    // record (no answer, no echo) gives "Operation failed".
+    // Set: the controls into the record, then the whole record to the device. The record
+    // carries the hidden fine tuning and reserved bytes, so nothing is sent unless it was
+    // read from this very device ("Read the device first."). A text that is not a number is
+    // shown and nothing is sent; a device that does not take the record (no answer, no
+    // echo) gives "Operation failed".
     void btnSetClick();
     // The operator chose a mode: the code-rate list for DVB-S, the MODCOD list for DVB-S2.
     void cbModulateStateChange();
@@ -38,7 +41,8 @@ public:
     void edtRFExit();
     void edtRF_ATTExit();
     // The attenuation ends (0 dB, 31.5 dB), written to the device and read back at once;
-    // a write that failed is not read back.
+    // a write that failed, or that the record may not carry, is not read back (and the
+    // edit keeps its value when the record may not go to this device).
     void sbtnRF_ATTDownClick();
     void sbtnRF_ATTUpClick();
 
@@ -104,12 +108,16 @@ public:
     TExtrScrollBar* scbQ_DACOffset = nullptr;
 
 private:
-    // Set without the read-back; false when a text did not convert (nothing was sent) or
-    // the device did not take the record (the failure was shown).
+    // Set without the read-back; false when the record was not read from this device or a
+    // text did not convert (nothing was sent, the operator was told), or the device did not
+    // take the record (the failure was shown).
     bool SendRecord();
+    // The attenuation end written, then read back.
+    void SendAttenuation(double dB);
 
-    // Zero until the first successful Get; the bytes no control owns keep what it brought.
-    D76Params m_params {};
+    // Zero until the first successful Get; the bytes no control owns keep what it brought,
+    // and the record knows the device it came from.
+    DeviceRecord<D76Params> m_params;
 };
 
 // D76Register.cpp: the factory and the registration under type 0x76.

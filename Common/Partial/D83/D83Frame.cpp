@@ -491,7 +491,8 @@ void TfmD83::btnGetClick()
 
 bool TfmD83::SendRecord()
 {
-    if (!ControlsToRecord())
+    // Checked before the controls are read: a typo matters only once the record may go.
+    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
         return false;
     return SetRecord(this, m_params, [peer = DevicePeer()](const D83Params& params) {
         return D83WriteParams(peer, params);
@@ -681,6 +682,9 @@ void TfmD83::edtnIFATTExit() { ClampFloatEdit(edtnIFATT, kD83IfAttMin, kD83IfAtt
 
 void TfmD83::StepAttenuation(QLineEdit* edit, double delta, void (TfmD83::*check)())
 {
+    // The edit moves only when the record may go to this device.
+    if (!WriteMayCarry(this, m_params))
+        return;
     double value = 0;
     if (!StrToFloatOrShow(this, edit->text(), &value))
         return;
@@ -717,6 +721,7 @@ void TfmD83::btnGetPrgInfClick() { ReadProgramList(); }
 
 bool TfmD83::ReadProgramList()
 {
+    const RecordSource source = SourceOf(this);
     D83ProgramListHeader header;
     if (!DeviceCall(this, [peer = DevicePeer(), &header] { return D83ReadListHeader(peer, &header); })) {
         ShowMessage(this, QStringLiteral("Error"));
@@ -733,21 +738,22 @@ bool TfmD83::ReadProgramList()
         }
     });
 
-    m_siTableLayer = header.SiTableLayer;
-    m_programCount = header.Count;
-    m_programs = {};
-    m_programRead = {};
+    ProgramList list;
+    list.SiTableLayer = header.SiTableLayer;
+    list.Count = header.Count;
     for (std::size_t i = 0; i < read.size(); ++i) {
-        m_programs[i] = read[i];
-        m_programRead[i] = true;
+        list.Programs[i] = read[i];
+        list.Read[i] = true;
     }
+    m_list = list;
+    m_list.MarkRead(source);
     const bool quiet = m_treeQuiet;
     m_treeQuiet = true;
     TreeView1->clear();
-    for (uint32_t slot = 0; slot < m_programCount; ++slot) {
-        const D83ProgramRecord& p = m_programs[slot];
+    for (uint32_t slot = 0; slot < m_list.Count; ++slot) {
+        const D83ProgramRecord& p = m_list.Programs[slot];
         // A slot the reading did not reach is listed but carries no program.
-        const QVariant data = m_programRead[slot] ? QVariant(int(slot)) : QVariant();
+        const QVariant data = m_list.Read[slot] ? QVariant(int(slot)) : QVariant();
         QTreeWidgetItem* node = AddChildNode(ProgramName(p) + QLatin1String(D83LayerSuffix(p.LayerCode)), TreeView1,
                                              nullptr, 0, data);
         AddChildNode(QStringLiteral("PRGNUM:%1").arg(p.ProgramNumber, 4, 10, QLatin1Char('0')), TreeView1, node, 0,
@@ -763,10 +769,10 @@ bool TfmD83::ReadProgramList()
         }
     }
     m_treeQuiet = quiet;
-    if (m_programCount != 0)
+    if (m_list.Count != 0)
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
-    ShowCode(rgSiTableLayerSelect, m_siTableLayer);
-    if (read.size() < m_programCount) {
+    ShowCode(rgSiTableLayerSelect, m_list.SiTableLayer);
+    if (read.size() < m_list.Count) {
         ShowOperationFailed(this);
         return false;
     }
@@ -779,7 +785,7 @@ void TfmD83::TreeView1Change()
     if (!node || node->parent() || !node->data(0, Qt::UserRole).isValid())
         return;
     const int slot = node->data(0, Qt::UserRole).toInt();
-    const D83LayerSet layers = D83LayersOfCode(m_programs[std::size_t(slot)].LayerCode);
+    const D83LayerSet layers = D83LayersOfCode(m_list.Programs[std::size_t(slot)].LayerCode);
     SetCheckedSilently(chkbLayerA, layers.A);
     SetCheckedSilently(chkbLayerB, layers.B);
     SetCheckedSilently(chkbLayerC, layers.C);
@@ -793,20 +799,25 @@ void TfmD83::chkbLayerAClick()
     if (!node || !node->data(0, Qt::UserRole).isValid())
         return;
     const int slot = node->data(0, Qt::UserRole).toInt();
+    if (!WriteMayCarry(this, m_list)) {
+        // The boxes show again what the list says of the program.
+        TreeView1Change();
+        return;
+    }
     const int code = D83CodeOfLayers({ chkbLayerA->isChecked(), chkbLayerB->isChecked(), chkbLayerC->isChecked() });
-    m_programs[std::size_t(slot)].LayerCode = uint8_t(code);
+    m_list.Programs[std::size_t(slot)].LayerCode = uint8_t(code);
     if (!DeviceCall(this, [peer = DevicePeer(), slot, code] { return D83WriteProgramLayers(peer, slot, code); })) {
         ShowOperationFailed(this);
         return;
     }
     // The list read back, the same program chosen again; the boxes keep the operator's marks.
-    const uint16_t number = m_programs[std::size_t(slot)].ProgramNumber;
+    const uint16_t number = m_list.Programs[std::size_t(slot)].ProgramNumber;
     m_treeQuiet = true;
     ReadProgramList();
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = TreeView1->topLevelItem(i);
         const QVariant data = item->data(0, Qt::UserRole);
-        if (data.isValid() && m_programs[std::size_t(data.toInt())].ProgramNumber == number) {
+        if (data.isValid() && m_list.Programs[std::size_t(data.toInt())].ProgramNumber == number) {
             TreeView1->setCurrentItem(item);
             break;
         }
@@ -828,13 +839,16 @@ int TfmD83::SelectedLayerTab() const { return TabSet1->tabData(TabSet1->currentI
 void TfmD83::TabSet1Change()
 {
     lvTransparentTransmit->clear();
-    m_passLayer = 0;
+    m_pass = PassList {};
+    m_pass.Forget();
 }
 
 void TfmD83::btn_tt_getClick()
 {
     lvTransparentTransmit->clear();
-    m_passLayer = 0;
+    m_pass = PassList {};
+    m_pass.Forget();
+    const RecordSource source = SourceOf(this);
     const int layer = SelectedLayerTab();
     std::vector<D83PidPair> pairs;
     if (!DeviceCall(this, [peer = DevicePeer(), layer, &pairs] { return D83ReadPassList(peer, layer, &pairs); })) {
@@ -846,7 +860,8 @@ void TfmD83::btn_tt_getClick()
         row->setText(0, QStringLiteral("%1").arg(pair.OldPid, 4, 16, QLatin1Char('0')));
         row->setText(1, QStringLiteral("%1").arg(pair.NewPid, 4, 16, QLatin1Char('0')));
     }
-    m_passLayer = layer;
+    m_pass = PassList { layer };
+    m_pass.MarkRead(source);
 }
 
 bool TfmD83::ReadPid(const QString& text, uint16_t* pid)
@@ -863,9 +878,12 @@ bool TfmD83::ReadPid(const QString& text, uint16_t* pid)
 void TfmD83::btn_tt_setClick()
 {
     const int layer = SelectedLayerTab();
-    // Only a list read from this layer goes back: an emptied list would clear the layer.
+    // Only a list read from this layer of this device goes back: an emptied list would
+    // clear the layer, another device's would replace pairs nobody saw.
+    if (!WriteMayCarry(this, m_pass.Layer == layer && m_pass.ReadFrom(SourceOf(this))))
+        return;
     const int rows = lvTransparentTransmit->topLevelItemCount();
-    if (m_passLayer != layer || rows > kD83MaxPassPairs) {
+    if (rows > kD83MaxPassPairs) {
         ShowOperationFailed(this);
         return;
     }

@@ -4,8 +4,11 @@
 // programs the modulator finds in its input and the layers that carry each. "Transparent
 // Transmit Pass": the PID pairs each layer passes. Every exchange goes to the page's own
 // address and port; a reply counts only when it echoes its command, and a failure is
-// shown once.
+// shown once. What a write carries besides the operator's entries (the record's reserved
+// and reported bytes, a program's slot, the pass list it replaces) comes from a read of
+// this very device; otherwise nothing is sent and the operator is told to read it first.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/D83/D83Record.h"
 
 #include <array>
@@ -188,7 +191,9 @@ private:
         QLabel* Caption;
     };
 
+    // Set without the read-back; false when nothing was sent or the device did not take it.
     bool SendRecord();
+    // The attenuation stepped, then Set and Get; nothing moves when the record may not go.
     void StepAttenuation(QLineEdit* edit, double delta, void (TfmD83::*check)());
     // The program list read anew; false when it failed (the operator was told).
     bool ReadProgramList();
@@ -196,22 +201,33 @@ private:
     // A PID text of the pass list as the device's 16 bits; false (shown) for no number.
     bool ReadPid(const QString& text, uint16_t* pid);
 
-    D83Params m_params {};
+    // The device's program list: the SI-table layer, the count it reported and the slots
+    // that a read filled. A slot no read filled is no program: nothing is written for it.
+    struct ProgramList {
+        uint8_t SiTableLayer = 0;
+        uint32_t Count = 0;
+        std::array<D83ProgramRecord, kD83ProgramSlots> Programs {};
+        std::array<bool, kD83ProgramSlots> Read {};
+    };
+    // What the list view of the pass lists holds: the layer (1..3) whose list a read
+    // brought, 0 when it holds none (the tab strip moved or the read failed).
+    struct PassList {
+        int Layer = 0;
+    };
+
+    DeviceRecord<D83Params> m_params;
     std::vector<TStatusLamp> m_lamps;
     QGridLayout* m_layerGrid = nullptr;
 
-    // The device's program list: the SI-table layer, the count it reported and the slots
-    // that a read filled. A slot no read filled is no program: nothing is written for it.
-    uint8_t m_siTableLayer = 0;
-    uint32_t m_programCount = 0;
-    std::array<D83ProgramRecord, kD83ProgramSlots> m_programs {};
-    std::array<bool, kD83ProgramSlots> m_programRead {};
+    // A program's layers go to the slot this list gave it: only a list of this device names
+    // its programs' slots.
+    DeviceRecord<ProgramList> m_list;
     // While the page rebuilds the tree, its selection changes are not the operator's.
     bool m_treeQuiet = false;
 
-    // The layer whose list the list view holds (1..3), 0 when it holds none: the tab strip
-    // moved or the read failed. Only a list read from its layer is written back.
-    int m_passLayer = 0;
+    // Only a list read from this layer of this device replaces the layer's list: an emptied
+    // or foreign list would overwrite pairs the operator never saw.
+    DeviceRecord<PassList> m_pass;
 };
 
 // D83Register.cpp: the factory and the registration under type 0x83.

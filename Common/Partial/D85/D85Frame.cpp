@@ -154,7 +154,7 @@ void TfmD85::SetActive(bool active)
     }
     // Another device, or the same one later: the record is read again before a Set.
     m_params = D85Params {};
-    m_paramsRead = false;
+    m_params.Forget();
     // The device is read as soon as it is shown. One that does not answer leaves the page
     // empty without a message: it may simply be away, and the operator's own Get says so.
     if (active && ReadRecord(false))
@@ -210,7 +210,6 @@ bool TfmD85::ReadRecord(bool reportFailure)
         D85Bytes bytes {};
         return RemuxReadParams(peer, kD85Kind, bytes) && DecodeD85Params(bytes, params);
     }, reportFailure);
-    m_paramsRead = m_paramsRead || read;
     return read;
 }
 
@@ -224,11 +223,11 @@ void TfmD85::btnSetInputClick()
 {
     // The controls are checked before anything goes out. The lock flags and the bytes no
     // control owns travel as the device gave them: the record is read first unless a Get
-    // since the activation brought it.
+    // of this device since the activation brought it.
     D85Params checked = m_params;
     if (!ControlsToRecord(checked))
         return;
-    if (!m_paramsRead && !ReadRecord())
+    if (!m_params.ReadFrom(SourceOf(this)) && !ReadRecord())
         return;
     if (!ControlsToRecord(m_params))
         return;

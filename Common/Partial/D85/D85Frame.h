@@ -4,6 +4,7 @@
 // 48-byte parameter record, its own channel labels and its own NIT version counter.
 // Everything else (program multiplex, PID pass, program order, NIT, system tab, monitor,
 // Local Save and Load through the device data transfer) is the 0x52 page's.
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/D85/D85Record.h"
 #include "Partial/QpskToTransMux/QpskToTransMuxFrame.h"
 
@@ -19,8 +20,9 @@ public:
     // Reads the 48-byte record into the controls.
     void btnGetInputClick() override;
     // Tuner 1, then tuner 2, must have satellite and LNB 950 to 2150 MHz apart (the first
-    // that fails stops the Set); the controls over the record last read (read first when
-    // there is none), then the whole record to the device.
+    // that fails stops the Set); the controls over the record last read from this device
+    // (read first when there is none: a read that fails sends nothing), then the whole
+    // record to the device.
     void btnSetInputClick() override;
     void edtTuner0SymbolRateExit();
     void edtTuner1SymbolRateExit();
@@ -65,9 +67,9 @@ private:
     bool ControlsToRecord(D85Params& record);
     OutputFields Output(D85Params& params);
 
-    // The record of the last Get; bytes no control owns go back as it brought them.
-    D85Params m_params {};
-    bool m_paramsRead = false;
+    // The record of the last Get, and the device it came from; bytes no control owns go
+    // back as it brought them, and only to that device.
+    DeviceRecord<D85Params> m_params;
 };
 
 // The counter of this page's own NIT variant (0 at start, first section version 1).

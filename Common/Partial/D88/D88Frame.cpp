@@ -308,7 +308,8 @@ void TfmD88::btnGetClick()
 
 bool TfmD88::SendRecord()
 {
-    if (!ControlsToRecord())
+    // Checked before the controls are read: a typo matters only once the record may go.
+    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
         return false;
     return SetRecord(this, m_params, [peer = SelectedPeer(DevIp)](const D88Params& params) {
         return D88WriteParams(peer, params);
@@ -437,6 +438,7 @@ void TfmD88::ShowFilter(TfrPidFilter* frame, const D88PidBitmap& bitmap)
 
 void TfmD88::ReadPidFilter(int channel)
 {
+    const RecordSource source = SourceOf(this);
     D88PidBitmap bitmap {};
     const bool read = bool(DeviceCall(this, [peer = Peer { DevIp, D88FilterPort() }, channel, &bitmap] {
         return D88ReadPidFilter(peer, channel, &bitmap);
@@ -449,14 +451,17 @@ void TfmD88::ReadPidFilter(int channel)
     }
     const std::size_t i = std::size_t(channel - 1);
     ShowFilter(PidFilter[i], bitmap);
-    m_filterRead[i] = true;
+    m_filters[i] = bitmap;
+    m_filters[i].MarkRead(source);
 }
 
 void TfmD88::WritePidFilter(int channel)
 {
     const std::size_t i = std::size_t(channel - 1);
     QListWidget* list = PidFilter[i]->cklbPidFilter;
-    if (!m_filterRead[i] || list->count() != kD88Pids) {
+    if (!WriteMayCarry(this, m_filters[i]))
+        return;
+    if (list->count() != kD88Pids) {
         ShowOperationFailed(this);
         return;
     }

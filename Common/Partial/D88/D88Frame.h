@@ -6,6 +6,7 @@
 // one filter frame per output channel at the device's filter port, with the PSI parse and
 // the PSI/SI editor. "Nit": the cable NIT editor, sent to one chosen channel.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/D88/D88Record.h"
 
 #include <array>
@@ -40,9 +41,11 @@ public:
     // Get: the received record replaces the page's and is shown; otherwise "Operation
     // failed" and nothing changes.
     void btnGetClick();
-    // Set: the controls into the record, then the whole record to the selected device. A
-    // text that is no number, or a list with nothing to send before the first Get, is
-    // shown and nothing is sent; a device that does not take it gives "Operation failed".
+    // Set: the controls into the record, then the whole record to the selected device. The
+    // record carries the device's status part and reserved bytes, so nothing is sent unless
+    // it was read from this very device ("Read the device first."); a text that is no
+    // number is shown and nothing is sent; a device that does not take it gives "Operation
+    // failed".
     void btnSetClick();
     void rgFreqSetClick();
     void chk_output_switch_4Click();
@@ -54,7 +57,8 @@ public:
     void UpdatePlanFrequencies();
 
     // PID filter of channel 1..4: read at the filter port into the frame's list, written
-    // from it. The write takes only a list that a read of that channel filled.
+    // from it. The write takes only a list that a read of that channel of this device
+    // filled.
     void ReadPidFilter(int channel);
     void WritePidFilter(int channel);
     void PsiParserClick(int channel);
@@ -123,12 +127,14 @@ private:
     bool SendRecord();
     static void ShowFilter(TfrPidFilter* frame, const D88PidBitmap& bitmap);
 
-    // Zero until the first successful Get; the bytes no control owns keep what it brought.
-    D88Params m_params {};
+    // Zero until the first successful Get; the bytes no control owns keep what it brought,
+    // and the record knows the device it came from.
+    DeviceRecord<D88Params> m_params;
     // False while RecordToControls fills the controls, so the plan is drawn once.
     bool m_planEnabled = false;
-    // The filter lists that a read filled; a list another path emptied is never written.
-    std::array<bool, kD88Channels> m_filterRead {};
+    // Each channel's filter as its last read brought it into the list: a list no read of
+    // this device filled is never written to it.
+    std::array<DeviceRecord<D88PidBitmap>, kD88Channels> m_filters {};
 };
 
 // D88Register.cpp: the factory and the registration under type 0x88.

@@ -26,6 +26,13 @@ constexpr auto kPidPassSettle = std::chrono::milliseconds(100);
 
 void TfmDs3QamModulator::ExportConfig(const QString& fileName)
 {
+    // The file carries the record's bytes that no control owns: they are this device's,
+    // read now when the page holds none of its own.
+    Ds3QamParams checked = m_params;
+    if (!ControlsToParams(checked))
+        return;
+    if (!m_params.ReadFrom(SourceOf(this)) && !ReadParams())
+        return;
     auto config = std::make_unique<ModxConfig>();
     config->Params = m_params;
     if (!ControlsToParams(config->Params))
@@ -63,9 +70,10 @@ void TfmDs3QamModulator::ImportConfig(const QString& fileName)
         return;
     }
 
-    // The record of the file, shown and sent back.
+    // The record of the file, shown and sent back: the file holds it whole, so it is the
+    // operator's for whichever device is shown.
     m_params = config->Params;
-    m_paramsRead = true;
+    m_params.MarkLoadedFromFile();
     ParamsToControls();
     if (!SetRecord(this, m_params, [peer = SelectedPeer(DevIp)](const Ds3QamParams& params) {
             return RemuxWriteParams(peer, kDs3QamKind, EncodeDs3QamParams(params));

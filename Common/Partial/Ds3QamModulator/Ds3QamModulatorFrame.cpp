@@ -199,7 +199,7 @@ void TfmDs3QamModulator::SetActive(bool active)
     gbInQam->hide();
     cbds3Protocol->setCurrentIndex(0);
     // The record is read again before a Set: another device may stand behind the node.
-    m_paramsRead = false;
+    m_params.Forget();
     if (!active)
         return;
     // The device is read as soon as it is shown, without a message when it does not
@@ -208,7 +208,7 @@ void TfmDs3QamModulator::SetActive(bool active)
     const ExchangeResult params = ReadParams(false);
     if (params)
         ParamsToControls();
-    if (params.status == ExchangeStatus::NoReply || ReadSystem(false).status == ExchangeStatus::NoReply)
+    if (Unanswered(params.status) || Unanswered(ReadSystem(false).status))
         return;
     if (Online)
         Programs().RefreshOutput(true, false);
@@ -242,7 +242,8 @@ ExchangeResult TfmDs3QamModulator::ReadParams(bool reportFailure)
         ExchangeResult result;
         Ds3QamParams params;
     };
-    Read read = DeviceCall(this, [peer = SelectedPeer(DevIp), params = m_params]() mutable {
+    const RecordSource source = SourceOf(this);
+    Read read = DeviceCall(this, [peer = SelectedPeer(DevIp), params = Ds3QamParams(m_params)]() mutable {
         Ds3QamBytes bytes {};
         Read r { RemuxReadParams(peer, kDs3QamKind, bytes), params };
         if (r.result && !DecodeDs3QamParams(bytes, &r.params))
@@ -255,7 +256,7 @@ ExchangeResult TfmDs3QamModulator::ReadParams(bool reportFailure)
         return read.result;
     }
     m_params = read.params;
-    m_paramsRead = true;
+    m_params.MarkRead(source);
     return read.result;
 }
 
@@ -266,7 +267,7 @@ void TfmDs3QamModulator::btnGetInputClick()
         ParamsToControls();
     // The values beside the record are read whether or not it came, unless the device
     // gave no answer at all; one failure is told once.
-    if (params.status != ExchangeStatus::NoReply)
+    if (!Unanswered(params.status))
         ReadSystem(bool(params));
 }
 
@@ -275,7 +276,7 @@ void TfmDs3QamModulator::btnSetClick()
     Ds3QamParams checked = m_params;
     if (!ControlsToParams(checked))
         return;
-    if (!m_paramsRead && !ReadParams())
+    if (!m_params.ReadFrom(SourceOf(this)) && !ReadParams())
         return;
     if (!ControlsToParams(m_params))
         return;
@@ -289,8 +290,9 @@ void TfmDs3QamModulator::TickRecord(std::span<const uint8_t> record)
     Ds3QamParams params;
     if (!DecodeDs3QamParams(record, &params))
         return;
+    // A poll of the device shown now (one of the device shown before is dropped).
     m_params = params;
-    m_paramsRead = true;
+    m_params.MarkRead(SourceOf(this));
     ShowLamps(params.LockFlags);
 }
 

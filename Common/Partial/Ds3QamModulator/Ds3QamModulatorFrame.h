@@ -7,6 +7,7 @@
 // Local Save and Load as its own "MODX" configuration file.
 //
 // Its timer polls while the device is listed online under the tree's type code 23.
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/Ds3QamModulator/Ds3QamRecord.h"
 #include "Partial/QpskToTransMux/QpskToTransMuxFrame.h"
 
@@ -48,8 +49,8 @@ public:
     void InitFrame() override;
     // Trees and parameters emptied; nothing is read (the operator reads with Refresh).
     void SetActive(bool active) override;
-    // MODX: the record, both output lists and both PID pass tables; nothing is written
-    // unless every read came.
+    // MODX: the record (read first when the page holds none of this device), both output
+    // lists and both PID pass tables; nothing is written unless every read came.
     void ExportConfig(const QString& fileName) override;
     // MODX checked whole first; then the record, the inputs read, the selection from the
     // file's selected bytes, the apply of both channels, every program of the file, the
@@ -59,8 +60,8 @@ public:
     // The record, then the TS id, PID mapping and original network id.
     void btnGetInputClick() override;
     void btnSetInputClick() override { btnSetClick(); }
-    // The controls over the record last read (read first when there is none), then the
-    // whole record to the device.
+    // The controls over the record last read from this device (read first when there is
+    // none: a read that fails sends nothing), then the whole record to the device.
     void btnSetClick();
     // The PID pass list is read by its button only.
     void tabTransparentTransmitShow() override {}
@@ -86,10 +87,9 @@ private:
     bool EditPidPass(TransparentTransmitEntry& entry);
     static OutputFields Output(Ds3QamParams& params);
 
-    // The record of the last read or file load; bytes no control owns go back as it
-    // brought them.
-    Ds3QamParams m_params {};
-    bool m_paramsRead = false;
+    // The record of the last read or file load, and where it came from; bytes no control
+    // owns go back as it brought them, and only to the device that gave them.
+    DeviceRecord<Ds3QamParams> m_params;
     TfrmDs3QamMulPidPass* m_pidPassDialog = nullptr;
 };
 

@@ -246,7 +246,8 @@ bool TfmNew4In1Encoder::GetBlock()
 
 void TfmNew4In1Encoder::btnSetClick()
 {
-    if (!ControlsToRecord())
+    // Checked before the controls are read: a typo matters only once the block may go.
+    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
         return;
     // The selected device's port belongs to the tree: the peer is made here, before the
     // worker starts.

@@ -5,6 +5,7 @@
 // monitor tab polls the output's program count and rate once a second while it is shown.
 // The main window makes this page itself (CreateNew4In1EncoderFrame), not the registry.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "MulHelper/MulEncoderPart.h"
 #include "Partial/New4In1Encoder/New4In1Record.h"
 
@@ -45,8 +46,10 @@ public:
     // failed" and nothing changes.
     void btnGetClick();
     // Set: the controls into a copy of the block, then the whole block to the selected
-    // device's port. A text that does not convert is shown and nothing is sent; a device
-    // that does not take the block gives "Operation failed".
+    // device's port. The block carries the device's reserved bytes and name bytes, so
+    // nothing is sent unless it was read from this very device ("Read the device first.").
+    // A text that does not convert is shown and nothing is sent; a device that does not
+    // take the block gives "Operation failed".
     void btnSetClick();
     void btnPsiEditorClick();
     // Showing the monitor tab starts its chart afresh.
@@ -101,8 +104,9 @@ private:
     // Get; false when the block did not come (the failure shown).
     bool GetBlock();
 
-    // Zero until the first successful Get; the bytes no control owns keep what it brought.
-    New4In1Params m_params {};
+    // Zero until the first successful Get; the bytes no control owns keep what it brought,
+    // and the block knows the device it came from.
+    DeviceRecord<New4In1Params> m_params;
 };
 
 // New4In1EncoderRegister.cpp: the factory the main window creates the page with (type 87).

@@ -541,7 +541,7 @@ void TfmQpskToTransMux::ResetShown(bool active)
     ShowVariant(false);
     // Another device, or the same one later: the record is read again before a Set.
     m_params = QpskToTransMuxParams {};
-    m_paramsRead = false;
+    m_params.Forget();
 }
 
 void TfmQpskToTransMux::SetImages(const TImageList* images)
@@ -567,6 +567,7 @@ void TfmQpskToTransMux::ShowLamps(uint8_t lockFlags)
 
 bool TfmQpskToTransMux::ReadVariant(bool* inQam, bool withRecord, bool reportFailure)
 {
+    const RecordSource source = SourceOf(this);
     const ParamsRead r = DeviceCall(this, [selected = SelectedPeer(DevIp), own = DevicePeer(), withRecord] {
         return ReadParamsAndVariant(selected, own, withRecord);
     });
@@ -579,7 +580,8 @@ bool TfmQpskToTransMux::ReadVariant(bool* inQam, bool withRecord, bool reportFai
         return false;
     }
     m_params = params;
-    m_paramsRead = true;
+    if (withRecord)
+        m_params.MarkRead(source);
     *inQam = r.inQam;
     return true;
 }
@@ -694,10 +696,10 @@ bool TfmQpskToTransMux::ControlsToRecord(bool inQam)
 void TfmQpskToTransMux::btnSetInputClick()
 {
     // The lock flags and the bytes no control owns travel as the device gave them: the
-    // record is read first unless a Get since the activation brought it (the read also
-    // tells the variant).
+    // record is read first unless a Get of this device since the activation brought it
+    // (the read also tells the variant).
     bool inQam = false;
-    if (!ReadVariant(&inQam, !m_paramsRead))
+    if (!ReadVariant(&inQam, !m_params.ReadFrom(SourceOf(this))))
         return;
     if (!ControlsToRecord(inQam))
         return;

@@ -11,6 +11,7 @@
 // The page reads nothing on activation: the operator reads the device (Get, or a tab that
 // reads when shown).
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/QpskToTransMux/QpskToTransMuxRecord.h"
 #include "Partial/QpskToTransMux/RemuxPrograms.h"
 #include "Partial/QpskToTransMux/RemuxSystem.h"
@@ -57,9 +58,10 @@ public:
     // --- parameters tab ---
     // Reads the record and the device's sub-type; the variant's group is shown.
     virtual void btnGetInputClick();
-    // The controls over the record last read (read first when there is none), then the
-    // whole record to the device. Nothing is sent after a text that is no number or, for
-    // the tuner, a satellite/LNB difference outside 950 to 2150 MHz.
+    // The controls over the record last read from this device (read first when there is
+    // none: a read that fails sends nothing), then the whole record to the device. Nothing
+    // is sent after a text that is no number or, for the tuner, a satellite/LNB difference
+    // outside 950 to 2150 MHz.
     virtual void btnSetInputClick();
     void tabParametersShow();
     void tabMonitorShow();
@@ -258,9 +260,9 @@ private:
 
     std::unique_ptr<TRemuxPrograms> m_programs;
     std::unique_ptr<TRemuxSystem> m_system;
-    // The record of the last Get; bytes no control owns go back as it brought them.
-    QpskToTransMuxParams m_params {};
-    bool m_paramsRead = false;
+    // The record of the last Get, and the device it came from; bytes no control owns go
+    // back as it brought them, and only to that device.
+    DeviceRecord<QpskToTransMuxParams> m_params;
 };
 
 // QpskToTransMuxRegister.cpp: the main window's factory for tree type 16.

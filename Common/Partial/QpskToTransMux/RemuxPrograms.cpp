@@ -76,6 +76,8 @@ void TRemuxPrograms::ResetTrees()
         m_controls.OutputCa->clear();
     if (m_controls.PidPass)
         m_controls.PidPass->btnClearClick();
+    // An emptied list is no device's tables.
+    m_pidPass.Forget();
 }
 
 void TRemuxPrograms::ShowCa(QTreeWidgetItem* node, bool output)
@@ -137,7 +139,7 @@ ExchangeResult TRemuxPrograms::RefreshOutput(bool report, bool reportSilence)
         for (size_t i = 0; i < reads.size(); ++i) {
             reads[i].result = RemuxReadProgramList(peer, kind, kRemuxCmdOutputList, int(i) + 1, timeoutMs,
                                                    *reads[i].table, reads[i].ca);
-            if (reads[i].result.status == ExchangeStatus::NoReply) {
+            if (Unanswered(reads[i].result.status)) {
                 reads.resize(i + 1);
                 break;
             }
@@ -163,7 +165,7 @@ ExchangeResult TRemuxPrograms::RefreshOutput(bool report, bool reportSilence)
     }
     if (QTreeWidgetItem* root = m_controls.OutputTree->topLevelItem(0))
         root->setExpanded(true);
-    if (!first && report && (reportSilence || first.status != ExchangeStatus::NoReply))
+    if (!first && report && (reportSilence || !Unanswered(first.status)))
         ShowOperationFailed(m_page);
     return first;
 }
@@ -195,7 +197,7 @@ TRemuxPrograms::Selection TRemuxPrograms::ChangeSelection(int ch, int index, uin
     // The table is the device's now; an apply that did not answer is told, and the output
     // read that follows (unless the device fell silent) shows what the device does.
     ShowOperationFailed(m_page);
-    return outcome.applied.status == ExchangeStatus::NoReply ? Selection::ApplySilent : Selection::ApplyFailed;
+    return Unanswered(outcome.applied.status) ? Selection::ApplySilent : Selection::ApplyFailed;
 }
 
 void TRemuxPrograms::RefreshAfter(Selection selection)
@@ -323,6 +325,7 @@ void TRemuxPrograms::ReadPidPass()
     if (!list)
         return;
     const RemuxKind& kind = m_model.Kind;
+    const RecordSource source = SourceOf(m_page);
     struct ChannelRead {
         ExchangeResult result;
         PidPassTable table;
@@ -334,7 +337,7 @@ void TRemuxPrograms::ReadPidPass()
         // The channels after one that got no reply at all are not asked.
         for (size_t i = 0; i < reads.size(); ++i) {
             reads[i].result = RemuxReadPidPass(peer, kind, int(i) + 1, reads[i].table);
-            if (reads[i].result.status == ExchangeStatus::NoReply) {
+            if (Unanswered(reads[i].result.status)) {
                 reads.resize(i + 1);
                 break;
             }
@@ -375,6 +378,12 @@ void TRemuxPrograms::ReadPidPass()
     for (const auto& channel : rows)
         for (const TransparentTransmitEntry& entry : channel)
             list->AddEntryRow(entry);
+    // Only a list of every input channel of this device may replace its tables: a channel
+    // not read would be cleared by rows it never had.
+    if (!failed && int(reads.size()) >= kind.InCount)
+        m_pidPass.MarkRead(source);
+    else
+        m_pidPass.Forget();
     if (failed)
         ShowOperationFailed(m_page);
 }
@@ -382,7 +391,7 @@ void TRemuxPrograms::ReadPidPass()
 void TRemuxPrograms::WritePidPass()
 {
     TfmTransparentTransmit* list = m_controls.PidPass;
-    if (!list)
+    if (!list || !WriteMayCarry(m_page, m_pidPass))
         return;
     const RemuxKind& kind = m_model.Kind;
     std::vector<PidPassTable> tables(size_t(kind.InCount));
@@ -454,6 +463,7 @@ void TRemuxPrograms::OrderGet()
     if (!m_controls.ProgramOrder)
         return;
     const RemuxKind& kind = m_model.Kind;
+    const RecordSource source = SourceOf(m_page);
     struct OrderRead {
         ExchangeResult result;
         std::array<uint8_t, kProgramOrderBlockSize> block {};
@@ -468,7 +478,7 @@ void TRemuxPrograms::OrderGet()
         return;
     }
     m_order = read.block;
-    m_orderRead = true;
+    m_order.MarkRead(source);
     ProgramOrderFromBuffer(m_controls.ProgramOrder, m_order.data(), int(m_order.size()));
 }
 
@@ -476,12 +486,10 @@ void TRemuxPrograms::OrderSet()
 {
     if (!m_controls.ProgramOrder)
         return;
-    // The block carries the device's old indexes and numbers: without a read there is
-    // nothing true to send.
-    if (!m_orderRead) {
-        ShowOperationFailed(m_page);
+    // The block carries the device's old indexes and numbers: without a read of this
+    // device there is nothing true to send.
+    if (!WriteMayCarry(m_page, m_order))
         return;
-    }
     std::array<uint8_t, kProgramOrderBlockSize> block = m_order;
     if (ProgramOrderToBuffer(m_controls.ProgramOrder, block.data(), int(block.size())) < 0)
         return;

@@ -9,6 +9,7 @@
 // Every exchange runs on a worker in the page's name (DeviceCall) and goes to the page's
 // address at the port of the device selected in the tree. A read that fails, and a write
 // the device does not take, show the failure message once.
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/QpskToTransMux/RemuxRecord.h"
 #include "z/transparent.h"
 
@@ -87,7 +88,9 @@ public:
     void ModifyCa();
 
     // PID pass list: channels 1 to Kind.Tables read (until one gets no reply at all),
-    // channels 1 to Kind.InCount written (until one write fails).
+    // channels 1 to Kind.InCount written (until one write fails). The write replaces the
+    // device's tables: it goes only to the device whose tables of every input channel the
+    // last read brought (otherwise the operator is told to read it first).
     void ReadPidPass();
     void WritePidPass();
     // Installs the entry editor (output channel disabled, the range label, input channels
@@ -95,7 +98,8 @@ public:
     void InstallPidPassEditor();
     bool EditPidPassEntry(TransparentTransmitEntry& entry);
 
-    // Program order 47 t 0A 02 (10000 ms); Set writes into the block last read.
+    // Program order 47 t 0A 02 (10000 ms); Set writes into the block last read, and only
+    // to the device it was read from (otherwise the operator is told to read it first).
     void OrderGet();
     void OrderSet();
 
@@ -121,6 +125,11 @@ private:
     RemuxProgramsControls m_controls;
     RemuxProgramsLabels m_labels;
     TfrmTransparentTransmitTpl* m_entryDialog = nullptr;
-    std::array<uint8_t, kProgramOrderBlockSize> m_order {};
-    bool m_orderRead = false;
+    // The block carries the device's old indexes and numbers: it goes back only to the
+    // device that gave it.
+    DeviceRecord<std::array<uint8_t, kProgramOrderBlockSize>> m_order {};
+    // The PID pass list as the last read of every input channel left it; its rows are in
+    // the list view, which the operator edits.
+    struct PidPassList {};
+    DeviceRecord<PidPassList> m_pidPass;
 };

@@ -78,7 +78,7 @@ ExchangeResult TRemuxSystem::ReadShown(bool reportFailure)
         const ExchangeResult r = (this->*read)();
         if (!r && first)
             first = r;
-        if (r.status == ExchangeStatus::NoReply)
+        if (Unanswered(r.status))
             break;
     }
     if (reportFailure && !first)

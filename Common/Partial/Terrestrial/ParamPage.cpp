@@ -123,7 +123,8 @@ void TfmParamPage::btnGetClick()
 
 bool TfmParamPage::SendRecord()
 {
-    if (!ReadControlsIntoRecord())
+    // Checked before the controls are read: a typo matters only once the record may go.
+    if (!RecordMayGo() || !ReadControlsIntoRecord())
         return false;
     return WriteRecord(SelectedPeer(DevIp));
 }

@@ -11,7 +11,11 @@
 // - Set reads the controls into the record (a text that is no number, or a value its field
 //   cannot hold, is shown and nothing is sent; the record stays as it was), then sends the
 //   whole record to the selected device's port, so bytes no control owns go back as read.
-//   A write the device does not take is shown once and never read back.
+//   Those bytes (reserved fields, shown-only values, codes no list knows, check bytes
+//   other than 1) are the device's: the record goes only to the device it was read from
+//   (or after a configuration file the operator loaded whole); otherwise nothing is sent
+//   and the operator is told to read the device first. A write the device does not take
+//   is shown once and never read back.
 // - A code a list does not know is kept (the list shows no item) and goes back unchanged;
 //   a check box rewrites its byte only when the operator changed it.
 #include "DEVFRAME/DevFrame.h"
@@ -96,6 +100,9 @@ protected:
     // The exchanges of the page's record (TParamPageOf).
     virtual bool ReadRecord(const Peer& peer) = 0;
     virtual bool WriteRecord(const SelectedPeer& peer) = 0;
+    // True when the record was read from the device the page shows (or loaded whole from a
+    // file); otherwise the operator is told to read the device first.
+    virtual bool RecordMayGo() = 0;
     // ControlsToRecord; on false the record is as it was before.
     virtual bool ReadControlsIntoRecord() = 0;
 
@@ -104,7 +111,8 @@ protected:
     // False after the operator was shown why (a text that is no number, a value the field
     // cannot hold).
     virtual bool ControlsToRecord();
-    // Set without the read-back: false when nothing was sent or the device did not take
+    // Set without the read-back: false when nothing was sent (the record is not this
+    // device's, a text did not convert: the operator was told) or the device did not take
     // the record (shown once).
     bool SendRecord();
     Peer GetPeer() const;
@@ -208,7 +216,7 @@ private:
 };
 
 // The exchanges of one record through its codec. The page keeps the record: zero until
-// the first Get, replaced only by a whole record read.
+// the first Get, replaced only by a whole record read, and knowing the device it came from.
 template <typename Record, std::size_t N>
 class TParamPageOf : public TfmParamPage {
 protected:
@@ -229,6 +237,7 @@ protected:
             return WriteParams(peer, codec, record);
         });
     }
+    bool RecordMayGo() override { return WriteMayCarry(this, m_params); }
     bool ReadControlsIntoRecord() override
     {
         const Record before = m_params;
@@ -238,6 +247,6 @@ protected:
         return false;
     }
 
-    Record m_params {};
+    DeviceRecord<Record> m_params;
     const TParamCodec<Record, N> m_codec;
 };

@@ -2,7 +2,6 @@
 
 #include "CableNitFrame/NITQamFrame.h"
 #include "Modulator/FieldEdit.h"
-#include "Modulator/ParamsRead.h"
 #include "NitTreeFrame/NitTreeFrame.h"
 #include "ProgramOrderFrame/program_order_frame.h"
 #include "PsiEditor/PsiEditor.h"
@@ -269,8 +268,15 @@ void TfmQam::SetAddress(const QString& ip)
     CancelDevicePolls(this);
     m_ip = ip.left(kMaxIpLength);
     fmProgram_order1->SetIp(m_ip.toLatin1().constData());
-    // The record read from the device shown before is no base for writing to this one.
-    m_paramsRead = false;
+    // The record read from the device shown before is no base for writing to this one,
+    // nor, once the device is selected anew, an earlier read of it.
+    m_params.Forget();
+}
+
+RecordSource TfmQam::Device() const
+{
+    const SelectedPeer peer = DevicePeerOf(m_ip);
+    return RecordSource { peer.ip, peer.port };
 }
 
 void TfmQam::SetImages(const TImageList* images)
@@ -282,8 +288,11 @@ void TfmQam::ClearForSelection()
 {
     for (QLineEdit* edit : { Edit42, Edit43, Edit41 })
         edit->clear();
-    ComboBox1->setCurrentIndex(-1);
-    ComboBox2->setCurrentIndex(-1);
+    for (QComboBox* list : { ComboBox1, ComboBox2, ComboBox15 })
+        list->setCurrentIndex(-1);
+    rgEncodeMode->SetItemIndex(-1);
+    for (QCheckBox* box : { cbPatIns, cbPmtIns, cbSdtIns })
+        box->setChecked(false);
     RadioButton61->setChecked(true);
     RadioButton63->setChecked(true);
     ListView6->clear();
@@ -295,11 +304,12 @@ void TfmQam::ClearForSelection()
 
 bool TfmQam::GetParams(bool reportFailure)
 {
-    if (!ReadParams(this, m_params, reportFailure, [peer = DevicePeerOf(m_ip), ms = Timeouts.Read](QamParams* read) {
-            return QamReadParams(peer, read, ms);
-        }))
+    if (!GetRecord(this, Device(), m_params,
+                   [peer = DevicePeerOf(m_ip), ms = Timeouts.Read](QamParams* read) {
+                       return QamReadParams(peer, read, ms);
+                   },
+                   reportFailure))
         return false;
-    m_paramsRead = true;
     ParamsToControls();
     return true;
 }
@@ -328,8 +338,9 @@ void TfmQam::ParamsToControls()
 bool TfmQam::Complete() const
 {
     // A list without a choice still stands for the code this device gave it.
+    const bool read = m_params.ReadFrom(Device());
     for (const QComboBox* list : { ComboBox1, ComboBox2, ComboBox15 })
-        if (list->currentIndex() < 0 && !m_paramsRead)
+        if (list->currentIndex() < 0 && !read)
             return false;
     for (const QLineEdit* edit : { Edit42, Edit41, Edit43 })
         if (edit->text().isEmpty())
@@ -368,12 +379,11 @@ bool TfmQam::ControlsToParams(QamParams* params)
 
 bool TfmQam::ParamsToSend(QamParams* params)
 {
+    // The spare byte is this device's alone: without its read no entry can make up for it.
+    if (!WriteMayCarry(this, m_params.ReadFrom(Device())))
+        return false;
     if (!Complete()) {
         ShowMessage(this, UiTextTable[UT_PleaseCompleteFillIn], QString(), MsgIcon::Error);
-        return false;
-    }
-    if (!m_paramsRead) {
-        ShowOperationFailed(this);
         return false;
     }
     return ControlsToParams(params);
@@ -427,7 +437,7 @@ void TfmQam::LoadConfigFile(const QString& fileName)
         ShowMessage(this, UiTextTable[UT_SettingFailure], QString(), MsgIcon::Error);
     // A device that did not answer at all is not asked again; one that answered is read
     // for what it holds now, whether or not it took the file.
-    if (written.status == ExchangeStatus::NoReply)
+    if (Unanswered(written.status))
         return;
     GetParams(bool(written));
 }

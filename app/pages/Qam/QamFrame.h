@@ -4,10 +4,12 @@
 // SI commands, the cable NIT, the PID filter, the NIT tree and the program order.
 //
 // Every exchange goes to the page's address at the port of the device selected in the
-// tree, read when the exchange starts. A Set, a saved file and a loaded file carry the
-// spare byte that only a read of this device can give, so none of them is built before
-// the device was read; a read that fails leaves record and controls as they were.
+// tree, read when the exchange starts. A Set and a saved file carry the spare byte that
+// only a read of this device can give, so neither is built unless the record was read from
+// the device shown now (the operator is told to read it first); a read that fails leaves
+// record and controls as they were. A loaded file is the operator's and goes as it is.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Modulator/QamWire.h"
 
 #include <QFrame>
@@ -53,12 +55,15 @@ public:
     // Captions, and those of the program order and cable NIT editors.
     void InitFrame();
     // The device's address (at most 16 characters), also for the program order editor.
+    // The record read before belongs to the device shown before.
     void SetAddress(const QString& ip);
     QString Ip() const { return m_ip; }
     // The pictures of the PID list's marks: the pass mark is picture 4, the block mark 6.
     void SetImages(const TImageList* images);
-    // What a newly selected device starts with: empty edits, the QAM mode and input lists
-    // without a choice, "Enable" and "Yes", the PID list empty and unusable.
+    // What a newly selected device starts with, so that nothing of the device shown before
+    // stays on the page: empty edits, the QAM mode, input and loop-out lists and the encode
+    // mode without a choice, the insert boxes clear, "Enable" and "Yes", the PID list empty
+    // and unusable.
     void ClearForSelection();
 
     // The read of the parameters; true when the device's record was shown. The operator's
@@ -152,12 +157,15 @@ public:
 
 private:
     void ParamsToControls();
+    // The device the page shows now, as a record's origin.
+    RecordSource Device() const;
     // The three lists and edits hold something to send.
     bool Complete() const;
     // The record to send from the controls and the last read; false after the operator
     // was told why (a text that is no number, a value its field cannot hold).
     bool ControlsToParams(QamParams* params);
-    // The record a Set or a saved file carries; false after the operator was told why.
+    // The record a Set or a saved file carries; false after the operator was told why (the
+    // record was not read from this device, an entry is missing or does not convert).
     bool ParamsToSend(QamParams* params);
     void EditChange(QLineEdit* edit, double limit, bool limitIncluded, const char* format, const char* range);
     void AddPidRows(const std::vector<uint16_t>& pids, bool all);
@@ -165,8 +173,7 @@ private:
     void SetPidListUsable(bool usable);
 
     QString m_ip;
-    QamParams m_params;
-    bool m_paramsRead = false;
+    DeviceRecord<QamParams> m_params;
     std::vector<uint16_t> m_appliedPids;
     double m_maxRate = 0;
     const TImageList* m_images = nullptr;

@@ -1,7 +1,6 @@
 #include "pages/Qpsk/QpskFrame.h"
 
 #include "Modulator/FieldEdit.h"
-#include "Modulator/ParamsRead.h"
 #include "NITFrame/NITFrame.h"
 #include "Partial/Mux4Out/RollingChart.h"
 #include "PidFilterFrame/PidFilterFrame.h"
@@ -197,9 +196,16 @@ void TfmQpsk::SetAddress(const QString& ip)
     CancelDevicePolls(this);
     m_ip = ip.left(kMaxIpLength);
     fmNIT1->SetDevIp(m_ip);
-    // What was read from the device shown before is no base for writing to this one.
-    m_paramsRead = false;
-    m_pidFilterRead = false;
+    // What was read from the device shown before is no base for writing to this one, nor,
+    // once the device is selected anew, an earlier read of it.
+    m_params.Forget();
+    m_pidFilter.Forget();
+}
+
+RecordSource TfmQpsk::Device() const
+{
+    const SelectedPeer peer(m_ip.toStdString());
+    return RecordSource { peer.ip, peer.port };
 }
 
 void TfmQpsk::SetOnlineFlag(bool online)
@@ -234,12 +240,12 @@ void TfmQpsk::FactorySetting()
 
 bool TfmQpsk::GetParams(bool reportFailure)
 {
-    if (!ReadParams(this, m_params, reportFailure,
-                    [peer = SelectedPeer(m_ip.toStdString()), ms = Timeouts.Params](QpskParams* read) {
-                        return QpskReadParams(peer, read, ms);
-                    }))
+    if (!GetRecord(this, Device(), m_params,
+                   [peer = SelectedPeer(m_ip.toStdString()), ms = Timeouts.Params](QpskParams* read) {
+                       return QpskReadParams(peer, read, ms);
+                   },
+                   reportFailure))
         return false;
-    m_paramsRead = true;
     ParamsToControls();
     return true;
 }
@@ -268,13 +274,12 @@ bool TfmQpsk::ControlsToParams(QpskParams* params)
     if (!FieldFromEdit(this, edtFreq, kQpskFrequencyScale, kMax32, range, &frequency)
         || !FieldFromEdit(this, edtSymbol_rate, kQpskSymbolRateScale, kMax32, range, &symbolRate))
         return false;
-    // A list without a choice stands for the code this device gave it; before any read
-    // there is none to send.
+    // A list without a choice stands for the code this device gave it; without a read of
+    // this device there is none to send.
+    const bool read = m_params.ReadFrom(Device());
     for (const QComboBox* list : { cbFreq_Convolute, cbRf, cbRoll_off })
-        if (list->currentIndex() < 0 && !m_paramsRead) {
-            ShowMessage(this, QStringLiteral("List index out of bounds (-1)"), QString(), MsgIcon::Error);
+        if (list->currentIndex() < 0 && !WriteMayCarry(this, read))
             return false;
-        }
     QpskParams p = m_params;
     p.Command = kQpskWriteCmd;
     p.Frequency = frequency;
@@ -389,20 +394,26 @@ void TfmQpsk::fmNIT1btnSendClick()
 
 void TfmQpsk::frPidFilter1btnGetPidFilterTableClick()
 {
+    const RecordSource source = Device();
     std::vector<uint8_t> block;
     const bool got = bool(DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), &block] {
         return QpskReadPidFilter(peer, &block);
     }));
     // Only a whole block of this device may later be written back to it.
-    m_pidFilterRead = got && PidFilterFromBuffer(frPidFilter1, block.data(), int(block.size())) >= 0;
-    if (!m_pidFilterRead)
-        ShowOperationFailed(this);
+    if (got && PidFilterFromBuffer(frPidFilter1, block.data(), int(block.size())) >= 0) {
+        m_pidFilter.MarkRead(source);
+        return;
+    }
+    m_pidFilter.Forget();
+    ShowOperationFailed(this);
 }
 
 void TfmQpsk::frPidFilter1btnWritePidFilterTableClick()
 {
+    if (!WriteMayCarry(this, m_pidFilter.ReadFrom(Device())))
+        return;
     std::vector<uint8_t> block(kPidFilterBlockRoom);
-    const int count = m_pidFilterRead ? PidFilterToBuffer(frPidFilter1, block.data(), int(block.size())) : -1;
+    const int count = PidFilterToBuffer(frPidFilter1, block.data(), int(block.size()));
     if (count < 0) {
         ShowOperationFailed(this);
         return;

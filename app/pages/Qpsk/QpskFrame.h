@@ -5,8 +5,12 @@
 // DTV_DEV_GUI, whether its device answers; the page reads on its own only then.
 //
 // Every exchange goes to the page's address at the port of the device selected in the
-// tree, read when the exchange starts.
+// tree, read when the exchange starts. Set carries what the controls show (its reserved
+// bytes are zero); a list without a choice stands for the code a read of this device gave,
+// and a PID filter goes only to the device whose filter the list shows: without such a
+// read nothing is sent and the operator is told to read the device first.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Modulator/QpskWire.h"
 
 #include <QFrame>
@@ -117,11 +121,16 @@ private:
     void ParamsToControls();
     // The record to send; false after the operator was told why.
     bool ControlsToParams(QpskParams* params);
+    // The device the page shows now, as a record's origin.
+    RecordSource Device() const;
+
+    // The PID filter frame's list as a read left it; the entries live in the frame's table,
+    // the flag bits no check box shows among them.
+    struct PidFilterList {};
 
     QString m_ip;
     bool m_online = false;
-    QpskParams m_params;
-    bool m_paramsRead = false;
-    // The PID filter list holds this device's filter: only then may it be written.
-    bool m_pidFilterRead = false;
+    DeviceRecord<QpskParams> m_params;
+    // The filter list is written back only to the device it was read from.
+    DeviceRecord<PidFilterList> m_pidFilter;
 };

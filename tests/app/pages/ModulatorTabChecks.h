@@ -4,6 +4,7 @@
 // the parameter read and takes every write, and the helpers both suites check with.
 #include "app/mainwindow/MainWindowFixture.h"
 #include "support/FindByLabel.h"
+#include "support/RecordPageFixture.h"
 #include "z/nit.h"
 
 #include <algorithm>

@@ -196,9 +196,71 @@ TEST_F(QamTab, OnlyTheWholeEchoedRecordCountsAndNothingIsWrittenWithoutIt)
         tab->SaveConfig(dir.filePath("never.bin"));
         EXPECT_EQ(polltest::SentSoFar(dev), 0u);
         EXPECT_FALSE(QFile::exists(dir.filePath("never.bin")));
-        EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Operation failed" }));
+        EXPECT_EQ(seams.messages, (QStringList { "Read the device first.", "Read the device first." }));
         seams.messages.clear();
     }
+}
+
+// After a read of device A, device B is selected and its read fails (or no device was
+// read at all): nothing of A's record stays on the page, and the operator's Set, every
+// entry typed, sends nothing, for the spare byte would be no read's of B. Once B answers,
+// Set sends B's record with B's spare byte.
+TEST_F(QamTab, ASetCarriesTheSpareByteOnlyOfAReadOfThisDevice)
+{
+    form->show();
+    const struct {
+        const char* what;
+        bool readA;
+        Bytes reply;  // B's answer to the read; empty: silence
+    } failures[] = {
+        { "no read at all", false, WithCommand(kRecord, 0x04) },
+        { "B answers another command", true, WithCommand(kRecord, 0x04) },
+        { "B answers one byte short", true, Bytes(kRecord.begin(), kRecord.end() - 1) },
+        { "B is silent", true, {} },
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        FakeDevice a(NextAddress());
+        Serve(a);
+        if (f.readA) {
+            Select(a);
+            ASSERT_EQ(page->ComboBox15->currentText(), "ASI--->ASI");
+            ASSERT_EQ(page->rgEncodeMode->ItemIndex(), 1);
+            ASSERT_TRUE(page->cbPatIns->isChecked());
+        }
+        FakeDevice b(NextAddress());
+        if (!f.reply.empty())
+            b.OnPrefix(ReadHead(), f.reply);
+        b.OnPrefix(WriteHead(), WriteHead());
+        Select(b);
+        for (const QComboBox* list : { page->ComboBox1, page->ComboBox2, page->ComboBox15 })
+            EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
+        EXPECT_EQ(page->rgEncodeMode->ItemIndex(), -1);
+        for (const QCheckBox* box : { page->cbPatIns, page->cbPmtIns, page->cbSdtIns })
+            EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        EXPECT_EQ(page->Edit43->text(), "");
+        FillAll();
+        recordguard::ClickAndWait(page->BitBtn35);
+        EXPECT_EQ(polltest::SentSoFar(b, WriteHead()), std::vector<Bytes> {});
+        EXPECT_EQ(polltest::SentSoFar(a, WriteHead()), std::vector<Bytes> {});
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        seams.messages.clear();
+    }
+
+    FakeDevice a(NextAddress());
+    Serve(a);
+    Select(a);
+    Bytes other = kRecord;
+    other[11] = 0x00;  // DS3--->ASI
+    other[18] = 0xA7;  // its own spare byte
+    other[19] = 0x00;  // PAT off
+    FakeDevice b(NextAddress());
+    Serve(b, other);
+    Select(b);
+    recordguard::ClickAndWait(page->BitBtn35);
+    EXPECT_EQ(polltest::SentSoFar(b, WriteHead()), std::vector<Bytes> { WithCommand(other, 0x04) });
+    EXPECT_EQ(polltest::SentSoFar(a, WriteHead()), std::vector<Bytes> {});
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
 TEST_F(QamTab, SetRefusesIncompleteAndWrappingEntriesAndReportsAnUnansweredWrite)

@@ -5,6 +5,7 @@
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "app/pages/ModulatorTabChecks.h"
 #include "app/pages/Qam/PollChecks.h"
+#include "support/PageInput.h"
 #include "support/dvbpsi_nit.h"
 
 #include <QCheckBox>
@@ -132,7 +133,7 @@ TEST_F(QpskTab, AnOfflineDeviceIsNotReadAndSetNeedsAChoiceAndAnAnswer)
     page->edtSymbol_rate->setText("6.875");
     page->btnSetClick();
     EXPECT_EQ(polltest::SentSoFar(dev), 0u);
-    EXPECT_EQ(seams.messages, QStringList { "List index out of bounds (-1)" });
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
 
     page->cbRf->setCurrentIndex(0);
     const struct {
@@ -151,6 +152,50 @@ TEST_F(QpskTab, AnOfflineDeviceIsNotReadAndSetNeedsAChoiceAndAnAnswer)
         page->btnSetClick();
         EXPECT_EQ(seams.messages, c.messages);
     }
+}
+
+// Set carries what the page shows, its reserved bytes zero. After a read of device A and a
+// failed read of device B, a list that shows no item stands for A's code: Set sends
+// nothing and says to read the device first. Once the operator chose an item, everything
+// sent is on the page, and goes to B.
+TEST_F(QpskTab, AfterAnotherDevicesReadSetSendsOnlyWhatThePageShows)
+{
+    form->show();
+    Bytes odd = kReply;
+    odd[15] = 85;  // an attenuation no item carries
+    FakeDevice a(NextAddress());
+    Serve(a, odd);
+    Select(a, true);
+    ASSERT_EQ(page->cbRf->currentIndex(), -1);
+    const struct {
+        const char* what;
+        Bytes reply;  // empty: silence
+    } failures[] = {
+        { "B answers another command", WithCommand(kReply, 0x04) },
+        { "B answers one byte short", Bytes(kReply.begin(), kReply.end() - 1) },
+        { "B is silent", {} },
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        FakeDevice b(NextAddress());
+        if (!f.reply.empty())
+            b.OnPrefix(ReadHead(), f.reply);
+        b.OnPrefix(WriteHead(), WriteHead());
+        Select(b, true);
+        page->cbRf->setCurrentIndex(-1);
+        recordguard::ClickAndWait(page->btnSet);
+        EXPECT_EQ(polltest::SentSoFar(b, WriteHead()), std::vector<Bytes> {});
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        seams.messages.clear();
+
+        Choose(page->cbRf, "2.0");
+        recordguard::ClickAndWait(page->btnSet);
+        Bytes shown = WithCommand(kReply, 0x04);
+        shown[15] = 20;
+        EXPECT_EQ(polltest::SentSoFar(b, WriteHead()), std::vector<Bytes> { shown });
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    }
+    EXPECT_EQ(polltest::SentSoFar(a, WriteHead()), std::vector<Bytes> {});
 }
 
 TEST_F(QpskTab, MonitorDrawsTheRateOrZeroAndKeepsTheMaximum)
@@ -262,7 +307,7 @@ TEST_F(QpskTab, PidFilterIsWrittenOnlyAfterThisDevicesBlockWasRead)
     Select(silent, true);
     page->frPidFilter1->btnGetPidFilterTable->click();
     page->frPidFilter1->btnWritePidFilterTable->click();
-    EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Operation failed" }));
+    EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Read the device first." }));
     EXPECT_TRUE(SentWith(silent, Hex("47 48 11 01")).empty());
 
     seams.messages.clear();

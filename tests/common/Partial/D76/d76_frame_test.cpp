@@ -297,17 +297,33 @@ TEST_F(D76Page, TheOperatorsChoiceReplacesAKeptCode)
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
-TEST_F(D76Page, SetBeforeAnyGetSendsZerosWhereNoControlWrites)
+// The record carries the hidden fine tuning and reserved bytes: it goes only to the device
+// it was read from.
+TEST(D76Writes, SetCarriesOnlyWhatAReadOfThisDeviceGave)
 {
-    m_page.edtSymbolRate->setText("27.5");
-    m_page.edtRF->setText("950.1");
-    m_page.edtRF_ATT->setText("0");
-    m_page.btnSetClick();
-    // DVB_S and first items everywhere; MODCOD and the reserved bytes as the empty record.
-    EXPECT_EQ(Seen(m_selectedDev),
-              std::vector<std::string> { SetOf(Hex("00 00 00 00 00 00 00 00 6C 6B 00 00 20 60 A1 38 00 00 00 00"
-                                                   "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-                                                   "00 00 00 00")) });
+    recordguard::ExpectOnlyThisDevicesReadTravels(
+        { .name = "DVB-S2 modulator",
+          .create = CreateD76Frame,
+          .type = kD76Type,
+          .get = kGet,
+          .setHeader = kSetHeader,
+          // 8PSK, external clock, ASI1, 0.35, 1/2, MODCOD 13, reserved 3C, 30 Msym/s,
+          // 1000 MHz, 0 dB, fine 1/2, coarse 0/1, offsets A/A, DAC 5/6, off, reserved 12 34.
+          .recordA = Hex("02 01 00 00 00 00 0D 3C 30 75 00 00 00 CA 9A 3B 00 00 00 00"
+                         "01 00 00 00 02 00 00 00 00 01 00 00 05 00 00 00 06 00 00 00 02 00 12 34"),
+          .recordB = kRecord },
+        true);
+}
+
+TEST_F(D76Page, AttenuationButtonsBeforeAnyGetSendNothingAndLeaveTheEdit)
+{
+    m_page.edtRF_ATT->setText("10");
+    m_page.sbtnRF_ATT->UpButton()->click();
+    m_page.sbtnRF_ATT->DownButton()->click();
+    EXPECT_EQ(m_page.edtRF_ATT->text(), "10");
+    EXPECT_EQ(m_seams.messages, (QStringList { "Read the device first.", "Read the device first." }));
+    EXPECT_TRUE(Silent(m_selectedDev));
+    EXPECT_TRUE(Silent(m_pageDev));
 }
 
 TEST_F(D76Page, OutOfRangeCodesAreKeptAndSlidersShowTheirEnds)

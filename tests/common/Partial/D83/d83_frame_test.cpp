@@ -271,11 +271,29 @@ TEST_F(D83Page, FailedGetShowsOneMessageAndChangesNothing)
     }
 }
 
-TEST_F(D83Page, SetBeforeAnyGetShowsTheConversionErrorAndSendsNothing)
+// The record carries reserved bytes and values the device reports: it goes only to the
+// device it was read from.
+TEST(D83Writes, SetCarriesOnlyWhatAReadOfThisDeviceGave)
 {
-    m_page.btnSetClick();
-    ASSERT_EQ(m_seams.messages.size(), 1);
-    EXPECT_NE(m_seams.messages[0], "Operation failed");
+    recordguard::ExpectOnlyThisDevicesReadTravels({ .name = "ISDB-T modulator",
+                                                    .create = CreateD83Frame,
+                                                    .type = kD83Type,
+                                                    .get = kGet,
+                                                    .setHeader = kSetHeader,
+                                                    .recordA = Bytes(84, 0x00),
+                                                    .recordB = kRecord },
+                                                  true);
+}
+
+TEST_F(D83Page, AttenuationButtonsBeforeAnyGetSendNothingAndLeaveTheEdits)
+{
+    m_page.edtchRFATT->setText("5");
+    m_page.edtnIFATT->setText("7");
+    m_page.spbtn_chRFATT->UpButton()->click();
+    m_page.sbtn_nIFFreq->DownButton()->click();
+    EXPECT_EQ(m_page.edtchRFATT->text(), "5");
+    EXPECT_EQ(m_page.edtnIFATT->text(), "7");
+    EXPECT_EQ(m_seams.messages, (QStringList { "Read the device first.", "Read the device first." }));
     EXPECT_TRUE(Silent());
 }
 
@@ -492,7 +510,7 @@ TEST_F(D83Page, AListNotReadFromItsLayerIsNeverWritten)
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_TRUE(Silent());
     m_page.btn_tt_set->click();
-    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
     // A read whose count claims more pairs than came fails, and leaves nothing to write.
     m_page.btn_tt_getClick();
     EXPECT_EQ(m_seams.messages.size(), 2);
@@ -501,6 +519,49 @@ TEST_F(D83Page, AListNotReadFromItsLayerIsNeverWritten)
     m_page.btn_tt_set->click();
     EXPECT_EQ(m_seams.messages.size(), 3);
     EXPECT_TRUE(Silent());
+}
+
+// A program's slot and a layer's pass list belong to the device whose lists the page read:
+// with another device shown, neither goes out (the operator clicks, nothing is read in
+// between), and after that device's own read they do.
+TEST_F(D83Page, LayersAndPassListsGoOnlyToTheDeviceTheyWereReadFrom)
+{
+    ServePrograms(1, 2, { Program(0x11, 1, 1, "One"), Program(0x22, 1, 2, "Two") });
+    m_dev.OnPrefix(Hex("47 83 16 01"), Hex("47 83 16 01 01 00 00 00 00 01 00 02"));
+    m_page.btnGetPrgInfClick();
+    m_page.btn_tt_getClick();
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    ASSERT_EQ(Rows(), QStringList { "0100->0200" });
+
+    FakeDevice other;
+    for (const char* write : { "47 83 14", "47 83 17 01" })
+        other.OnPrefix(Hex(write), Hex(write));
+    m_page.SetAddress("127.0.0.1", other.Port());
+    m_owner.resize(1200, 900);
+    m_page.resize(1200, 900);
+    m_owner.show();
+    m_page.PageControl1->setCurrentWidget(m_page.tabLayer);
+    ASSERT_EQ(m_page.TreeView1->currentItem(), m_page.TreeView1->topLevelItem(0));
+    recordguard::ClickAndWait(m_page.chkbLayerB);
+    EXPECT_EQ(Boxes(), (std::vector<bool> { true, false, false }));  // as the list says
+    m_page.PageControl1->setCurrentWidget(m_page.tabTransparentTransmit);
+    recordguard::ClickAndWait(m_page.btn_tt_set);
+    EXPECT_TRUE(RecordPageFixture::Silent(other));
+    EXPECT_EQ(m_seams.messages, (QStringList { "Read the device first.", "Read the device first." }));
+
+    // Back at the device they came from, both go out.
+    m_seams.messages.clear();
+    m_page.SetAddress("127.0.0.1", m_dev.Port());
+    m_dev.OnPrefix(Hex("47 83 17 01"), Hex("47 83 17 01"));
+    m_dev.ClearReceived();
+    recordguard::ClickAndWait(m_page.btn_tt_set);
+    EXPECT_EQ(Seen(), std::vector<std::string> { HexOf(Hex("47 83 17 01 01 00 00 00 00 01 00 02")) });
+    m_page.PageControl1->setCurrentWidget(m_page.tabLayer);
+    m_dev.ClearReceived();
+    recordguard::ClickAndWait(m_page.chkbLayerC);
+    ASSERT_GE(Seen(1).size(), 1u);
+    EXPECT_EQ(Seen(1)[0], HexOf(Hex("47 83 14 00 00 00 00 05")));
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
 }
 
 TEST(D83Labels, EveryControlIsNamed)

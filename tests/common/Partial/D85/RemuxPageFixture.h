@@ -13,6 +13,7 @@
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
+#include "support/RecordPageFixture.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
@@ -46,6 +47,14 @@ inline void ShowTabQuietly(QTabWidget* tabs, QWidget* tab)
     tabs->blockSignals(true);
     tabs->setCurrentWidget(tab);
     tabs->blockSignals(false);
+}
+
+// The parameter sheet shown, its Get and Set clickable, without the sheet reading.
+template <class Page>
+void ShowParameters(TfmDev* page)
+{
+    auto* remux = static_cast<Page*>(page);
+    ShowTabQuietly(remux->pgc, remux->tabParameters);
 }
 
 // Every control on every tab of the page carries a name the operator reads.

@@ -188,6 +188,37 @@ TEST_F(D85Page, FailedReadsShowTheFailureOnceAndSetSendsNothingAfterIt)
     EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { "47 85 03" });
 }
 
+// The record carries the lock flags and the bytes no control owns: Set reads it first when
+// the page holds none of this device, and a read that fails sends nothing.
+TEST(D85Writes, SetCarriesOnlyWhatAReadOfThisDeviceGave)
+{
+    recordguard::ExpectOnlyThisDevicesReadTravels(
+        { .name = "two-tuner remultiplexer",
+          .create = CreateD85Frame,
+          .type = 0x85,
+          .get = kGet,
+          .setHeader = kSetHeader,
+          .recordA = Bytes(48, 0x00),
+          .recordB = kRecord,
+          .getButton = "btnGetInput",
+          .setButton = "btnSetInput",
+          .showButtons = ShowParameters<TfmD85>,
+          // The activation emptied the entries; the operator types them again.
+          .fill =
+              [](TfmDev* page) {
+                  auto* p = static_cast<TfmD85*>(page);
+                  const std::pair<QLineEdit*, const char*> typed[] = {
+                      { p->edtTuner0Freq1, "11000" }, { p->edtTuner0Freq2, "10000" }, { p->edtTuner0SymbolRate, "27.5" },
+                      { p->edtTuner1Freq1, "12000" }, { p->edtTuner1Freq2, "10600" }, { p->edtTuner1SymbolRate, "30" },
+                      { p->edtFreq, "474" },          { p->edtRf, "7.5" },            { p->edtSymbol_rate, "6.875" },
+                  };
+                  for (const auto& [edit, text] : typed)
+                      edit->setText(QString::fromLatin1(text));
+              },
+          .readsFirst = true },
+        true);
+}
+
 TEST_F(D85Page, TheTickColoursTheLampsFromByte46)
 {
     Bytes lit = kRecord;

@@ -313,7 +313,7 @@ TEST_F(D88Page, PidFilterWritesOnlyWhatAReadFilled)
     m_filterDev.OnPrefix(Hex("47 88 06"), Hex("47 88 06 01"));
     // Before any read, and after a read that got a wrong answer: nothing goes out.
     m_page.PidFilter[0]->btnWritePidFilterTable->click();
-    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
     m_filterDev.OnPrefix(Hex("47 88 05"), Hex("47 88 05 01 00"));
     m_page.PidFilter[0]->btnGetPidFilterTable->click();
     EXPECT_EQ(m_seams.messages.size(), 2);
@@ -322,6 +322,54 @@ TEST_F(D88Page, PidFilterWritesOnlyWhatAReadFilled)
     m_page.PidFilter[0]->btnWritePidFilterTable->click();
     EXPECT_EQ(m_seams.messages.size(), 3);
     EXPECT_TRUE(Silent(m_filterDev));
+}
+
+// The record carries the device's status part and reserved bytes: it goes only to the
+// device it was read from.
+TEST(D88Writes, SetCarriesOnlyWhatAReadOfThisDeviceGave)
+{
+    recordguard::ExpectOnlyThisDevicesReadTravels({ .name = "4-in-1 QAM modulator",
+                                                    .create = CreateD88Frame,
+                                                    .type = kD88Type,
+                                                    .get = kGet,
+                                                    .setHeader = kSetHeader,
+                                                    .recordA = Bytes(120, 0x00),
+                                                    .recordB = kRecord },
+                                                  true);
+}
+
+// A channel's filter list goes back only to the device it was read from: with another
+// device shown the operator's click sends nothing; once shown again, it goes.
+TEST_F(D88Page, APidFilterGoesOnlyToTheDeviceItWasReadFrom)
+{
+    Bytes reply = devsim::Concat({ Hex("47 88 05 02"), Bytes(1024, 0) });
+    reply[4 + 1] = 0x01;  // PID 8 blocked
+    m_filterDev.OnPrefix(Hex("47 88 05 02"), reply);
+    m_filterDev.OnPrefix(Hex("47 88 06 02"), Hex("47 88 06 02"));
+    m_owner.resize(1200, 900);
+    m_page.resize(1200, 900);
+    m_owner.show();
+    m_page.PageControl1->setCurrentWidget(m_page.tabPidFilter);
+    m_page.pgcCh->setCurrentIndex(1);
+    TfrPidFilter* filter = m_page.PidFilter[1];
+    recordguard::ClickAndWait(filter->btnGetPidFilterTable);
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    ASSERT_EQ(filter->cklbPidFilter->item(8)->checkState(), Qt::Checked);
+    m_filterDev.ClearReceived();
+
+    FakeDevice other;
+    m_page.SetAddress("127.0.0.1", other.Port());
+    recordguard::ClickAndWait(filter->btnWritePidFilterTable);
+    EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
+    EXPECT_TRUE(Silent(m_filterDev));
+
+    m_seams.messages.clear();
+    m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+    recordguard::ClickAndWait(filter->btnWritePidFilterTable);
+    const std::vector<std::string> sent = Seen(m_filterDev);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], HexOf(devsim::Concat({ Hex("47 88 06 02"), Bytes(reply.begin() + 4, reply.end()) })));
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
 }
 
 TEST_F(D88Page, PsiParseGoesToTheFilterPortForChannelOneAndTheSelectedPortOtherwise)

@@ -139,6 +139,40 @@ TEST_F(Ds3Page, GetShowsTheRecordAndTheValuesBesideItAndAnUnchangedSetWritesTheR
     EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { Write(kSetHeader, changed) });
 }
 
+// The record carries the lock flags and a byte no control owns: Set reads it first when
+// the page holds none of this device, and a read that fails sends nothing.
+TEST(Ds3Writes, SetCarriesOnlyWhatAReadOfThisDeviceGave)
+{
+    recordguard::ExpectOnlyThisDevicesReadTravels(
+        { .name = "DS3 QAM modulator",
+          .create = CreateDs3QamModulatorFrame,
+          .type = uint8_t(kDs3QamTypeCode),
+          .get = kGet,
+          .setHeader = kSetHeader,
+          .recordA = Bytes(16, 0x00),
+          .recordB = kRecord,
+          .getButton = "btnGetInput",
+          .setButton = "btnSet",
+          // The TS id, PID mapping and original network id, read beside the record.
+          .serve =
+              [](FakeDevice& dev) {
+                  dev.OnPrefix(Hex("47 58 01 06 00"), Hex("47 58 01 06 00 01 00 04 00 2A 00 00 00"));
+                  dev.OnPrefix(Hex("47 58 0A 00"), Hex("47 58 0A 00 01"));
+                  dev.OnPrefix(Hex("47 58 01 07 00"), Hex("47 58 01 07 00 01 00 04 00 07 00 00 00"));
+              },
+          .showButtons = ShowParameters<TfmDs3QamModulator>,
+          // The activation emptied the entries; the operator types them again.
+          .fill =
+              [](TfmDev* page) {
+                  auto* p = static_cast<TfmDs3QamModulator*>(page);
+                  p->edtFreq->setText("474");
+                  p->edtRf->setText("7.5");
+                  p->edtSymbol_rate->setText("6.875");
+              },
+          .readsFirst = true },
+        true);
+}
+
 TEST_F(Ds3Page, ActivationReadsRecordAndSystemValuesAndTheOutputListsOnlyWhenOnline)
 {
     m_page.SetActive(false);

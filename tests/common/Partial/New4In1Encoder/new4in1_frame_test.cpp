@@ -9,6 +9,7 @@
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
+#include "support/RecordPageFixture.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ProgramTree.h"
@@ -212,6 +213,20 @@ TEST_F(New4In1Page, UnchangedSetWritesTheBlockAsReadToTheSelectedPort)
     EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(Block()) });
     EXPECT_TRUE(Silent(m_pageDev));  // no read-back
     EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+// The block carries the device's reserved bytes and the name bytes it keeps: it goes only
+// to the device it was read from.
+TEST(New4In1Writes, SetCarriesOnlyWhatAReadOfThisDeviceGave)
+{
+    recordguard::ExpectOnlyThisDevicesReadTravels({ .name = "4-in-1 encoder",
+                                                    .create = CreateNew4In1EncoderFrame,
+                                                    .type = kNew4In1Type,
+                                                    .get = kGet,
+                                                    .setHeader = kSetHeader,
+                                                    .recordA = Bytes(420, 0x00),
+                                                    .recordB = Block() },
+                                                  true);
 }
 
 TEST_F(New4In1Page, SetCarriesTheEditsInTheirWireForms)

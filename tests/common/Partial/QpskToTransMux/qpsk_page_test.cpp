@@ -88,6 +88,19 @@ protected:
     }
 
     std::string SetOf(const Bytes& record) { return devsim::ToHex(Concat({ kSetHeader, record })); }
+    // The tree selects another device (the page is given its address, nothing is read) and
+    // the window shows `tab` for the operator's clicks; the fixture's devices forget what
+    // they saw.
+    void ShowAnotherDevice(const FakeDevice& other, QWidget* tab)
+    {
+        m_selected.Select(16, "127.0.0.1", other.Port());
+        m_page.SetAddress("127.0.0.1", other.Port());
+        m_owner.resize(1200, 900);
+        m_page.resize(1200, 900);
+        m_owner.show();
+        ShowTabQuietly(m_page.pgc, tab);
+        m_selectedDev.ClearReceived();
+    }
     void UseSubType(uint16_t subType)
     {
         m_pageDev.ClearRules();
@@ -96,6 +109,26 @@ protected:
 };
 
 // --- parameters ---------------------------------------------------------------------------
+
+// The record carries the lock flags and bytes no control owns: Set reads it first (with the
+// device's sub-type) when the page holds none of this device, and a read that fails sends
+// nothing.
+TEST(QpskWrites, SetCarriesOnlyWhatAReadOfThisDeviceGave)
+{
+    recordguard::ExpectOnlyThisDevicesReadTravels({ .name = "QPSK-to-TS multiplexer",
+                                                    .create = CreateQpskToTransMuxFrame,
+                                                    .type = 16,
+                                                    .get = kGet,
+                                                    .setHeader = kSetHeader,
+                                                    .recordA = kInQam,
+                                                    .recordB = kTuner,
+                                                    .getButton = "btnGetInput",
+                                                    .setButton = "btnSetInput",
+                                                    .serve = [](FakeDevice& dev) { remuxsim::InstallDevInfo(dev, 0x52, 0); },
+                                                    .showButtons = ShowParameters<TfmQpskToTransMux>,
+                                                    .readsFirst = true },
+                                                  true);
+}
 
 TEST_F(QpskPage, GetFillsTheTunerVariantAndAnUnchangedSetWritesTheRecordRead)
 {
@@ -548,8 +581,16 @@ TEST_F(QpskPage, PidPassReadsEightChannelsAndWritesTheFirstFour)
                                                              "47 52 12 03 01 00 30 00 31", "47 52 12 04 00" }));
 }
 
+// The tables of every channel read from the device, all empty.
+void ServeEmptyPidPass(FakeDevice& dev)
+{
+    for (uint8_t ch = 1; ch <= 8; ++ch)
+        dev.OnPrefix({ 0x47, 0x52, 0x13, ch }, Bytes { 0x47, 0x52, 0x13, ch, 0x00 });
+}
+
 // A silent device is asked for the first channel's table only; the rows shown stay and the
-// failure is told once. A write the device does not take stops the channels after it.
+// failure is told once, and they are no device's tables to write. A write the device does
+// not take stops the channels after it.
 TEST_F(QpskPage, PidPassStopsAtASilentReadAndAtAFailedWrite)
 {
     TransparentTransmitEntry shown;
@@ -568,12 +609,59 @@ TEST_F(QpskPage, PidPassStopsAtASilentReadAndAtAFailedWrite)
     m_selectedDev.ClearReceived();
     m_selectedDev.OnPrefix(Hex("47 52 12 01"), Hex("47 52 13 01"));
     m_page.fmTransparentTransmit1btnSetTransparentTransmitTableClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
+    EXPECT_TRUE(Silent(m_selectedDev));
+
+    m_seams.messages.clear();
+    ServeEmptyPidPass(m_selectedDev);
+    m_page.fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    m_selectedDev.ClearReceived();
+    m_page.fmTransparentTransmit1btnSetTransparentTransmitTableClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)), std::vector<std::string> { "47 52 12 01 00" });
 }
 
+// The write replaces the device's tables: only a list this device gave goes back to it. A
+// list read from another device, or one whose read failed part-way, sends nothing.
+TEST_F(QpskPage, PidPassGoesOnlyToTheDeviceWhoseTablesTheListShows)
+{
+    ServeEmptyPidPass(m_selectedDev);
+    m_selectedDev.OnPrefix(Hex("47 52 12"), [](const devsim::Datagram& d) {
+        return std::vector<Reply> { Reply(Bytes(d.bytes.begin(), d.bytes.begin() + 5)) };
+    });
+    m_page.fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+
+    FakeDevice other;
+    other.OnPrefix(Hex("47 52 12"), [](const devsim::Datagram& d) {
+        return std::vector<Reply> { Reply(Bytes(d.bytes.begin(), d.bytes.begin() + 5)) };
+    });
+    ShowAnotherDevice(other, m_page.tabTransparentTransmit);
+    recordguard::ClickAndWait(m_page.fmTransparentTransmit1->btnSetTransparentTransmitTable);
+    EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
+    EXPECT_TRUE(Silent(other));
+
+    // Back at the device, a read that failed for one input channel leaves no list to write.
+    m_seams.messages.clear();
+    m_selected.Select(16, "127.0.0.1", m_selectedDev.Port());
+    m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+    m_selectedDev.ClearRules();
+    m_selectedDev.OnPrefix(Hex("47 52 13 03"), Hex("47 52 13 04 00"));
+    ServeEmptyPidPass(m_selectedDev);
+    m_selectedDev.OnPrefix(Hex("47 52 12"), Hex("47 52 12"));
+    recordguard::ClickAndWait(m_page.fmTransparentTransmit1->btnGetTransparentTransmitTable);
+    m_selectedDev.ClearReceived();
+    recordguard::ClickAndWait(m_page.fmTransparentTransmit1->btnSetTransparentTransmitTable);
+    EXPECT_EQ(m_seams.messages, (QStringList { "Operation failed", "Read the device first." }));
+    EXPECT_TRUE(Silent(m_selectedDev));
+}
+
 TEST_F(QpskPage, PidPassRefusesMoreThanATableHoldsAndChannelsThePageDoesNotWrite)
 {
+    ServeEmptyPidPass(m_selectedDev);
+    m_page.fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    m_selectedDev.ClearReceived();
     for (int i = 0; i < 65; ++i) {
         TransparentTransmitEntry e;
         e.InputChannel = 2;
@@ -581,7 +669,7 @@ TEST_F(QpskPage, PidPassRefusesMoreThanATableHoldsAndChannelsThePageDoesNotWrite
         m_page.fmTransparentTransmit1->AddEntryRow(e);
     }
     m_page.fmTransparentTransmit1btnSetTransparentTransmitTableClick();
-    EXPECT_EQ(m_seams.messages.size(), 1);
+    EXPECT_EQ(m_seams.messages, QStringList { "At most 64 PIDs per input channel" });
     EXPECT_TRUE(Silent(m_selectedDev));
 
     // The entry dialog: output channel off, "1..3", and input channels 1 to 4 only.
@@ -612,7 +700,7 @@ TEST_F(QpskPage, PidPassRefusesMoreThanATableHoldsAndChannelsThePageDoesNotWrite
 TEST_F(QpskPage, ProgramOrderReadsWith0A02AndWritesIntoTheBlockRead)
 {
     m_page.fmProgram_order1btnSetClick();
-    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
     EXPECT_TRUE(Silent(m_selectedDev));
     m_seams.messages.clear();
 
@@ -637,6 +725,16 @@ TEST_F(QpskPage, ProgramOrderReadsWith0A02AndWritesIntoTheBlockRead)
     sent[3] = 3;
     sent[6] = 0x55; sent[7] = 0x00;
     EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { devsim::ToHex(Concat({ Hex("52 0A"), sent })) });
+
+    // The block holds this device's indexes and numbers: with another device selected the
+    // operator's Set sends nothing to it.
+    FakeDevice other;
+    other.OnPrefix(Hex("52 0A"), Hex("52 0A"));
+    ShowAnotherDevice(other, m_page.TabProgram_order);
+    recordguard::ClickAndWait(m_page.fmProgram_order1->btnSet);
+    EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
+    EXPECT_TRUE(Silent(other));
+    EXPECT_TRUE(Silent(m_selectedDev));
 }
 
 // --- NIT and system -----------------------------------------------------------------------

@@ -203,6 +203,34 @@ TEST(CommunicationsMachinePage, SettingsFileSavedAndLoadedUnchanged)
     p.ExpectSetSends(kD75);
 }
 
+// The ATSC-T file holds the record whole: the operator's, it goes to the device shown with
+// no read of it. The communications machine's file holds no status, counters or reserved
+// bytes: after loading it, Set still wants a read of this device, and then carries them.
+TEST(TerrestrialFiles, OnlyAWholeRecordFromAFileGoesWithoutARead)
+{
+    QTemporaryDir dir;
+    const QString atscFile = dir.filePath("atsc.bin");
+    const Bytes loaded = Hex("02 01 40 4B 4C 00 32 00 01");
+    WriteBytes(atscFile, AsBytes(devsim::Concat({ Hex("45 4E 43 35"), loaded })));
+    PageOnDevices atsc(Kind("ATSC-T"));
+    atsc.page->ImportConfig(atscFile);
+    EXPECT_EQ(PageOnDevices::Seen(atsc.selectedDev), std::vector<std::string> { atsc.SetOf(loaded) });
+    EXPECT_TRUE(atsc.seams.messages.isEmpty()) << atsc.seams.messages.join('|').toStdString();
+
+    const QString machineFile = dir.filePath("machine.cfg");
+    WriteBytes(machineFile, "[Params]\r\npid=20\r\npowSet=9\r\nrefch0=36\r\nrefch1=54\r\nbandRateCtrl=4096\r\n"
+                            "userServiceCtrl=0\r\nclearCnt=1\r\nipaddr=10.1.2.3\r\nipmask=255.0.0.0\r\n"
+                            "ipgateaddr=10.1.2.4\r\n");
+    PageOnDevices machine(Kind("Communications Machine"));
+    auto* page = static_cast<TfmD75*>(machine.page.get());
+    machine.seams.files.push_back(machineFile);
+    page->btnLoadCfg->click();
+    EXPECT_EQ(page->edtPMTPID->text(), "20");
+    page->btnSet->click();
+    EXPECT_EQ(machine.seams.messages, QStringList { "Read the device first." });
+    EXPECT_TRUE(PageOnDevices::Silent(machine.selectedDev));
+}
+
 TEST(CommunicationsMachinePage, ABadFileChangesNothingACancelledOneRedraws)
 {
     QTemporaryDir dir;

@@ -13,6 +13,7 @@
 #include "Partial/SfnAdapter/SFN_AdapterFrame.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
+#include "support/RecordPageFixture.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -64,6 +65,25 @@ TEST(TerrestrialPages, AnUnchangedSetWritesBackTheRecordAsReadToTheSelectedPort)
             p.ExpectSetSends(record);
         }
         EXPECT_TRUE(p.seams.messages.isEmpty()) << p.seams.messages.join('|').toStdString();
+    }
+}
+
+// Every record of these pages carries bytes no control shows (reserved bytes, shown-only
+// values, codes no list knows, check bytes other than 1): Set sends a record only to the
+// device it was read from. Device A's record is all zero; B's is patterned throughout.
+TEST(TerrestrialPages, SetCarriesOnlyWhatAReadOfThisDeviceGave)
+{
+    bool waitedOnce = false;
+    for (const TPageKind& kind : PageKinds()) {
+        recordguard::ExpectOnlyThisDevicesReadTravels({ .name = kind.name,
+                                                        .create = kind.create,
+                                                        .type = uint8_t(kind.probeType),
+                                                        .get = kind.get,
+                                                        .setHeader = kind.setHeader,
+                                                        .recordA = Bytes(kind.size, 0x00),
+                                                        .recordB = Patterned(kind.size) },
+                                                      !waitedOnce);
+        waitedOnce = true;
     }
 }
 
