@@ -63,7 +63,7 @@ void TfmDev::SetAddress(const char* ip, int port)
     DevPort = port;
     // What a poll of the previous device brings is not this device's.
     CancelDevicePolls(this);
-    SetBusyText(this, QStringLiteral("Waiting for %1").arg(QString::fromLatin1(DevIp)));
+    SetBusyText(this, DeviceWaitText(QString::fromLatin1(DevIp)));
     AddressChanged(1);
 }
 

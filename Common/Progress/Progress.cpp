@@ -57,8 +57,8 @@ void TfrmProgress::Timer1Timer()
 {
     const int position = ProgressBar1->value();
     ProgressBar1->setValue(position >= ProgressBar1->maximum() ? 0 : position + 1);
-    // Taken down by hiding, which ends a modal loop as a close does: while a device
-    // exchange waits, a close of a window looks like the operator's and is refused.
+    // Taken down by hiding: while a device exchange waits, a close of a window looks like
+    // the operator's and is refused.
     if (Now() - StartTick > Timeout)
         hide();
 }
@@ -78,35 +78,6 @@ void TfrmProgress::hideEvent(QHideEvent* event)
 {
     FormClose();
     QDialog::hideEvent(event);
-}
-
-int TfrmProgress::ShowModal()
-{
-    // The operation reached the user-interface thread (and ended) before the dialog came
-    // up: an event loop ran in between. Showing it now would only wait for the time-out.
-    if (m_armed && m_endedBeforeShow) {
-        m_armed = false;
-        m_endedBeforeShow = false;
-        return QDialog::Rejected;
-    }
-    const int result = exec();
-    m_armed = false;
-    m_endedBeforeShow = false;
-    return result;
-}
-
-void TfrmProgress::OperationBegun()
-{
-    m_armed = true;
-    m_endedBeforeShow = false;
-}
-
-void TfrmProgress::OperationEnded()
-{
-    if (isVisible())
-        close();
-    else if (m_armed)
-        m_endedBeforeShow = true;
 }
 
 TProgressShowing::TProgressShowing(TfrmProgress* dialog)

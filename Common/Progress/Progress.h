@@ -1,8 +1,9 @@
 #pragma once
-// The small modal progress dialog under which the pages run their long device reads. Its
-// bar steps once a second and wraps to 0 after its maximum; it closes itself once Timeout
-// milliseconds have passed since it was shown, so an operation that never ends cannot hold
-// the console.
+// The small progress dialog shown while a page runs a long device read (RunUnderProgress).
+// It is not modal: only the page that reads is busy, the rest of the window stays the
+// operator's. Its bar steps once a second and wraps to 0 after its maximum; it goes away
+// once Timeout milliseconds have passed since it was shown, so an operation that never ends
+// cannot keep it up; its Cancel gives the operation up.
 #include "platform/gui/DeviceCall.h"
 
 #include <QDialog>
@@ -32,19 +33,10 @@ public:
     // (tests step it themselves). Null restores ClockMs.
     void SetClock(std::function<int64_t()> clock);
 
-    // Shows the dialog modally until the operation closes it or its time-out passes. The
-    // dialog waits for no operator: it is run directly, not through the modal-dialog seam.
-    // Returns at once when the operation it was armed for has already ended.
-    int ShowModal();
-
     void FormCreate();
     void FormShow();
     void Timer1Timer();
     void FormClose();
-
-    // A long operation under this dialog begins / has ended (TExecuteThread).
-    void OperationBegun();
-    void OperationEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,8 +46,6 @@ private:
     int64_t Now() const;
 
     std::function<int64_t()> m_clock;
-    bool m_armed = false;
-    bool m_endedBeforeShow = false;
 };
 
 // The console's one progress dialog, made at start-up (the main window creates it).

@@ -34,7 +34,10 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
@@ -42,6 +45,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -124,11 +128,13 @@ TForm1::TForm1(TForm7* signIn, QWidget* parent)
     AboutBox1->OnAddressCaption = [this](const QString& caption) { SetInfoCaption(RowIpAddress, caption); };
     ConnectCommands();
     SetBusyScopeResolver([this](const QObject* owner, QList<QWidget*>* scope) { return ResolveBusyScope(owner, scope); });
+    m_previousNameLookup = SetDeviceNameLookup([this](const QString& ip) { return TreeNameOf(ip); });
 }
 
 TForm1::~TForm1()
 {
     SetBusyScopeResolver({});
+    SetDeviceNameLookup(std::move(m_previousNameLookup));
     // Sheets going away must not reach the tabs' handlers any more.
     disconnect(PageControl1, nullptr, this, nullptr);
     if (frmProgress && frmProgress->parent() == this) {
@@ -185,7 +191,12 @@ void TForm1::BuildControls()
     Image1->setAlignment(Qt::AlignCenter);
     fpLayout->addWidget(Image1);
     PageControl1->addTab(tabFreqPoint, QStringLiteral("Freq Point"));
-    upperLayout->addWidget(PageControl1, 1);
+    // A page larger than the room scrolls, rather than growing the window past its screen.
+    PageArea = Named(new QScrollArea(upper), "PageArea");
+    PageArea->setFrameShape(QFrame::NoFrame);
+    PageArea->setWidgetResizable(true);
+    PageArea->setWidget(PageControl1);
+    upperLayout->addWidget(PageArea, 1);
     auto* buttons = new QHBoxLayout;
     BitBtn1 = Named(new QPushButton(UiTextTable[UT_Refresh], upper), "BitBtn1");
     BitBtn2 = Named(new QPushButton(UiTextTable[UT_Confirm], upper), "BitBtn2");
@@ -208,11 +219,16 @@ void TForm1::BuildControls()
     main->setStretchFactor(1, 1);
     main->setSizes({ 260, 840 });
 
-    StatusBar1 = new TStatusBar(central);
+    // The panels sit in the window's status bar, which also carries the word of a command
+    // refused while a device is waited for (it stands in for the panels a few seconds).
+    auto* statusArea = Named(new QStatusBar(this), "StatusArea");
+    statusArea->setSizeGripEnabled(false);
+    StatusBar1 = new TStatusBar(statusArea);
     StatusBar1->OnDrawPanel = [this](QPainter& painter, const QRect& r) { StatusBar1DrawPanel(painter, r); };
     StatusBar1->OnClick = [this](const QPoint& pos) { StatusBar1Click(pos); };
+    statusArea->addWidget(StatusBar1, 1);
+    setStatusBar(statusArea);
     outer->addWidget(main, 1);
-    outer->addWidget(StatusBar1);
     setCentralWidget(central);
 
     BuildMenus();
@@ -274,6 +290,10 @@ void TForm1::BuildToolbar()
     btnRedo->setEnabled(false);
     bar->addSeparator();
     SpeedButton5 = ToolButton(bar, "SpeedButton5", QStringLiteral("Exit"));
+    // On a screen too narrow for the bar, the commands that do not fit are behind its
+    // extension button, which an assistive tool then names too.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More Commands"));
 }
 
 void TForm1::ConnectCommands()
@@ -549,36 +569,49 @@ void TForm1::PageMade(const QList<QWidget*>& sheets)
         PageControl1->setTabVisible(PageControl1->indexOf(sheet), false);
     }
     m_pageMadeSinceLayout = true;
-    HoldTreeWidth();
 }
 
 void TForm1::SettleLayout()
 {
-    // A page larger than those made before grows the window once it shows, within the
-    // selection that made it, so what the operator clicks next stays where it was drawn.
+    // A page made now is laid out in the page area within the selection that made it, so
+    // what the operator clicks next stays where it was drawn. Its size takes nothing from
+    // the tree and does not grow the window: what does not fit scrolls.
     if (std::exchange(m_pageMadeSinceLayout, false) && m_shown)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
-void TForm1::HoldTreeWidth()
+void TForm1::KeepOnScreen()
 {
-    // The room a new page needs comes from the window, not from the tree: the tree keeps
-    // its width while the page settles in (the selection that made it may still wait for
-    // the device when the operator clicks the next node).
-    if (!m_shown || m_treeWidthHeld)
+    QScreen* where = screen();
+    if (!where || isMaximized() || isFullScreen())
         return;
-    m_treeMinimumWidth = LeftPanel->minimumWidth();
-    m_treeWidthHeld = true;
-    LeftPanel->setMinimumWidth(std::max(LeftPanel->width(), m_treeMinimumWidth));
+    const QRect area = where->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    const QSize room = area.size().shrunkBy(margins);
+    if (size().width() > room.width() || size().height() > room.height())
+        resize(size().boundedTo(room));
+    const QSize outer = size().grownBy(margins);
+    const int x = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != frame.topLeft())
+        move(x, y);
 }
 
-void TForm1::ReleaseTreeWidth()
+QString TForm1::TreeNameOf(const QString& ip) const
 {
-    // Once the selection that made the page has ended, the window has grown around it.
-    if (m_treeWidthHeld && !m_pageMadeSinceLayout) {
-        m_treeWidthHeld = false;
-        LeftPanel->setMinimumWidth(m_treeMinimumWidth);
-    }
+    const auto at = [&ip](QTreeWidgetItem* node) {
+        const DevNodeInfo* info = NodeInfo(node);
+        return info && info->Type != kFreqPointType && NodeIpText(*info).trimmed() == ip;
+    };
+    if (QTreeWidgetItem* node = SelectedNode(); node && at(node))
+        return node->text(0);
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        if (at(*it))
+            return (*it)->text(0);
+    return QString();
 }
 
 TfmDev* TForm1::DevicePage(int treeType)
@@ -637,6 +670,8 @@ void TForm1::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
+    // Made for a larger screen than this one, the window would hide its status bar.
+    KeepOnScreen();
     FormShow();
     if (QuitAfterShow)
         QTimer::singleShot(0, this, &QWidget::close);

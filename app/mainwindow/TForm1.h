@@ -13,6 +13,7 @@
 // thread.
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/DevRegistry.h"
+#include "platform/gui/DeviceCall.h"
 #include "mainwindow/GenericCommands.h"
 #include "mainwindow/StatusThreadHook.h"
 #include "settings/RegistrySettings.h"
@@ -35,6 +36,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
@@ -160,6 +162,9 @@ public:
     TReportList* ReportList = nullptr; // owns ListView2 and its popup menu
     QTreeWidget* ListView2 = nullptr;
     QTabWidget* PageControl1 = nullptr;
+    // Holds PageControl1: a page larger than the room the window gives it scrolls there,
+    // the window stays within its screen.
+    QScrollArea* PageArea = nullptr;
     QWidget* tabFreqPoint = nullptr;
     QLabel* Image1 = nullptr;  // the logo
     TStatusBar* StatusBar1 = nullptr;
@@ -280,8 +285,10 @@ private:
     // What a page needs from the window once it exists.
     void PageMade(const QList<QWidget*>& sheets);
     void SettleLayout();
-    void HoldTreeWidth();
-    void ReleaseTreeWidth();
+    // Shrinks and moves the window into its screen's available area.
+    void KeepOnScreen();
+    // The tree's name of the device at an address (the selected node's first).
+    QString TreeNameOf(const QString& ip) const;
     void LoadLogo(const QString& fileName);
     void SetInfo(int row, const QString& text);
     void SetInfoCaption(int row, const QString& text);
@@ -292,8 +299,8 @@ private:
     void StopPolling();
     void DispatchSelection(int t, const std::string& ip, int port, bool online, TfmDev*& activated);
     void WaitForStatusThread();
-    // A command for the selected device while an exchange of it is still out: refused, and
-    // the operator told so (true); the page shows what it waits for.
+    // A command while an exchange (or a wait of the window's own) is still out: refused,
+    // and the operator told so on the status bar (true), as DeviceCall refuses a call.
     bool RefusedWhileBusy();
     // Which widgets an exchange in the name of owner makes busy (see DeviceCall.h).
     bool ResolveBusyScope(const QObject* owner, QList<QWidget*>* scope) const;
@@ -333,6 +340,5 @@ private:
     // A selection made while an exchange waited runs once that handler has returned.
     bool m_selectionPending = false;
     bool m_pageMadeSinceLayout = false;
-    bool m_treeWidthHeld = false;
-    int m_treeMinimumWidth = 0;
+    DeviceNameLookup m_previousNameLookup;
 };

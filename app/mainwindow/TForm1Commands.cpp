@@ -8,6 +8,7 @@
 #include "mainwindow/BuiltInTab.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/DisabledDuring.h"
 #include "users/TAboutBox12.h"
 #include "z/ctrls/OperationFailed.h"
 
@@ -121,16 +122,12 @@ void TForm1::AddLogEntry(int imageIndex, const QString& ip, int devType, const Q
 // device: that page is busy meanwhile, the rest of the window stays live; the peer is
 // taken from the tree before, and what the reply means is applied here afterwards, in the
 // command's order. The pauses in which a device stores or restarts run on the worker too.
-// A command pressed while an exchange is still out is refused with a word, never run
-// inside that wait.
+// A command pressed while an exchange is still out is refused with a word on the status
+// bar, never run inside that wait, as DeviceCall refuses a call asked for then.
 
 bool TForm1::RefusedWhileBusy()
 {
-    if (!AnyDeviceCallInFlight())
-        return false;
-    ShowMessage(this, QStringLiteral("The device is busy: wait for it, or press Esc to give up the wait."),
-                QString(), MsgIcon::Information);
-    return true;
+    return RefuseWhileWaiting(this);
 }
 
 const QObject* TForm1::SelectedDeviceCaller() const
@@ -187,11 +184,15 @@ void TForm1::SpeedButton4Click()
     }
     if (RefusedWhileBusy())
         return;
-    SpeedButton4->setEnabled(false);
-    const bool saved = DeviceCall(SelectedDeviceCaller(), [peer = SelectedPeer(GetSelectedDevIp()), pause = Pause] {
-        return RemoteSaveAndWait(peer, pause);
-    });
-    SpeedButton4->setEnabled(true);
+    bool saved = false;
+    {
+        // The button is given back however the call ends, a failure to start it included;
+        // a button that was disabled (the menu's Save pressed instead) stays so.
+        const DisabledDuring saving(SpeedButton4);
+        saved = DeviceCall(SelectedDeviceCaller(), [peer = SelectedPeer(GetSelectedDevIp()), pause = Pause] {
+            return RemoteSaveAndWait(peer, pause);
+        });
+    }
     if (!saved)
         ShowOperationFailed(this);
 }

@@ -193,7 +193,6 @@ void TForm1::ShowQamTab()
 
 void TForm1::TreeView1Click()
 {
-    ReleaseTreeWidth();
     QTreeWidgetItem* node = SelectedNode();
     if (!node || TreeView1->topLevelItemCount() == 0)
         return;
@@ -331,6 +330,11 @@ void TForm1::DispatchSelection(int t, const std::string& ip, int port, bool onli
         if (TBuiltInTab* tab = BuiltInTab(type))
             tab->DeviceSelected(ipText, port, online);
     };
+    // A tab's bar names the device it waits for as a registered page's does, from the
+    // first exchange of this selection on.
+    if (TBuiltInTab* tab = BuiltInTab(t))
+        for (QWidget* sheet : tab->Sheets())
+            SetBusyText(sheet, DeviceWaitText(ipText));
 
     if ((t >= 1 && t <= 12) || t == kFreqPointType)
         SetInfoCaption(RowIpAddress, UiTextTable[UT_IpAddress]);

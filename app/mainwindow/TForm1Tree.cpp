@@ -4,6 +4,7 @@
 
 #include "dialogs/DeviceDialogs.h"
 #include "dialogs/TAboutBox8.h"
+#include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "tree/DevTree.h"
 #include "z/ctrls/Convert.h"
@@ -140,7 +141,9 @@ void TForm1::WaitForStatusThread()
         return;
     // The status thread has a node in hand. The window waits for it in its event loop (the
     // thread needs that loop to mark the node), painting, but the tree and the commands
-    // rest meanwhile, so no command runs inside this one.
+    // rest meanwhile, so no command runs inside this one; a page's exchange asked for
+    // meanwhile is refused rather than run inside this wait (it would hold it).
+    const WindowWait waiting;
     std::vector<QPointer<QWidget>> resting;
     for (QWidget* w : { static_cast<QWidget*>(TreeView1), static_cast<QWidget*>(findChild<QToolBar*>(QStringLiteral("ToolBar1"))),
                         static_cast<QWidget*>(menuBar()) })

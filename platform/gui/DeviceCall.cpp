@@ -10,10 +10,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 
@@ -33,6 +35,8 @@ namespace {
 
 // How long a call runs before its bar shows: a quick Get does not flash it.
 constexpr int kBarDelayMs = 200;
+// How long the status bar says why a call was refused.
+constexpr int kRefusalShownMs = 5000;
 constexpr char kBusyTextProperty[] = "zmtBusyText";
 
 struct Call {
@@ -44,13 +48,20 @@ struct Call {
 
 // User-interface thread only.
 std::vector<Call*> g_calls;
+// The window's own waits in a loop of its own (WindowWait).
+int g_windowWaits = 0;
 bool g_cancelling = false;
+// A call asked for inside another wait was refused: its handler unwinds as a given-up one
+// until it is back in the event loop.
+bool g_refused = false;
 bool g_drainPosted = false;
 // True while a page is being disabled for its call: the focus Qt moves out of it then is
 // not the operator leaving an edit, so no exit check of the page runs inside the call.
 bool g_disabling = false;
 std::vector<std::pair<QPointer<const QObject>, std::function<void()>>> g_idle;
 BusyScopeResolver g_resolver;
+WorkerStarter g_starter;
+DeviceNameLookup g_nameLookup;
 
 bool OnUiThread()
 {
@@ -63,7 +74,8 @@ void ReleaseWatchWhenIdle();
 
 // Events that only the event loop delivers and that start a handler: once one of them
 // comes with no call in flight, every handler given up has returned (a handler unwinding
-// from a cancel runs no loop), so the next call is the operator's new one.
+// from a cancel or a refusal runs no loop: its calls and boxes return at once), so the
+// next call is the operator's new one.
 bool FromTheLoop(QEvent::Type type)
 {
     switch (type) {
@@ -90,13 +102,19 @@ void PostDrain()
     QTimer::singleShot(0, qApp, [] { Drain(); });
 }
 
-// Runs from the event loop: by then a handler that was given up has returned.
+bool Idle()
+{
+    return g_calls.empty() && g_windowWaits == 0;
+}
+
+// Runs from the event loop: by then a handler that was given up or refused has returned.
 void Drain()
 {
     g_drainPosted = false;
-    if (!g_calls.empty())
-        return; // posted again when the last call returns
+    if (!Idle())
+        return; // posted again when the last call or wait ends
     g_cancelling = false;
+    g_refused = false;
     ReleaseWatchWhenIdle();
     auto idle = std::move(g_idle);
     g_idle.clear();
@@ -105,47 +123,109 @@ void Drain()
             fn();
 }
 
-// Escape gives up the calls in flight, unless a dialog opened meanwhile that has nothing
-// to do with them: then Escape is that dialog's. Also keeps the focus Qt moves out of a
-// page being disabled from reaching the page's edits as the operator's leaving them.
+// The nearest widget of an object (itself when it is one).
+const QWidget* WidgetOf(const QObject* o)
+{
+    for (; o; o = o->parent())
+        if (o->isWidgetType())
+            return static_cast<const QWidget*>(o);
+    return nullptr;
+}
+
+// A call of a page on a hidden sheet of a shown window is not the one the operator looks
+// at; an owner outside any shown window (a page tried on its own) counts as shown.
+bool OwnerShown(const QObject* owner)
+{
+    const QWidget* w = WidgetOf(owner);
+    return !w || w->isVisible() || !w->window()->isVisible();
+}
+
+void CancelCalls(const std::vector<Call*>& calls)
+{
+    if (calls.empty())
+        return;
+    g_cancelling = true;
+    for (Call* c : calls) {
+        c->Token.Cancel();
+        if (c->Loop)
+            c->Loop->quit();
+    }
+    PostDrain();
+}
+
+// Escape reached a window without being taken on its way (a list, an editor or a control
+// of the focus takes it first): it gives up the calls of the page shown. A popup open, or a
+// modal dialog that is not the call's, keeps its own Escape.
+bool CancelOnEscape()
+{
+    if (g_calls.empty() || QApplication::activePopupWidget())
+        return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    std::vector<Call*> shown;
+    for (Call* c : g_calls)
+        if (c->Alive && (!modal || IsInside(c->Owner, modal)) && OwnerShown(c->Owner))
+            shown.push_back(c);
+    CancelCalls(shown);
+    return !shown.empty();
+}
+
+// Watches the events while a call is in flight or a handler unwinds from a cancel or a
+// refusal: the first event of the loop says the handler is back; an Escape that nothing
+// took gives up the call. Also keeps the focus Qt moves out of a page being disabled from
+// reaching the page's edits as the operator's leaving them.
 class EscapeWatch : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (g_cancelling && g_calls.empty() && FromTheLoop(event->type()))
-            g_cancelling = false;
+        if (FromTheLoop(event->type())) {
+            if (g_cancelling && g_calls.empty())
+                g_cancelling = false;
+            // A refused handler runs no loop of its own: it has returned by now.
+            if (g_refused) {
+                g_refused = false;
+                PostDrain();
+            }
+        }
         if (g_disabling && event->type() == QEvent::FocusOut)
             return true;
+        // Each ancestor of the focus in turn gets a key press nobody took; the window is the
+        // last of them.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-            && EscapeIsOurs()) {
-            CancelDeviceCalls();
+            && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() && CancelOnEscape())
             return true;
-        }
         return QObject::eventFilter(watched, event);
-    }
-
-private:
-    static bool EscapeIsOurs()
-    {
-        if (g_calls.empty())
-            return false;
-        const QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return true;
-        return std::any_of(g_calls.begin(), g_calls.end(),
-                           [modal](const Call* c) { return c->Alive && IsInside(c->Owner, modal); });
     }
 };
 EscapeWatch* g_escape = nullptr;
 
-// The watch stays while a call is in flight or a handler unwinds from a cancel.
+void EnsureWatch()
+{
+    if (g_escape)
+        return;
+    g_escape = new EscapeWatch;
+    qApp->installEventFilter(g_escape);
+}
+
+// The watch stays while a call is in flight or a handler unwinds from a cancel or a refusal.
 void ReleaseWatchWhenIdle()
 {
-    if (!g_escape || !g_calls.empty() || g_cancelling)
+    if (!g_escape || !g_calls.empty() || g_cancelling || g_refused)
         return;
     qApp->removeEventFilter(g_escape);
     delete g_escape;
     g_escape = nullptr;
+}
+
+// The part of a widget its ancestors show, in its own coordinates.
+QRect VisibleRect(const QWidget* w)
+{
+    QRect r = w->rect();
+    QPoint origin(0, 0); // w's origin in the ancestor's coordinates
+    for (const QWidget* p = w; !p->isWindow() && p->parentWidget(); p = p->parentWidget()) {
+        origin += p->pos();
+        r = r.intersected(p->parentWidget()->rect().translated(-origin));
+    }
+    return r.isEmpty() ? w->rect() : r;
 }
 
 // What it waits for and a way out, over the busy part of the window.
@@ -180,7 +260,9 @@ public:
         if (!m_scope)
             return;
         const int height = sizeHint().height();
-        const QRect area = m_scope->rect();
+        // At the foot of what shows of the page: a page larger than its scrolled area
+        // would put it out of sight.
+        const QRect area = VisibleRect(m_scope);
         if (parentWidget()) {
             const QPoint topLeft = m_scope->mapTo(parentWidget(), QPoint(area.left(), area.bottom() - height + 1));
             setGeometry(QRect(topLeft, QSize(area.width(), height)));
@@ -321,7 +403,7 @@ private:
 };
 
 // Runs the work here, as the device had fallen silent: the handler is unwinding from a
-// cancel, or the window is closing.
+// cancel or a refusal, or the window is closing.
 void RunGivenUp(const std::function<void()>& work)
 {
     CancelToken token;
@@ -329,6 +411,93 @@ void RunGivenUp(const std::function<void()>& work)
     CancelScope scope(&token);
     work();
 }
+
+QMainWindow* MainWindowOf(const QObject* o)
+{
+    const QWidget* w = WidgetOf(o);
+    return w ? qobject_cast<QMainWindow*>(w->window()) : nullptr;
+}
+
+// Why a call or a command was refused, in a word on the status bar: a box would open a
+// loop of its own inside the wait.
+void TellRefused(const QObject* asker)
+{
+    QMainWindow* window = MainWindowOf(asker);
+    if (!window && !g_calls.empty())
+        window = MainWindowOf(g_calls.front()->Owner);
+    if (!window)
+        return;
+    const QString text = g_calls.empty()
+        ? QStringLiteral("The window is busy: wait a moment, then try again.")
+        : QStringLiteral("The device is busy: wait for it, or press Esc to give up the wait.");
+    window->statusBar()->showMessage(text, kRefusalShownMs);
+}
+
+// A call in flight from its registration to its end, on every way out (a worker that did
+// not start included): a registration left behind would refuse every later call.
+class Registration {
+public:
+    explicit Registration(Call* call)
+        : m_call(call)
+    {
+        g_calls.push_back(call);
+        EnsureWatch();
+    }
+    ~Registration()
+    {
+        g_calls.erase(std::find(g_calls.begin(), g_calls.end(), m_call));
+        if (!g_calls.empty())
+            return;
+        ReleaseWatchWhenIdle();
+        if (g_cancelling || g_refused || !g_idle.empty())
+            PostDrain();
+    }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+
+private:
+    Call* m_call;
+};
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor() { close(m_fd); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The worker, joined on every way out of the call: it still uses what the call's frame
+// holds. Leaving early gives its exchange up first, so the join does not wait for it.
+class Worker {
+public:
+    Worker(std::function<void()> body, CancelToken* token)
+        : m_thread(g_starter ? g_starter(std::move(body)) : std::thread(std::move(body)))
+        , m_token(token)
+    {
+    }
+    ~Worker()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_token->Cancel();
+        m_thread.join();
+    }
+    void Join() { m_thread.join(); }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+private:
+    std::thread m_thread;
+    CancelToken* m_token;
+};
 
 } // namespace
 
@@ -341,30 +510,66 @@ bool DeviceCallInFlight(const QObject* owner)
 
 bool AnyDeviceCallInFlight() { return !g_calls.empty(); }
 
-bool DeviceCallsCancelled() { return g_cancelling; }
+bool DeviceCallsCancelled() { return g_cancelling || g_refused; }
 
 void CancelDeviceCalls()
 {
-    if (g_calls.empty())
-        return;
-    g_cancelling = true;
-    for (Call* c : g_calls) {
-        c->Token.Cancel();
-        if (c->Loop)
-            c->Loop->quit();
-    }
-    PostDrain();
+    CancelCalls(g_calls);
 }
 
 void RunWhenDeviceCallsIdle(const QObject* context, std::function<void()> fn)
 {
-    if (g_calls.empty() && !g_cancelling) {
+    if (Idle() && !g_cancelling && !g_refused) {
         fn();
         return;
     }
     g_idle.emplace_back(QPointer<const QObject>(context), std::move(fn));
-    if (g_calls.empty())
+    if (Idle())
         PostDrain();
+}
+
+WindowWait::WindowWait()
+{
+    ++g_windowWaits;
+}
+
+WindowWait::~WindowWait()
+{
+    // What waited for the window's wait runs now, and the watch a refusal put up goes.
+    if (--g_windowWaits == 0 && g_calls.empty())
+        PostDrain();
+}
+
+bool RefuseWhileWaiting(const QObject* asker)
+{
+    if (Idle())
+        return false;
+    TellRefused(asker);
+    return true;
+}
+
+WorkerStarter SetWorkerStarter(WorkerStarter starter)
+{
+    WorkerStarter old = std::move(g_starter);
+    g_starter = std::move(starter);
+    return old;
+}
+
+QString DeviceWaitText(const QString& ip)
+{
+    if (ip.isEmpty())
+        return QStringLiteral("Waiting for the device");
+    const QString name = g_nameLookup ? g_nameLookup(ip).trimmed() : QString();
+    if (name.isEmpty())
+        return QStringLiteral("Waiting for %1").arg(ip);
+    return QStringLiteral("Waiting for %1 (%2)").arg(name, ip);
+}
+
+DeviceNameLookup SetDeviceNameLookup(DeviceNameLookup lookup)
+{
+    DeviceNameLookup old = std::move(g_nameLookup);
+    g_nameLookup = std::move(lookup);
+    return old;
 }
 
 void SetBusyText(QWidget* scope, const QString& text)
@@ -384,14 +589,23 @@ void RunDeviceCall(const QObject* owner, const std::function<void()>& work)
         work();
         return;
     }
-    if (g_cancelling) {
+    if (g_cancelling || g_refused) {
+        RunGivenUp(work);
+        return;
+    }
+    if (!Idle()) {
+        // Run here, this call would hold the wait it runs inside until it ended itself.
+        TellRefused(owner);
+        g_refused = true;
+        EnsureWatch();
         RunGivenUp(work);
         return;
     }
 
-    const int done = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (done < 0)
+    const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd < 0)
         throw std::system_error(errno, std::generic_category(), "eventfd");
+    const Descriptor done(fd);
 
     // A poll of the page that is still out would only race the operator's call.
     CancelDevicePollsAround(owner);
@@ -401,57 +615,48 @@ void RunDeviceCall(const QObject* owner, const std::function<void()>& work)
     call.Alive = owner;
     QEventLoop loop;
     call.Loop = &loop;
-    g_calls.push_back(&call);
-    if (!g_escape) {
-        g_escape = new EscapeWatch;
-        qApp->installEventFilter(g_escape);
-    }
 
     std::exception_ptr failure;
     bool finished = false;
     {
-        BusyScope busy(owner);
+        const Registration registration(&call);
+        const BusyScope busy(owner);
         // The worker says it is done through a file descriptor the loop watches, rather
         // than through a queued call: a descriptor hands over between threads in a way
         // that thread checkers see, so whatever the work wrote is seen as written before
         // the wait ends. Both outlive the worker, which is joined below.
-        QSocketNotifier notifier(done, QSocketNotifier::Read);
+        QSocketNotifier notifier(done.Fd(), QSocketNotifier::Read);
         QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&loop, &finished] {
             finished = true;
             loop.quit();
         });
         CancelToken* token = &call.Token;
-        std::thread worker([&work, &failure, token, done] {
-            {
-                CancelScope scope(token);
-                try {
-                    work();
-                } catch (...) {
-                    failure = std::current_exception();
+        Worker worker(
+            [&work, &failure, token, fd = done.Fd()] {
+                {
+                    CancelScope scope(token);
+                    try {
+                        work();
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
                 }
-            }
-            const uint64_t one = 1;
-            (void)!write(done, &one, sizeof one);
-        });
+                const uint64_t one = 1;
+                (void)!write(fd, &one, sizeof one);
+            },
+            token);
         loop.exec();
         // Ended before the work did: given up, or the program is quitting. Either way the
-        // exchange in flight ends now.
-        if (!finished)
+        // exchange in flight ends now, and the handler unwinds as from a cancel.
+        if (!finished) {
             call.Token.Cancel();
-        worker.join();
+            if (!g_cancelling) {
+                g_cancelling = true;
+                PostDrain();
+            }
+        }
+        worker.Join();
         notifier.setEnabled(false);
-        close(done);
-    }
-
-    g_calls.erase(std::find(g_calls.begin(), g_calls.end(), &call));
-    if (!finished && !g_cancelling) {
-        g_cancelling = true;
-        PostDrain();
-    }
-    if (g_calls.empty()) {
-        ReleaseWatchWhenIdle();
-        if (g_cancelling || !g_idle.empty())
-            PostDrain();
     }
     if (failure)
         std::rethrow_exception(failure);

@@ -25,12 +25,27 @@
 // that is right for a silent device is right for a cancel: the page keeps what it showed
 // and no failure box follows. Work that runs then runs in place.
 //
+// One call waits at a time. The wait runs the window's event loop, so the operator can
+// click elsewhere meanwhile; a call asked for then (another page's Get, a click on the page
+// shown before while the window probes the device just selected), or while the window
+// waits in a loop of its own (WindowWait), would have to run inside that wait and hold it
+// until it ended. It is refused instead: nothing is sent, its handler runs to its end as a
+// given-up one does (quietly, until it is back in the event loop; the handler that waits
+// is not touched and shows its own boxes afterwards), and the operator reads why on the
+// window's status bar. Commands that would start a call ask RefuseWhileWaiting first, so
+// they are refused the same way.
+//
+// Escape belongs to whatever takes it first: an open list or menu, an item editor, a
+// dialog that is not the call's. Only a key press that nothing took (it reached the window)
+// gives up the calls, and only those of the page shown.
+//
 // Called off the user-interface thread (or without an application object), the work
 // simply runs in place.
 #include <QList>
 
 #include <functional>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -38,8 +53,9 @@ class QObject;
 class QString;
 class QWidget;
 
-// Runs work as described above and returns when it has finished or was given up. An
-// exception thrown by the work is thrown again here.
+// Runs work as described above and returns when it has finished, was given up or was
+// refused. An exception thrown by the work is thrown again here, and so is the failure to
+// start its worker (std::system_error); either way nothing of the call stays behind.
 void RunDeviceCall(const QObject* owner, const std::function<void()>& work);
 
 // True while a call made for this owner, or for one of its children (an editor embedded
@@ -50,18 +66,51 @@ bool AnyDeviceCallInFlight();
 
 // Gives up every call in flight. The handlers that wait return as described above.
 void CancelDeviceCalls();
-// True from a cancel until every handler that waited is back in the event loop.
+// True from a cancel until every handler that waited is back in the event loop, and from a
+// refused call until its handler is.
 bool DeviceCallsCancelled();
-// Runs fn as soon as no call is in flight and no handler is unwinding from a cancel: at
-// once when that holds now, else from the event loop afterwards (not if context is gone by
-// then). The window defers a device selection made during a call with it.
+// Runs fn as soon as no call is in flight, the window waits in no loop of its own and no
+// handler is unwinding from a cancel or a refusal: at once when that holds now, else from
+// the event loop afterwards (not if context is gone by then). The window defers a device
+// selection made during a call with it.
 void RunWhenDeviceCallsIdle(const QObject* context, std::function<void()> fn);
+
+// The window waits in an event loop of its own for something that is no device (the status
+// thread letting go of a node), for as long as this lives. A call asked for meanwhile is
+// refused, as one asked for during another call's wait.
+class WindowWait {
+public:
+    WindowWait();
+    ~WindowWait();
+    WindowWait(const WindowWait&) = delete;
+    WindowWait& operator=(const WindowWait&) = delete;
+};
+
+// True when a call asked for now would have to run inside another wait (a call in flight,
+// or a WindowWait); the operator is then told so on the status bar of the main window
+// (asker's, else the waiting call's), with no box. DeviceCall refuses by itself; a command
+// that would start calls asks this first and does nothing when it is true.
+bool RefuseWhileWaiting(const QObject* asker);
+
+// The work of each call runs on the thread this starts (a std::thread by default). A
+// starter that throws is a worker that could not start. Returns the previous starter; an
+// empty one restores the default. Tests replace it.
+using WorkerStarter = std::function<std::thread(std::function<void()> body)>;
+WorkerStarter SetWorkerStarter(WorkerStarter starter);
 
 // A widget marked with this property is the part of the window that a call of any object
 // inside it makes busy (a device page). Without a mark, the owner itself is.
 inline constexpr char kBusyScopeProperty[] = "zmtBusyScope";
 // The text of the busy bar of a busy scope ("Waiting for 10.0.0.5"); empty for a general text.
 void SetBusyText(QWidget* scope, const QString& text);
+// What a bar over a device's page says: "Waiting for Hall 3 encoder (10.0.0.5)", the device
+// named as the window's tree names it, or "Waiting for 10.0.0.5" when the tree has no name
+// for the address. The registered pages and the window's own tabs say it the same way.
+QString DeviceWaitText(const QString& ip);
+// The window names the devices by its tree: the lookup gives the name of the device at an
+// address (empty when it knows none). Returns the previous lookup.
+using DeviceNameLookup = std::function<QString(const QString& ip)>;
+DeviceNameLookup SetDeviceNameLookup(DeviceNameLookup lookup);
 // The window decides which widgets a call of an owner makes busy (all sheets of a tab, or
 // none for the window's own calls): the resolver returns true when it decided.
 using BusyScopeResolver = std::function<bool(const QObject* owner, QList<QWidget*>* scope)>;

@@ -47,8 +47,8 @@ MessageHandler SetMessageHandler(MessageHandler handler)
 MsgResult ShowMessage(QWidget* parent, const QString& text, const QString& caption, MsgIcon icon,
                       MsgButtons buttons)
 {
-    // A handler given up by the operator ends without a word: the answer is the one that
-    // goes no further.
+    // A handler given up by the operator, or refused its call, ends without a box: the
+    // answer is the one that goes no further.
     if (DeviceCallsCancelled())
         return buttons == MsgButtons::Ok ? MsgResult::Ok : buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Cancel;
     const QString shownCaption = !caption.isEmpty()   ? caption

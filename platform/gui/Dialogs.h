@@ -2,8 +2,9 @@
 // Seams for everything that would wait for a person: message boxes, file dialogs and
 // modal dialogs. The program calls these functions; tests install handlers that answer
 // (and record what was asked) without a window. While a handler unwinds from a device call
-// the operator gave up (DeviceCallsCancelled), none of them shows anything: a box answers
-// Ok or Cancel, a file dialog no file, a modal dialog Rejected.
+// the operator gave up, or from one refused because another wait was on (both
+// DeviceCallsCancelled), none of them shows anything: a box answers Ok or Cancel, a file
+// dialog no file, a modal dialog Rejected.
 #include <QString>
 #include <functional>
 

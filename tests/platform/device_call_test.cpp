@@ -1,28 +1,41 @@
 // A device exchange on a worker: only the calling page is busy, the rest of the window
 // takes the operator's input; Escape, Cancel or a cancel from the window gives the wait up
-// at once and the handler ends without sending more or showing a box; polls run in the
-// background and never take input.
+// at once and the handler ends without sending more or showing a box; one call waits at a
+// time (another asked for meanwhile is refused, never run inside the wait); Escape belongs
+// to what takes it first; polls run in the background and never take input.
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
+#include "platform/core/Cancel.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/PostInput.h"
 #include "z/requests.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -351,6 +364,340 @@ TEST(DeviceCall, ACallOffTheWindowThreadRunsInPlace)
     const auto otherId = other.get_id();
     other.join();
     EXPECT_EQ(ran, otherId);
+}
+
+// --- one call at a time ---------------------------------------------------------------
+
+// A main window with two device pages, each reading its own device with a Get: a read of
+// one step, then the failure box when it got nothing.
+struct TwoPages {
+    TwoPages()
+    {
+        auto* central = new QWidget(&top);
+        auto* layout = new QHBoxLayout(central);
+        for (Side* side : { &a, &b }) {
+            side->page = new QWidget(central);
+            side->page->setProperty(kBusyScopeProperty, true);
+            auto* pageLayout = new QVBoxLayout(side->page);
+            side->get = new QPushButton(QStringLiteral("Get"), side->page);
+            pageLayout->addWidget(side->get);
+            layout->addWidget(side->page);
+        }
+        top.setCentralWidget(central);
+        top.resize(400, 200);
+        top.show();
+    }
+    struct Side {
+        QWidget* page = nullptr;
+        QPushButton* get = nullptr;
+    };
+    QMainWindow top;
+    Side a;
+    Side b;
+};
+
+// A read of one step of the device, as the pages write it, from the user-interface thread.
+bool ReadStep(const QObject* owner, const FakeDevice& dev, uint8_t step)
+{
+    return DeviceCall(owner, [peer = Peer { dev.Ip(), dev.Port() }, step] {
+        const uint8_t request[] = { 0x47, step };
+        std::array<uint8_t, 16> reply {};
+        return bool(Ask(peer, request, request, reply, kNeverMs));
+    });
+}
+
+// While one page waits, the other page's Get is refused: nothing reaches its device, its
+// handler ends as for a silent device without its box, the status bar says why, and the
+// waiting handler goes on as if nothing had happened (its box shows, its next read is sent).
+TEST(OneCallAtATime, AGetDuringAnotherPagesWaitIsRefused)
+{
+    DialogSeams seams;
+    FakeDevice devA, devB;
+    devA.OnPrefix(Hex("47 02"), Hex("47 02"));
+    devB.OnPrefix(Hex("47 01"), Hex("47 01"));
+    TwoPages w;
+    Gate firstRead;
+    std::vector<std::string> order;
+    QObject::connect(w.a.get, &QPushButton::clicked, w.a.page, [&] {
+        DeviceCall(w.a.page, [&firstRead] { firstRead.Wait(); });
+        ShowMessage(w.a.page, QStringLiteral("A read"));
+        order.push_back(ReadStep(w.a.page, devA, 2) ? "A second read" : "A second read failed");
+    });
+    QObject::connect(w.b.get, &QPushButton::clicked, w.b.page, [&] {
+        if (!ReadStep(w.b.page, devB, 1))
+            ShowMessage(w.b.page, QStringLiteral("B failed"));
+        order.push_back("B ended");
+    });
+    QString word;
+    OperatorScript op;
+    op.When([] { return true; }, [&] { PostClick(w.a.get); })
+        .When([&] { return DeviceCallInFlight(w.a.page); }, [&] { PostClick(w.b.get); })
+        .When([&] { return !order.empty() || devB.ReceivedCount() > 0; },
+              [&] {
+                  word = w.top.statusBar()->currentMessage();
+                  firstRead.open = true;
+              });
+    ASSERT_TRUE(RunUntil([&] { return order.size() == 2 || devB.ReceivedCount() > 0; }));
+    EXPECT_TRUE(devicemarker::NothingReached(devB)) << "the refused Get reached its device";
+    EXPECT_EQ(order, (std::vector<std::string> { "B ended", "A second read" }));
+    EXPECT_EQ(seams.messages, QStringList { "A read" });
+    EXPECT_TRUE(word.contains("busy")) << word.toStdString();
+    EXPECT_EQ(devsim::Sent(devA), std::vector<devsim::Bytes> { Hex("47 02") });
+    EXPECT_TRUE(w.b.page->isEnabled());
+    CancelDeviceCalls();
+    ASSERT_TRUE(RunUntil([] { return !AnyDeviceCallInFlight() && !DeviceCallsCancelled(); }));
+
+    // Nothing waits now: the same click reads.
+    PostClick(w.b.get);
+    ASSERT_TRUE(RunUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order.back(), "B ended");
+    EXPECT_EQ(devsim::Sent(devB), std::vector<devsim::Bytes> { Hex("47 01") });
+    EXPECT_EQ(seams.messages, QStringList { "A read" });
+}
+
+// The window's wait in a loop of its own refuses a call the same way, ends as soon as its
+// own work is done, and what was deferred until then runs afterwards.
+TEST(OneCallAtATime, AGetDuringTheWindowsOwnWaitIsRefused)
+{
+    DialogSeams seams;
+    FakeDevice devB;
+    TwoPages w;
+    int ended = 0;
+    QObject::connect(w.b.get, &QPushButton::clicked, w.b.page, [&] {
+        if (!ReadStep(w.b.page, devB, 1))
+            ShowMessage(w.b.page, QStringLiteral("B failed"));
+        ++ended;
+    });
+    bool deferredRan = false;
+    bool deferredRanInside = false;
+    QEventLoop loop;
+    OperatorScript op;
+    op.When([] { return true; },
+            [&] {
+                RunWhenDeviceCallsIdle(&w.top, [&] { deferredRan = true; });
+                PostClick(w.b.get);
+            })
+        .When([&] { return ended == 1 || devB.ReceivedCount() > 0; },
+              [&] {
+                  deferredRanInside = deferredRan;
+                  CancelDeviceCalls();  // a call that ran inside the wait would hold it
+                  loop.quit();
+              });
+    {
+        const WindowWait waiting;
+        loop.exec();
+    }
+    EXPECT_TRUE(devicemarker::NothingReached(devB));
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_TRUE(w.top.statusBar()->currentMessage().contains("busy"));
+    EXPECT_FALSE(deferredRanInside);
+    ASSERT_TRUE(RunUntil([&] { return deferredRan; }));
+    // Boxes show again once the refused handler is back in the loop.
+    ShowMessage(nullptr, QStringLiteral("later"));
+    EXPECT_EQ(seams.messages, QStringList { "later" });
+}
+
+// A call whose worker cannot start throws, and leaves nothing behind: the page is given
+// back and the next call runs on its worker as usual, not refused.
+TEST(OneCallAtATime, AWorkerThatCannotStartLeavesNothingBehind)
+{
+    Window w;
+    const WorkerStarter old = SetWorkerStarter([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread");
+    });
+    EXPECT_THROW(DeviceCall(w.page, [] { return 1; }), std::system_error);
+    SetWorkerStarter(old);
+    EXPECT_FALSE(AnyDeviceCallInFlight());
+    EXPECT_FALSE(DeviceCallInFlight(w.page));
+    EXPECT_TRUE(w.page->isEnabled());
+    EXPECT_NE(w.page->cursor().shape(), Qt::WaitCursor);
+
+    std::thread::id ranOn;
+    bool givenUp = true;
+    const int result = DeviceCall(w.page, [&] {
+        ranOn = std::this_thread::get_id();
+        givenUp = WaitCancelled();
+        return 7;
+    });
+    EXPECT_EQ(result, 7);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_FALSE(givenUp);
+}
+
+// --- Escape ----------------------------------------------------------------------------
+
+// A window with a page on the first sheet of a tab control, a list and a tree beside it.
+struct PageWithNeighbours {
+    PageWithNeighbours()
+    {
+        auto* layout = new QHBoxLayout(&top);
+        sheets = new QTabWidget(&top);
+        page = new QWidget;
+        page->setProperty(kBusyScopeProperty, true);
+        auto* pageLayout = new QVBoxLayout(page);
+        get = new QPushButton(QStringLiteral("Get"), page);
+        value = new QLabel(QStringLiteral("before"), page);
+        pageLayout->addWidget(get);
+        pageLayout->addWidget(value);
+        sheets->addTab(page, QStringLiteral("Page"));
+        sheets->addTab(new QWidget, QStringLiteral("Other"));
+        list = new QComboBox(&top);
+        list->addItems({ QStringLiteral("one"), QStringLiteral("two") });
+        tree = new QTreeWidget(&top);
+        item = new QTreeWidgetItem(tree, { QStringLiteral("node") });
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        tree->setCurrentItem(item);
+        layout->addWidget(sheets);
+        layout->addWidget(list);
+        layout->addWidget(tree);
+        top.resize(500, 200);
+        top.show();
+        QApplication::setActiveWindow(&top);
+    }
+    QLineEdit* Editor() const
+    {
+        for (QLineEdit* e : tree->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+
+    QWidget top;
+    QTabWidget* sheets = nullptr;
+    QWidget* page = nullptr;
+    QPushButton* get = nullptr;
+    QLabel* value = nullptr;
+    QComboBox* list = nullptr;
+    QTreeWidget* tree = nullptr;
+    QTreeWidgetItem* item = nullptr;
+};
+
+// Escape while the page waits for a silent device: an open list, an item editor or another
+// sheet shown takes it, the wait goes on and its answer is shown when it comes; with the
+// focus on a plain control, Escape gives the wait up.
+TEST(Escape, IsTakenByWhatHasItAndCancelsOnlyTheCallShown)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PageWithNeighbours&)> open;          // the operator's input before Escape
+        std::function<bool(PageWithNeighbours&)> opened;
+        std::function<QWidget*(PageWithNeighbours&)> escapeTo;  // where the key press goes
+        std::function<bool(PageWithNeighbours&)> closed;
+        bool cancels;
+    };
+    const Case cases[] = {
+        { "a list open",
+          [](PageWithNeighbours& w) { PostClick(w.list); },
+          [](PageWithNeighbours&) { return QApplication::activePopupWidget() != nullptr; },
+          [](PageWithNeighbours&) { return QApplication::activePopupWidget(); },
+          [](PageWithNeighbours& w) { return !QApplication::activePopupWidget() && !w.list->view()->isVisible(); }, false },
+        { "an item editor open",
+          [](PageWithNeighbours& w) { PostKey(w.tree, Qt::Key_F2); },
+          [](PageWithNeighbours& w) { return w.Editor() != nullptr; },
+          [](PageWithNeighbours& w) { return static_cast<QWidget*>(w.Editor()); },
+          [](PageWithNeighbours& w) { return w.Editor() == nullptr && w.item->text(0) == "node"; }, false },
+        { "the page's sheet hidden",
+          [](PageWithNeighbours& w) { PostTabClick(w.sheets, 1); },
+          [](PageWithNeighbours& w) { return !w.page->isVisible(); },
+          [](PageWithNeighbours& w) { return static_cast<QWidget*>(w.tree); },
+          [](PageWithNeighbours&) { return true; }, false },
+        { "the focus on the tree",
+          [](PageWithNeighbours&) {},
+          [](PageWithNeighbours&) { return true; },
+          [](PageWithNeighbours& w) { return static_cast<QWidget*>(w.tree); },
+          [](PageWithNeighbours&) { return true; }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogSeams seams;
+        FakeDevice dev;
+        PageWithNeighbours w;
+        int ended = 0;
+        QObject::connect(w.get, &QPushButton::clicked, w.page, [&] {
+            const auto read = DeviceCall(w.page, [peer = Peer { dev.Ip(), dev.Port() }] {
+                const uint8_t request[] = { 0x47, 0x01 };
+                std::array<uint8_t, 16> reply {};
+                const ExchangeResult r = Ask(peer, request, request, reply, kNeverMs);
+                return r && r.length == 3 ? int(reply[2]) : -1;
+            });
+            w.value->setText(read < 0 ? QStringLiteral("failed") : QString::number(read));
+            ++ended;
+        });
+        QObject context;
+        bool escaped = false;
+        bool closedWhileWaiting = false;
+        OperatorScript op;
+        op.When([] { return true; }, [&] { PostClick(w.get); })
+            .When([&] { return dev.ReceivedCount() == 1 && DeviceCallInFlight(w.page); }, [&] { c.open(w); })
+            .When([&] { return c.opened(w); },
+                  [&] {
+                      PostKey(c.escapeTo(w), Qt::Key_Escape);
+                      // Posted behind the key press: once it runs, the key press was handled.
+                      QTimer::singleShot(0, &context, [&] { escaped = true; });
+                  })
+            .When([&] { return escaped && (ended == 1 || c.closed(w)); },
+                  [&] {
+                      closedWhileWaiting = ended == 0 && c.closed(w);
+                      // The device answers now.
+                      if (closedWhileWaiting && !c.cancels) {
+                          const devsim::Datagram asked = dev.Received().front();
+                          dev.SendTo(asked.fromIp, asked.fromPort, Hex("47 01 05"));
+                      }
+                  });
+        ASSERT_TRUE(RunUntil([&] { return ended == 1; }));
+        EXPECT_TRUE(escaped);
+        EXPECT_EQ(w.value->text(), c.cancels ? "failed" : "5");
+        if (!c.cancels)
+            EXPECT_TRUE(closedWhileWaiting) << "the call ended before what had the Escape closed";
+        EXPECT_TRUE(seams.messages.isEmpty());
+        ASSERT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
+    }
+}
+
+// --- the bar ---------------------------------------------------------------------------
+
+// The bar over a page larger than the area that scrolls it stays in sight.
+TEST(DeviceCall, TheBarOfAPageLargerThanItsAreaShowsInTheArea)
+{
+    QWidget top;
+    auto* layout = new QVBoxLayout(&top);
+    auto* area = new QScrollArea(&top);
+    area->setWidgetResizable(true);
+    auto* page = new QWidget;
+    page->setProperty(kBusyScopeProperty, true);
+    page->setMinimumSize(400, 900);
+    area->setWidget(page);
+    layout->addWidget(area);
+    top.resize(300, 200);
+    top.show();
+    Gate gate;
+    QRect bar;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* label = top.findChild<QLabel*>(QStringLiteral("lblBusy"));
+        if (!gate.open && label && label->isVisible()) {
+            QWidget* frame = label->parentWidget();
+            bar = QRect(frame->mapTo(&top, QPoint(0, 0)), frame->size());
+            gate.open = true;
+        }
+    });
+    watch.start(5);
+    DeviceCall(page, [&gate] { gate.Wait(); });
+    const QRect shown(area->viewport()->mapTo(&top, QPoint(0, 0)), area->viewport()->size());
+    EXPECT_TRUE(shown.contains(bar)) << bar.y() << "+" << bar.height() << " outside " << shown.y() << "+"
+                                     << shown.height();
+}
+
+// The bar names the device as the window's tree names it, the address beside it.
+TEST(DeviceCall, TheWaitTextNamesTheDeviceByTheTree)
+{
+    EXPECT_EQ(DeviceWaitText("10.0.0.5"), "Waiting for 10.0.0.5");
+    const DeviceNameLookup old = SetDeviceNameLookup(
+        [](const QString& ip) { return ip == "10.0.0.5" ? QStringLiteral("Hall 3 encoder") : QString(); });
+    EXPECT_EQ(DeviceWaitText("10.0.0.5"), "Waiting for Hall 3 encoder (10.0.0.5)");
+    EXPECT_EQ(DeviceWaitText("10.0.0.6"), "Waiting for 10.0.0.6");
+    SetDeviceNameLookup(old);
 }
 
 // --- polls ---------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QObject>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
@@ -57,6 +59,18 @@ inline void PostTreeClick(QTreeWidget* tree, QTreeWidgetItem* item)
                                                           Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
                                                           Qt::NoButton, Qt::NoModifier));
+}
+
+// A click on a tab of a tab control, as the operator brings a sheet to the front.
+inline void PostTabClick(QTabWidget* tabs, int index)
+{
+    QTabBar* bar = tabs->tabBar();
+    const QPointF at = QRectF(bar->tabRect(index)).center();
+    const QPointF global = bar->mapToGlobal(at);
+    QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                     Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                     Qt::NoButton, Qt::NoModifier));
 }
 
 // A key pressed and let go on the widget (Qt::Key_Space with " " presses a button).

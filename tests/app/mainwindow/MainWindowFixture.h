@@ -25,10 +25,13 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mwtest {
@@ -131,6 +134,16 @@ inline QByteArray ReadFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A status thread that is busy (has a node in hand) until told otherwise.
+class BusyThread : public IStatusThread {
+public:
+    void Start() override {}
+    void StopAndJoin() override {}
+    bool IsBusy() const override { return busy; }
+    void ClearWarnings() override {}
+    std::atomic<bool> busy { true };
+};
+
 class MainWindow : public ::testing::Test {
 protected:
     static void RegisterTestPages()
@@ -164,7 +177,24 @@ protected:
         AlarmSoundOn = true;
     }
 
-    void TearDown() override { Close(); }
+    void TearDown() override
+    {
+        Close();
+        if (m_keptStatusThread)
+            SetStatusThreadFactory(*std::exchange(m_keptStatusThread, std::nullopt));
+    }
+
+    // The window started next gets a status thread that is busy until the test says
+    // otherwise (through the thread returned once the window was shown).
+    BusyThread*& UseBusyStatusThread()
+    {
+        m_keptStatusThread = SetStatusThreadFactory([this](TForm1&) {
+            auto t = std::make_unique<BusyThread>();
+            m_busyThread = t.get();
+            return t;
+        });
+        return m_busyThread;
+    }
 
     // Creates the window as the program entry does (signed in as the built-in user).
     void Start()
@@ -232,6 +262,10 @@ protected:
     std::unique_ptr<TForm1> form;
     std::vector<int> pauses;
     std::vector<std::pair<std::string, int>> listedOnline;
+
+private:
+    std::optional<StatusThreadFactory> m_keptStatusThread;
+    BusyThread* m_busyThread = nullptr;
 };
 
 // The window with every page the program has: the registered device pages (and none of

@@ -10,6 +10,7 @@
 #include "log/TReportList.h"
 #include "mainwindow/StatusBar.h"
 #include "platform/gui/DeviceCall.h"
+#include "support/DeviceMarker.h"
 #include "support/TraceCapture.h"
 
 #include <QAction>
@@ -21,6 +22,8 @@
 #include <QToolButton>
 #include <functional>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace mwtest {
 namespace {
@@ -116,6 +119,45 @@ TEST_F(MainWindow, AnUnacknowledgedCommandShowsTheFailureOnce)
         EXPECT_TRUE(pauses.empty()) << "no pause for a command the device did not take";
         EXPECT_TRUE(form->SpeedButton4->isEnabled());
     }
+}
+
+// Remote Save greys its button out while it runs and gives it back however it ends, also
+// when its exchange cannot even start; nothing of that exchange stays behind to refuse the
+// next. Pressed from the menu for a kind whose button is off, the button stays off.
+TEST_F(MainWindow, RemoteSaveGivesItsButtonBackOnEveryWayOut)
+{
+    FakeDevice dev("127.0.0.1"), e1("127.0.0.2");
+    for (FakeDevice* d : { &dev, &e1 })
+        d->OnPrefix(Hex("47 09"), Hex("47 09 00"));
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode();
+    TDevTreeItem* node = AddDevice(fp, kTypeA, dev.Ip(), dev.Port());
+    TDevTreeItem* e1Node = AddDevice(fp, 17, e1.Ip(), e1.Port());
+    Click(node);
+
+    const WorkerStarter old = SetWorkerStarter([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "no thread");
+    });
+    form->SpeedButton4->click();
+    SetWorkerStarter(old);
+    ASSERT_EQ(seams.messages.size(), 1);
+    EXPECT_TRUE(seams.messages.front().contains("no thread")) << seams.messages.front().toStdString();
+    EXPECT_TRUE(form->SpeedButton4->isEnabled());
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
+
+    seams.messages.clear();
+    form->SpeedButton4->click();
+    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(devsim::Sent(dev), std::vector<devsim::Bytes> { Hex("47 09") });
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_TRUE(form->SpeedButton4->isEnabled());
+
+    Click(e1Node);
+    ASSERT_FALSE(form->SpeedButton4->isEnabled());
+    form->N3->trigger();
+    ASSERT_TRUE(e1.WaitForCount(1));
+    EXPECT_EQ(devsim::Sent(e1), std::vector<devsim::Bytes> { Hex("47 09") });
+    EXPECT_FALSE(form->SpeedButton4->isEnabled());
 }
 
 // The factory command is not answered (the device restarts); one that cannot even be sent

@@ -1,16 +1,25 @@
 // The window stays the operator's while a device is silent: a page that waits is the only
 // thing busy; a click on the tree is taken at once and gives the wait up; Escape gives it
-// up too; a command pressed meanwhile is refused with a word; closing ends the program.
+// up too, unless something else takes it; a command or a page's read asked for meanwhile is
+// refused with a word, never run inside the wait; closing ends the program.
 // Everything here is driven by input posted through the event queue, as an operator's.
 #include "MainWindowFixture.h"
 
+#include "mainwindow/BuiltInTab.h"
+#include "mainwindow/BuiltInTabs.h"
 #include "platform/gui/DeviceCall.h"
+#include "support/DeviceMarker.h"
 #include "support/PostInput.h"
 #include "z/requests.h"
 
+#include <QLabel>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
@@ -82,7 +91,7 @@ protected:
         Start();
         form->show();
         TDevTreeItem* fp = AddFreqPointNode();
-        slowNode = AddDevice(fp, kTypeSlow, silent.Ip(), silent.Port());
+        slowNode = AddDevice(fp, kTypeSlow, silent.Ip(), silent.Port(), "Slow encoder");
         otherNode = AddDevice(fp, kTypeB, other.Ip(), other.Port());
         form->TreeView1->expandAll();
         slowPage = static_cast<TfmSlowPage*>(form->DevicePage(kTypeSlow));
@@ -91,6 +100,19 @@ protected:
     bool Showing(TfmDev* page) const { return page && CurrentSheet() == page->parentWidget(); }
     // The slow page's Get is out and waits for the silent device.
     bool Waiting() const { return silent.ReceivedCount() == 1 && DeviceCallInFlight(slowPage); }
+    bool Idle() const { return !AnyDeviceCallInFlight() && !DeviceCallsCancelled(); }
+    // The device answers the request it received as the n-th (from 1), echoing it.
+    void Answer(size_t n, const Bytes& data)
+    {
+        const devsim::Datagram asked = silent.Received().at(n - 1);
+        silent.SendTo(asked.fromIp, asked.fromPort, devsim::Concat({ asked.bytes, data }));
+    }
+    // A wait that went wrong is given up, so a failed test does not wait it out.
+    void GiveUpWhatWaits()
+    {
+        CancelDeviceCalls();
+        ASSERT_TRUE(RunUntil([this] { return Idle(); }));
+    }
 
     FakeDevice silent { "127.0.0.1" };
     FakeDevice other { "127.0.0.2" };
@@ -150,8 +172,9 @@ TEST_F(LiveWindow, EscapeEndsASilentReadWithNothingChangedAndNoBox)
     EXPECT_EQ(silent.ReceivedCount(), 4u);
 }
 
-// A command for the device pressed while its page waits is refused with a word and never
-// runs inside the wait; after the wait the same click sends it.
+// A command for the device pressed while its page waits is refused with a word on the
+// status bar (no box: it would wait inside the wait) and never runs inside the wait; after
+// the wait the same click sends it.
 TEST_F(LiveWindow, ACommandPressedDuringAWaitIsRefusedWithAWord)
 {
     const struct {
@@ -169,17 +192,23 @@ TEST_F(LiveWindow, ACommandPressedDuringAWaitIsRefusedWithAWord)
         silent.SetFallback({});
         silent.ClearReceived();
         seams.messages.clear();
+        form->statusBar()->clearMessage();
         QToolButton* button = form.get()->*c.button;
         const int before = slowPage->finished;
+        QString word;
         OperatorScript op;
         if (!Showing(slowPage))
             op.When([&] { return true; }, [&] { PostTreeClick(form->TreeView1, slowNode); });
         op.When([&] { return Showing(slowPage); }, [&] { PostClick(slowPage->btnGet); })
             .When([&] { return Waiting(); }, [&] { PostClick(button); })
-            .When([&] { return !seams.messages.isEmpty(); }, [&] { PostKey(slowPage, Qt::Key_Escape); });
+            .When([&] { return !form->statusBar()->currentMessage().isEmpty(); },
+                  [&] {
+                      word = form->statusBar()->currentMessage();
+                      PostKey(slowPage, Qt::Key_Escape);
+                  });
         ASSERT_TRUE(RunUntil([&] { return op.Done() && slowPage->finished == before + 1; }));
-        ASSERT_EQ(seams.messages.size(), 1);
-        EXPECT_TRUE(seams.messages.front().contains("busy")) << seams.messages.front().toStdString();
+        EXPECT_TRUE(word.contains("busy")) << word.toStdString();
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
         EXPECT_EQ(devsim::Sent(silent), std::vector<devsim::Bytes> { Hex("47 30 01") });
         ASSERT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
 
@@ -189,6 +218,204 @@ TEST_F(LiveWindow, ACommandPressedDuringAWaitIsRefusedWithAWord)
         PostClick(button);
         ASSERT_TRUE(RunUntil([&] { return silent.ReceivedCount() >= 2; }));
         EXPECT_EQ(silent.Received()[1].bytes, Hex(c.datagram));
+    }
+}
+
+// The window waits for the status thread to let go of a node before it deletes one; a Get
+// on the page meanwhile is refused (it would keep the tree and toolbar resting for the
+// whole read): nothing reaches the device, the page's failure box does not show, the wait
+// ends as soon as the thread is done, and the Delete goes on as ever (its selection of the
+// next node shows its own box).
+TEST_F(LiveWindow, AGetDuringTheWaitForTheStatusThreadIsRefused)
+{
+    BusyThread*& thread = UseBusyStatusThread();
+    StartWithSilentDevice();
+    ASSERT_NE(thread, nullptr);
+    QTreeWidgetItem* freqPoint = slowNode->parent();
+    Page(kTypeB)->failAddress = true;
+    bool resting = false;
+    QString word;
+    OperatorScript op;
+    op.When([&] { return true; }, [&] { PostTreeClick(form->TreeView1, slowNode); })
+        .When([&] { return Showing(slowPage) && Idle(); }, [&] { PostClick(form->SpeedButton2); })
+        .When([&] { return !form->TreeView1->isEnabled(); },
+              [&] {
+                  resting = true;
+                  PostClick(slowPage->btnGet);
+              })
+        .When([&] { return slowPage->finished == 1 || silent.ReceivedCount() > 0; },
+              [&] {
+                  word = form->statusBar()->currentMessage();
+                  thread->busy = false;
+                  if (silent.ReceivedCount() > 0)
+                      CancelDeviceCalls();  // a Get that ran inside the wait would hold it
+              });
+    ASSERT_TRUE(RunUntil([&] {
+        return (op.Done() && form->TreeView1->isEnabled() && form->SelectedNode() == otherNode)
+            || silent.ReceivedCount() > 0;
+    }));
+    EXPECT_TRUE(devicemarker::NothingReached(silent)) << "the Get was sent inside the window's wait";
+    GiveUpWhatWaits();
+    EXPECT_TRUE(resting);
+    EXPECT_EQ(slowPage->started, 1);
+    EXPECT_EQ(slowPage->finished, 1);
+    EXPECT_EQ(slowPage->edtValue->text(), "before");
+    EXPECT_TRUE(word.contains("busy")) << word.toStdString();
+    EXPECT_EQ(seams.messages, (QStringList { "Are you sure?", "Choose Error" }));
+    EXPECT_EQ(freqPoint->childCount(), 1) << "the node was not deleted";
+    EXPECT_TRUE(form->findChild<QToolBar*>(QStringLiteral("ToolBar1"))->isEnabled());
+    EXPECT_TRUE(form->menuBar()->isEnabled());
+    EXPECT_TRUE(slowPage->isEnabled());
+}
+
+// A selection asks the device just chosen what kind it is; a Get clicked on the page shown
+// until then is refused rather than run inside that probe: it never reaches its device, it
+// does not hold the selection back, and the selection goes on as ever (its second probe,
+// the new page shown).
+TEST_F(LiveWindow, AGetOfTheOldPageDuringASelectionsProbeIsRefused)
+{
+    InlinePageFactories().DvbtEuro = CreateJournalPage<0x53>;
+    FakeDevice dvbt("127.0.0.3");  // silent: each probe waits out its short time-out
+    StartWithSilentDevice();
+    TDevTreeItem* dvbtNode = AddDevice(slowNode->parent(), 18, dvbt.Ip(), dvbt.Port());
+    QString word;
+    OperatorScript op;
+    op.When([&] { return true; }, [&] { PostTreeClick(form->TreeView1, slowNode); })
+        .When([&] { return Showing(slowPage) && Idle(); },
+              [&] {
+                  // Both in the queue at once: the Get comes while the probe waits.
+                  PostTreeClick(form->TreeView1, dvbtNode);
+                  PostClick(slowPage->btnGet);
+              })
+        .When([&] { return slowPage->finished == 1 || silent.ReceivedCount() > 0; },
+              [&] {
+                  word = form->statusBar()->currentMessage();
+                  if (silent.ReceivedCount() > 0)
+                      CancelDeviceCalls();  // a Get that ran inside the probe's wait would hold it
+              });
+    ASSERT_TRUE(RunUntil([&] {
+        return (op.Done() && Showing(form->MadeDevicePage(18)) && Idle()) || silent.ReceivedCount() > 0;
+    }));
+    EXPECT_TRUE(devicemarker::NothingReached(silent)) << "the Get was sent inside the probe's wait";
+    GiveUpWhatWaits();
+    EXPECT_EQ(slowPage->finished, 1);
+    EXPECT_EQ(slowPage->edtValue->text(), "before");
+    EXPECT_TRUE(word.contains("busy")) << word.toStdString();
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(devsim::Sent(dvbt), (std::vector<devsim::Bytes> { Hex("47 53 03"), Hex("47 53 03") }));
+    EXPECT_EQ(form->SelectedNode(), dvbtNode);
+    EXPECT_EQ(VisibleSheets(), QStringList { "Tab83" });
+    EXPECT_TRUE(static_cast<TfmJournalPage*>(form->MadeDevicePage(18))->IsActive());
+}
+
+// Escape in the tree's item editor closes the editor; the page's read goes on and shows
+// the answer that comes afterwards. A plain Escape on the tree then gives the next step up.
+TEST_F(LiveWindow, EscapeInTheTreesEditorIsTheEditorsAndTheReadGoesOn)
+{
+    StartWithSilentDevice();
+    otherNode->setFlags(otherNode->flags() | Qt::ItemIsEditable);
+    const auto editor = [this]() -> QLineEdit* {
+        for (QLineEdit* e : form->TreeView1->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    QObject context;
+    bool keyHandled = false;
+    bool editorClosedWhileWaiting = false;
+    OperatorScript op;
+    op.When([&] { return true; }, [&] { PostTreeClick(form->TreeView1, slowNode); })
+        .When([&] { return Showing(slowPage) && Idle(); }, [&] { PostClick(slowPage->btnGet); })
+        .When([&] { return Waiting(); }, [&] { form->TreeView1->editItem(otherNode); })
+        .When([&] { return editor() != nullptr; },
+              [&] {
+                  PostKey(editor(), Qt::Key_Escape);
+                  // Posted behind the key press: once it runs, the key press was handled.
+                  QTimer::singleShot(0, &context, [&] { keyHandled = true; });
+              })
+        .When([&] { return keyHandled; },
+              [&] {
+                  editorClosedWhileWaiting = editor() == nullptr && Waiting();
+                  if (editorClosedWhileWaiting)
+                      Answer(1, Hex("00"));
+              })
+        .When([&] { return silent.ReceivedCount() == 2; }, [&] { PostKey(form->TreeView1, Qt::Key_Escape); });
+    ASSERT_TRUE(RunUntil([&] { return slowPage->finished == 1; }));
+    EXPECT_TRUE(editorClosedWhileWaiting);
+    EXPECT_TRUE(op.Done());
+    EXPECT_EQ(slowPage->edtValue->text(), "step 1");
+    EXPECT_EQ(devsim::Sent(silent), (std::vector<devsim::Bytes> { Hex("47 30 01"), Hex("47 30 02") }));
+    EXPECT_EQ(otherNode->text(0), "dev");
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
+// The bar over a page that waits names the device as the tree does, with its address.
+TEST_F(LiveWindow, TheBarNamesTheDeviceByItsTreeNameAndAddress)
+{
+    StartWithSilentDevice();
+    QString barText;
+    OperatorScript op;
+    op.When([&] { return true; }, [&] { PostTreeClick(form->TreeView1, slowNode); })
+        .When([&] { return Showing(slowPage) && Idle(); }, [&] { PostClick(slowPage->btnGet); })
+        .When([&] {
+                  auto* label = form->findChild<QLabel*>(QStringLiteral("lblBusy"));
+                  return label && label->isVisible();
+              },
+              [&] {
+                  barText = form->findChild<QLabel*>(QStringLiteral("lblBusy"))->text();
+                  PostKey(form->TreeView1, Qt::Key_Escape);
+              });
+    ASSERT_TRUE(RunUntil([&] { return op.Done() && slowPage->finished == 1; }));
+    EXPECT_TRUE(barText.startsWith("Waiting for Slow encoder (127.0.0.1)")) << barText.toStdString();
+}
+
+// The window's own tabs name the device on their bar as the registered pages do: the
+// tree's name and the address (here for the window's Remote Load to a silent device, or for
+// the tab's own read when its selection starts one).
+TEST_F(LiveWindow, TheBarOfAWindowsOwnTabNamesTheDevice)
+{
+    InstallBuiltInTabs();
+    FakeDevice mux("127.0.0.4"), mux4("127.0.0.5"), teletext("127.0.0.6");
+    mux.OnPrefix(Hex("47 43 01"), Hex("00"));                  // no teletext multiplexer
+    teletext.OnPrefix(Hex("47 43 01"), Hex("47 43 01 00"));    // a teletext multiplexer
+    StartWithSilentDevice();
+    const struct {
+        const char* name;
+        int type;
+        const FakeDevice* dev;
+    } cases[] = {
+        { "Mux North", 2, &mux },
+        { "Mux South", 11, &mux4 },
+        { "Teletext East", 12, &teletext },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDevTreeItem* node = AddDevice(slowNode->parent(), c.type, c.dev->Ip(), c.dev->Port(), c.name);
+        const auto barLabel = [this]() -> QLabel* {
+            auto* label = form->findChild<QLabel*>(QStringLiteral("lblBusy"));
+            return label && label->isVisible() ? label : nullptr;
+        };
+        const auto shown = [this, &c] {
+            TBuiltInTab* tab = form->MadeBuiltInTab(c.type);
+            return tab && tab->Sheets().contains(CurrentSheet());
+        };
+        QString barText;
+        OperatorScript op;
+        op.When([&] { return true; }, [&] { PostTreeClick(form->TreeView1, node); })
+            // Remote Load, unless the selection's own read shows the bar first.
+            .When([&] { return barLabel() || (shown() && Idle()); },
+                  [&] {
+                      if (!barLabel())
+                          PostClick(form->SpeedButton3);
+                  })
+            .When([&] { return barLabel(); },
+                  [&] {
+                      barText = barLabel()->text();
+                      PostKey(form->TreeView1, Qt::Key_Escape);
+                  });
+        ASSERT_TRUE(RunUntil([&] { return op.Done() && Idle(); }));
+        const QString named = QStringLiteral("Waiting for %1 (%2)").arg(c.name, QString::fromStdString(c.dev->Ip()));
+        EXPECT_TRUE(barText.startsWith(named)) << barText.toStdString();
     }
 }
 

@@ -5,10 +5,15 @@
 
 #include "mainwindow/BuiltInTab.h"
 #include "mainwindow/StatusBar.h"
+#include "Partial/D86/D86Frame.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -101,7 +106,8 @@ TEST_F(MainWindow, EveryPageShownIsPaintedAgainAfterItWasHidden)
         ASSERT_NE(sheet, nullptr);
         ASSERT_EQ(sheet->objectName(), step.sheet);
         ASSERT_TRUE(sheet->isVisible()) << step.sheet;
-        // The sheet and what it holds (the page) are painted when the window paints.
+        // The sheet and what it holds (the page) are painted when the page area paints (the
+        // window's own repaint leaves what scrolls to its area).
         QList<QWidget*> shown { sheet };
         for (QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (w->isVisible() && !w->size().isEmpty())
@@ -109,7 +115,7 @@ TEST_F(MainWindow, EveryPageShownIsPaintedAgainAfterItWasHidden)
         std::vector<std::unique_ptr<PaintCounter>> counters;
         for (QWidget* w : shown)
             counters.push_back(std::make_unique<PaintCounter>(w));
-        form->repaint();
+        form->PageArea->widget()->repaint();
         for (size_t i = 0; i < counters.size(); ++i)
             EXPECT_GT(counters[i]->count, 0) << step.sheet << ": " << shown[qsizetype(i)]->metaObject()->className();
     }
@@ -287,6 +293,36 @@ TEST_F(MainWindow, WhatFailsDuringSelectionIsShownAsChooseError)
     // What was done before stays: the device counts as shown.
     EXPECT_EQ(form->LastSelectedIp, "10.0.0.5");
     EXPECT_EQ(form->InfoText(TForm1::RowIpAddress), "10.0.0.5");
+}
+
+// The window with the widest and tallest page of the console, on a screen smaller than it.
+class WidestPage : public MainWindow {
+protected:
+    static void SetUpTestSuite() { PrepareSuite(RegisterD86Frame); }
+};
+
+// Made and shown, a page larger than the screen leaves the window on the screen, its status
+// bar in sight: the page scrolls in its area instead.
+TEST_F(WidestPage, TheWindowStaysOnItsScreenAndThePageScrolls)
+{
+    Start();
+    form->show();
+    const QRect screen = form->screen()->availableGeometry();
+    Click(AddDevice(AddFreqPointNode(), 0x86, "10.0.0.86", 2007));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(CurrentSheet()->objectName(), "TabDev86");
+    const QSize page = CurrentSheet()->minimumSizeHint();
+    ASSERT_TRUE(page.width() > screen.width() || page.height() > screen.height())
+        << "the page fits this screen: nothing to show here";
+    EXPECT_TRUE(screen.contains(form->frameGeometry()))
+        << form->frameGeometry().width() << "x" << form->frameGeometry().height() << " on " << screen.width() << "x"
+        << screen.height();
+    QStatusBar* status = form->statusBar();
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_TRUE(form->rect().contains(QRect(status->mapTo(form.get(), QPoint(0, 0)), status->size())));
+    EXPECT_TRUE(screen.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
+    EXPECT_TRUE(form->PageArea->horizontalScrollBar()->maximum() > 0
+                || form->PageArea->verticalScrollBar()->maximum() > 0);
 }
 
 // A built-in tab that writes down what the window hands it.

@@ -213,24 +213,9 @@ TEST_F(MainWindow, DeletingSelectsTheNeighbour)
     EXPECT_EQ(std::count(seams.messages.begin(), seams.messages.end(), "Are you sure?"), 5);
 }
 
-// A status thread that is busy until told otherwise.
-class BusyThread : public IStatusThread {
-public:
-    void Start() override {}
-    void StopAndJoin() override {}
-    bool IsBusy() const override { return busy; }
-    void ClearWarnings() override {}
-    std::atomic<bool> busy { true };
-};
-
 TEST_F(MainWindow, DeletionWaitsForTheStatusThreadAndItsLock)
 {
-    BusyThread* thread = nullptr;
-    const auto old = SetStatusThreadFactory([&](TForm1&) {
-        auto t = std::make_unique<BusyThread>();
-        thread = t.get();
-        return t;
-    });
+    BusyThread*& thread = UseBusyStatusThread();
     Start();
     form->show();
     ASSERT_NE(thread, nullptr);
@@ -278,7 +263,6 @@ TEST_F(MainWindow, DeletionWaitsForTheStatusThreadAndItsLock)
     holder.join();
     EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
     EXPECT_EQ(CurrentSheet(), form->tabFreqPoint);
-    SetStatusThreadFactory(old);
 }
 
 TEST_F(MainWindow, DeleteAllOfAnEmptyTreeOnlyShowsTheFreqPointTab)

@@ -1,8 +1,7 @@
-// Long operations under the progress dialog: the operation runs while the dialog is up, and
-// the dialog goes away when the operation ends, whether it returned or raised; without an
-// operation the dialog's own time-out closes it. The dialog's clock is the test's, so
-// nothing here depends on how fast the machine is.
-#include "Progress/ExecuteThread.h"
+// Long operations under the progress dialog: the work runs on a worker while the dialog is
+// up (not modal), and the dialog goes away when the work ends, whether it returned or
+// raised, or earlier by its own time-out. The dialog's clock is the test's, so nothing here
+// depends on how fast the machine is.
 #include "Progress/Progress.h"
 #include "devsim/Gate.h"
 #include "platform/core/Cancel.h"
@@ -22,50 +21,6 @@
 namespace {
 
 using devsim::Gate;
-
-struct LongRun {
-    TfrmProgress* dialog = nullptr;
-    bool onUiThread = false;
-    bool dialogShown = false;
-    int calls = 0;
-    bool closeItself = true;
-    bool raise = false;
-};
-
-void Operation(void* data)
-{
-    auto* run = static_cast<LongRun*>(data);
-    ++run->calls;
-    run->onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-    run->dialogShown = run->dialog->isVisible();
-    if (run->raise)
-        throw std::runtime_error("device went away");
-    if (run->closeItself)
-        run->dialog->close();
-}
-
-// Counts the showings of a dialog; may take the dialog down as soon as it comes up, so a
-// showing that should not have happened ends the test instead of hanging it.
-class ShowCounter : public QObject {
-public:
-    explicit ShowCounter(QDialog* dialog) : m_dialog(dialog) { dialog->installEventFilter(this); }
-    int shows = 0;
-    bool closeAtOnce = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_dialog && event->type() == QEvent::Show) {
-            ++shows;
-            if (closeAtOnce)
-                QTimer::singleShot(0, m_dialog, &QDialog::close);
-        }
-        return false;
-    }
-
-private:
-    QDialog* m_dialog;
-};
 
 class Progress : public ::testing::Test {
 protected:
@@ -114,80 +69,13 @@ TEST_F(Progress, ClosesByItsTimeOutAndRestartsItOnEveryShowing)
     for (int showing = 0; showing < 2; ++showing) {
         SCOPED_TRACE(showing);
         m_ticks = 0;
-        m_dialog.ShowModal();
+        m_dialog.show();
+        ASSERT_TRUE(RunUntil([this] { return !m_dialog.isVisible(); }));
         // 12 s after the showing is the first look past 11 s; a time-out that was not
         // restarted would close the second showing at its first tick.
         EXPECT_EQ(m_ticks, 12);
-        EXPECT_FALSE(m_dialog.isVisible());
         EXPECT_FALSE(m_dialog.Timer1->isActive());
     }
-}
-
-TEST_F(Progress, OperationRunsOnTheUiThreadWhileTheDialogIsUp)
-{
-    struct Case {
-        const char* name;
-        bool closeItself;
-        bool raise;
-    };
-    for (const Case& c : { Case { "closes the dialog", true, false }, Case { "leaves it open", false, false },
-                           Case { "raises", false, true } }) {
-        LongRun run;
-        run.dialog = &m_dialog;
-        run.closeItself = c.closeItself;
-        run.raise = c.raise;
-        TExecuteThread thread(Operation, &run, &m_dialog);
-        // The clock stands still: the dialog's return means the operation closed it.
-        m_dialog.ShowModal();
-        EXPECT_EQ(run.calls, 1) << c.name;
-        EXPECT_TRUE(run.onUiThread) << c.name;
-        EXPECT_TRUE(run.dialogShown) << c.name;
-        EXPECT_TRUE(thread.Finished()) << c.name;
-        EXPECT_FALSE(m_dialog.isVisible()) << c.name;
-        if (c.raise) {
-            ASSERT_TRUE(thread.Failure()) << c.name;
-            EXPECT_THROW(std::rethrow_exception(thread.Failure()), std::runtime_error);
-        } else {
-            EXPECT_FALSE(thread.Failure()) << c.name;
-        }
-    }
-}
-
-TEST_F(Progress, OperationThatEndedBeforeTheDialogCameUpDoesNotHoldIt)
-{
-    ShowCounter counter(&m_dialog);
-    counter.closeAtOnce = true;
-    LongRun run;
-    run.dialog = &m_dialog;
-    TExecuteThread thread(Operation, &run, &m_dialog);
-    // Something ran the event loop between starting the operation and showing the dialog.
-    while (!thread.Finished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    ASSERT_EQ(run.calls, 1);
-    m_dialog.ShowModal();
-    EXPECT_EQ(counter.shows, 0) << "the dialog came up for an operation already over";
-
-    // The next operation gets its dialog as usual.
-    counter.closeAtOnce = false;
-    LongRun next;
-    next.dialog = &m_dialog;
-    TExecuteThread second(Operation, &next, &m_dialog);
-    m_dialog.ShowModal();
-    EXPECT_EQ(counter.shows, 1);
-    EXPECT_EQ(next.calls, 1);
-    EXPECT_TRUE(next.dialogShown);
-}
-
-TEST_F(Progress, OperationCalledOffWhenItsDialogNeverRan)
-{
-    LongRun run;
-    run.dialog = &m_dialog;
-    {
-        // Called off whether its hand-over was queued by then or not.
-        TExecuteThread thread(Operation, &run, &m_dialog);
-    }
-    QCoreApplication::processEvents();
-    EXPECT_EQ(run.calls, 0);
 }
 
 // --- a device operation on a worker under the dialog ---------------------------------------
