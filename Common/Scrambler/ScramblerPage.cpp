@@ -90,9 +90,10 @@ void PrepareScramblerProgress(QWidget* at, int parseTimeoutMs)
     frmProgress->Timeout = int(std::min<int64_t>(int64_t(parseTimeoutMs) + 1000, INT_MAX));
 }
 
-std::optional<std::vector<D70ProgramRecord>> ScramblerProgramsOf(QWidget* page, const D70PacketRead& read)
+std::optional<std::vector<D70ProgramRecord>> ScramblerProgramsOf(QWidget* page, const D70PacketRead& read,
+                                                                 bool reportFailure)
 {
-    if (read.Result == D70PacketResult::Refused)
+    if (read.Result == D70PacketResult::Refused && reportFailure)
         ShowOperationFailed(page);
     if (read.Result != D70PacketResult::Complete)
         return std::nullopt;

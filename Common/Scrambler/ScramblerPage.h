@@ -48,8 +48,10 @@ void LayOutScramblerPage(QWidget* page, QLayout* top, std::initializer_list<QWid
 void PrepareScramblerProgress(QWidget* at, int parseTimeoutMs);
 
 // The programs of a list read when it came whole; a reply out of its bounds shows the
-// failure on page; silence and an empty list say nothing.
-std::optional<std::vector<D70ProgramRecord>> ScramblerProgramsOf(QWidget* page, const D70PacketRead& read);
+// failure on page unless the caller reads quietly (or tells failures itself); silence and
+// an empty list say nothing.
+std::optional<std::vector<D70ProgramRecord>> ScramblerProgramsOf(QWidget* page, const D70PacketRead& read,
+                                                                 bool reportFailure = true);
 
 // The tree's popup at the mouse: "Edit CAT" always, "Edit PMT" below the root only; no
 // popup without a selected node.

@@ -673,8 +673,6 @@ void TForm1::showEvent(QShowEvent* event)
     // Made for a larger screen than this one, the window would hide its status bar.
     KeepOnScreen();
     FormShow();
-    if (QuitAfterShow)
-        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TForm1::FormShow()

@@ -256,8 +256,6 @@ public:
     // replace it. It runs on the worker of the command's exchange, never on the window's
     // thread, so the window keeps painting through it.
     std::function<void(int ms)> Pause;
-    // Quit the program right after the first showing (start-up measurements).
-    bool QuitAfterShow = false;
 
     std::unique_ptr<IStatusThread> SeverThread;
     TDevTreeFiles TreeFiles;

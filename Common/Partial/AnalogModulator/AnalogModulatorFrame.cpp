@@ -615,9 +615,8 @@ bool TfmAnalogModulator::PortOpened(const TPortRun& run)
 
 void TfmAnalogModulator::ReadAllParameters()
 {
-    // An operation of the page, or the previous read, has the port.
-    if (DeviceCallInFlight(this) || DevicePollInFlight(this))
-        return;
+    // Skipped by the poll itself while an operation of the page, or the previous read,
+    // has the port.
     StartDevicePoll(this,
                     PortWork({}, 0, uint16_t(DeviceAddress),
                              { kAmReadChannel, kAmReadDevice, kAmReadVersion, kAmReadEquipment, kAmReadSmcType,

@@ -12,6 +12,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/DisabledDuring.h"
 #include "platform/gui/EditWidth.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
@@ -73,10 +74,24 @@ std::optional<D70Status> StatusOf(const SelectedPeer& peer, bool* silent = nullp
     D70Status status;
     const ExchangeResult read = ReadD70StatusReply(peer, &status);
     if (silent)
-        *silent = read.status == ExchangeStatus::NoReply;
+        *silent = Unanswered(read.status);
     if (!read)
         return std::nullopt;
     return status;
+}
+
+// The configuration came whole, with every channel's ECM IDs.
+bool ConfigCameWhole(const D70ConfigRead& read)
+{
+    return read.Result && std::all_of(read.EcmIdsRead.begin(), read.EcmIdsRead.end(), [](bool b) { return b; });
+}
+
+// An AC table read that can be shown: not refused, and what came reads as a block.
+bool AcTableHoldsTogether(const D70PacketRead& read)
+{
+    std::vector<AcBlockEntry> entries;
+    const bool received = read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Partial;
+    return read.Result != D70PacketResult::Refused && (!received || ParseAcTableBlock(read.Data, &entries));
 }
 
 void Say(QWidget* parent, const QString& text)
@@ -408,9 +423,8 @@ void TfmD70::SetActive(bool active)
     QTreeWidgetItem* root = RootNode();
     root->setData(0, Qt::CheckStateRole, QVariant());
     root->setText(0, kRootIdle);
-    btnParsePrg->setEnabled(false);
+    const DisabledDuring reading(btnParsePrg);
     TYPE8();
-    btnParsePrg->setEnabled(true);
 }
 
 void TfmD70::FactorySetting() {}
@@ -457,7 +471,8 @@ void TfmD70::TYPE8()
     m_ecmIdsRead.fill(false);
     m_acTableRead = false;
     // A device that does not answer one read is not asked the next: the page waits once.
-    if (IsDeviceOnline() && !(ReadD70ProgramList() && ReadD70Config() && DataCA()))
+    // The activation says nothing of a failure.
+    if (IsDeviceOnline() && !(ReadD70ProgramList(false) && ReadD70Config() && DataCA(false)))
         return;
     ReadD70ProtocolVersions();
 }
@@ -508,7 +523,7 @@ void TfmD70::ShowD70Config(const D70ConfigRead& read)
     edtCryptoPeriod->setText(QString::number(m_config.CryptoPeriod));
 }
 
-bool TfmD70::ReadD70ProtocolVersions()
+ExchangeResult TfmD70::ReadD70ProtocolVersions()
 {
     struct Read {
         D70Versions versions;
@@ -520,7 +535,7 @@ bool TfmD70::ReadD70ProtocolVersions()
         return r;
     });
     ShowD70Versions(read.versions, bool(read.result));
-    return read.result.status != ExchangeStatus::NoReply;
+    return read.result;
 }
 
 void TfmD70::ShowD70Versions(const D70Versions& versions, bool complete)
@@ -738,36 +753,39 @@ void TfmD70::BeginProgramRead()
     ClearProgramNodes();
 }
 
-bool TfmD70::ReadD70ProgramList()
+bool TfmD70::ReadD70ProgramList(bool reportFailure)
 {
     BeginProgramRead();
     const D70PacketRead read = DeviceCall(this, [peer = SelectedDevice()] {
         return ReadD70Packets(peer, kD70CmdProgramList, D70ProgramListRule());
     });
-    ShowD70ProgramList(read, false);
+    ShowD70ProgramList(read, false, reportFailure);
     return !read.NoReply;
 }
 
-void TfmD70::ShowD70ProgramList(const D70PacketRead& read, bool parsed)
+bool TfmD70::ShowD70ProgramList(const D70PacketRead& read, bool parsed, bool reportFailure)
 {
-    if (const auto programs = ScramblerProgramsOf(this, read))
+    if (const auto programs = ScramblerProgramsOf(this, read, reportFailure))
         BuildProgramTree(*programs, parsed);
+    return read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Empty;
 }
 
 bool TfmD70::ShowD70ParsedPrograms(const D70PacketRead& read)
 {
-    ShowD70ProgramList(read, true);
-    btnParsePrg->setEnabled(true);
+    ShowD70ProgramList(read, true, true);
     return read.Result == D70PacketResult::Complete;
 }
 
 void TfmD70::ParseD70Programs()
 {
-    btnParsePrg->setEnabled(false);
-    BeginProgramRead();
-    const D70PacketRead parsed = DeviceCall(this, [peer = SelectedDevice(), timeoutMs = D70ParseTimeoutMs] {
-        return ReadD70Packets(peer, kD70CmdParse, D70ProgramListRule(timeoutMs));
-    });
+    D70PacketRead parsed;
+    {
+        const DisabledDuring parsing(btnParsePrg);
+        BeginProgramRead();
+        parsed = DeviceCall(this, [peer = SelectedDevice(), timeoutMs = D70ParseTimeoutMs] {
+            return ReadD70Packets(peer, kD70CmdParse, D70ProgramListRule(timeoutMs));
+        });
+    }
     if (!ShowD70ParsedPrograms(parsed) || !ReadD70Config())
         return;
     ReadD70Status();
@@ -928,25 +946,30 @@ void TfmD70::RefreshD70Worker()
             r.reached = kDone;
         return r;
     });
-    ShowD70ProgramList(reads.programs, false);
-    if (reads.reached >= kConfig)
+    // The operator's Refresh hears of a failure of its reads once, whichever it was.
+    bool failed = !ShowD70ProgramList(reads.programs, false, false) || reads.reached != kDone;
+    if (reads.reached >= kConfig) {
         ShowD70Config(reads.config);
-    if (reads.reached >= kStatus)
+        failed = failed || !ConfigCameWhole(reads.config);
+    }
+    if (reads.reached >= kStatus) {
         ShowD70Status(reads.status);
+        failed = failed || !reads.status;
+    }
     if (reads.reached >= kAcTable) {
         ClearAcTable(AcIndexLists());
-        ShowD70AcTable(reads.acTable);
+        failed = !ShowD70AcTable(reads.acTable, false) || failed;
     }
     TreeView4->viewport()->update();
     // After the progress dialog has gone.
     if (reads.reached == kDone)
-        ReadD70ProtocolVersions();
+        failed = !ReadD70ProtocolVersions() || failed;
+    if (failed)
+        ShowOperationFailed(this);
 }
 
 void TfmD70::ParseD70Worker()
 {
-    btnParsePrg->setEnabled(false);
-    BeginProgramRead();
     struct Reads {
         D70PacketRead programs;
         D70ConfigRead config;
@@ -955,6 +978,8 @@ void TfmD70::ParseD70Worker()
         bool versionsAsked = false;
         bool versionsComplete = false;
     };
+    const DisabledDuring parsing(btnParsePrg);
+    BeginProgramRead();
     const Reads reads = RunUnderProgress(this, [selected = SelectedDevice(), device = DevicePeer(),
                                                 timeoutMs = D70ParseTimeoutMs] {
         Reads r;
@@ -1003,18 +1028,24 @@ std::array<QComboBox*, kD70Channels> TfmD70::AcIndexLists() const
     return lists;
 }
 
-bool TfmD70::DataCA()
+bool TfmD70::DataCA(bool reportFailure)
 {
     const D70PacketRead read = DeviceCall(this, [peer = SelectedDevice()] {
         return ReadD70Packets(peer, kD70CmdReadAcTable, D70AcTableRule());
     });
-    ShowD70AcTable(read);
+    ShowD70AcTable(read, reportFailure);
     return !read.NoReply;
 }
 
-void TfmD70::ShowD70AcTable(const D70PacketRead& read)
+bool TfmD70::ShowD70AcTable(const D70PacketRead& read, bool reportFailure)
 {
-    m_acTableRead = ShowAcTableRead(this, read, AcIndexLists());
+    // A table that does not hold together is a failed read: read quietly, it changes
+    // nothing and says nothing.
+    if (!reportFailure && !AcTableHoldsTogether(read))
+        m_acTableRead = false;
+    else
+        m_acTableRead = ShowAcTableRead(this, read, AcIndexLists());
+    return m_acTableRead;
 }
 
 void TfmD70::btnTableACClick()

@@ -15,8 +15,10 @@
 // user-interface thread, in the order of the handler's steps. The status poll runs in the
 // background (StartDevicePoll) and takes no input. A sequence of reads (the activation,
 // Refresh, Parse Prg) ends at the first read the device does not answer at all: the later
-// parts keep what the page showed. The page's datagrams are built and sent in D70Record;
-// nothing here opens a socket.
+// parts keep what the page showed. The activation reads quietly, whatever fails (a box
+// there would hold the operator's next click on the tree); Refresh, the operator's, tells
+// a failure of any of its reads once. The page's datagrams are built and sent in
+// D70Record; nothing here opens a socket.
 #include "DEVFRAME/DevFrame.h"
 #include "Partial/D70/D70Record.h"
 #include "Scrambler/ScramblerPage.h"
@@ -147,9 +149,10 @@ public:
     TImageList ImageList2;
 
     // --- configuration (records, commands, controls) ------------------------------------
-    // The reads of the activation; false when the device did not answer at all.
+    // The reads of the activation, which say nothing of a failure; false (the configuration)
+    // when the device did not answer at all.
     bool ReadD70Config();
-    bool ReadD70ProtocolVersions();
+    ExchangeResult ReadD70ProtocolVersions();
     // Writes of Confirm; false, and the failure shown, when one was not acknowledged.
     bool WriteD70ProtocolVersions(const D70Versions& versions);
     bool WriteD70EcmIds();
@@ -182,10 +185,12 @@ public:
     void edtScramblerCh4EcmIdExit() { edtScramblerEcmIdExit(4); }
 
     // --- program tree, parse, status, AC table ----------------------------------------
-    bool ReadD70ProgramList();
+    // The program list and the AC table; false when the device did not answer at all. A
+    // reply out of its bounds shows the failure unless the caller reads quietly.
+    bool ReadD70ProgramList(bool reportFailure = true);
     void ParseD70Programs();
     void ReadD70Status();
-    bool DataCA();
+    bool DataCA(bool reportFailure = true);
     void DataAC();
     void BuildD70ScrambleMasks();
     void UpdateD70ProgramChecks();
@@ -242,13 +247,15 @@ private:
     bool ConfigFromControls(D70Config* config);
     D70Versions VersionsFromControls() const;
 
-    // What the reads brought, shown on the user-interface thread.
-    void ShowD70ProgramList(const D70PacketRead& read, bool parsed);
+    // What the reads brought, shown on the user-interface thread. The program list and the
+    // AC table say whether they came whole (an empty one counts), and tell a failure only
+    // when asked to.
+    bool ShowD70ProgramList(const D70PacketRead& read, bool parsed, bool reportFailure);
     // The parse's list; false when it did not come whole (the parse ends there).
     bool ShowD70ParsedPrograms(const D70PacketRead& read);
     void ShowD70Config(const D70ConfigRead& read);
     void ShowD70Status(const std::optional<D70Status>& status);
-    void ShowD70AcTable(const D70PacketRead& read);
+    bool ShowD70AcTable(const D70PacketRead& read, bool reportFailure);
     void ShowD70Versions(const D70Versions& versions, bool complete);
     // The page's state before the program list or the parse is read.
     void BeginProgramRead();

@@ -234,7 +234,7 @@ bool ReadD70EcmIds(const Peer& peer, D70EcmIdTable* table, std::array<bool, kD70
     read->fill(false);
     for (int ch = 0; ch < kD70Channels; ++ch) {
         const ExchangeResult result = ReadD70EcmIdChannel(peer, ch, table);
-        if (result.status == ExchangeStatus::NoReply)
+        if (Unanswered(result.status))
             return false;
         (*read)[std::size_t(ch)] = bool(result);
     }
@@ -248,7 +248,7 @@ D70ConfigRead ReadD70ConfigAndEcmIds(const Peer& peer)
     if (read.Result)
         read.NoReply = !ReadD70EcmIds(peer, &read.EcmIds, &read.EcmIdsRead);
     else
-        read.NoReply = read.Result.status == ExchangeStatus::NoReply;
+        read.NoReply = Unanswered(read.Result.status);
     return read;
 }
 

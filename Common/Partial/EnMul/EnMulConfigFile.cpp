@@ -62,7 +62,9 @@ void TfmEn_Mul::LoadConfigFile(const QString& fileName)
         ShowOperationFailed(this);
         return;
     }
+    // The file is the operator's: its record may go to this device.
     ParamsToControls(config->Params);
+    m_params.MarkLoadedFromFile();
 
     const bool sent = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), timeout = InputListTimeoutMs,
                                         c = config.get()] {
@@ -70,7 +72,7 @@ void TfmEn_Mul::LoadConfigFile(const QString& fileName)
         // asked for the output list of a channel that feeds the output.
         auto scratch = std::make_unique<PrgTable>();
         // A device that does not answer takes nothing of the file.
-        if (EnMulSilent(EnMulReadInputList(peer, kEnMulInputChannels, scratch.get(), timeout)))
+        if (NothingCame(EnMulReadInputList(peer, kEnMulInputChannels, scratch.get(), timeout)))
             return false;
         if (!EnMulWriteSelection(peer, c->Selection))
             return false;

@@ -351,22 +351,25 @@ TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadParamsAndFlags()
         EnMulParams record {};
         EnMulAutoFlags auto_ {};
     };
-    const Read read = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString())] {
+    const SelectedPeer peer(m_ip.toStdString());
+    const Read read = DeviceCall(this, [peer] {
         Read r;
         r.params = EnMulReadParams(peer, &r.record);
         // A device that said nothing is not asked for its flags.
-        if (!EnMulSilent(r.params))
+        if (!NothingCame(r.params))
             r.flags = EnMulReadAutoFlags(peer, &r.auto_);
         return r;
     });
-    if (read.params)
+    if (read.params) {
         ParamsToControls(read.record);
+        m_params.MarkRead(RecordSource { peer.ip, peer.port });
+    }
     if (read.flags) {
         for (int n = 0; n < kEnMulEncoderChannels; ++n)
             SetCheckedSilently(fmEnParams[std::size_t(n)]->chkAuto, read.auto_[std::size_t(n)]);
         m_autoRead = true;
     }
-    if (EnMulSilent(read.params) || EnMulSilent(read.flags))
+    if (NothingCame(read.params) || NothingCame(read.flags))
         return ReadOutcome::Silent;
     return read.params && read.flags ? ReadOutcome::Read : ReadOutcome::Failed;
 }
@@ -379,24 +382,22 @@ void TfmEn_Mul::btnGetClick()
 
 void TfmEn_Mul::ReadSelectedDevice()
 {
-    ReadOutcome outcome = ReadParamsAndFlags();
-    bool failed = outcome != ReadOutcome::Read;
-    if (outcome != ReadOutcome::Silent) {
-        outcome = ReadAllInputs();
-        failed = failed || outcome != ReadOutcome::Read;
-    }
-    if (outcome != ReadOutcome::Silent)
-        failed = ReadAllOutputs() != ReadOutcome::Read || failed;
-    if (failed)
-        ShowOperationFailed(this);
+    if (ReadParamsAndFlags() == ReadOutcome::Silent)
+        return;
+    if (ReadAllInputs() == ReadOutcome::Silent)
+        return;
+    ReadAllOutputs();
 }
 
 void TfmEn_Mul::btnSetClick()
 {
+    const SelectedPeer peer(m_ip.toStdString());
+    if (!WriteMayCarry(this, m_params.ReadFrom(RecordSource { peer.ip, peer.port })))
+        return;
     EnMulParams params;
     if (!ControlsToParams(&params))
         return;
-    const ExchangeResult r = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), params] {
+    const ExchangeResult r = DeviceCall(this, [peer, params] {
         return EnMulWriteParams(peer, params);
     });
     if (!r)
@@ -472,8 +473,6 @@ void TfmEn_Mul::pgcMulChange()
 
 void TfmEn_Mul::Timer1Timer()
 {
-    if (DeviceCallInFlight(this) || DevicePollInFlight(this))
-        return;
     UpdateMonitor();
 }
 
@@ -481,11 +480,14 @@ void TfmEn_Mul::UpdateMonitor()
 {
     if (pgcMul->currentWidget() != tabMonitor)
         return;
-    // An offline device is not asked: the monitor shows nothing running.
+    // An offline device is not asked: the monitor shows nothing running (but not over the
+    // page while it waits for its own call).
     if (!m_online) {
-        ShowMonitor(EnMulRealtime {});
+        if (!DeviceCallInFlight(this))
+            ShowMonitor(EnMulRealtime {});
         return;
     }
+    // A tick while the last poll or a call of the page is out is skipped there.
     StartDevicePoll(
         this,
         [peer = SelectedPeer(m_ip.toStdString()), timeout = RealtimeTimeoutMs] {

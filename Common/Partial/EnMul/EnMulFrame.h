@@ -11,7 +11,12 @@
 // background (StartDevicePoll): its tick is skipped while its last poll or an exchange of
 // the page is in flight, and a reading that comes after the page was given another
 // address is dropped.
+//
+// Confirm sends the whole parameter record, reserved bytes and fields no control shows
+// included, so it goes only to the device whose Get gave the record (or after a
+// configuration file the operator loaded).
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/EnMul/EnMulRecord.h"
 #include "z/transparent.h"
 
@@ -54,7 +59,8 @@ public:
     void btnSetClick();
     // What the page reads when its device is selected: Get, every input list, every output
     // list, in that order. The first exchange the device does not answer at all ends them
-    // (a silent device costs one wait, not one per list); a failure shows once.
+    // (a silent device costs one wait, not one per list). No failure shows: the selection
+    // reads quietly, and a box would hold the operator's next click on the tree.
     void ReadSelectedDevice();
     void ParamsToControls(const EnMulParams& params);
     // False, after the operator was shown why, when a text does not convert.
@@ -185,8 +191,9 @@ private:
     bool m_online = false;
     // The Auto boxes show the device's flags only once a flag read came.
     bool m_autoRead = false;
-    // The record of the last complete Get: bytes no control owns go back as read.
-    EnMulParams m_params {};
+    // The record of the last complete Get, and the device it came from: bytes no control
+    // owns go back as read, to that device only.
+    DeviceRecord<EnMulParams> m_params {};
     std::unique_ptr<PrgTable[]> m_outStore { new PrgTable[kEnMulInputChannels]() };
     PrgTable* m_out = m_outStore.get();
 };

@@ -178,7 +178,7 @@ TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadAllInputs()
             r.results[std::size_t(ch - 1)] = EnMulReadInputList(peer, ch, &t[ch - 1], timeout);
             r.asked = ch;
             // Each list may take half a minute: a silent device is not asked for the rest.
-            if (EnMulSilent(r.results[std::size_t(ch - 1)]))
+            if (NothingCame(r.results[std::size_t(ch - 1)]))
                 break;
         }
         return r;
@@ -189,7 +189,7 @@ TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadAllInputs()
         const ExchangeResult& r = read.results[std::size_t(ch - 1)];
         all = all && bool(r);
         // The channel the device did not answer keeps what it showed.
-        if (EnMulSilent(r)) {
+        if (NothingCame(r)) {
             silent = true;
             continue;
         }
@@ -241,7 +241,7 @@ TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadAllOutputs()
     const int asked = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), t = tables.get(), &results] {
         for (int ch = 1; ch <= kEnMulInputChannels; ++ch) {
             results[std::size_t(ch - 1)] = EnMulReadOutputList(peer, ch, 0, &t[ch - 1]);
-            if (EnMulSilent(results[std::size_t(ch - 1)]))
+            if (NothingCame(results[std::size_t(ch - 1)]))
                 return ch;
         }
         return kEnMulInputChannels;
@@ -251,7 +251,7 @@ TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadAllOutputs()
     for (int ch = 1; ch <= asked; ++ch) {
         const ExchangeResult& r = results[std::size_t(ch - 1)];
         all = all && bool(r);
-        if (EnMulSilent(r)) {
+        if (NothingCame(r)) {
             silent = true;
             continue;
         }

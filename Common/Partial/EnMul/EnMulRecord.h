@@ -156,12 +156,6 @@ constexpr int kEnMulNitTimeoutMs = 500;
 constexpr int kEnMulNitMaxPackets = 10;
 constexpr int kEnMulNitTrailer = 7;
 
-// The device did not answer at all (or nothing could leave): a sequence of reads stops.
-inline bool EnMulSilent(const ExchangeResult& r)
-{
-    return r.status == ExchangeStatus::NoReply || r.status == ExchangeStatus::NotSent;
-}
-
 ExchangeResult EnMulReadParams(const SelectedPeer& peer, EnMulParams* params);
 ExchangeResult EnMulWriteParams(const SelectedPeer& peer, const EnMulParams& params);
 using EnMulAutoFlags = std::array<bool, kEnMulEncoderChannels>;

@@ -272,7 +272,6 @@ void TfmIpDecoder::AddressChanged(int reason)
 {
     TfmDev::AddressChanged(reason);
     // What the page holds came from the device shown before.
-    m_chParamsRead = false;
     tabIpSetting->ForgetDevice();
     if (m_model)
         m_model->SetAddress(DevIp, DevPort);
@@ -286,24 +285,17 @@ void TfmIpDecoder::SetImages(const TImageList* images)
     SetTreeImages(tvOut1Program, *images);
 }
 
-ExchangeStatus TfmIpDecoder::ReadAtActivation()
+bool TfmIpDecoder::ReadAtActivation()
 {
-    // The first failure is the one reported; a device that gave no reply at all ends the
-    // reads there.
-    ExchangeStatus first = ExchangeStatus::Sent;
-    const auto count = [&first](const ExchangeResult& r) {
-        if (!r && first == ExchangeStatus::Sent)
-            first = r.status;
-        return r.status != ExchangeStatus::NoReply;
-    };
-    if (!count(ReadChParams()))
-        return first;
-    const bool answered = count(tabIpSetting->btnGetIpsClick(false));
+    // A device that gave no reply at all ends the reads there.
+    const auto answered = [](const ExchangeResult& r) { return !NothingCame(r); };
+    if (!answered(ReadChParams()))
+        return false;
+    const bool inputs = answered(tabIpSetting->btnGetIpsClick(false));
     ShowChParams();
-    if (!answered || !count(tabIpSetting->btnGetIpsClick(false)))
-        return first;
-    count(tabIpSetting->btnUnicastSettingGetClick(false));
-    return first;
+    if (!inputs || !answered(tabIpSetting->btnGetIpsClick(false)))
+        return false;
+    return answered(tabIpSetting->btnUnicastSettingGetClick(false));
 }
 
 void TfmIpDecoder::SetActive(bool active)
@@ -312,11 +304,9 @@ void TfmIpDecoder::SetActive(bool active)
     BuildTrees();
     if (!Active || !IsDeviceOnline())
         return;
-    const ExchangeStatus read = ReadAtActivation();
-    if (read != ExchangeStatus::NoReply)
+    // Quiet: a failure box here would hold the operator's next click on the tree.
+    if (ReadAtActivation())
         btnRefreshOutClick();
-    if (read != ExchangeStatus::Sent)
-        ShowOperationFailed(this);
 }
 
 void TfmIpDecoder::FactorySetting() { btnGetClick(); }
@@ -334,7 +324,7 @@ void TfmIpDecoder::btnGetClick()
 {
     const ExchangeResult chParams = ReadChParams();
     // A device that gave no reply at all is not asked for its inputs.
-    if (chParams.status == ExchangeStatus::NoReply) {
+    if (Unanswered(chParams.status)) {
         ShowOperationFailed(this);
         return;
     }
@@ -433,12 +423,13 @@ bool TfmIpDecoder::eventFilter(QObject* watched, QEvent* event)
 ExchangeResult TfmIpDecoder::ReadChParams()
 {
     DecoderChTable table = ch_params;
+    const RecordSource from = SourceOf(this);
     const ExchangeResult read = DeviceCall(this, [peer = DevicePeer(), &table] {
         return IpDecoderReadChParams(peer, &table);
     });
     if (read) {
         ch_params = table;
-        m_chParamsRead = true;
+        ch_params.MarkRead(from);
     }
     return read;
 }
@@ -503,10 +494,8 @@ void TfmIpDecoder::AudioChannelClick(int channel)
 void TfmIpDecoder::SendChannelParams(int channel)
 {
     // The other four bytes would be another device's, or zeros.
-    if (!m_chParamsRead) {
-        ShowOperationFailed(this);
+    if (!WriteMayCarry(this, ch_params))
         return;
-    }
     m_pendingWrite[std::size_t(channel - 1)] = true;
     if (m_sending)
         return;
@@ -552,12 +541,12 @@ void TfmIpDecoder::ShowChannelTab(int channel)
     AudioPidList pids;
     const ExchangeResult selectRead = DeviceCall(this, [peer = DevicePeer(), channel, &table, &pids] {
         const ExchangeResult select = IpDecoderReadAudioSelect(peer, &table);
-        if (select.status != ExchangeStatus::NoReply)
+        if (!Unanswered(select.status))
             IpDecoderReadAudioPids(peer, channel, &pids);
         return select;
     });
     // A device that gave no reply at all leaves the tab as it was.
-    if (selectRead.status == ExchangeStatus::NoReply)
+    if (Unanswered(selectRead.status))
         return;
     if (selectRead)
         audio_select = table;

@@ -8,8 +8,10 @@
 // device. The channel settings are sent as the operator changes them, but only once this
 // device's settings were read: until then the page holds nothing true to send with the
 // changed byte. A slider that moves while its write is still out is sent once more, with
-// its last position, when that write ends.
+// its last position, when that write ends. The reads on activation are quiet; the
+// operator's Get tells a failure once.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/IpDecoder/IpDecoderRecord.h"
 #include "Partial/IpGateway/GatewayIpTab.h"
 
@@ -136,14 +138,16 @@ private:
     // Sends the channels whose settings changed; a change that comes while a write is
     // out waits for it and goes out after it, with the latest values.
     void SendChannelParams(int channel);
-    ExchangeStatus ReadAtActivation();
+    // The reads of the activation; false when the device gave no reply at all to one
+    // (the later ones are not asked).
+    bool ReadAtActivation();
 
-    DecoderChTable ch_params {};
+    // The settings of the twelve channels and the device they were read from: a change of
+    // one byte is sent with the other four as that device gave them, to that device only.
+    DeviceRecord<DecoderChTable> ch_params {};
     std::array<AudioPidList, kDecoderChannels> audio_pids {};
     AudioSelectTable audio_select {};
     std::array<TDecoderChannelControls, kDecoderChannels> m_channels {};
-    // This device's settings were read: only then may a change of one byte be sent.
-    bool m_chParamsRead = false;
     bool m_handlersAttached = false;
     bool m_sending = false;
     std::array<bool, kDecoderChannels> m_pendingWrite {};

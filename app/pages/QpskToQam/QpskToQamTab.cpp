@@ -1,9 +1,11 @@
 #include "pages/QpskToQam/QpskToQamTab.h"
 
+#include "DEVFRAME/WriteSequence.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gui/EditWidth.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/DisabledDuring.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -37,6 +39,11 @@ QString Hex4(unsigned value)
 Peer SelectedDevice()
 {
     return SelectedPeer(GetSelectedDevIp());
+}
+
+RecordSource RecordSourceOf(const Peer& device)
+{
+    return RecordSource { device.ip, device.port };
 }
 
 } // namespace
@@ -130,11 +137,9 @@ QList<QWidget*> TQpskToQamTab::Sheets() const
 
 void TQpskToQamTab::DeviceSelected(const QString&, int, bool online)
 {
-    // Nothing read from another adaptor may be written to this one.
+    // The records keep the adaptor they were read from, so nothing read from another one
+    // goes to this one.
     m_online = online;
-    m_paramsRead = false;
-    m_selectionRead = false;
-    m_selection.fill(0);
     m_programCount = 0;
     m_listGot = false;
     RefreshQpskToQam();
@@ -142,9 +147,13 @@ void TQpskToQamTab::DeviceSelected(const QString&, int, bool online)
 
 void TQpskToQamTab::AfterRemoteLoad()
 {
-    // An adaptor that stayed silent, or whose failure was told, is not asked again.
-    if (RefreshQpskToQam())
-        BitBtn36Click();
+    // The operator's command: an adaptor that said nothing is told once and not asked
+    // again; otherwise Refresh reads it (and tells its own failure).
+    if (RefreshQpskToQam() == ReadEnd::Silent) {
+        ShowOperationFailed(tabQpskToQam);
+        return;
+    }
+    BitBtn36Click();
 }
 
 QTreeWidgetItem* TQpskToQamTab::Root() const
@@ -169,27 +178,34 @@ void TQpskToQamTab::ClearPage()
     ClearTree();
 }
 
-bool TQpskToQamTab::RefreshQpskToQam()
+TQpskToQamTab::ReadEnd TQpskToQamTab::RefreshQpskToQam()
 {
     ClearPage();
     if (!m_online)
-        return true;
+        return ReadEnd::Read;
     bool empty = false;
     const ExchangeResult list = ReadList(kQ2qProgramListCmd, Timeouts.List, &empty);
     if (!list)
-        return list.status != ExchangeStatus::NoReply;
-    // One refresh after a parameter read without reply, not one per failure: a device that
-    // answers the list but never the parameters would otherwise keep the window busy.
-    if (!ReadParams()) {
-        ClearPage();
-        ShowOperationFailed(tabQpskToQam);
-        return false;
-    }
+        return NothingCame(list) ? ReadEnd::Silent : ReadEnd::Failed;
+    // A parameter read that fails leaves the page cleared and the refresh ends there: run
+    // again, it would ask an adaptor that answers the list but not the parameters for ever.
+    const ReadEnd end = ReadParamsAndSelection();
     // The adaptor's version is not asked of an adaptor that has just fallen silent.
-    if (ReadSelection().status == ExchangeStatus::NoReply)
-        return false;
-    m_form.QueryDevVersion();
-    return true;
+    if (end != ReadEnd::Silent)
+        m_form.QueryDevVersion();
+    return end;
+}
+
+TQpskToQamTab::ReadEnd TQpskToQamTab::ReadParamsAndSelection()
+{
+    const auto endOf = [](const ExchangeResult& r) { return NothingCame(r) ? ReadEnd::Silent : ReadEnd::Failed; };
+    const ExchangeResult params = ReadParams();
+    if (!params) {
+        ClearPage();
+        return endOf(params);
+    }
+    const ExchangeResult selection = ReadSelection();
+    return selection ? ReadEnd::Read : endOf(selection);
 }
 
 ExchangeResult TQpskToQamTab::ReadList(std::span<const uint8_t> command, int timeoutMs, bool* empty)
@@ -237,18 +253,17 @@ void TQpskToQamTab::BuildTree(const std::vector<Q2qProgramEntry>& programs)
     m_programCount = index;
 }
 
-bool TQpskToQamTab::ReadParams()
+ExchangeResult TQpskToQamTab::ReadParams()
 {
     Q2qParams read;
-    const ExchangeResult got = DeviceCall(tabQpskToQam, [device = SelectedDevice(), &read, ms = Timeouts.Params] {
+    const Peer device = SelectedDevice();
+    const ExchangeResult got = DeviceCall(tabQpskToQam, [device, &read, ms = Timeouts.Params] {
         return Q2qReadParams(device, &read, ms);
     });
-    if (!got) {
-        m_paramsRead = false;
-        return false;
-    }
+    if (!got)
+        return got;
     m_params = read;
-    m_paramsRead = true;
+    m_params.MarkRead(RecordSourceOf(device));
     m_outputFreqShown = QString::number(m_params.OutputFreq / kQ2qOutputFreqScale);
     Edit85->setText(m_outputFreqShown);
     Edit83->setText(QString::number(int16_t(m_params.TunerFreq)));
@@ -258,21 +273,20 @@ bool TQpskToQamTab::ReadParams()
     ComboBox13->setCurrentIndex(m_params.QamMode < ComboBox13->count() ? m_params.QamMode : -1);
     ComboBox14->setCurrentIndex(m_params.InputMode < ComboBox14->count() ? m_params.InputMode : -1);
     (m_params.Inversion == 1 ? RadioButton65 : RadioButton66)->setChecked(true);
-    return true;
+    return got;
 }
 
 ExchangeResult TQpskToQamTab::ReadSelection()
 {
     Q2qSelection read {};
-    const ExchangeResult got = DeviceCall(tabQpskToQam, [device = SelectedDevice(), &read, ms = Timeouts.Selection] {
+    const Peer device = SelectedDevice();
+    const ExchangeResult got = DeviceCall(tabQpskToQam, [device, &read, ms = Timeouts.Selection] {
         return Q2qReadSelection(device, &read, ms);
     });
-    if (!got) {
-        m_selectionRead = false;
+    if (!got)
         return got;
-    }
     m_selection = read;
-    m_selectionRead = true;
+    m_selection.MarkRead(RecordSourceOf(device));
     ShowSelection();
     return got;
 }
@@ -300,24 +314,20 @@ void TQpskToQamTab::BitBtn36Click()
     bool empty = false;
     // A list that did not come for want of any answer ends the refresh: the parameters
     // and the selection keep what they showed.
-    if (ReadList(kQ2qProgramListCmd, Timeouts.List, &empty).status == ExchangeStatus::NoReply) {
+    const ExchangeResult list = ReadList(kQ2qProgramListCmd, Timeouts.List, &empty);
+    const ReadEnd end = NothingCame(list) ? ReadEnd::Silent : ReadParamsAndSelection();
+    if (end != ReadEnd::Read || !list)
         ShowOperationFailed(tabQpskToQam);
-        return;
-    }
-    if (!ReadParams()) {
-        ClearPage();
-        ShowOperationFailed(tabQpskToQam);
-        return;
-    }
-    ReadSelection();
 }
 
 void TQpskToQamTab::BitBtn38Click()
 {
-    BitBtn38->setEnabled(false);
     bool empty = false;
-    const bool read = bool(ReadList(kQ2qParseCmd, Timeouts.Parse, &empty));
-    BitBtn38->setEnabled(true);
+    bool read = false;
+    {
+        const DisabledDuring parsing(BitBtn38);
+        read = bool(ReadList(kQ2qParseCmd, Timeouts.Parse, &empty));
+    }
     if (!read)
         return;
     if (empty) {
@@ -416,31 +426,50 @@ void TQpskToQamTab::BitBtn40Click()
         ShowMessage(tabQpskToQam, QStringLiteral("Please Input Value"));
         return;
     }
-    // The record and the selection hold bytes the tab does not show: only this adaptor's
-    // own reads may fill them.
-    if (!m_paramsRead || !m_selectionRead) {
-        ShowOperationFailed(tabQpskToQam);
+    // The record and the selection hold bytes the tab does not show: they go only to the
+    // adaptor whose reads gave them.
+    const Peer device = SelectedDevice();
+    const RecordSource source = RecordSourceOf(device);
+    if (!WriteMayCarry(tabQpskToQam, m_params.ReadFrom(source) && m_selection.ReadFrom(source)))
         return;
-    }
     Q2qParams params;
     if (!ControlsToParams(&params))
         return;
     m_params = params;
     const Q2qSelection sent = m_selection;
-    BitBtn40->setEnabled(false);
-    const bool written = DeviceCall(tabQpskToQam, [device = SelectedDevice(), params, sent, pause = m_form.Pause] {
-        if (!Q2qWriteParams(device, params) || !Q2qWriteSelection(device, sent))
-            return false;
-        if (pause)
-            pause(kConfirmSettleMs);
-        return true;
-    });
-    // The adaptor answers neither write: its selection read afterwards tells whether it
-    // took them.
-    const bool checked = written && ReadSelection() && m_selection == sent;
-    BitBtn40->setEnabled(true);
-    if (!checked)
-        ShowOperationFailed(tabQpskToQam);
+    struct Confirmed {
+        WriteOutcome writes;
+        ExchangeResult check;
+        Q2qSelection selection {};
+    };
+    Confirmed done;
+    {
+        const DisabledDuring confirming(BitBtn40);
+        done = DeviceCall(tabQpskToQam, [device, params, sent, pause = m_form.Pause, ms = Timeouts.Selection] {
+            Confirmed c;
+            WriteSequence writes(2);
+            writes.Run([&] { return Q2qWriteParams(device, params); })
+                && writes.Run([&] {
+                       // The adaptor answers neither write: once it has settled, its selection
+                       // tells whether it took them.
+                       if (!Q2qWriteSelection(device, sent))
+                           return false;
+                       if (pause)
+                           pause(kConfirmSettleMs);
+                       c.check = Q2qReadSelection(device, &c.selection, ms);
+                       return bool(c.check) && c.selection == sent;
+                   });
+            c.writes = writes.Outcome();
+            return c;
+        });
+    }
+    if (done.check) {
+        m_selection = done.selection;
+        m_selection.MarkRead(source);
+        ShowSelection();
+    }
+    ReportWrites(tabQpskToQam, WriteLog { &m_form, QString::fromStdString(device.ip), kTreeTypeQpskToQam },
+                 QStringLiteral("Confirm"), done.writes);
 }
 
 void CreateQpskToQamTab(TForm1& form)

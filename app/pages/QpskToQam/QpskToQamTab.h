@@ -3,8 +3,11 @@
 // parameters, the programs of the incoming stream in a tree, and with check boxes the
 // programs that go to the output.
 //
-// The parameter record and the selection are written back only after this adaptor's own
-// reads of both succeeded, so bytes the tab does not show go back as the adaptor gave them.
+// The parameter record and the selection carry bytes the tab does not show (two reserved
+// bytes, the selection of programs the tree does not list): Confirm writes them only to the
+// adaptor whose reads gave them. The reads on selection are quiet; the operator's Refresh
+// and Confirm tell a failure once.
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/Q2q/Q2qRecord.h"
 #include "mainwindow/BuiltInTab.h"
 
@@ -36,9 +39,12 @@ public:
     void DeviceSelected(const QString& ip, int port, bool online) override;
     void AfterRemoteLoad() override;
 
-    // The reads of a selected adaptor; false when it ended on an adaptor that did not
-    // answer at all, or after its failure was told.
-    bool RefreshQpskToQam();
+    // How a run of reads ended: all came, one failed, or the adaptor said nothing at all
+    // (the reads after that were not asked).
+    enum class ReadEnd { Read, Failed, Silent };
+    // The reads of a selected adaptor (list, parameters, selection), without a word to the
+    // operator: the selection reads quietly.
+    ReadEnd RefreshQpskToQam();
     void BitBtn36Click();  // Refresh
     void BitBtn38Click();  // Parse Prg
     void BitBtn40Click();  // Confirm
@@ -73,8 +79,11 @@ private:
     // The list read or the parse; failed when a datagram did not come.
     ExchangeResult ReadList(std::span<const uint8_t> command, int timeoutMs, bool* empty);
     void BuildTree(const std::vector<Q2qProgramEntry>& programs);
-    bool ReadParams();
+    ExchangeResult ReadParams();
     ExchangeResult ReadSelection();
+    // The parameters, then the selection; a parameter read that failed clears the page and
+    // ends the reads.
+    ReadEnd ReadParamsAndSelection();
     void ShowSelection();
     void ProgramChecked(QTreeWidgetItem* item);
     void RangeExit(QLineEdit* edit, double min, double max, const char* message);
@@ -84,11 +93,9 @@ private:
     bool m_online = false;
     // The check of one edit's exit runs; the exits its focus change causes are not checked.
     bool m_checkingExit = false;
-    Q2qParams m_params;
-    bool m_paramsRead = false;
+    DeviceRecord<Q2qParams> m_params {};
     QString m_outputFreqShown;  // Edit85 as the last read showed it
-    Q2qSelection m_selection {};
-    bool m_selectionRead = false;
+    DeviceRecord<Q2qSelection> m_selection {};
     int m_programCount = 0;
     bool m_listGot = false;
 };

@@ -4,11 +4,16 @@
 #include "Partial/EnMul/EnParamsFrame.h"
 #include "app/mainwindow/MainWindowFixture.h"
 
+#include "support/DeviceMarker.h"
+#include "support/PostInput.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/StatusLamp.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -94,6 +99,53 @@ TEST_F(EnMulTab, OnlineSelectionReadsParametersFlagsAndBothTrees)
     EXPECT_EQ(PageHeads(dev, expected.size()), expected);
     EXPECT_TRUE(Page()->fmEnParams[1]->chkAuto->isChecked());
     EXPECT_EQ(Page()->tvOut1Program->topLevelItem(0)->child(2)->text(0), "CH3 Program Count0");
+}
+
+// Selected, the device is read without a box however it answers (a box would hold the
+// operator's next click on the tree). The operator's Get tells the failure once, and
+// Confirm sends nothing while no Get of this device came.
+TEST_F(EnMulTab, SelectionIsQuietAndConfirmNeedsAGetOfThisDevice)
+{
+    const struct {
+        const char* what;
+        std::function<std::vector<devsim::Reply>(const devsim::Datagram&)> answer;
+    } cases[] = {
+        { "silent", [](const devsim::Datagram&) { return std::vector<devsim::Reply> {}; } },
+        { "echoing every request (too short for any reply)",
+          [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; } },
+        { "answering every request with another command",
+          [](const devsim::Datagram& d) {
+              Bytes reply = d.bytes;
+              if (reply.size() >= 3)
+                  reply[2] = uint8_t(reply[2] + 1);
+              reply.resize(1024, 0);
+              return std::vector<devsim::Reply> { devsim::Reply(reply) };
+          } },
+    };
+    form->show();
+    int n = 0;
+    for (const auto& c : cases) {
+        FakeDevice dev("127.0.0." + std::to_string(40 + n++));
+        dev.SetFallback(c.answer);
+        TDevTreeItem* node = AddDevice(nullptr, 13, dev.Ip(), dev.Port());
+        MarkOnline(node);
+        seams.messages.clear();
+        Click(node);
+        ASSERT_EQ(CurrentSheet()->objectName(), "tabEnAndMul") << c.what;
+        EXPECT_FALSE(PageHeads(dev, 1).empty()) << c.what << ": the page read nothing";
+        EXPECT_TRUE(seams.messages.isEmpty()) << c.what << ": " << seams.messages.join('|').toStdString();
+
+        PostClick(Page()->btnGet);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what << ", Get";
+
+        seams.messages.clear();
+        dev.ClearReceived();
+        PostClick(Page()->btnSet);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(devicemarker::NothingReached(dev)) << c.what << ", Confirm";
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." }) << c.what << ", Confirm";
+    }
 }
 
 } // namespace

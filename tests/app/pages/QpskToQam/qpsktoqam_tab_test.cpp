@@ -2,12 +2,18 @@
 
 #include "app/mainwindow/MainWindowFixture.h"
 #include "app/pages/Qam/PollChecks.h"
+#include "common/Partial/D70/WorkersCannotStart.h"
+#include "log/TLogFile.h"
+#include "platform/gui/DeviceCall.h"
+#include "support/DeviceMarker.h"
+#include "support/GivenUpWrites.h"
 #include "support/PostInput.h"
 #include "records/Q2q/Q2qSamples.h"
 #include "z/bytes.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +21,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <system_error>
 
 namespace {
 
@@ -37,6 +45,24 @@ Bytes SelectionReply(const Bytes& selection)
     return reply;
 }
 
+// How the adaptor answers one of its reads.
+enum class Answer { Right, Silent, Short, Wrong };
+
+// The answer spoilt as `how` says: cut one byte shorter than the `need` bytes the read
+// takes, or with its command byte changed (every datagram of a list alike).
+std::vector<devsim::Reply> Spoilt(std::vector<devsim::Reply> replies, Answer how, size_t need)
+{
+    if (how == Answer::Silent)
+        return {};
+    for (devsim::Reply& r : replies) {
+        if (how == Answer::Short)
+            r.bytes.resize(need - 1);
+        else if (how == Answer::Wrong)
+            r.bytes[2] = uint8_t(r.bytes[2] + 1);
+    }
+    return replies;
+}
+
 class QpskToQamTab : public MainWindow {
 protected:
     void SetUp() override
@@ -49,21 +75,63 @@ protected:
         tab->Timeouts = { 100, 100, 100, 100 };
     }
     // An adaptor of two programs, the second one selected, that keeps what is written.
-    void Serve(FakeDevice& dev)
+    // `badRequest` (a read's command) is answered as `bad` says; after a selection write
+    // the selection read goes unanswered while `silentAfterWrite` holds.
+    void Serve(FakeDevice& dev, Bytes params = kParams, Bytes* kept = nullptr)
     {
-        dev.OnPrefix(Hex("47 42 06"), [this](const devsim::Datagram&) {
-            return std::vector<devsim::Reply> {
+        if (!kept)
+            kept = &selection;
+        const auto answer = [this](const Bytes& request, size_t need, std::vector<devsim::Reply> replies) {
+            std::lock_guard lock(mutex);
+            return request == badRequest ? Spoilt(std::move(replies), bad, need) : replies;
+        };
+        dev.OnPrefix(Hex("47 42 06"), [answer](const devsim::Datagram&) {
+            return answer(Hex("47 42 06"), 6, {
                 devsim::Reply(devsim::Concat({ Hex("47 42 06 00 00 02"), Entry(0x1A2B, "News", { 2, 4 }) })),
-                devsim::Reply(devsim::Concat({ Hex("47 42 06 00 00 00"), Entry(7, "Sport", { 0 }) })) };
+                devsim::Reply(devsim::Concat({ Hex("47 42 06 00 00 00"), Entry(7, "Sport", { 0 }) })) });
         });
-        dev.OnPrefix(Hex("47 42 01"), kParams);
-        dev.OnPrefix(Hex("47 42 07"), [this](const devsim::Datagram&) {
-            return std::vector<devsim::Reply> { devsim::Reply(SelectionReply(selection)) };
+        dev.OnPrefix(Hex("47 42 01"), [answer, params](const devsim::Datagram&) {
+            return answer(Hex("47 42 01"), params.size(), { devsim::Reply(params) });
         });
-        dev.OnPrefix(Hex("47 42 08"), [this](const devsim::Datagram& d) {
-            selection.assign(d.bytes.begin() + 3, d.bytes.end());
+        dev.OnPrefix(Hex("47 42 07"), [this, answer, kept](const devsim::Datagram&) {
+            Bytes reply;
+            {
+                std::lock_guard lock(mutex);
+                if (silentAfterWrite && written)
+                    return std::vector<devsim::Reply> {};
+                reply = SelectionReply(*kept);
+            }
+            return answer(Hex("47 42 07"), reply.size(), { devsim::Reply(reply) });
+        });
+        dev.OnPrefix(Hex("47 42 08"), [this, kept](const devsim::Datagram& d) {
+            std::lock_guard lock(mutex);
+            kept->assign(d.bytes.begin() + 3, d.bytes.end());
+            written = true;
             return std::vector<devsim::Reply> {};
         });
+    }
+    // Every device the fixture serves answers `request` as `how` says.
+    void AnswerBadly(const Bytes& request, Answer how)
+    {
+        std::lock_guard lock(mutex);
+        badRequest = request;
+        bad = how;
+    }
+    void MessagesExpected(const QStringList& expected, const std::string& where)
+    {
+        EXPECT_EQ(seams.messages, expected) << where;
+        seams.messages.clear();
+    }
+    // The five edits and the two lists filled, as an operator would before Confirm.
+    void FillControls()
+    {
+        tab->Edit83->setText("1200");
+        tab->Edit84->setText("27");
+        tab->Edit85->setText("474");
+        tab->Edit86->setText("6.875");
+        tab->Edit87->setText("1.5");
+        tab->ComboBox13->setCurrentIndex(0);
+        tab->ComboBox14->setCurrentIndex(0);
     }
     std::vector<Bytes> Sent(const FakeDevice& dev, uint8_t command) const
     {
@@ -80,7 +148,13 @@ protected:
         Click(node);
     }
     TQpskToQamTab* tab = nullptr;
+    // The device's thread reads these: a test changes them under the lock.
+    std::mutex mutex;
     Bytes selection = { 0, 1 };
+    Bytes badRequest;
+    Answer bad = Answer::Right;
+    bool silentAfterWrite = false;
+    bool written = false;
 };
 
 TEST_F(QpskToQamTab, SelectingAnOnlineAdaptorFillsTheTreeParametersAndSelection)
@@ -201,33 +275,206 @@ TEST_F(QpskToQamTab, ConfirmSendsTheChosenModesAndFailsWhenTheSelectionDidNotTak
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
-TEST_F(QpskToQamTab, ConfirmIsRefusedUntilThisAdaptorWasRead)
+// Selecting an adaptor reads it without a word, however a read fails (a box there would
+// hold the operator's next click on the tree); the operator's Refresh of the same adaptor
+// tells the failure once.
+TEST_F(QpskToQamTab, SelectionReadsQuietlyAndRefreshTellsAFailureOnce)
 {
-    FakeDevice dev;
-    Serve(dev);
-    dev.ClearRules();
-    dev.OnPrefix(Hex("47 42 06"), Hex("47 42 06 00 00 00"));
-    SelectOnline(dev);  // the parameter read goes unanswered
-    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(tab->Edit85->text(), "");
-    EXPECT_EQ(Sent(dev, 0x01).size(), 1u);  // not read again and again
-    tab->Edit83->setText("1200");
-    tab->Edit84->setText("27");
-    tab->Edit85->setText("474");
-    tab->Edit86->setText("6.875");
-    tab->Edit87->setText("1.5");
-    tab->ComboBox13->setCurrentIndex(0);
-    tab->ComboBox14->setCurrentIndex(0);
-    seams.messages.clear();
-    dev.ClearReceived();
-    tab->BitBtn40Click();
-    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
-    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    const char* const names[] = { "right", "not at all", "short", "with another command" };
+    const struct {
+        const char* request;
+        Answer how;
+    } cases[] = {
+        { "47 42 06", Answer::Silent }, { "47 42 06", Answer::Short }, { "47 42 06", Answer::Wrong },
+        { "47 42 01", Answer::Silent }, { "47 42 01", Answer::Short }, { "47 42 01", Answer::Wrong },
+        { "47 42 07", Answer::Silent }, { "47 42 07", Answer::Short }, { "47 42 07", Answer::Wrong },
+    };
+    form->show();
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string where = std::string(c.request) + " answered " + names[int(c.how)];
+        AnswerBadly(Hex(c.request), c.how);
+        FakeDevice dev("127.0.0." + std::to_string(20 + n++));
+        Serve(dev);
+        SelectOnline(dev);
+        ASSERT_EQ(CurrentSheet(), tab->tabQpskToQam) << where;
+        MessagesExpected({}, where + ", on selection");
+
+        PostClick(tab->BitBtn36);
+        QCoreApplication::processEvents();
+        MessagesExpected({ "Operation failed" }, where + ", on Refresh");
+    }
+}
+
+// Remote Load is the operator's: the reads after it tell a failure once. An adaptor that
+// said nothing to the first of them is not asked again; one that failed otherwise is read
+// once more by Refresh.
+TEST_F(QpskToQamTab, RemoteLoadTellsAFailureOfItsReadsOnce)
+{
+    const struct {
+        const char* what;
+        const char* request;
+        Answer how;
+        QStringList asked;  // after the load
+    } cases[] = {
+        { "the list unanswered", "47 42 06", Answer::Silent, { "47 42 06" } },
+        { "the parameters answered with another command", "47 42 01", Answer::Wrong,
+          { "47 42 06", "47 42 01", "47 42 06", "47 42 01" } },
+    };
+    for (const auto& c : cases) {
+        AnswerBadly({}, Answer::Right);
+        FakeDevice dev;
+        Serve(dev);
+        dev.OnPrefix(Hex("47 0A"), Hex("47 0A"));
+        SelectOnline(dev);
+        AnswerBadly(Hex(c.request), c.how);
+        dev.ClearReceived();
+        seams.messages.clear();
+        form->SpeedButton3Click();
+        QStringList asked;
+        for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(dev))
+            if (d.bytes.size() >= 3 && d.bytes[1] == 0x42)
+                asked << QString::fromStdString(devsim::ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + 3)));
+        EXPECT_EQ(asked, c.asked) << c.what;
+        MessagesExpected({ "Operation failed" }, c.what);
+    }
+}
+
+// Confirm writes the reserved bytes and the selection of the adaptor whose reads gave
+// them: never those another adaptor gave, so nothing goes out before this one was read.
+TEST_F(QpskToQamTab, ConfirmCarriesOnlyWhatThisAdaptorsReadsGave)
+{
+    FakeDevice a("127.0.0.30");
+    Serve(a);
+    TDevTreeItem* nodeA = AddDevice(nullptr, kQ2qType, a.Ip(), a.Port());
+    MarkOnline(nodeA);
+    form->show();
+    // Adaptor B: other reserved bytes (13 and 18) and another selection.
+    Bytes paramsB = kParams;
+    paramsB[13] = 0x11;
+    paramsB[18] = 0x22;
+    const struct {
+        const char* what;
+        const char* request;  // the read of B that fails
+        Answer how;
+        bool online;
+    } cases[] = {
+        { "B's parameter read unanswered", "47 42 01", Answer::Silent, true },
+        { "B's selection read answered with another command", "47 42 07", Answer::Wrong, true },
+        { "B never read (offline)", "", Answer::Right, false },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        AnswerBadly({}, Answer::Right);
+        Click(nodeA);
+        ASSERT_EQ(tab->Edit85->text(), "474") << c.what;
+
+        Bytes selectionB = { 1, 0 };
+        FakeDevice b("127.0.0." + std::to_string(31 + n++));
+        Serve(b, paramsB, &selectionB);
+        TDevTreeItem* nodeB = AddDevice(nullptr, kQ2qType, b.Ip(), b.Port());
+        if (c.online)
+            MarkOnline(nodeB);
+        AnswerBadly(Hex(c.request), c.how);
+        Click(nodeB);
+        FillControls();
+        a.ClearReceived();
+        b.ClearReceived();
+        seams.messages.clear();
+        PostClick(tab->BitBtn40);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(devicemarker::NothingReached(b)) << c.what;
+        EXPECT_TRUE(devicemarker::NothingReached(a)) << c.what;
+        MessagesExpected({ "Read the device first." }, c.what);
+
+        // Read whole, B takes Confirm: its own reserved bytes and its own selection.
+        AnswerBadly({}, Answer::Right);
+        PostClick(tab->BitBtn36);
+        QCoreApplication::processEvents();
+        MessagesExpected({}, std::string(c.what) + ", Refresh");
+        b.ClearReceived();
+        PostClick(tab->BitBtn40);
+        QCoreApplication::processEvents();
+        MessagesExpected({}, std::string(c.what) + ", Confirm");
+        Bytes params = paramsB;
+        params[2] = 0x02;
+        EXPECT_EQ(Sent(b, 0x02), std::vector<Bytes> { params }) << c.what;
+        Bytes selection(32, 0);
+        selection[0] = 1;
+        EXPECT_EQ(Sent(b, 0x08), std::vector<Bytes> { devsim::Concat({ Hex("47 42 08"), selection }) }) << c.what;
+        EXPECT_TRUE(Sent(a, 0x02).empty() && Sent(a, 0x08).empty()) << c.what;
+    }
 
     seams.messages.clear();
     tab->Edit83->clear();
     tab->BitBtn40Click();
     EXPECT_EQ(seams.messages, QStringList { "Please Input Value" });
+}
+
+// Confirm's writes are one sequence. Given up with Escape once the parameters went out
+// (the adaptor does not show that it took the selection), it shows no box, sends nothing
+// more, and leaves a line in the report list and the log: the device may hold half of it.
+TEST_F(QpskToQamTab, AConfirmGivenUpAfterItsFirstWriteIsLoggedWithoutABox)
+{
+    FakeDevice dev;
+    Serve(dev);
+    SelectOnline(dev);
+    form->show();
+    // The check of the selection write waits until it is given up.
+    tab->Timeouts.Selection = 60000;
+    {
+        std::lock_guard lock(mutex);
+        silentAfterWrite = true;
+    }
+    const auto logged = [] {
+        QFile log(TLogFile::DefaultPath());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    const QString text = QStringLiteral("Confirm given up after step 1 of 2");
+    const qsizetype loggedBefore = logged().count(text);
+    dev.ClearReceived();
+    seams.messages.clear();
+    givenup::EscapeAtStep(form->TreeView1, dev, Hex("47 42 07"), [this] {
+        PostClick(tab->BitBtn40);
+        QCoreApplication::processEvents();
+    });
+    EXPECT_FALSE(DeviceCallInFlight(tab->tabQpskToQam));
+
+    QStringList heads;
+    for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(dev))
+        if (d.bytes.size() >= 3 && d.bytes[1] == 0x42)
+            heads << QString::fromStdString(devsim::ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + 3)));
+    EXPECT_EQ(heads, (QStringList { "47 42 02", "47 42 08", "47 42 07" }));
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    QStringList lines;
+    for (int i = 0; i < form->ListView2->topLevelItemCount(); ++i)
+        if (form->ListView2->topLevelItem(i)->text(3) == text)
+            lines << form->ListView2->topLevelItem(i)->text(1);
+    EXPECT_EQ(lines, QStringList { QString::fromStdString(dev.Ip()) });
+    EXPECT_EQ(logged().count(text), loggedBefore + 1);
+    EXPECT_TRUE(tab->BitBtn40->isEnabled());
+}
+
+// Confirm and Parse Prg grey their button out while they wait, and give it back however
+// they end: an adaptor that stays silent, or a call whose worker could not start.
+TEST_F(QpskToQamTab, ConfirmAndParseGiveTheirButtonsBackOnEveryWayOut)
+{
+    FakeDevice dev;
+    Serve(dev);
+    SelectOnline(dev);
+    dev.ClearRules();
+    seams.messages.clear();
+    tab->BitBtn40Click();
+    EXPECT_TRUE(tab->BitBtn40->isEnabled());
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    tab->BitBtn38Click();
+    EXPECT_TRUE(tab->BitBtn38->isEnabled());
+
+    const WorkersCannotStart noWorkers;
+    EXPECT_THROW(tab->BitBtn40Click(), std::system_error);
+    EXPECT_TRUE(tab->BitBtn40->isEnabled());
+    EXPECT_THROW(tab->BitBtn38Click(), std::system_error);
+    EXPECT_TRUE(tab->BitBtn38->isEnabled());
 }
 
 TEST_F(QpskToQamTab, ParseShowsProgramIsNullForAnEmptyList)

@@ -8,6 +8,7 @@
 
 #include "ctrls/TestKeys.h"
 #include "common/Partial/D78/PollWhileClicking.h"
+#include "common/Partial/D70/WorkersCannotStart.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
 #include "support/DialogSeams.h"
@@ -42,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
 void RegisterD70Frame();
@@ -724,26 +726,30 @@ TEST_F(D70Page, ActivationStopsAtTheFirstReadTheDeviceDoesNotAnswer)
     EXPECT_EQ(seams.messages, QStringList {});
 }
 
-// Refresh and Parse Prg ask a silent device their first read only, keep what the page
-// showed for the rest and say nothing; a device that falls silent at the status is not
-// asked for the AC table or the versions.
+// Refresh and Parse Prg ask a silent device their first read only and keep what the page
+// showed for the rest; a device that falls silent at the status is not asked for the AC
+// table or the versions. Refresh, the operator's read of everything, says so once; Parse
+// Prg's time-out says nothing.
 TEST_F(D70Page, RefreshAndParseStopAtTheFirstReadTheDeviceDoesNotAnswer)
 {
     Activate();
     AboutBox10->AddRow({ "0", "A", "00" });
     page->edtScramblerParseTimeout->setText("1");
     page->edtScramblerParseTimeoutChange();
+    const QStringList once { "Operation failed" };
     const struct {
         const char* what;
         void (TfmD70::*click)();
         const char* silent;
         std::vector<Bytes> asked;
+        QStringList messages;
     } cases[] = {
-        { "Refresh, silent", &TfmD70::btnRefreshClick, "47 70", { Hex("47 70 02") } },
-        { "Parse Prg, silent", &TfmD70::btnParsePrgClick, "47 70", { Hex("47 70 01") } },
+        { "Refresh, silent", &TfmD70::btnRefreshClick, "47 70", { Hex("47 70 02") }, once },
+        { "Parse Prg, silent", &TfmD70::btnParsePrgClick, "47 70", { Hex("47 70 01") }, {} },
         { "Refresh, silent from the status", &TfmD70::btnRefreshClick, "47 70 07",
           { Hex("47 70 02"), Hex("47 70 03"), Hex("47 70 0C 00 00"), Hex("47 70 0C 00 01"), Hex("47 70 0C 00 02"),
-            Hex("47 70 0C 00 03"), Hex("47 70 07") } },
+            Hex("47 70 0C 00 03"), Hex("47 70 07") },
+          once },
     };
     for (const auto& c : cases) {
         sim.WithLock([&] { sim.silentFrom = Hex(c.silent); });
@@ -752,7 +758,7 @@ TEST_F(D70Page, RefreshAndParseStopAtTheFirstReadTheDeviceDoesNotAnswer)
         (page.get()->*c.click)();
         Settle();
         EXPECT_EQ(Asked(), c.asked) << c.what;
-        EXPECT_TRUE(seams.messages.isEmpty()) << c.what;
+        EXPECT_EQ(seams.messages, c.messages) << c.what;
         EXPECT_FALSE(frmProgress->isVisible()) << c.what;
         // The parts not asked keep what they showed.
         EXPECT_EQ(page->edtScramblerCh1Super_CAS_ID->text(), "ABC") << c.what;
@@ -761,6 +767,75 @@ TEST_F(D70Page, RefreshAndParseStopAtTheFirstReadTheDeviceDoesNotAnswer)
     }
     page->edtScramblerParseTimeout->setText("20");
     page->edtScramblerParseTimeoutChange();
+}
+
+// However its reads fail (answers too short for anything, a list or a table out of its
+// bounds, a configuration cut short; a silent device above), the activation says nothing:
+// a box there would hold the operator's next click on the tree. The operator's Refresh of
+// the same device says it once, however many of its reads failed.
+TEST_F(D70Page, ActivationReadsQuietlyAndRefreshTellsAFailureOnce)
+{
+    const auto echo = [](const Datagram& d) { return std::vector<Reply> { Reply { d.bytes } }; };
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        { "echoing every request",
+          [&] {
+              dev.ClearRules();
+              dev.SetFallback(echo);
+          } },
+        { "a program list out of its bounds",
+          [this] { sim.WithLock([this] { sim.programs = Packets(0x02, { ThreePrograms() }, 200); }); } },
+        { "an AC table that does not hold together",
+          [this] { sim.WithLock([this] { sim.acTable = Packets(0x05, { Hex("00 01 41 00") }, 0); }); } },
+        { "a configuration cut short",
+          [this] {
+              sim.WithLock([this] {
+                  sim.configReply = [] { return devsim::SegmentedReplies(Hex("47 70 03"), Bytes(2000, 1), 1000); };
+              });
+          } },
+    };
+    for (const auto& c : cases) {
+        page->SetActive(false);
+        c.spoil();
+        seams.messages.clear();
+        Activate();
+        EXPECT_TRUE(seams.messages.isEmpty()) << c.what << ": " << seams.messages.join('|').toStdString();
+        EXPECT_TRUE(page->btnParsePrg->isEnabled()) << c.what;
+        page->btnRefreshClick();
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what << ", Refresh";
+
+        // The device as it was, for the next case.
+        D70Sim fresh;
+        sim.WithLock([&] {
+            sim.programs = fresh.programs;
+            sim.acTable = fresh.acTable;
+            sim.configReply = nullptr;
+        });
+        dev.ClearRules();
+        sim.Install(dev);
+    }
+}
+
+// Parse Prg greys its button out while it reads, and gives it back however the read ends:
+// a silent device, or a read whose worker could not start.
+TEST_F(D70Page, ParsePrgGivesItsButtonBackOnEveryWayOut)
+{
+    sim.WithLock([this] { sim.silentFrom = Hex("47 70"); });
+    D70ParseTimeoutMs = 100;
+    page->btnParsePrgClick();
+    EXPECT_TRUE(page->btnParsePrg->isEnabled());
+
+    const WorkersCannotStart noWorkers;
+    EXPECT_THROW(page->btnParsePrgClick(), std::system_error);
+    EXPECT_TRUE(page->btnParsePrg->isEnabled());
+    EXPECT_THROW(page->ParseD70Programs(), std::system_error);
+    EXPECT_TRUE(page->btnParsePrg->isEnabled());
+    GetDevMange().Add(dev.Ip().c_str(), 0x70);
+    EXPECT_THROW(page->SetActive(true), std::system_error);
+    EXPECT_TRUE(page->btnParsePrg->isEnabled());
+    D70ParseTimeoutMs = 20000;
 }
 
 TEST_F(D70Page, AcTableReadFillsTheListsUpToTheBreakInNumbering)

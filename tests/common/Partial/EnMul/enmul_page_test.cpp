@@ -391,43 +391,114 @@ TEST_F(EnMulPage, ASilentMonitorPollNeverHoldsUpTheOperatorsGet)
     JoinDevicePolls();
 }
 
-// The reads of a selection stop at the first request the device leaves unanswered: one
-// wait, one failure box, and the trees keep what they showed.
-TEST_F(EnMulPage, ASilentDeviceIsAskedOnlyTheFirstReadOfASelection)
+// The reads of a selection stop at the first request the device leaves unanswered (one
+// wait, and the trees keep what they showed), and none of them shows a box however it
+// fails: the selection reads quietly. The operator's own read of the same tells it once.
+TEST_F(EnMulPage, TheReadsOfASelectionAreQuietAndStopAtTheFirstUnansweredOne)
 {
     m_page.InputListTimeoutMs = 200;
     QTreeWidgetItem* ch1 = m_page.tvInputProgram->topLevelItem(0)->child(0);
     new QTreeWidgetItem(ch1, QStringList { "shown before" });
+    const Bytes record = Record();
+    const Bytes shortRecord(record.begin(), record.end() - 1);
+    const auto answersGet = [this] {
+        m_store.Install(m_dev, kGet, kSet);
+        m_dev.OnPrefix(Hex("47 48 15"), Hex("47 48 15 01 00 01 00"));
+    };
     const struct {
         const char* what;
-        bool answersGet;
-        std::vector<Bytes> sent;
+        std::function<void()> rules;
+        std::vector<Bytes> sent;            // empty: not looked at
+        void (TfmEn_Mul::*operatorRead)();  // the operator's read that meets the failure
     } cases[] = {
-        { "silent to Get", false, { kGet } },
-        { "silent to the first input list", true, { kGet, Hex("47 48 15"), Hex("47 48 03 01") } },
+        { "silent to Get", [] {}, { kGet }, &TfmEn_Mul::btnGetClick },
+        { "Get answered short", [&] { m_dev.OnPrefix(kGet, devsim::Concat({ kGet, shortRecord })); }, {},
+          &TfmEn_Mul::btnGetClick },
+        { "Get answered with another command", [&] { m_dev.OnPrefix(kGet, devsim::Concat({ kSet, Record() })); }, {},
+          &TfmEn_Mul::btnGetClick },
+        { "silent to the first input list", answersGet, { kGet, Hex("47 48 15"), Hex("47 48 03 01") },
+          &TfmEn_Mul::RefreshAllInputs },
+        { "input lists answered with another command",
+          [&] {
+              answersGet();
+              m_dev.OnPrefix(Hex("47 48 03"), Hex("47 48 04 01 00 00 00 00"));
+          },
+          {}, &TfmEn_Mul::RefreshAllInputs },
     };
     for (const auto& c : cases) {
         m_dev.ClearRules();
-        if (c.answersGet) {
-            m_store.Install(m_dev, kGet, kSet);
-            m_dev.OnPrefix(Hex("47 48 15"), Hex("47 48 15 01 00 01 00"));
-        }
+        c.rules();
         m_dev.ClearReceived();
         m_seams.messages.clear();
         m_page.ReadSelectedDevice();
-        EXPECT_EQ(devsim::Sent(m_dev), c.sent) << c.what;
-        EXPECT_EQ(m_seams.messages.size(), 1) << c.what;
-        ASSERT_EQ(ch1->childCount(), 1) << c.what;
-        EXPECT_EQ(ch1->child(0)->text(0), "shown before") << c.what;
+        if (!c.sent.empty()) {
+            EXPECT_EQ(devsim::Sent(m_dev), c.sent) << c.what;
+            ASSERT_EQ(ch1->childCount(), 1) << c.what;
+            EXPECT_EQ(ch1->child(0)->text(0), "shown before") << c.what;
+        }
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << c.what << ": " << m_seams.messages.join('|').toStdString();
+
+        (m_page.*c.operatorRead)();
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" }) << c.what << ", read by the operator";
     }
 
-    // Refresh of all inputs alone: one list asked, one box.
+    // Refresh of all inputs alone, silent: one list asked, one box.
     m_dev.ClearRules();
     m_dev.ClearReceived();
     m_seams.messages.clear();
     m_page.RefreshAllInputs();
     EXPECT_EQ(devsim::Sent(m_dev), std::vector<Bytes> { Hex("47 48 03 01") });
     EXPECT_EQ(m_seams.messages.size(), 1);
+}
+
+// Confirm sends the whole record, reserved bytes and fields no control shows included:
+// only to the device whose Get gave it. Another device's record, or none, sends nothing
+// and the operator is told once; once this device's Get came, Confirm sends its bytes.
+TEST_F(EnMulPage, ConfirmGoesOnlyToTheDeviceWhoseGetGaveTheRecord)
+{
+    FakeDevice b("127.0.0.2");
+    const Bytes recordB = Patched(Patched(Record(), 244, Hex("21 43 65 87")), 249, Hex("01 02 03"));
+    RecordStore storeB { recordB };
+    const struct {
+        const char* what;
+        std::function<void()> rules;  // how B answers its Get; null: B is never read
+    } cases[] = {
+        { "B's Get unanswered", [] {} },
+        { "B's Get answered short",
+          [&] { b.OnPrefix(kGet, devsim::Concat({ kGet, Bytes(recordB.begin(), recordB.end() - 1) })); } },
+        { "B never read", nullptr },
+    };
+    for (const auto& c : cases) {
+        m_selected.Select(13, m_dev.Ip(), m_dev.Port());
+        m_page.SetAddress(QString::fromStdString(m_dev.Ip()));
+        Get(Record());
+
+        b.ClearRules();
+        m_selected.Select(13, b.Ip(), b.Port());
+        m_page.SetAddress(QString::fromStdString(b.Ip()));
+        if (c.rules) {
+            c.rules();
+            m_page.btnGetClick();
+        }
+        m_dev.ClearReceived();
+        b.ClearReceived();
+        m_seams.messages.clear();
+        m_page.btnSetClick();
+        EXPECT_TRUE(OnlyReceived(b, 0)) << c.what;
+        EXPECT_TRUE(OnlyReceived(m_dev, 0)) << c.what;
+        EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." }) << c.what;
+
+        b.ClearRules();
+        storeB.Install(b, kGet, kSet);
+        b.OnPrefix(Hex("47 48 15"), Hex("47 48 15 00 00 00 00"));
+        m_seams.messages.clear();
+        m_page.btnGetClick();
+        const int before = storeB.Writes();
+        m_page.btnSetClick();
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << c.what << ": " << m_seams.messages.join('|').toStdString();
+        EXPECT_EQ(storeB.Writes(), before + 1) << c.what;
+        EXPECT_EQ(devsim::ToHex(storeB.Record()), devsim::ToHex(recordB)) << c.what;
+    }
 }
 
 // A reading that comes after the page was given another device's address is not shown.

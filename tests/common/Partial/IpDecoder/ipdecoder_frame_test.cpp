@@ -362,19 +362,44 @@ TEST_F(IpDecoderPage, ADropOnAnOutputChannelSelectsForItOnly)
 
 // --- activation ------------------------------------------------------------------------------
 
-TEST(IpDecoderSilent, ActivationAsksASilentDeviceOnceAndSaysSoOnce)
+// The activation reads quietly however the device fails them (a box there would hold the
+// operator's next click on the tree), and a silent device is asked once; the operator's
+// Get of the same device tells the failure once.
+TEST(IpDecoderSilent, ActivationReadsQuietlyAndGetTellsAFailureOnce)
 {
     SetLanguage(kLangEnglish);
     DialogSeams seams;
-    FakeDevice dev;
-    auto page = decoderpage::OpenPage<TfmIpDecoder>(dev);
-    GetDevMange().Add(dev.Ip().c_str(), kIpDecoderTypeCode);
-    page->SetActive(true);
-    GetDevMange().Remove(dev.Ip().c_str(), kIpDecoderTypeCode);
-    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
-    ASSERT_TRUE(dev.WaitForCount(1, 5000));
-    EXPECT_EQ(dev.ReceivedCount(), 1u);
-    EXPECT_EQ(devsim::ToHex(dev.Received().front().bytes), "47 59 07");
+    const struct {
+        const char* what;
+        std::function<std::vector<Reply>(const Datagram&)> answer;
+    } cases[] = {
+        { "silent", [](const Datagram&) { return std::vector<Reply> {}; } },
+        { "echoing every request (too short for any reply)", [](const Datagram& d) { return One(d.bytes); } },
+        { "answering every request with another command",
+          [](const Datagram& d) {
+              Bytes reply = d.bytes;
+              reply[2] = uint8_t(reply[2] + 1);
+              reply.resize(1024, 0);
+              return One(reply);
+          } },
+    };
+    for (const auto& c : cases) {
+        FakeDevice dev;
+        dev.SetFallback(c.answer);
+        auto page = decoderpage::OpenPage<TfmIpDecoder>(dev);
+        GetDevMange().Add(dev.Ip().c_str(), kIpDecoderTypeCode);
+        seams.messages.clear();
+        page->SetActive(true);
+        GetDevMange().Remove(dev.Ip().c_str(), kIpDecoderTypeCode);
+        EXPECT_TRUE(seams.messages.isEmpty()) << c.what << ": " << seams.messages.join('|').toStdString();
+        ASSERT_TRUE(dev.WaitForCount(1, 5000)) << c.what;
+        EXPECT_EQ(devsim::ToHex(dev.Received().front().bytes), "47 59 07") << c.what;
+        if (std::string(c.what) == "silent")
+            EXPECT_EQ(ArrivedBeforeMarker(dev), 1u) << c.what;
+
+        page->btnGetClick();
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what << ", Get";
+    }
 }
 
 TEST_F(IpDecoderPage, ActivationReadsOnlyAnOnlineDevice)
@@ -427,7 +452,7 @@ TEST_F(IpDecoderPage, IpInputsAreNotWrittenUnreadOrWithATextThatIsNoPort)
 {
     TGatewayIpTab* tab = page->tabIpSetting;
     tab->btnSetIps->click();
-    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
     ASSERT_TRUE(tab->btnGetIpsClick());
     dev.ClearReceived();
     seams.messages.clear();
@@ -442,7 +467,7 @@ TEST_F(IpDecoderPage, IpInputsAreNotWrittenUnreadOrWithATextThatIsNoPort)
     page->SetAddress(dev.Ip().c_str(), dev.Port());
     seams.messages.clear();
     tab->btnSetIps->click();
-    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
     EXPECT_TRUE(NothingArrived(dev));
 }
 
@@ -514,19 +539,57 @@ TEST_F(IpDecoderPage, AChangeSendsItsChannelsFiveBytes)
     EXPECT_TRUE(seams.messages.isEmpty());
 }
 
+// A change of one setting goes out with the channel's other four bytes as a read of this
+// device gave them: before such a read (another device read, or this one's read failed)
+// nothing is sent and the operator is told once.
 TEST_F(IpDecoderPage, NoChannelIsWrittenBeforeThisDevicesSettingsWereRead)
 {
     page->Channel(2).Brightness->SetPosition(30);
     EXPECT_TRUE(NothingArrived(dev));
-    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
 
-    seams.messages.clear();
-    Get();
-    page->SetAddress(dev.Ip().c_str(), dev.Port()); // shown again: read again first
-    seams.messages.clear();
-    page->Channel(2).Brightness->SetPosition(31);
-    EXPECT_TRUE(NothingArrived(dev));
-    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+    // The device's thread reads B's state: the device ends first.
+    DecoderSim simB;
+    FakeDevice b("127.0.0.2");
+    simB.Change([&simB] {
+        for (uint8_t& byte : simB.chParams)
+            byte = uint8_t(byte + 0x40);
+    });
+    const struct {
+        const char* what;
+        std::function<void()> answer;  // how B answers its Get; null: B is not read
+    } cases[] = {
+        { "B's Get unanswered", [&b] { b.ClearRules(); } },
+        { "B's Get answered short", [&b] { b.ClearRules(); b.OnPrefix(Hex("47 59 07"), Hex("47 59 07 01 02")); } },
+        { "B not read", nullptr },
+    };
+    for (const auto& c : cases) {
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+        seams.messages.clear();
+        Get();
+        page->SetAddress(b.Ip().c_str(), b.Port());
+        if (c.answer) {
+            c.answer();
+            page->btnGetClick();
+        }
+        seams.messages.clear();
+        dev.ClearReceived();
+        b.ClearReceived();
+        page->Channel(2).Brightness->SetPosition(31);
+        EXPECT_TRUE(NothingArrived(b)) << c.what;
+        EXPECT_TRUE(NothingArrived(dev)) << c.what;
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." }) << c.what;
+
+        // Read whole, B takes the change with its own four bytes.
+        b.ClearRules();
+        simB.Install(b);
+        page->btnGetClick();
+        b.ClearReceived();
+        seams.messages.clear();
+        page->Channel(2).Brightness->SetPosition(32);
+        EXPECT_EQ(Sent(b, Hex("47 59 08")), std::vector<Bytes> { Hex("47 59 08 02 45 46 20 48 49") }) << c.what;
+        EXPECT_TRUE(seams.messages.isEmpty()) << c.what << ": " << seams.messages.join('|').toStdString();
+    }
 }
 
 TEST_F(IpDecoderPage, SliderStepsDuringAWriteGoOutOnceWithTheLastPosition)
