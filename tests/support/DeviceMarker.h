@@ -36,30 +36,62 @@ inline void SendMarker(const devsim::FakeDevice& dev)
     close(fd);
 }
 
-// What the device received before a marker sent now (the marker stays in its record).
-inline std::vector<devsim::Datagram> ReceivedBeforeMarker(const devsim::FakeDevice& dev)
+inline bool IsMarker(const devsim::Datagram& d) { return d.bytes == Marker(); }
+
+inline size_t MarkersIn(const std::vector<devsim::Datagram>& datagrams)
 {
+    return size_t(std::count_if(datagrams.begin(), datagrams.end(), IsMarker));
+}
+
+// What the device received before a marker sent now, without the markers of earlier calls
+// (each marker stays in the device's record, behind what came before it). `waitFor(arrived)`
+// returns once arrived() holds, or false when it gives up; a window test passes a wait that
+// keeps its event loop running.
+template <class WaitFor>
+std::vector<devsim::Datagram> ReceivedBeforeMarker(const devsim::FakeDevice& dev, WaitFor waitFor)
+{
+    const size_t earlier = MarkersIn(dev.Received());
     SendMarker(dev);
-    const auto isMarker = [](const devsim::Datagram& d) { return d.bytes == Marker(); };
     std::vector<devsim::Datagram> got;
-    // The cap only turns a lost marker into a failure.
-    for (size_t n = dev.ReceivedCount() + 1; n < 100000; n = dev.ReceivedCount() + 1) {
+    const auto arrived = [&] {
         got = dev.Received();
-        const auto marker = std::find_if(got.begin(), got.end(), isMarker);
-        if (marker != got.end()) {
-            got.erase(marker, got.end());
-            return got;
-        }
-        if (!dev.WaitForCount(n, 60000))
+        return MarkersIn(got) > earlier;
+    };
+    if (!waitFor(arrived))
+        throw std::runtime_error("the marker never reached the device");
+    std::vector<devsim::Datagram> before;
+    size_t markers = 0;
+    for (const devsim::Datagram& d : got) {
+        if (!IsMarker(d))
+            before.push_back(d);
+        else if (markers++ == earlier)
             break;
     }
-    throw std::runtime_error("the marker never reached the device");
+    return before;
 }
+
+inline std::vector<devsim::Datagram> ReceivedBeforeMarker(const devsim::FakeDevice& dev)
+{
+    return ReceivedBeforeMarker(dev, [&dev](const auto& arrived) {
+        // The cap only turns a lost marker into a failure.
+        for (int datagrams = 0; datagrams < 100000; ++datagrams) {
+            const size_t count = dev.ReceivedCount();
+            if (arrived())
+                return true;
+            if (!dev.WaitForCount(count + 1, 60000))
+                return arrived();
+        }
+        return false;
+    });
+}
+
+// How many datagrams of the page reached the device before now.
+inline size_t CountBeforeMarker(const devsim::FakeDevice& dev) { return ReceivedBeforeMarker(dev).size(); }
 
 // True when nothing reached the device; its record is then emptied (of the marker alone).
 inline bool NothingReached(devsim::FakeDevice& dev)
 {
-    if (!ReceivedBeforeMarker(dev).empty())
+    if (CountBeforeMarker(dev) != 0)
         return false;
     dev.ClearReceived();
     return true;

@@ -3,6 +3,7 @@
 // type and the datagrams a fake device saw. The encoder pages of the other folders use
 // the waits below too.
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/PostInput.h"
 #include "platform/gui/DevicePoll.h"
 
@@ -13,11 +14,6 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace h264test {
 
@@ -37,42 +33,13 @@ inline devsim::Bytes Patched(devsim::Bytes bytes, size_t offset, const devsim::B
 // Waits for count datagrams (or a second), then all the device saw, in hex.
 inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count = 1) { return devsim::SeenHex(dev, count); }
 
-// The datagram a test sends after the page's own: everything the page sent before it is
-// in the device's list once it has come (one receiving socket, loopback delivery in order).
-inline const devsim::Bytes& Marker()
-{
-    static const devsim::Bytes marker = devsim::Hex("FE ED FA CE");
-    return marker;
-}
-
-// The number of datagrams the device has had from the page so far; the marker that
-// settles it stays last in the device's list.
-inline size_t Settled(const devsim::FakeDevice& dev)
-{
-    const size_t before = dev.ReceivedCount();
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(dev.Port());
-    inet_pton(AF_INET, dev.Ip().c_str(), &to.sin_addr);
-    (void)!sendto(fd, Marker().data(), Marker().size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    close(fd);
-    // Only a machine that has stopped ends this wait.
-    for (size_t n = before + 1; dev.WaitForCount(n, 60000); ++n)
-        if (dev.Received()[n - 1].bytes == Marker())
-            return n - 1;
-    return dev.ReceivedCount();
-}
+// The number of datagrams the device has had from the page so far (tests/support/DeviceMarker.h);
+// the marker that settles it stays last in the device's list.
+inline size_t Settled(const devsim::FakeDevice& dev) { return devicemarker::CountBeforeMarker(dev); }
 
 // True when the device has had nothing since its list was last cleared; the list is left
 // empty then.
-inline bool Silent(devsim::FakeDevice& dev)
-{
-    if (Settled(dev) != 0)
-        return false;
-    dev.ClearReceived();
-    return true;
-}
+inline bool Silent(devsim::FakeDevice& dev) { return devicemarker::NothingReached(dev); }
 
 // Runs the window's events until the page's poll has ended and what it read is shown.
 inline bool PollShown(const QObject* page)

@@ -221,15 +221,16 @@ TEST(H264Twins, ASilentMonitorTakesNoInputAndAStaleReadingIsNotShown)
     };
     for (const auto& twin : twins) {
         SCOPED_TRACE(twin.type);
+        // The page's port answers everything but the monitor (the 0x73's side values live
+        // there); a gate holds the monitor's reply in the second part. The gate comes first:
+        // the devices, whose handler looks at it, stop before it goes.
+        devsim::Gate gate;
+        std::atomic<bool> gated { false };
         FakeDevice pageDev;
         FakeDevice selectedDev;
         FakeDevice otherDev;
         const Bytes block = twin.block;
         const uint8_t type = twin.type;
-        // The page's port answers everything but the monitor (the 0x73's side values live
-        // there); a gate holds the monitor's reply in the second part.
-        devsim::Gate gate;
-        std::atomic<bool> gated { false };
         pageDev.SetFallback([&, block, type](const devsim::Datagram& d) -> std::vector<devsim::Reply> {
             if (d.bytes.size() < 3 || d.bytes[2] != 0x03)
                 return Encoder(d, block);

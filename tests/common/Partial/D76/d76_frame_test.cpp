@@ -4,6 +4,7 @@
 #include "ctrls/TestKeys.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
+#include "support/EscapeScript.h"
 #include "support/LabelledControls.h"
 #include "support/PostInput.h"
 #include "support/RecordPageFixture.h"
@@ -565,24 +566,16 @@ TEST_F(D76Page, SetThatTheDeviceDoesNotTakeShowsTheFailureOnce)
 TEST_F(D76Page, EscapeGivesUpASilentGetAndTheBusyPageTakesNoSetMeanwhile)
 {
     m_owner.show();
-    m_page.btnGetClick();
+    recordguard::ClickAndWait(m_page.btnGet);
     ASSERT_EQ(m_page.edtRF->text(), "2150");
-    m_pageDev.WaitForCount(1);
+    ASSERT_EQ(devicemarker::CountBeforeMarker(m_pageDev), 1u);
     m_pageDev.ClearReceived();
     m_pageDev.ClearRules();
-    OtherWindowTicker ticker(&m_page);
-    // The operator acts once the Get is out and the other window has run meanwhile.
-    OperatorScript op;
-    op.When([&] { return m_pageDev.ReceivedCount() >= 1 && ticker.TicksWhileWaiting() >= 1; },
-            [this] {
-                PostClick(m_page.btnSet);
-                PostKey(m_page.btnGet, Qt::Key_Escape);
-            });
-    m_page.btnGetClick();
-    ticker.Stop();
-
-    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
-    EXPECT_TRUE(op.Done());
+    const EscapeRun run = EscapeTheWait(&m_page, { .start = m_page.btnGet,
+                                                   .requestReached = [this] { return m_pageDev.ReceivedCount() >= 1; },
+                                                   .refused = m_page.btnSet });
+    EXPECT_TRUE(run.escaped);
+    EXPECT_GE(run.ticksWhileWaiting, 1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(m_page.edtRF->text(), "2150");

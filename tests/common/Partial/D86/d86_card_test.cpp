@@ -14,6 +14,7 @@
 #include "support/FindByLabel.h"
 #include "common/Partial/D88/PollChecks.h"
 #include "z/ctrls/IPEdit.h"
+#include "devsim/Gate.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -27,10 +28,7 @@
 
 #include <QCoreApplication>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -242,12 +240,12 @@ TEST_F(D86Page, PollsLeaveTheCardsInputsClickableAndAnAnswerForAnOldAddressUnsho
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     JoinDevicePolls();
 
-    // An answer that comes after the page was given another address is not shown.
-    std::atomic<bool> release { false };
+    // An answer that comes after the page was given another address is not shown. The
+    // gate is the handler's own: the device outlives this body.
+    const auto gate = std::make_shared<devsim::Gate>();
     dev.ClearRules();
-    dev.OnPrefix(Hex("47 86 05 01"), [&release](const devsim::Datagram&) {
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    dev.OnPrefix(Hex("47 86 05 01"), [gate](const devsim::Datagram&) {
+        gate->Wait();
         return std::vector<devsim::Reply> { devsim::Reply(InputStatus(1, 0, 38500, 37000)) };
     });
     dev.ClearReceived();
@@ -256,10 +254,11 @@ TEST_F(D86Page, PollsLeaveTheCardsInputsClickableAndAnAnswerForAnOldAddressUnsho
     ASSERT_TRUE(dev.WaitForCount(1, 5000));
     devsim::FakeDevice other;
     page.SetAddress("127.0.0.1", other.Port());
-    release = true;
-    JoinDevicePolls();
-    QCoreApplication::processEvents();
+    gate->open = true;
+    // A poll still standing would now get the answer and show it once its worker ended.
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&page); }));
     EXPECT_EQ(card->fmD86Channel_cfg1->lblValidRate[0]->text(), before);
+    JoinDevicePolls();
 }
 
 TEST_F(D86Page, OfflineActivationAsksNothing)

@@ -1,5 +1,6 @@
 #include "D86MuxDevice.h"
 #include "common/Partial/D88/PollChecks.h"
+#include "support/EscapeScript.h"
 #include "D86TestHost.h"
 
 #include "Partial/D86/D86MulFrame.h"
@@ -398,11 +399,10 @@ TEST_F(D86MulPage, AModifyGivenUpAfterTheDeleteIsWrittenDownWithoutABox)
         return int(QDialog::Accepted);
     };
     dev.ClearReceived();
-    OperatorScript hand;
-    hand.When([this] { return SeenCommand(kD86CmdAddTransparent).size() == 1 && DeviceCallInFlight(mul); },
-              [this] { PostKey(mul, Qt::Key_Escape); });
-    PostClick(mul->fmTransparentTransmit1->btnModify);
-    ASSERT_TRUE(RunUntil([&] { return hand.Done() && !DeviceCallInFlight(mul); }));
+    ASSERT_TRUE(EscapeTheWait(mul, { .start = mul->fmTransparentTransmit1->btnModify,
+                                     .requestReached = [this] { return SeenCommand(kD86CmdAddTransparent).size() == 1; },
+                                     .escapeAt = mul })
+                    .escaped);
     EXPECT_EQ(reports.lines, QStringList { "127.0.0.1 86 Modify given up after step 1 of 2" });
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 86 12 02 05 02 01 00 02 00", "47 86 11 02 05 02 01 00 03 00" }));

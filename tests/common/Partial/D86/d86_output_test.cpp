@@ -2,6 +2,7 @@
 
 #include "DEVFRAME/RecordExchange.h"
 
+#include "support/EscapeScript.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
 #include "z/ctrls/LedColor.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -278,18 +278,10 @@ TEST_F(D86Outputs, EscapeEndsAGetFromASilentDeviceWithNothingMoreSentAndNoMessag
     m_host.show();
     m_card.Silence(kD86CmdGetQamOut, 1);
     m_out->ReplyTimeoutMs = 60000;
-    bool escaped = false;
-    QTimer operatorHand;
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        if (!escaped && m_dev.ReceivedCount() >= 1 && DeviceCallInFlight(m_out)) {
-            escaped = true;
-            PostKey(m_out, Qt::Key_Escape);
-        }
-    });
-    operatorHand.start(1);
-    m_out->btnGetClick();
-    operatorHand.stop();
-    EXPECT_TRUE(escaped);
+    const EscapeRun run = EscapeTheWait(m_out, { .start = m_out->btnGet,
+                                                 .requestReached = [this] { return m_dev.ReceivedCount() >= 1; },
+                                                 .escapeAt = m_out });
+    EXPECT_TRUE(run.escaped);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(Seen(1), std::vector<std::string> { "47 86 01 02 01" });
     EXPECT_LT(ArrivedBeforeMarker(m_dev), 2u);
@@ -310,11 +302,10 @@ TEST_F(D86Outputs, ASetGivenUpPartWayIsWrittenDownInTheReportListWithoutABox)
     m_card.Silence(kD86CmdSetQamOut, 3);
     m_out->ReplyTimeoutMs = 60000;
     G(1)->edtfrequency->setText("500");
-    OperatorScript hand;
-    hand.When([this] { return m_dev.ReceivedCount() >= 3 && DeviceCallInFlight(m_out); },
-              [this] { PostKey(m_out, Qt::Key_Escape); });
-    PostClick(m_out->btnSet);
-    ASSERT_TRUE(RunUntil([&] { return hand.Done() && !DeviceCallInFlight(m_out); }));
+    ASSERT_TRUE(EscapeTheWait(m_out, { .start = m_out->btnSet,
+                                       .requestReached = [this] { return m_dev.ReceivedCount() >= 3; },
+                                       .escapeAt = m_out })
+                    .escaped);
     EXPECT_EQ(reports.lines, QStringList { "127.0.0.1 86 Set given up after step 2 of 6" });
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     const Bytes edited = Be32s({ 2, 6875, 500000, 8000, 2, 1, 0, 1, 0, 0, 1, 2, 32 });

@@ -6,55 +6,23 @@
 #include "devsim/FakeDevice.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
+#include "support/DeviceMarker.h"
 #include "support/PostInput.h"
 
 #include <QCoreApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <functional>
-#include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-// How many datagrams reached the device before now. A datagram sent to it now from another
-// socket arrives behind everything sent before it (loopback delivers in order of sending,
-// and the fake takes its datagrams one after the other), so once this marker is down
-// nothing sent earlier is still on its way. The marker stays in the device's list, behind
-// the others; it starts with a byte no request of these devices starts with.
+// How many datagrams of the page reached the device before now (tests/support/DeviceMarker.h).
+// The window keeps running meanwhile, as it does for the operator.
 inline size_t ArrivedBeforeMarker(const devsim::FakeDevice& dev)
 {
-    static uint8_t serial = 0;
-    const devsim::Bytes marker { 0xFF, 'm', 'a', 'r', 'k', 'e', 'r', ++serial };
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(dev.Port());
-    inet_pton(AF_INET, dev.Ip().c_str(), &to.sin_addr);
-    (void)!sendto(fd, marker.data(), marker.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    size_t before = 0;
-    const bool arrived = RunUntil([&] {
-        const auto received = dev.Received();
-        const auto at = std::find_if(received.begin(), received.end(),
-                                     [&](const devsim::Datagram& d) { return d.bytes == marker; });
-        // Earlier markers are no datagrams of the page's.
-        before = size_t(std::count_if(received.begin(), at, [](const devsim::Datagram& d) {
-            return !(d.bytes.size() == 8 && d.bytes[0] == 0xFF && d.bytes[1] == 'm');
-        }));
-        return at != received.end();
-    });
-    close(fd);
-    EXPECT_TRUE(arrived) << "the marker never reached the device";
-    return before;
+    return devicemarker::ReceivedBeforeMarker(dev, [](const auto& arrived) { return RunUntil(arrived); }).size();
 }
 
-// True when nothing reached the device before now; the marker is then taken off its list
-// again, which so holds what it held before.
+// True when nothing reached the device before now; its list is then emptied.
 inline bool NothingArrived(devsim::FakeDevice& dev)
 {
     if (ArrivedBeforeMarker(dev) != 0)

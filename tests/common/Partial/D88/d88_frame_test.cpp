@@ -4,6 +4,7 @@
 #include "DEVFRAME/DevRegistry.h"
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "devsim/FakeDevice.h"
+#include "devsim/Gate.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
@@ -30,9 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -276,7 +276,8 @@ TEST_F(D88Page, PidFilterReadsAndWritesTheBitmapAtTheFilterPort)
     Bytes bitmap(1024, 0);
     bitmap[0] = 0x05;
     bitmap[1023] = 0x80;
-    m_filterDev.OnPrefix(Hex("47 88 05"), [&bitmap](const devsim::Datagram& d) {
+    // The handler keeps its own copy: the device outlives this body.
+    m_filterDev.OnPrefix(Hex("47 88 05"), [bitmap](const devsim::Datagram& d) {
         return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ Bytes(d.bytes.begin(), d.bytes.begin() + 4), bitmap })) };
     });
     m_filterDev.OnPrefix(Hex("47 88 06"), Hex("47 88 06 03"));
@@ -419,11 +420,11 @@ TEST_F(D88Page, NitGoesToTheChosenChannelAtTheSelectedPort)
 TEST_F(D88Page, GetsGoOutWhileThePollWaitsForASilentDevice)
 {
     m_owner.show();
-    // The first request (the poll's) is never answered; every Get after it is.
-    std::atomic<int> asked { 0 };
+    // The first request (the poll's) is never answered; every Get after it is. The count
+    // is the handler's own: the device outlives this body.
     m_pageDev.ClearRules();
-    m_pageDev.OnPrefix(kGet, [&asked](const devsim::Datagram&) {
-        if (asked++ == 0)
+    m_pageDev.OnPrefix(kGet, [asked = std::make_shared<std::atomic<int>>(0)](const devsim::Datagram&) {
+        if ((*asked)++ == 0)
             return std::vector<devsim::Reply> {};
         return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ kGet, kRecord })) };
     });
@@ -440,12 +441,13 @@ TEST_F(D88Page, GetsGoOutWhileThePollWaitsForASilentDevice)
 
 TEST_F(D88Page, APollThatAnswersAfterTheAddressChangedIsNotShown)
 {
-    std::atomic<bool> release { false };
+    // The gate is the handler's own: the device outlives this body, and its handler may
+    // still be on its way out of the wait when the body ends.
+    const auto gate = std::make_shared<devsim::Gate>();
     m_pageDev.ClearRules();
     const Bytes overflowing = Patched(Bytes(120, 0), 52, Hex("00 01 00 00"));
-    m_pageDev.OnPrefix(kGet, [&release, overflowing](const devsim::Datagram&) {
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_pageDev.OnPrefix(kGet, [gate, overflowing](const devsim::Datagram&) {
+        gate->Wait();
         return std::vector<devsim::Reply> { devsim::Reply(devsim::Concat({ kGet, overflowing })) };
     });
     const QString rate = m_page.lblChRate[1]->text();
@@ -454,12 +456,14 @@ TEST_F(D88Page, APollThatAnswersAfterTheAddressChangedIsNotShown)
     ASSERT_TRUE(m_pageDev.WaitForCount(1, 5000));
     FakeDevice other;
     m_page.SetAddress("127.0.0.1", other.Port());
-    release = true;
-    JoinDevicePolls();
-    QCoreApplication::processEvents();
+    gate->open = true;
+    // A poll still standing would now get the answer and show it once its worker ended;
+    // the window runs until no poll of the page stands.
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.shpChOverflow[1]->BrushColor(), lamp);
     EXPECT_EQ(m_page.lblChRate[1]->text(), rate);
     EXPECT_TRUE(m_seams.messages.isEmpty());
+    JoinDevicePolls();
 }
 
 TEST(D88Labels, EveryControlOfTheParametersIsNamed)

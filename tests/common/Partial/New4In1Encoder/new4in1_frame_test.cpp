@@ -5,6 +5,7 @@
 #include "common/Partial/D66/H264PageTest.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
+#include "support/EscapeScript.h"
 #include "records/New4In1Encoder/New4In1TestBytes.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -459,12 +461,17 @@ TEST_F(New4In1Page, FactorySettingReadsTheBlock)
 // What a poll brings after the page was given another address is not shown.
 TEST_F(New4In1Page, ASilentMonitorTakesEveryGetClickAndAStaleReadingIsNotShown)
 {
-    devsim::Gate gate;
-    std::atomic<bool> gated { false };
-    m_pageDev.OnPrefix(Hex("47 57 10"), [&](const devsim::Datagram&) -> std::vector<devsim::Reply> {
-        if (!gated)
+    // The handler's own state: the device outlives this body, and the page polls it until
+    // the fixture ends.
+    struct Held {
+        devsim::Gate gate;
+        std::atomic<bool> gated { false };
+    };
+    const auto held = std::make_shared<Held>();
+    m_pageDev.OnPrefix(Hex("47 57 10"), [held](const devsim::Datagram&) -> std::vector<devsim::Reply> {
+        if (!held->gated)
             return {};
-        gate.Wait();
+        held->gate.Wait();
         return { devsim::Reply(Hex("47 57 10 05 27 10")) };
     });
     m_owner.show();
@@ -495,12 +502,12 @@ TEST_F(New4In1Page, ASilentMonitorTakesEveryGetClickAndAStaleReadingIsNotShown)
     JoinDevicePolls();
     const QString before = m_page.fmMonitor->edtCurPrgCount->text();
     FakeDevice other;
-    gated = true;
+    held->gated = true;
     m_pageDev.ClearReceived();
     m_page.SetActive(true);
     ASSERT_TRUE(RunUntil([&] { return m_pageDev.ReceivedCount() >= 1; }));
     m_page.SetAddress("127.0.0.1", other.Port());
-    gate.open = true;
+    held->gate.open = true;
     m_page.SetActive(false);
     JoinDevicePolls();
     QCoreApplication::processEvents();
@@ -735,18 +742,10 @@ TEST_F(New4In1Multiplex, EscapeGivesUpASilentListRead)
     m_mux.Silence(0x06);
     m_owner.show();
     m_page.tvInputProgram->setCurrentItem(InputChannel(2));
-    bool escaped = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!escaped && m_pageDev.ReceivedCount() == 1 && DeviceCallInFlight(&m_page)) {
-            PostKey(m_page.tvInputProgram, Qt::Key_Escape);
-            escaped = true;
-        }
-    });
-    watch.start(2);
-    PostClick(m_page.btnRefreshInput);
-    ASSERT_TRUE(RunUntil([&] { return escaped && !DeviceCallInFlight(&m_page); }));
-    watch.stop();
+    ASSERT_TRUE(EscapeTheWait(&m_page, { .start = m_page.btnRefreshInput,
+                                         .requestReached = [this] { return m_pageDev.ReceivedCount() == 1; },
+                                         .escapeAt = m_page.tvInputProgram })
+                    .escaped);
     EXPECT_EQ(Settled(m_pageDev), 1u);
     EXPECT_EQ(HexOf(m_pageDev.Received()[0].bytes), "47 57 06 02");
     EXPECT_TRUE(m_seams.messages.isEmpty());

@@ -17,6 +17,7 @@
 #include "devsim/FakeDevice.h"
 #include "records/QpskToTransMux/RemuxFakes.h"
 #include "support/DialogSeams.h"
+#include "support/EscapeScript.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
 #include "z/ctrls/ProgramTree.h"
@@ -897,11 +898,9 @@ TEST_F(QpskPage, EscapeGivesUpASilentGetWithoutABoxAndAsksNothingMore)
     m_selectedDev.ClearRules();
     m_page.edtFreq->setText("500");
     // Escape once the read has reached the silent device.
-    OperatorScript op;
-    op.When([this] { return m_selectedDev.ReceivedCount() == 1 && DeviceCallInFlight(&m_page); },
-            [this] { PostKey(m_page.btnGetInput, Qt::Key_Escape); });
-    m_page.btnGetInputClick();
-    EXPECT_TRUE(op.Done());
+    const EscapeRun run = EscapeTheWait(&m_page, { .start = m_page.btnGetInput,
+                                                   .requestReached = [this] { return m_selectedDev.ReceivedCount() == 1; } });
+    EXPECT_TRUE(run.escaped);
     QCoreApplication::processEvents();
     EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 52 03" });
     EXPECT_TRUE(Silent(m_pageDev));

@@ -11,6 +11,7 @@
 #include "Partial/DvbtChina/Dvb_t_chinaFrame.h"
 #include "Partial/DvbtEuro/Dvb_t_euroFrame.h"
 #include "Partial/SfnAdapter/SFN_AdapterFrame.h"
+#include "support/EscapeScript.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
 #include "support/RecordPageFixture.h"
@@ -371,18 +372,11 @@ TEST(TerrestrialPages, EscapeGivesUpASilentGetAndTheBusyPageTakesNoSetMeanwhile)
     PageOnDevices p(kind, {});
     p.owner.show();
     p.GetDev().ClearRules();
-    OtherWindowTicker ticker(p.page.get());
-    // The operator acts once the Get is out and the other window has run meanwhile.
-    OperatorScript op;
-    op.When([&] { return p.GetDev().ReceivedCount() >= 1 && ticker.TicksWhileWaiting() >= 1; },
-            [&] {
-                PostClick(p.page->btnSet);
-                PostKey(p.page->btnGet, Qt::Key_Escape);
-            });
-    p.page->btnGetClick();
-    ticker.Stop();
-    EXPECT_GE(ticker.TicksWhileWaiting(), 1);
-    EXPECT_TRUE(op.Done());
+    const EscapeRun run = EscapeTheWait(p.page.get(), { .start = p.page->btnGet,
+                                                        .requestReached = [&p] { return p.GetDev().ReceivedCount() >= 1; },
+                                                        .refused = p.page->btnSet });
+    EXPECT_TRUE(run.escaped);
+    EXPECT_GE(run.ticksWhileWaiting, 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(PageOnDevices::Seen(p.GetDev()), std::vector<std::string> { HexOf(kind.get) })
         << "the click during the wait sent a Set";
