@@ -52,10 +52,9 @@ case "${1:-}" in
     cmake --build build/fuzz -j "$(jobs)" --target fuzzers
     shift
     status=0
-    # Many cases wait on a device time-out of a few hundred milliseconds; on a loaded
-    # machine a stalled fake device can miss one. A case that fails is run once more; its
-    # first failure stays in the log above the summary.
-    (cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --repeat until-pass:2 \
+    # Every case runs once: one that fails under load is telling something about the
+    # console or about the test, and is made exact rather than run again.
+    (cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure \
         -j "$(( $(jobs) * 2 ))" "$@") || status=$?
     (cd build/fuzz && ctest --output-on-failure -j "$(jobs)") || status=$?
     exit "$status"

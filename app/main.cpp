@@ -1,8 +1,10 @@
 // Program entry: interface language, device pages, offered device types, sign-in, then
 // the main window and the message loop.
 //
-// --quit-after-show: the program quits as soon as the main window has been shown (and
-// closes it as usual, so the tree is written back). Used to measure start-up.
+// --quit-after-first-paint: the program ends as soon as the main window's first paint has
+// ended, its picture handed to the screen: what the operator waits for at start. The window
+// is not closed, so nothing of a close (the tree written back, the pages' settings) adds to
+// the time or the memory. Used to measure start-up.
 #include "DEVFRAME/DevRegistry.h"
 #include "mainwindow/BuiltInTabs.h"
 #include "mainwindow/InlinePages.h"
@@ -14,6 +16,7 @@
 #include "z/uitext.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStringList>
 #include <exception>
 #include <memory>
@@ -27,6 +30,28 @@ public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override
     {
+        if (!m_quitAfterFirstPaint)
+            return Deliver(receiver, event);
+        // A window paints inside the handling of one event (its exposure, an update
+        // request): once the outermost handling that painted it has returned, the painted
+        // picture has been flushed to the screen as well.
+        if (event->type() == QEvent::Paint && receiver->isWidgetType()
+            && static_cast<QWidget*>(receiver)->window() == m_quitAfterFirstPaint)
+            m_painted = true;
+        ++m_depth;
+        const bool result = Deliver(receiver, event);
+        if (--m_depth == 0 && m_painted) {
+            m_quitAfterFirstPaint = nullptr;
+            QCoreApplication::exit(0);
+        }
+        return result;
+    }
+    // Ends the event loop once the first paint of `window` has ended.
+    void QuitAfterFirstPaint(QWidget* window) { m_quitAfterFirstPaint = window; }
+
+private:
+    bool Deliver(QObject* receiver, QEvent* event)
+    {
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
@@ -36,6 +61,10 @@ public:
         }
         return false;
     }
+
+    QPointer<QWidget> m_quitAfterFirstPaint;
+    bool m_painted = false;
+    int m_depth = 0;
 };
 
 } // namespace
@@ -45,7 +74,7 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("kvetra"));
     app.setApplicationName(QStringLiteral("zmt"));
-    const bool quitAfterShow = app.arguments().contains(QStringLiteral("--quit-after-show"));
+    const bool quitAfterFirstPaint = app.arguments().contains(QStringLiteral("--quit-after-first-paint"));
     try {
         SetLanguage(kLangEnglish);
         // Every box carries the program's short name, as the server fault boxes do.
@@ -64,7 +93,8 @@ int main(int argc, char** argv)
 
         QApplication::setApplicationDisplayName(UiTextTable[UT_ProgramTitle]);
         TForm1 form1(signIn.get());
-        form1.QuitAfterShow = quitAfterShow;
+        if (quitAfterFirstPaint)
+            app.QuitAfterFirstPaint(&form1);
         form1.show();
         const int result = app.exec();
         FreeDevTypeNames();

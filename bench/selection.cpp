@@ -1,19 +1,41 @@
-// Selection benchmark (not a test): the time from a click on a device in the tree to its
-// page shown and painted, for the heaviest pages of the console, the first time (the
-// page is made then) and a later time (the page is kept). The console is set up as the
-// program entry sets it up, with every page and tab of the program; each device is a fake
-// device on 127.0.0.1 that answers the window's type probe, and the tree shows it offline,
-// so the time is the window's own (making, addressing, showing, painting) and not the
-// page's first reads, which run after the page is shown (a page may still read on
-// activation while offline: the clock stops when the page has been painted).
+// Selection benchmark (not a test): for every device kind the console offers, the time
+// from a click on a device of that kind in the tree until the window has painted its page
+// and settled (no further paint comes), the first time (the page is made then) and later
+// (the page is kept; median of 5).
 //
-// Run by bench/selection.sh; prints one row per kind and exits non-zero when a page did
-// not show.
+// The console is set up as the program entry sets it up, with every page and tab of the
+// program. Each device is a fake device on 127.0.0.1 that answers the window's type probe
+// as its kind does and echoes every other request; the tree shows it offline, so the time
+// is the window's own (making, addressing, showing, painting) and not the reads an online
+// device's page starts (a page that reads on activation while offline does so inside the
+// time, and fails fast on the echo).
+//
+// The clock starts when the click is posted to the tree and stops at the end of the last
+// paint pass of the window (its handling of an exposure or update request that painted
+// anything) before the window settled: no paint pass for 100 ms of the running event loop
+// after it, the loop idle (no posted or window event came on its last two turns) and no
+// device call still out. Messages the selection raised are answered and counted, never
+// shown.
+//
+//   SELECTION_RUNS=n     later selections of each kind (default 5)
+//   SELECTION_KINDS=0x86,2   only these tree types (default: every kind)
+//   SELECTION_TRACE=1    each selection's paint passes on stderr: when each ended, how many
+//                        widgets it painted, which timers ran before it
+//   Under callgrind (valgrind --tool=callgrind --collect-atstart=no; bench/selection.sh
+//   callgrind): the instructions of each timed selection are collected from the click to
+//   the end of its last paint pass, in one dump per paint pass named after the selection
+//   ("tree type 134 (0x86) first", "... later 1"); what ran after the last pass is left out.
+//
+// Run by bench/selection.sh; prints one row per kind and exits non-zero when a kind's page
+// did not show, or the console offers a kind the table has no row for.
 #include "DEVFRAME/DevRegistry.h"
-#include "devsim/FakeDevice.h"
 #include "mainwindow/BuiltInTabs.h"
 #include "mainwindow/InlinePages.h"
 #include "mainwindow/TForm1.h"
+#include "platform/gui/DeviceCall.h"
+#include "support/DialogSeams.h"
+#include "support/EveryKind.h"
+#include "support/PostInput.h"
 #include "tree/DevTree.h"
 #include "z/devtypes.h"
 #include "z/uitext.h"
@@ -22,37 +44,50 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
+
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Kind {
-    int treeType;
-    const char* name;
-    const char* sheet;  // the sheet that shows it
-};
+using everykind::DeviceKind;
+using everykind::KindDevice;
 
-const Kind kKinds[] = {
-    { 0x86, "IP QAM modulator (0x86)", "TabDev86" },
-    { 0x83, "ISDB-T modulator (0x83)", "TabDev83" },
-    { 0x70, "scrambler (0x70)", "TabDev70" },
-    { 2, "multiplexer tab (2)", "tabMux" },
-};
+// A window that paints nothing for this long after a paint pass, its loop idle, has
+// settled. Timers are wall-clock, also under valgrind: the same quiet time leaves the same
+// timers out (an item view's delayed scroll half a second after the click, a page's polls).
+constexpr int kQuietMs = 100;
 
-// Later selections of each kind; the median is shown. SELECTION_RUNS sets more of them
-// for a profile of the kept pages.
 int Runs()
 {
     const int runs = qEnvironmentVariableIntValue("SELECTION_RUNS");
     return runs > 0 ? runs : 5;
+}
+
+// The tree types SELECTION_KINDS names (empty: every kind).
+std::set<int> ChosenKinds()
+{
+    std::set<int> kinds;
+    for (const QString& t : qEnvironmentVariable("SELECTION_KINDS").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int type = t.trimmed().toInt(&ok, 0);
+        if (ok)
+            kinds.insert(type);
+    }
+    return kinds;
 }
 
 double Median(std::vector<double> v)
@@ -61,49 +96,107 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Watches the passes in which the window paints: a pass is the window's handling of one
-// update request (also of a repaint), and the sheet watched is painted inside it.
-class PaintWatch : public QObject {
+// Watches the window's paint passes. A pass is the window's handling of one exposure or
+// update request (a repaint is one too); a pass that painted any of its widgets ends with
+// the picture flushed. The application delivers every event, so it sees each pass end,
+// nested event loops included. It also counts the events the loop delivers at its own
+// level (not inside another's handling), timers apart: the loop is idle when it delivered
+// none of them.
+class BenchApp : public QApplication {
 public:
-    explicit PaintWatch(QWidget* window)
-        : m_window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    using QApplication::QApplication;
 
+    void Watch(QWidget* window) { m_window = window; }
+    // A new selection: its clock starts now; `sheet` names the page it must paint.
     void Start(const QString& sheet)
     {
         m_sheet = sheet;
         m_sheetPainted = false;
-        m_doneNs = -1;
+        m_lastPassNs = -1;
+        m_passes.clear();
+        m_timers.clear();
         m_clock.start();
     }
-    bool Done() const { return m_doneNs >= 0; }
-    double Ms() const { return m_doneNs / 1e6; }
+    struct Pass {
+        double endMs;
+        int paints;         // widgets painted
+        QStringList timers; // the timers that ran at the loop's level since the pass before
+    };
+    const std::vector<Pass>& Passes() const { return m_passes; }
+    // The end of the last paint pass since Start, in ns from Start; -1 when none.
+    qint64 LastPassNs() const { return m_lastPassNs; }
+    qint64 SinceStartNs() const { return m_clock.nsecsElapsed(); }
+    qint64 Delivered() const { return m_delivered; }
+    bool SheetPainted() const { return m_sheetPainted; }
+    // Under callgrind: each paint pass of the selection ends a dump of this name.
+    bool collect = false;
+    QByteArray dumpName;
+    // Its ticks are the benchmark's own.
+    const QObject* wake = nullptr;
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
+    bool notify(QObject* receiver, QEvent* event) override
     {
-        if (e->type() == QEvent::Paint && !m_sheetPainted && o->objectName() == m_sheet)
-            m_sheetPainted = true;
-        if (e->type() != QEvent::UpdateRequest || o != m_window || m_inPass)
-            return false;
-        m_inPass = true;
-        static_cast<QObject*>(m_window)->event(e);
-        m_inPass = false;
-        if (m_sheetPainted && m_doneNs < 0)
-            m_doneNs = m_clock.nsecsElapsed();
-        return true;
+        if (!m_window)
+            return QApplication::notify(receiver, event);
+        const QEvent::Type type = event->type();
+        if (m_depth == 0) {
+            if (type != QEvent::Timer)
+                ++m_delivered;
+            else if (receiver != wake)
+                m_timers << QString::fromLatin1(receiver->metaObject()->className());
+        }
+        if (type == QEvent::Paint && receiver->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(receiver);
+            if (w->window() == m_window) {
+                ++m_paints;
+                for (QObject* o = w; o && !m_sheetPainted && !m_sheet.isEmpty(); o = o->parent())
+                    m_sheetPainted = o->objectName() == m_sheet;
+            }
+        }
+        const bool pass = (type == QEvent::UpdateRequest || type == QEvent::Expose)
+            && (receiver == m_window || receiver == m_window->windowHandle());
+        const qint64 paintsBefore = m_paints;
+        ++m_depth;
+        const bool result = QApplication::notify(receiver, event);
+        --m_depth;
+        if (pass && m_paints != paintsBefore) {
+            m_lastPassNs = m_clock.nsecsElapsed();
+            m_passes.push_back({ m_lastPassNs / 1e6, int(m_paints - paintsBefore), m_timers });
+            m_timers.clear();
+            // Whatever comes after this pass is not the selection's unless another pass
+            // follows: the counts up to here are kept apart.
+            if (collect)
+                CALLGRIND_DUMP_STATS_AT(dumpName.constData());
+        }
+        return result;
     }
 
 private:
-    QWidget* m_window;
+    QPointer<QWidget> m_window;
     QString m_sheet;
     QElapsedTimer m_clock;
+    qint64 m_paints = 0;
+    qint64 m_lastPassNs = -1;
+    qint64 m_delivered = 0;
+    int m_depth = 0;
+    std::vector<Pass> m_passes;
+    QStringList m_timers;
     bool m_sheetPainted = false;
-    bool m_inPass = false;
-    qint64 m_doneNs = -1;
+};
+
+// The offscreen platform's word on every window that sets a size hint says nothing here.
+QtMessageHandler g_messages = nullptr;
+
+void QuietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (!text.contains(QLatin1String("does not support propagateSizeHints")))
+        g_messages(type, context, text);
+}
+
+struct Selection {
+    double ms = -1;  // to the end of the last paint pass
+    int passes = 0;
+    bool shown = false;
 };
 
 } // namespace
@@ -119,7 +212,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", QDir(work.path()).filePath(QStringLiteral("config")).toLocal8Bit());
     QDir::setCurrent(work.path());
 
-    QApplication app(argc, argv);
+    g_messages = qInstallMessageHandler(QuietPlatform);
+    BenchApp app(argc, argv);
     app.setOrganizationName(QStringLiteral("kvetra"));
     app.setApplicationName(QStringLiteral("zmt"));
     SetLanguage(kLangEnglish);
@@ -127,80 +221,159 @@ int main(int argc, char** argv)
     InitDevTypes();
     InstallInlinePages();
     InstallBuiltInTabs();
+    DialogSeams seams;
 
+    TForm1 form(nullptr);
+    // The kinds the console offers (Add Equipment's list, complete once the window
+    // exists), each with its row of the table.
+    bool complete = true;
+    std::vector<const DeviceKind*> kinds;
+    const std::set<int> chosen = ChosenKinds();
+    for (int i = 0; i < GetDevCount(); ++i) {
+        const int type = GetDevType(i);
+        const DeviceKind* k = everykind::KindOfType(type);
+        if (!k) {
+            std::fprintf(stderr, "tree type 0x%02X is offered but has no row in the kinds table\n", type);
+            complete = false;
+        } else if (chosen.empty() || chosen.count(type)) {
+            kinds.push_back(k);
+        }
+    }
+    // In the table's order, each once.
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+
+    form.show();
+    app.Watch(&form);
     // Two devices of each kind: the first is selected while its page does not exist yet,
     // the other ones after it does.
-    std::vector<std::unique_ptr<devsim::FakeDevice>> devices;
-    TForm1 form(nullptr);
-    form.show();
-    QCoreApplication::processEvents();
+    std::vector<std::unique_ptr<KindDevice>> devices;
     DevNodeInfo point {};
     point.Type = kFreqPointType;
     SetNodeName(point, QStringLiteral("Hall"));
     TDevTreeItem* hall = AddTopLevelNode(form.TreeView1, point, kImageFreqPoint);
     std::vector<std::pair<TDevTreeItem*, TDevTreeItem*>> nodes;
-    for (const Kind& k : kKinds) {
+    for (const DeviceKind* k : kinds) {
         TDevTreeItem* pair[2];
         for (TDevTreeItem*& node : pair) {
-            auto dev = std::make_unique<devsim::FakeDevice>("127.0.0." + std::to_string(10 + devices.size()));
-            // The multiplexer's teletext probe: a plain multiplexer answers without the echo.
-            dev->SetFallback([](const devsim::Datagram&) { return std::vector<devsim::Reply> { devsim::Reply(devsim::Hex("00")) }; });
+            devices.push_back(std::make_unique<KindDevice>("127.0.0." + std::to_string(10 + devices.size()), *k));
+            const devsim::FakeDevice& d = devices.back()->fake;
             DevNodeInfo info {};
-            info.Type = uint8_t(k.treeType);
-            SetNodeName(info, QString::fromLatin1(k.name));
-            SetNodeIpText(info, QString::fromStdString(dev->Ip()));
-            info.Port = dev->Port();
+            info.Type = uint8_t(k->treeType);
+            SetNodeName(info, QString::fromStdString(everykind::Describe(*k)));
+            SetNodeIpText(info, k->lineAddress ? QString::fromLatin1(k->lineAddress) : QString::fromStdString(d.Ip()));
+            info.Port = d.Port();
             node = AddChildNode(hall, info, kImageOffline);
-            devices.push_back(std::move(dev));
         }
         nodes.emplace_back(pair[0], pair[1]);
     }
     form.TreeView1->expandAll();
-    QCoreApplication::processEvents();
 
-    // One click, timed until the window has ended the first paint pass that painted the
-    // page's sheet. The window paints in passes, one for each update request it gets; the
-    // watch delivers each pass itself and notes the time once the pass has painted the
-    // sheet. A page whose activation reads run inside the click (the handler waits for the
-    // device in an event loop of its own) is shown and painted before the read's answer,
-    // and the clock stops there: the reads are not the window's time. What the click leaves
-    // queued runs before the page is checked.
-    PaintWatch watch(&form);
-    bool allShown = true;
-    const auto select = [&](QTreeWidgetItem* node, const Kind& k) {
-        watch.Start(QLatin1String(k.sheet));
-        form.TreeView1->setCurrentItem(node);
-        emit form.TreeView1->itemClicked(node, 0);
-        QCoreApplication::processEvents();
-        if (!watch.Done())
-            form.repaint();
-        const double ms = watch.Done() ? watch.Ms() : -1;
-        QCoreApplication::processEvents();
+    // The loop keeps turning while it waits, so the quiet time is seen to pass.
+    QTimer wake;
+    wake.setInterval(2);
+    wake.start();
+    app.wake = &wake;
+    // Settled: no paint pass for the quiet time, the loop idle on its last two turns (what a
+    // long handling left queued is not waiting unseen) and no device call out.
+    const qint64 quietNs = qint64(kQuietMs) * 1000000;
+    const auto runUntilSettled = [&] {
+        int idleTurns = 0;
+        for (;;) {
+            const qint64 delivered = app.Delivered();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            idleTurns = app.Delivered() == delivered ? idleTurns + 1 : 0;
+            if (idleTurns >= 2 && !AnyDeviceCallInFlight()
+                && app.SinceStartNs() - std::max<qint64>(app.LastPassNs(), 0) >= quietNs)
+                return;
+        }
+    };
+    const auto settle = [&] {
+        app.Start(QString());
+        runUntilSettled();
+    };
+    settle();
+
+    const bool trace = !qEnvironmentVariableIsEmpty("SELECTION_TRACE");
+    // One click on the node, posted as the operator's; timed to the end of the last paint
+    // pass before the window settled.
+    const auto select = [&](QTreeWidgetItem* node, const DeviceKind* k, const char* dumpName) {
+        // The node is brought into view first, and the tree's paint for that is not timed.
+        const int scrolled = form.TreeView1->verticalScrollBar()->value();
+        form.TreeView1->scrollToItem(node);
+        if (form.TreeView1->verticalScrollBar()->value() != scrolled)
+            settle();
+        app.Start(QLatin1String(k ? k->sheet : "tabFreqPoint"));
+        const bool collect = dumpName != nullptr;
+        if (collect) {
+            app.collect = true;
+            app.dumpName = dumpName;
+            CALLGRIND_ZERO_STATS;
+            CALLGRIND_TOGGLE_COLLECT;
+        }
+        PostTreeClick(form.TreeView1, node);
+        runUntilSettled();
+        if (collect) {
+            CALLGRIND_TOGGLE_COLLECT;
+            // What ran after the last pass is not the selection's.
+            CALLGRIND_ZERO_STATS;
+            app.collect = false;
+        }
+        Selection s;
+        s.ms = app.LastPassNs() / 1e6;
+        s.passes = int(app.Passes().size());
+        if (trace && k) {
+            std::fprintf(stderr, "%s:", everykind::Describe(*k).c_str());
+            for (const BenchApp::Pass& p : app.Passes())
+                std::fprintf(stderr, " [%.1f ms, %d widgets%s%s]", p.endMs, p.paints, p.timers.isEmpty() ? "" : ", after ",
+                             qPrintable(p.timers.join(QLatin1Char(' '))));
+            std::fprintf(stderr, "\n");
+        }
         QWidget* shown = form.PageControl1->currentWidget();
-        if (!shown || shown->objectName() != QLatin1String(k.sheet) || !shown->isVisible() || ms < 0) {
-            std::fprintf(stderr, "%s: its page did not show\n", k.name);
+        s.shown = !k
+            || (shown && shown->objectName() == QLatin1String(k->sheet) && shown->isVisible() && app.SheetPainted());
+        return s;
+    };
+
+    const bool underCallgrind = RUNNING_ON_VALGRIND;
+    const auto dumpName = [&](const DeviceKind* k, const QByteArray& when) -> QByteArray {
+        return underCallgrind ? QByteArray(everykind::Describe(*k).c_str()) + ' ' + when : QByteArray();
+    };
+    bool allShown = true;
+    std::printf("%-26s %9s %7s %9s %7s  %s\n", "kind (tree type)", "first", "passes", "later", "passes",
+                "(goal: first 50 ms, later 10 ms)");
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const DeviceKind* k = kinds[i];
+        const bool madeBefore = form.PageControl1->findChild<QWidget*>(QLatin1String(k->sheet)) != nullptr;
+        const qsizetype messagesBefore = seams.messages.size();
+        select(hall, nullptr, nullptr);
+        const QByteArray firstName = dumpName(k, "first");
+        const Selection first = select(nodes[i].first, k, underCallgrind ? firstName.constData() : nullptr);
+        std::vector<double> later;
+        std::vector<double> laterPasses;
+        bool shown = first.shown;
+        for (int r = 0, runs = Runs(); r < runs; ++r) {
+            // Another node between two selections, so each one is taken in full.
+            select(hall, nullptr, nullptr);
+            const QByteArray laterName = dumpName(k, QByteArray("later ").append(QByteArray::number(r + 1)));
+            const Selection s = select(r % 2 == 0 ? nodes[i].second : nodes[i].first, k,
+                                       underCallgrind ? laterName.constData() : nullptr);
+            later.push_back(s.ms);
+            laterPasses.push_back(s.passes);
+            shown = shown && s.shown;
+        }
+        if (!shown) {
+            std::fprintf(stderr, "%s: its page did not show\n", everykind::Describe(*k).c_str());
             allShown = false;
         }
-        return ms;
-    };
-    const auto selectPoint = [&] {
-        form.TreeView1->setCurrentItem(hall);
-        emit form.TreeView1->itemClicked(hall, 0);
-        QCoreApplication::processEvents();
-    };
-
-    std::printf("%-28s %10s %10s   (goal: first 50 ms, later 10 ms)\n", "page", "first", "later");
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        const Kind& k = kKinds[i];
-        selectPoint();
-        const double first = select(nodes[i].first, k);
-        std::vector<double> later;
-        for (int r = 0, runs = Runs(); r < runs; ++r) {
-            // Another device between two selections, so each one is taken in full.
-            selectPoint();
-            later.push_back(select(r % 2 == 0 ? nodes[i].second : nodes[i].first, k));
-        }
-        std::printf("%-28s %7.1f ms %7.1f ms\n", k.name, first, Median(later));
+        const qsizetype messages = seams.messages.size() - messagesBefore;
+        std::printf("%-26s %6.1f ms %7d %6.1f ms %7.0f  %s%s\n", everykind::Describe(*k).c_str(), first.ms,
+                    first.passes, Median(later), Median(laterPasses), madeBefore ? "(page made before) " : "",
+                    messages ? qPrintable(QStringLiteral("(%1 messages: %2)")
+                                              .arg(messages)
+                                              .arg(seams.messages.mid(messagesBefore, 1).join(QString())))
+                             : "");
+        std::fflush(stdout);
     }
-    return allShown ? 0 : 1;
+    return allShown && complete ? 0 : 1;
 }

@@ -57,10 +57,11 @@ TForm7::TForm7(QWidget* parent)
     Label1->setBuddy(ComboBox1);
     Label2->setBuddy(Edit1);
     // The buttons carry their text beside the picture, so that screen readers and the
-    // keyboard find them. Enter in the password edit signs in, so no button is a default.
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), UiTextTable[UT_Ok], this);
+    // keyboard find them; the pictures come with the first showing. Enter in the password
+    // edit signs in, so no button is a default.
+    BitBtn1 = new QPushButton(UiTextTable[UT_Ok], this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), UiTextTable[UT_Cancel], this);
+    BitBtn2 = new QPushButton(UiTextTable[UT_Cancel], this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton* b : { BitBtn1, BitBtn2 }) {
         b->setAutoDefault(false);
@@ -187,6 +188,18 @@ QString TForm7::StatusPanelText(int panel) const
     case 2: return UiTextTable[UT_AutoRegister] + QStringLiteral(": ") + UiTextTable[Users.AutoSignIn == 1 ? UT_Yes : UT_No];
     default: return QString();
     }
+}
+
+void TForm7::setVisible(bool visible)
+{
+    // The style draws the standard pictures at a cost the start pays for nothing when the
+    // user signs in automatically and the form is never shown. Made here, before the form
+    // is laid out for its first showing, the buttons are sized with them.
+    if (visible && BitBtn1->icon().isNull()) {
+        BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+        BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    }
+    QDialog::setVisible(visible);
 }
 
 void TForm7::showEvent(QShowEvent* event)

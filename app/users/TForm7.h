@@ -55,6 +55,8 @@ public:
     QLabel* Label1;
     QLabel* Label2;
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

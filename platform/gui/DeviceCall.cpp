@@ -578,6 +578,11 @@ void SetBusyText(QWidget* scope, const QString& text)
         scope->setProperty(kBusyTextProperty, text);
 }
 
+QString BusyText(const QWidget* scope)
+{
+    return scope ? scope->property(kBusyTextProperty).toString() : QString();
+}
+
 void SetBusyScopeResolver(BusyScopeResolver resolver)
 {
     g_resolver = std::move(resolver);

@@ -103,6 +103,8 @@ WorkerStarter SetWorkerStarter(WorkerStarter starter);
 inline constexpr char kBusyScopeProperty[] = "zmtBusyScope";
 // The text of the busy bar of a busy scope ("Waiting for 10.0.0.5"); empty for a general text.
 void SetBusyText(QWidget* scope, const QString& text);
+// The text a bar over the scope shows while it waits (without the Esc hint).
+QString BusyText(const QWidget* scope);
 // What a bar over a device's page says: "Waiting for Hall 3 encoder (10.0.0.5)", the device
 // named as the window's tree names it, or "Waiting for 10.0.0.5" when the tree has no name
 // for the address. The registered pages and the window's own tabs say it the same way.

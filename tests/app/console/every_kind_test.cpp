@@ -1,6 +1,8 @@
 // The console as an operator meets it: a tree holding one device of every kind, each
 // answered by a fake device of its own. Selecting the devices in turn shows each kind's
-// page, and the page's first read reaches the selected device.
+// page, and the page's first read reaches the selected device. A device that does not
+// answer, or answers wrongly, costs the operator no box on its selection: a box there
+// would hold the next click on the tree.
 #include "app/mainwindow/MainWindowFixture.h"
 
 #include "DEVFRAME/DevRegistry.h"
@@ -8,6 +10,7 @@
 #include "platform/core/Registry.h"
 #include "mainwindow/BuiltInTab.h"
 #include "platform/gui/DevicePoll.h"
+#include "support/EveryKind.h"
 #include "support/PostInput.h"
 
 #include <QAbstractButton>
@@ -16,142 +19,18 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <set>
 
 namespace mwtest {
 namespace {
 
-using devsim::Datagram;
-using devsim::Reply;
 using devsim::ToHex;
-
-// One device kind as the tree holds it and as its page must meet it.
-struct DeviceKind {
-    int treeType;           // the node's type in "InfoTree.bin"
-    const char* sheet;      // object name of the sheet that shows the page
-    const char* press;      // the button the operator presses for the first read;
-                            // null: the selection itself reads the device
-    const char* firstRead;  // the first request the device receives (its leading bytes),
-                            // at the address and port its node holds
-    const char* probe = nullptr;       // the type probe the window sends for kinds that
-                                       // share a tree type (null: none) ...
-    const char* probeReply = nullptr;  // ... and the device's answer to it
-    const char* lineAddress = nullptr; // a kind on a serial line: the node holds this line
-                                       // address instead of the fake device's, and nothing
-                                       // goes on the network (firstRead is null)
-};
-
-// Every first read below goes to the node's own address and port: on selection the page's
-// own port and the selected device's port are both the node's port, and each device
-// listens on an address of its own, so arriving at the device proves both.
-// A kind whose page joins the console gets its row here; the last test below fails until
-// it has one.
-const DeviceKind kKinds[] = {
-    { 1, "tabEncoder", nullptr, "05" },                   // Refresh, pressed by the selection
-    { 2, "tabMux", nullptr, "47 08 01", "47 43 01", "00" },  // no teletext multiplexer; online: channel 1's
-                                                             // output programs
-    { 3, "tabQam", nullptr, "47 44 03" },                 // Refresh (the parameters), pressed by the selection
-    { 4, "tabQpsk", "btnGet", "47 49 03" },               // nothing on selection; Get reads the parameters
-    { 5, "tabDs3", nullptr, "47 41 01" },                 // online: the status timer's first tick
-    { 6, "tabQpskToQam", nullptr, "47 42 06" },           // online: the program list first
-    { 8, "tabStandAloneScramble", nullptr, "47 40 02" },  // online: the program tree first
-    { 9, "tabEncoder4in1_General", "BitBtn1", "01" },     // the window's Refresh reads the record
-    // The analog modulator: its page takes the line address; the first read comes with its
-    // timer, on the serial line.
-    { .treeType = 10, .sheet = "Tab10", .press = nullptr, .firstRead = nullptr, .lineAddress = "1" },
-    { 11, "tabMul_4Out", nullptr, "47 0F" },              // the list format of the device information
-    { 12, "tabMulTelet", nullptr, "47 0F", "47 43 01", "47 43 01 00" },  // the list format first
-    { 13, "tabEnAndMul", nullptr, "47 48 04" },           // online: the parameters
-    { 14, "Tab14", "btnGet", "47 49 03" },
-    { 15, "tabMul_4Out", nullptr, "47 0F" },
-    { 16, "Tab16", nullptr, "47 52 03" },                 // activation reads the parameters
-    { 17, "Tab17", "btnGet", "47 50 02" },                // the ASI-to-E1 channels first
-    { 18, "Tab83", "btnGet", "47 53 03", "47 53 03", "47 53 03" },  // the probe's echo keeps type 18
-    { 19, "Tab84", "btnGet", "47 54 03" },
-    { 20, "Tab85", "btnGet", "47 55 03" },
-    { 21, "Tab21", "btnGet", "47 56 05 01 00" },          // the audio gain before the record
-    { 0x17, "TabDev17", nullptr, "47 58 03" },            // activation reads the parameters
-    { 0x51, "TabDev51", "btnGet", "47 51 03", "47 53 03", "00" },  // no DVB-T echo: stays 0x51
-    { 0x57, "TabDev57", "btnGet", "47 57 03" },
-    { 0x59, "TabDev59", nullptr, "47 59 07" },            // online: the channel settings
-    { 0x60, "TabDev60", nullptr, "47 60 08 01 00" },      // online: Refresh A, channel 1's output list
-    { 0x61, "TabDev61", "btnGet", "47 61 03" },           // the audio gain first
-    { 0x62, "TabDev62", "btnGet", "47 62 03" },
-    { 0x63, "TabDev63", "btnGet", "47 63 01" },
-    { 0x66, "TabDev66", "btnGet", "47 66 08" },           // the time-to-live before the record
-    { 0x67, "TabDev67", "btnGet", "47 67 07" },
-    { 0x68, "TabDev68", "btnGet", "47 68 03" },
-    { 0x69, "TabDev69", "btnGetIps", "47 69 01" },
-    { 0x70, "TabDev70", nullptr, "47 70 02" },            // online: activation reloads, program list first
-    { 0x71, "TabDev71", "btnGet", "47 71 08 01" },        // channel 1's gain first
-    { 0x72, "TabDev72", "btnGet", "47 72 0A" },           // the service address first
-    { 0x73, "TabDev73", "btnGet", "47 73 01" },
-    { 0x75, "TabDev75", "btnGet", "47 75 01" },
-    { 0x76, "TabDev76", "btnGet", "47 76 03" },
-    { 0x77, "TabDev77", "btnGet", "47 77 03" },           // the audio gain first
-    { 0x78, "TabDev78", "btnGet", "47 78 11" },
-    { 0x79, "TabDev79", nullptr, "47 B0 00 00" },         // online: the undo snapshot's download
-    { 0x83, "TabDev83", "btnGet", "47 83 03" },
-    { 0x85, "TabDev85", nullptr, "47 85 03" },            // activation reads the parameters
-    { 0x86, "TabDev86", nullptr, "47 86 1B" },            // online: the hardware layout
-    { 0x87, "TabDev87", "btnGet", "47 87 08" },           // the time-to-live before the record
-    { 0x88, "TabDev88", "btnGet", "47 88 03" },
-};
-
-std::string Describe(const DeviceKind& k)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "tree type %d (0x%02X)", k.treeType, k.treeType);
-    return text;
-}
-
-bool StartsWith(const Bytes& bytes, const Bytes& prefix)
-{
-    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
-}
-
-// A fake device that writes every request down before it answers, so whatever the window
-// goes on with after a reply has been written down already. It answers the type probe as
-// its kind does and echoes every other request (a reply too short for any record, so
-// pages fail fast instead of waiting out their time-outs).
-class KindDevice {
-    // Declared before the device, so they outlive its thread.
-    mutable std::mutex m_mutex;
-    std::vector<Bytes> m_requests;
-
-public:
-    // silent: the device answers the window's type probe only, as a device does whose
-    // page requests a firewall drops.
-    KindDevice(const std::string& ip, const DeviceKind& kind, bool silent = false)
-        : fake(ip)
-    {
-        const Bytes probe = kind.probe ? Hex(kind.probe) : Bytes {};
-        const Bytes probeReply = kind.probeReply ? Hex(kind.probeReply) : Bytes {};
-        fake.SetFallback([this, probe, probeReply, silent](const Datagram& d) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_requests.push_back(d.bytes);
-            }
-            const bool isProbe = !probe.empty() && StartsWith(d.bytes, probe);
-            if (silent && !isProbe)
-                return std::vector<Reply> {};
-            return std::vector<Reply> { Reply(isProbe ? probeReply : d.bytes) };
-        });
-    }
-    std::vector<Bytes> Requests() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_requests;
-    }
-    size_t Count() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_requests.size();
-    }
-
-    FakeDevice fake;
-};
+using everykind::Answers;
+using everykind::Describe;
+using everykind::DeviceKind;
+using everykind::KindDevice;
+using everykind::kKinds;
+using everykind::StartsWith;
 
 // The version query the window sends for every online device is the window's, not the page's.
 bool IsVersionQuery(const Bytes& request) { return StartsWith(request, Hex("47 97")); }
@@ -171,12 +50,12 @@ protected:
 
     // The console started as the program starts it, on a tree that holds one device of
     // every kind of the table under one frequency point, each found present.
-    void StartWithEveryKind(bool silent = false)
+    void StartWithEveryKind(Answers answers = Answers::Echo)
     {
         QByteArray records;
         int n = 0;
         for (const DeviceKind& k : kKinds) {
-            devices.push_back(std::make_unique<KindDevice>("127.0.0." + std::to_string(10 + n++), k, silent));
+            devices.push_back(std::make_unique<KindDevice>("127.0.0." + std::to_string(10 + n++), k, answers));
             const FakeDevice& d = devices.back()->fake;
             const QByteArray address = k.lineAddress ? QByteArray(k.lineAddress) : QByteArray::fromStdString(d.Ip());
             records += TreeRecord(k.treeType, QByteArray("dev ") + QByteArray::number(k.treeType, 16), address,
@@ -268,6 +147,23 @@ protected:
     }
 
     void ClickThroughPolls(size_t from, size_t to);
+    void SelectEachKindToTheEndOfItsReads();
+
+    // How many boxes, file dialogs and modal dialogs the seams answered so far; none came up
+    // since `from`.
+    struct DialogCount {
+        qsizetype messages = 0;
+        size_t files = 0;
+        int modals = 0;
+    };
+    DialogCount DialogsSoFar() const { return { seams.messages.size(), seams.fileRequests.size(), seams.modalCount }; }
+    void ExpectNoDialogSince(const DialogCount& from) const
+    {
+        EXPECT_EQ(seams.messages.size(), from.messages)
+            << "boxes: " << seams.messages.mid(from.messages).join(" | ").toStdString();
+        EXPECT_EQ(seams.fileRequests.size(), from.files) << "a file dialog came up";
+        EXPECT_EQ(seams.modalCount, from.modals) << "a modal dialog came up";
+    }
 
     std::vector<std::unique_ptr<KindDevice>> devices;
 };
@@ -288,7 +184,7 @@ TEST_F(Console, EveryKindShowsItsPageAndItsFirstReadReachesTheDevice)
 // for (its reads are given up), and the console runs through every kind in turn.
 TEST_F(Console, WithEveryDeviceSilentEachSelectionIsTakenAtTheFirstClick)
 {
-    StartWithEveryKind(true);
+    StartWithEveryKind(Answers::Silent);
     if (HasFatalFailure())
         return;
     const size_t n = std::size(kKinds);
@@ -304,6 +200,39 @@ TEST_F(Console, WithEveryDeviceSilentEachSelectionIsTakenAtTheFirstClick)
         << "stuck after " << Describe(kKinds[op.StepsTaken() - 1]);
     for (size_t i = 0; i < n; ++i)
         EXPECT_EQ(clicks[i], 1) << Describe(kKinds[i]);
+    ExpectNoDialogSince({});
+}
+
+// Each kind selected in turn, and its page's own reads (on selection, not the operator's)
+// left to run to their end: however the device answers, no box, file dialog or modal
+// dialog comes up.
+void Console::SelectEachKindToTheEndOfItsReads()
+{
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        SCOPED_TRACE(Describe(kKinds[i]));
+        const DialogCount before = DialogsSoFar();
+        PostTreeClick(form->TreeView1, Node(i));
+        ASSERT_TRUE(RunUntil([&] { return Shown(i) && !AnyDeviceCallInFlight(); }, 110000));
+        // What the selection left for the event loop runs too.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(RunUntil([] { return !AnyDeviceCallInFlight(); }, 110000));
+        ExpectNoDialogSince(before);
+    }
+}
+
+TEST_F(Console, NoSelectionOfASilentDeviceShowsABox)
+{
+    // The time-outs the console stores, as short as they go: the silent reads run out soon.
+    {
+        Registry reg;
+        for (DeviceTimeout t : kAllDeviceTimeouts)
+            reg.WriteInteger(QString::fromLatin1(DeviceTimeoutSettingName(t)), 1000);
+        reg.Flush();
+    }
+    StartWithEveryKind(Answers::Silent);
+    if (HasFatalFailure())
+        return;
+    SelectEachKindToTheEndOfItsReads();
 }
 
 // A page that polls a silent device (its poll timers made quick): twenty clicks on the
@@ -312,7 +241,7 @@ TEST_F(Console, WithEveryDeviceSilentEachSelectionIsTakenAtTheFirstClick)
 // (The kinds in two halves, each a test of its own.)
 void Console::ClickThroughPolls(size_t from, size_t to)
 {
-    StartWithEveryKind(true);
+    StartWithEveryKind(Answers::Silent);
     if (HasFatalFailure())
         return;
     const size_t quiet = IndexOfType(0x62);  // reads only when the operator asks

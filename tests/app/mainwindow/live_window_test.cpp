@@ -370,8 +370,9 @@ TEST_F(LiveWindow, TheBarNamesTheDeviceByItsTreeNameAndAddress)
 }
 
 // The window's own tabs name the device on their bar as the registered pages do: the
-// tree's name and the address (here for the window's Remote Load to a silent device, or for
-// the tab's own read when its selection starts one).
+// tree's name and the address, on every sheet of the tab, set when the device is shown (the
+// bar itself takes the scope's text, as the registered page's case shows; whether a bar
+// appears at all depends on how long a wait lasts, which is no matter here).
 TEST_F(LiveWindow, TheBarOfAWindowsOwnTabNamesTheDevice)
 {
     InstallBuiltInTabs();
@@ -391,31 +392,18 @@ TEST_F(LiveWindow, TheBarOfAWindowsOwnTabNamesTheDevice)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TDevTreeItem* node = AddDevice(slowNode->parent(), c.type, c.dev->Ip(), c.dev->Port(), c.name);
-        const auto barLabel = [this]() -> QLabel* {
-            auto* label = form->findChild<QLabel*>(QStringLiteral("lblBusy"));
-            return label && label->isVisible() ? label : nullptr;
-        };
         const auto shown = [this, &c] {
             TBuiltInTab* tab = form->MadeBuiltInTab(c.type);
             return tab && tab->Sheets().contains(CurrentSheet());
         };
-        QString barText;
-        OperatorScript op;
-        op.When([&] { return true; }, [&] { PostTreeClick(form->TreeView1, node); })
-            // Remote Load, unless the selection's own read shows the bar first.
-            .When([&] { return barLabel() || (shown() && Idle()); },
-                  [&] {
-                      if (!barLabel())
-                          PostClick(form->SpeedButton3);
-                  })
-            .When([&] { return barLabel(); },
-                  [&] {
-                      barText = barLabel()->text();
-                      PostKey(form->TreeView1, Qt::Key_Escape);
-                  });
-        ASSERT_TRUE(RunUntil([&] { return op.Done() && Idle(); }));
+        PostTreeClick(form->TreeView1, node);
+        ASSERT_TRUE(RunUntil([&] { return shown(); }));
+        // A read the selection started is given up; the text stays.
+        CancelDeviceCalls();
+        ASSERT_TRUE(RunUntil([&] { return Idle(); }));
         const QString named = QStringLiteral("Waiting for %1 (%2)").arg(c.name, QString::fromStdString(c.dev->Ip()));
-        EXPECT_TRUE(barText.startsWith(named)) << barText.toStdString();
+        for (QWidget* sheet : form->MadeBuiltInTab(c.type)->Sheets())
+            EXPECT_EQ(BusyText(sheet), named) << sheet->objectName().toStdString();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <cstring>
@@ -141,6 +142,28 @@ TEST_F(SignIn, CancelEndsWithoutWriting)
     EXPECT_EQ(ExecModal(&form), QDialog::Rejected);
     EXPECT_EQ(form.SignedIn, 0);
     EXPECT_FALSE(QFile::exists(UserFile()));
+}
+
+// The buttons show the style's OK and Cancel pictures once the form shows, laid out with
+// them; a form never shown (the user signs in automatically) has made none.
+TEST_F(SignIn, TheButtonsShowTheStylesPicturesOnceTheFormShows)
+{
+    TForm7 form;
+    const struct {
+        QPushButton* button;
+        QStyle::StandardPixmap picture;
+    } buttons[] = { { form.BitBtn1, QStyle::SP_DialogOkButton }, { form.BitBtn2, QStyle::SP_DialogCancelButton } };
+    for (const auto& b : buttons)
+        EXPECT_TRUE(b.button->icon().isNull()) << b.button->objectName().toStdString();
+    form.show();
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button->objectName().toStdString());
+        const QSize size = b.button->iconSize();
+        ASSERT_FALSE(b.button->icon().isNull());
+        EXPECT_EQ(b.button->icon().pixmap(size).toImage(), form.style()->standardIcon(b.picture).pixmap(size).toImage());
+        EXPECT_GE(b.button->width(), b.button->sizeHint().width());
+    }
+    form.hide();
 }
 
 TEST_F(SignIn, AFileWithoutUsersCountsAsMissing)

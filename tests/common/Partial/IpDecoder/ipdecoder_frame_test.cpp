@@ -12,6 +12,7 @@
 #include "ctrls/TestKeys.h"
 #include "devsim/FakeDevice.h"
 #include "platform/core/Registry.h"
+#include "support/EscapeScript.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
@@ -92,8 +93,9 @@ struct DecoderSim {
     Bytes audioSelect = Bytes(kDecoderChannels, 1);
     std::map<int, Bytes> audioPids;               // channel -> count and PIDs
     Bytes rates = Bytes(kGatewayRatesSize, 0);
-    // While false the device holds back its answers to 07 and 08 (for at most 5 s), so a
-    // test can act while the page waits for them.
+    // While false the device holds back its answers to 07 and 08, so a test can act while
+    // the page waits for them. Nothing but the test lets them go (the fixture does at its
+    // end), however slow the machine.
     std::atomic<bool> answerSettings { true };
 
     DecoderSim()
@@ -126,8 +128,8 @@ struct DecoderSim {
 
     void HoldSettings()
     {
-        for (int i = 0; i < 500 && !answerSettings; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!answerSettings)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     void Install(FakeDevice& dev)
@@ -191,7 +193,12 @@ protected:
         sim.Install(dev);
         page = decoderpage::OpenPage<TfmIpDecoder>(dev);
     }
-    void TearDown() override { GetDevMange().Remove(dev.Ip().c_str(), kIpDecoderTypeCode); }
+    void TearDown() override
+    {
+        // A held answer is let go, so the device's thread can end.
+        sim.answerSettings = true;
+        GetDevMange().Remove(dev.Ip().c_str(), kIpDecoderTypeCode);
+    }
 
     QTreeWidgetItem* InputProgram(int channel, int index) { return FindPrgNode(page->tvInputProgram, channel, index); }
     QTreeWidgetItem* OutputChannel(int channel) { return FindChNode(page->tvOut1Program, channel); }
@@ -719,18 +726,11 @@ TEST(GatewayRateChart, LabelsWrapAfterAThousand)
 TEST_F(IpDecoderPage, TheWindowKeepsRunningWhileTheDeviceIsSilentAndRefusesClicks)
 {
     sim.answerSettings = false;
-    OtherWindowTicker other(page.get());
-    // The operator acts once the Get is out and the other window has run meanwhile.
-    OperatorScript op;
-    op.When([&] { return !Sent(dev, Hex("47 59 07")).empty() && other.TicksWhileWaiting() >= 1; },
-            [this] {
-                PostClick(page->btnGet);
-                PostKey(page->btnGet, Qt::Key_Escape);
-            });
-    page->btnGetClick();
-    other.Stop();
-    EXPECT_GT(other.TicksWhileWaiting(), 0);
-    EXPECT_TRUE(op.Done());
+    const EscapeRun run = EscapeTheWait(page.get(), { .start = page->btnGet,
+                                                      .requestReached = [this] { return !Sent(dev, Hex("47 59 07")).empty(); },
+                                                      .refused = page->btnGet });
+    EXPECT_TRUE(run.escaped);
+    EXPECT_GT(run.ticksWhileWaiting, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(Sent(dev, Hex("47 59 07")).size(), 1u);
     EXPECT_TRUE(page->isEnabled());

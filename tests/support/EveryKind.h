@@ -1,0 +1,197 @@
+#pragma once
+// Every device kind the console has a page for, as the device tree holds it and as its
+// page meets it, and a fake device that answers as a device of that kind does (or
+// stays silent, or answers wrong) to everything but the window's own type probe. Shared
+// by the window suites that run through every kind.
+#include "devsim/FakeDevice.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace everykind {
+
+// One device kind as the tree holds it and as its page must meet it.
+struct DeviceKind {
+    int treeType;           // the node's type in "InfoTree.bin"
+    const char* sheet;      // object name of the sheet that shows the page
+    const char* press;      // the button the operator presses for the first read;
+                            // null: the selection itself reads the device
+    const char* firstRead;  // the first request the device receives (its leading bytes),
+                            // at the address and port its node holds
+    const char* probe = nullptr;       // the type probe the window sends for kinds that
+                                       // share a tree type (null: none) ...
+    const char* probeReply = nullptr;  // ... and the device's answer to it
+    const char* lineAddress = nullptr; // a kind on a serial line: the node holds this line
+                                       // address instead of the fake device's, and nothing
+                                       // goes on the network (firstRead is null)
+};
+
+// Every first read below goes to the node's own address and port: on selection the page's
+// own port and the selected device's port are both the node's port, and each device
+// listens on an address of its own, so arriving at the device proves both.
+// A kind whose page joins the console gets its row here; the console suite fails until it
+// has one.
+inline constexpr DeviceKind kKinds[] = {
+    { 1, "tabEncoder", nullptr, "05" },                   // Refresh, pressed by the selection
+    { 2, "tabMux", nullptr, "47 08 01", "47 43 01", "00" },  // no teletext multiplexer; online: channel 1's
+                                                             // output programs
+    { 3, "tabQam", nullptr, "47 44 03" },                 // Refresh (the parameters), pressed by the selection
+    { 4, "tabQpsk", "btnGet", "47 49 03" },               // nothing on selection; Get reads the parameters
+    { 5, "tabDs3", nullptr, "47 41 01" },                 // online: the status timer's first tick
+    { 6, "tabQpskToQam", nullptr, "47 42 06" },           // online: the program list first
+    { 8, "tabStandAloneScramble", nullptr, "47 40 02" },  // online: the program tree first
+    { 9, "tabEncoder4in1_General", "BitBtn1", "01" },     // the window's Refresh reads the record
+    // The analog modulator: its page takes the line address; the first read comes with its
+    // timer, on the serial line.
+    { .treeType = 10, .sheet = "Tab10", .press = nullptr, .firstRead = nullptr, .lineAddress = "1" },
+    { 11, "tabMul_4Out", nullptr, "47 0F" },              // the list format of the device information
+    { 12, "tabMulTelet", nullptr, "47 0F", "47 43 01", "47 43 01 00" },  // the list format first
+    { 13, "tabEnAndMul", nullptr, "47 48 04" },           // online: the parameters
+    { 14, "Tab14", "btnGet", "47 49 03" },
+    { 15, "tabMul_4Out", nullptr, "47 0F" },
+    { 16, "Tab16", nullptr, "47 52 03" },                 // activation reads the parameters
+    { 17, "Tab17", "btnGet", "47 50 02" },                // the ASI-to-E1 channels first
+    { 18, "Tab83", "btnGet", "47 53 03", "47 53 03", "47 53 03" },  // the probe's echo keeps type 18
+    { 19, "Tab84", "btnGet", "47 54 03" },
+    { 20, "Tab85", "btnGet", "47 55 03" },
+    { 21, "Tab21", "btnGet", "47 56 05 01 00" },          // the audio gain before the record
+    { 0x17, "TabDev17", nullptr, "47 58 03" },            // activation reads the parameters
+    { 0x51, "TabDev51", "btnGet", "47 51 03", "47 53 03", "00" },  // no DVB-T echo: stays 0x51
+    { 0x57, "TabDev57", "btnGet", "47 57 03" },
+    { 0x59, "TabDev59", nullptr, "47 59 07" },            // online: the channel settings
+    { 0x60, "TabDev60", nullptr, "47 60 08 01 00" },      // online: Refresh A, channel 1's output list
+    { 0x61, "TabDev61", "btnGet", "47 61 03" },           // the audio gain first
+    { 0x62, "TabDev62", "btnGet", "47 62 03" },
+    { 0x63, "TabDev63", "btnGet", "47 63 01" },
+    { 0x66, "TabDev66", "btnGet", "47 66 08" },           // the time-to-live before the record
+    { 0x67, "TabDev67", "btnGet", "47 67 07" },
+    { 0x68, "TabDev68", "btnGet", "47 68 03" },
+    { 0x69, "TabDev69", "btnGetIps", "47 69 01" },
+    { 0x70, "TabDev70", nullptr, "47 70 02" },            // online: activation reloads, program list first
+    { 0x71, "TabDev71", "btnGet", "47 71 08 01" },        // channel 1's gain first
+    { 0x72, "TabDev72", "btnGet", "47 72 0A" },           // the service address first
+    { 0x73, "TabDev73", "btnGet", "47 73 01" },
+    { 0x75, "TabDev75", "btnGet", "47 75 01" },
+    { 0x76, "TabDev76", "btnGet", "47 76 03" },
+    { 0x77, "TabDev77", "btnGet", "47 77 03" },           // the audio gain first
+    { 0x78, "TabDev78", "btnGet", "47 78 11" },
+    { 0x79, "TabDev79", nullptr, "47 B0 00 00" },         // online: the undo snapshot's download
+    { 0x83, "TabDev83", "btnGet", "47 83 03" },
+    { 0x85, "TabDev85", nullptr, "47 85 03" },            // activation reads the parameters
+    { 0x86, "TabDev86", nullptr, "47 86 1B" },            // online: the hardware layout
+    { 0x87, "TabDev87", "btnGet", "47 87 08" },           // the time-to-live before the record
+    { 0x88, "TabDev88", "btnGet", "47 88 03" },
+};
+
+inline std::string Describe(const DeviceKind& k)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "tree type %d (0x%02X)", k.treeType, k.treeType);
+    return text;
+}
+
+// The row of a tree type (null when the table has none).
+inline const DeviceKind* KindOfType(int treeType)
+{
+    const auto* k = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                 [treeType](const DeviceKind& kind) { return kind.treeType == treeType; });
+    return k == std::end(kKinds) ? nullptr : k;
+}
+
+inline bool StartsWith(const devsim::Bytes& bytes, const devsim::Bytes& prefix)
+{
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+// How a kind's device answers every request but the window's type probe (which it always
+// answers as its kind does, so the window shows that kind's page).
+enum class Answers {
+    Echo,    // the request itself comes back: a write's echo, and for a read no more than
+             // the command, too short for any record
+    Silent,  // nothing comes back (a firewall, a device rebooting)
+    Wrong,   // the command byte changed and bytes enough for most records behind it: an
+             // answer to another command, never the request's own
+};
+
+// The bytes a device answering `answers` sends back for `request` (none for Silent).
+inline std::vector<devsim::Bytes> AnswerTo(Answers answers, const devsim::Bytes& request)
+{
+    switch (answers) {
+    case Answers::Silent:
+        return {};
+    case Answers::Echo:
+        return { request };
+    case Answers::Wrong: {
+        if (request.empty())
+            return {};
+        devsim::Bytes reply = request;
+        // The command byte behind 47 and the type, or the only byte of a one-byte command.
+        const size_t command = std::min<size_t>(2, reply.size() - 1);
+        reply[command] = uint8_t(reply[command] ^ 0x80);
+        reply.resize(std::max<size_t>(reply.size(), 192), 0x11);
+        return { reply };
+    }
+    }
+    return {};
+}
+
+// A fake device that writes every request down before it answers, so whatever the window
+// goes on with after a reply has been written down already.
+class KindDevice {
+    // Declared before the device, so they outlive its thread.
+    mutable std::mutex m_mutex;
+    std::vector<devsim::Bytes> m_requests;
+    std::atomic<bool> m_answerProbe { true };
+
+public:
+    KindDevice(const std::string& ip, const DeviceKind& kind, Answers answers)
+        : fake(ip)
+    {
+        const devsim::Bytes probe = kind.probe ? devsim::Hex(kind.probe) : devsim::Bytes {};
+        const devsim::Bytes probeReply = kind.probeReply ? devsim::Hex(kind.probeReply) : devsim::Bytes {};
+        fake.SetFallback([this, probe, probeReply, answers](const devsim::Datagram& d) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_requests.push_back(d.bytes);
+            }
+            std::vector<devsim::Reply> replies;
+            if (!probe.empty() && m_answerProbe && StartsWith(d.bytes, probe))
+                replies.emplace_back(probeReply);
+            else
+                for (devsim::Bytes& bytes : AnswerTo(answers, d.bytes))
+                    replies.emplace_back(std::move(bytes));
+            return replies;
+        });
+    }
+    // silent: the device answers the window's type probe only; otherwise it echoes every
+    // other request (a reply too short for any record, so pages fail fast instead of
+    // waiting out their time-outs).
+    KindDevice(const std::string& ip, const DeviceKind& kind, bool silent = false)
+        : KindDevice(ip, kind, silent ? Answers::Silent : Answers::Echo)
+    {
+    }
+
+    // Once the window has shown the page, a page request that begins as the probe does is
+    // answered as every other request (the teletext multiplexer's page asks it too).
+    void AnswerProbe(bool answer) { m_answerProbe = answer; }
+
+    std::vector<devsim::Bytes> Requests() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+    size_t Count() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests.size();
+    }
+
+    devsim::FakeDevice fake;
+};
+
+} // namespace everykind
