@@ -49,11 +49,27 @@ bool ConfirmAcTable()
     return AboutBox10->btnConfirm->isHidden();
 }
 
+namespace {
+
+// The read's entries; false when it was refused or what came does not hold a table.
+bool AcTableEntriesOf(const D70PacketRead& read, std::vector<AcBlockEntry>* entries)
+{
+    const bool received = read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Partial;
+    return read.Result != D70PacketResult::Refused && (!received || ParseAcTableBlock(read.Data, entries));
+}
+
+} // namespace
+
+bool AcTableReadFailed(const D70PacketRead& read)
+{
+    std::vector<AcBlockEntry> entries;
+    return !AcTableEntriesOf(read, &entries);
+}
+
 bool ShowAcTableRead(QWidget* page, const D70PacketRead& read, AcIndexLists lists)
 {
     std::vector<AcBlockEntry> entries;
-    const bool received = read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Partial;
-    if (read.Result == D70PacketResult::Refused || (received && !ParseAcTableBlock(read.Data, &entries))) {
+    if (!AcTableEntriesOf(read, &entries)) {
         ShowOperationFailed(page);
         return false;
     }

@@ -31,6 +31,9 @@ bool ConfirmAcTable();
 // has none): the only table that a write may replace. A reply that does not hold together
 // shows the failure message once and nothing.
 bool ShowAcTableRead(QWidget* page, const D70PacketRead& read, AcIndexLists lists);
+// True for a read that ShowAcTableRead reports as failed: refused, or what came does not
+// hold a table.
+bool AcTableReadFailed(const D70PacketRead& read);
 // Writes the dialog's rows as the device's table through write, run on a worker, and
 // replaces the lists' items with their index texts. Nothing is sent, and the failure (or
 // the conversion error of a number that is no decimal) is shown, when the table shown was

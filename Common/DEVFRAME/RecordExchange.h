@@ -87,6 +87,11 @@ private:
     bool m_fromFile = false;
 };
 
+// Where the bytes of a read that a frame keeps in its own table came from (a PID filter
+// list, say): the same rule with no fields of its own.
+struct FrameHeldFields {};
+using DeviceReadMark = DeviceRecord<FrameHeldFields>;
+
 // The text the operator reads when a write would carry bytes of no read of this device.
 inline QString ReadTheDeviceFirstText() { return QStringLiteral("Read the device first."); }
 

@@ -131,7 +131,7 @@ int ListLength(const ExchangeResult& r)
 {
     if (r)
         return r.length;
-    return r.status == ExchangeStatus::NoReply || r.status == ExchangeStatus::NotSent ? -1 : 0;
+    return Unanswered(r.status) || r.status == ExchangeStatus::NotSent ? -1 : 0;
 }
 
 } // namespace

@@ -24,13 +24,6 @@ class QTreeWidget;
 class QWidget;
 struct NitContent;
 
-// The device did not answer at all (or nothing could leave): a read sequence asks it
-// nothing more.
-inline bool DeviceSilent(const ExchangeResult& r)
-{
-    return r.status == ExchangeStatus::NoReply || r.status == ExchangeStatus::NotSent;
-}
-
 class TMuxTabBase : public QObject {
     Q_OBJECT
 public:

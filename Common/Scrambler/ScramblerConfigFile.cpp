@@ -12,6 +12,12 @@ constexpr int kReplyRoom = 1024;
 // The most a load waits for and keeps of a reply it does not look at.
 constexpr int kLoadReplyRoom = 20;
 
+// A record of the file is one of the scrambler's own datagrams: it begins with its header.
+bool StartsWith(std::span<const uint8_t> data, std::span<const uint8_t> prefix)
+{
+    return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
+}
+
 bool IsConfirmBlock(std::span<const uint8_t> d)
 {
     static constexpr uint8_t kHeader[] = { 0x47, kScramblerGroup, kScramblerCmdWriteBlock };

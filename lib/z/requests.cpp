@@ -134,11 +134,6 @@ ExchangeResult AskInto(const Peer& peer, Bytes request, Bytes echo, std::span<ui
 
 SelectedPeer::SelectedPeer(std::string ip) : Peer { std::move(ip), GetSelectedDevPort() } {}
 
-bool StartsWith(std::span<const uint8_t> data, std::span<const uint8_t> prefix)
-{
-    return data.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.begin());
-}
-
 // --- the answer rule ---
 
 ExchangeStatus NoReplyStatus()
@@ -148,7 +143,7 @@ ExchangeStatus NoReplyStatus()
 
 ExchangeStatus CheckAnswer(std::span<const uint8_t> reply, std::span<const uint8_t> echo, std::size_t length)
 {
-    if (!StartsWith(reply, echo))
+    if (reply.size() < echo.size() || !std::equal(echo.begin(), echo.end(), reply.begin()))
         return ExchangeStatus::WrongEcho;
     if (reply.size() < length)
         return ExchangeStatus::ShortReply;

@@ -147,9 +147,6 @@ ExchangeResult SendHdrPayload(const Peer& peer, std::span<const uint8_t> header,
 // header.
 ExchangeResult Send3Echo(const Peer& peer, std::span<const uint8_t> header, std::span<const uint8_t, 3> value);
 
-// True when data begins with all of prefix (data at least as long).
-bool StartsWith(std::span<const uint8_t> data, std::span<const uint8_t> prefix);
-
 // --- command routines ----------------------------------------------------------------
 
 // b0 b1 b2, 500 ms. value = the fourth byte of a reply that echoes the request; a reply

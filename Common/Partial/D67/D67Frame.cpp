@@ -124,7 +124,7 @@ void TfmD67::btnGetClick()
     if (blockRead)
         m_block = block;
     // A device that gave no reply at all is not asked for its inputs.
-    const bool inputs = blockRead.status != ExchangeStatus::NoReply && bool(tabIpSetting->btnGetIpsClick(false));
+    const bool inputs = !Unanswered(blockRead.status) && bool(tabIpSetting->btnGetIpsClick(false));
     if (!blockRead || !inputs)
         ShowOperationFailed(this);
 }

@@ -420,7 +420,8 @@ void TfmD78::btnGetClick()
         ExchangeResult Status;
         D78Params StatusRecord;
     };
-    const Reads reads = DeviceCall(this, [peer = DevicePeer(), record = m_params] {
+    const RecordSource from = SourceOf(this);
+    const Reads reads = DeviceCall(this, [peer = DevicePeer(), record = static_cast<const D78Params&>(m_params)] {
         Reads r { {}, record, {}, {} };
         r.Params = D78ReadParams(peer, &r.Record);
         if (r.Params)
@@ -432,12 +433,13 @@ void TfmD78::btnGetClick()
         return;
     }
     m_params = reads.Record;
+    m_params.MarkRead(from);
     RecordToControls();
     if (reads.Status)
         ApplyStatus(reads.StatusRecord);
     ApplyTuner(ChosenCode(cbtunerType, m_params.TunerType));
     // A device that fell silent after the parameters is not asked for its program list.
-    if (reads.Status.status != ExchangeStatus::NoReply && ReadProgramList())
+    if (!Unanswered(reads.Status.status) && ReadProgramList())
         UnpackCardSelection(m_params.CardSelection);
     edthardwareType->setText(cbhardwareType->currentText());
     edttunerType->setText(cbtunerType->currentText());
@@ -557,6 +559,9 @@ bool TfmD78::ControlsToRecord(D78Params* params)
 
 bool TfmD78::SetAndGet(int resetStep, int searchStep)
 {
+    // The record carries bytes no control shows: only a read of this device gives them.
+    if (!WriteMayCarry(this, m_params))
+        return false;
     D78Params out = m_params;
     if (!ControlsToRecord(&out))
         return false;

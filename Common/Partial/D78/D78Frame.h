@@ -6,6 +6,7 @@
 // Get reads the record, then the status and the program list; Set writes the record to
 // the selected device's port and, when the device took it, reads everything again.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/D78/D78Record.h"
 
 #include <array>
@@ -187,8 +188,9 @@ private:
     void ShowSearchState(int shapes);
     int64_t Now() const;
 
-    // Zero until the first successful Get; bytes no control owns keep what it brought.
-    D78Params m_params {};
+    // Zero until the first successful Get; bytes no control owns keep what it brought, and
+    // go only to the device that gave them.
+    DeviceRecord<D78Params> m_params;
     int m_programCount = 0;
     std::array<D78CardCode, kD78MaxPrograms> m_cards {};
     bool m_wheel = false;

@@ -1,5 +1,6 @@
 #include "Partial/E1Adapter/E1AdapterFrame.h"
 
+#include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "z/ctrls/LedColor.h"
@@ -143,12 +144,16 @@ void TfmE1Adapter::btnGetClick()
 
 void TfmE1Adapter::btnSetClick()
 {
-    const bool written = DeviceCall(this, [peer = SelectedPeer(DevIp), asiToE1 = SwitchesOf(cbAsiToE1),
-                                           e1ToAsi = SwitchesOf(cbE1ToAsi)] {
-        return E1WriteSwitches(peer, kE1CmdWriteAsiToE1, asiToE1) && E1WriteSwitches(peer, kE1CmdWriteE1ToAsi, e1ToAsi);
+    // Every byte is a box the operator sees; the second direction goes only once the
+    // device took the first.
+    const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(DevIp), asiToE1 = SwitchesOf(cbAsiToE1),
+                                                   e1ToAsi = SwitchesOf(cbE1ToAsi)] {
+        WriteSequence writes(2);
+        writes.Run([&] { return E1WriteSwitches(peer, kE1CmdWriteAsiToE1, asiToE1); })
+            && writes.Run([&] { return E1WriteSwitches(peer, kE1CmdWriteE1ToAsi, e1ToAsi); });
+        return writes.Outcome();
     });
-    if (!written)
-        ShowOperationFailed(this);
+    ReportWrites(this, QStringLiteral("Set"), outcome);
 }
 
 void TfmE1Adapter::Timer1Timer()

@@ -515,25 +515,29 @@ void TfmEn_Mul::ShowMonitor(const EnMulRealtime& status)
 
 void TfmEn_Mul::frPidFilter1btnGetPidFilterTableClick()
 {
+    const SelectedPeer peer(m_ip.toStdString());
     std::vector<uint8_t> block;
-    const ExchangeResult r = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), &block] {
-        return EnMulReadPidFilter(peer, &block);
-    });
-    if (!r || PidFilterFromBuffer(frPidFilter1, block.data(), int(block.size())) < 0)
-        ShowOperationFailed(this);
+    const ExchangeResult r = DeviceCall(this, [peer, &block] { return EnMulReadPidFilter(peer, &block); });
+    if (r && PidFilterFromBuffer(frPidFilter1, block.data(), int(block.size())) >= 0) {
+        m_pidFilter.MarkRead(RecordSource { peer.ip, peer.port });
+        return;
+    }
+    m_pidFilter.Forget();
+    ShowOperationFailed(this);
 }
 
 void TfmEn_Mul::frPidFilter1btnWritePidFilterTableClick()
 {
+    const SelectedPeer peer(m_ip.toStdString());
+    if (!WriteMayCarry(this, m_pidFilter.ReadFrom(RecordSource { peer.ip, peer.port })))
+        return;
     std::vector<uint8_t> block(kPidFilterRoom, 0);
     const int count = PidFilterToBuffer(frPidFilter1, block.data(), int(block.size()));
     if (count < 0) {
         ShowOperationFailed(this);
         return;
     }
-    const ExchangeResult r = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), &block] {
-        return EnMulWritePidFilter(peer, block);
-    });
+    const ExchangeResult r = DeviceCall(this, [peer, &block] { return EnMulWritePidFilter(peer, block); });
     if (!r)
         ShowOperationFailed(this);
 }

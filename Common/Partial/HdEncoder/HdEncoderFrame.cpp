@@ -3,6 +3,7 @@
 #include "platform/gui/EditWidth.h"
 #include "Partial/IpEncoder/EncoderCaptions.h"
 #include "Partial/IpEncoder/EncoderEdits.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
 #include "z/ctrls/ExtrScrollBar.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -331,14 +333,16 @@ void TfmHigh_definition_encoder::btnGetClick()
         std::array<D77IpOutput, kD77IpOutputCount> outputValues {};
         HdEncoderParams params;
     };
-    const Read read = DeviceCall(this, [peer = SelectedPeer(DevIp), model = &m_model, params = m_params] {
+    const RecordSource from = SourceOf(this);
+    const Read read = DeviceCall(this, [peer = SelectedPeer(DevIp), model = &m_model,
+                                        params = static_cast<const HdEncoderParams&>(m_params)] {
         const int type = model->Layout->Type;
         Read r;
         r.params = params;
         // The reads stop at the first the device does not answer at all: the record is
         // then not read and the page keeps what it showed.
         const auto answered = [](const ExchangeResult& result) {
-            return result || (result.status != ExchangeStatus::NoReply && result.status != ExchangeStatus::NotSent);
+            return result || (!Unanswered(result.status) && result.status != ExchangeStatus::NotSent);
         };
         r.gain = HdReadGain(peer, type, &r.gainValue);
         if (!answered(r.gain))
@@ -379,12 +383,14 @@ void TfmHigh_definition_encoder::btnGetClick()
             take(m_outputs[i], read.outputs[i], read.outputValues[i]);
     }
     m_params = read.params;
+    m_params.MarkRead(from);
     RecordToControls();
 }
 
 void TfmHigh_definition_encoder::btnSetClick()
 {
-    if (!ControlsToRecord())
+    // The record carries bytes no control shows: only a read of this device gives them.
+    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
         return;
     struct Write {
         bool ttl, gain, byteParam;
@@ -395,25 +401,28 @@ void TfmHigh_definition_encoder::btnSetClick()
         for (int i = 0; i < kD77IpOutputCount; ++i)
             due.outputs[i] = m_outputs[i].read ? m_outputs[i].Due(m_outputs[i].value) : m_outputTyped[i];
 
-    const bool ok = DeviceCall(this, [peer = SelectedPeer(DevIp), model = &m_model, params = m_params,
-                                      gain = m_gain.value, ttl = uint8_t(m_ttl.value), byte = m_byteParam.value,
-                                      outputs = std::array { m_outputs[0].value, m_outputs[1].value }, due] {
-        const int type = model->Layout->Type;
-        if (!HdWriteParams(peer, *model->Layout, params))
-            return false;
-        if (due.ttl && !HdWriteTtl(peer, type, ttl))
-            return false;
-        if (due.gain && !HdWriteGain(peer, type, gain))
-            return false;
-        if (due.byteParam && !D77WriteByteParam(peer, byte))
-            return false;
-        for (int i = 0; i < kD77IpOutputCount; ++i)
-            if (due.outputs[i] && !D77WriteIpOutput(peer, i + 1, outputs[i]))
-                return false;
-        return true;
-    });
-    if (!ok)
-        ShowOperationFailed(this);
+    const WriteOutcome outcome = DeviceCall(
+        this, [peer = SelectedPeer(DevIp), model = &m_model, params = static_cast<const HdEncoderParams&>(m_params),
+               gain = m_gain.value, ttl = uint8_t(m_ttl.value), byte = m_byteParam.value,
+               outputs = std::array { m_outputs[0].value, m_outputs[1].value }, due] {
+            const int type = model->Layout->Type;
+            const int total = 1 + int(due.ttl) + int(due.gain) + int(due.byteParam)
+                + int(std::count(due.outputs.begin(), due.outputs.end(), true));
+            WriteSequence writes(total);
+            if (!writes.Run([&] { return HdWriteParams(peer, *model->Layout, params); }))
+                return writes.Outcome();
+            if (due.ttl && !writes.Run([&] { return HdWriteTtl(peer, type, ttl); }))
+                return writes.Outcome();
+            if (due.gain && !writes.Run([&] { return HdWriteGain(peer, type, gain); }))
+                return writes.Outcome();
+            if (due.byteParam && !writes.Run([&] { return D77WriteByteParam(peer, byte); }))
+                return writes.Outcome();
+            for (int i = 0; i < kD77IpOutputCount; ++i)
+                if (due.outputs[i] && !writes.Run([&] { return D77WriteIpOutput(peer, i + 1, outputs[i]); }))
+                    break;
+            return writes.Outcome();
+        });
+    ReportWrites(this, QStringLiteral("Set"), outcome);
 }
 
 void TfmHigh_definition_encoder::rgVideoInputModeClick()

@@ -8,6 +8,7 @@
 // encoder, the byte parameter and the two IP outputs travel apart from the record. The
 // pages poll nothing; the operator reads the device with Get.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/HdEncoder/HdEncoderRecord.h"
 #include "Partial/IpEncoder/EncoderPanels.h"
 
@@ -161,8 +162,9 @@ private:
     D77IpOutput OutputFromControls(int index, const D77IpOutput& kept, bool* ok);
 
     const THdEncoderModel& m_model;
-    // Zero until the first successful Get; the bytes no control owns keep what it brought.
-    HdEncoderParams m_params {};
+    // Zero until the first successful Get; the bytes no control owns keep what it brought,
+    // and go only to the device that gave them.
+    DeviceRecord<HdEncoderParams> m_params;
     Side<int32_t> m_gain;
     // The gain's read failed and the operator has not given one: its edit shows blank.
     bool m_gainBlank = false;

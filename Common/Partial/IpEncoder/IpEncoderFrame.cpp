@@ -2,6 +2,7 @@
 
 #include "platform/gui/EditWidth.h"
 #include "DEVFRAME/RecordExchange.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "Partial/IpEncoder/EncoderCaptions.h"
 #include "Partial/IpEncoder/EncoderEdits.h"
 #include "PsiEditor/PsiEditor.h"
@@ -259,13 +260,15 @@ void TfmIp_Encoder::btnGetClick()
         ExchangeResult record;
         IpEncoderParams params;
     };
+    const RecordSource from = SourceOf(this);
     const Read read = DeviceCall(this, [gainPeer = DevicePeer(), peer = SelectedPeer(DevIp), layout = m_model.Layout,
-                                        hasGain = m_model.HasGain, gain = m_gain, params = m_params]() mutable {
+                                        hasGain = m_model.HasGain, gain = m_gain,
+                                        params = static_cast<const IpEncoderParams&>(m_params)]() mutable {
         Read r { {}, gain, {}, params };
         if (hasGain) {
             r.gain = IpEncoderReadGain(gainPeer, &r.gainValue);
             // A device that does not answer at all is not asked for the record too.
-            if (r.gain.status == ExchangeStatus::NoReply || r.gain.status == ExchangeStatus::NotSent)
+            if (Unanswered(r.gain.status) || r.gain.status == ExchangeStatus::NotSent)
                 return r;
         }
         r.record = SpEncoderReadParams(peer, *layout, &r.params);
@@ -282,23 +285,26 @@ void TfmIp_Encoder::btnGetClick()
             m_gain = read.gainValue;
     }
     m_params = read.params;
+    m_params.MarkRead(from);
     RecordToControls();
 }
 
 void TfmIp_Encoder::btnSetClick()
 {
-    if (!ControlsToRecord())
+    // The record carries bytes no control shows: only a read of this device gives them.
+    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
         return;
     // A gain whose read failed goes out only once the operator has moved it.
     const bool writeGain = m_model.HasGain && (m_gainRead || scbAudio_gain->GetPosition() != m_gainShown);
-    const bool ok = DeviceCall(this, [gainPeer = DevicePeer(), peer = SelectedPeer(DevIp), layout = m_model.Layout,
-                                      params = m_params, gain = m_gain, writeGain] {
-        if (!SpEncoderWriteParams(peer, *layout, params))
-            return false;
-        return !writeGain || bool(IpEncoderWriteGain(gainPeer, gain));
-    });
-    if (!ok)
-        ShowOperationFailed(this);
+    const WriteOutcome outcome =
+        DeviceCall(this, [gainPeer = DevicePeer(), peer = SelectedPeer(DevIp), layout = m_model.Layout,
+                          params = static_cast<const IpEncoderParams&>(m_params), gain = m_gain, writeGain] {
+            WriteSequence writes(writeGain ? 2 : 1);
+            if (writes.Run([&] { return SpEncoderWriteParams(peer, *layout, params); }) && writeGain)
+                writes.Run([&] { return IpEncoderWriteGain(gainPeer, gain); });
+            return writes.Outcome();
+        });
+    ReportWrites(this, QStringLiteral("Set"), outcome);
 }
 
 void TfmIp_Encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }

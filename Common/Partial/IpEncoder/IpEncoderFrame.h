@@ -6,6 +6,7 @@
 // audio gain travels apart from the record, at the page's own port. The pages poll
 // nothing; the operator reads the device with Get.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/IpEncoder/EncoderPanels.h"
 #include "Partial/IpEncoder/IpEncoderRecord.h"
 
@@ -135,8 +136,9 @@ protected:
 
 private:
     const TSpEncoderModel& m_model;
-    // Zero until the first successful Get; the bytes no control owns keep what it brought.
-    IpEncoderParams m_params {};
+    // Zero until the first successful Get; the bytes no control owns keep what it brought,
+    // and go only to the device that gave them.
+    DeviceRecord<IpEncoderParams> m_params;
     int32_t m_gain = 0;
     // The gain was read by the last Get; otherwise it is written only once the operator
     // moved its slider away from what it showed.

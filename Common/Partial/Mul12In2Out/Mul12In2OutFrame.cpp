@@ -2,6 +2,7 @@
 
 #include "platform/gui/EditWidth.h"
 #include "DEVFRAME/DeviceTimeouts.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "NITFrame/NITFrame.h"
 #include "Partial/Mux4Out/Mux4OutModel.h"
 #include "Partial/Mux4Out/RollingChart.h"
@@ -776,13 +777,17 @@ void TfmMul12In2Out::btnSetClick()
         return;
     const Mul12IpOut a { chbEnableAIpOut->isChecked(), ipA->GetIP(), uint32_t(portA) };
     const Mul12IpOut b { chbEnableBIpOut->isChecked(), ipB->GetIP(), uint32_t(portB) };
-    const bool sent = DeviceCall(this, [peer = Selected(), type = m_kind.Type, a, b] {
-        return bool(WriteMul12IpOuts(peer, type, a, b));
+    // Every byte is a control the operator sees; each set goes only once the device took
+    // the one before it.
+    const WriteOutcome outcome = DeviceCall(this, [peer = Selected(), sets = EncodeMul12IpOutSets(m_kind.Type, a, b)] {
+        WriteSequence writes(int(sets.size()));
+        for (const auto& set : sets)
+            if (!writes.Run([&] { return WriteMul12Value(peer, set, kMul12IpOutTimeoutMs); }))
+                break;
+        return writes.Outcome();
     });
-    if (!sent) {
-        ShowOperationFailed(this);
+    if (!ReportWrites(this, QStringLiteral("Set"), outcome))
         return;
-    }
     ConfigurationChanged();
 }
 

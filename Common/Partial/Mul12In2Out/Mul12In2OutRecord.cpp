@@ -204,20 +204,11 @@ ExchangeResult ReadMul12IpOut(const SelectedPeer& peer, uint8_t type, int output
     return r;
 }
 
-ExchangeResult WriteMul12IpOuts(const SelectedPeer& peer, uint8_t type, const Mul12IpOut& a, const Mul12IpOut& b)
+std::array<std::vector<uint8_t>, 6> EncodeMul12IpOutSets(uint8_t type, const Mul12IpOut& a, const Mul12IpOut& b)
 {
-    const std::vector<uint8_t> sets[] = {
-        EncodeMul12IpEnableSet(type, 1, a.Enabled), EncodeMul12IpEnableSet(type, 2, b.Enabled),
-        EncodeMul12IpAddressSet(type, 1, a.Address), EncodeMul12IpAddressSet(type, 2, b.Address),
-        EncodeMul12IpPortSet(type, 1, a.Port),       EncodeMul12IpPortSet(type, 2, b.Port),
-    };
-    ExchangeResult r;
-    for (const auto& set : sets) {
-        r = WriteMul12Value(peer, set, kMul12IpOutTimeoutMs);
-        if (!r)
-            return r;
-    }
-    return r;
+    return { EncodeMul12IpEnableSet(type, 1, a.Enabled), EncodeMul12IpEnableSet(type, 2, b.Enabled),
+             EncodeMul12IpAddressSet(type, 1, a.Address), EncodeMul12IpAddressSet(type, 2, b.Address),
+             EncodeMul12IpPortSet(type, 1, a.Port),       EncodeMul12IpPortSet(type, 2, b.Port) };
 }
 
 // --- the selection table -----------------------------------------------------------------------

@@ -111,9 +111,9 @@ struct Mul12IpOut {
 // is asked twice in a row and its second answer stands. *out changes only when all came.
 ExchangeResult ReadMul12IpOut(const SelectedPeer& peer, uint8_t type, int output, Mul12IpOut* out);
 // The enable flag of A, that of B, the address of A, of B, the port of A, of B, in this
-// order: the 10-, 25- and 13-byte sets, each confirmed by its echo. The first set the
-// device does not take ends it.
-ExchangeResult WriteMul12IpOuts(const SelectedPeer& peer, uint8_t type, const Mul12IpOut& a, const Mul12IpOut& b);
+// order: the 10-, 25- and 13-byte sets. Each goes with WriteMul12Value (kMul12IpOutTimeoutMs)
+// and is confirmed by its echo; the first set the device does not take ends the command.
+std::array<std::vector<uint8_t>, 6> EncodeMul12IpOutSets(uint8_t type, const Mul12IpOut& a, const Mul12IpOut& b);
 std::vector<uint8_t> EncodeMul12IpEnableSet(uint8_t type, int output, bool on);
 std::vector<uint8_t> EncodeMul12IpAddressSet(uint8_t type, int output, uint32_t address);
 std::vector<uint8_t> EncodeMul12IpPortSet(uint8_t type, int output, uint32_t port);

@@ -237,10 +237,18 @@ void TfmMux_4Out::StopTimer()
     CancelDevicePolls(this);
 }
 
+void TfmMux_4Out::SetWriteLog(TMainInterface* main, int devType)
+{
+    m_model->Log.Main = main;
+    m_model->Log.DevType = devType;
+}
+
 void TfmMux_4Out::InitFrame()
 {
     CancelDevicePolls(this);
+    const WriteLog log = m_model->Log;
     m_model = std::make_unique<TMux_4OutMul>(tvInputProgram, tvOut1Program, tvOut2Program, this);
+    m_model->Log = log;
     ResetProgramTree(tvInputProgram, UiTextTable[UT_InputProgramInformation], kMux47Channels);
     ResetProgramTree(tvOut1Program, UiTextTable[UT_OutputA], kMux47Channels);
     ResetProgramTree(tvOut2Program, UiTextTable[UT_OutputB], kMux47Channels);
@@ -258,10 +266,11 @@ void TfmMux_4Out::SetAddress(const QString& ip)
     // What a tick of the previous device brings is not this device's.
     CancelDevicePolls(this);
     m_model->SetAddress(ip, GetSelectedDevPort());
+    m_model->Log.Ip = ip;
     fmNIT1->SetDevIp(ip.left(16));
 }
 
-void TfmMux_4Out::Activate()
+ExchangeResult TfmMux_4Out::Activate()
 {
     PageControl1Change();
     {
@@ -269,14 +278,14 @@ void TfmMux_4Out::Activate()
         PageControl1->setCurrentWidget(tbsChunnelData);
     }
     m_shownSheet = tbsChunnelData;
-    m_model->QueryListFormat();
+    return m_model->QueryListFormat();
 }
 
 void TfmMux_4Out::RefreshOutputTrees()
 {
     // Read without a word when the device is selected; a device that does not answer output
     // A's lists is not asked for B's.
-    if (m_model->RefreshOutputA().status != ExchangeStatus::NoReply)
+    if (!Unanswered(m_model->RefreshOutputA().status))
         m_model->RefreshOutputB();
 }
 

@@ -46,7 +46,8 @@ public:
     void ApplyUiTexts();
     void SetAddress(const QString& ip);
     bool Online = false;
-    void Activate();
+    // Ends with the list format's query; how that exchange ended.
+    ExchangeResult Activate();
     void RefreshOutputTrees();
     // Local Save / Local Load (tree type 11).
     void SaveConfigFile(const QString& fileName);
@@ -54,6 +55,8 @@ public:
     void MarkRoutedInputs(QTreeWidget* outputTree, int output);
 
     TMux_4OutMul* Model() const { return m_model.get(); }
+    // Where a write given up part-way is written down, and the tree type it names.
+    void SetWriteLog(TMainInterface* main, int devType);
     // The highest rates the monitor saw (kbit/s), for the whole run of the program.
     static int MaxRateA;
     static int MaxRateB;

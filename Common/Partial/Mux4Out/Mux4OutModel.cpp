@@ -1,5 +1,6 @@
 #include "Partial/Mux4Out/Mux4OutModel.h"
 
+#include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
 #include "platform/gui/DeviceCall.h"
@@ -97,7 +98,7 @@ ExchangeResult RefreshOutputTree(QTreeWidget* tree, int channels,
         if (!node)
             node = AddTreeChild(ChannelNodeText(ch), tree, root, kImageChannel, ch);
         const ExchangeResult r = read(ch, node);
-        if (r.status == ExchangeStatus::NoReply) {
+        if (Unanswered(r.status)) {
             outcome = r;
             break;
         }
@@ -163,14 +164,19 @@ void TMux_4OutMul::SetAddress(const QString& ip, int port)
 void TMux_4OutMul::ShowGetFault() const { ShowServerGetFault(m_owner); }
 void TMux_4OutMul::ShowSetFault() const { ShowServerSetFault(m_owner); }
 
-void TMux_4OutMul::QueryListFormat()
+ExchangeResult TMux_4OutMul::QueryListFormat()
 {
-    const DevInfoAnswer answer = DeviceCall(m_owner, [peer = ModelPeer()] {
-        DevInfoAnswer a;
-        QueryDevInfo(peer, a);
-        return a;
+    struct Query {
+        ExchangeResult Result;
+        DevInfoAnswer Answer;
+    };
+    const Query query = DeviceCall(m_owner, [peer = ModelPeer()] {
+        Query q;
+        q.Result = QueryDevInfo(peer, q.Answer);
+        return q;
     });
-    PrgListFormat = answer.PrgListFormat();
+    PrgListFormat = query.Answer.PrgListFormat();
+    return query.Result;
 }
 
 ExchangeResult TMux_4OutMul::ReadParam(int kind, uint32_t* value)
@@ -262,10 +268,22 @@ ExchangeResult TMux_4OutMul::ReadPidPassTables(Mux47PidPassTables* tables)
 
 bool TMux_4OutMul::WritePidPassTables(const Mux47PidPassTables& tables)
 {
-    const bool ok = DeviceCall(m_owner, [peer = ModelPeer(), &tables] { return bool(WriteMux47PidPassTables(peer, tables)); });
-    if (!ok)
+    // Channel by channel, each only once the device took the one before it.
+    const WriteOutcome outcome = DeviceCall(m_owner, [peer = ModelPeer(), &tables] {
+        WriteSequence writes(kMux47Channels);
+        for (int ch = 1; ch <= kMux47Channels; ++ch)
+            if (!writes.Run([&] { return WritePidPassChannel(peer, kMux47Type, ch, tables[std::size_t(ch)]); }))
+                break;
+        return writes.Outcome();
+    });
+    if (outcome.Ok())
+        return true;
+    // The page's own failure text; a sequence the operator gave up leaves its line instead.
+    if (!outcome.GivenUp())
         ShowSetFault();
-    return ok;
+    else if (Log.Main)
+        Log.Main->AddLogEntry(0, Log.Ip, Log.DevType, GivenUpText(QStringLiteral("Send"), outcome));
+    return false;
 }
 
 // --- lists and trees -----------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 // not take shows "Server Set Fault". The refreshes and the Read... routines show nothing
 // and leave the word to the page. The tree routines that the twelve-input pages share are
 // at the end.
+#include "DEVFRAME/WriteSequence.h"
 #include "Partial/Mux4Out/Mux4OutRecord.h"
 
 #include <QString>
@@ -36,8 +37,13 @@ public:
     int Port() const { return m_port; }
     uint32_t PrgListFormat = 0;
 
+    // Where a write of several steps given up part-way is written down (the window's report
+    // list and log); nowhere while Main is null.
+    WriteLog Log;
+
     // 47 0F: the list format is the device-information answer's bytes 8 to 11 (0 without one).
-    void QueryListFormat();
+    // How the exchange ended: a device that did not answer is asked nothing more.
+    ExchangeResult QueryListFormat();
 
     // Parameter kinds 0..3 (rate A, rate B, TS id A, TS id B) and flags 9..12, read without
     // a word: the caller says what failed.
@@ -150,7 +156,7 @@ struct TReadRun {
     {
         if (!r) {
             Failed = true;
-            Stopped = Stopped || r.status == ExchangeStatus::NoReply;
+            Stopped = Stopped || Unanswered(r.status);
         }
         return !Stopped;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/gui/EditWidth.h"
 #include "Partial/Mux4Out/RollingChart.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
@@ -228,15 +229,16 @@ void TfmTsOverIp::btnSetClick()
                     MsgIcon::Warning);
         return;
     }
-    const bool ok = DeviceCall(this, [peer = Device(), params, encrypt = chkEncrypt->isChecked(),
-                                      text = password.toStdString()] {
-        return WriteTsOverIpParams(peer, params) && WriteTsOverIpEncrypt(peer, encrypt)
-               && WriteTsOverIpPassword(peer, text);
+    const WriteOutcome outcome = DeviceCall(this, [peer = Device(), params, encrypt = chkEncrypt->isChecked(),
+                                                   text = password.toStdString()] {
+        WriteSequence writes(3);
+        writes.Run([&] { return WriteTsOverIpParams(peer, params); })
+            && writes.Run([&] { return WriteTsOverIpEncrypt(peer, encrypt); })
+            && writes.Run([&] { return WriteTsOverIpPassword(peer, text); });
+        return writes.Outcome();
     });
-    if (!ok) {
-        ShowOperationFailed(this);
+    if (!ReportWrites(this, QStringLiteral("Set"), outcome))
         return;
-    }
     m_params = params;
 }
 

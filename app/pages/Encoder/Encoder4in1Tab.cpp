@@ -546,7 +546,8 @@ void TEncoder4in1Tab::SetEncoder4in1Defaults()
     Edit21->setText(QString::number(kDefaultRateMbps));
     p.OriginalNetworkId = 0;
     p.TsId = 0;
-    m_owner.Take(SelectedPeer(GetSelectedDevIp()));
+    // The program's values, not any device's: no Confirm sends them before a Refresh.
+    Params.Forget();
     if (IsOnline && IsOnline())
         BitBtn1Click();
 }
@@ -562,7 +563,7 @@ void TEncoder4in1Tab::BitBtn1Click()
     if (!result)
         return;
     Params = read;
-    m_owner.Take(device);
+    Params.MarkRead(SourceOfPeer(device));
     ShowEncoder4in1Params();
 }
 
@@ -570,10 +571,10 @@ void TEncoder4in1Tab::BitBtn2Click()
 {
     QWidget* sheet = PageControl1->currentWidget();
     const SelectedPeer device(GetSelectedDevIp());
-    if (!m_owner.Owns(device)) {
-        ShowOperationFailed(sheet);
+    // The record carries bytes no control shows: a Refresh of this device or a file the
+    // operator chose gives them, nothing else.
+    if (!WriteMayCarry(sheet, Params.ReadFrom(SourceOfPeer(device))))
         return;
-    }
     // Every edit converts before any field changes: one text that is no number sends
     // nothing and changes nothing.
     QLineEdit* edits[] = { edtTs_Id, edtOriginal_Network_Id, Ch[0].ProgramNumber, Ch[1].ProgramNumber,
@@ -606,7 +607,7 @@ void TEncoder4in1Tab::ImportEncoder4in1Config()
     if (!LoadAskedFile(PageControl1->currentWidget(),
                        [this](const QString& path) { return LoadEncoder4in1ConfigFile(path, &Params); }))
         return;
-    m_owner.Take(SelectedPeer(GetSelectedDevIp()));
+    Params.MarkLoadedFromFile();
     ShowEncoder4in1Params();
     BitBtn2Click();
 }

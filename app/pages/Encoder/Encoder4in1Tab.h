@@ -81,7 +81,9 @@ public:
     // Whether the node selected in the tree shows the online image.
     std::function<bool()> IsOnline;
 
-    Encoder4in1Params Params;
+    // The bytes no control shows go only to the device a Refresh read them from, or come
+    // from a file the operator chose; the defaults of a selection are no device's.
+    DeviceRecord<Encoder4in1Params> Params;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* tabEncoder4in1_General = nullptr;
@@ -101,6 +103,4 @@ private:
     void PidEditChange(int n, int kind);
     void AudioModeChange(int n, int position);
     void SetAudioRateEnabling(int n, int position);
-
-    TRecordOwner m_owner;
 };

@@ -5,6 +5,7 @@
 // tab shows. The rules of the picture rows, the bit-rate edits, the PID edits and the name
 // edits differ between the two encoders only in their limits and texts.
 #include "Encoder/EncoderConfigFile.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Encoder/EncoderWire.h"
 
 #include <QString>
@@ -111,21 +112,11 @@ void EnableNameEdits(QLineEdit* provider, QLineEdit* program, bool enabled);
 // backspace and the clipboard keys.
 void BindDigitKeys(QLineEdit* edit, bool minus = false);
 
-// Whether the record the tab holds belongs to the selected device (a Refresh of this
-// device, the defaults or a load filled it), so that no Confirm sends another device's
-// record.
-class TRecordOwner {
-public:
-    void Take(const Peer& device) { m_owner = device; m_known = true; }
-    bool Owns(const Peer& device) const
-    {
-        return m_known && m_owner.ip == device.ip && m_owner.port == device.port;
-    }
-
-private:
-    Peer m_owner;
-    bool m_known = false;
-};
+// The device a tab's exchanges go to, as its record remembers where it came from.
+inline RecordSource SourceOfPeer(const Peer& device)
+{
+    return RecordSource { device.ip, device.port };
+}
 
 // The encoders' own file dialogs, opened in the current folder ("" when cancelled), and
 // the two file messages, the same in every interface language.

@@ -330,27 +330,42 @@ void TEncoderTab::BitBtn1Click()
     if (!read)
         return;
     EncoderToParams(reply, &Params);
-    m_owner.Take(device);
+    Params.MarkRead(SourceOfPeer(device));
     ShowParams(reply.Values);
 }
 
 void TEncoderTab::BitBtn2Click()
 {
     const SelectedPeer device(GetSelectedDevIp());
-    // A record that this device's Refresh, the defaults or a load did not fill belongs to
-    // another device (or to none): it is not sent.
-    if (!m_owner.Owns(device)) {
-        ShowOperationFailed(tabEncoder);
+    // The record carries bytes no control shows: a Refresh of this device, a file the
+    // operator chose or the factory defaults this device took give them, nothing else.
+    if (!WriteMayCarry(tabEncoder, Params.ReadFrom(SourceOfPeer(device))))
         return;
-    }
-    Params.Command = kEncoderWriteCmd;
-    Params.Reserved57 = 0;
-    const ExchangeResult sent = DeviceCall(tabEncoder, [device, params = Params] { return EncoderWrite(device, params); });
-    if (!sent)
-        ShowOperationFailed(tabEncoder);
+    SendParams(device);
 }
 
-void TEncoderTab::SetEncoderDefaults()
+bool TEncoderTab::SendParams(const SelectedPeer& device)
+{
+    Params.Command = kEncoderWriteCmd;
+    Params.Reserved57 = 0;
+    const ExchangeResult sent = DeviceCall(tabEncoder, [device, params = static_cast<const EncoderParams&>(Params)] {
+        return EncoderWrite(device, params);
+    });
+    if (!sent)
+        ShowOperationFailed(tabEncoder);
+    return bool(sent);
+}
+
+bool TEncoderTab::ConfirmDefaults()
+{
+    const SelectedPeer device(GetSelectedDevIp());
+    if (!SendParams(device))
+        return false;
+    Params.MarkRead(SourceOfPeer(device));
+    return true;
+}
+
+bool TEncoderTab::SetEncoderDefaults()
 {
     RadioButton1->setChecked(true);
     RadioButton4->setChecked(true);
@@ -398,16 +413,19 @@ void TEncoderTab::SetEncoderDefaults()
     ClearEncoderBlock(p.Provider);
     ClearEncoderBlock(p.Program);
     p.AudioInterface = 1;
-    m_owner.Take(SelectedPeer(GetSelectedDevIp()));
+    // The program's values, not any device's.
+    Params.Forget();
 
     if (IsOnline && IsOnline())
-        BitBtn2Click();
+        return ConfirmDefaults();
+    return true;
 }
 
 void TEncoderTab::FactorySetting()
 {
-    SetEncoderDefaults();
-    BitBtn2Click();
+    // A confirm the device did not take is not followed by another.
+    if (SetEncoderDefaults())
+        ConfirmDefaults();
 }
 
 void TEncoderTab::SaveConfig(const QString&)
@@ -429,7 +447,7 @@ void TEncoderTab::ImportEncoderConfig()
 {
     if (!LoadAskedFile(tabEncoder, [this](const QString& path) { return LoadEncoderConfigFile(path, &Params); }))
         return;
-    m_owner.Take(SelectedPeer(GetSelectedDevIp()));
+    Params.MarkLoadedFromFile();
     ShowParams(EncoderParams(Params));
     BitBtn2Click();
 }

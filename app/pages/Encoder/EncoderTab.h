@@ -38,7 +38,9 @@ public:
 
     void BitBtn1Click();  // Refresh
     void BitBtn2Click();  // Confirm
-    void SetEncoderDefaults();
+    // The defaults into the controls and the record; when the device is online they are
+    // confirmed at once. False when that confirm failed.
+    bool SetEncoderDefaults();
     void ExportEncoderConfig();
     void ImportEncoderConfig();
     void tabEncoderShow();
@@ -46,7 +48,9 @@ public:
     // Whether the node selected in the tree shows the online image.
     std::function<bool()> IsOnline;
 
-    EncoderParams Params;
+    // The bytes no control shows go only to the device a Refresh read them from (or that
+    // took the factory defaults), or come from a file the operator chose.
+    DeviceRecord<EncoderParams> Params;
     // The values last typed into the video and audio PID edits, taken or not.
     uint32_t EncoderLastVideoPid = 0;
     uint32_t EncoderLastAudioPid = 0;
@@ -90,6 +94,9 @@ private:
     // handlers then write the record.
     void ShowParams(const EncoderParams& shown);
     void SetPictureGroups(bool video);
-
-    TRecordOwner m_owner;
+    // Sends the record to the device; false after the failure message.
+    bool SendParams(const SelectedPeer& device);
+    // The Factory Setting's confirm: the defaults are what that command stands for,
+    // whichever encoder it goes to; once the device took them they are its own.
+    bool ConfirmDefaults();
 };

@@ -121,7 +121,7 @@ void TMuxTab::BitBtn16Click()
             const auto request = MuxPidTableCmd(ch);
             const ExchangeResult r = Ask(device, request, request, reply, timeout, 0, TraceMode::Off);
             // A silent device is not asked for the channels after.
-            if (DeviceSilent(r))
+            if (NothingCame(r))
                 break;
             out.channels = ch;
             // A channel without a whole reply adds no rows.

@@ -7,10 +7,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TMux4OutTab::TMux4OutTab(QWidget* sheet, TfmMux_4Out* page, bool keepsFiles)
+TMux4OutTab::TMux4OutTab(QWidget* sheet, TfmMux_4Out* page, bool keepsFiles, TMainInterface* main, int treeType)
     : m_sheet(sheet)
     , m_page(page)
     , m_keepsFiles(keepsFiles)
+    , m_main(main)
+    , m_treeType(treeType)
 {
 }
 
@@ -21,12 +23,15 @@ void TMux4OutTab::SelectionChanging()
 
 void TMux4OutTab::DeviceSelected(const QString& ip, int port, bool online)
 {
+    m_page->SetWriteLog(m_main, m_treeType);
     m_page->InitFrame();
     m_page->ApplyUiTexts();
     m_page->SetAddress(ip);
     m_page->Online = online;
-    m_page->Activate();
-    if (online)
+    // The selection's reads are one sequence: a device silent to the list format's query
+    // is not asked for its output lists.
+    const ExchangeResult format = m_page->Activate();
+    if (online && !NothingCame(format))
         m_page->RefreshOutputTrees();
 }
 
@@ -56,6 +61,6 @@ void CreateTwoOutputMuxTab(TForm1& form)
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
-    form.AdoptBuiltInTab(std::make_unique<TMux4OutTab>(sheet, page, true), { 11 });
-    form.AdoptBuiltInTab(std::make_unique<TMux4OutTab>(sheet, page, false), { 15 });
+    form.AdoptBuiltInTab(std::make_unique<TMux4OutTab>(sheet, page, true, &form, 11), { 11 });
+    form.AdoptBuiltInTab(std::make_unique<TMux4OutTab>(sheet, page, false, &form, 15), { 15 });
 }

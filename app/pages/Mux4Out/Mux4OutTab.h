@@ -4,11 +4,13 @@
 #include "mainwindow/BuiltInTab.h"
 
 class TForm1;
+class TMainInterface;
 class TfmMux_4Out;
 
 class TMux4OutTab : public TBuiltInTab {
 public:
-    TMux4OutTab(QWidget* sheet, TfmMux_4Out* page, bool keepsFiles);
+    // main: where the page writes down a write given up part-way, naming treeType.
+    TMux4OutTab(QWidget* sheet, TfmMux_4Out* page, bool keepsFiles, TMainInterface* main, int treeType);
 
     QList<QWidget*> Sheets() const override { return { m_sheet }; }
     void SelectionChanging() override;
@@ -21,6 +23,8 @@ private:
     QWidget* m_sheet;
     TfmMux_4Out* m_page;
     bool m_keepsFiles;
+    TMainInterface* m_main;
+    int m_treeType;
 };
 
 // The factory of BuiltInTabFactories().TwoOutputMux: the sheet on the window's page control

@@ -124,13 +124,10 @@ private:
     // The device the page shows now, as a record's origin.
     RecordSource Device() const;
 
-    // The PID filter frame's list as a read left it; the entries live in the frame's table,
-    // the flag bits no check box shows among them.
-    struct PidFilterList {};
-
     QString m_ip;
     bool m_online = false;
     DeviceRecord<QpskParams> m_params;
-    // The filter list is written back only to the device it was read from.
-    DeviceRecord<PidFilterList> m_pidFilter;
+    // The PID filter frame's list (its entries, and the flag bits no check box shows among
+    // them, live in the frame's table) is written back only to the device it was read from.
+    DeviceReadMark m_pidFilter;
 };

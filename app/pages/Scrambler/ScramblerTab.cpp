@@ -5,6 +5,7 @@
 #include "CA_SectionForm/CA_SectionForm.h"
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "DEVFRAME/RecordExchange.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "PmtSecForm/PmtSecForm.h"
 #include "Progress/Progress.h"
 #include "PsiEditor/PsiEditor.h"
@@ -80,6 +81,12 @@ std::optional<D70Status> StatusOf(const SelectedPeer& peer, int timeoutMs)
     if (!ReadScramblerStatus(peer, &status, timeoutMs))
         return std::nullopt;
     return status;
+}
+
+// The device a record came from: the scrambler's address and port as the tree selects it.
+RecordSource SourceOfPeer(const Peer& device)
+{
+    return RecordSource { device.ip, device.port };
 }
 
 } // namespace
@@ -434,21 +441,24 @@ void TScramblerTab::RefreshScrambler()
     ClearPrograms();
     ClearAcTable(AcIndex);
     // What the controls showed is gone: nothing may be written until it is read again.
-    m_blockRead = false;
+    Block.Forget();
     m_versionsRead = false;
     m_acTableRead = false;
     const auto* node = static_cast<const TDevTreeItem*>(m_form.SelectedNode());
     if (node && node->ImageIndex() == kImageOnline) {
-        ReadScramblerPrograms();
-        // A scrambler that does not answer is asked nothing more; its lamps tell the
-        // operator through the poll.
-        if (ReadScramblerChannels().status == ExchangeStatus::NoReply) {
+        // One sequence of reads: a scrambler that does not answer one is asked nothing
+        // more (its lamps tell the operator through the poll), and what the others could
+        // not read is said once.
+        const D70PacketRead programs = ReadScramblerPrograms(false);
+        if (programs.NoReply || Unanswered(ReadScramblerChannels().status)) {
             StartPoll();
             return;
         }
         m_form.QueryDevVersion();
         StartPoll();
-        ReadScramblerCaData();
+        const D70PacketRead acTable = ReadScramblerCaData();
+        if (programs.Result == D70PacketResult::Refused && !AcTableReadFailed(acTable))
+            ShowOperationFailed(tabStandAloneScramble);
     }
     ReadScramblerProtocolVersions();
 }
@@ -473,22 +483,31 @@ void TScramblerTab::BitBtn24Click()
     const Reads reads = RunUnderProgress(tabStandAloneScramble, [device = Device(), t = Timeouts] {
         Reads r;
         r.programs = ReadScramblerProgramList(device, kScramblerCmdProgramList, t.ProgramList);
+        if (r.programs.NoReply)
+            return r;
         r.channels = ::ReadScramblerChannels(device, t.Channels);
-        if (r.channels.Result.status == ExchangeStatus::NoReply)
+        if (Unanswered(r.channels.Result.status))
             return r;
         r.status = StatusOf(device, t.Status);
         r.acTable = ReadScramblerAcTable(device, t.AcTable);
         return r;
     });
-    ShowProgramList(reads.programs, false);
-    ShowChannels(reads.channels);
     // A scrambler that fell silent was not asked for the rest: the tab keeps what it showed.
-    if (reads.channels.Result.status == ExchangeStatus::NoReply) {
+    if (reads.programs.NoReply) {
+        TreeView4->viewport()->update();
+        return;
+    }
+    ShowProgramList(reads.programs, false, false);
+    ShowChannels(reads.channels);
+    if (Unanswered(reads.channels.Result.status)) {
         TreeView4->viewport()->update();
         return;
     }
     ShowStatus(reads.status);
     m_acTableRead = ShowAcTableRead(tabStandAloneScramble, reads.acTable, AcIndex);
+    // What the program list could not read is said with the table's failure, once.
+    if (reads.programs.Result == D70PacketResult::Refused && !AcTableReadFailed(reads.acTable))
+        ShowOperationFailed(tabStandAloneScramble);
     TreeView4->viewport()->update();
     // After the progress dialog has gone.
     ReadScramblerProtocolVersions();
@@ -519,13 +538,13 @@ bool TScramblerTab::ParseScramblerPrograms()
                                              // A parse that did not come whole ends there.
                                              if (r.programs.Result == D70PacketResult::Complete) {
                                                  r.channels = ::ReadScramblerChannels(device, t.Channels);
-                                                 if (r.channels.Result.status != ExchangeStatus::NoReply)
+                                                 if (!Unanswered(r.channels.Result.status))
                                                      r.status = StatusOf(device, t.Status);
                                              }
                                              return r;
                                          });
     ShowProgramList(reads.programs, true);
-    const bool silent = reads.channels.Result.status == ExchangeStatus::NoReply;
+    const bool silent = Unanswered(reads.channels.Result.status);
     if (reads.programs.Result == D70PacketResult::Complete) {
         ShowChannels(reads.channels);
         if (!silent)
@@ -550,12 +569,12 @@ void TScramblerTab::ShowChannels(const ScramblerChannelRead& read)
     // Only a whole block of this device is shown and may be written back; a failed read
     // keeps the tab as it was and leaves Confirm nothing to send.
     if (!read.Result) {
-        m_blockRead = false;
+        Block.Forget();
         return;
     }
     ScramblerChannelCount = read.Channels;
     Block = read.Block;
-    m_blockRead = true;
+    Block.MarkRead(SourceOfPeer(Device()));
     for (int ch = 1; ch <= ScramblerChannelCount; ++ch) {
         const std::size_t i = std::size_t(ch - 1);
         const ScramblerChParams& c = Block.Channel[i];
@@ -635,10 +654,8 @@ void TScramblerTab::BitBtn21Click()
 {
     QWidget* page = tabStandAloneScramble;
     // Without this device's whole block the write would carry zeros or another device's.
-    if (!m_blockRead) {
-        ShowOperationFailed(page);
+    if (!WriteMayCarry(page, Block.ReadFrom(SourceOfPeer(Device()))))
         return;
-    }
     ScramblerChannelBlock block;
     ScramblerVersions versions {};
     if (!BlockFromControls(&block, &versions))
@@ -648,17 +665,16 @@ void TScramblerTab::BitBtn21Click()
     Block = block;
     // The first write the device does not acknowledge ends Confirm, shown once. Versions
     // that could not be read are not written from what the lists show.
-    const bool written = DeviceCall(page, [device = Device(), block, count = ScramblerChannelCount, versions,
-                                           writeVersions = m_versionsRead, t = Timeouts] {
-        if (!WriteScramblerChannels(device, block, count, t.Confirm))
-            return false;
-        return !writeVersions || bool(WriteScramblerVersions(device, versions, t.Versions));
+    const WriteOutcome outcome = DeviceCall(page, [device = Device(), block, count = ScramblerChannelCount, versions,
+                                                   writeVersions = m_versionsRead, t = Timeouts] {
+        WriteSequence writes(writeVersions ? 2 : 1);
+        if (writes.Run([&] { return WriteScramblerChannels(device, block, count, t.Confirm); }) && writeVersions)
+            writes.Run([&] { return WriteScramblerVersions(device, versions, t.Versions); });
+        return writes.Outcome();
     });
-    if (!written)
-        ShowOperationFailed(page);
+    ReportWrites(page, WriteLog { &m_form, QString::fromStdString(Device().ip), kTreeTypeScrambler },
+                 QStringLiteral("Confirm"), outcome);
 }
-
-// --- channel pages and the program panel -------------------------------------------------
 
 void TScramblerTab::cbScramblerEmmgCommTypeChange(int channel)
 {
@@ -735,19 +751,19 @@ void TScramblerTab::ClearPrograms()
     ProgramCount = 0;
 }
 
-void TScramblerTab::ReadScramblerPrograms()
+D70PacketRead TScramblerTab::ReadScramblerPrograms(bool reportFailure)
 {
     ClearPrograms();
-    ShowProgramList(DeviceCall(tabStandAloneScramble,
-                               [device = Device(), ms = Timeouts.ProgramList] {
-                                   return ReadScramblerProgramList(device, kScramblerCmdProgramList, ms);
-                               }),
-                    false);
+    const D70PacketRead read = DeviceCall(tabStandAloneScramble, [device = Device(), ms = Timeouts.ProgramList] {
+        return ReadScramblerProgramList(device, kScramblerCmdProgramList, ms);
+    });
+    ShowProgramList(read, false, reportFailure);
+    return read;
 }
 
-void TScramblerTab::ShowProgramList(const D70PacketRead& read, bool parsed)
+void TScramblerTab::ShowProgramList(const D70PacketRead& read, bool parsed, bool reportFailure)
 {
-    if (const auto programs = ScramblerProgramsOf(tabStandAloneScramble, read)) {
+    if (const auto programs = ScramblerProgramsOf(tabStandAloneScramble, read, reportFailure)) {
         m_programNames = m_tree->Fill(*programs, parsed);
         if (!m_programNames.isEmpty())
             Edit45->setText(m_programNames.first());
@@ -911,12 +927,13 @@ void TScramblerTab::ShowStatus(const std::optional<D70Status>& status)
 
 // --- access-criteria table ---------------------------------------------------------------
 
-void TScramblerTab::ReadScramblerCaData()
+D70PacketRead TScramblerTab::ReadScramblerCaData()
 {
     const D70PacketRead read = DeviceCall(tabStandAloneScramble, [device = Device(), ms = Timeouts.AcTable] {
         return ReadScramblerAcTable(device, ms);
     });
     m_acTableRead = ShowAcTableRead(tabStandAloneScramble, read, AcIndex);
+    return read;
 }
 
 void TScramblerTab::BitBtn23Click()

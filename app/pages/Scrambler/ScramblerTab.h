@@ -15,6 +15,7 @@
 // (StartDevicePoll) from the device whose address it took when it started, and skips its
 // turn while an exchange of the tab runs; it stops, its exchange under way ending and its
 // result dropped, when the tab is hidden, another device is chosen and the window closes.
+#include "DEVFRAME/RecordExchange.h"
 #include "Scrambler/ScramblerPage.h"
 #include "Scrambler/ScramblerWire.h"
 #include "mainwindow/BuiltInTab.h"
@@ -77,10 +78,12 @@ public:
     void InitScramblerControlTables();
     void RefreshScrambler();
     ExchangeResult ReadScramblerChannels();
-    void ReadScramblerPrograms();
+    // How the read ended (nothing came: the device is silent).
+    D70PacketRead ReadScramblerPrograms(bool reportFailure = true);
     // False when the scrambler did not answer the channel read behind a whole parse.
     bool ParseScramblerPrograms();
-    void ReadScramblerCaData();
+    // The access-criteria table into the AC lists; the read as it came.
+    D70PacketRead ReadScramblerCaData();
     void ReadScramblerProtocolVersions();
     // One reading of the status of the device shown, in the background.
     void PollScramblerStatus();
@@ -151,7 +154,9 @@ public:
 
     // --- state (read by the tests) ----------------------------------------------------------
     int ScramblerChannelCount = 0;
-    ScramblerChannelBlock Block;
+    // The channel block as the last whole read of the device shown gave it: its bytes no
+    // control shows go back only to that device.
+    DeviceRecord<ScramblerChannelBlock> Block;
     std::array<uint8_t, kScramblerPrograms> EditedScrambleMasks {};
     int SelectedScramblerProgram = 0;
     int ProgramCount = 0;
@@ -168,7 +173,8 @@ private:
     // the poll was stopped meanwhile.
     void PollStatusOf(const SelectedPeer& device);
     void ClearPrograms();
-    void ShowProgramList(const D70PacketRead& read, bool parsed);
+    // reportFailure false: the caller says once what failed.
+    void ShowProgramList(const D70PacketRead& read, bool parsed, bool reportFailure = true);
     void ShowChannels(const ScramblerChannelRead& read);
     void ShowStatus(const std::optional<D70Status>& status);
     ScramblerLamps Lamps() const;
@@ -186,7 +192,6 @@ private:
     int m_pollGeneration = 0;
     QStringList m_programNames;
     // Which reads the tab's data came from; what failed is not written back.
-    bool m_blockRead = false;
     bool m_versionsRead = false;
     bool m_acTableRead = false;
 };

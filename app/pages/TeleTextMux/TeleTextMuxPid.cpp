@@ -110,7 +110,7 @@ void TTeleTextMuxTab::BitBtn79Click()
             const auto request = TelePidPassReadCmd(ch);
             const ExchangeResult r = Ask(peer, request, request, reply, timeout, request.size() + 1, TraceMode::Off);
             // A silent device is not asked for the channels after.
-            if (DeviceSilent(r))
+            if (NothingCame(r))
                 break;
             out.channels = ch;
             if (r)

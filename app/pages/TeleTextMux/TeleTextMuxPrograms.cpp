@@ -61,7 +61,7 @@ std::optional<std::vector<uint8_t>> ReadList(const SelectedPeer& peer, uint32_t 
     else
         return std::nullopt;
     if (silent)
-        *silent = DeviceSilent(r);
+        *silent = NothingCame(r);
     if (!r || r.length < 1)
         return std::nullopt;
     reply.resize(size_t(r.length));
@@ -139,7 +139,7 @@ bool TTeleTextMuxTab::ReadInputChannel(QTreeWidgetItem* node, bool* silent)
         const TProbePause pause(flag);
         Read result;
         DevInfoAnswer answer;
-        result.silent = DeviceSilent(QueryDevInfo(peer, answer));
+        result.silent = NothingCame(QueryDevInfo(peer, answer));
         result.format = answer.PrgListFormat();
         if (result.silent)
             return result;

@@ -198,7 +198,7 @@ void TTeleTextMuxTab::TabSheet48Show()
     std::array<uint8_t, kSettingsReadSize> reply {};
     const ExchangeResult r =
         Exchange(kTeleTextSettingsCmd, kTeleTextSettingsCmd, reply, Timeouts.SettingsOnShow, kTeleRateReplyLength);
-    if (DeviceSilent(r))
+    if (NothingCame(r))
         return;
     // Another answer shows nothing, but the device did answer: the SDT is read all the same.
     uint32_t kbps = 0;

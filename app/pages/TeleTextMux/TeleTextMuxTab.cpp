@@ -298,7 +298,7 @@ bool TTeleTextMuxTab::ReadListFormat()
         DeviceCall(tabMulTelet, [peer = Peer(Device()), &answer] { return QueryDevInfo(peer, answer); });
     // A device that does not answer leaves the answer zero: format 0.
     TeleTextListFormat = answer.PrgListFormat();
-    return !DeviceSilent(r);
+    return !NothingCame(r);
 }
 
 // --- Realtime Monitor ---------------------------------------------------------------------

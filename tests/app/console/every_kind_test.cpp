@@ -147,7 +147,8 @@ protected:
     }
 
     void ClickThroughPolls(size_t from, size_t to);
-    void SelectEachKindToTheEndOfItsReads();
+    void SelectEachKindToTheEndOfItsReads(size_t from, size_t to, qsizetype boxes);
+    void SelectEachKindOfHalf(Answers answers, int half);
 
     // How many boxes, file dialogs and modal dialogs the seams answered so far; none came up
     // since `from`.
@@ -203,12 +204,12 @@ TEST_F(Console, WithEveryDeviceSilentEachSelectionIsTakenAtTheFirstClick)
     ExpectNoDialogSince({});
 }
 
-// Each kind selected in turn, and its page's own reads (on selection, not the operator's)
-// left to run to their end: however the device answers, no box, file dialog or modal
-// dialog comes up.
-void Console::SelectEachKindToTheEndOfItsReads()
+// Each kind of [from, to) selected in turn, and its page's own reads (on selection, not
+// the operator's) left to run to their end: no file dialog or modal dialog comes up, and
+// at most `boxes` message boxes per selection.
+void Console::SelectEachKindToTheEndOfItsReads(size_t from, size_t to, qsizetype boxes)
 {
-    for (size_t i = 0; i < std::size(kKinds); ++i) {
+    for (size_t i = from; i < to; ++i) {
         SCOPED_TRACE(Describe(kKinds[i]));
         const DialogCount before = DialogsSoFar();
         PostTreeClick(form->TreeView1, Node(i));
@@ -216,23 +217,49 @@ void Console::SelectEachKindToTheEndOfItsReads()
         // What the selection left for the event loop runs too.
         QCoreApplication::processEvents();
         ASSERT_TRUE(RunUntil([] { return !AnyDeviceCallInFlight(); }, 110000));
-        ExpectNoDialogSince(before);
+        EXPECT_LE(seams.messages.size() - before.messages, boxes)
+            << "boxes: " << seams.messages.mid(before.messages).join(" | ").toStdString();
+        EXPECT_EQ(seams.fileRequests.size(), before.files) << "a file dialog came up";
+        EXPECT_EQ(seams.modalCount, before.modals) << "a modal dialog came up";
     }
 }
 
-TEST_F(Console, NoSelectionOfASilentDeviceShowsABox)
+// The devices answer as `answers` says, and the kinds of one half are selected; a silent
+// device's selection shows no box, one that answered short or wrong one at most.
+void Console::SelectEachKindOfHalf(Answers answers, int half)
 {
-    // The time-outs the console stores, as short as they go: the silent reads run out soon.
-    {
+    if (answers == Answers::Silent) {
+        // The time-outs the console stores, as short as they go: the silent reads run out soon.
         Registry reg;
         for (DeviceTimeout t : kAllDeviceTimeouts)
             reg.WriteInteger(QString::fromLatin1(DeviceTimeoutSettingName(t)), 1000);
         reg.Flush();
     }
-    StartWithEveryKind(Answers::Silent);
+    StartWithEveryKind(answers);
     if (HasFatalFailure())
         return;
-    SelectEachKindToTheEndOfItsReads();
+    const size_t middle = std::size(kKinds) / 2;
+    SelectEachKindToTheEndOfItsReads(half == 0 ? 0 : middle, half == 0 ? middle : std::size(kKinds),
+                                     answers == Answers::Silent ? 0 : 1);
+}
+
+TEST_F(Console, NoSelectionOfASilentDeviceOfTheFirstHalfShowsABox) { SelectEachKindOfHalf(Answers::Silent, 0); }
+TEST_F(Console, NoSelectionOfASilentDeviceOfTheSecondHalfShowsABox) { SelectEachKindOfHalf(Answers::Silent, 1); }
+TEST_F(Console, ASelectionOfADeviceAnsweringShortOfTheFirstHalfShowsOneBoxAtMost)
+{
+    SelectEachKindOfHalf(Answers::Echo, 0);
+}
+TEST_F(Console, ASelectionOfADeviceAnsweringShortOfTheSecondHalfShowsOneBoxAtMost)
+{
+    SelectEachKindOfHalf(Answers::Echo, 1);
+}
+TEST_F(Console, ASelectionOfADeviceAnsweringWrongOfTheFirstHalfShowsOneBoxAtMost)
+{
+    SelectEachKindOfHalf(Answers::Wrong, 0);
+}
+TEST_F(Console, ASelectionOfADeviceAnsweringWrongOfTheSecondHalfShowsOneBoxAtMost)
+{
+    SelectEachKindOfHalf(Answers::Wrong, 1);
 }
 
 // A page that polls a silent device (its poll timers made quick): twenty clicks on the

@@ -19,8 +19,21 @@
 #include <functional>
 #include <thread>
 
+#include <fstream>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace mwtest {
 namespace {
+
+// True while the thread sleeps in the kernel's wait of a lock (the futex call a std::mutex
+// sleeps in when another thread holds it).
+bool SleepsOnALock(pid_t thread)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long call = -1;
+    return bool(in >> call) && call == SYS_futex;
+}
 
 // Answers the tree's dialogs as an operator would: the frequency point's name, or a
 // device's kind, name, address and port; OK then.
@@ -247,20 +260,27 @@ TEST_F(MainWindow, DeletionWaitsForTheStatusThreadAndItsLock)
     EXPECT_EQ(fp->childCount(), 0);
     EXPECT_TRUE(form->TreeView1->isEnabled());
 
-    // The thread between two nodes holds the lock: Delete All waits for it.
+    // The thread between two nodes holds the lock: Delete All waits for it. The holder lets
+    // go once the window's thread sleeps on the lock (or, when Delete All did not take it,
+    // once Delete All returned), and looks at the tree first: the window's thread is
+    // asleep then, so the look is safe.
+    const pid_t windowThread = pid_t(syscall(SYS_gettid));
     std::atomic<bool> held { false };
-    std::atomic<bool> released { false };
+    std::atomic<bool> returned { false };
+    bool treeKeptWhileHeld = false;
     std::thread holder([&] {
         std::lock_guard<std::mutex> lock(form->DevTreeLock);
         held = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        released = true;
+        while (!returned && !SleepsOnALock(windowThread))
+            std::this_thread::yield();
+        treeKeptWhileHeld = !returned && form->TreeView1->topLevelItemCount() == 1;
     });
     while (!held)
         std::this_thread::yield();
     form->N14->trigger();
-    EXPECT_TRUE(released) << "Delete All went on while the lock was held";
+    returned = true;
     holder.join();
+    EXPECT_TRUE(treeKeptWhileHeld) << "Delete All went on while the lock was held";
     EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
     EXPECT_EQ(CurrentSheet(), form->tabFreqPoint);
 }

@@ -215,16 +215,24 @@ TEST_F(EncoderTabs, AShortOrMissingReplyChangesNothingAndAnotherDevicesRecordIsN
     EXPECT_EQ(SingleRecord(), before);
     EXPECT_EQ(single->Edit16->text(), shown);
 
-    // The record is still the first encoder's: Confirm refuses it for the second.
+    // The record is still the first encoder's: Confirm refuses it for the second, once.
     form->BitBtn2Click();
-    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_LT(polltest::SentSoFar(second), 2u);
 
-    // The defaults make it this device's.
+    // The defaults are no device's either, until the Factory Setting sends them.
     seams.messages.clear();
-    single->SetEncoderDefaults();
+    ASSERT_TRUE(single->SetEncoderDefaults());
     form->BitBtn2Click();
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_LT(polltest::SentSoFar(second), 2u);
+    seams.messages.clear();
+    single->FactorySetting();
     EXPECT_EQ(WaitEncoderDatagrams(second, 2).size(), 2u);
+    EXPECT_TRUE(seams.messages.isEmpty());
+    // Taken by the device, they are its own: a Confirm sends them again.
+    form->BitBtn2Click();
+    EXPECT_EQ(WaitEncoderDatagrams(second, 3).size(), 3u);
     EXPECT_TRUE(seams.messages.isEmpty());
 }
 
@@ -476,23 +484,50 @@ TEST_F(EncoderTabs, FourInOneRecordReadThenConfirmedGoesBackWithOnlyTwoBytesChan
 TEST_F(EncoderTabs, FourInOneConfirmConvertsEverySixEditFirst)
 {
     FakeDevice dev;
-    Select(dev, 9, false);
+    dev.OnPrefix(Bytes { 0x01 }, FourReply());
+    Select(dev, 9, true);
+    ASSERT_EQ(WaitEncoderDatagrams(dev, 1).size(), 1u);
     four->edtTs_Id->setText(QStringLiteral("1FFFF"));
     four->Ch[2].ProgramNumber->setText(QString());
+    const uint16_t tsId = four->Params.TsId;
     form->BitBtn2Click();
     EXPECT_EQ(seams.messages.size(), 1);
-    EXPECT_EQ(four->Params.TsId, 0);  // nothing converted before the bad one is kept
-    EXPECT_TRUE(EncoderDatagrams(polltest::ReceivedSoFar(dev)).empty());
+    EXPECT_EQ(four->Params.TsId, tsId);  // nothing converted before the bad one is kept
+    EXPECT_EQ(EncoderDatagrams(polltest::ReceivedSoFar(dev)).size(), 1u) << "the Refresh alone";
 
     seams.messages.clear();
     four->Ch[2].ProgramNumber->setText(QStringLiteral("7"));
     form->BitBtn2Click();
-    const auto sent = WaitEncoderDatagrams(dev, 1);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0][391], 0xFF);
-    EXPECT_EQ(sent[0][392], 0xFF);
-    EXPECT_EQ(sent[0][397], 7);
+    const auto sent = WaitEncoderDatagrams(dev, 2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1][391], 0xFF);
+    EXPECT_EQ(sent[1][392], 0xFF);
+    EXPECT_EQ(sent[1][397], 7);
     EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+// The defaults a selection shows are no device's: before a Refresh of this encoder (or a
+// file) gave the bytes no control shows, Confirm sends nothing and says so, once; and a
+// record read from one encoder does not go to another.
+TEST_F(EncoderTabs, FourInOneConfirmSendsOnlyARecordReadFromThisEncoder)
+{
+    FakeDevice offline;
+    Select(offline, 9, false);
+    form->BitBtn2Click();
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(EncoderDatagrams(polltest::ReceivedSoFar(offline)).empty());
+
+    FakeDevice read("127.0.0.2");
+    read.OnPrefix(Bytes { 0x01 }, FourReply());
+    Select(read, 9, true);
+    ASSERT_EQ(WaitEncoderDatagrams(read, 1).size(), 1u);
+    FakeDevice silent("127.0.0.3");
+    Select(silent, 9, true);  // the defaults again, and a Refresh that gets no answer
+    ASSERT_TRUE(silent.WaitForCount(1));
+    seams.messages.clear();
+    form->BitBtn2Click();
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_EQ(EncoderDatagrams(polltest::ReceivedSoFar(silent)).size(), 1u) << "the Refresh alone";
 }
 
 TEST_F(EncoderTabs, FourInOneRateAndChannelControlsWriteTheirFields)

@@ -3,6 +3,7 @@
 #include "Partial/Mux4Out/Mux4OutFrame.h"
 #include "app/mainwindow/MainWindowFixture.h"
 
+#include "support/DeviceMarker.h"
 #include "z/ctrls/ProgramTree.h"
 
 #include <QTabWidget>
@@ -67,6 +68,8 @@ TEST_F(Mux4OutTab, SelectingAnOnlineDeviceReadsBothOutputTrees)
 {
     FakeDevice dev;
     dev.SetFallback([](const devsim::Datagram& d) {
+        if (d.bytes == Hex("47 0F"))
+            return std::vector<devsim::Reply> { devsim::Reply(Hex("47 0F 47 00 00 00 00 00 00 00 00 00")) };
         if (d.bytes.size() >= 4 && d.bytes[2] == 0x08)
             return std::vector<devsim::Reply> { devsim::Reply(Bytes { 0x47, 0x47, 0x08, d.bytes[3], 0, 0, 0, 0 }) };
         return std::vector<devsim::Reply> {};
@@ -85,6 +88,23 @@ TEST_F(Mux4OutTab, SelectingAnOnlineDeviceReadsBothOutputTrees)
     EXPECT_EQ(heads[1], "47 47 08 01 00");
     EXPECT_EQ(heads[16], "47 47 08 08 00");
     EXPECT_EQ(FindChNode(Page()->tvOut2Program, 8)->text(0), "CH8 Program Count0");
+}
+
+// The selection's reads are one sequence: an online device that does not answer the list
+// format's query is asked nothing more, and the selection shows no box.
+TEST_F(Mux4OutTab, AnOnlineDeviceSilentToTheListFormatIsNotAskedForItsOutputs)
+{
+    FakeDevice dev;
+    TDevTreeItem* node = AddDevice(nullptr, 11, dev.Ip(), dev.Port());
+    MarkOnline(node);
+    Click(node);
+    Page()->Timer1->stop();
+    std::vector<std::string> heads;
+    for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(dev))
+        if (d.bytes != Hex("47 97"))  // the window's version query
+            heads.push_back(devsim::ToHex(d.bytes));
+    EXPECT_EQ(heads, std::vector<std::string> { "47 0F" });
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
 } // namespace

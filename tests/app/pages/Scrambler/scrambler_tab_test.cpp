@@ -100,7 +100,7 @@ struct Scrambler {
     Scrambler()
     {
         dev.OnPrefix(Hex("47 40 03"), Handler([this] { return std::vector<Reply> { Reply(blockReply) }; }));
-        dev.OnPrefix(Hex("47 40 02"), Handler([this] { return Datagrams(0x02, programs); }));
+        dev.OnPrefix(Hex("47 40 02"), Handler([this] { return Datagrams(0x02, programs, programCount); }));
         dev.OnPrefix(Hex("47 40 01"), Handler([this] { return Datagrams(0x01, parsed); }));
         dev.OnPrefix(Hex("47 40 05"), Handler([this] {
             // Asked one at a time (a save), the device answers with the next datagram.
@@ -133,6 +133,7 @@ struct Scrambler {
     std::vector<Bytes> parsed { Program(0x20, 0x200, { 2 }, "Parsed") };
     std::vector<Bytes> acTable { Hex("01 04 30 30 30 31 02 0A 0B  02 04 30 30 30 32 01 0C") };
     Bytes status = Hex("47 40 07 10 00 08");
+    int programCount = -1;
     int acCount = -1;
     bool acPerRequest = false;
     size_t acAsked = 0;
@@ -335,10 +336,11 @@ TEST_F(ScramblerTab, ConfirmSendsNothingWithoutAGoodReadAndFailsWithoutTheEcho)
         Bytes blockReply;   // empty: silence
         const char* confirmEcho;
         size_t confirms;
+        QString message;
     } cases[] = {
-        { "no reply to the read", {}, "47 40 04", 0 },
-        { "a 400-byte reply", Concat({ Hex("47 40 03"), Bytes(397, 1) }), "47 40 04", 0 },
-        { "no echo to the write", Concat({ Hex("47 40 03"), ChannelBlock() }), "47 40 09", 1 },
+        { "no reply to the read", {}, "47 40 04", 0, ReadTheDeviceFirstText() },
+        { "a 400-byte reply", Concat({ Hex("47 40 03"), Bytes(397, 1) }), "47 40 04", 0, ReadTheDeviceFirstText() },
+        { "no echo to the write", Concat({ Hex("47 40 03"), ChannelBlock() }), "47 40 09", 1, "Operation failed" },
     };
     for (const auto& c : cases) {
         Scrambler sim;
@@ -352,7 +354,7 @@ TEST_F(ScramblerTab, ConfirmSendsNothingWithoutAGoodReadAndFailsWithoutTheEcho)
         tab->BitBtn21Click();
         EXPECT_EQ(SentOf(dev, "47 40 04", c.confirms).size(), c.confirms) << c.what;
         EXPECT_TRUE(SentOf(dev, "47 40 0B 01").empty()) << c.what;
-        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what;
+        EXPECT_EQ(seams.messages, QStringList { c.message }) << c.what;
     }
 }
 
@@ -608,7 +610,7 @@ TEST_F(ScramblerTab, AStatusOnItsWayWhenAnotherScramblerIsChosenIsNotShown)
     EXPECT_EQ(tab->shpEcmg1->BrushColor(), QColor(Qt::red));
 }
 
-TEST_F(ScramblerTab, ASilentScramblerIsAskedForItsProgramsAndChannelsOnly)
+TEST_F(ScramblerTab, ASilentScramblerIsAskedForItsProgramsOnly)
 {
     const auto asked = [](const FakeDevice& dev) {
         QStringList heads;
@@ -617,22 +619,51 @@ TEST_F(ScramblerTab, ASilentScramblerIsAskedForItsProgramsAndChannelsOnly)
                 heads << QString::fromStdString(devsim::ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + 3)));
         return heads;
     };
-    // Chosen while silent (the status poll it starts aside): no version, table or protocol
-    // version read follows, and nothing is said.
+    // Chosen while silent (the status poll it starts aside): the program list is the first
+    // read, and no channel, version, table or protocol version read follows it; nothing is
+    // said.
     FakeDevice dev;
     Select(dev, true);
-    EXPECT_EQ(asked(dev), (QStringList { "47 40 02", "47 40 03" }));
+    EXPECT_EQ(asked(dev), (QStringList { "47 40 02" }));
     EXPECT_TRUE(seams.messages.isEmpty());
 
-    // The operator's Refresh: the same two, the tab as it was.
+    // The operator's Refresh: the same one, the tab as it was.
     dev.ClearReceived();
     tab->Edit45->setText("kept");
     form->show();
     PostClick(tab->BitBtn24);
     QCoreApplication::processEvents();
-    EXPECT_EQ(asked(dev), (QStringList { "47 40 02", "47 40 03" }));
+    EXPECT_EQ(asked(dev), (QStringList { "47 40 02" }));
     EXPECT_EQ(tab->Edit45->text(), "kept");
     EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+// Lists that come wrong are said once per selection, whichever of them failed: the
+// program list's failure is not said on top of the table's.
+TEST_F(ScramblerTab, ASelectionSaysOnceWhatCameWrong)
+{
+    const struct {
+        const char* what;
+        int programCount;  // 255: more datagrams than a list may have, refused
+        int acCount;       // 0 in front of data: refused
+    } cases[] = {
+        { "the program list", 255, -1 },
+        { "the access-criteria table", -1, 0 },
+        { "both", 255, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scrambler sim;
+        sim.Set([&] {
+            sim.programCount = c.programCount;
+            sim.acCount = c.acCount;
+        });
+        seams.messages.clear();
+        Select(sim.dev, true);
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+        // The sequence went on: the channels, the table and the versions were read.
+        EXPECT_EQ(SentOf(sim.dev, "47 40 0B 00", 1).size(), 1u);
+    }
 }
 
 TEST_F(ScramblerTab, AnAccessCriteriaWriteGoesOutInThousandByteSegmentsWithoutEndMark)

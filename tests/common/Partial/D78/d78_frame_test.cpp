@@ -239,6 +239,35 @@ TEST_F(D78Page, AnUnchangedSetWritesTheRecordReadThenReadsAgain)
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
+// The record carries bytes no control shows (counters, the card selection): before a Get
+// of the decoder shown, Set, Reset and Search send nothing and say so once each; a record
+// read from one decoder does not go to another whose own read failed.
+TEST_F(D78Page, WritesSendOnlyARecordReadFromTheDecoderShown)
+{
+    for (QPushButton* button : { m_page.btnSet, m_page.btnreset, m_page.btnsearch }) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        m_seams.messages.clear();
+        button->click();
+        EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(Silent(m_selectedDev));
+        EXPECT_TRUE(Silent(m_pageDev));
+    }
+
+    m_seams.messages.clear();
+    Get();
+    FakeDevice other("127.0.0.2");
+    m_selected.Select(kD78Type, "127.0.0.2", other.Port());
+    m_page.SetAddress("127.0.0.2", other.Port());
+    m_page.btnGetClick();  // silent: the page keeps the first decoder's record
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    other.ClearReceived();
+    m_seams.messages.clear();
+    m_page.btnSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(Silent(other));
+    EXPECT_TRUE(Silent(m_selectedDev));
+}
+
 TEST_F(D78Page, CodesAndFlagsTheListsDoNotKnowGoBackUnchanged)
 {
     // Constellation 9, resolution 7, output byte 2, subtitles 5, volume 20, audio 40,

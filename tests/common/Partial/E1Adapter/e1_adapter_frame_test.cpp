@@ -7,6 +7,7 @@
 #include "support/BadAnswers.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
+#include "support/GivenUpWrites.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
@@ -233,6 +234,21 @@ TEST_F(E1Page, AWriteTheDeviceDoesNotEchoShowsOneMessage)
         EXPECT_EQ(Seen(c.sent).size(), c.sent);
         EXPECT_EQ(ReceivedSettled(m_selectedDev), c.sent);
     }
+}
+
+// Escape while the device waits to take the second direction: no box, nothing more, and
+// the report list says the Set stopped after its first write.
+TEST_F(E1Page, ASetGivenUpAfterTheFirstDirectionLeavesALineAndNoBox)
+{
+    givenup::ReportLines report;
+    m_page->SetMainInterface(&report);
+    m_owner.show();
+    m_selectedDev.OnPrefix(Hex("47 50 00"), Hex("47 50 00"));  // 47 50 01 is not answered
+    givenup::EscapeAtStep(m_page->btnSet, m_selectedDev, Hex("47 50 01"), [this] { m_page->btnSetClick(); });
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(report.messages, QStringList { "Set given up after step 1 of 2" });
+    EXPECT_EQ(ReceivedSettled(m_selectedDev), 2u);
+    m_page->SetMainInterface(nullptr);
 }
 
 std::vector<QColor> Lamps(const TfmE1Adapter& page)

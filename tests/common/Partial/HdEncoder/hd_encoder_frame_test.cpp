@@ -5,6 +5,7 @@
 #include "DEVFRAME/DevRegistry.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
+#include "support/GivenUpWrites.h"
 #include "support/LabelledControls.h"
 #include "support/PostInput.h"
 #include "z/ctrls/ExtrScrollBar.h"
@@ -140,6 +141,13 @@ protected:
     }
 
     std::string SetOf(const Bytes& record) const { return HexOf(Concat({ Cmd(0x02), record })); }
+
+    void ExpectSetOnlyAfterAReadOfThisDevice(const Bytes& record)
+    {
+        SelectedDeviceTest::ExpectSetOnlyAfterAReadOfThisDevice(
+            *m_page, m_type, [this] { m_page->btnGetClick(); }, [this] { m_page->btnSetClick(); },
+            [this, record] { GetRecord(record); }, { &m_dev });
+    }
 
     FakeDevice m_dev;
     FakeDevice m_ownPort;
@@ -412,6 +420,27 @@ TEST_F(HdEncoderPage, ASilentDeviceIsAskedOnceAndShowsOneFailure)
     EXPECT_EQ(page().edtPort->text(), "5000");
     EXPECT_EQ(page().scbAudio_gain->GetPosition(), -5);
     EXPECT_EQ(page().CsedtTTL->value(), 32);
+}
+
+TEST_F(HdEncoderPage, SetSendsOnlyARecordReadFromTheDeviceShown) { ExpectSetOnlyAfterAReadOfThisDevice(kHdRecord); }
+TEST_F(D77Page, SetSendsOnlyARecordReadFromTheDeviceShown) { ExpectSetOnlyAfterAReadOfThisDevice(kD77Record); }
+
+// Escape while the device waits to take the time-to-live: no box, nothing more, and the
+// report list says the Set stopped after the record.
+TEST_F(HdEncoderPage, ASetGivenUpAtTheTimeToLiveLeavesALineAndNoBox)
+{
+    GetRecord(kHdRecord);
+    givenup::ReportLines report;
+    m_page->SetMainInterface(&report);
+    m_owner.show();
+    m_dev.ClearRules();
+    m_store->Install(m_dev, Cmd(0x01), Cmd(0x02));  // the record is taken, 47 61 09 is not answered
+    m_dev.ClearReceived();
+    givenup::EscapeAtStep(page().btnSet, m_dev, Cmd(0x09), [this] { m_page->btnSetClick(); });
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(report.messages, QStringList { "Set given up after step 1 of 3" });
+    EXPECT_EQ(Settled(m_dev), 2u) << "the record and the time-to-live, not the gain";
+    m_page->SetMainInterface(nullptr);
 }
 
 TEST_F(D77Page, GetReadsEverySideValueThenTheRecord)

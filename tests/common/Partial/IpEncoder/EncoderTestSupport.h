@@ -2,6 +2,7 @@
 // What the tests of the single-program encoder pages share: records patched byte by byte,
 // names in fixed fields, what a fake device saw, and the fixture's selected device.
 #include "common/Partial/D66/H264PageTest.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
 #include "support/PageInput.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,35 @@ protected:
     {
     }
     ~SelectedDeviceTest() override { SetSelectedDeviceProvider(m_oldProvider); }
+
+    // The record carries bytes no control shows: before a Get of the device shown, Set
+    // sends nothing and says so once; a record read from one encoder does not go to
+    // another whose own read failed. getRecord reads the answered record of the page's
+    // devices (`ours`), which hear nothing of either refused Set.
+    void ExpectSetOnlyAfterAReadOfThisDevice(TfmDev& page, uint8_t type, const std::function<void()>& get,
+                                             const std::function<void()>& set, const std::function<void()>& getRecord,
+                                             std::initializer_list<FakeDevice*> ours)
+    {
+        set();
+        EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+        for (FakeDevice* dev : ours)
+            EXPECT_TRUE(Silent(*dev));
+
+        m_seams.messages.clear();
+        getRecord();
+        FakeDevice other("127.0.0.2");
+        m_selected.Select(type, "127.0.0.2", other.Port());
+        page.SetAddress("127.0.0.2", other.Port());
+        get();  // silent: the page keeps the first encoder's record
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+        other.ClearReceived();
+        m_seams.messages.clear();
+        set();
+        EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(Silent(other));
+        for (FakeDevice* dev : ours)
+            EXPECT_TRUE(Silent(*dev));
+    }
 
     FixedSelectedDevice m_selected;
     ISelectedDevice* m_oldProvider;

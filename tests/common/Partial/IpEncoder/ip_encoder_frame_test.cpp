@@ -5,6 +5,7 @@
 #include "DEVFRAME/DevRegistry.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
+#include "support/GivenUpWrites.h"
 #include "support/LabelledControls.h"
 #include "support/PostInput.h"
 #include "z/ctrls/ExtrScrollBar.h"
@@ -105,6 +106,13 @@ protected:
         m_pageDev.ClearReceived();
         m_page->btnSetClick();
         return Seen(m_selectedDev);
+    }
+
+    void ExpectSetOnlyAfterAReadOfThisDevice()
+    {
+        SelectedDeviceTest::ExpectSetOnlyAfterAReadOfThisDevice(
+            *m_page, uint8_t(m_page->Model().Layout->Type), [this] { m_page->btnGetClick(); },
+            [this] { m_page->btnSetClick(); }, [this] { GetRecord(m_record); }, { &m_selectedDev, &m_pageDev });
     }
 
     FakeDevice m_pageDev;
@@ -436,6 +444,26 @@ TEST_F(IpEncoderPage, SetThatIsNotTakenShowsOneMessage)
     SetAndSeen();
     EXPECT_EQ(Seen(m_pageDev).size(), 1u);
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+}
+
+// The same for both encoders of the page.
+TEST_F(IpEncoderPage, SetSendsOnlyARecordReadFromTheDeviceShown) { ExpectSetOnlyAfterAReadOfThisDevice(); }
+TEST_F(SdiEncoderPage, SetSendsOnlyARecordReadFromTheDeviceShown) { ExpectSetOnlyAfterAReadOfThisDevice(); }
+
+// Escape while the page's port waits to take the gain: no box, and the report list says
+// the Set stopped after the record.
+TEST_F(IpEncoderPage, ASetGivenUpAtTheGainLeavesALineAndNoBox)
+{
+    GetRecord(kIpRecord);
+    givenup::ReportLines report;
+    m_page->SetMainInterface(&report);
+    m_owner.show();
+    page().scbAudio_gain->SetPosition(-7);
+    m_pageDev.ClearRules();  // the gain is not answered
+    givenup::EscapeAtStep(page().btnSet, m_pageDev, kGainSetHeader, [this] { page().btnSetClick(); });
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(report.messages, QStringList { "Set given up after step 1 of 2" });
+    m_page->SetMainInterface(nullptr);
 }
 
 // A device that does not answer the gain at all is not asked for the record: the failure

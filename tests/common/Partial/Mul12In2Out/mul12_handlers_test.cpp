@@ -14,6 +14,7 @@
 #include "devsim/FakeDevice.h"
 #include "platform/gui/DevicePoll.h"
 #include "support/DialogSeams.h"
+#include "support/GivenUpWrites.h"
 #include "support/PostInput.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/devnode.h"
@@ -599,6 +600,27 @@ const CaptionCase kCaptions[] = {
     { "btnMulGet", nullptr, "Get" },
     { "btnCA_PMT_SET", nullptr, "Set" },
 };
+
+// Escape while the device waits to take output B's switch: no box, nothing more, and the
+// report list says the Set stopped after output A's.
+TEST_P(Mul12Handlers, AnIpOutputSetGivenUpPartWayLeavesALineAndNoBox)
+{
+    FakeDevice plain("127.0.0.5");
+    const Bytes enableA { 0x47, kind.type, 0x02, 0x0D, 0x00 };
+    plain.OnPrefix(enableA, enableA);  // output B's switch (id 0x10) is not answered
+    sel.Select(kind.type, plain.Ip(), plain.Port());
+    page->SetAddress(plain.Ip().c_str(), plain.Port());
+    givenup::ReportLines report;
+    page->SetMainInterface(&report);
+    page->show();
+    page->edtAPort->setText("5000");
+    page->edtBPort->setText("5001");
+    givenup::EscapeAtStep(page->btnSet, plain, Bytes { 0x47, kind.type, 0x02, 0x10 }, [this] { page->btnSetClick(); });
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(report.messages, QStringList { "Set given up after step 1 of 6" });
+    EXPECT_EQ(devsim::Sent(plain).size(), 2u);
+    page->SetMainInterface(nullptr);
+}
 
 TEST_P(Mul12Handlers, CaptionsAreThoseOfThePage)
 {

@@ -5,6 +5,7 @@
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
+#include "support/GivenUpWrites.h"
 #include "support/PostInput.h"
 #include "common/Partial/Mux4Out/PageWaits.h"
 #include "platform/gui/DevicePoll.h"
@@ -283,6 +284,24 @@ TEST_F(Mux4OutPage, PidPassRowsAreSentPerChannel)
     EXPECT_EQ(seen[0], Hex("47 47 12 01 00"));
     EXPECT_EQ(seen[1], Hex("47 47 12 02 03  01 00 00 01 00 02 00  03 00 00 1F FF 00 11  02 00 00 00 20 00 21"));
     EXPECT_EQ(seen[7], Hex("47 47 12 08 00"));
+}
+
+// Escape while the device waits to take channel 3's table: no box, nothing more, and the
+// report list says the Send stopped after two channels.
+TEST_F(Mux4OutPage, APidPassSendGivenUpPartWayLeavesALineAndNoBox)
+{
+    givenup::ReportLines report;
+    m_page.SetWriteLog(&report, 11);
+    m_page.SetAddress("127.0.0.1");
+    m_page.show();
+    m_dev.OnPrefix(Hex("47 47 12 03"), [](const Datagram&) { return std::vector<Reply> {}; });
+    givenup::EscapeAtStep(m_page.btnSetTransparentTransmitTable, m_dev, Hex("47 47 12 03"),
+                          [this] { m_page.btnSetTransparentTransmitTableClick(); });
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(report.messages, QStringList { "Send given up after step 2 of 8" });
+    EXPECT_EQ(report.ips, QStringList { "127.0.0.1" });
+    EXPECT_EQ(report.types, std::vector<int> { 11 });
+    EXPECT_EQ(Seen().size(), 3u);
 }
 
 TEST_F(Mux4OutPage, SavedFileHoldsWhatTheDeviceGaveAndLoadReplaysIt)

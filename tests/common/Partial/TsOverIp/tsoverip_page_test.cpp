@@ -5,6 +5,7 @@
 #include "devsim/Gate.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
+#include "support/GivenUpWrites.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/RadioGroup.h"
 #include "z/devnode.h"
@@ -109,6 +110,24 @@ TEST_F(TsOverIpPage, SetSendsTheRecordTheSwitchAndThePasswordField)
     m_dev.ClearRules();
     m_page.btnSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+}
+
+// Escape while the gateway waits to take the password: no box, and the report list says
+// the Set stopped after the record and the switch.
+TEST_F(TsOverIpPage, ASetGivenUpAtThePasswordLeavesALineAndNoBox)
+{
+    givenup::ReportLines report;
+    m_page.SetMainInterface(&report);
+    m_page.show();
+    m_dev.OnPrefix(Hex("47 49 04"), Hex("47 49 04"));
+    m_dev.OnPrefix(Hex("47 49 14"), Hex("47 49 14"));  // 47 49 16 is not answered
+    m_page.edtPort->setText("5000");
+    m_page.rgDirection->SetItemIndex(0);
+    m_page.rgProtocol->SetItemIndex(0);
+    givenup::EscapeAtStep(m_page.btnSet, m_dev, Hex("47 49 16"), [this] { m_page.btnSetClick(); });
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(report.messages, QStringList { "Set given up after step 2 of 3" });
+    m_page.SetMainInterface(nullptr);
 }
 
 TEST_F(TsOverIpPage, MonitorShowsBothRatesAndRollsTheChart)

@@ -1,0 +1,594 @@
+// What reaches a device that fails the console: the real window on a tree holding one device
+// of every kind, every device silent, then answering short (its request echoed, nothing
+// more), then answering wrong (another command's answer). No read can succeed, so no page
+// holds a byte that came from its device. The operator selects each device and presses each
+// of its page's write buttons with a real click (after typing a number into every empty
+// edit, so that no button stops at an empty field), and:
+//   - no write reaches the device but one made only of what the page shows (the row names
+//     each such write and says why its bytes are the operator's);
+//   - nothing follows a failed step: no write after a read in the same action (every read
+//     fails), one step at most against a silent device, one write at most against a device
+//     that refuses writes;
+//   - one message box at most per click or tab chosen; none from the selection of a silent
+//     device, one at most from a selection that got wrong answers.
+#include "app/mainwindow/MainWindowFixture.h"
+
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "platform/gui/DeviceCall.h"
+#include "support/DeviceMarker.h"
+#include "support/EveryKind.h"
+#include "support/PostInput.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <map>
+#include <sstream>
+
+namespace mwtest {
+namespace {
+
+using devsim::ToHex;
+using everykind::Answers;
+using everykind::DeviceKind;
+using everykind::KindDevice;
+using everykind::kKinds;
+
+// A write button of a page.
+struct WriteButton {
+    // The button's object name behind those of the sheets that hold it, from the page down
+    // ("tabSystem/btnSetSDT"); "window/BitBtn2" is the window's own Confirm beside the sheet.
+    std::string path;
+    // Writes made only of what the page shows (its edits, lists and tables as they stand,
+    // or nothing but a command), which may go to a device never read: their leading bytes,
+    // '|' between them. Empty: no write may go.
+    std::string mayWrite = {};
+    // Why the bytes of those writes are the operator's.
+    std::string why = {};
+    // False where the device answers none of the button's writes (no reply is awaited, so
+    // none of them can fail).
+    bool answered = true;
+};
+
+// A kind's page as this test meets it.
+struct KindWrites {
+    int treeType;
+    // The leading bytes of every request of the page that only reads, '|' between them.
+    std::string reads;
+    // Reads of the page's own timers: they run beside the operator's actions and are no
+    // step of them.
+    std::string polls;
+    std::vector<WriteButton> buttons;
+};
+
+// The output sheets of the two-output multiplexers (type byte `type`: 47, 60, 79): each
+// setting is one field the operator sees. The rates and TS ids of the twelve-input ones,
+// and their PID pass tables, go without an answer.
+std::vector<WriteButton> TwoOutputSheets(const std::string& type, bool answered)
+{
+    const std::string set = "47 " + type + " 02 ";
+    const std::string unanswered = answered ? "" : "; the device does not answer";
+    return {
+        { "tbsNitTable/btnSend" },
+        { "tbsPidTransparentTransport/btnSetTransparentTransmitTable", "47 " + type + " 12",
+          "the PID pass list as it stands, channel by channel" + unanswered, answered },
+        { "tbsRemoteParameters/btnSet_Output_stream_A", set + "01 00", "output A's rate in its edit" + unanswered, answered },
+        { "tbsRemoteParameters/btnSetStreamId_A", set + "03 00", "output A's TS id in its edit" + unanswered, answered },
+        { "tbsRemoteParameters/btnChASdtInsertSet", set + "0B 00", "output A's SDT switch" },
+        { "tbsRemoteParameters/btnChANitInsertSet", set + "09 00", "output A's NIT switch" },
+        { "tbsRemoteParameters/btnSet_Output_stream_B", set + "02 00", "output B's rate in its edit" + unanswered, answered },
+        { "tbsRemoteParameters/btnSetStreamId_B", set + "04 00", "output B's TS id in its edit" + unanswered, answered },
+        { "tbsRemoteParameters/btnChBSdtInsertSet", set + "0C 00", "output B's SDT switch" },
+        { "tbsRemoteParameters/btnChBNitInsertSet", set + "0A 00", "output B's NIT switch" },
+        { "tbsRemoteParameters/btnPidMappingSet", "47 " + type + " 0A 01", "the PID re-mapping switch" },
+    };
+}
+
+// The twelve-input multiplexers' IP outputs, as the page shows them.
+WriteButton IpOutputsButton(const std::string& type)
+{
+    const std::string set = "47 " + type + " 02 ";
+    return { "tbsChunnelData/btnSet",
+             set + "0D 00|" + set + "10 00|" + set + "0E 00|" + set + "11 00|" + set + "0F 00|" + set + "12 00",
+             "the two IP outputs' switches, addresses and ports as their controls show them" };
+}
+
+template <class... Lists>
+std::vector<WriteButton> Join(std::vector<WriteButton> first, const Lists&... more)
+{
+    (first.insert(first.end(), more.begin(), more.end()), ...);
+    return first;
+}
+
+// clang-format off
+const std::vector<KindWrites> kWrites = {
+    // The single-channel encoder: one 113-byte record with bytes no control shows.
+    { 1, "05", "", { { "window/BitBtn2", "", "", false } } },
+    // The eight-input multiplexer.
+    { 2, "47 43 01|47 01|47 43 10 00|47 13|47 03|47 08 ?? 00", "47 10",
+      { { "TabSheet36/btnWritePidFilterTable" },
+        { "TabSheet35/BitBtn14", "47 12", "the PID list as it stands, channel by channel (a channel without rows clears its table); the device answers none", false },
+        { "TabSheet34/BitBtn88" },
+        { "TabSheet32/BitBtn7", "47 02", "the output rate in its edit; the device does not answer", false },
+        { "TabSheet32/BitBtn9", "47 05", "the TS id in its edit; the device does not answer", false },
+        { "TabSheet32/BitBtn19", "47 43 10 01", "the SDT switch" } } },
+    // The QAM modulator.
+    { 3, "47 44 03|47 44 0A 02|47 44 07|47 44 09|47 44 0B|47 44 0D", "",
+      { { "tabProgramOrder/btnSet" },
+        { "tabNitParse/btnSet", "47 44 08", "the NIT as its tree shows it, every node; the device answers none", false }, { "tabPidFilter/BitBtn43" }, { "tabNitParameters/btnSend" },
+        { "tabParameters/BitBtn35" } } },
+    // The QPSK modulator.
+    // (Its PID filter sheet is not offered.)
+    { 4, "47 49 03|47 49 07|47 49 09|47 49 0B", "", { { "tabNit/btnSend" }, { "tabParams/btnSet" } } },
+    // The DS3 network adaptor.
+    { 5, "", "47 41 01", { { "BitBtn26", "47 41 02", "the two modes as their lists show them" } } },
+    // The QPSK-to-QAM adaptor.
+    { 6, "47 42 06|47 42 03|47 42 05|47 42 01", "", { { "BitBtn40" } } },
+    // The stand-alone scrambler.
+    { 8, "47 40 01|47 40 02|47 40 03|47 40 05|47 40 0B 00", "47 40 07", { { "BitBtn21" } } },
+    // The 4-in-1 encoder: one 413-byte record with bytes no control shows.
+    { 9, "01", "", { { "window/BitBtn2", "", "", false } } },
+    // The analog modulator talks on a serial line, which this test does not watch.
+    { 10, "", "", {} },
+    // The four-output multiplexer and the ASI splitter (the same page).
+    { 11, "47 0F|47 47 03|47 47 08 ?? 00|47 47 01|47 47 0A 00|47 47 13", "47 10", TwoOutputSheets("47", true) },
+    // The teletext multiplexer: each setting is one field the operator sees. (Its spare
+    // program sheet is not offered.)
+    { 12, "47 0F|47 43 01|47 43 03|47 43 08 ?? 00|47 43 23|47 43 13|47 43 ?? 00", "47 43 10",
+      { { "TabSheet51/BitBtn77", "47 43 12", "the PID list as it stands, channel by channel; the device answers none", false },
+        { "TabSheet50/BitBtn68" },
+        { "TabSheet48/BitBtn65", "47 43 02", "the output rate in its edit; the device does not answer", false },
+        { "TabSheet48/BitBtn63", "47 43 05", "the TS id in its edit; the device does not answer", false },
+        { "TabSheet48/BitBtn67", "47 43 09 01", "the SDT switch" },
+        { "TabSheet48/btnPidMappingSet", "47 43 0A 01", "the PID re-mapping switch" },
+        { "TabSheet48/btnTeleOrgNetworkIdSet", "47 43 0D 01", "the original network id in its edit" },
+        { "TabSheet48/btnDataServicePorts", "47 43 15 01", "the data service ports in their edits" },
+        { "TabSheet48/btnTeleMuxIntervalSet", "47 43 18 01", "the insertion intervals in their edits" } } },
+    // The encoder-multiplexer.
+    { 13, "47 48 04|47 48 15|47 48 03|47 48 08 ?? 00|47 48 13|47 48 01|47 48 10", "",
+      { { "TabSheet2/TabSheet34/btnSend" },
+        { "TabSheet2/TabSheet35/btnSetTransparentTransmitTable", "47 48 12",
+          "the PID pass list as it stands, every channel's rows in one list (a channel without rows clears its table)" },
+        { "TabSheet2/TabSheet52/btnWritePidFilterTable" }, { "tabEn/btnSet" } } },
+    // TS over IP: the record is the address, port, direction and protocol, all shown.
+    { 14, "47 49 03|47 49 13|47 49 15", "47 49 05",
+      { { "tabParams/btnSet", "47 49 04|47 49 14|47 49 16",
+          "the address, port, direction and protocol (the record holds nothing else), the encryption switch and the password the page shows" } } },
+    { 15, "47 0F|47 47 03|47 47 08 ?? 00|47 47 01|47 47 0A 00|47 47 13", "47 10", TwoOutputSheets("47", true) },
+    // The QPSK-to-TS multiplexer.
+    { 16, "47 52 03|47 52 07|47 52 09 ?? 00|47 52 01|47 52 13|47 52 0A 00|47 52 0A 02", "",
+      { { "TabProgram_order/btnSet" }, { "tabTransparentTransmit/btnSetTransparentTransmitTable" },
+        { "tabPidFilter/btnWritePidFilterTable" },
+        { "tabSystem/btnPidMappingSet", "47 52 0A 01", "the PID re-mapping switch" },
+        { "tabSystem/btnSetStreamId", "47 52 02 06 00", "the TS id in its edit" },
+        { "tabSystem/btnOrgNetworkIdSet", "47 52 02 07 00", "the original network id in its edit" },
+        { "tabSystem/btnSetSDT", "47 52 02 05 00", "the SDT switch" },
+        { "tabNitParameters/btnSend" }, { "tabParameters/btnSetInput" } } },
+    // The E1 adapter: four channel switches each way, all shown.
+    { 17, "47 50 02|47 50 03", "47 50 04",
+      { { "btnSet", "47 50 00|47 50 01", "the channel switches of both directions as their boxes show them" } } },
+    // The DVB-T, DMB-TH and SFN pages. (The DVB-T page's NIT sheet is not offered.)
+    { 18, "47 53 03", "", { { "btnSet" } } },
+    { 19, "47 54 03", "", { { "btnSet" }, { "btnSubmit" } } },
+    { 20, "47 55 03", "", { { "btnSet" } } },
+    // The IP encoder: the audio gain and a record with bytes no control shows.
+    { 21, "47 56 05|47 56 03", "", { { "btnSet" } } },
+    // The DS3 QAM modulator.
+    { 0x17, "47 58 03|47 58 07|47 58 09 ?? 00|47 58 01|47 58 13|47 58 0A 00|47 58 0A 02", "",
+      { { "TabProgram_order/btnSet" }, { "tabTransparentTransmit/btnSetTransparentTransmitTable" },
+        { "tabPidFilter/btnWritePidFilterTable" }, { "tabNitParameters/btnSend" }, { "tabParameters/btnSet" },
+        { "tabParameters/btnPidMappingSet", "47 58 0A 01", "the PID re-mapping switch" },
+        { "tabParameters/btnSetStreamId", "47 58 02 06 00", "the TS id in its edit" },
+        { "tabParameters/btnOrgNetworkIdSet", "47 58 02 07 00", "the original network id in its edit" } } },
+    { 0x51, "47 51 03|47 53 03", "", { { "btnSet" } } },
+    { 0x57, "47 57 03|47 57 01", "", { { "tabEncoder/btnSet" } } },
+    // The IP decoder (an IP gateway).
+    { 0x59, "47 59 01|47 59 03|47 59 04|47 59 05|47 59 07|47 59 09|47 59 0A", "47 59 10",
+      { { "tabIpSetting/btnSetIps" },
+        { "tabIpSetting/btnUnicastSettingSet", "47 59 0B", "the service address and mask in their edits" },
+        { "btnSet" } } },
+    // The twelve-input IP multiplexer: each setting is one field the operator sees.
+    { 0x60, "47 60 01|47 60 03|47 60 08 ?? 00|47 60 13|47 60 0A 00", "47 10",
+      Join(TwoOutputSheets("60", false), std::vector<WriteButton> { IpOutputsButton("60") }) },
+    // The high-definition encoders and the IP encoder of type 0x62: a record with bytes
+    // no control shows.
+    { 0x61, "47 61 01|47 61 03|47 61 08", "", { { "btnSet" } } },
+    { 0x62, "47 62 03|47 62 05", "", { { "btnSet" } } },
+    { 0x63, "47 63 01|47 63 03", "", { { "btnSet" } } },
+    { 0x66, "47 66 08|47 66 03|47 66 01", "", { { "btnSet" } } },
+    { 0x67, "47 67 01|47 67 03|47 67 04|47 67 05|47 67 07|47 67 09|47 67 0A", "47 67 10",
+      { { "tabIpSetting/btnSetIps" },
+        { "tabIpSetting/btnUnicastSettingSet", "47 67 0B", "the service address and mask in their edits" },
+        { "btnSet" } } },
+    { 0x68, "47 68 03", "", { { "btnSet" }, { "btnSubmit", "47 68 0E", "the code of the recommended set its list shows" } } },
+    { 0x69, "47 69 01|47 69 03|47 69 04|47 69 05|47 69 06|47 69 07|47 69 09|47 69 0A|47 69 13|47 69 15", "47 69 10",
+      { { "tabNitParameters/btnSend" }, { "tabTransparentTransmit/btnSetTransparentTransmitTable" },
+        { "tbsRemoteParameters/btnPidMappingSet" }, { "tbsRemoteParameters/btnSetOutputStream" },
+        { "tbsRemoteParameters/btnSetStreamId" }, { "tbsRemoteParameters/btnSdtInsertSet" },
+        { "tbsRemoteParameters/btnNitInsertSet" }, { "tabIpSetting/btnSetIps" },
+        { "tabIpSetting/btnUnicastSettingSet", "47 69 0B", "the service address and mask in their edits" } } },
+    { 0x70, "47 70 01|47 70 02|47 70 03|47 70 05|47 70 0B 00", "47 70 07", { { "btnConfirm" } } },
+    { 0x71, "47 71 08|47 71 01|47 71 03", "", { { "btnSet" } } },
+    { 0x72, "47 72 0A|47 72 01|47 72 0C", "47 72 10", { { "tabIpSetting/btnSet" } } },
+    { 0x73, "47 73 01|47 73 03|47 73 08", "", { { "btnSet" } } },
+    { 0x75, "47 75 01|47 75 03", "", { { "btnSet" } } },
+    { 0x76, "47 76 03", "", { { "btnSet" } } },
+    { 0x77, "47 77 01|47 77 03|47 77 05|47 77 08|47 77 0A", "", { { "btnSet" } } },
+    // The high-definition decoder.
+    { 0x78, "47 78 11|47 78 13|47 78 17", "",
+      { { "btnSet" }, { "btnsearch" }, { "btnreset" },
+        { "btnSave", "47 09", "the command alone: the device stores what it holds" } } },
+    // The twelve-input IP multiplexer of type 0x79 (the page of 0x60 and more); after each
+    // change it downloads the device's configuration as an undo snapshot.
+    { 0x79, "47 79 01|47 79 03|47 79 08 ?? 00|47 79 13|47 79 0A 00|47 B0 00 00|00 00", "47 10",
+      Join(TwoOutputSheets("79", false),
+           std::vector<WriteButton> {
+               { "tbsRemoteParameters/ChAOrg_network_idSet", "47 79 02 13 00", "output A's original network id in its edit" },
+               { "tbsRemoteParameters/btnChBOrg_network_idSet", "47 79 02 14 00", "output B's original network id in its edit" },
+               { "tbsRemoteParameters/btnMulSet", "47 79 02 15 00", "the EIT multiplexing box of each of the twelve channels" },
+               { "tbsRemoteParameters/btnCA_PMT_SET", "47 79 02 16 00", "the CA PMT switch" }, IpOutputsButton("79") }) },
+    { 0x83, "47 83 03|47 83 13", "", { { "tabTransparentTransmit/btn_tt_set" }, { "tabParams/btnSet" } } },
+    { 0x85, "47 85 03|47 85 07|47 85 09 ?? 00|47 85 01|47 85 13|47 85 0A 00|47 85 0A 02", "",
+      { { "TabProgram_order/btnSet" }, { "tabTransparentTransmit/btnSetTransparentTransmitTable" },
+        { "tabPidFilter/btnWritePidFilterTable" },
+        { "tabSystem/btnPidMappingSet", "47 85 0A 01", "the PID re-mapping switch" },
+        { "tabSystem/btnSetStreamId", "47 85 02 06 00", "the TS id in its edit" },
+        { "tabSystem/btnOrgNetworkIdSet", "47 85 02 07 00", "the original network id in its edit" },
+        { "tabSystem/btnSetSDT", "47 85 02 05 00", "the SDT switch" },
+        { "tabNitParameters/btnSend" }, { "tabParameters/btnSetInput" } } },
+    // (Its transparent sheet is not offered on the selection.)
+    { 0x86, "47 86 1B|47 86 01|47 86 03|47 86 05|47 86 06|47 86 07|47 86 09|47 86 0B|47 86 10|47 86 13|47 86 14|47 86 16|47 86 17|47 86 18|47 86 1A", "",
+      { { "tabParams/btnSet" }, { "tabCard1/tabCh/btnSet" }, { "tabCard1/tabMul/tabParams/btnSetParams" },
+        { "tabCard1/tabIp/btnSet" } } },
+    { 0x87, "47 87 08|47 87 01|47 87 03", "", { { "btnSet" } } },
+    { 0x88, "47 88 03|47 88 ?? 00", "", { { "tabNIt/btnSend" }, { "tabPidFilter/tabCh1/btnWritePidFilterTable" },
+        { "tabPidFilter/tabCh4/btnWritePidFilterTable" }, { "tabParameters/btnSet" } } },
+};
+// clang-format on
+
+// The leading bytes of a request: "47 08 ?? 00" (any byte where "??" stands).
+struct Prefix {
+    Bytes bytes;
+    std::vector<bool> any;
+    bool Matches(const Bytes& request) const
+    {
+        if (request.size() < bytes.size())
+            return false;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (!any[i] && request[i] != bytes[i])
+                return false;
+        return true;
+    }
+};
+
+std::vector<Prefix> Prefixes(const std::string& list)
+{
+    std::vector<Prefix> out;
+    std::stringstream in(list);
+    for (std::string one; std::getline(in, one, '|');) {
+        Prefix p;
+        std::stringstream words(one);
+        for (std::string w; words >> w;) {
+            p.any.push_back(w == "??");
+            p.bytes.push_back(w == "??" ? 0 : uint8_t(std::stoi(w, nullptr, 16)));
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+bool MatchesAny(const std::vector<Prefix>& prefixes, const Bytes& bytes)
+{
+    return std::any_of(prefixes.begin(), prefixes.end(), [&](const Prefix& p) { return p.Matches(bytes); });
+}
+
+std::string Shown(const Bytes& bytes)
+{
+    std::string text = ToHex(Bytes(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 24)));
+    if (bytes.size() > 24)
+        text += " ... (" + std::to_string(bytes.size()) + " bytes)";
+    return text;
+}
+
+std::string AllShown(const std::vector<Bytes>& sent)
+{
+    std::string text;
+    for (const Bytes& b : sent)
+        text += "\n    " + Shown(b);
+    return text.empty() ? " nothing" : text;
+}
+
+const char* NameOf(Answers answers)
+{
+    switch (answers) {
+    case Answers::Silent:
+        return "Silent";
+    case Answers::Echo:
+        return "Short";
+    case Answers::Wrong:
+        return "Wrong";
+    }
+    return "?";
+}
+
+struct Case {
+    Answers answers;
+    int treeType;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%s_Type%02X", NameOf(info.param.answers), info.param.treeType);
+    return text;
+}
+
+std::vector<Case> AllCases()
+{
+    std::vector<Case> cases;
+    for (Answers answers : { Answers::Silent, Answers::Echo, Answers::Wrong })
+        for (const KindWrites& row : kWrites)
+            cases.push_back({ answers, row.treeType });
+    return cases;
+}
+
+class WritesOfEveryKind : public EveryPageWindow, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override
+    {
+        EveryPageWindow::SetUp();
+        // The long program-list reads wait a moment, not the ten seconds of the settings.
+        for (DeviceTimeout t : kAllDeviceTimeouts) {
+            m_keptTimeouts.push_back(DeviceTimeoutMs(t));
+            SetDeviceTimeoutMs(t, 200);
+        }
+    }
+    void TearDown() override
+    {
+        EveryPageWindow::TearDown();
+        for (size_t i = 0; i < m_keptTimeouts.size(); ++i)
+            SetDeviceTimeoutMs(kAllDeviceTimeouts[i], m_keptTimeouts[i]);
+    }
+
+    // The console started on a tree holding one device of every kind under one frequency
+    // point, each found present and each answering as `answers` says.
+    void StartWithEveryKind(Answers answers)
+    {
+        QByteArray records;
+        int n = 0;
+        for (const DeviceKind& k : kKinds) {
+            m_devices.push_back(std::make_unique<KindDevice>("127.0.0." + std::to_string(10 + n++), k, answers));
+            const FakeDevice& d = m_devices.back()->fake;
+            const QByteArray address = k.lineAddress ? QByteArray(k.lineAddress) : QByteArray::fromStdString(d.Ip());
+            records += TreeRecord(k.treeType, QByteArray("dev ") + QByteArray::number(k.treeType, 16), address,
+                                  d.Port(), 0);
+        }
+        WriteFile("InfoTree.bin", TreeFile(TreeRecord(kFreqPointType, "Hall", "", 0, n) + records));
+        Start();
+        // Wide enough for every sheet's tabs to show side by side.
+        form->resize(2400, 1200);
+        form->show();
+        QTreeWidgetItem* hall = form->TreeView1->topLevelItem(0);
+        ASSERT_NE(hall, nullptr);
+        ASSERT_EQ(hall->childCount(), n);
+        for (int i = 0; i < n; ++i)
+            MarkOnline(static_cast<TDevTreeItem*>(hall->child(i)));
+        form->TreeView1->expandAll();
+    }
+
+    size_t IndexOf(int treeType) const
+    {
+        const DeviceKind* kind = everykind::KindOfType(treeType);
+        return size_t(kind - kKinds);
+    }
+    QTreeWidgetItem* Node(size_t i) const { return form->TreeView1->topLevelItem(0)->child(int(i)); }
+
+    // No call of any page waits, and none is unwinding from a cancel.
+    static bool Idle() { return !AnyDeviceCallInFlight() && !DeviceCallsCancelled(); }
+
+    // Lets the window take what was posted before now, and every call that started from
+    // it, to its end.
+    void Settle()
+    {
+        bool reached = false;
+        QMetaObject::invokeMethod(form.get(), [&reached] { reached = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(RunUntil([&] { return reached && Idle(); }, 100000));
+    }
+
+    // What the page sent since the last look, without the window's own version query.
+    std::vector<Bytes> TakeSent(KindDevice& device)
+    {
+        std::vector<Bytes> sent;
+        for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(device.fake))
+            if (!everykind::StartsWith(d.bytes, Hex("47 97")))
+                sent.push_back(d.bytes);
+        device.fake.ClearReceived();
+        return sent;
+    }
+
+    // The checks of one operator action that sent `sent` and showed `boxes` boxes.
+    void CheckAction(const std::string& action, const KindWrites& row, const WriteButton* button,
+                     const std::vector<Bytes>& sent, qsizetype boxes, Answers answers)
+    {
+        const std::vector<Prefix> reads = Prefixes(row.reads);
+        const std::vector<Prefix> polls = Prefixes(row.polls);
+        const std::vector<Prefix> allowed = Prefixes(button ? button->mayWrite : std::string());
+        // A write the device never answers (it takes it, or restarts) fails no step.
+        const bool awaited = !button || button->answered;
+        int steps = 0;
+        int writes = 0;
+        bool readBefore = false;
+        std::vector<Bytes> unshown;
+        std::vector<Bytes> afterRead;
+        for (const Bytes& d : sent) {
+            if (MatchesAny(polls, d))
+                continue;
+            ++steps;
+            if (MatchesAny(reads, d)) {
+                readBefore = true;
+                continue;
+            }
+            if (awaited)
+                ++writes;
+            else
+                --steps;
+            if (!MatchesAny(allowed, d))
+                unshown.push_back(d);
+            if (readBefore)
+                afterRead.push_back(d);
+        }
+        const std::string where = action + ", the device " + NameOf(answers) + "; sent:" + AllShown(sent);
+        EXPECT_TRUE(unshown.empty()) << where << "\n  writes of bytes the page does not show:" << AllShown(unshown);
+        EXPECT_TRUE(afterRead.empty()) << where << "\n  writes after a read that failed:" << AllShown(afterRead);
+        if (answers == Answers::Silent)
+            EXPECT_LE(steps, 1) << where << "\n  went on after a step the device did not answer";
+        if (answers == Answers::Wrong)
+            EXPECT_LE(writes, 1) << where << "\n  went on after a write the device refused";
+        EXPECT_LE(boxes, 1) << where << "\n  boxes: "
+                            << seams.messages.mid(seams.messages.size() - boxes).join(" | ").toStdString();
+    }
+
+    // The button of a path on the sheet (or the window's own), or null.
+    QAbstractButton* FindButton(QWidget* sheet, const std::string& path)
+    {
+        std::vector<std::string> parts;
+        std::stringstream in(path);
+        for (std::string part; std::getline(in, part, '/');)
+            parts.push_back(part);
+        const QString name = QString::fromStdString(parts.back());
+        if (parts.size() == 2 && parts.front() == "window")
+            return name == form->BitBtn2->objectName() ? form->BitBtn2 : nullptr;
+        QList<QAbstractButton*> found;
+        for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>(name)) {
+            // Every sheet named on the way holds it, in that order.
+            std::vector<std::string> above;
+            for (QWidget* w = b->parentWidget(); w && w != sheet; w = w->parentWidget())
+                above.insert(above.begin(), w->objectName().toStdString());
+            size_t next = 0;
+            for (const std::string& a : above)
+                if (next + 1 < parts.size() && a == parts[next])
+                    ++next;
+            if (next + 1 == parts.size())
+                found.push_back(b);
+        }
+        return found.size() == 1 ? found.front() : nullptr;
+    }
+
+    // The sheets that hold the control are brought to the front as the operator does, by a
+    // click on each tab, from the outermost in. Returns false when nothing needed a click.
+    bool BringToFront(QWidget* control)
+    {
+        std::vector<std::pair<QTabWidget*, int>> tabs;
+        for (QWidget* w = control; w; w = w->parentWidget()) {
+            QWidget* stack = w->parentWidget();
+            auto* tabWidget = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
+            if (tabWidget && tabWidget->indexOf(w) >= 0)
+                tabs.insert(tabs.begin(), { tabWidget, tabWidget->indexOf(w) });
+        }
+        bool clicked = false;
+        for (auto [tabWidget, index] : tabs) {
+            if (tabWidget->currentIndex() == index)
+                continue;
+            clicked = true;
+            QTabBar* bar = tabWidget->tabBar();
+            const QPointF at = QRectF(bar->tabRect(index)).center();
+            QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, bar->mapToGlobal(at),
+                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at),
+                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            Settle();
+            if (!bar->isTabVisible(index)) {
+                ADD_FAILURE() << "the tab " << tabWidget->tabText(index).toStdString() << " is not offered";
+                return clicked;
+            }
+            EXPECT_EQ(tabWidget->currentIndex(), index) << "the tab " << tabWidget->tabText(index).toStdString();
+        }
+        return clicked;
+    }
+
+    // The operator types a number into every empty edit the page shows, so that a write
+    // button meets no empty field and goes on as far as it would with a filled page.
+    static void FillEmptyEdits(QWidget* sheet)
+    {
+        for (QLineEdit* edit : sheet->findChildren<QLineEdit*>())
+            if (edit->isEnabled() && !edit->isReadOnly() && edit->text().isEmpty()
+                && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+                edit->setText(QStringLiteral("1"));
+    }
+
+    std::vector<std::unique_ptr<KindDevice>> m_devices;
+
+private:
+    std::vector<int> m_keptTimeouts;
+};
+
+TEST_P(WritesOfEveryKind, NothingUnreadIsWrittenAndEachClickShowsOneBoxAtMost)
+{
+    const Case c = GetParam();
+    const auto row = std::find_if(kWrites.begin(), kWrites.end(), [&](const KindWrites& r) { return r.treeType == c.treeType; });
+    ASSERT_NE(row, kWrites.end());
+    StartWithEveryKind(c.answers);
+    if (HasFatalFailure())
+        return;
+    const size_t i = IndexOf(c.treeType);
+    const DeviceKind& kind = kKinds[i];
+    KindDevice& device = *m_devices[i];
+
+    // The selection: the window's probes, the page's reads.
+    PostTreeClick(form->TreeView1, Node(i));
+    Settle();
+    ASSERT_TRUE(CurrentSheet() && CurrentSheet()->objectName() == kind.sheet) << "the page did not show";
+    device.AnswerProbe(false);
+    QWidget* sheet = CurrentSheet();
+    {
+        std::vector<Bytes> sent = TakeSent(device);
+        // The window's type probes are its own.
+        if (kind.probe) {
+            ASSERT_GE(sent.size(), 2u);
+            sent.erase(sent.begin(), sent.begin() + 2);
+        }
+        // A silent device shows the selection nothing at all; a wrong answer, one box.
+        CheckAction("the selection", *row, nullptr, sent, seams.messages.size(), c.answers);
+        if (c.answers == Answers::Silent)
+            EXPECT_TRUE(seams.messages.isEmpty()) << "boxes from the selection of a silent device: "
+                                                  << seams.messages.join(" | ").toStdString();
+    }
+
+    for (const WriteButton& b : row->buttons) {
+        SCOPED_TRACE(b.path);
+        QAbstractButton* button = FindButton(sheet, b.path);
+        ASSERT_NE(button, nullptr) << "no button " << b.path;
+        // The tabs clicked on the way are actions of their own.
+        qsizetype before = seams.messages.size();
+        if (BringToFront(button))
+            CheckAction(std::string("the tabs before ") + b.path, *row, nullptr, TakeSent(device),
+                        seams.messages.size() - before, c.answers);
+        ASSERT_TRUE(button->isVisible()) << b.path << " is not shown";
+        FillEmptyEdits(sheet);
+
+        before = seams.messages.size();
+        const std::string action = std::string("a click on ") + b.path + (button->isEnabled() ? "" : " (disabled)");
+        PostClick(button);
+        Settle();
+        CheckAction(action, *row, &b, TakeSent(device), seams.messages.size() - before, c.answers);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, WritesOfEveryKind, ::testing::ValuesIn(AllCases()), CaseName);
+
+// Every kind of the console has its row here, and each row's buttons are a page's.
+TEST(WritesOfEveryKindTable, EveryKindHasItsRow)
+{
+    for (const DeviceKind& k : kKinds) {
+        const bool listed = std::any_of(kWrites.begin(), kWrites.end(),
+                                        [&](const KindWrites& r) { return r.treeType == k.treeType; });
+        EXPECT_TRUE(listed) << everykind::Describe(k) << " has no row";
+    }
+}
+
+} // namespace
+} // namespace mwtest
