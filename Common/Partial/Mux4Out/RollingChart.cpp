@@ -12,9 +12,12 @@ constexpr double kBlank = -100;
 
 void ResetRollingSeries(QLineSeries* series)
 {
-    series->clear();
+    // All points at once: one change of the series, not one per point.
+    QList<QPointF> blank;
+    blank.reserve(kRollingChartPoints);
     for (int x = 0; x < kRollingChartPoints; ++x)
-        series->append(x, kBlank);
+        blank.append(QPointF(x, kBlank));
+    series->replace(blank);
 }
 
 void RollSeries(QLineSeries* series, double y)
@@ -43,10 +46,12 @@ QChart* MakeRollingChart(std::initializer_list<QLineSeries*> series, double top)
     }
     if (series.size() > 0) {
         QLineSeries* first = *series.begin();
-        QObject::connect(first, &QLineSeries::pointAdded, axisX, [first, axisX] {
+        const auto follow = [first, axisX] {
             if (first->count() > 0)
                 axisX->setRange(first->at(0).x(), first->at(first->count() - 1).x());
-        });
+        };
+        QObject::connect(first, &QLineSeries::pointAdded, axisX, follow);
+        QObject::connect(first, &QLineSeries::pointsReplaced, axisX, follow);
     }
     return chart;
 }

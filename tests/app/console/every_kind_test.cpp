@@ -3,7 +3,7 @@
 // page, and the page's first read reaches the selected device. A device that does not
 // answer, or answers wrongly, costs the operator no box on its selection: a box there
 // would hold the next click on the tree.
-#include "app/mainwindow/MainWindowFixture.h"
+#include "support/EveryKindWindow.h"
 
 #include "DEVFRAME/DevRegistry.h"
 #include "DEVFRAME/DeviceTimeouts.h"
@@ -45,32 +45,9 @@ std::vector<Bytes> PageRequests(const std::vector<Bytes>& all, size_t from)
     return page;
 }
 
-class Console : public EveryPageWindow {
+class Console : public EveryKindWindow {
 protected:
 
-    // The console started as the program starts it, on a tree that holds one device of
-    // every kind of the table under one frequency point, each found present.
-    void StartWithEveryKind(Answers answers = Answers::Echo)
-    {
-        QByteArray records;
-        int n = 0;
-        for (const DeviceKind& k : kKinds) {
-            devices.push_back(std::make_unique<KindDevice>("127.0.0." + std::to_string(10 + n++), k, answers));
-            const FakeDevice& d = devices.back()->fake;
-            const QByteArray address = k.lineAddress ? QByteArray(k.lineAddress) : QByteArray::fromStdString(d.Ip());
-            records += TreeRecord(k.treeType, QByteArray("dev ") + QByteArray::number(k.treeType, 16), address,
-                                  d.Port(), 0);
-        }
-        WriteFile("InfoTree.bin", TreeFile(TreeRecord(kFreqPointType, "Hall", "", 0, n) + records));
-        Start();
-        form->show();
-        QTreeWidgetItem* hall = form->TreeView1->topLevelItem(0);
-        ASSERT_NE(hall, nullptr);
-        ASSERT_EQ(hall->childCount(), n);
-        for (int i = 0; i < n; ++i)
-            MarkOnline(static_cast<TDevTreeItem*>(hall->child(i)));
-        form->TreeView1->expandAll();
-    }
     // The i-th device is selected and its page shows.
     bool Shown(size_t i) const
     {
@@ -83,10 +60,6 @@ protected:
             if (kKinds[i].treeType == treeType)
                 return i;
         return 0;
-    }
-    TDevTreeItem* Node(size_t i) const
-    {
-        return static_cast<TDevTreeItem*>(form->TreeView1->topLevelItem(0)->child(int(i)));
     }
 
     // The tree types whose page this console has (made now when it was not yet).
@@ -166,7 +139,6 @@ protected:
         EXPECT_EQ(seams.modalCount, from.modals) << "a modal dialog came up";
     }
 
-    std::vector<std::unique_ptr<KindDevice>> devices;
 };
 
 TEST_F(Console, EveryKindShowsItsPageAndItsFirstReadReachesTheDevice)

@@ -11,7 +11,7 @@
 //     that refuses writes;
 //   - one message box at most per click or tab chosen; none from the selection of a silent
 //     device, one at most from a selection that got wrong answers.
-#include "app/mainwindow/MainWindowFixture.h"
+#include "support/EveryKindWindow.h"
 
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "platform/gui/DeviceCall.h"
@@ -336,7 +336,7 @@ std::vector<Case> AllCases()
     return cases;
 }
 
-class WritesOfEveryKind : public EveryPageWindow, public ::testing::WithParamInterface<Case> {
+class WritesOfEveryKind : public EveryKindWindow, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override
     {
@@ -354,38 +354,11 @@ protected:
             SetDeviceTimeoutMs(kAllDeviceTimeouts[i], m_keptTimeouts[i]);
     }
 
-    // The console started on a tree holding one device of every kind under one frequency
-    // point, each found present and each answering as `answers` says.
-    void StartWithEveryKind(Answers answers)
-    {
-        QByteArray records;
-        int n = 0;
-        for (const DeviceKind& k : kKinds) {
-            m_devices.push_back(std::make_unique<KindDevice>("127.0.0." + std::to_string(10 + n++), k, answers));
-            const FakeDevice& d = m_devices.back()->fake;
-            const QByteArray address = k.lineAddress ? QByteArray(k.lineAddress) : QByteArray::fromStdString(d.Ip());
-            records += TreeRecord(k.treeType, QByteArray("dev ") + QByteArray::number(k.treeType, 16), address,
-                                  d.Port(), 0);
-        }
-        WriteFile("InfoTree.bin", TreeFile(TreeRecord(kFreqPointType, "Hall", "", 0, n) + records));
-        Start();
-        // Wide enough for every sheet's tabs to show side by side.
-        form->resize(2400, 1200);
-        form->show();
-        QTreeWidgetItem* hall = form->TreeView1->topLevelItem(0);
-        ASSERT_NE(hall, nullptr);
-        ASSERT_EQ(hall->childCount(), n);
-        for (int i = 0; i < n; ++i)
-            MarkOnline(static_cast<TDevTreeItem*>(hall->child(i)));
-        form->TreeView1->expandAll();
-    }
-
     size_t IndexOf(int treeType) const
     {
         const DeviceKind* kind = everykind::KindOfType(treeType);
         return size_t(kind - kKinds);
     }
-    QTreeWidgetItem* Node(size_t i) const { return form->TreeView1->topLevelItem(0)->child(int(i)); }
 
     // No call of any page waits, and none is unwinding from a cancel.
     static bool Idle() { return !AnyDeviceCallInFlight() && !DeviceCallsCancelled(); }
@@ -520,7 +493,6 @@ protected:
                 edit->setText(QStringLiteral("1"));
     }
 
-    std::vector<std::unique_ptr<KindDevice>> m_devices;
 
 private:
     std::vector<int> m_keptTimeouts;
@@ -531,12 +503,13 @@ TEST_P(WritesOfEveryKind, NothingUnreadIsWrittenAndEachClickShowsOneBoxAtMost)
     const Case c = GetParam();
     const auto row = std::find_if(kWrites.begin(), kWrites.end(), [&](const KindWrites& r) { return r.treeType == c.treeType; });
     ASSERT_NE(row, kWrites.end());
-    StartWithEveryKind(c.answers);
+    // Wide enough for every sheet's tabs to show side by side.
+    StartWithEveryKind(c.answers, QSize(2400, 1200));
     if (HasFatalFailure())
         return;
     const size_t i = IndexOf(c.treeType);
     const DeviceKind& kind = kKinds[i];
-    KindDevice& device = *m_devices[i];
+    KindDevice& device = *devices[i];
 
     // The selection: the window's probes, the page's reads.
     PostTreeClick(form->TreeView1, Node(i));
