@@ -4,6 +4,7 @@
 #include "DEVFRAME/WriteSequence.h"
 
 #include "platform/core/Cancel.h"
+#include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 
 bool WriteMayCarry(QWidget* page, bool readFromThisDevice)
@@ -32,7 +33,9 @@ bool ReportWrites(QWidget* page, const WriteLog& log, const QString& command, co
 {
     if (outcome.Ok())
         return true;
-    if (!outcome.GivenUp()) {
+    // A write whose time ran out just as the operator gave the wait up ends as a given-up
+    // one: its box would not show now, and the line is all the operator would get.
+    if (!outcome.GivenUp() && !DeviceCallsCancelled()) {
         ShowOperationFailed(page);
         return false;
     }

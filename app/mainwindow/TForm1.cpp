@@ -112,23 +112,48 @@ TForm1::TForm1(TForm7* signIn, QWidget* parent)
     BuildControls();
     FormCreate();
 
-    // The dialogs come after the pages, whose types the equipment dialogs offer.
-    AboutBox = new TAboutBox(this);
-    AboutBox1 = new TAboutBox1(this);
-    AboutBox2 = new TAboutBox2(this);
-    frmModifIp = new TfrmModifIp(this);
-    AboutBox8 = new TAboutBox8(this);
-    frmOptions = new TfrmOptions(this);
-    // The pages' long reads run under the console's one progress dialog.
+    // The pages' long reads run under the console's one progress dialog; the pages reach
+    // it from anywhere, so it is there from the start.
     frmProgress = new TfrmProgress(this);
-    if (m_signIn) {
-        AboutBox12 = new TAboutBox12(m_signIn, this);
-        AboutBox12->SetStatusPanel = [this](int panel, const QString& text) { StatusBar1->SetPanelText(panel, text); };
-    }
-    AboutBox1->OnAddressCaption = [this](const QString& caption) { SetInfoCaption(RowIpAddress, caption); };
+    PlanDialogs();
     ConnectCommands();
     SetBusyScopeResolver([this](const QObject* owner, QList<QWidget*>* scope) { return ResolveBusyScope(owner, scope); });
     m_previousNameLookup = SetDeviceNameLookup([this](const QString& ip) { return TreeNameOf(ip); });
+}
+
+void TForm1::PlanDialogs()
+{
+    // Each is made by the first command that uses it, on the window's thread. The equipment
+    // dialogs list the types the pages' plan offered at start, which stay as they are until
+    // the close.
+    AboutBox.MakeWith([this] {
+        auto* box = new TAboutBox(this);
+        if (m_formShown)
+            SetFreqPointDialogTexts(box);
+        return box;
+    });
+    AboutBox1.MakeWith([this] {
+        auto* box = new TAboutBox1(this);
+        box->OnAddressCaption = [this](const QString& caption) { SetInfoCaption(RowIpAddress, caption); };
+        return box;
+    });
+    AboutBox2.MakeWith([this] { return new TAboutBox2(this); });
+    frmModifIp.MakeWith([this] { return new TfrmModifIp(this); });
+    AboutBox8.MakeWith([this] { return new TAboutBox8(this); });
+    frmOptions.MakeWith([this] { return new TfrmOptions(this); });
+    // User Setting only for a window with a sign-in form.
+    if (m_signIn)
+        AboutBox12.MakeWith([this] {
+            auto* box = new TAboutBox12(m_signIn, this);
+            box->SetStatusPanel = [this](int panel, const QString& text) { StatusBar1->SetPanelText(panel, text); };
+            return box;
+        });
+}
+
+void TForm1::SetFreqPointDialogTexts(TAboutBox* box)
+{
+    box->setWindowTitle(UiTextTable[UT_AddFreqPoint]);
+    box->Label1->setText(UiTextTable[UT_FreqPoint] + QStringLiteral("Name"));
 }
 
 TForm1::~TForm1()
@@ -677,8 +702,10 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::FormShow()
 {
-    AboutBox->setWindowTitle(UiTextTable[UT_AddFreqPoint]);
-    AboutBox->Label1->setText(UiTextTable[UT_FreqPoint] + QStringLiteral("Name"));
+    // Add Freq Point takes its captions now when it is made already, else when it is made.
+    m_formShown = true;
+    if (TAboutBox* box = AboutBox.IfMade())
+        SetFreqPointDialogTexts(box);
     SpeedButton1->setText(UiTextTable[UT_AddFreqPoint]);
     Tree1->setText(UiTextTable[UT_AddFreqPoint]);
 

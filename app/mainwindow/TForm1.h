@@ -4,9 +4,10 @@
 // the generic device commands and the tree editing commands.
 //
 // Life cycle: the constructor creates the window (settings, tree, caption, logo, status
-// bar, pages) and the program's dialogs; the first showing starts the status thread;
-// closing lets the pages of the close list save their settings, writes the tree back
-// into the file it was read from and stops the threads.
+// bar, pages) and the progress dialog; the window's other dialogs are made when first
+// used. The first showing starts the status thread; closing lets the pages of the close
+// list save their settings, writes the tree back into the file it was read from and stops
+// the threads.
 //
 // The window is the program's selected-device provider (GetSelectedDevPort and
 // GetSelectedDevIp of every page) and the TMainInterface of the pages and the status
@@ -15,6 +16,7 @@
 #include "DEVFRAME/DevRegistry.h"
 #include "platform/gui/DeviceCall.h"
 #include "mainwindow/GenericCommands.h"
+#include "mainwindow/MadeWhenFirstUsed.h"
 #include "mainwindow/StatusThreadHook.h"
 #include "settings/RegistrySettings.h"
 #include "settings/SystemSetting.h"
@@ -215,14 +217,17 @@ public:
     QAction* Tree3 = nullptr;  // Modify Property
     QAction* Tree4 = nullptr;  // Delete
 
-    // The window's dialogs, made once.
-    TAboutBox* AboutBox = nullptr;
-    TAboutBox1* AboutBox1 = nullptr;
-    TAboutBox2* AboutBox2 = nullptr;
-    TfrmModifIp* frmModifIp = nullptr;
-    TAboutBox8* AboutBox8 = nullptr;
-    TfrmOptions* frmOptions = nullptr;
-    TAboutBox12* AboutBox12 = nullptr;
+    // The window's dialogs, each made the first time it is used and kept until the window
+    // closes: most sessions open none of them. Used as pointers; a made dialog is set up
+    // as the start once set it up (its callbacks, the first showing's captions). User
+    // Setting exists only when there is a sign-in form (`if (AboutBox12)` makes nothing).
+    MadeWhenFirstUsed<TAboutBox> AboutBox;
+    MadeWhenFirstUsed<TAboutBox1> AboutBox1;
+    MadeWhenFirstUsed<TAboutBox2> AboutBox2;
+    MadeWhenFirstUsed<TfrmModifIp> frmModifIp;
+    MadeWhenFirstUsed<TAboutBox8> AboutBox8;
+    MadeWhenFirstUsed<TfrmOptions> frmOptions;
+    MadeWhenFirstUsed<TAboutBox12> AboutBox12;
 
     TImageList ImageList1;  // tree and report images
     TImageList ImageList2;  // handed to the pages; the sound icon
@@ -304,6 +309,10 @@ private:
     bool ResolveBusyScope(const QObject* owner, QList<QWidget*>* scope) const;
     void StatusBar1DrawPanel(QPainter& painter, const QRect& rect);
     void PageControl1Change(int index);
+    // The factories of the window's dialogs.
+    void PlanDialogs();
+    // The Add Freq Point captions of the first showing.
+    void SetFreqPointDialogTexts(TAboutBox* box);
 
     TForm7* m_signIn;
     // A page to be made when first needed.
@@ -334,6 +343,8 @@ private:
     QPoint m_soundIconPos { -1, -1 };
     bool m_created = false;
     bool m_shown = false;
+    // FormShow has run: a dialog made from now on gets its captions.
+    bool m_formShown = false;
     bool m_closed = false;
     // A selection made while an exchange waited runs once that handler has returned.
     bool m_selectionPending = false;

@@ -1,5 +1,8 @@
 #include "z/udp.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "z/trace.h"
 #include "platform/core/Cancel.h"
 #include "platform/core/Clock.h"
@@ -45,10 +48,17 @@ bool ParseIpv4(const char* text, in_addr* out)
     return true;
 }
 
+namespace {
+std::atomic<int> g_replyWaitFloorMs { 0 };
+}
+
+void SetReplyWaitFloorMs(int milliseconds) { g_replyWaitFloorMs = std::max(0, milliseconds); }
+
 int RecvFromPeer(int handle, const in_addr& from, void* buffer, int capacity, int timeoutMs)
 {
     if (handle < 0 || capacity < 0)
         return -1;
+    timeoutMs = std::max(timeoutMs, g_replyWaitFloorMs.load());
     const int64_t deadline = ClockMs() + timeoutMs;
     for (;;) {
         const int64_t left = deadline - ClockMs();

@@ -56,3 +56,8 @@ bool ParseIpv4(const char* text, in_addr* out);
 // failure or a datagram larger than capacity. Used by the endpoint and by the code that
 // opens plain sockets of its own (status probes).
 int RecvFromPeer(int handle, const in_addr& from, void* buffer, int capacity, int timeoutMs);
+
+// The shortest wait for a reply, whatever time-out its caller gives (0, the default: the
+// caller's own). A test that gives a wait up by hand raises it for as long as it needs, so
+// that only the operator ends the wait, however slowly the machine runs.
+void SetReplyWaitFloorMs(int milliseconds);

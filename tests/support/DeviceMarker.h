@@ -88,6 +88,12 @@ inline std::vector<devsim::Datagram> ReceivedBeforeMarker(const devsim::FakeDevi
 // How many datagrams of the page reached the device before now.
 inline size_t CountBeforeMarker(const devsim::FakeDevice& dev) { return ReceivedBeforeMarker(dev).size(); }
 
+// Returns once the device has answered everything that reached it before now. The device
+// answers one datagram before it takes the next, so when the marker has arrived the answers
+// to what came before it have left too: an answer a handler held back is on its way once
+// the hold was let go before this call.
+inline void WaitUntilAnswered(const devsim::FakeDevice& dev) { (void)ReceivedBeforeMarker(dev); }
+
 // True when nothing reached the device; its record is then emptied (of the marker alone).
 inline bool NothingReached(devsim::FakeDevice& dev)
 {

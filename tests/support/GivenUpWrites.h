@@ -7,6 +7,7 @@
 #include "DEVFRAME/DevFrame.h"
 #include "devsim/FakeDevice.h"
 #include "support/PostInput.h"
+#include "z/udp.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,7 +43,10 @@ inline void EscapeAtStep(QWidget* focus, const devsim::FakeDevice& dev, const de
     OperatorScript op;
     op.When([&dev, step] { return !devsim::Sent(dev, step).empty(); },
             [focus] { PostKey(focus, Qt::Key_Escape); });
+    // The silent step waits until the Escape ends it, however slowly the machine runs.
+    SetReplyWaitFloorMs(60000);
     press();
+    SetReplyWaitFloorMs(0);
     EXPECT_TRUE(op.Done()) << "the step never reached the device: " << devsim::ToHex(step);
 }
 

@@ -33,13 +33,11 @@ TfmD86::TfmD86(QWidget* owner)
     PageControl1->addTab(tabCard2, QStringLiteral("Card2"));
     PageControl1->addTab(tabCard3, QStringLiteral("Card3"));
     PageControl1->addTab(tabParams, QStringLiteral("Parameters"));
-    fmD86Param1 = Named(new TfmD86Param(tabCard1), "fmD86Param1");
-    fmD86Param2 = Named(new TfmD86Param(tabCard2), "fmD86Param2");
-    fmD86Param3 = Named(new TfmD86Param(tabCard3), "fmD86Param3");
-    Cards = { fmD86Param1, fmD86Param2, fmD86Param3 };
-    (new QVBoxLayout(tabCard1))->addWidget(fmD86Param1);
-    (new QVBoxLayout(tabCard2))->addWidget(fmD86Param2);
-    (new QVBoxLayout(tabCard3))->addWidget(fmD86Param3);
+    CardTabs = { tabCard1, tabCard2, tabCard3 };
+    for (QWidget* tab : CardTabs)
+        new QVBoxLayout(tab);
+    // The card shown first; the others when their tabs are.
+    MakeCard(1);
 
     lblIp = Named(new QLabel(QStringLiteral("IP"), tabParams), "lblIp");
     lblMask = Named(new QLabel(QStringLiteral("Mask"), tabParams), "lblMask");
@@ -67,23 +65,66 @@ TfmD86::TfmD86(QWidget* owner)
     connect(btnSet, &QPushButton::clicked, this, &TfmD86::btnSetClick);
     connect(btnPsiEdit, &QPushButton::clicked, this, &TfmD86::btnPsiEditClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageControl1->widget(index) == tabParams)
+        QWidget* shown = PageControl1->widget(index);
+        for (int k = 1; k <= kD86Cards; ++k)
+            if (shown == CardTabs[size_t(k - 1)])
+                MakeCard(k);
+        if (shown == tabParams)
             tabParamsShow();
     });
 }
 
+void TfmD86::CardLater::Keep(const TfmD86Mul::MuxRead& read)
+{
+    std::erase_if(MuxReads, [&read](const TfmD86Mul::MuxRead& earlier) { return earlier.ShownOverBy(read); });
+    MuxReads.push_back(read);
+    MuxRead = read.Status() == ExchangeStatus::Sent;
+}
+
+TfmD86Param* TfmD86::MakeCard(int k)
+{
+    TfmD86Param*& card = Cards[size_t(k - 1)];
+    if (card)
+        return card;
+    static constexpr const char* kNames[kD86Cards] = { "fmD86Param1", "fmD86Param2", "fmD86Param3" };
+    QWidget* tab = CardTabs[size_t(k - 1)];
+    card = Named(new TfmD86Param(tab), kNames[k - 1]);
+    (k == 1 ? fmD86Param1 : k == 2 ? fmD86Param2 : fmD86Param3) = card;
+    card->fmD86Mul1->ReplyTimeoutMs = MuxTimeoutMs;
+    tab->layout()->addWidget(card);
+    if (m_wired)
+        WireCard(k);
+    // Made on a tab that shows already, it shows once it is whole.
+    if (tab->isVisible())
+        card->show();
+    return card;
+}
+
+void TfmD86::WireCard(int k)
+{
+    TfmD86Param* card = Cards[size_t(k - 1)];
+    card->Link.CardNo = k;
+    card->Link.GetIp = [this] { return std::string(GetIp()); };
+    card->Link.GetPort = [this] { return GetPort(); };
+    card->Link.GetMain = [this] { return GetMainInterface(); };
+    card->InitFrame();
+    CardLater& later = m_later[size_t(k - 1)];
+    if (later.Layout)
+        ApplyLayoutToCard(k, *later.Layout);
+    if (m_images)
+        card->SetImages(&*m_images);
+    card->ShowEarlierMuxReads(later.MuxReads, later.MuxRead);
+    later = CardLater {};
+    // Last: while the card wires itself it finds no owner and sends nothing.
+    card->Owner = this;
+}
+
 void TfmD86::InitFrame()
 {
-    for (int k = 1; k <= kD86Cards; ++k) {
-        TfmD86Param* card = Cards[size_t(k - 1)];
-        card->Link.CardNo = k;
-        card->Link.GetIp = [this] { return std::string(GetIp()); };
-        card->Link.GetPort = [this] { return GetPort(); };
-        card->Link.GetMain = [this] { return GetMainInterface(); };
-        card->InitFrame();
-        // Last: while the card wires itself it finds no owner and sends nothing.
-        card->Owner = this;
-    }
+    m_wired = true;
+    for (int k = 1; k <= kD86Cards; ++k)
+        if (Cards[size_t(k - 1)])
+            WireCard(k);
     PageControl1->setCurrentWidget(tabCard1);
 
     for (auto [panel, edit, name, label] : { std::tuple { pnlIp, &edtIp, "edtIp", lblIp },
@@ -119,34 +160,42 @@ void TfmD86::SetActive(bool active)
     // once the device has left a request without any reply.
     if (Unanswered(read.Result.status))
         return;
-    const std::array<QWidget*, kD86Cards> tabs = { tabCard1, tabCard2, tabCard3 };
     for (int k = 1; k <= kD86Cards; ++k) {
         // A card the layout hides is one the device does not have.
-        if (!PageControl1->isTabVisible(PageControl1->indexOf(tabs[size_t(k - 1)])))
+        if (!PageControl1->isTabVisible(PageControl1->indexOf(CardTabs[size_t(k - 1)])))
             continue;
-        if (Unanswered(Cards[size_t(k - 1)]->ReadMuxUnasked()))
+        if (Unanswered(ReadMuxUnasked(k)))
             return;
     }
 }
 
+ExchangeStatus TfmD86::ReadMuxUnasked(int k)
+{
+    if (TfmD86Param* card = Cards[size_t(k - 1)])
+        return card->ReadMuxUnasked();
+    // The card, not wired yet, would have no owner to send for.
+    if (!m_wired)
+        return ExchangeStatus::NotSent;
+    // A card not made shows the first of its outputs, as a layout leaves every card.
+    constexpr int kFirstOutput = 1;
+    const TfmD86Mul::MuxRead read = DeviceCall(CardTabs[size_t(k - 1)], [peer = DevicePeer(), k, t = MuxTimeoutMs] {
+        return TfmD86Mul::ReadMux(peer, k, kFirstOutput, t);
+    });
+    m_later[size_t(k - 1)].Keep(read);
+    return read.Status();
+}
+
 void TfmD86::ApplyLayout(D86Layout layout)
 {
-    const bool eight = layout != D86Layout::ThreeCardsOf12;
     for (int k = 1; k <= kD86Cards; ++k) {
-        TfmD86Param* card = Cards[size_t(k - 1)];
-        TfmD86channel_cfg_frame_InOne* out = card->fmD86channel_cfg_frame_InOne1;
-        if (out) {
-            for (int g = 1; g <= kD86GroupsPerCard; ++g) {
-                QGroupBox* box = out->GroupBoxes[size_t(g - 1)];
-                const int caption = eight ? 2 * (k - 1) + g : kD86GroupsPerCard * (k - 1) + g;
-                // A hidden group is an output the device does not have: it is neither read
-                // nor written.
-                box->setVisible(!eight || g < kD86GroupsPerCard);
-                if (box->isVisibleTo(out))
-                    box->setTitle(QString::fromLatin1(D86GroupCaption(caption)));
-            }
+        if (Cards[size_t(k - 1)]) {
+            ApplyLayoutToCard(k, layout);
+        } else if (m_wired) {
+            // A layout before the wiring has nothing to keep: the card's own
+            // initialisation would replace it.
+            m_later[size_t(k - 1)].Layout = layout;
+            m_later[size_t(k - 1)].MuxRead = false;
         }
-        card->SetOutputTabs(eight ? 2 * kD86OutputsPerGroup : kD86OutputsPerCard);
     }
     const bool oneCard = layout == D86Layout::OneCardOf8;
     PageControl1->setTabVisible(PageControl1->indexOf(tabCard2), !oneCard);
@@ -154,17 +203,41 @@ void TfmD86::ApplyLayout(D86Layout layout)
     PageControl1->setCurrentWidget(tabCard1);
 }
 
+void TfmD86::ApplyLayoutToCard(int k, D86Layout layout)
+{
+    const bool eight = layout != D86Layout::ThreeCardsOf12;
+    TfmD86Param* card = Cards[size_t(k - 1)];
+    TfmD86channel_cfg_frame_InOne* out = card->fmD86channel_cfg_frame_InOne1;
+    if (out) {
+        for (int g = 1; g <= kD86GroupsPerCard; ++g) {
+            QGroupBox* box = out->GroupBoxes[size_t(g - 1)];
+            const int caption = eight ? 2 * (k - 1) + g : kD86GroupsPerCard * (k - 1) + g;
+            // A hidden group is an output the device does not have: it is neither read
+            // nor written.
+            box->setVisible(!eight || g < kD86GroupsPerCard);
+            if (box->isVisibleTo(out))
+                box->setTitle(QString::fromLatin1(D86GroupCaption(caption)));
+        }
+    }
+    card->SetOutputTabs(eight ? 2 * kD86OutputsPerGroup : kD86OutputsPerCard);
+}
+
 void TfmD86::MonitorTick()
 {
+    // The card of the current tab is made by now, unless its tab was chosen with the
+    // tab control's signals blocked.
     for (int k = 1; k <= kD86Cards; ++k)
         if (PageControl1->currentIndex() == k - 1)
-            Cards[size_t(k - 1)]->RefreshStatus();
+            MakeCard(k)->RefreshStatus();
 }
 
 void TfmD86::SetImages(const TImageList* images)
 {
     for (TfmD86Param* card : Cards)
-        card->SetImages(images);
+        if (card)
+            card->SetImages(images);
+    if (images && !images->isEmpty())
+        m_images = *images;
 }
 
 void TfmD86::tabParamsShow()

@@ -34,20 +34,6 @@
 
 #include <vector>
 
-// What a worker brings back for one slot's input tree: every program of the input, each
-// with its " ->" mark when the device answered 1A.
-struct TfmD86Mul::InputTree {
-    struct Program {
-        D86ProgramRecord Record;
-        std::optional<bool> Selected;
-    };
-    std::vector<Program> Programs;
-};
-
-struct TfmD86Mul::OutputTree {
-    std::vector<D86ProgramRecord> Programs;
-};
-
 namespace {
 
 QString Fmt(UiTextId id, auto... args)
@@ -443,55 +429,79 @@ void TfmD86Mul::ShowOutputTree(const OutputTree& tree)
 
 // --- refresh and the trees ---------------------------------------------------------------
 
-ExchangeStatus TfmD86Mul::Refresh(bool showFailure)
+TfmD86Mul::MuxRead TfmD86Mul::ReadMux(const Peer& peer, int card, int out, int t)
 {
-    struct Result {
-        std::optional<uint8_t> Mode;
-        std::optional<std::array<uint8_t, kD86Slots>> Inputs;
-        std::array<std::optional<InputTree>, kD86Slots> Trees;
-        std::optional<OutputTree> Out;
-        bool Failed = false;
-        ExchangeStatus First = ExchangeStatus::Sent;
-    };
-    const auto r = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, t = ReplyTimeoutMs] {
-        Result res;
-        uint8_t mode = 0;
-        if (const ExchangeResult read = D86ReadOutputMode(peer, card, out, &mode, t); !read) {
-            res.Failed = true;
-            res.First = read.status;
-            return res;
+    MuxRead res;
+    uint8_t mode = 0;
+    if (const ExchangeResult read = D86ReadOutputMode(peer, card, out, &mode, t); !read) {
+        res.Failed = true;
+        res.First = read.status;
+        return res;
+    }
+    res.Mode = mode;
+    std::array<uint8_t, kD86Slots> inputs {};
+    if (!D86ReadSources(peer, card, out, &inputs, t)) {
+        res.Failed = true;
+        return res;
+    }
+    res.Inputs = inputs;
+    for (int k = 1; k <= kD86Slots; ++k) {
+        const int input = inputs[size_t(k - 1)];
+        if (input < 1 || input > kD86InputsPerCard) {
+            res.Trees[size_t(k - 1)] = InputTree {};
+            continue;
         }
-        res.Mode = mode;
-        std::array<uint8_t, kD86Slots> inputs {};
-        if (!D86ReadSources(peer, card, out, &inputs, t)) {
-            res.Failed = true;
-            return res;
-        }
-        res.Inputs = inputs;
-        for (int k = 1; k <= kD86Slots; ++k) {
-            const int input = inputs[size_t(k - 1)];
-            if (input < 1 || input > kD86InputsPerCard) {
-                res.Trees[size_t(k - 1)] = InputTree {};
-                continue;
-            }
-            const auto programs = ReadInputPrograms(peer, card, out, k, input, t);
-            if (!programs) {
-                res.Failed = true;
-                return res;
-            }
-            InputTree tree;
-            for (const auto& [record, mark] : *programs)
-                tree.Programs.push_back({ record, mark });
-            res.Trees[size_t(k - 1)] = std::move(tree);
-        }
-        const auto programs = ReadOutputPrograms(peer, card, out, t);
+        const auto programs = ReadInputPrograms(peer, card, out, k, input, t);
         if (!programs) {
             res.Failed = true;
             return res;
         }
-        res.Out = OutputTree { *programs };
+        InputTree tree;
+        for (const auto& [record, mark] : *programs)
+            tree.Programs.push_back({ record, mark });
+        res.Trees[size_t(k - 1)] = std::move(tree);
+    }
+    const auto programs = ReadOutputPrograms(peer, card, out, t);
+    if (!programs) {
+        res.Failed = true;
         return res;
+    }
+    res.Out = OutputTree { *programs };
+    return res;
+}
+
+ExchangeStatus TfmD86Mul::MuxRead::Status() const
+{
+    if (!Failed)
+        return ExchangeStatus::Sent;
+    // Only the first exchange tells a silent device from one that answered wrongly.
+    return First == ExchangeStatus::Sent ? ExchangeStatus::ShortReply : First;
+}
+
+bool TfmD86Mul::MuxRead::ShownOverBy(const MuxRead& later) const
+{
+    if (Mode && !later.Mode)
+        return false;
+    if (Inputs) {
+        if (!later.Inputs)
+            return false;
+        for (size_t k = 0; k < Trees.size(); ++k)
+            if (Trees[k] && !later.Trees[k])
+                return false;
+    }
+    return !Out || later.Out;
+}
+
+ExchangeStatus TfmD86Mul::Refresh(bool showFailure)
+{
+    const MuxRead read = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, t = ReplyTimeoutMs] {
+        return ReadMux(peer, card, out, t);
     });
+    return ShowMuxRead(read, showFailure);
+}
+
+ExchangeStatus TfmD86Mul::ShowMuxRead(const MuxRead& r, bool showFailure)
+{
     if (r.Mode)
         ShowMode(*r.Mode);
     if (r.Inputs) {
@@ -509,12 +519,9 @@ ExchangeStatus TfmD86Mul::Refresh(bool showFailure)
         ShowOutputTree(*r.Out);
     }
     TreeView1CustomDraw();
-    if (!r.Failed)
-        return ExchangeStatus::Sent;
-    if (showFailure)
+    if (r.Failed && showFailure)
         ShowOperationFailed(this);
-    // Only the first exchange tells a silent device from one that answered wrongly.
-    return r.First == ExchangeStatus::Sent ? ExchangeStatus::ShortReply : r.First;
+    return r.Status();
 }
 
 void TfmD86Mul::cbChSel01Change(int slot)

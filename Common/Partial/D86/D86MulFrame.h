@@ -20,6 +20,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -68,11 +69,43 @@ public:
     void SetCardNo(int card);
     void SetImages(const TImageList* images);
 
+    // What one read of the multiplexer of an output brought: mode, bindings, the three
+    // input trees, the output tree, each present when its exchanges succeeded; the read
+    // stops at the first exchange that failed.
+    struct InputTree {
+        struct Program {
+            D86ProgramRecord Record;
+            std::optional<bool> Selected;   // the " ->" mark, when the device answered 1A
+        };
+        std::vector<Program> Programs;
+    };
+    struct OutputTree {
+        std::vector<D86ProgramRecord> Programs;
+    };
+    struct MuxRead {
+        std::optional<uint8_t> Mode;
+        std::optional<std::array<uint8_t, kD86Slots>> Inputs;
+        std::array<std::optional<InputTree>, kD86Slots> Trees;   // only with Inputs
+        std::optional<OutputTree> Out;
+        bool Failed = false;
+        ExchangeStatus First = ExchangeStatus::Sent;   // how the first exchange went
+
+        // Sent when all was read; otherwise how the device failed (NoReply: it did not
+        // answer at all).
+        ExchangeStatus Status() const;
+        // True when showing `later` after this read replaces everything this read showed.
+        bool ShownOverBy(const MuxRead& later) const;
+    };
+    // The exchanges of Refresh, without any widget: for a worker.
+    static MuxRead ReadMux(const Peer& peer, int card, int out, int timeoutMs);
+
     // Mode, bindings, the three input trees, the output tree; all in one worker call that
     // stops at the first failed exchange, so a silent device costs one wait and at most
-    // one message (none without showFailure). Sent when all was read; otherwise how the
-    // device failed (NoReply: it did not answer at all).
+    // one message (none without showFailure). The read's status.
     ExchangeStatus Refresh(bool showFailure = true);
+    // Shows what a read brought, as Refresh does once its worker is back: the parts that
+    // were read replace what the view showed, the others stay.
+    ExchangeStatus ShowMuxRead(const MuxRead& read, bool showFailure = true);
     void cbChSel01Change(int slot);   // rebuilds the input tree of slot 1..3
     // The same without a message: false when the slot's programs could not be read.
     bool ReadSlot(int slot);
@@ -143,9 +176,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct InputTree;
-    struct OutputTree;
-
     QTreeWidgetItem* Root(int slot) const;
     int SlotInput(int slot) const;                  // the slot list's code, 0 for "NO"
     std::array<uint8_t, kD86Slots> Bindings() const;  // the lists, "NO" as 15

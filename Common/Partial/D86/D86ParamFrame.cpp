@@ -39,8 +39,7 @@ TfmD86Param::TfmD86Param(QWidget* owner)
         mux->addWidget(TabSet1);
     }
     (new QVBoxLayout(tabCh))->setContentsMargins(2, 4, 2, 2);
-    fmD86Monitor1 = Named(new TfmD86Monitor(tabMonitor), "fmD86Monitor1");
-    (new QVBoxLayout(tabMonitor))->addWidget(fmD86Monitor1);
+    new QVBoxLayout(tabMonitor);
     (new QVBoxLayout(this))->addWidget(PageControl1);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
@@ -63,12 +62,17 @@ void TfmD86Param::InitFrame()
     fmD86channel_cfg_frame_InOne1->Link = Link;
     fmD86channel_cfg_frame_InOne1->InitFrame();
     tabCh->layout()->addWidget(fmD86channel_cfg_frame_InOne1);
-    fmD86channel_cfg_frame_InOne1->show();
+    // Made on a sheet that is not shown, the view shows with it; shown now only when the
+    // sheet is.
+    if (tabCh->isVisible())
+        fmD86channel_cfg_frame_InOne1->show();
 
     fmD86Channel_cfg1->Link = Link;
     fmD86Channel_cfg1->InitFrame();
-    fmD86Monitor1->Link = Link;
-    fmD86Monitor1->InitFrame();
+    if (fmD86Monitor1) {
+        fmD86Monitor1->Link = Link;
+        fmD86Monitor1->InitFrame();
+    }
     PageControl1->setCurrentIndex(0);
 
     fmD86Mul1->InitFrame();
@@ -105,6 +109,13 @@ ExchangeStatus TfmD86Param::ReadMuxUnasked()
     return read;
 }
 
+void TfmD86Param::ShowEarlierMuxReads(const std::vector<TfmD86Mul::MuxRead>& reads, bool muxRead)
+{
+    for (const TfmD86Mul::MuxRead& read : reads)
+        fmD86Mul1->ShowMuxRead(read, false);
+    m_muxRead = muxRead;
+}
+
 void TfmD86Param::tabIpShow()
 {
     if (Online())
@@ -119,7 +130,20 @@ void TfmD86Param::tabChShow()
 
 void TfmD86Param::tabMulShow() { TabSet1Change(TabSet1->currentIndex()); }
 
-void TfmD86Param::tabMonitorShow() { fmD86Monitor1->InitFrame(); }
+void TfmD86Param::tabMonitorShow() { Monitor()->InitFrame(); }
+
+TfmD86Monitor* TfmD86Param::Monitor()
+{
+    if (!fmD86Monitor1) {
+        fmD86Monitor1 = Named(new TfmD86Monitor(tabMonitor), "fmD86Monitor1");
+        fmD86Monitor1->Link = Link;
+        fmD86Monitor1->InitFrame();
+        tabMonitor->layout()->addWidget(fmD86Monitor1);
+        if (tabMonitor->isVisible())
+            fmD86Monitor1->show();
+    }
+    return fmD86Monitor1;
+}
 
 void TfmD86Param::ChooseOutput(int index)
 {
@@ -145,7 +169,7 @@ void TfmD86Param::RefreshStatus()
     else if (shown == tabCh && fmD86channel_cfg_frame_InOne1)
         fmD86channel_cfg_frame_InOne1->RefreshStatus();
     else if (shown == tabMonitor)
-        fmD86Monitor1->Tick();
+        Monitor()->Tick();
 }
 
 void TfmD86Param::SetImages(const TImageList* images) { fmD86Mul1->SetImages(images); }

@@ -5,9 +5,12 @@
 // only then sets Owner; until then, and while the device is offline, showing a tab sends
 // nothing. The device page's status tick reaches the view that is shown (RefreshStatus).
 #include "Partial/D86/D86CardLink.h"
+#include "Partial/D86/D86MulFrame.h"
 #include "DEVFRAME/DevFrame.h"
 
 #include <QFrame>
+
+#include <vector>
 
 class QTabBar;
 class QTabWidget;
@@ -15,7 +18,6 @@ class QWidget;
 class TfmD86Channel_cfg;
 class TfmD86channel_cfg_frame_InOne;
 class TfmD86Monitor;
-class TfmD86Mul;
 
 class TfmD86Param : public QFrame {
     Q_OBJECT
@@ -27,8 +29,9 @@ public:
     // The device page, asked only whether the device is online; none counts as offline.
     TfmDev* Owner = nullptr;
 
-    // The wiring: makes the output page on "Out", hands the card link to every view and
-    // initialises it, shows "In", fills the output tabs OUT01..OUT12.
+    // The wiring: makes the output page on "Out", hands the card link to every view made
+    // and initialises it, shows "In", fills the output tabs OUT01..OUT12. The chart view
+    // of "Monitor" is made when that sheet is first shown.
     void InitFrame();
     // Refills the output tabs OUT01..OUTnn (each carrying its number) and chooses the first;
     // the multiplexer is not read (ReadMuxUnasked).
@@ -39,6 +42,10 @@ public:
     ExchangeStatus ReadMuxUnasked();
     // True when the multiplexer shows what was read for the chosen output.
     bool MuxRead() const { return m_muxRead; }
+    // What the device page read for this card's multiplexer before it made the card (its
+    // unasked reads of the first output, in their order), shown as each would have been
+    // shown when it came; `muxRead` is what MuxRead() would have said afterwards.
+    void ShowEarlierMuxReads(const std::vector<TfmD86Mul::MuxRead>& reads, bool muxRead);
 
     void tabIpShow();
     void tabChShow();
@@ -57,12 +64,15 @@ public:
     TfmD86Channel_cfg* fmD86Channel_cfg1;
     QTabBar* TabSet1;
     TfmD86Mul* fmD86Mul1;
-    TfmD86Monitor* fmD86Monitor1;
+    // Made the first time "Monitor" is shown (or polled).
+    TfmD86Monitor* fmD86Monitor1 = nullptr;
     // Made by InitFrame on "Out".
     TfmD86channel_cfg_frame_InOne* fmD86channel_cfg_frame_InOne1 = nullptr;
 
 private:
     bool Online() const { return Owner && Owner->IsDeviceOnline(); }
+    // The chart view, made now unless it was, and initialised as the wiring would have.
+    TfmD86Monitor* Monitor();
     void ChooseOutput(int index);
 
     bool m_muxRead = false;

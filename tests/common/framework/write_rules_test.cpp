@@ -5,6 +5,7 @@
 #include "DEVFRAME/WriteSequence.h"
 
 #include "devsim/FakeDevice.h"
+#include "platform/core/Cancel.h"
 #include "support/DialogSeams.h"
 #include "support/PostInput.h"
 #include "z/uitext.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,16 +100,27 @@ public:
     QPushButton* btnSetAll = nullptr;
     bool setAllAnswered = false;
     int timeoutMs = kTimeoutMs;
+    // When set, the worker says the writes are over and then waits until the call is given
+    // up: the operator gives it up after a write's time ran out, before the page goes on.
+    struct Hold {
+        std::atomic<bool> writesOver { false };
+    };
+    Hold* hold = nullptr;
 
 private:
     void SetAll()
     {
-        const WriteOutcome outcome = DeviceCall(this, [peer = DevicePeer(), timeoutMs = timeoutMs] {
+        const WriteOutcome outcome = DeviceCall(this, [peer = DevicePeer(), timeoutMs = timeoutMs, hold = hold] {
             WriteSequence writes(3);
             for (uint8_t group = 1; group <= 3; ++group) {
                 const uint8_t header[] = { 0x47, 0x3A, uint8_t(0x10 + group) };
                 if (!writes.Run([&] { return WriteWithEcho(peer, header, {}, timeoutMs); }))
                     break;
+            }
+            if (hold) {
+                hold->writesOver = true;
+                while (!WaitCancelled())
+                    std::this_thread::yield();
             }
             return writes.Outcome();
         });
@@ -290,6 +304,30 @@ TEST_F(WriteRules, AWriteSequenceStopsAtItsFirstFailedWrite)
         EXPECT_EQ(logged, c.logged);
         EXPECT_FALSE(page->setAllAnswered);
     }
+}
+
+// The second write's time runs out, and the operator gives the wait up before the page
+// has gone on: no box can show then, so the line in the report list says how far it got.
+TEST_F(WriteRules, AWriteThatRanOutAsTheOperatorGaveUpLeavesTheLine)
+{
+    a.SetFallback([](const devsim::Datagram& d) {
+        return d.bytes.size() >= 3 && d.bytes[2] == 0x12 ? std::vector<Reply> {} : std::vector<Reply> { Reply(d.bytes) };
+    });
+    TfmPairPage::Hold hold;
+    page->hold = &hold;
+    page->timeoutMs = kTimeoutMs;
+    Show(a);
+    OperatorScript script;
+    script.When([&] { return hold.writesOver.load() && page->window()->findChild<QPushButton*>("btnCancelWait"); },
+                [&] { PostClick(page->window()->findChild<QPushButton*>("btnCancelWait")); });
+    Press(page->btnSetAll);
+    page->hold = nullptr;
+
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(a.ReceivedCount(), 2u);
+    EXPECT_EQ(seams.messages, QStringList {});
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].message, QStringLiteral("Set given up after step 1 of 3"));
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST_F(Mux4OutTab, SelectingAnOfflineDeviceBuildsFreshTreesAndReadsOnlyTheListFo
     EXPECT_EQ(Page()->PageControl1->currentWidget(), Page()->tbsChunnelData);
     EXPECT_TRUE(Page()->Timer1->isActive());
     EXPECT_EQ(Heads(dev, 1), std::vector<std::string> { "47 0F" });
-    EXPECT_FALSE(dev.WaitForCount(2, 100));
+    EXPECT_EQ(devicemarker::CountBeforeMarker(dev), 1u);
     QTreeWidgetItem* root = Page()->tvOut1Program->topLevelItem(0);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->childCount(), 8);

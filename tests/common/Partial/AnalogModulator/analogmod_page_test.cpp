@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace {
@@ -516,14 +517,45 @@ TEST_F(AnalogModPage, SetCommandsAreTakenWhileThePeriodicReadWaitsForASilentDevi
 // What the periodic read brings after the page was given another address is not shown.
 TEST_F(AnalogModPage, AReadThatComesAfterTheAddressChangedIsNotShown)
 {
-    m_dev.SetDelayMs(100);
+    // The modulator as the fixture sets it up, but its answer to the first channel read
+    // waits until the test lets it go. The handler's own state: the line outlives this body.
+    const auto held = std::make_shared<HeldAnswer>();
+    const std::map<uint8_t, Bytes> data { { kAmReadChannel, kChannelAlarms }, { kAmReadDevice, kDeviceData },
+                                          { kAmReadVersion, kVersionData },   { kAmReadEquipment, kEquipmentData },
+                                          { kAmReadSmcType, kSmcData },       { kAmReadSerial, kSerialData },
+                                          { kAmReadDate, kDateData } };
+    m_dev.Line().SetHandler([held, data](const Bytes& request) -> devsim::SerialReply {
+        if (request.size() < kAmFrameOverhead)
+            return {};
+        const uint8_t command = request[4];
+        const auto d = data.find(command);
+        if (d == data.end())
+            return {};
+        if (command == kAmReadChannel)
+            held->WaitIfFirst();
+        return { FakeAnalogModulator::ReadReply(uint16_t(request[2] | request[3] << 8), command, d->second) };
+    });
+    m_page.ShortReadTimeouts = { 20, 20, 600000 };   // the held read waits for the answer, however late
+    m_dev.Line().ClearReceived();
     m_page.Timer1Timer();
     ASSERT_TRUE(DevicePollInFlight(&m_page));
+    ASSERT_TRUE(RunUntil([held] { return held->asked.load(); }));
     m_page.SetAddress("2", 0);
-    JoinDevicePolls();
-    QCoreApplication::processEvents();
+    held->gate.open = true;
+    // The line's device writes a request down once its answer is on the line: then the held
+    // answer has gone to the page's end, and a read that still stood would take it. It
+    // stands until what it read is shown.
+    ASSERT_TRUE(m_dev.Line().WaitForCount(1, 60000));
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_TRUE(m_page.Label117->text().isEmpty());
     EXPECT_TRUE(m_page.Label48->text().isEmpty());
+    JoinDevicePolls();
+    // The held answer is one the read takes, and it fills both labels: the address once the
+    // channel read is taken, the frequency once its reading decodes.
+    const Bytes stale = FakeAnalogModulator::ReadReply(1, kAmReadChannel, kChannelAlarms);
+    EXPECT_TRUE(AnalogModReplyAccepted(stale, kAmReadChannel));
+    AnalogModChannel channel;
+    EXPECT_TRUE(DecodeAnalogModChannel(stale, &channel));
 }
 
 TEST_F(AnalogModPage, ProbeAsksTheAddressAtTheStartOfTheText)

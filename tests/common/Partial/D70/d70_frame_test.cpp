@@ -11,6 +11,7 @@
 #include "common/Partial/D70/WorkersCannotStart.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
@@ -280,13 +281,11 @@ protected:
         page->SetActive(true);
     }
     // Lets the device read everything the page has sent: the page's sends are done when
-    // its handler returns, and a marker sent after them arrives after them.
+    // its handler returns, and the shared marker sent after them arrives after them. The
+    // window keeps running meanwhile.
     void Settle() const
     {
-        const Bytes marker = Hex("47 70 FF");
-        const size_t before = Sent(dev, marker).size();
-        SendOnly(Peer { dev.Ip(), dev.Port() }, marker);
-        ASSERT_TRUE(RunUntil([&] { return Sent(dev, marker).size() > before; }));
+        devicemarker::ReceivedBeforeMarker(dev, [](const auto& arrived) { return RunUntil(arrived); });
     }
     // The datagrams beginning with one of the prefixes that reached the device.
     size_t WaitSent(std::initializer_list<Bytes> prefixes) const
@@ -311,8 +310,7 @@ protected:
         std::vector<Bytes> asked;
         for (const Bytes& d : Sent(dev, Hex("47 70"))) {
             const size_t n = d.size() >= 4 && d[2] == 0x0C ? 5 : 3;
-            if (d[2] != 0xFF)
-                asked.emplace_back(d.begin(), d.begin() + long(std::min(n, d.size())));
+            asked.emplace_back(d.begin(), d.begin() + long(std::min(n, d.size())));
         }
         return asked;
     }
@@ -687,12 +685,19 @@ TEST_F(D70Page, AStatusThatComesAfterTheAddressChangedIsNotShown)
     ASSERT_TRUE(RunUntil([&asked] { return asked.load(); }));
     page->SetAddress("127.0.0.2", dev.Port());
     gate.open = true;
-    JoinDevicePolls();
-    QCoreApplication::processEvents();
+    // The held status has left the device once the marker sent after it has arrived; a poll
+    // that still stood would take it, and stands until it is shown.
+    devicemarker::WaitUntilAnswered(dev);
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(page.get()); }));
     EXPECT_EQ(page->RootNode()->text(0), root);
-    EXPECT_NE(root, "ASI IN (1.433 Mbps)");
     EXPECT_EQ(page->shpEcmg1->BrushColor(), lamp);
+    JoinDevicePolls();
     sim.WithLock([this] { sim.observe = nullptr; });
+    // The status itself would have shown, and differs from what was shown.
+    page->SetAddress(dev.Ip().c_str(), dev.Port());
+    Poll();
+    EXPECT_EQ(page->RootNode()->text(0), "ASI IN (1.433 Mbps)");
+    EXPECT_NE(page->RootNode()->text(0), root);
 }
 
 // The activation reads the program list, the configuration with each channel's ECM IDs,

@@ -10,6 +10,7 @@
 #include "common/Partial/D66/H264PageTest.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
+#include "support/DeviceMarker.h"
 #include "platform/gui/DevicePoll.h"
 #include "records/D66/H264TestBytes.h"
 #include "records/D71/D71TestBytes.h"
@@ -279,19 +280,24 @@ TEST(H264Twins, ASilentMonitorTakesNoInputAndAStaleReadingIsNotShown)
         Settled(selectedDev);
         EXPECT_EQ(devsim::Sent(selectedDev, getRequest).size(), 20u);
 
-        // A reading held back until the page shows another device is dropped.
+        // A reading held back until the page shows another device is dropped. One tick
+        // starts the poll: a timer left running would poll the new device as soon as the
+        // held one was called off.
         page->SetActive(false);
         JoinDevicePolls();
         const QString before = twin.shown(page);
-        gated = true;
+        // The requests of the polls so far are behind the marker, so the one held is the next.
+        devicemarker::WaitUntilAnswered(pageDev);
         pageDev.ClearReceived();
-        page->SetActive(true);
+        gated = true;
+        page->MonitorTick();
         ASSERT_TRUE(RunUntil([&] { return pageDev.ReceivedCount() >= 1; }));
         page->SetAddress("127.0.0.1", otherDev.Port());
         gate.open = true;
-        page->SetActive(false);
-        JoinDevicePolls();
-        QCoreApplication::processEvents();
+        // The held reading has left the device once the marker sent after it has arrived; a
+        // poll of the page that still stood would take it, and stands until it is shown.
+        devicemarker::WaitUntilAnswered(pageDev);
+        ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(page); }));
         EXPECT_EQ(twin.shown(page), before);
         // The reading itself would have shown (it is no empty one).
         page->SetAddress("127.0.0.1", pageDev.Port());

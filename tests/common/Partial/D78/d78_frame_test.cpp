@@ -2,9 +2,9 @@
 
 #include "DEVFRAME/DevRegistry.h"
 #include "common/Partial/D78/PollWhileClicking.h"
-#include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
@@ -187,7 +187,7 @@ TEST_F(D78Page, GetShowsTheRecordTheStatusAndTheProgramList)
     m_page.btnGetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
     EXPECT_EQ(PageRequests(3), (std::vector<std::string> { "47 78 11", "47 78 11", "47 78 13" }));
-    EXPECT_EQ(ReceivedSettled(m_selectedDev), 0u);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(m_selectedDev), 0u);
 
     const std::pair<QLineEdit*, const char*> edits[] = {
         { m_page.edtsrc_port, "5000" }, { m_page.edtdest_port, "5001" }, { m_page.edtdvbsSatFreq, "12080" },
@@ -374,7 +374,7 @@ TEST_F(D78Page, ResetAndSearchRaiseTheirCounterOnlyInWhatIsSent)
     m_page.edtdvbsSatFreq->setText("12,5");
     m_page.btnresetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "'12,5' is not a valid integer value" });
-    EXPECT_EQ(ReceivedSettled(m_selectedDev), 0u);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(m_selectedDev), 0u);
 
     // Fixed, the reset sends the counter read plus one, wrapping to 0.
     m_seams.messages.clear();
@@ -391,7 +391,7 @@ TEST_F(D78Page, ASetTheDeviceDoesNotTakeIsOneMessageAndNoRead)
     m_selectedDev.ClearRules();
     m_page.btnSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(ReceivedSettled(m_pageDev), 0u);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(m_pageDev), 0u);
 }
 
 TEST_F(D78Page, SaveAsksTheDeviceToStoreItsSettings)
@@ -400,7 +400,7 @@ TEST_F(D78Page, SaveAsksTheDeviceToStoreItsSettings)
     m_page.btnSave->click();
     EXPECT_EQ(PageRequests(1), std::vector<std::string> { "47 09" });
     EXPECT_TRUE(m_seams.messages.isEmpty());
-    EXPECT_EQ(ReceivedSettled(m_selectedDev), 0u);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(m_selectedDev), 0u);
 }
 
 TEST_F(D78Page, AFailedGetShowsOneMessageAndChangesNothing)
@@ -430,7 +430,7 @@ TEST_F(D78Page, GetStopsWhereTheDeviceFallsSilent)
     });
     m_pageDev.OnPrefix(kList, [](const devsim::Datagram&) { return devsim::SegmentedReplies(kList, ListData(2)); });
     m_page.btnGetClick();
-    EXPECT_EQ(ReceivedSettled(m_pageDev), 2u);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(m_pageDev), 2u);
     EXPECT_TRUE(devsim::Sent(m_pageDev, kList).empty());
     EXPECT_EQ(m_page.DrawGrid1->rowCount(), rows);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
@@ -511,9 +511,16 @@ TEST_F(D78Page, AStatusThatComesAfterTheAddressChangedIsNotShown)
     ASSERT_TRUE(RunUntil([held] { return held->asked.load(); }));
     m_page.SetAddress("127.0.0.2", m_pageDev.Port());
     held->gate.open = true;
-    JoinDevicePolls();
-    QCoreApplication::processEvents();
+    // The held status has left the device once the marker sent after it has arrived; a poll
+    // that still stood would take it, and stands until it is shown.
+    devicemarker::WaitUntilAnswered(m_pageDev);
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.ggeSignalStrenth->value(), strength);
+    JoinDevicePolls();
+    // The status itself would have shown, and differs from what was shown.
+    m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+    Poll();
+    EXPECT_EQ(m_page.ggeSignalStrenth->value(), 0x11);
     EXPECT_NE(strength, 0x11);
     m_pageDev.ClearRules();
 }
@@ -547,10 +554,8 @@ TEST_F(D78Page, EscapeEndsTheSearchWithoutABoxAndAsksNothingMore)
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_TRUE(m_page.btnsearch->isEnabled());
     EXPECT_TRUE(m_page.shpLine->isHidden());
-    // Whatever the page sent has reached the device before this marker.
-    const Bytes marker = Hex("47 78 FF");
-    SendOnly(Peer { "127.0.0.1", m_pageDev.Port() }, marker);
-    ASSERT_TRUE(RunUntil([&] { return !devsim::Sent(m_pageDev, marker).empty(); }));
+    // Whatever the page sent has reached the device before the marker sent now.
+    devicemarker::ReceivedBeforeMarker(m_pageDev, [](const auto& arrived) { return RunUntil(arrived); });
     EXPECT_TRUE(devsim::Sent(m_pageDev, kSearch).empty());
 }
 

@@ -2,9 +2,9 @@
 #include "common/Partial/D78/PollWhileClicking.h"
 
 #include "DEVFRAME/DevRegistry.h"
-#include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/RecordPageFixture.h"
@@ -249,9 +249,12 @@ TEST_F(D83Page, AStatusThatComesAfterTheAddressChangedIsNotShown)
     ASSERT_TRUE(RunUntil([held] { return held->asked.load(); }));
     m_page.SetAddress("127.0.0.2", m_dev.Port());
     held->gate.open = true;
-    JoinDevicePolls();
-    QCoreApplication::processEvents();
+    // The held status has left the device once the marker sent after it has arrived; a poll
+    // that still stood would take it and light the lamps before it ended.
+    devicemarker::WaitUntilAnswered(m_dev);
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(colours(), before);
+    JoinDevicePolls();
     m_dev.ClearRules();
 }
 
@@ -305,7 +308,7 @@ TEST_F(D83Page, SetTheDeviceDoesNotTakeIsShownAndNotReadBack)
     m_page.btnSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(Seen(1).size(), 1u);
-    EXPECT_EQ(ReceivedSettled(m_dev), 1u);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(m_dev), 1u);
 }
 
 TEST_F(D83Page, SegmentTotalIsPaintedAndDoesNotHoldSetBack)

@@ -16,18 +16,24 @@
 #include "z/ctrls/IPEdit.h"
 #include "devsim/Gate.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,11 +86,10 @@ protected:
         page.SetAddress("127.0.0.1", dev.Port());
         page.LayoutTimeoutMs = 300;
         page.DeviceIpTimeoutMs = 300;
+        // Cards 2 and 3, made later, take it.
+        page.MuxTimeoutMs = 300;
         page.InitFrame();
-        for (TfmD86Param* card : page.Cards) {
-            card->fmD86Mul1->ReplyTimeoutMs = 300;
-            card->fmD86Monitor1->ReplyTimeoutMs = 300;
-        }
+        page.fmD86Param1->fmD86Mul1->ReplyTimeoutMs = 300;
     }
     ~D86Page() override
     {
@@ -102,6 +107,19 @@ protected:
     {
         page.MonitorTick();
         ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&page); }));
+    }
+    // Card k brought to the front as the operator does it: the page shown, a click on the
+    // card's tab.
+    TfmD86Param* ChooseCard(int k)
+    {
+        if (!page.isVisible()) {
+            page.resize(1400, 900);
+            page.show();
+        }
+        QWidget* tab = page.CardTabs[size_t(k - 1)];
+        PostTabClick(page.PageControl1, page.PageControl1->indexOf(tab));
+        EXPECT_TRUE(RunUntil([&] { return page.PageControl1->currentWidget() == tab; })) << "card " << k;
+        return page.Cards[size_t(k - 1)];
     }
     void AnswerLayout(std::initializer_list<uint32_t> values)
     {
@@ -131,25 +149,28 @@ TEST_F(D86Page, RegistersAsIpqam)
 TEST_F(D86Page, WiringSendsNothingAndGivesEveryCardItsNumberAndTwelveOutputs)
 {
     EXPECT_TRUE(NothingArrived(dev));
+    EXPECT_EQ(page.PageControl1->currentWidget(), page.tabCard1);
     for (int k = 1; k <= kD86Cards; ++k) {
-        TfmD86Param* card = page.Cards[size_t(k - 1)];
+        SCOPED_TRACE(k);
+        TfmD86Param* card = ChooseCard(k);
+        ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->Owner, &page);
         EXPECT_EQ(TabTexts(card->TabSet1), Outs(12));
         EXPECT_EQ(card->fmD86Mul1->Link.CardNo, k);
         EXPECT_EQ(card->fmD86Mul1->OutChannel(), 1);
         EXPECT_EQ(card->PageControl1->currentWidget(), card->tabIp);
         EXPECT_EQ(card->fmD86channel_cfg_frame_InOne1->GroupBox1->title(), QString::fromLatin1(D86GroupCaption(3 * k - 2)));
+        EXPECT_TRUE(UnnamedControls(&page).isEmpty()) << UnnamedControls(&page).join(", ").toStdString();
     }
-    EXPECT_EQ(page.PageControl1->currentWidget(), page.tabCard1);
-    EXPECT_TRUE(UnnamedControls(&page).isEmpty()) << UnnamedControls(&page).join(", ").toStdString();
+    EXPECT_TRUE(NothingArrived(dev));
 }
 
 TEST_F(D86Page, LayoutShapesTheCards)
 {
     GoOnline();
     // The mux refreshes that the new tab sets start find nothing to read here.
-    for (TfmD86Param* card : page.Cards)
-        card->fmD86Mul1->ReplyTimeoutMs = 50;
+    page.MuxTimeoutMs = 50;
+    page.fmD86Param1->fmD86Mul1->ReplyTimeoutMs = 50;
 
     AnswerLayout({ 1, 2, 1, 1 });
     page.SetActive(true);
@@ -165,6 +186,8 @@ TEST_F(D86Page, LayoutShapesTheCards)
     AnswerLayout({ 3, 2, 1, 1, 2, 1, 1, 2, 1, 1 });
     page.SetActive(true);
     EXPECT_TRUE(page.PageControl1->isTabVisible(page.PageControl1->indexOf(page.tabCard3)));
+    // Card 3, made now, takes the layout that came before it.
+    ASSERT_NE(ChooseCard(3), nullptr);
     auto* out3 = page.fmD86Param3->fmD86channel_cfg_frame_InOne1;
     EXPECT_EQ(out3->GroupBox1->title(), "CH17-CH20");
     EXPECT_EQ(out3->GroupBox2->title(), "CH21-CH24");
@@ -183,8 +206,8 @@ TEST_F(D86Page, LayoutShapesTheCards)
 TEST_F(D86Page, ActivationReadsTheMultiplexersSilentlyAndStopsAtTheFirstSilence)
 {
     GoOnline();
-    for (TfmD86Param* card : page.Cards)
-        card->fmD86Mul1->ReplyTimeoutMs = 50;
+    page.MuxTimeoutMs = 50;
+    page.fmD86Param1->fmD86Mul1->ReplyTimeoutMs = 50;
     // The layout comes; the multiplexer of card 1 does not answer: the cards after it are
     // not asked, and nobody asked the operator's pardon for a read nobody asked for.
     AnswerLayout({ 3, 2, 1, 1, 2, 1, 1, 2, 1, 1 });
@@ -307,7 +330,8 @@ TEST_F(D86Page, DeviceAddressTravelsFourthOctetFirst)
 TEST_F(D86Page, CardTabsRefreshWhenShownOnlyWhileOnline)
 {
     FakeD86Mux mux(dev);
-    TfmD86Param* card = page.fmD86Param2;
+    TfmD86Param* card = ChooseCard(2);
+    ASSERT_NE(card, nullptr);
     card->TabSet1->setCurrentIndex(6);
     EXPECT_EQ(card->fmD86Mul1->gbChOut->title(), "CH07");
     card->PageControl1->setCurrentWidget(card->tabMul);
@@ -354,9 +378,16 @@ TEST_F(D86Page, StatusTickGoesToTheShownViewOfTheShownCard)
 
 TEST_F(D86Page, MonitorChartsTheChosenChannel)
 {
-    TfmD86Param* card = page.fmD86Param1;
+    TfmD86Param* card = ChooseCard(1);
+    // The chart is made when its sheet is first shown.
+    EXPECT_EQ(card->fmD86Monitor1, nullptr);
+    PostTabClick(card->PageControl1, card->PageControl1->indexOf(card->tabMonitor));
+    ASSERT_TRUE(RunUntil([&] { return card->PageControl1->currentWidget() == card->tabMonitor; }));
     TfmD86Monitor* mon = card->fmD86Monitor1;
-    card->PageControl1->setCurrentWidget(card->tabMonitor);
+    ASSERT_NE(mon, nullptr);
+    EXPECT_TRUE(mon->isVisible());
+    EXPECT_EQ(mon->Link.CardNo, 1);
+    mon->ReplyTimeoutMs = 300;
     GoOnline();
 
     // Input 5 with total 38500 and effective 37000.
@@ -396,6 +427,294 @@ TEST_F(D86Page, MonitorChartsTheChosenChannel)
     EXPECT_EQ(mon->cbDirection->currentText(), "INPUT");
     EXPECT_EQ(mon->cbCh->currentText(), "IN01");
     EXPECT_DOUBLE_EQ(LastY(mon->Series1), -100);
+}
+
+// --- cards made when first shown ---------------------------------------------------------
+
+// The tabs of a tab control, in their order.
+QStringList PageTabs(const QTabWidget* tabs)
+{
+    QStringList out;
+    for (int i = 0; i < tabs->count(); ++i)
+        out << tabs->widget(i)->objectName() + "=" + tabs->tabText(i);
+    return out;
+}
+
+// The tree's lines, depth-first, indented by level, each marked when it carries an icon.
+void AddLines(QTreeWidgetItem* item, const QString& indent, QStringList* out)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        *out << indent + item->child(i)->text(0) + (item->child(i)->icon(0).isNull() ? "" : " [icon]");
+        AddLines(item->child(i), indent + "  ", out);
+    }
+}
+
+// Everything the multiplexer sheet of a card shows.
+QStringList MuxShown(const TfmD86Param* card)
+{
+    const TfmD86Mul* mul = card->fmD86Mul1;
+    QStringList out { mul->gbChOut->title(), QString("passthrough=%1").arg(mul->rbPassthrough->isChecked()),
+                      QString("multiplexing=%1").arg(mul->rbMultiplexing->isChecked()),
+                      QString("mux=%1").arg(mul->chkMul_->isChecked()), mul->lblTotal->text() };
+    for (const QComboBox* list : mul->cbChSel)
+        out << list->currentText();
+    AddLines(mul->TreeView1->invisibleRootItem(), "in ", &out);
+    AddLines(mul->tvOut->invisibleRootItem(), "out ", &out);
+    return out;
+}
+
+// The controls Tab reaches on the page as it shows now, in the order it reaches them, by
+// their names below the card (a card's own name and its tab's left out).
+QStringList TabStops(QWidget* page)
+{
+    QStringList out;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!w->isVisibleTo(page) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        QStringList path;
+        for (QWidget* up = w; up && up != page; up = up->parentWidget())
+            if (!up->objectName().startsWith("tabCard") && !up->objectName().startsWith("fmD86Param"))
+                path.prepend(up->objectName());
+        out << path.join('/');
+    }
+    return out;
+}
+
+TEST_F(D86Page, ACardIsMadeTheFirstTimeItsTabIsChosen)
+{
+    page.resize(1400, 900);
+    page.show();
+    page.SetActive(true);
+    // Shown and activated, the page holds card 1 only; its tabs are all there.
+    ASSERT_NE(page.fmD86Param1, nullptr);
+    EXPECT_TRUE(page.fmD86Param1->isVisible());
+    // Of card 1, what shows: its chart is made when "Monitor" is.
+    EXPECT_EQ(page.fmD86Param1->fmD86Monitor1, nullptr);
+    EXPECT_EQ(page.fmD86Param2, nullptr);
+    EXPECT_EQ(page.fmD86Param3, nullptr);
+    EXPECT_TRUE(page.tabCard2->findChildren<QWidget*>().isEmpty());
+    EXPECT_TRUE(page.tabCard3->findChildren<QWidget*>().isEmpty());
+    const QStringList tabs { "tabCard1=Card1", "tabCard2=Card2", "tabCard3=Card3", "tabParams=Parameters" };
+    EXPECT_EQ(PageTabs(page.PageControl1), tabs);
+    const QStringList card1Stops = TabStops(&page);
+
+    // The operator's click on "Card2" makes card 2, whole and shown, and nothing else.
+    TfmD86Param* card2 = ChooseCard(2);
+    ASSERT_NE(card2, nullptr);
+    EXPECT_EQ(page.fmD86Param2, card2);
+    EXPECT_EQ(card2->objectName(), "fmD86Param2");
+    EXPECT_EQ(card2->parentWidget(), page.tabCard2);
+    EXPECT_TRUE(card2->isVisible());
+    EXPECT_TRUE(card2->fmD86Channel_cfg1->isVisible());
+    EXPECT_EQ(card2->fmD86Monitor1, nullptr);
+    EXPECT_EQ(page.fmD86Param3, nullptr);
+    EXPECT_TRUE(page.tabCard3->findChildren<QWidget*>().isEmpty());
+    // Its controls are where the window's tables look for them, and Tab goes through them
+    // as through card 1's.
+    for (QWidget* control : std::initializer_list<QWidget*> { card2->fmD86channel_cfg_frame_InOne1->btnSet,
+                                                               card2->fmD86Mul1->btnSetParams,
+                                                               card2->fmD86Channel_cfg1->btnSet }) {
+        EXPECT_TRUE(page.tabCard2->isAncestorOf(control)) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(TabStops(&page), card1Stops);
+    EXPECT_TRUE(UnnamedControls(&page).isEmpty()) << UnnamedControls(&page).join(", ").toStdString();
+    EXPECT_EQ(PageTabs(page.PageControl1), tabs);
+
+    // Chosen again, a card is the one made before.
+    ChooseCard(3);
+    EXPECT_EQ(ChooseCard(2), card2);
+    EXPECT_EQ(page.fmD86Param3->parentWidget(), page.tabCard3);
+    EXPECT_EQ(TabStops(&page), card1Stops);
+    // Making a card asks the device nothing.
+    EXPECT_TRUE(NothingArrived(dev));
+}
+
+// What the activation read for a card not made yet, the card shows when it is made: the
+// layout's outputs and groups, and every multiplexer read, each over the one before as a
+// card made with the page shows them. Choosing the card reads nothing more.
+struct EarlierReads {
+    const char* name;
+    // The multiplexer command the device leaves unanswered at the second activation; 0:
+    // there is none.
+    uint8_t silentAtSecond;
+    bool muxRead;   // the card's MuxRead() once made
+};
+
+class D86LaterCard : public D86Page, public ::testing::WithParamInterface<EarlierReads> {};
+
+TEST_P(D86LaterCard, ShowsWhatWasReadBeforeItWasMade)
+{
+    const EarlierReads c = GetParam();
+    GoOnline();
+    FakeD86Mux mux(dev);
+    mux.With([](FakeD86Mux& s) {
+        s.mode = 1;
+        s.bindings = { 3, 15, 5 };
+        s.inputs[3] = { D86Program(0x10, "One", { { 0x201, 2 } }), D86Program(0x11, "Two") };
+        s.inputs[5] = { D86Program(0x20, "Five") };
+        s.selected[{ 1, 2 }] = 1;
+        s.outputs = { D86Program(0x11, "Two") };
+    });
+    // The window's image list, as it hands it over at creation.
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    const TImageList images { QIcon(pixmap) };
+    page.SetImages(&images);
+    // Three cards of eight outputs.
+    AnswerLayout({ 3, 2, 1, 1, 2, 1, 1, 2, 1, 1 });
+    page.SetActive(true);
+    // Every card's multiplexer was read, first output, made or not.
+    std::vector<std::string> modes;
+    ArrivedBeforeMarker(dev);
+    for (const auto& d : dev.Received())
+        if (d.bytes.size() > 2 && d.bytes[2] == kD86CmdGetOutputMode)
+            modes.push_back(devsim::ToHex(d.bytes));
+    EXPECT_EQ(modes, (std::vector<std::string> { "47 86 07 01 01", "47 86 07 02 01", "47 86 07 03 01" }));
+
+    if (c.silentAtSecond != 0) {
+        // The mode changed; the reads stop at the silent command: what was read before it
+        // shows over the first reads, the rest of those stays.
+        mux.With([](FakeD86Mux& s) { s.mode = 0; });
+        mux.Silence(c.silentAtSecond);
+        page.SetActive(true);
+    }
+    EXPECT_EQ(page.fmD86Param2, nullptr);
+    EXPECT_EQ(page.fmD86Param1->MuxRead(), c.muxRead);
+    const QStringList card1 = MuxShown(page.fmD86Param1);
+    dev.ClearReceived();
+
+    for (int k = 2; k <= kD86Cards; ++k) {
+        SCOPED_TRACE(k);
+        TfmD86Param* card = ChooseCard(k);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(MuxShown(card), card1);
+        EXPECT_EQ(card->MuxRead(), c.muxRead);
+        EXPECT_EQ(TabTexts(card->TabSet1), Outs(8));
+        auto* out = card->fmD86channel_cfg_frame_InOne1;
+        EXPECT_EQ(out->GroupBox1->title(), QString::fromLatin1(D86GroupCaption(2 * k - 1)));
+        EXPECT_EQ(out->GroupBox2->title(), QString::fromLatin1(D86GroupCaption(2 * k)));
+        EXPECT_FALSE(out->GroupBox3->isVisibleTo(out));
+    }
+    // Spelt out once: the trees of the first read, the mode of the last.
+    const TfmD86Mul* mul = page.fmD86Param2->fmD86Mul1;
+    EXPECT_EQ(mul->rbMultiplexing->isChecked(), c.silentAtSecond == 0);
+    EXPECT_EQ(mul->cbChSel[0]->currentText(), "CH03");
+    EXPECT_EQ(mul->cbChSel[2]->currentText(), "CH05");
+    QStringList slot1;
+    for (int i = 0; i < mul->TreeView1->topLevelItem(0)->childCount(); ++i)
+        slot1 << mul->TreeView1->topLevelItem(0)->child(i)->text(0);
+    ASSERT_EQ(slot1, (QStringList { "Program 16 One", "Program 17 Two ->" }));
+    EXPECT_FALSE(mul->TreeView1->topLevelItem(0)->child(0)->icon(0).isNull());
+    EXPECT_EQ(mul->TreeView1->topLevelItem(2)->childCount(), 1);
+    EXPECT_EQ(mul->lblTotal->text(), "Total:1");
+    // Nothing but the status polls of the shown card, which run once a second.
+    ArrivedBeforeMarker(dev);
+    for (const auto& d : dev.Received()) {
+        if (!devicemarker::IsMarker(d)) {
+            EXPECT_TRUE(d.bytes.size() > 2 && d.bytes[2] == kD86CmdInputStatus) << devsim::ToHex(d.bytes);
+        }
+    }
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, D86LaterCard,
+                         ::testing::Values(EarlierReads { "OneWholeRead", 0, true },
+                                           EarlierReads { "ThenOneStoppedAtTheBindings", kD86CmdGetSources, false },
+                                           EarlierReads { "ThenOneStoppedAtTheOutputTree", kD86CmdOutputPrgCount, false }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A card's Set writes, on every card whether made with the page or later, what its Get read
+// from that card and nothing unread.
+TEST_F(D86Page, SetOnEveryCardWritesWhatItsGetRead)
+{
+    GoOnline();
+    // 64QAM, 6.875 Msym/s, 860 MHz, 8 MHz, roll-off 0.15, switches 1 0 1 0, gains 0 1 2 32.
+    const std::array<Bytes, 3> groups = { Be32s({ 2, 6875, 860000, 8000, 2, 1, 0, 1, 0, 0, 1, 2, 32 }),
+                                          Be32s({ 4, 6900, 474000, 6000, 0, 0, 1, 0, 1, 3, 4, 5, 6 }),
+                                          Be32s({ 0, 5217, 123456, 8000, 3, 1, 1, 1, 1, 0, 0, 0, 0 }) };
+    for (int k = 1; k <= kD86Cards; ++k) {
+        SCOPED_TRACE(k);
+        FakeD86Card fake(dev, k);
+        for (int g = 1; g <= 3; ++g)
+            fake.SetGroup(g, groups[size_t(g - 1)]);
+        for (int i = 1; i <= kD86InputsPerCard; ++i)
+            fake.SetInput(i, Be32s({ uint32_t(1000 + i), 0xEF010100u + uint32_t(i), 1, 0 }));
+        TfmD86Param* card = ChooseCard(k);
+        ASSERT_NE(card, nullptr);
+        card->fmD86channel_cfg_frame_InOne1->ReplyTimeoutMs = 300;
+        card->fmD86Channel_cfg1->ReplyTimeoutMs = 300;
+        const auto click = [this](QPushButton* button) {
+            bool ended = false;
+            const QMetaObject::Connection after =
+                QObject::connect(button, &QPushButton::clicked, &page, [&ended] { ended = true; });
+            PostClick(button);
+            EXPECT_TRUE(RunUntil([&] { return ended && !DeviceCallInFlight(&page); }));
+            QObject::disconnect(after);
+        };
+
+        // The inputs: nothing read yet, nothing written (the ports filled in, so that Set
+        // meets no empty edit).
+        for (QLineEdit* port : card->fmD86Channel_cfg1->edtPort)
+            port->setText("1");
+        dev.ClearReceived();
+        click(card->fmD86Channel_cfg1->btnSet);
+        EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(NothingArrived(dev));
+        seams.messages.clear();
+        click(card->fmD86Channel_cfg1->btnGet);
+        dev.ClearReceived();
+        click(card->fmD86Channel_cfg1->btnSet);
+        std::vector<std::string> inputs;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 1; i <= kD86InputsPerCard; ++i)
+                inputs.push_back(devsim::ToHex(Concat({ Bytes { 0x47, 0x86, 0x04, uint8_t(k), uint8_t(i) },
+                                                        fake.Input(i) })));
+        EXPECT_EQ(Seen(inputs.size()), inputs);
+
+        // The output groups: showing the sheet reads them, Set writes them back twice.
+        PostTabClick(card->PageControl1, card->PageControl1->indexOf(card->tabCh));
+        ASSERT_TRUE(RunUntil([&] { return card->PageControl1->currentWidget() == card->tabCh && !DeviceCallInFlight(&page); }));
+        dev.ClearReceived();
+        click(card->fmD86channel_cfg_frame_InOne1->btnSet);
+        std::vector<std::string> sets;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int g = 1; g <= 3; ++g)
+                sets.push_back(devsim::ToHex(Concat({ Bytes { 0x47, 0x86, 0x02, uint8_t(k), uint8_t(g) },
+                                                      groups[size_t(g - 1)] })));
+        EXPECT_EQ(Seen(sets.size()), sets);
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        for (int g = 1; g <= 3; ++g)
+            EXPECT_EQ(fake.Group(g), groups[size_t(g - 1)]);
+        dev.ClearReceived();
+    }
+}
+
+// Made in another language, a card made later carries the captions of that language, as
+// card 1 made with the page does.
+TEST(D86PageLanguage, ACardMadeLaterIsCaptionedInTheInterfaceLanguage)
+{
+    SetLanguage(kLangChinese);
+    {
+        DialogSeams seams;
+        TfmD86 page;
+        page.InitFrame();
+        page.resize(1400, 900);
+        page.show();
+        PostTabClick(page.PageControl1, page.PageControl1->indexOf(page.tabCard3));
+        ASSERT_TRUE(RunUntil([&] { return page.fmD86Param3 != nullptr; }));
+        const auto captions = [](const TfmD86Param* card) {
+            const TfmD86Mul* mul = card->fmD86Mul1;
+            const auto* group = card->fmD86channel_cfg_frame_InOne1->Groups[0];
+            return QStringList { mul->lblTS_ID->text(),        mul->lblTeleOrgNetworkId->text(), mul->rgNitInsert->title(),
+                                 mul->rbSDT_Send->text(),      mul->gbPidMapping->title(),       mul->rbPidMap->text(),
+                                 group->lblsymbol_rate->text(), group->lblsrrc->text() };
+        };
+        const QStringList chinese = captions(page.fmD86Param3);
+        EXPECT_EQ(chinese, captions(page.fmD86Param1));
+        EXPECT_EQ(chinese.front(), UiTextTable[UT_TsId]);
+        EXPECT_EQ(chinese[5], QString::fromUtf8("是"));
+    }
+    SetLanguage(kLangEnglish);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
 #include "support/BadAnswers.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/GivenUpWrites.h"
@@ -323,9 +324,17 @@ TEST_F(E1Page, LocksThatComeAfterTheAddressChangedAreNotShown)
     ASSERT_TRUE(RunUntil([held] { return held->asked.load(); }));
     m_page->SetAddress("127.0.0.2", 1);
     held->gate.open = true;
-    JoinDevicePolls();
-    QCoreApplication::processEvents();
+    // The held lock bytes have left the adapter once the marker sent after them has arrived;
+    // a poll that still stood would take them, and stands until they are shown.
+    devicemarker::WaitUntilAnswered(m_selectedDev);
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(m_page.get()); }));
     EXPECT_EQ(Lamps(*m_page), std::vector<QColor>(5, QColor(Qt::red)));
+    JoinDevicePolls();
+    // The lock bytes themselves would have shown, and differ from what was shown.
+    m_page->SetAddress("127.0.0.1", m_pageDev.Port());
+    m_page->MonitorTick();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(m_page.get()); }));
+    EXPECT_EQ(Lamps(*m_page), std::vector<QColor>(5, QColor(Qt::black)));
     m_selectedDev.ClearRules();
 }
 

@@ -1,8 +1,8 @@
 #include "Partial/EnMul/EnMulFrame.h"
-#include "OnlyReceived.h"
 
 #include "PrgEditing/TfrmPrgEditing.h"
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/devnode.h"
@@ -137,10 +137,7 @@ TEST_F(EnMulMultiplex, SelectWritesNothingWhenTheTableCannotBeRead)
     m_dev.ClearReceived();
     m_page.tvInputProgram->setCurrentItem(FindChNode(m_page.tvInputProgram, 1)->child(1));
     m_page.btnSelectPrgClick();
-    const auto sent = Sent(1);
-    EXPECT_TRUE(OnlyReceived(m_dev, 1));
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], Hex("47 48 01 02 00"));
+    EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(m_dev)), std::vector<std::string> { "47 48 01 02 00" });
     EXPECT_EQ(m_seams.messages.size(), 1);
 }
 
@@ -178,7 +175,7 @@ TEST_F(EnMulMultiplex, ProgramNumberTypedAsTenIsSentAsSixteen)
     };
     m_page.tvOut1Program->setCurrentItem(FindChNode(m_page.tvOut1Program, 3)->child(0));
     m_page.btnModifPrgClick();
-    EXPECT_TRUE(OnlyReceived(m_dev, 0));
+    EXPECT_TRUE(devicemarker::NothingReached(m_dev));
     EXPECT_EQ(m_page.OutputTable(3).Items[1].PcrPid, 0x201);
 }
 
@@ -272,7 +269,7 @@ TEST_F(EnMulMultiplex, DamagedFilesSendNothing)
         m_dev.ClearReceived();
         m_seams.messages.clear();
         m_page.LoadConfigFile(path);
-        EXPECT_TRUE(OnlyReceived(m_dev, 0)) << c.name;
+        EXPECT_TRUE(devicemarker::NothingReached(m_dev)) << c.name;
         EXPECT_EQ(m_seams.messages.size(), 1) << c.name;
     }
 }

@@ -1,9 +1,9 @@
 #include "Partial/EnMul/EnMulFrame.h"
-#include "OnlyReceived.h"
 #include "Partial/EnMul/EnParamsFrame.h"
 
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "z/ctrls/ExtrScrollBar.h"
@@ -306,7 +306,7 @@ TEST_F(EnMulPage, AutoClickSendsAllFourFlagsThenReadsAgain)
 TEST_F(EnMulPage, AutoClickBeforeAnyFlagReadSendsNothing)
 {
     Channel(1)->chkAuto->click();
-    EXPECT_TRUE(OnlyReceived(m_dev, 0));
+    EXPECT_TRUE(devicemarker::NothingReached(m_dev));
     EXPECT_EQ(m_seams.messages.size(), 1);
     EXPECT_FALSE(Channel(1)->chkAuto->isChecked());
 }
@@ -484,8 +484,8 @@ TEST_F(EnMulPage, ConfirmGoesOnlyToTheDeviceWhoseGetGaveTheRecord)
         b.ClearReceived();
         m_seams.messages.clear();
         m_page.btnSetClick();
-        EXPECT_TRUE(OnlyReceived(b, 0)) << c.what;
-        EXPECT_TRUE(OnlyReceived(m_dev, 0)) << c.what;
+        EXPECT_TRUE(devicemarker::NothingReached(b)) << c.what;
+        EXPECT_TRUE(devicemarker::NothingReached(m_dev)) << c.what;
         EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." }) << c.what;
 
         b.ClearRules();

@@ -3,6 +3,7 @@
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/GivenUpWrites.h"
@@ -128,9 +129,16 @@ protected:
         return {};
     }
 
-    // The datagrams the device saw: the handlers have sent them all by the time they return.
-    std::vector<Bytes> Seen() { return ArrivedSoFar(m_dev); }
-    bool Silent() { return ArrivedSoFar(m_dev).empty(); }
+    // The datagrams the device saw before now (tests/support/DeviceMarker.h): the handlers
+    // have sent them all by the time they return.
+    std::vector<Bytes> Seen()
+    {
+        std::vector<Bytes> seen;
+        for (const Datagram& d : devicemarker::ReceivedBeforeMarker(m_dev))
+            seen.push_back(d.bytes);
+        return seen;
+    }
+    bool Silent() { return Seen().empty(); }
 
     // Six programs under channel 3 of the input tree, as a refresh leaves them.
     QTreeWidgetItem* InputProgram(int channel, int index)
@@ -238,8 +246,7 @@ TEST_F(Mux4OutPage, FailedTableReadOrAProgramBeyondTheRowWritesNothing)
     const QString before = node->text(0);
     m_page.Model()->SetProgramRoute(node, 2);
     EXPECT_EQ(m_seams.messages, QStringList { "Server Get Fault" });
-    EXPECT_EQ(Seen().size(), 1u);
-    EXPECT_EQ(ArrivedSoFar(m_dev).size(), 1u);
+    EXPECT_EQ(Seen(), std::vector<Bytes> { Hex("47 47 01 06 00") });
     EXPECT_EQ(node->text(0), before);
 
     Change([this] {
@@ -251,8 +258,7 @@ TEST_F(Mux4OutPage, FailedTableReadOrAProgramBeyondTheRowWritesNothing)
     m_seams.messages.clear();
     m_page.Model()->SetProgramRoute(InputProgram(3, 40), 1);
     EXPECT_EQ(m_seams.messages, QStringList { "Server Set Fault" });
-    EXPECT_EQ(Seen().size(), 1u);
-    EXPECT_EQ(ArrivedSoFar(m_dev).size(), 1u);
+    EXPECT_EQ(Seen(), std::vector<Bytes> { Hex("47 47 01 06 00") });
 }
 
 TEST_F(Mux4OutPage, PidPassRowsAreSentPerChannel)
@@ -509,7 +515,7 @@ TEST_F(Mux4OutPage, ASlowDeviceKeepsTheWindowRunningAndRefusesInput)
     EXPECT_GE(ticker.TicksWhileWaiting(), 1);
     EXPECT_EQ(ch2->childCount(), 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(ArrivedSoFar(m_dev).size(), 1u) << "the click during the wait was carried out";
+    EXPECT_EQ(Seen().size(), 1u) << "the click during the wait was carried out";
     m_page.setParent(nullptr);
 }
 
@@ -574,7 +580,7 @@ TEST_F(Mux4OutPage, ASilentMonitorTakesNoInput)
         PostClick(m_page.btnRefreshCha);
         ASSERT_TRUE(RunUntil([&] { return listsOfChannel8() == click && !DeviceCallInFlight(&m_page); })) << click;
     }
-    const auto seen = ArrivedSoFar(m_dev);
+    const auto seen = Seen();
     EXPECT_GE(std::count_if(seen.begin(), seen.end(), [](const Bytes& b) { return b[0] == 0x47 && b[1] == 0x10; }), 20);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     m_page.StopTimer();
@@ -643,7 +649,7 @@ TEST_F(Mux4OutPage, ASilentDeviceIsAskedOnceAndTheFailureSaidAtMostOnce)
                     && m_seams.messages.size() == c.boxes;
             }));
         }
-        EXPECT_EQ(ArrivedSoFar(m_dev), std::vector<Bytes> { Hex("47 47 08 01 00") });
+        EXPECT_EQ(Seen(), std::vector<Bytes> { Hex("47 47 08 01 00") });
         EXPECT_EQ(m_seams.messages.size(), c.boxes);
         EXPECT_EQ(FindChNode(m_page.tvOut1Program, 1), ch1);
         EXPECT_EQ(ch1->text(0), before);

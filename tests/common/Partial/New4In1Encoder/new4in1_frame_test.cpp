@@ -5,6 +5,7 @@
 #include "common/Partial/D66/H264PageTest.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
+#include "support/DeviceMarker.h"
 #include "support/EscapeScript.h"
 #include "records/New4In1Encoder/New4In1TestBytes.h"
 #include "support/DialogSeams.h"
@@ -461,8 +462,7 @@ TEST_F(New4In1Page, FactorySettingReadsTheBlock)
 // What a poll brings after the page was given another address is not shown.
 TEST_F(New4In1Page, ASilentMonitorTakesEveryGetClickAndAStaleReadingIsNotShown)
 {
-    // The handler's own state: the device outlives this body, and the page polls it until
-    // the fixture ends.
+    // The handler's own state: the device outlives this body.
     struct Held {
         devsim::Gate gate;
         std::atomic<bool> gated { false };
@@ -497,26 +497,32 @@ TEST_F(New4In1Page, ASilentMonitorTakesEveryGetClickAndAStaleReadingIsNotShown)
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(m_page.edtPort->text(), "1234");
 
-    // A reading held back until the page shows another device is dropped.
+    // A reading held back until the page shows another device is dropped. One tick starts
+    // the poll: a timer left running would poll the new device as soon as the held one was
+    // called off.
     m_page.SetActive(false);
     JoinDevicePolls();
     const QString before = m_page.fmMonitor->edtCurPrgCount->text();
     FakeDevice other;
-    held->gated = true;
+    // The requests of the polls so far are behind the marker, so the one held is the next.
+    devicemarker::WaitUntilAnswered(m_pageDev);
     m_pageDev.ClearReceived();
-    m_page.SetActive(true);
+    held->gated = true;
+    m_page.Timer1Timer();
     ASSERT_TRUE(RunUntil([&] { return m_pageDev.ReceivedCount() >= 1; }));
     m_page.SetAddress("127.0.0.1", other.Port());
     held->gate.open = true;
-    m_page.SetActive(false);
-    JoinDevicePolls();
-    QCoreApplication::processEvents();
+    // The held reading has left the device once the marker sent after it has arrived; a
+    // poll of the page that still stood would take it, and stands until it is shown.
+    devicemarker::WaitUntilAnswered(m_pageDev);
+    ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), before);
-    // The reading itself would have shown.
+    // The reading itself would have shown, and differs from what was shown.
     m_page.SetAddress("127.0.0.1", m_pageDev.Port());
     m_page.Timer1Timer();
     ASSERT_TRUE(PollShown(&m_page));
     EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), " Current Program Count: 5");
+    EXPECT_NE(m_page.fmMonitor->edtCurPrgCount->text(), before);
 }
 
 TEST(New4In1Factory, TheMainWindowsFactoryBuildsThePageForType87)

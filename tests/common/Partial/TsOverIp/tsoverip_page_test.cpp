@@ -3,6 +3,7 @@
 #include "common/Partial/D78/PollWhileClicking.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/GivenUpWrites.h"
@@ -170,9 +171,18 @@ TEST_F(TsOverIpPage, RatesThatComeAfterTheAddressChangedAreNotShown)
     ASSERT_TRUE(RunUntil([held] { return held->asked.load(); }));
     m_page.SetAddress("127.0.0.2", 1);
     held->gate.open = true;
-    JoinDevicePolls();
-    QCoreApplication::processEvents();
+    // The held rates have left the gateway once the marker sent after them has arrived; a
+    // poll that still stood would take them, and stands until they are shown.
+    devicemarker::WaitUntilAnswered(m_dev);
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.edtIP2ASI->text(), shown);
+    JoinDevicePolls();
+    // The rates themselves would have shown, and differ from what was shown.
+    m_page.SetAddress("127.0.0.1", 1);
+    m_page.MonitorTick();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
+    EXPECT_EQ(m_page.edtIP2ASI->text(), "40 mbps");
+    EXPECT_NE(shown, "40 mbps");
     m_dev.ClearRules();
 }
 
