@@ -20,7 +20,8 @@
 //   SELECTION_RUNS=n     later selections of each kind (default 5)
 //   SELECTION_KINDS=0x86,2   only these tree types (default: every kind)
 //   SELECTION_TRACE=1    each selection's paint passes on stderr: when each ended, how many
-//                        widgets it painted, which timers ran before it
+//                        widgets it painted, which timers and events (receiver class:event
+//                        type) the loop delivered before it
 //   Under callgrind (valgrind --tool=callgrind --collect-atstart=no; bench/selection.sh
 //   callgrind): the instructions of each timed selection are collected from the click to
 //   the end of its last paint pass, in one dump per paint pass named after the selection
@@ -140,10 +141,13 @@ public:
             return QApplication::notify(receiver, event);
         const QEvent::Type type = event->type();
         if (m_depth == 0) {
-            if (type != QEvent::Timer)
+            if (type != QEvent::Timer) {
                 ++m_delivered;
-            else if (receiver != wake)
+                if (type != QEvent::UpdateRequest && type != QEvent::Expose)
+                    m_timers << QStringLiteral("%1:%2").arg(QString::fromLatin1(receiver->metaObject()->className())).arg(int(type));
+            } else if (receiver != wake) {
                 m_timers << QString::fromLatin1(receiver->metaObject()->className());
+            }
         }
         if (type == QEvent::Paint && receiver->isWidgetType()) {
             auto* w = static_cast<QWidget*>(receiver);

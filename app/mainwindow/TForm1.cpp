@@ -593,16 +593,34 @@ void TForm1::PageMade(const QList<QWidget*>& sheets)
             PageControl1->tabBar()->moveTab(from, to);
         PageControl1->setTabVisible(PageControl1->indexOf(sheet), false);
     }
-    m_pageMadeSinceLayout = true;
 }
 
 void TForm1::SettleLayout()
 {
-    // A page made now is laid out in the page area within the selection that made it, so
-    // what the operator clicks next stays where it was drawn. Its size takes nothing from
-    // the tree and does not grow the window: what does not fit scrolls.
-    if (std::exchange(m_pageMadeSinceLayout, false) && m_shown)
+    // The page shown is laid out within the selection that showed it, so what the operator
+    // clicks next stays where it was drawn, and it is painted once. A layout that changes a
+    // child's size asks the parent again on the loop's next turn, each turn after the paint
+    // that came before it: the chain is followed here to its end. A page made now takes
+    // nothing from the tree and does not grow the window: what does not fit scrolls.
+    if (!m_shown)
+        return;
+    struct Count : QObject {
+        int requests = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            requests += e->type() == QEvent::LayoutRequest || e->type() == QEvent::PolishRequest;
+            return false;
+        }
+    } count;
+    qApp->installEventFilter(&count);
+    for (int round = 0; round < 32; ++round) {
+        const int before = count.requests;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (count.requests == before)
+            break;
+    }
+    qApp->removeEventFilter(&count);
 }
 
 void TForm1::KeepOnScreen()

@@ -348,6 +348,5 @@ private:
     bool m_closed = false;
     // A selection made while an exchange waited runs once that handler has returned.
     bool m_selectionPending = false;
-    bool m_pageMadeSinceLayout = false;
     DeviceNameLookup m_previousNameLookup;
 };

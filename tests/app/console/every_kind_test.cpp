@@ -234,6 +234,57 @@ TEST_F(Console, ASelectionOfADeviceAnsweringWrongOfTheSecondHalfShowsOneBoxAtMos
     SelectEachKindOfHalf(Answers::Wrong, 1);
 }
 
+// Each selection, the first of its kind (the page is made) and a later one (the page is
+// kept), leaves its page laid out when the click's handling returns: no layout request of
+// the window is left for a later turn of the loop, where each would paint the page again.
+TEST_F(Console, EachSelectionLeavesItsPageLaidOutWhenTheClickReturns)
+{
+    StartWithEveryKind();
+    if (HasFatalFailure())
+        return;
+    // Layout requests of the window's widgets delivered while it counts.
+    struct LayoutRequests : QObject {
+        QWidget* window = nullptr;
+        int count = 0;
+        bool eventFilter(QObject* receiver, QEvent* e) override
+        {
+            if ((e->type() == QEvent::LayoutRequest || e->type() == QEvent::PolishRequest) && receiver->isWidgetType()
+                && static_cast<QWidget*>(receiver)->window() == window)
+                ++count;
+            return false;
+        }
+    } left;
+    left.window = form.get();
+    // Connected after the window's own handler: runs as soon as the selection returns, and
+    // delivers whatever layout requests it left.
+    int handled = 0;
+    QObject::connect(form->TreeView1, &QTreeWidget::itemClicked, form.get(), [&] {
+        ++handled;
+        qApp->installEventFilter(&left);
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
+        qApp->removeEventFilter(&left);
+    });
+    QTreeWidgetItem* hall = form->TreeView1->topLevelItem(0);
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        SCOPED_TRACE(Describe(kKinds[i]));
+        for (const char* when : { "first", "later" }) {
+            for (QTreeWidgetItem* node : { static_cast<QTreeWidgetItem*>(Node(i)), hall }) {
+                const int handledBefore = handled;
+                left.count = 0;
+                PostTreeClick(form->TreeView1, node);
+                ASSERT_TRUE(RunUntil([&] { return handled > handledBefore && !AnyDeviceCallInFlight(); }, 110000));
+                if (node != hall) {
+                    EXPECT_TRUE(Shown(i)) << when;
+                    EXPECT_EQ(left.count, 0) << when << " selection: layout requests left for the loop";
+                }
+            }
+        }
+    }
+}
+
 // A page that polls a silent device (its poll timers made quick): twenty clicks on the
 // tree, between it and a page that reads nothing by itself, are each taken, while the
 // page's polls are out.
