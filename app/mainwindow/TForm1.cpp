@@ -600,23 +600,29 @@ void TForm1::SettleLayout()
     // The page shown is laid out within the selection that showed it, so what the operator
     // clicks next stays where it was drawn, and it is painted once. A layout that changes a
     // child's size asks the parent again on the loop's next turn, each turn after the paint
-    // that came before it: the chain is followed here to its end. A page made now takes
+    // that came before it, and the page area shows or hides its scroll bars on the turn
+    // after its range changed: the chain is followed here to its end. A page made now takes
     // nothing from the tree and does not grow the window: what does not fit scrolls.
     if (!m_shown)
         return;
     struct Count : QObject {
+        const QObject* area = nullptr;
         int requests = 0;
-        bool eventFilter(QObject*, QEvent* e) override
+        bool eventFilter(QObject* receiver, QEvent* e) override
         {
-            requests += e->type() == QEvent::LayoutRequest || e->type() == QEvent::PolishRequest;
+            requests += e->type() == QEvent::LayoutRequest || e->type() == QEvent::PolishRequest
+                || (e->type() == QEvent::MetaCall && receiver == area);
             return false;
         }
     } count;
+    count.area = PageArea;
     qApp->installEventFilter(&count);
     for (int round = 0; round < 32; ++round) {
         const int before = count.requests;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Only the scroll area's own queued calls: its scroll bars.
+        QCoreApplication::sendPostedEvents(PageArea, QEvent::MetaCall);
         if (count.requests == before)
             break;
     }

@@ -9,6 +9,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/PaintHold.h"
 #include "tree/DevTree.h"
 #include "z/devinfo.h"
 #include "z/devtypes.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -26,6 +28,7 @@
 
 namespace {
 constexpr int kTallTreeHeight = 485;
+constexpr int kSelectionPaintHoldMs = 100;
 constexpr int kIpMultiplexerType = 0x79;     // the page with undo and redo
 constexpr int kCommunicationsMachine = 0x75; // keeps no configuration file
 }
@@ -215,6 +218,9 @@ void TForm1::TreeView1Click()
         }
         return;
     }
+    // The page area is painted once, as the selection leaves it, unless the selection waits
+    // longer than a blink for its devices.
+    const PaintHold paintOnce(PageArea, kSelectionPaintHoldMs);
     try {
         const std::string ip = NodeIpText(*info).toStdString();
         const int port = info->Port;

@@ -12,6 +12,7 @@
 #include "platform/gui/DevicePoll.h"
 #include "support/EveryKind.h"
 #include "support/PostInput.h"
+#include "z/udp.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -283,6 +284,44 @@ TEST_F(Console, EachSelectionLeavesItsPageLaidOutWhenTheClickReturns)
             }
         }
     }
+}
+
+// A page is painted once, as its selection leaves it; but a selection that waits for a
+// silent device paints the new page while it waits, not the page shown before it.
+TEST_F(Console, ASelectionWaitingForASilentDevicePaintsItsPageWhileItWaits)
+{
+    StartWithEveryKind(Answers::Silent);
+    if (HasFatalFailure())
+        return;
+    // A kind whose page reads by itself when selected.
+    size_t i = 0;
+    while (i < std::size(kKinds) && (!kKinds[i].firstRead || kKinds[i].press || kKinds[i].probe))
+        ++i;
+    ASSERT_LT(i, std::size(kKinds));
+    SCOPED_TRACE(Describe(kKinds[i]));
+    struct PaintWatch : QObject {
+        QString sheet;
+        bool paintedWhileWaiting = false;
+        bool eventFilter(QObject* receiver, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && AnyDeviceCallInFlight())
+                for (QObject* o = receiver; o && !paintedWhileWaiting; o = o->parent())
+                    paintedWhileWaiting = o->objectName() == sheet;
+            return false;
+        }
+    } watch;
+    watch.sheet = QString::fromLatin1(kKinds[i].sheet);
+    qApp->installEventFilter(&watch);
+    OperatorScript op;
+    op.When([] { return true; }, [&] { PostTreeClick(form->TreeView1, Node(i)); })
+        .When([&] { return watch.paintedWhileWaiting; }, [&] { PostKey(form->TreeView1, Qt::Key_Escape); });
+    // The read waits until the Escape ends it, however slowly the machine runs.
+    SetReplyWaitFloorMs(60000);
+    const bool done = RunUntil([&] { return op.Done() && Shown(i) && !AnyDeviceCallInFlight(); }, 110000);
+    SetReplyWaitFloorMs(0);
+    qApp->removeEventFilter(&watch);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(watch.paintedWhileWaiting) << "the page was not painted while its read waited";
 }
 
 // A page that polls a silent device (its poll timers made quick): twenty clicks on the
