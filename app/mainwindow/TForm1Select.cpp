@@ -218,9 +218,9 @@ void TForm1::TreeView1Click()
         }
         return;
     }
-    // The page area is painted once, as the selection leaves it, unless the selection waits
+    // The window is painted once, as the selection leaves it, unless the selection waits
     // longer than a blink for its devices.
-    const PaintHold paintOnce(PageArea, kSelectionPaintHoldMs);
+    const PaintHold paintOnce(this, kSelectionPaintHoldMs);
     try {
         const std::string ip = NodeIpText(*info).toStdString();
         const int port = info->Port;
