@@ -34,6 +34,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/gui/PaintHold.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -348,5 +350,7 @@ private:
     bool m_closed = false;
     // A selection made while an exchange waited runs once that handler has returned.
     bool m_selectionPending = false;
+    // The selection's window paint, held until the selection has left the window settled.
+    std::unique_ptr<PaintHold> m_selectionPaint;
     DeviceNameLookup m_previousNameLookup;
 };

@@ -220,7 +220,16 @@ void TForm1::TreeView1Click()
     }
     // The window is painted once, as the selection leaves it, unless the selection waits
     // longer than a blink for its devices.
-    const PaintHold paintOnce(this, kSelectionPaintHoldMs);
+    m_selectionPaint = std::make_unique<PaintHold>(this, kSelectionPaintHoldMs);
+    const struct EndOnEveryWayOut {
+        TForm1* form;
+        ~EndOnEveryWayOut()
+        {
+            form->SettleLayout();
+            if (form->m_selectionPaint)
+                form->m_selectionPaint->EndOnNextTurn();
+        }
+    } endSelection { this };
     try {
         const std::string ip = NodeIpText(*info).toStdString();
         const int port = info->Port;
@@ -291,7 +300,6 @@ void TForm1::TreeView1Click()
     } catch (const std::exception&) {
         ShowMessage(this, QStringLiteral("Choose Error"));
     }
-    SettleLayout();
 }
 
 // The per-type part of the selection. Toolbar groups as the operators know them:

@@ -32,6 +32,14 @@ public:
     PaintHold& operator=(const PaintHold&) = delete;
 
     bool Held() const { return m_held; }
+    // The step is over: the hold ends on the loop's next turn, once what the step left for
+    // the loop (queued calls, the item views' delayed layouts, set to run before it) has run,
+    // so that too is in the one paint.
+    void EndOnNextTurn()
+    {
+        if (m_held)
+            m_release.start(0);
+    }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* e) override
