@@ -23,8 +23,14 @@ public:
     // Sleeps `ms`; false when the stop came before or during the sleep.
     bool Sleep(int ms)
     {
+        return SleepUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0));
+    }
+    // Sleeps until `deadline` (at once when it has passed); false when the stop came
+    // before or during the sleep.
+    bool SleepUntil(std::chrono::steady_clock::time_point deadline)
+    {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return !m_changed.wait_for(lock, std::chrono::milliseconds(ms > 0 ? ms : 0), [this] { return m_stop; });
+        return !m_changed.wait_until(lock, deadline, [this] { return m_stop; });
     }
     // Waits until `done()` holds (checked under the lock); false when the stop came first.
     template <class Pred>

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -106,15 +107,24 @@ bool TSeverThread::WaitUi()
 
 void TSeverThread::Execute()
 {
+    // The pauses end when they are due, not up to the default timer slack (50 us) later
+    // on every pause of every node.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     CancelScope probesEndOnStop(&m_cancel);
     while (!m_stop.Stopped()) {
         for (int i = 1;; ++i) {
+            m_lastExchange.reset();
             const Visit visit = VisitNode(i);
             if (visit == Visit::Stop)
                 return;
             if (visit == Visit::PastEnd)
                 break;
-            if (!Pause(TSeverPause::AfterNode, m_options.NodePauseMs))
+            // The pause lies between the node's last datagram and the next node's first:
+            // it runs from the end of the node's last exchange, and what the window did
+            // for the node meanwhile is part of it. A node that asked nothing pauses from
+            // here.
+            const auto pauseFrom = m_lastExchange.value_or(std::chrono::steady_clock::now());
+            if (!PauseUntil(TSeverPause::AfterNode, pauseFrom + std::chrono::milliseconds(m_options.NodePauseMs)))
                 return;
             // A Delete that holds the lock is waited for before the next node is taken up.
             std::lock_guard<std::mutex> pass(m_host.DevTreeLock());
@@ -154,6 +164,8 @@ TSeverThread::Visit TSeverThread::VisitNode(int index)
     const char* ip = m_ipText;
 
     const int type = ProbeDevVariant(NodePeer(), node.Type);
+    if (ProbesDevVariant(node.Type))
+        NoteExchange();
     if (type != node.Type)
         PostUi([this, node, type] { m_host.ReplaceNodeType(node, node.Type, type); });
     if (m_stop.Stopped())
@@ -170,10 +182,19 @@ TSeverThread::Visit TSeverThread::VisitNode(int index)
 
     int listType = type;
     const bool online = ProbeDevice(type, &listType);
+    NoteExchange();
     if (m_stop.Stopped())
         return Visit::Stop;
 
     const bool changed = online ? GetDevMange().Add(ip, listType) : GetDevMange().Remove(ip, listType);
+    // A device that answered is asked for its alarm list at once, at the port it was
+    // probed on. The node's marks go to the window with the alarm reply, in that order,
+    // so the window is woken once for both.
+    std::vector<uint8_t> alarms;
+    if (online) {
+        alarms = QueryDeviceAlarms(NodePeer(), m_options.AlarmTimeoutMs);
+        NoteExchange();
+    }
     const QString ipText = QString::fromLatin1(ip);
     PostUi([this, node, type, listType, online, changed, ipText] {
         m_host.MarkNode(node, online);
@@ -187,8 +208,8 @@ TSeverThread::Visit TSeverThread::VisitNode(int index)
                 online ? gui->Online() : gui->Offline();
     });
 
-    if (online)
-        PollDeviceAlarms(node);
+    if (!alarms.empty())
+        PostUi([this, node, reply = std::move(alarms)] { ApplyDeviceAlarms(node, reply); });
     // Everything this node causes on the window is done before the node is let go.
     return WaitUi() ? Visit::Next : Visit::Stop;
 }
@@ -198,6 +219,18 @@ bool TSeverThread::Pause(TSeverPause pause, int ms)
     if (m_options.BeforePause)
         m_options.BeforePause(pause);
     return m_stop.Sleep(ms);
+}
+
+bool TSeverThread::PauseUntil(TSeverPause pause, std::chrono::steady_clock::time_point until)
+{
+    if (m_options.BeforePause)
+        m_options.BeforePause(pause);
+    return m_stop.SleepUntil(until);
+}
+
+void TSeverThread::NoteExchange()
+{
+    m_lastExchange = std::chrono::steady_clock::now();
 }
 
 Peer TSeverThread::NodePeer() const
@@ -264,13 +297,6 @@ void TSeverThread::ReportAlarm(int imageIndex, const QString& ip, int devType, c
         m_options.WarningSound();
     if (TMainInterface* window = m_host.MainInterface())
         window->AddLogEntry(imageIndex, ip, devType, text);
-}
-
-void TSeverThread::PollDeviceAlarms(const TStatusNode& node)
-{
-    std::vector<uint8_t> reply = QueryDeviceAlarms(NodePeer(), m_options.AlarmTimeoutMs);
-    if (!reply.empty())
-        PostUi([this, node, reply = std::move(reply)] { ApplyDeviceAlarms(node, reply); });
 }
 
 void TSeverThread::ApplyDeviceAlarms(const TStatusNode& node, const std::vector<uint8_t>& reply)

@@ -17,10 +17,12 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -39,7 +41,7 @@ struct TSeverThreadOptions {
     int SecondProbePauseMs = 9000;  // before an older device that was online is asked again
     int AlarmTimeoutMs = 100;
     int E1TimeoutMs = 3000;
-    int NodePauseMs = 10;           // after every node
+    int NodePauseMs = 10;           // between a node's last datagram and the next node's first
     int PassPauseMs = 5000;         // after every pass over the tree
     int EncoderPort = 1000;         // the single-channel encoder answers only there
     // The system's ping command (types 2 and 12).
@@ -87,11 +89,12 @@ private:
     void StartPingFor(const char* ip);
     // One pause; false when the stop came before or during it.
     bool Pause(TSeverPause pause, int ms);
+    // One pause that ends at `until`; false when the stop came before or during it.
+    bool PauseUntil(TSeverPause pause, std::chrono::steady_clock::time_point until);
+    // Notes that the node's device has just been asked something (its exchange is over).
+    void NoteExchange();
     // The device of the node being probed.
     Peer NodePeer() const;
-    // Asks the node's device (at the port it was probed on) for its alarm list and hands
-    // the reply to the user-interface thread.
-    void PollDeviceAlarms(const TStatusNode& node);
     // Runs on the user-interface thread: the lamps, buttons and reports of an alarm reply.
     void ApplyDeviceAlarms(const TStatusNode& node, const std::vector<uint8_t>& reply);
 
@@ -117,4 +120,7 @@ private:
     // The node being probed.
     char m_ipText[20] = {};
     uint16_t m_port = 0;
+    // When the node's last exchange ended, if it had one. The pause after a node runs
+    // from there, so the window's share of the node is done within it.
+    std::optional<std::chrono::steady_clock::time_point> m_lastExchange;
 };

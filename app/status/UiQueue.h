@@ -24,4 +24,6 @@ private:
     std::mutex m_mutex;
     std::deque<std::function<void()>> m_work;
     bool m_closed = false;
+    // A wake-up (RunQueued) is posted and has not started yet.
+    bool m_wakePending = false;
 };

@@ -374,7 +374,8 @@ TEST_F(StatusThread, StopAndJoinEndsEveryPauseAtOnce)
         bool deviceWasOnline;
         TSeverPause pause;
     };
-    for (const Case& c : { Case { "pause after a pass", false, TSeverPause::AfterPass },
+    for (const Case& c : { Case { "pause after a node", false, TSeverPause::AfterNode },
+                           Case { "pause after a pass", false, TSeverPause::AfterPass },
                            Case { "pause before the second probe", true, TSeverPause::BeforeSecondProbe } }) {
         SCOPED_TRACE(c.name);
         host.Nodes.clear();
@@ -387,6 +388,8 @@ TEST_F(StatusThread, StopAndJoinEndsEveryPauseAtOnce)
         TSeverThreadOptions options = Fast();
         options.SecondProbePauseMs = kHourMs;
         options.PassPauseMs = kHourMs;
+        if (c.pause == TSeverPause::AfterNode)
+            options.NodePauseMs = kHourMs;
         Start(options);
         pauses->RunFreely();  // the thread takes its own pauses
         ASSERT_TRUE(PumpUntil([&] { return pauses->Seen(c.pause); }));
