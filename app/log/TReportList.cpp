@@ -1,6 +1,7 @@
 #include "log/TReportList.h"
 
 #include "log/TLogFile.h"
+#include "z/ctrls/HeaderHints.h"
 #include "z/devtypes.h"
 #include "z/uitext.h"
 
@@ -24,6 +25,10 @@ TReportList::TReportList(QWidget* parent, TLogFile* log)
     ListView2->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
     ListView2->setAccessibleName(UiTextTable[UT_AlarmBox]);
+    // The captions from the start, so that the header is measured for them rather than
+    // for the column numbers it would show until the window's first showing.
+    InitColumns();
+    MeasureHeaderInItsFont(ListView2);
 
     PopupMenu2 = new QMenu(ListView2);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));

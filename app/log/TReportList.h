@@ -24,8 +24,8 @@ public:
     // children of `parent`. `log` may be null (no log file).
     TReportList(QWidget* parent, TLogFile* log);
 
-    // The column captions from the interface texts, set when the main window is first
-    // shown.
+    // The column captions from the interface texts: set when the list is made, and again
+    // when the main window is first shown.
     void InitColumns();
 
     // One report: a row (image, caption = the type's name from the device-type table, IP

@@ -1,5 +1,6 @@
 // The main window's controls and its life cycle: creation, first showing and close.
 #include "mainwindow/TForm1.h"
+#include "z/ctrls/HeaderHints.h"
 #include "z/ctrls/Named.h"
 
 #include "dialogs/DeviceDialogs.h"
@@ -195,6 +196,7 @@ void TForm1::BuildControls()
     ListView3->setColumnCount(2);
     ListView3->setRootIsDecorated(false);
     ListView3->setHeaderLabels({ UiTextTable[UT_Name], UiTextTable[UT_Info] });
+    MeasureHeaderInItsFont(ListView3);
     ListView3->setAccessibleName(UiTextTable[UT_InfoBox]);
     for (int id : { UT_EquipmentType, UT_IpAddress, UT_Version, UT_HardWareVersion, UT_SoftWareVersion })
         new QTreeWidgetItem(ListView3, { UiTextTable[id] });
