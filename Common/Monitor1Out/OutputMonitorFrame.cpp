@@ -108,15 +108,27 @@ void MonitorInit(TfmMonitor1Out* frame)
     frame->edtMaxStream->clear();
 }
 
-void MonitorClear(TfmMonitor1Out* frame)
+void TfmMonitor1Out::ClearPoints()
 {
     QList<QPointF> blank;
     for (int x = 0; x < kPoints; ++x)
         blank.append(QPointF(x, kBlankValue));
-    frame->Series1->replace(blank);
-    frame->m_sample.assign(kPoints, false);
-    frame->ColourPoints();
+    Series1->replace(blank);
+    m_sample.assign(kPoints, false);
+    ColourPoints();
+}
+
+void MonitorClear(TfmMonitor1Out* frame)
+{
+    frame->ClearPoints();
     frame->FitAxes();
+}
+
+void MonitorClearOnScale(TfmMonitor1Out* frame, double low, double high)
+{
+    frame->ClearPoints();
+    frame->m_axisX->setRange(0, kPoints - 1);
+    frame->m_axisY->setRange(low, high);
 }
 
 void MonitorUpdate(TfmMonitor1Out* frame, int programCount, int rateKbps)

@@ -32,6 +32,8 @@ public:
 
 private:
     friend void MonitorClear(TfmMonitor1Out* frame);
+    friend void MonitorClearOnScale(TfmMonitor1Out* frame, double low, double high);
+    void ClearPoints();
     friend void MonitorUpdate(TfmMonitor1Out* frame, int programCount, int rateKbps);
     // Points added by an update are yellow; the blank points keep the series' colour.
     void ColourPoints();
@@ -46,6 +48,10 @@ private:
 void MonitorInit(TfmMonitor1Out* frame);
 // 25 blank points (value -100) at x 0 to 24.
 void MonitorClear(TfmMonitor1Out* frame);
+// The same blank points on a fixed scale of rates, low to high, until the samples set their
+// own: the axes are set once, and not at all when they stand there already (each change
+// lays the chart's axis texts out again).
+void MonitorClearOnScale(TfmMonitor1Out* frame, double low, double high);
 // One sample: the maximum, the three edits, and the chart rolls on by one point holding
 // the rate in whole Mbit/s.
 void MonitorUpdate(TfmMonitor1Out* frame, int programCount, int rateKbps);

@@ -712,11 +712,8 @@ void TfmQpskToTransMux::tabParametersShow() { btnGetInputClick(); }
 
 void TfmQpskToTransMux::tabMonitorShow()
 {
-    MonitorClear(fmMonitor);
     // An empty chart stands on the page's scale until the samples set their own.
-    for (QAbstractAxis* axis : fmMonitor->Chart1->chart()->axes(Qt::Vertical))
-        if (auto* value = qobject_cast<QValueAxis*>(axis))
-            value->setRange(0, kMonitorAxisMax);
+    MonitorClearOnScale(fmMonitor, 0, kMonitorAxisMax);
 }
 
 void TfmQpskToTransMux::edtTunerSymbolRateExit()

@@ -167,9 +167,9 @@ QWidget* SliderPanel(QWidget* parent, const char* name)
 TExtrScrollBar* MakeSlider(QWidget* panel, const char* name, int min, int max, QLabel* label)
 {
     auto* slider = Named(new TExtrScrollBar(panel), name);
+    // The range first, so the parts are measured and placed once, on the panel.
+    slider->ScrollBar->setRange(min, max);
     slider->SetParent(panel);
-    slider->SetMin(min);
-    slider->SetMax(max);
     if (label)
         label->setBuddy(slider->Edit);
     return slider;

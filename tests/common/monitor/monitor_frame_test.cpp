@@ -8,6 +8,7 @@
 #include <QChartView>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,4 +90,34 @@ TEST(MonitorFrame, EveryFrameShowsTheMaximumOfAllFrames)
     EXPECT_EQ(b.edtCurStream->text(), " Current Bitrate: 12.000Mbps");
     MonitorUpdate(&a, 1, 500);
     EXPECT_EQ(a.edtMaxStream->text(), " Max Bitrate: 38.000Mbps");
+}
+
+// Cleared on a fixed scale: blank points, the axes on that scale, and a clear on a scale
+// the axes stand on already changes neither axis (each change lays the axis texts out).
+TEST(MonitorFrame, AClearOnAScaleSetsTheAxesOnceAndNotAgain)
+{
+    TfmMonitor1Out::MaxRate() = 0;
+    TfmMonitor1Out frame;
+    MonitorClear(&frame);
+    for (int i = 0; i < 30; ++i)
+        MonitorUpdate(&frame, 1, 9000 + 1000 * i);
+    QList<QAbstractAxis*> axes = frame.Chart1->chart()->axes();
+    ASSERT_EQ(axes.size(), 2);
+    int rangeChanges = 0;
+    for (QAbstractAxis* axis : axes)
+        QObject::connect(static_cast<QValueAxis*>(axis), &QValueAxis::rangeChanged, [&] { ++rangeChanges; });
+
+    MonitorClearOnScale(&frame, 0, 70);
+    EXPECT_EQ(Values(frame.Series1), std::vector<double>(25, -100));
+    const auto* y = static_cast<QValueAxis*>(frame.Chart1->chart()->axes(Qt::Vertical).front());
+    const auto* x = static_cast<QValueAxis*>(frame.Chart1->chart()->axes(Qt::Horizontal).front());
+    EXPECT_EQ(y->min(), 0);
+    EXPECT_EQ(y->max(), 70);
+    EXPECT_EQ(x->min(), 0);
+    EXPECT_EQ(x->max(), 24);
+    EXPECT_LE(rangeChanges, 2) << "an axis set more than once";
+
+    rangeChanges = 0;
+    MonitorClearOnScale(&frame, 0, 70);
+    EXPECT_EQ(rangeChanges, 0);
 }
