@@ -86,13 +86,20 @@ floor() { echo ./bench_floor_window "$1"; }
 bare() { echo ./bench_bare_window "$1"; }
 
 # The floor must load what the console loads, no more and no less.
+# The loader writes to files of its own, so nothing the program prints can fall among its lines.
 libraries() {  # tree, command...
     local tree=$1; shift
-    run "$tree" env LD_DEBUG=files "$@"
-    grep -o 'file=[^ ]*' "$WORK/out.txt" | sed 's/^file=//; s/\.avx2$//' | xargs -n1 basename | sort -u
+    rm -f "$WORK"/loader.*
+    run "$tree" env LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/loader" "$@"
+    cat "$WORK"/loader.* | grep -o 'file=[^ ]*' | sed 's/^file=//; s/\.avx2$//' | xargs -n1 basename | sort -u
 }
 first=${TREES%% *}
-if ! diff <(libraries "$first" $(console)) <(libraries "$first" $(floor "$first")) > "$WORK/libs.diff"; then
+libraries "$first" $(console) > "$WORK/libs.console"
+if ! grep -q '^libQt6Widgets' "$WORK/libs.console"; then
+    echo "the loader's record of the console's libraries is empty or wrong" >&2
+    exit 1
+fi
+if ! diff "$WORK/libs.console" <(libraries "$first" $(floor "$first")) > "$WORK/libs.diff"; then
     echo "the floor does not load the console's libraries (< console only, > floor only):" >&2
     grep '^[<>]' "$WORK/libs.diff" >&2
     exit 1
