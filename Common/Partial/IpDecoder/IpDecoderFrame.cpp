@@ -152,9 +152,9 @@ void TfmIpDecoder::BuildTrees()
     BuildGatewayTree(tvOut1Program, UiTextTable[UT_OutputProgramInformation], kDecoderChannels);
 }
 
-TDecoderChannelControls TfmIpDecoder::BuildChannelTab(int channel)
+void TfmIpDecoder::BuildChannelTab(int channel)
 {
-    TDecoderChannelControls c;
+    TDecoderChannelControls& c = m_channels[std::size_t(channel - 1)];
     QGroupBox* video = gbVideo;
     QGroupBox* audio = gbAudio;
     QLabel* brightness = lblVideoBrightness;
@@ -170,7 +170,6 @@ TDecoderChannelControls TfmIpDecoder::BuildChannelTab(int channel)
         c.AudioChannel = rgAudioChannel;
         c.AudioSelect = cbAudioSelect;
     } else {
-        c.Tab = Named(new QWidget, ChannelName("tabCh", channel));
         video = Named(new QGroupBox(c.Tab), ChannelName("gbVideo", channel));
         brightness = Named(new QLabel(video), ChannelName("lblVideoBrightness", channel));
         contrast = Named(new QLabel(video), ChannelName("lblVideoContrast", channel));
@@ -188,8 +187,6 @@ TDecoderChannelControls TfmIpDecoder::BuildChannelTab(int channel)
         c.AudioSelect = Named(new QComboBox(select), ChannelName("cbAudioSelect", channel));
         c.AudioSelect->setSizeAdjustPolicy(cbAudioSelect->sizeAdjustPolicy());
         c.AudioSelect->setEditable(cbAudioSelect->isEditable());
-        pgcIpDecoder->insertTab(pgcIpDecoder->indexOf(m_channels[std::size_t(channel - 2)].Tab) + 1, c.Tab,
-                                ChannelCaption(channel));
     }
     video->setTitle(UiTextTable[UT_Video]);
     audio->setTitle(UiTextTable[UT_Audio]);
@@ -226,7 +223,28 @@ TDecoderChannelControls TfmIpDecoder::BuildChannelTab(int channel)
         sheet->addWidget(video);
         sheet->addWidget(audio);
         sheet->addStretch();
+        // Made on a tab that shows already, they show now.
+        if (c.Tab->isVisible()) {
+            video->show();
+            audio->show();
+        }
     }
+    c.AudioChannel->OnClick = [this, channel](QObject*) {
+        if (m_handlersAttached)
+            AudioChannelClick(channel);
+    };
+    connect(c.AudioSelect, &QComboBox::activated, this, [this, channel] { AudioSelectChange(channel); });
+}
+
+TDecoderChannelControls& TfmIpDecoder::MadeChannel(int channel)
+{
+    TDecoderChannelControls& c = m_channels[std::size_t(channel - 1)];
+    if (c.Brightness)
+        return c;
+    BuildChannelTab(channel);
+    if (m_chParamsShown)
+        ShowChannelParams(channel);
+    SetChannelHandler(channel, m_handlersAttached);
     return c;
 }
 
@@ -234,35 +252,30 @@ void TfmIpDecoder::BuildChannelTabs()
 {
     pgcIpDecoder->setTabText(pgcIpDecoder->indexOf(tabCh1), ChannelCaption(1));
     gbAudioSelect->setTitle(UiTextTable[UT_AudioSelect]);
-    for (int ch = 1; ch <= kDecoderChannels; ++ch) {
-        m_channels[std::size_t(ch - 1)] = BuildChannelTab(ch);
-        if (ch == 1) {
-            auto* videoLayout = new QGridLayout(gbVideo);
-            videoLayout->addWidget(lblVideoBrightness, 0, 0);
-            videoLayout->addWidget(pnlVideoBrightness, 0, 1);
-            videoLayout->addWidget(lblVideoContrast, 1, 0);
-            videoLayout->addWidget(pnlVideoContrast, 1, 1);
-            videoLayout->addWidget(lblVideoSaturation, 2, 0);
-            videoLayout->addWidget(pnlVideoSaturation, 2, 1);
-            (new QVBoxLayout(gbAudioSelect))->addWidget(cbAudioSelect);
-            auto* audioLayout = new QGridLayout(gbAudio);
-            audioLayout->addWidget(lblAudioVolume, 0, 0);
-            audioLayout->addWidget(pnlAudioVolume, 0, 1);
-            audioLayout->addWidget(rgAudioChannel, 1, 0, 1, 2);
-            audioLayout->addWidget(gbAudioSelect, 2, 0, 1, 2);
-            auto* sheet = new QVBoxLayout(tabCh1);
-            sheet->addWidget(gbVideo);
-            sheet->addWidget(gbAudio);
-            sheet->addStretch();
-        }
-    }
-    for (int ch = 1; ch <= kDecoderChannels; ++ch) {
-        const TDecoderChannelControls& c = m_channels[std::size_t(ch - 1)];
-        c.AudioChannel->OnClick = [this, ch](QObject*) {
-            if (m_handlersAttached)
-                AudioChannelClick(ch);
-        };
-        connect(c.AudioSelect, &QComboBox::activated, this, [this, ch] { AudioSelectChange(ch); });
+    BuildChannelTab(1);
+    auto* videoLayout = new QGridLayout(gbVideo);
+    videoLayout->addWidget(lblVideoBrightness, 0, 0);
+    videoLayout->addWidget(pnlVideoBrightness, 0, 1);
+    videoLayout->addWidget(lblVideoContrast, 1, 0);
+    videoLayout->addWidget(pnlVideoContrast, 1, 1);
+    videoLayout->addWidget(lblVideoSaturation, 2, 0);
+    videoLayout->addWidget(pnlVideoSaturation, 2, 1);
+    (new QVBoxLayout(gbAudioSelect))->addWidget(cbAudioSelect);
+    auto* audioLayout = new QGridLayout(gbAudio);
+    audioLayout->addWidget(lblAudioVolume, 0, 0);
+    audioLayout->addWidget(pnlAudioVolume, 0, 1);
+    audioLayout->addWidget(rgAudioChannel, 1, 0, 1, 2);
+    audioLayout->addWidget(gbAudioSelect, 2, 0, 1, 2);
+    auto* sheet = new QVBoxLayout(tabCh1);
+    sheet->addWidget(gbVideo);
+    sheet->addWidget(gbAudio);
+    sheet->addStretch();
+    // The other channels' tabs stand in the row from the start, empty until first shown.
+    for (int ch = 2; ch <= kDecoderChannels; ++ch) {
+        QWidget* tab = Named(new QWidget, ChannelName("tabCh", ch));
+        m_channels[std::size_t(ch - 1)].Tab = tab;
+        pgcIpDecoder->insertTab(pgcIpDecoder->indexOf(m_channels[std::size_t(ch - 2)].Tab) + 1, tab,
+                                ChannelCaption(ch));
     }
 }
 
@@ -436,44 +449,55 @@ ExchangeResult TfmIpDecoder::ReadChParams()
 
 void TfmIpDecoder::ShowChParams()
 {
+    m_chParamsShown = true;
     SetChannelHandlers(false);
-    for (int ch = 1; ch <= kDecoderChannels; ++ch) {
-        const TDecoderChannelControls& c = m_channels[std::size_t(ch - 1)];
-        const DecoderChParams& p = ch_params[std::size_t(ch - 1)];
-        ShowPosition(c.Brightness, p.Brightness);
-        ShowPosition(c.Contrast, p.Contrast);
-        ShowPosition(c.Saturation, p.Saturation);
-        ShowPosition(c.Volume, p.Volume);
-        SelectObject(c.AudioChannel, p.AudioChannel);
-    }
+    for (int ch = 1; ch <= kDecoderChannels; ++ch)
+        ShowChannelParams(ch);
     SetChannelHandlers(true);
+}
+
+void TfmIpDecoder::ShowChannelParams(int channel)
+{
+    const TDecoderChannelControls& c = m_channels[std::size_t(channel - 1)];
+    if (!c.Brightness)
+        return;
+    const DecoderChParams& p = ch_params[std::size_t(channel - 1)];
+    ShowPosition(c.Brightness, p.Brightness);
+    ShowPosition(c.Contrast, p.Contrast);
+    ShowPosition(c.Saturation, p.Saturation);
+    ShowPosition(c.Volume, p.Volume);
+    SelectObject(c.AudioChannel, p.AudioChannel);
 }
 
 void TfmIpDecoder::SetChannelHandlers(bool attach)
 {
     m_handlersAttached = attach;
-    for (int ch = 1; ch <= kDecoderChannels; ++ch) {
-        const TDecoderChannelControls& c = m_channels[std::size_t(ch - 1)];
-        const struct {
-            TExtrScrollBar* slider;
-            uint8_t DecoderChParams::*field;
-        } sliders[] = {
-            { c.Brightness, &DecoderChParams::Brightness },
-            { c.Contrast, &DecoderChParams::Contrast },
-            { c.Saturation, &DecoderChParams::Saturation },
-            { c.Volume, &DecoderChParams::Volume },
-        };
-        for (const auto& s : sliders) {
-            if (!s.slider)
-                continue;
-            if (attach) {
-                TExtrScrollBar* slider = s.slider;
-                s.slider->OnChange = [this, ch, field = s.field, slider](QObject*) {
-                    ChannelLevelChanged(ch, field, slider->GetPosition());
-                };
-            } else {
-                s.slider->OnChange = nullptr;
-            }
+    for (int ch = 1; ch <= kDecoderChannels; ++ch)
+        SetChannelHandler(ch, attach);
+}
+
+void TfmIpDecoder::SetChannelHandler(int ch, bool attach)
+{
+    const TDecoderChannelControls& c = m_channels[std::size_t(ch - 1)];
+    const struct {
+        TExtrScrollBar* slider;
+        uint8_t DecoderChParams::*field;
+    } sliders[] = {
+        { c.Brightness, &DecoderChParams::Brightness },
+        { c.Contrast, &DecoderChParams::Contrast },
+        { c.Saturation, &DecoderChParams::Saturation },
+        { c.Volume, &DecoderChParams::Volume },
+    };
+    for (const auto& s : sliders) {
+        if (!s.slider)
+            continue;
+        if (attach) {
+            TExtrScrollBar* slider = s.slider;
+            s.slider->OnChange = [this, ch, field = s.field, slider](QObject*) {
+                ChannelLevelChanged(ch, field, slider->GetPosition());
+            };
+        } else {
+            s.slider->OnChange = nullptr;
         }
     }
 }
@@ -537,6 +561,7 @@ void TfmIpDecoder::AudioSelectChange(int channel)
 
 void TfmIpDecoder::ShowChannelTab(int channel)
 {
+    QComboBox* combo = MadeChannel(channel).AudioSelect;
     AudioSelectTable table = audio_select;
     AudioPidList pids;
     const ExchangeResult selectRead = DeviceCall(this, [peer = DevicePeer(), channel, &table, &pids] {
@@ -552,7 +577,6 @@ void TfmIpDecoder::ShowChannelTab(int channel)
         audio_select = table;
     audio_pids[std::size_t(channel - 1)] = pids;
 
-    QComboBox* combo = m_channels[std::size_t(channel - 1)].AudioSelect;
     combo->clear();
     for (int i = 0; i < pids.Count; ++i)
         combo->addItem(QString::asprintf("%04X", unsigned(pids.Pids[std::size_t(i)])), i + 1);

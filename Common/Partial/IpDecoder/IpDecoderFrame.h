@@ -79,6 +79,8 @@ public:
 
     // --- channel settings ------------------------------------------------------------
     ExchangeResult ReadChParams();
+    // The settings read, on every channel whose controls are made (the others show them
+    // when they are made).
     void ShowChParams();
     void SetChannelHandlers(bool attach);
     // The channel tab `channel` came into view: its audio PIDs and the selection.
@@ -123,7 +125,8 @@ public:
 
     // --- state (read by the tests) ---------------------------------------------------
     TIpDecoderMul* Model() const { return m_model.get(); }
-    const TDecoderChannelControls& Channel(int channel) const { return m_channels[std::size_t(channel - 1)]; }
+    // The controls of a channel, made now when its tab has not been shown yet.
+    const TDecoderChannelControls& Channel(int channel) { return MadeChannel(channel); }
     const DecoderChTable& ChParams() const { return ch_params; }
     const AudioPidList& AudioPids(int channel) const { return audio_pids[std::size_t(channel - 1)]; }
     const AudioSelectTable& AudioSelect() const { return audio_select; }
@@ -133,7 +136,13 @@ protected:
 
 private:
     void BuildChannelTabs();
-    TDecoderChannelControls BuildChannelTab(int channel);
+    // Channel 1's controls stand on the page from the start; another channel's are made
+    // the first time its tab is shown (or a caller needs them), showing the settings read
+    // by then and wired as channel 1's.
+    TDecoderChannelControls& MadeChannel(int channel);
+    void BuildChannelTab(int channel);
+    void ShowChannelParams(int channel);
+    void SetChannelHandler(int channel, bool attach);
     void BuildTrees();
     // Sends the channels whose settings changed; a change that comes while a write is
     // out waits for it and goes out after it, with the latest values.
@@ -149,6 +158,8 @@ private:
     AudioSelectTable audio_select {};
     std::array<TDecoderChannelControls, kDecoderChannels> m_channels {};
     bool m_handlersAttached = false;
+    // The settings were shown on the channels (a channel made later shows them too).
+    bool m_chParamsShown = false;
     bool m_sending = false;
     std::array<bool, kDecoderChannels> m_pendingWrite {};
 

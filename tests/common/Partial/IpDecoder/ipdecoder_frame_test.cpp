@@ -12,6 +12,7 @@
 #include "ctrls/TestKeys.h"
 #include "devsim/FakeDevice.h"
 #include "platform/core/Registry.h"
+#include "platform/gui/DeviceCall.h"
 #include "support/EscapeScript.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
@@ -599,6 +600,42 @@ TEST_F(IpDecoderPage, NoChannelIsWrittenBeforeThisDevicesSettingsWereRead)
     }
 }
 
+// Channel 1's controls stand from the start; another channel's tab is empty until the
+// operator first shows it. Made then, it shows the settings read before, and a change on it
+// goes out as on channel 1, with the channel's other four bytes as read.
+TEST_F(IpDecoderPage, AChannelTabIsMadeWhenFirstShownWithTheSettingsReadBefore)
+{
+    page->resize(900, 600);
+    page->show();
+    QTabWidget* tabs = page->pgcIpDecoder;
+    const int index = tabs->indexOf(page->tabCh1) + 1;
+    QWidget* tab2 = tabs->widget(index);
+    ASSERT_EQ(tabs->tabText(index), "CH2");
+    EXPECT_TRUE(tab2->findChildren<QWidget*>().isEmpty());
+    Get();
+    EXPECT_TRUE(tab2->findChildren<QWidget*>().isEmpty()) << "made by a read";
+
+    PostTabClick(tabs, index);
+    ASSERT_TRUE(RunUntil([&] { return tabs->currentWidget() == tab2 && !AnyDeviceCallInFlight(); }));
+    QList<TExtrScrollBar*> sliders = tab2->findChildren<TExtrScrollBar*>();
+    ASSERT_EQ(sliders.size(), 4);
+    for (TExtrScrollBar* slider : sliders)
+        EXPECT_TRUE(slider->isVisible()) << slider->objectName().toStdString();
+    // Channel 2: audio channel 5 (no item), volume 6, brightness 7, saturation 8, contrast 9.
+    const TDecoderChannelControls& ch2 = page->Channel(2);
+    EXPECT_EQ(ch2.Tab, tab2);
+    EXPECT_EQ(ch2.Volume->GetPosition(), 6);
+    EXPECT_EQ(ch2.Brightness->GetPosition(), 7);
+    EXPECT_EQ(ch2.Saturation->GetPosition(), 8);
+    EXPECT_EQ(ch2.Contrast->GetPosition(), 9);
+    EXPECT_EQ(Commands(dev), (std::vector<std::string> { "47 59 11", "47 59 13 02" })) << "showing it sends nothing";
+
+    dev.ClearReceived();
+    ch2.Saturation->SetPosition(70);
+    EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 59 08 02 05 06 07 46 09") });
+    EXPECT_TRUE(seams.messages.isEmpty());
+}
+
 TEST_F(IpDecoderPage, SliderStepsDuringAWriteGoOutOnceWithTheLastPosition)
 {
     Get();
@@ -745,6 +782,8 @@ TEST_F(IpDecoderPage, TheFactoryMakesThePageOfTypeCode89)
 
 TEST_F(IpDecoderPage, EveryControlIsReachedByTheTextOfItsLabel)
 {
+    for (int ch = 1; ch <= kDecoderChannels; ++ch)
+        page->Channel(ch);
     EXPECT_EQ(UnnamedControls(page.get()), QStringList());
 }
 
