@@ -12,6 +12,7 @@
 #include "z/udp.h"
 #include "z/uitext.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <sys/eventfd.h>
@@ -216,9 +217,7 @@ TSeverThread::Visit TSeverThread::VisitNode(int index)
 
 bool TSeverThread::Pause(TSeverPause pause, int ms)
 {
-    if (m_options.BeforePause)
-        m_options.BeforePause(pause);
-    return m_stop.Sleep(ms);
+    return PauseUntil(pause, std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(ms, 0)));
 }
 
 bool TSeverThread::PauseUntil(TSeverPause pause, std::chrono::steady_clock::time_point until)

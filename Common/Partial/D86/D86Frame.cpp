@@ -5,6 +5,7 @@
 
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/PlaceOnSheet.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -91,12 +92,10 @@ TfmD86Param* TfmD86::MakeCard(int k)
     card = Named(new TfmD86Param(tab), kNames[k - 1]);
     (k == 1 ? fmD86Param1 : k == 2 ? fmD86Param2 : fmD86Param3) = card;
     card->fmD86Mul1->ReplyTimeoutMs = MuxTimeoutMs;
-    tab->layout()->addWidget(card);
     if (m_wired)
         WireCard(k);
-    // Made on a tab that shows already, it shows once it is whole.
-    if (tab->isVisible())
-        card->show();
+    // Placed once it is whole.
+    PlaceOnSheet(tab, card);
     return card;
 }
 

@@ -5,6 +5,7 @@
 #include "Partial/D86/D86MulFrame.h"
 #include "Partial/D86/D86OutputFrame.h"
 
+#include "platform/gui/PlaceOnSheet.h"
 #include "z/ctrls/Named.h"
 
 #include <QPushButton>
@@ -61,11 +62,7 @@ void TfmD86Param::InitFrame()
     fmD86channel_cfg_frame_InOne1 = Named(new TfmD86channel_cfg_frame_InOne(tabCh), "fmD86channel_cfg_frame_InOne1");
     fmD86channel_cfg_frame_InOne1->Link = Link;
     fmD86channel_cfg_frame_InOne1->InitFrame();
-    tabCh->layout()->addWidget(fmD86channel_cfg_frame_InOne1);
-    // Made on a sheet that is not shown, the view shows with it; shown now only when the
-    // sheet is.
-    if (tabCh->isVisible())
-        fmD86channel_cfg_frame_InOne1->show();
+    PlaceOnSheet(tabCh, fmD86channel_cfg_frame_InOne1);
 
     fmD86Channel_cfg1->Link = Link;
     fmD86Channel_cfg1->InitFrame();
@@ -138,9 +135,7 @@ TfmD86Monitor* TfmD86Param::Monitor()
         fmD86Monitor1 = Named(new TfmD86Monitor(tabMonitor), "fmD86Monitor1");
         fmD86Monitor1->Link = Link;
         fmD86Monitor1->InitFrame();
-        tabMonitor->layout()->addWidget(fmD86Monitor1);
-        if (tabMonitor->isVisible())
-            fmD86Monitor1->show();
+        PlaceOnSheet(tabMonitor, fmD86Monitor1);
     }
     return fmD86Monitor1;
 }

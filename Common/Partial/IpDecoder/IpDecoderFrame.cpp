@@ -5,6 +5,7 @@
 #include "Partial/IpGateway/GatewaySettings.h"
 #include "Partial/IpGateway/GatewayMuxSheet.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/PlaceOnSheet.h"
 #include "platform/gui/EditWidth.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/ListHelpers.h"
@@ -220,14 +221,9 @@ void TfmIpDecoder::BuildChannelTab(int channel)
         audioLayout->addWidget(c.AudioChannel, 1, 0, 1, 2);
         audioLayout->addWidget(c.AudioSelect->parentWidget(), 2, 0, 1, 2);
         auto* sheet = new QVBoxLayout(c.Tab);
-        sheet->addWidget(video);
-        sheet->addWidget(audio);
+        PlaceOnSheet(c.Tab, video);
+        PlaceOnSheet(c.Tab, audio);
         sheet->addStretch();
-        // Made on a tab that shows already, they show now.
-        if (c.Tab->isVisible()) {
-            video->show();
-            audio->show();
-        }
     }
     c.AudioChannel->OnClick = [this, channel](QObject*) {
         if (m_handlersAttached)
