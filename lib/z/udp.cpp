@@ -50,9 +50,14 @@ bool ParseIpv4(const char* text, in_addr* out)
 
 namespace {
 std::atomic<int> g_replyWaitFloorMs { 0 };
+std::atomic<ReplyOnItsWay> g_replyOnItsWay { nullptr };
+// How often a wait past its time asks again whether the reply is still on its way.
+constexpr int kOnItsWaySliceMs = 2;
 }
 
 void SetReplyWaitFloorMs(int milliseconds) { g_replyWaitFloorMs = std::max(0, milliseconds); }
+
+void SetReplyOnItsWay(ReplyOnItsWay check) { g_replyOnItsWay = check; }
 
 int RecvFromPeer(int handle, const in_addr& from, void* buffer, int capacity, int timeoutMs)
 {
@@ -61,15 +66,25 @@ int RecvFromPeer(int handle, const in_addr& from, void* buffer, int capacity, in
     timeoutMs = std::max(timeoutMs, g_replyWaitFloorMs.load());
     const int64_t deadline = ClockMs() + timeoutMs;
     for (;;) {
-        const int64_t left = deadline - ClockMs();
-        if (left <= 0)
-            return -1;
+        int64_t wait = deadline - ClockMs();
+        // Past its time, the wait ends unless the reply is known to be on its way; then it
+        // looks once more, so a reply that came as the time ran out is still taken.
+        bool lastLook = false;
+        if (wait <= 0) {
+            const ReplyOnItsWay onItsWay = g_replyOnItsWay.load();
+            if (!onItsWay)
+                return -1;
+            lastLook = !onItsWay(from);
+            wait = lastLook ? 0 : kOnItsWaySliceMs;
+        }
         // An operator who gives up the wait (Escape, another device, closing) ends it
         // at once, as a time-out would.
         pollfd pfd { handle, POLLIN, 0 };
-        const int r = PollCancellable(&pfd, 1, int(left));
-        if (r <= 0)
+        const int r = PollCancellable(&pfd, 1, int(wait));
+        if (r < 0 || (r == 0 && (lastLook || deadline > ClockMs())))
             return -1;
+        if (r == 0)
+            continue;
         sockaddr_in src {};
         socklen_t srcLen = sizeof(src);
         // MSG_TRUNC gives the datagram's real length, so an oversized one is seen as such.

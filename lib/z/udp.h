@@ -61,3 +61,10 @@ int RecvFromPeer(int handle, const in_addr& from, void* buffer, int capacity, in
 // caller's own). A test that gives a wait up by hand raises it for as long as it needs, so
 // that only the operator ends the wait, however slowly the machine runs.
 void SetReplyWaitFloorMs(int milliseconds);
+
+// Asked when a wait for a reply from `from` has run out of time: true while the reply is
+// known to be on its way (a device simulated in this process has the request in hand and
+// is answering it). The wait then goes on until the reply comes or is no longer on its
+// way, and ends as before when nothing is. None by default: the time-out alone decides.
+using ReplyOnItsWay = bool (*)(const in_addr& from);
+void SetReplyOnItsWay(ReplyOnItsWay check);

@@ -1,8 +1,12 @@
 #include "devsim/FakeDevice.h"
 
+#include "z/udp.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -81,16 +85,64 @@ void SendFrom(int fd, const std::string& ip, uint16_t port, const Bytes& b)
 }
 }
 
+namespace {
+
+int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The devices of the process, for the program's waits to ask.
+std::mutex g_liveMutex;
+std::vector<const FakeDevice*> g_live;
+// The device whose handler runs on this thread.
+thread_local FakeDevice* t_answering = nullptr;
+
+bool AnswerOnItsWay(const in_addr& from)
+{
+    char ip[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &from, ip, sizeof ip);
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    return std::any_of(g_live.begin(), g_live.end(),
+                       [&ip](const FakeDevice* d) { return d->Ip() == ip && d->Answering(); });
+}
+
+} // namespace
+
+AnswerHeld::AnswerHeld()
+{
+    if (t_answering && t_answering->m_holds++ == 0)
+        t_answering->m_held = true;
+}
+
+AnswerHeld::~AnswerHeld()
+{
+    if (t_answering && --t_answering->m_holds == 0) {
+        t_answering->m_answeringSince = SteadyMs();
+        t_answering->m_held = false;
+    }
+}
+
 FakeDevice::FakeDevice(const std::string& ip) : m_ip(ip)
 {
     m_fd = BindUdp(ip, 0, &m_port);
     if (pipe(m_wake) != 0)
         throw std::runtime_error("pipe failed");
+    {
+        std::lock_guard<std::mutex> lock(g_liveMutex);
+        g_live.push_back(this);
+    }
+    SetReplyOnItsWay(&AnswerOnItsWay);
     m_thread = std::thread([this] { Run(); });
 }
 
 FakeDevice::~FakeDevice()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_liveMutex);
+        g_live.erase(std::find(g_live.begin(), g_live.end(), this));
+    }
     m_stop = true;
     (void)!write(m_wake[1], "x", 1);
     if (m_thread.joinable())
@@ -162,11 +214,15 @@ void FakeDevice::Run()
             continue;
         if (p[1].revents)
             break;
+        // In hand from before it leaves the queue until its answer is sent.
+        m_answeringSince = SteadyMs();
         sockaddr_in src {};
         socklen_t len = sizeof(src);
         const ssize_t n = recvfrom(m_fd, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&src), &len);
-        if (n < 0)
+        if (n < 0) {
+            m_answeringSince = -1;
             continue;
+        }
         Datagram d;
         d.bytes.assign(buf.begin(), buf.begin() + n);
         char ipText[INET_ADDRSTRLEN] = {};
@@ -193,16 +249,39 @@ void FakeDevice::Run()
             m_received.push_back(d);
         }
         m_cv.notify_all();
+        t_answering = this;
         if (h)
             Answer(d, h(d));
+        t_answering = nullptr;
+        m_answeringSince = -1;
     }
+}
+
+bool FakeDevice::Answering() const
+{
+    if (m_held)
+        return false;
+    const int64_t since = m_answeringSince;
+    if (since < 0) {
+        pollfd p { m_fd, POLLIN, 0 };
+        return poll(&p, 1, 0) > 0;
+    }
+    if (SteadyMs() - since <= kUnsaidHoldMs)
+        return true;
+    std::fprintf(stderr, "The fake device at %s:%u held an answer for over %d ms without saying so "
+                         "(devsim::AnswerHeld): the program's wait would never end.\n",
+                 m_ip.c_str(), unsigned(m_port), kUnsaidHoldMs);
+    std::abort();
 }
 
 void FakeDevice::Answer(const Datagram& d, const std::vector<Reply>& replies)
 {
     for (const Reply& r : replies) {
-        if (r.delayMs > 0)
+        if (r.delayMs > 0) {
+            // A late reply is the test's choice: the program's time-out may end the wait.
+            const AnswerHeld held;
             std::this_thread::sleep_for(std::chrono::milliseconds(r.delayMs));
+        }
         if (r.fromIp.empty() && !r.fromOtherPort) {
             SendFrom(m_fd, d.fromIp, d.fromPort, r.bytes);
             continue;

@@ -42,6 +42,23 @@ struct Reply {
 
 using Handler = std::function<std::vector<Reply>(const Datagram&)>;
 
+// A fake device answers at once, but a loaded machine can still keep its thread from
+// running for longer than the program's time-out. So a wait of the program for a reply
+// from a fake device's address does not end while that device has the request in hand:
+// queued, or in its handler, or being sent. A device that stays silent lets the wait run
+// out as a real one does. A handler that holds its answer on the test's word (a reply
+// after the time-out, a poll overtaken by an address change) says so with AnswerHeld
+// (Gate::Wait does), so the program's time-out ends the wait as it would for a device that
+// is slow. A hold not said so that outlasts kUnsaidHoldMs fails the test.
+class AnswerHeld {
+public:
+    AnswerHeld();
+    ~AnswerHeld();
+    AnswerHeld(const AnswerHeld&) = delete;
+    AnswerHeld& operator=(const AnswerHeld&) = delete;
+};
+constexpr int kUnsaidHoldMs = 60000;
+
 class FakeDevice {
 public:
     explicit FakeDevice(const std::string& ip = "127.0.0.1");
@@ -69,7 +86,11 @@ public:
     // Sends a datagram to an address from the device's own socket (unsolicited).
     void SendTo(const std::string& ip, uint16_t port, const Bytes& bytes);
 
+    // True while a request from the program is queued or being answered (see AnswerHeld).
+    bool Answering() const;
+
 private:
+    friend class AnswerHeld;
     void Run();
     void Answer(const Datagram& d, const std::vector<Reply>& replies);
 
@@ -84,6 +105,11 @@ private:
     int m_wake[2] = { -1, -1 };
     std::thread m_thread;
     std::atomic<bool> m_stop { false };
+    // Since when a request is in hand (a steady-clock count of milliseconds), or -1.
+    std::atomic<int64_t> m_answeringSince { -1 };
+    std::atomic<bool> m_held { false };
+    int m_holds = 0; // AnswerHeld scopes open on the device's thread
+    uint32_t m_address = 0; // network order
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_cv;
     std::vector<Rule> m_rules;

@@ -1,9 +1,13 @@
 #include "devsim/FakeDevice.h"
+#include "devsim/Gate.h"
 #include "support/TraceCapture.h"
 #include "z/trace.h"
 #include "z/udp.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace devsim;
 
@@ -45,6 +49,41 @@ TEST(UdpSocket, SilenceTimesOutAndTracesBarePrefix)
     EXPECT_EQ(s.Recv(buf, sizeof buf), -1);
     ASSERT_EQ(trace.Lines().size(), 2u);
     EXPECT_EQ(trace.Lines()[1], "<-");
+}
+
+// A fake device's thread kept from running (a loaded machine) answers past the program's
+// time-out, and the wait takes that answer; an answer the test holds on purpose, as a slow
+// device would, lets the time-out end the wait.
+TEST(UdpSocket, AWaitPastItsTimeTakesAFakeDevicesAnswerUnlessTheTestHoldsIt)
+{
+    constexpr int kTimeoutMs = 50;
+    Gate held; // outlives the device, whose thread may still be leaving it
+    FakeDevice dev;
+    dev.OnPrefix(Hex("01"), [](const Datagram&) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4 * kTimeoutMs);
+        while (std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<Reply> { Reply { Hex("01 AA") } };
+    });
+    dev.OnPrefix(Hex("02"), [&held](const Datagram&) {
+        held.Wait();
+        return std::vector<Reply> { Reply { Hex("02 AA") } };
+    });
+    uint8_t buf[16];
+    {
+        CUdpSocket s;
+        s.Open(dev.Ip().c_str(), dev.Port());
+        s.SetRecvTimeout(kTimeoutMs);
+        s.Send("\x01", 1);
+        ASSERT_EQ(s.Recv(buf, sizeof buf), 2);
+        EXPECT_EQ(buf[1], 0xAA);
+    }
+    CUdpSocket s;
+    s.Open(dev.Ip().c_str(), dev.Port());
+    s.SetRecvTimeout(kTimeoutMs);
+    s.Send("\x02", 1);
+    EXPECT_EQ(s.Recv(buf, sizeof buf), -1);
+    held.open = true;
 }
 
 TEST(UdpSocket, ReplyFromAnotherHostIsDroppedButAnotherPortAccepted)

@@ -42,6 +42,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -262,6 +263,10 @@ protected:
         page = std::make_unique<TfmD70>();
         page->SetAddress(dev.Ip().c_str(), dev.Port());
         page->InitFrame();
+        // The page's own poll runs where a test asks for it (MonitorTick, or a test that
+        // sets its timer going): a tick of its own could land among the requests a test
+        // counts, whenever the machine is slow enough.
+        page->Timer1->setInterval(std::numeric_limits<int>::max());
         page->SetActive(false);
         CreateAcTableDialogs();
         AboutBox10->ClearRows();
