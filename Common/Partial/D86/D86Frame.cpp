@@ -1,6 +1,5 @@
 #include "Partial/D86/D86Frame.h"
 
-#include "Partial/D86/D86OutputFrame.h"
 #include "Partial/D86/D86ParamFrame.h"
 
 #include "PsiEditor/PsiEditor.h"
@@ -11,7 +10,6 @@
 #include "z/ctrls/OperationFailed.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -206,18 +204,7 @@ void TfmD86::ApplyLayoutToCard(int k, D86Layout layout)
 {
     const bool eight = layout != D86Layout::ThreeCardsOf12;
     TfmD86Param* card = Cards[size_t(k - 1)];
-    TfmD86channel_cfg_frame_InOne* out = card->fmD86channel_cfg_frame_InOne1;
-    if (out) {
-        for (int g = 1; g <= kD86GroupsPerCard; ++g) {
-            QGroupBox* box = out->GroupBoxes[size_t(g - 1)];
-            const int caption = eight ? 2 * (k - 1) + g : kD86GroupsPerCard * (k - 1) + g;
-            // A hidden group is an output the device does not have: it is neither read
-            // nor written.
-            box->setVisible(!eight || g < kD86GroupsPerCard);
-            if (box->isVisibleTo(out))
-                box->setTitle(QString::fromLatin1(D86GroupCaption(caption)));
-        }
-    }
+    card->SetGroupLayout(eight);
     card->SetOutputTabs(eight ? 2 * kD86OutputsPerGroup : kD86OutputsPerCard);
 }
 

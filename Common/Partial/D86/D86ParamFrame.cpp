@@ -8,6 +8,7 @@
 #include "platform/gui/PlaceOnSheet.h"
 #include "z/ctrls/Named.h"
 
+#include <QGroupBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -59,11 +60,11 @@ TfmD86Param::TfmD86Param(QWidget* owner)
 
 void TfmD86Param::InitFrame()
 {
-    fmD86channel_cfg_frame_InOne1 = Named(new TfmD86channel_cfg_frame_InOne(tabCh), "fmD86channel_cfg_frame_InOne1");
-    fmD86channel_cfg_frame_InOne1->Link = Link;
-    fmD86channel_cfg_frame_InOne1->InitFrame();
-    PlaceOnSheet(tabCh, fmD86channel_cfg_frame_InOne1);
-
+    if (fmD86channel_cfg_frame_InOne1) {
+        fmD86channel_cfg_frame_InOne1->Link = Link;
+        fmD86channel_cfg_frame_InOne1->InitFrame();
+        ShowGroupLayout(fmD86channel_cfg_frame_InOne1);
+    }
     fmD86Channel_cfg1->Link = Link;
     fmD86Channel_cfg1->InitFrame();
     if (fmD86Monitor1) {
@@ -121,13 +122,51 @@ void TfmD86Param::tabIpShow()
 
 void TfmD86Param::tabChShow()
 {
-    if (Online() && fmD86channel_cfg_frame_InOne1)
-        fmD86channel_cfg_frame_InOne1->btnGetClick();
+    TfmD86channel_cfg_frame_InOne* out = Output();
+    if (Online())
+        out->btnGetClick();
 }
 
 void TfmD86Param::tabMulShow() { TabSet1Change(TabSet1->currentIndex()); }
 
 void TfmD86Param::tabMonitorShow() { Monitor()->InitFrame(); }
+
+TfmD86channel_cfg_frame_InOne* TfmD86Param::Output()
+{
+    if (!fmD86channel_cfg_frame_InOne1) {
+        auto* out = Named(new TfmD86channel_cfg_frame_InOne(tabCh), "fmD86channel_cfg_frame_InOne1");
+        out->Link = Link;
+        out->InitFrame();
+        ShowGroupLayout(out);
+        fmD86channel_cfg_frame_InOne1 = out;
+        PlaceOnSheet(tabCh, out);
+    }
+    return fmD86channel_cfg_frame_InOne1;
+}
+
+void TfmD86Param::SetGroupLayout(bool eight)
+{
+    m_eightOutputs = eight;
+    if (fmD86channel_cfg_frame_InOne1)
+        ShowGroupLayout(fmD86channel_cfg_frame_InOne1);
+}
+
+void TfmD86Param::ShowGroupLayout(TfmD86channel_cfg_frame_InOne* out) const
+{
+    if (!m_eightOutputs)
+        return;
+    const bool eight = *m_eightOutputs;
+    const int k = Link.CardNo;
+    for (int g = 1; g <= kD86GroupsPerCard; ++g) {
+        QGroupBox* box = out->GroupBoxes[size_t(g - 1)];
+        const int caption = eight ? 2 * (k - 1) + g : kD86GroupsPerCard * (k - 1) + g;
+        // A hidden group is an output the device does not have: it is neither read nor
+        // written.
+        box->setVisible(!eight || g < kD86GroupsPerCard);
+        if (box->isVisibleTo(out))
+            box->setTitle(QString::fromLatin1(D86GroupCaption(caption)));
+    }
+}
 
 TfmD86Monitor* TfmD86Param::Monitor()
 {
@@ -161,8 +200,8 @@ void TfmD86Param::RefreshStatus()
     QWidget* shown = PageControl1->currentWidget();
     if (shown == tabIp)
         fmD86Channel_cfg1->RefreshStatus();
-    else if (shown == tabCh && fmD86channel_cfg_frame_InOne1)
-        fmD86channel_cfg_frame_InOne1->RefreshStatus();
+    else if (shown == tabCh)
+        Output()->RefreshStatus();
     else if (shown == tabMonitor)
         Monitor()->Tick();
 }

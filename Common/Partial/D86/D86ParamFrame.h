@@ -10,6 +10,7 @@
 
 #include <QFrame>
 
+#include <optional>
 #include <vector>
 
 class QTabBar;
@@ -29,10 +30,17 @@ public:
     // The device page, asked only whether the device is online; none counts as offline.
     TfmDev* Owner = nullptr;
 
-    // The wiring: makes the output page on "Out", hands the card link to every view made
-    // and initialises it, shows "In", fills the output tabs OUT01..OUT12. The chart view
-    // of "Monitor" is made when that sheet is first shown.
+    // The wiring: hands the card link to every view made and initialises it, shows "In",
+    // fills the output tabs OUT01..OUT12. The output groups of "Out" and the chart view of
+    // "Monitor" are made when their sheet is first shown (or a caller needs them).
     void InitFrame();
+    // The output groups of "Out", made now unless they were, initialised as the wiring
+    // would have and shaped by the layout given last.
+    TfmD86channel_cfg_frame_InOne* Output();
+    // The card's output groups as the device's layout has them: with eight outputs the
+    // first two groups of the card, else all three. Applied to the output groups now, or
+    // when they are made.
+    void SetGroupLayout(bool eight);
     // Refills the output tabs OUT01..OUTnn (each carrying its number) and chooses the first;
     // the multiplexer is not read (ReadMuxUnasked).
     void SetOutputTabs(int outputs);
@@ -66,7 +74,7 @@ public:
     TfmD86Mul* fmD86Mul1;
     // Made the first time "Monitor" is shown (or polled).
     TfmD86Monitor* fmD86Monitor1 = nullptr;
-    // Made by InitFrame on "Out".
+    // Made the first time "Out" is shown (Output()).
     TfmD86channel_cfg_frame_InOne* fmD86channel_cfg_frame_InOne1 = nullptr;
 
 private:
@@ -74,6 +82,8 @@ private:
     // The chart view, made now unless it was, and initialised as the wiring would have.
     TfmD86Monitor* Monitor();
     void ChooseOutput(int index);
+    void ShowGroupLayout(TfmD86channel_cfg_frame_InOne* out) const;
 
     bool m_muxRead = false;
+    std::optional<bool> m_eightOutputs; // the layout given last, if any
 };

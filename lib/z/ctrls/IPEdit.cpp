@@ -48,7 +48,8 @@ TIPEdit::TIPEdit(QWidget* owner)
     for (int i = 0; i < 4; ++i) {
         if (i > 0)
             layout->addWidget(new QLabel(QStringLiteral("."), this));
-        auto* e = new QLineEdit(this);
+        // Made with its field's text: a text set afterwards would lay the field out twice.
+        auto* e = new QLineEdit(QString::number(m_fields[size_t(i)]), this);
         e->setObjectName(QStringLiteral("Field%1").arg(i));
         e->setFrame(false);
         e->setAlignment(Qt::AlignCenter);

@@ -426,12 +426,19 @@ protected:
     }
 
     // The button of a path on the sheet (or the window's own), or null.
-    QAbstractButton* FindButton(QWidget* sheet, const std::string& path)
+    // The names of a path "sheet/sheet/button".
+    static std::vector<std::string> PathParts(const std::string& path)
     {
         std::vector<std::string> parts;
         std::stringstream in(path);
         for (std::string part; std::getline(in, part, '/');)
             parts.push_back(part);
+        return parts;
+    }
+
+    QAbstractButton* FindButton(QWidget* sheet, const std::string& path)
+    {
+        const std::vector<std::string> parts = PathParts(path);
         const QString name = QString::fromStdString(parts.back());
         if (parts.size() == 2 && parts.front() == "window")
             return name == form->BitBtn2->objectName() ? form->BitBtn2 : nullptr;
@@ -449,6 +456,23 @@ protected:
                 found.push_back(b);
         }
         return found.size() == 1 ? found.front() : nullptr;
+    }
+
+    // The button of the path, each sheet named on the way brought to the front first (a
+    // sheet may make its controls when it is first shown); `clicked` tells whether a tab
+    // had to be clicked.
+    QAbstractButton* ShowButton(QWidget* sheet, const std::string& path, bool* clicked)
+    {
+        const std::vector<std::string> parts = PathParts(path);
+        QWidget* inside = sheet;
+        for (size_t p = 0; p + 1 < parts.size(); ++p) {
+            QWidget* named = inside->findChild<QWidget*>(QString::fromStdString(parts[p]));
+            if (!named)
+                break;
+            *clicked = BringToFront(named) || *clicked;
+            inside = named;
+        }
+        return FindButton(sheet, path);
     }
 
     // The sheets that hold the control are brought to the front as the operator does, by a
@@ -533,11 +557,12 @@ TEST_P(WritesOfEveryKind, NothingUnreadIsWrittenAndEachClickShowsOneBoxAtMost)
 
     for (const WriteButton& b : row->buttons) {
         SCOPED_TRACE(b.path);
-        QAbstractButton* button = FindButton(sheet, b.path);
-        ASSERT_NE(button, nullptr) << "no button " << b.path;
         // The tabs clicked on the way are actions of their own.
         qsizetype before = seams.messages.size();
-        if (BringToFront(button))
+        bool clicked = false;
+        QAbstractButton* button = ShowButton(sheet, b.path, &clicked);
+        ASSERT_NE(button, nullptr) << "no button " << b.path;
+        if (BringToFront(button) || clicked)
             CheckAction(std::string("the tabs before ") + b.path, *row, nullptr, TakeSent(device),
                         seams.messages.size() - before, c.answers);
         ASSERT_TRUE(button->isVisible()) << b.path << " is not shown";

@@ -159,7 +159,7 @@ TEST_F(D86Page, WiringSendsNothingAndGivesEveryCardItsNumberAndTwelveOutputs)
         EXPECT_EQ(card->fmD86Mul1->Link.CardNo, k);
         EXPECT_EQ(card->fmD86Mul1->OutChannel(), 1);
         EXPECT_EQ(card->PageControl1->currentWidget(), card->tabIp);
-        EXPECT_EQ(card->fmD86channel_cfg_frame_InOne1->GroupBox1->title(), QString::fromLatin1(D86GroupCaption(3 * k - 2)));
+        EXPECT_EQ(card->Output()->GroupBox1->title(), QString::fromLatin1(D86GroupCaption(3 * k - 2)));
         EXPECT_TRUE(UnnamedControls(&page).isEmpty()) << UnnamedControls(&page).join(", ").toStdString();
     }
     EXPECT_TRUE(NothingArrived(dev));
@@ -177,7 +177,7 @@ TEST_F(D86Page, LayoutShapesTheCards)
     EXPECT_FALSE(page.PageControl1->isTabVisible(page.PageControl1->indexOf(page.tabCard2)));
     EXPECT_FALSE(page.PageControl1->isTabVisible(page.PageControl1->indexOf(page.tabCard3)));
     EXPECT_EQ(TabTexts(page.fmD86Param1->TabSet1), Outs(8));
-    auto* out1 = page.fmD86Param1->fmD86channel_cfg_frame_InOne1;
+    auto* out1 = page.fmD86Param1->Output();
     EXPECT_EQ(out1->GroupBox1->title(), "CH1-CH4");
     EXPECT_EQ(out1->GroupBox2->title(), "CH5-CH8");
     EXPECT_FALSE(out1->GroupBox3->isVisibleTo(out1));
@@ -188,7 +188,7 @@ TEST_F(D86Page, LayoutShapesTheCards)
     EXPECT_TRUE(page.PageControl1->isTabVisible(page.PageControl1->indexOf(page.tabCard3)));
     // Card 3, made now, takes the layout that came before it.
     ASSERT_NE(ChooseCard(3), nullptr);
-    auto* out3 = page.fmD86Param3->fmD86channel_cfg_frame_InOne1;
+    auto* out3 = page.fmD86Param3->Output();
     EXPECT_EQ(out3->GroupBox1->title(), "CH17-CH20");
     EXPECT_EQ(out3->GroupBox2->title(), "CH21-CH24");
     EXPECT_FALSE(out3->GroupBox3->isVisibleTo(out3));
@@ -201,6 +201,37 @@ TEST_F(D86Page, LayoutShapesTheCards)
     EXPECT_EQ(out3->GroupBox3->title(), "CH33-CH36");
     EXPECT_EQ(TabTexts(page.fmD86Param3->TabSet1), Outs(12));
     EXPECT_EQ(page.PageControl1->currentWidget(), page.tabCard1);
+}
+
+// A card's output groups are made when "Out" is first shown: they take the layout the
+// device gave before, and showing them reads only the groups that layout has.
+TEST_F(D86Page, TheOutputGroupsAreMadeWhenOutIsFirstShownInTheLayoutGivenBefore)
+{
+    GoOnline();
+    page.MuxTimeoutMs = 50;
+    page.fmD86Param1->fmD86Mul1->ReplyTimeoutMs = 50;
+    FakeD86Card fake(dev, 1);
+    AnswerLayout({ 1, 2, 1, 1 });   // one card of eight outputs
+    page.SetActive(true);
+    TfmD86Param* card = ChooseCard(1);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->fmD86channel_cfg_frame_InOne1, nullptr);
+    EXPECT_TRUE(card->tabCh->findChildren<QWidget*>().isEmpty());
+
+    dev.ClearReceived();
+    PostTabClick(card->PageControl1, card->PageControl1->indexOf(card->tabCh));
+    ASSERT_TRUE(RunUntil([&] { return card->PageControl1->currentWidget() == card->tabCh && !DeviceCallInFlight(&page); }));
+    TfmD86channel_cfg_frame_InOne* out = card->fmD86channel_cfg_frame_InOne1;
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->isVisible());
+    EXPECT_EQ(out->GroupBox1->title(), "CH1-CH4");
+    EXPECT_EQ(out->GroupBox2->title(), "CH5-CH8");
+    EXPECT_FALSE(out->GroupBox3->isVisibleTo(out));
+    std::vector<std::string> gets;
+    for (const Bytes& d : devsim::Sent(dev, Bytes { 0x47, 0x86, kD86CmdGetQamOut }))
+        gets.push_back(devsim::ToHex(Bytes(d.begin(), d.begin() + long(std::min<size_t>(d.size(), 5)))));
+    EXPECT_EQ(gets, (std::vector<std::string> { "47 86 01 01 01", "47 86 01 01 02" }));
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
 TEST_F(D86Page, ActivationReadsTheMultiplexersSilentlyAndStopsAtTheFirstSilence)
@@ -511,7 +542,7 @@ TEST_F(D86Page, ACardIsMadeTheFirstTimeItsTabIsChosen)
     EXPECT_TRUE(page.tabCard3->findChildren<QWidget*>().isEmpty());
     // Its controls are where the window's tables look for them, and Tab goes through them
     // as through card 1's.
-    for (QWidget* control : std::initializer_list<QWidget*> { card2->fmD86channel_cfg_frame_InOne1->btnSet,
+    for (QWidget* control : std::initializer_list<QWidget*> { card2->Output()->btnSet,
                                                                card2->fmD86Mul1->btnSetParams,
                                                                card2->fmD86Channel_cfg1->btnSet }) {
         EXPECT_TRUE(page.tabCard2->isAncestorOf(control)) << control->objectName().toStdString();
@@ -590,7 +621,7 @@ TEST_P(D86LaterCard, ShowsWhatWasReadBeforeItWasMade)
         EXPECT_EQ(MuxShown(card), card1);
         EXPECT_EQ(card->MuxRead(), c.muxRead);
         EXPECT_EQ(TabTexts(card->TabSet1), Outs(8));
-        auto* out = card->fmD86channel_cfg_frame_InOne1;
+        auto* out = card->Output();
         EXPECT_EQ(out->GroupBox1->title(), QString::fromLatin1(D86GroupCaption(2 * k - 1)));
         EXPECT_EQ(out->GroupBox2->title(), QString::fromLatin1(D86GroupCaption(2 * k)));
         EXPECT_FALSE(out->GroupBox3->isVisibleTo(out));
@@ -641,7 +672,7 @@ TEST_F(D86Page, SetOnEveryCardWritesWhatItsGetRead)
             fake.SetInput(i, Be32s({ uint32_t(1000 + i), 0xEF010100u + uint32_t(i), 1, 0 }));
         TfmD86Param* card = ChooseCard(k);
         ASSERT_NE(card, nullptr);
-        card->fmD86channel_cfg_frame_InOne1->ReplyTimeoutMs = 300;
+        card->Output()->ReplyTimeoutMs = 300;
         card->fmD86Channel_cfg1->ReplyTimeoutMs = 300;
         const auto click = [this](QPushButton* button) {
             bool ended = false;
@@ -675,7 +706,7 @@ TEST_F(D86Page, SetOnEveryCardWritesWhatItsGetRead)
         PostTabClick(card->PageControl1, card->PageControl1->indexOf(card->tabCh));
         ASSERT_TRUE(RunUntil([&] { return card->PageControl1->currentWidget() == card->tabCh && !DeviceCallInFlight(&page); }));
         dev.ClearReceived();
-        click(card->fmD86channel_cfg_frame_InOne1->btnSet);
+        click(card->Output()->btnSet);
         std::vector<std::string> sets;
         for (int pass = 0; pass < 2; ++pass)
             for (int g = 1; g <= 3; ++g)
@@ -702,9 +733,9 @@ TEST(D86PageLanguage, ACardMadeLaterIsCaptionedInTheInterfaceLanguage)
         page.show();
         PostTabClick(page.PageControl1, page.PageControl1->indexOf(page.tabCard3));
         ASSERT_TRUE(RunUntil([&] { return page.fmD86Param3 != nullptr; }));
-        const auto captions = [](const TfmD86Param* card) {
+        const auto captions = [](TfmD86Param* card) {
             const TfmD86Mul* mul = card->fmD86Mul1;
-            const auto* group = card->fmD86channel_cfg_frame_InOne1->Groups[0];
+            const auto* group = card->Output()->Groups[0];
             return QStringList { mul->lblTS_ID->text(),        mul->lblTeleOrgNetworkId->text(), mul->rgNitInsert->title(),
                                  mul->rbSDT_Send->text(),      mul->gbPidMapping->title(),       mul->rbPidMap->text(),
                                  group->lblsymbol_rate->text(), group->lblsrrc->text() };

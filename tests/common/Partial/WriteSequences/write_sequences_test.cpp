@@ -166,10 +166,10 @@ std::vector<WritingPage> Pages()
         H264("D87TimeToLiveAndBlock", 0x87, CreateD87Frame),
         {
             "D86OutputGroups", 0x86, Make<TfmD86>(),
-            [](TfmDev* p) { Card1(p)->fmD86channel_cfg_frame_InOne1->btnGet->click(); },
+            [](TfmDev* p) { Card1(p)->Output()->btnGet->click(); },
             [](TfmDev* p) {
                 Card1(p)->PageControl1->setCurrentWidget(Card1(p)->tabCh);
-                return Card1(p)->fmD86channel_cfg_frame_InOne1->btnSet;
+                return Card1(p)->Output()->btnSet;
             },
             Reads({ { Hex("47 86 01 01"), Bytes(kD86QamOutParamsSize, 0) } }), { Hex("47 86 02 01") }, 6, true,
         },
