@@ -81,10 +81,10 @@ int RecvFromPeer(int handle, const in_addr& from, void* buffer, int capacity, in
         // at once, as a time-out would.
         pollfd pfd { handle, POLLIN, 0 };
         const int r = PollCancellable(&pfd, 1, int(wait));
-        if (r < 0 || (r == 0 && (lastLook || deadline > ClockMs())))
+        if (r < 0 || (r == 0 && lastLook))
             return -1;
         if (r == 0)
-            continue;
+            continue; // the time asks again at the top
         sockaddr_in src {};
         socklen_t srcLen = sizeof(src);
         // MSG_TRUNC gives the datagram's real length, so an oversized one is seen as such.

@@ -112,16 +112,18 @@ bool AnswerOnItsWay(const in_addr& from)
 
 AnswerHeld::AnswerHeld()
 {
-    if (t_answering && t_answering->m_holds++ == 0)
-        t_answering->m_held = true;
+    if (t_answering)
+        ++t_answering->m_holds;
 }
 
 AnswerHeld::~AnswerHeld()
 {
-    if (t_answering && --t_answering->m_holds == 0) {
+    if (!t_answering)
+        return;
+    // The answer is in hand again from now, for the check against holds not said so.
+    if (t_answering->m_holds == 1)
         t_answering->m_answeringSince = SteadyMs();
-        t_answering->m_held = false;
-    }
+    --t_answering->m_holds;
 }
 
 FakeDevice::FakeDevice(const std::string& ip) : m_ip(ip)
@@ -259,7 +261,7 @@ void FakeDevice::Run()
 
 bool FakeDevice::Answering() const
 {
-    if (m_held)
+    if (m_holds > 0)
         return false;
     const int64_t since = m_answeringSince;
     if (since < 0) {

@@ -107,9 +107,8 @@ private:
     std::atomic<bool> m_stop { false };
     // Since when a request is in hand (a steady-clock count of milliseconds), or -1.
     std::atomic<int64_t> m_answeringSince { -1 };
-    std::atomic<bool> m_held { false };
-    int m_holds = 0; // AnswerHeld scopes open on the device's thread
-    uint32_t m_address = 0; // network order
+    // AnswerHeld scopes open on the device's thread; while there are any, it counts as silent.
+    std::atomic<int> m_holds { 0 };
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_cv;
     std::vector<Rule> m_rules;
