@@ -1,5 +1,6 @@
 #include "Monitor1Out/OutputMonitorFrame.h"
 
+#include "DEVFRAME/ChartView.h"
 #include "platform/gui/EditWidth.h"
 #include "z/uitext.h"
 
@@ -57,7 +58,7 @@ TfmMonitor1Out::TfmMonitor1Out(QWidget* owner)
     chart->addAxis(m_axisY, Qt::AlignLeft);
     Series1->attachAxis(m_axisX);
     Series1->attachAxis(m_axisY);
-    Chart1 = new QChartView(chart, this);
+    Chart1 = new TChartView(chart, this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
 
     Panel2 = new QLabel(QStringLiteral("Mbps"), this);

@@ -22,7 +22,7 @@ constexpr int kVisiblePoints = 25;
 } // namespace
 
 TBitRateChart::TBitRateChart(QWidget* parent)
-    : QChartView(parent)
+    : TChartView(parent)
 {
     auto* chart = new QChart();
     chart->setTitle(QStringLiteral("BitRate"));
@@ -37,7 +37,7 @@ TBitRateChart::TBitRateChart(QWidget* parent)
     chart->addAxis(LeftAxis, Qt::AlignLeft);
     Series->attachAxis(BottomAxis);
     Series->attachAxis(LeftAxis);
-    setChart(chart);
+    SetChart(chart);
 }
 
 void TBitRateChart::AddPoint(double mbps)

@@ -6,10 +6,10 @@
 // background in the name of the page (StartDevicePoll), skips its turn while the page's
 // last poll or its own exchange is in flight, and shows the answer on the display of the
 // device's kind when it comes, if the monitor still runs for that device.
+#include "DEVFRAME/ChartView.h"
 #include "Multiplexer/MuxWire.h"
 #include "z/requests.h"
 
-#include <QChartView>
 #include <QObject>
 #include <QPointer>
 
@@ -23,7 +23,7 @@ class QValueAxis;
 
 // "BitRate": one series of rates (Mbit/s) over the answered ticks, the bottom axis not
 // automatic.
-class TBitRateChart : public QChartView {
+class TBitRateChart : public TChartView {
     Q_OBJECT
 public:
     explicit TBitRateChart(QWidget* parent = nullptr);

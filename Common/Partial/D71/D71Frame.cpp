@@ -1,5 +1,6 @@
 #include "Partial/D71/D71Frame.h"
 
+#include "DEVFRAME/ChartView.h"
 #include "Partial/D66/H264EncoderPage.h"
 #include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
@@ -95,7 +96,7 @@ TfmD71::TfmD71(QWidget* owner, const D71Twin& twin)
         Series[size_t(i)]->attachAxis(axisX);
         Series[size_t(i)]->attachAxis(AxisLeft);
     }
-    Chart1 = Named(new QChartView(chart, tabMonitor), "Chart1");
+    Chart1 = Named(new TChartView(chart, tabMonitor), "Chart1");
     Chart1->setAccessibleName(QStringLiteral("Realtime Monitor"));
     auto* monitor = new QVBoxLayout(tabMonitor);
     monitor->addWidget(top);

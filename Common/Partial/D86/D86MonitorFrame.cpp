@@ -1,5 +1,6 @@
 #include "Partial/D86/D86MonitorFrame.h"
 
+#include "DEVFRAME/ChartView.h"
 #include "Partial/Mux4Out/RollingChart.h"
 
 #include "platform/gui/DevicePoll.h"
@@ -46,7 +47,7 @@ TfmD86Monitor::TfmD86Monitor(QWidget* owner)
     Series1->setColor(Qt::yellow);
     Series2->setColor(QColor(0, 255, 0));
     QChart* chart = MakeRollingChart({ Series1, Series2 }, kChartTop);
-    Chart1 = Named(new QChartView(chart, Panel2), "Chart1");
+    Chart1 = Named(new TChartView(chart, Panel2), "Chart1");
     (new QVBoxLayout(Panel2))->addWidget(Chart1);
 
     auto* layout = new QVBoxLayout(this);

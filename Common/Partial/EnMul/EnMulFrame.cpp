@@ -1,5 +1,6 @@
 #include "Partial/EnMul/EnMulFrame.h"
 
+#include "DEVFRAME/ChartView.h"
 #include "platform/gui/EditWidth.h"
 #include "NITFrame/NITFrame.h"
 #include "Partial/EnMul/EnParamsFrame.h"
@@ -237,7 +238,7 @@ QWidget* TfmEn_Mul::BuildMonitorSheet()
         if (Series1->count() > 0)
             axisX->setRange(Series1->at(0).x(), Series1->at(Series1->count() - 1).x());
     });
-    Chart1 = Named(new QChartView(chart, sheet), "Chart1");
+    Chart1 = Named(new TChartView(chart, sheet), "Chart1");
     auto* grid = new QGridLayout(sheet);
     grid->addWidget(edtCurPrgCount, 0, 0);
     grid->addWidget(edtCurStream, 0, 1);

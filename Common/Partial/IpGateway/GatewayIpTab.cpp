@@ -38,16 +38,26 @@ TIPEdit* AddressEditIn(QWidget* panel, const QString& accessibleName)
     return edit;
 }
 
-void InitServiceAddressBox(const TServiceAddressBox& box, TIPEdit** address, TIPEdit** mask)
+void CaptionServiceAddressBox(const TServiceAddressBox& box)
 {
     box.Group->setTitle(QStringLiteral("Service Address"));
     box.AddressLabel->setText(QStringLiteral("IP Address"));
     box.MaskLabel->setText(QStringLiteral("Subnet Mask"));
-    *address = AddressEditIn(box.AddressPanel, box.AddressLabel->text());
-    *mask = AddressEditIn(box.MaskPanel, box.MaskLabel->text());
+}
+
+void MakeServiceAddressEdits(const TServiceAddressBox& box, TIPEdit** address, TIPEdit** mask)
+{
+    *address = AddressEditIn(box.AddressPanel, QStringLiteral("IP Address"));
+    *mask = AddressEditIn(box.MaskPanel, QStringLiteral("Subnet Mask"));
     for (TIPEdit* edit : { *address, *mask })
         for (int field = 0; field < 4; ++field)
             edit->SetFieldRange(field, FieldRange(0, 255));
+}
+
+void InitServiceAddressBox(const TServiceAddressBox& box, TIPEdit** address, TIPEdit** mask)
+{
+    CaptionServiceAddressBox(box);
+    MakeServiceAddressEdits(box, address, mask);
 }
 
 TGatewayIpTab::TGatewayIpTab(const TGatewayKind& kind, TfmDev* page, QWidget* parent)
@@ -135,7 +145,6 @@ void TGatewayIpTab::InitTab()
         rbUnicast[i]->setText(UiTextTable[UT_Unicast]);
         rbMulticast[i]->setText(UiTextTable[UT_Multicast]);
         lblPort[i]->setText(UiTextTable[UT_Port]);
-        IpEdit[i] = AddressEditIn(pnlIp[i], QStringLiteral("IP ") + QString::number(n + 1));
         BindExit(edtPort[i], PortEditExit);
         if (cbIgmp[i])
             FillAndChooseFirst(cbIgmp[i], kGatewayIgmpVersions);
@@ -144,14 +153,35 @@ void TGatewayIpTab::InitTab()
     btnSetIps->setText(UiTextTable[UT_Set]);
     btnUnicastSettingGet->setText(UiTextTable[UT_Get]);
     btnUnicastSettingSet->setText(UiTextTable[UT_Set]);
-    InitServiceAddressBox({ gbUnicastSetting, lblUnicastIp, pnlUnicastIp, lblUnicastMask, pnlUnicastMark },
-                          &UnicastIpEdit, &UnicastMaskEdit);
+    CaptionServiceAddressBox(ServiceBox());
+}
+
+void TGatewayIpTab::setVisible(bool visible)
+{
+    if (visible)
+        MakeAddressEdits();
+    QWidget::setVisible(visible);
 }
 
 Peer TGatewayIpTab::DevicePeer() const { return Peer { m_page->GetIp(), m_page->GetPort() }; }
 
+TServiceAddressBox TGatewayIpTab::ServiceBox() const
+{
+    return { gbUnicastSetting, lblUnicastIp, pnlUnicastIp, lblUnicastMask, pnlUnicastMark };
+}
+
+void TGatewayIpTab::MakeAddressEdits()
+{
+    if (UnicastIpEdit)
+        return;
+    for (int n = 0; n < kGatewayIpInputs; ++n)
+        IpEdit[std::size_t(n)] = AddressEditIn(pnlIp[std::size_t(n)], QStringLiteral("IP ") + QString::number(n + 1));
+    MakeServiceAddressEdits(ServiceBox(), &UnicastIpEdit, &UnicastMaskEdit);
+}
+
 void TGatewayIpTab::ShowInputs()
 {
+    MakeAddressEdits();
     for (int n = 0; n < kGatewayIpInputs; ++n) {
         const std::size_t i = std::size_t(n);
         const IpInputEntry& entry = ip_inputs[i];
@@ -189,6 +219,7 @@ void TGatewayIpTab::btnSetIpsClick()
     // true to send back.
     if (!WriteMayCarry(m_page, ip_inputs))
         return;
+    MakeAddressEdits();
     IpInputTable table = ip_inputs;
     for (int n = 0; n < kGatewayIpInputs; ++n) {
         const std::size_t i = std::size_t(n);
@@ -213,12 +244,14 @@ void TGatewayIpTab::btnSetIpsClick()
 
 void TGatewayIpTab::rbUnicastClick(int row)
 {
+    MakeAddressEdits();
     if (row >= 1 && row <= kGatewayIpInputs)
         IpEdit[std::size_t(row - 1)]->setEnabled(false);
 }
 
 void TGatewayIpTab::rbMulticastClick(int row)
 {
+    MakeAddressEdits();
     if (row >= 1 && row <= kGatewayIpInputs)
         IpEdit[std::size_t(row - 1)]->setEnabled(true);
 }
@@ -234,6 +267,7 @@ ExchangeResult TGatewayIpTab::btnUnicastSettingGetClick(bool showFailure)
             ShowOperationFailed(m_page);
         return read;
     }
+    MakeAddressEdits();
     UnicastIpEdit->SetIP(service.Address);
     UnicastMaskEdit->SetIP(service.Mask);
     return read;
@@ -241,6 +275,7 @@ ExchangeResult TGatewayIpTab::btnUnicastSettingGetClick(bool showFailure)
 
 void TGatewayIpTab::btnUnicastSettingSetClick()
 {
+    MakeAddressEdits();
     const GatewayServiceAddress service { UnicastIpEdit->GetIP(), UnicastMaskEdit->GetIP() };
     const bool written = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, service] {
         return bool(GatewayWriteServiceAddress(peer, type, service));

@@ -37,6 +37,9 @@ struct TServiceAddressBox {
 // Its fixed English captions, and the address and mask edits in their panels, every octet
 // 0 to 255.
 void InitServiceAddressBox(const TServiceAddressBox& box, TIPEdit** address, TIPEdit** mask);
+// The two parts of it, for a box whose edits are made later.
+void CaptionServiceAddressBox(const TServiceAddressBox& box);
+void MakeServiceAddressEdits(const TServiceAddressBox& box, TIPEdit** address, TIPEdit** mask);
 
 class TGatewayIpTab : public QWidget {
     Q_OBJECT
@@ -46,7 +49,8 @@ public:
     // whose name it talks.
     TGatewayIpTab(const TGatewayKind& kind, TfmDev* page, QWidget* parent = nullptr);
 
-    // Captions, the address edits in their panels, the port edits' exit check (0..65535).
+    // Captions and the port edits' exit check (0..65535). The address edits are made in
+    // their panels when the tab is first shown, or first shows or sends an address.
     void InitTab();
     // The page shows another device (or the same again): its rows must be read before
     // they are written.
@@ -68,7 +72,7 @@ public:
 
     std::array<QLabel*, kGatewayIpInputs> lblIp {};
     std::array<QWidget*, kGatewayIpInputs> pnlIp {};
-    std::array<TIPEdit*, kGatewayIpInputs> IpEdit {};
+    std::array<TIPEdit*, kGatewayIpInputs> IpEdit {};    // made with the address edits
     std::array<QLabel*, kGatewayIpInputs> lblPort {};
     std::array<QLineEdit*, kGatewayIpInputs> edtPort {};
     std::array<QWidget*, kGatewayIpInputs> pnlCast {};
@@ -81,15 +85,22 @@ public:
     QGroupBox* gbUnicastSetting = nullptr;
     QLabel* lblUnicastIp = nullptr;
     QWidget* pnlUnicastIp = nullptr;
-    TIPEdit* UnicastIpEdit = nullptr;
+    TIPEdit* UnicastIpEdit = nullptr;                      // made with the address edits
     QLabel* lblUnicastMask = nullptr;
     QWidget* pnlUnicastMark = nullptr;
-    TIPEdit* UnicastMaskEdit = nullptr;
+    TIPEdit* UnicastMaskEdit = nullptr;                    // made with the address edits
     QPushButton* btnUnicastSettingGet = nullptr;
     QPushButton* btnUnicastSettingSet = nullptr;
 
+    // The tab is brought to the front: its address edits are made first, so they show
+    // with it.
+    void setVisible(bool visible) override;
+
 private:
     Peer DevicePeer() const;
+    TServiceAddressBox ServiceBox() const;
+    // Fourteen address edits: the most costly part of the tab, which shows only on demand.
+    void MakeAddressEdits();
     void ShowInputs();
 
     const TGatewayKind& m_kind;

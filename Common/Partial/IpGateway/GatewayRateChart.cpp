@@ -21,7 +21,7 @@ constexpr double kKbitPerMbit = 0.001;
 } // namespace
 
 TGatewayRateChart::TGatewayRateChart(QWidget* parent, double axisMax)
-    : QChartView(new QChart, parent)
+    : TChartView(new QChart, parent)
 {
     setObjectName(QStringLiteral("Chart1"));
     QChart* c = chart();

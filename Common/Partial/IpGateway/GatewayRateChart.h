@@ -3,9 +3,9 @@
 // first ("TOTAL", red) and then channels 1 to 12, each always holding 25 points. Every
 // rate reply moves all of them on by one point, labelled with a running count that wraps
 // after 1000; the bottom axis shows the labels of the newest points.
+#include "DEVFRAME/ChartView.h"
 #include "Partial/IpGateway/IpGatewayRecord.h"
 
-#include <QChartView>
 #include <QStringList>
 
 #include <array>
@@ -22,7 +22,7 @@ constexpr int kGatewayChartLabelWrap = 1000;
 constexpr double kGatewayChartBlank = -100;
 constexpr double kGatewayChartAxisMax = 160;
 
-class TGatewayRateChart : public QChartView {
+class TGatewayRateChart : public TChartView {
     Q_OBJECT
 
 public:

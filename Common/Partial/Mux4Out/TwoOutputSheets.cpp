@@ -1,5 +1,6 @@
 #include "Partial/Mux4Out/TwoOutputSheets.h"
 
+#include "DEVFRAME/ChartView.h"
 #include "NITFrame/NITFrame.h"
 #include "Partial/Mux4Out/RollingChart.h"
 #include "z/ctrls/Named.h"
@@ -116,7 +117,7 @@ QWidget* BuildMonitorSheet(TTwoOutputSheets& c, const TwoOutputMonitorLook& look
     c.Series1->setColor(Qt::yellow);
     c.Series2->setColor(look.SeriesB);
     QChart* chart = MakeRollingChart({ c.Series1, c.Series2 }, look.ChartTop);
-    c.Chart1 = Named(new QChartView(chart, sheet), "Chart1");
+    c.Chart1 = Named(new TChartView(chart, sheet), "Chart1");
     grid->addWidget(c.Chart1, 2, 0, 1, 3);
     return sheet;
 }

@@ -1,5 +1,6 @@
 #include "Partial/TsOverIp/TsOverIpFrame.h"
 
+#include "DEVFRAME/ChartView.h"
 #include "platform/gui/EditWidth.h"
 #include "Partial/Mux4Out/RollingChart.h"
 #include "DEVFRAME/WriteSequence.h"
@@ -104,7 +105,7 @@ TfmTsOverIp::TfmTsOverIp(QWidget* owner)
     chart->addSeries(Series2);
     chart->createDefaultAxes();
     chart->legend()->hide();
-    Chart1 = Named(new QChartView(chart, tabMonitor), "Chart1");
+    Chart1 = Named(new TChartView(chart, tabMonitor), "Chart1");
     auto* monitor = new QGridLayout(tabMonitor);
     monitor->addWidget(ip2asi, 0, 0);
     monitor->addWidget(edtIP2ASI, 0, 1);

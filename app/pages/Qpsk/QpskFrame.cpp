@@ -1,5 +1,6 @@
 #include "pages/Qpsk/QpskFrame.h"
 
+#include "DEVFRAME/ChartView.h"
 #include "Modulator/FieldEdit.h"
 #include "NITFrame/NITFrame.h"
 #include "Partial/Mux4Out/RollingChart.h"
@@ -146,7 +147,7 @@ TfmQpsk::TfmQpsk(QWidget* owner)
     Series1->setObjectName(QStringLiteral("Series1"));
     QChart* chart = MakeRollingChart({ Series1 }, kAxisTop);
     chart->axes(Qt::Vertical).constFirst()->setRange(kAxisBottom, kAxisTop);
-    Chart1 = Named(new QChartView(chart, tabMonitor), "Chart1");
+    Chart1 = Named(new TChartView(chart, tabMonitor), "Chart1");
     auto* monitor = new QVBoxLayout(tabMonitor);
     monitor->addWidget(edtCurStream);
     monitor->addWidget(edtMaxStream);

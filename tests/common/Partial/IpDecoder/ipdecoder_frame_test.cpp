@@ -456,6 +456,33 @@ TEST_F(IpDecoderPage, IpInputsShowAndGoBackWithTheDevicesByte)
     EXPECT_TRUE(seams.messages.isEmpty());
 }
 
+TEST_F(IpDecoderPage, TheAddressEditsAreMadeWhenTheIpTabIsFirstShownAndShowWithIt)
+{
+    TGatewayIpTab* tab = page->tabIpSetting;
+    page->resize(900, 700);
+    page->show();
+    ASSERT_TRUE(RunUntil([&] { return page->isVisible(); }));
+    EXPECT_TRUE(tab->findChildren<TIPEdit*>().isEmpty());
+
+    PostTabClick(page->pgcIpDecoder, page->pgcIpDecoder->indexOf(tab));
+    ASSERT_TRUE(RunUntil([&] { return page->pgcIpDecoder->currentWidget() == tab; }));
+    for (int row = 0; row < 12; ++row) {
+        const QList<TIPEdit*> inPanel = tab->pnlIp[size_t(row)]->findChildren<TIPEdit*>();
+        ASSERT_EQ(inPanel.size(), 1) << row;
+        EXPECT_EQ(inPanel[0], tab->IpEdit[size_t(row)]);
+        EXPECT_TRUE(inPanel[0]->isVisible()) << row;
+        EXPECT_TRUE(inPanel[0]->isEnabled()) << row;   // nothing read yet
+        EXPECT_EQ(inPanel[0]->accessibleName(), "IP " + QString::number(row + 1));
+    }
+    for (auto [panel, edit] : { std::pair { tab->pnlUnicastIp, tab->UnicastIpEdit }, { tab->pnlUnicastMark, tab->UnicastMaskEdit } }) {
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->parentWidget(), panel);
+        EXPECT_TRUE(edit->isVisible());
+    }
+    EXPECT_EQ(FindByLabel(tab, "Subnet Mask"), tab->UnicastMaskEdit);
+    EXPECT_TRUE(NothingArrived(dev));
+}
+
 TEST_F(IpDecoderPage, IpInputsAreNotWrittenUnreadOrWithATextThatIsNoPort)
 {
     TGatewayIpTab* tab = page->tabIpSetting;
