@@ -3,28 +3,35 @@
 #include <QChart>
 #include <QEvent>
 #include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QLegend>
 #include <QPointer>
 
 #include <vector>
 
-// Takes the layout requests and resizes of the chart's widgets while the view is not shown
-// (a resize lays a widget out at once).
-class TChartView::LayoutHold : public QObject {
+namespace {
+
+// Takes the layout requests and resizes (a resize lays a widget out at once) of a chart and
+// its legend while no view shows the chart. It belongs to the chart, so it holds from before
+// the chart enters its view: a view takes its chart in at the view's size of the moment.
+class LayoutHold : public QObject {
 public:
-    explicit LayoutHold(TChartView* view)
-        : QObject(view)
-        , m_view(view)
+    static QChart* Install(QChart* chart)
     {
+        if (chart && !Of(chart)) {
+            auto* hold = new LayoutHold(chart);
+            chart->installEventFilter(hold);
+            chart->legend()->installEventFilter(hold);
+        }
+        return chart;
     }
 
-    void Watch(QGraphicsWidget* widget)
+    static LayoutHold* Of(const QChart* chart)
     {
-        if (widget)
-            widget->installEventFilter(this);
+        return chart ? static_cast<LayoutHold*>(chart->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) : nullptr;
     }
 
-    // The view is shown: what was held is laid out now.
+    // A view shows the chart: what was held is laid out now.
     void LayOutHeld()
     {
         std::vector<QPointer<QGraphicsWidget>> held;
@@ -38,9 +45,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::LayoutRequest && type != QEvent::GraphicsSceneResize) || m_view->isVisible())
+        if (type != QEvent::LayoutRequest && type != QEvent::GraphicsSceneResize)
             return false;
         auto* widget = static_cast<QGraphicsWidget*>(watched);
+        if (const QGraphicsScene* scene = widget->scene())
+            for (const QGraphicsView* view : scene->views())
+                if (view->isVisible())
+                    return false;
         for (const QPointer<QGraphicsWidget>& held : m_held)
             if (held == widget)
                 return true;
@@ -49,40 +60,35 @@ protected:
     }
 
 private:
-    TChartView* m_view;
+    static constexpr const char* kName = "chartLayoutHold";
+
+    explicit LayoutHold(QChart* chart)
+        : QObject(chart)
+    {
+        setObjectName(QLatin1String(kName));
+    }
+
     std::vector<QPointer<QGraphicsWidget>> m_held;
 };
 
+} // namespace
+
 TChartView::TChartView(QWidget* parent)
     : QChartView(parent)
-    , m_hold(new LayoutHold(this))
 {
-    Hold(chart());
+    LayoutHold::Install(chart());
 }
 
 TChartView::TChartView(QChart* chart, QWidget* parent)
-    : QChartView(chart, parent)
-    , m_hold(new LayoutHold(this))
+    : QChartView(LayoutHold::Install(chart), parent)
 {
-    Hold(chart);
 }
 
-void TChartView::SetChart(QChart* chart)
-{
-    setChart(chart);
-    Hold(chart);
-}
-
-void TChartView::Hold(QChart* chart)
-{
-    if (!chart)
-        return;
-    m_hold->Watch(chart);
-    m_hold->Watch(chart->legend());
-}
+void TChartView::SetChart(QChart* chart) { setChart(LayoutHold::Install(chart)); }
 
 void TChartView::showEvent(QShowEvent* event)
 {
     QChartView::showEvent(event);
-    m_hold->LayOutHeld();
+    if (LayoutHold* hold = LayoutHold::Of(chart()))
+        hold->LayOutHeld();
 }

@@ -19,10 +19,4 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-
-private:
-    class LayoutHold;
-    void Hold(QChart* chart);
-
-    LayoutHold* m_hold;
 };

@@ -1,5 +1,6 @@
 #include "platform/gui/EditWidth.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHash>
 #include <QLineEdit>
@@ -92,4 +93,15 @@ QStringList HexDigitRuns(int digits)
     for (const char digit : QByteArrayView("0123456789ABCDEF"))
         runs << QString(digits, QLatin1Char(digit));
     return runs;
+}
+
+void SetWidestEntry(QComboBox* list, const QString& widest)
+{
+    // The list then asks for room for so many of the font's 'X': enough of them to hold
+    // the entry.
+    const QFontMetrics metrics(list->font());
+    const int x = std::max(1, metrics.horizontalAdvance(QLatin1Char('X')));
+    const int width = std::max(metrics.horizontalAdvance(widest), metrics.boundingRect(widest).width());
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(std::max(1, (width + x - 1) / x));
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStyleOptionFrame>
 
+class QComboBox;
 class QLineEdit;
 
 // QLineEdit keeps this much room either side of its text inside its contents.
@@ -27,3 +28,8 @@ void SetWidestText(QLineEdit* edit, const QStringList& candidates);
 QStringList HexDigitRuns(int digits);
 // The text the edit was fitted to; empty when no one said.
 QString WidestText(const QLineEdit* edit);
+
+// A list of many entries, `widest` the widest of them, is made as wide as that entry
+// (in its font) without measuring its entries one by one when it is laid out: a list of
+// 255 intervals measured all 255 texts each time.
+void SetWidestEntry(QComboBox* list, const QString& widest);

@@ -4,6 +4,7 @@
 #include "platform/gui/EditWidth.h"
 #include "support/EditRoom.h"
 
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -94,3 +95,38 @@ TEST(EditWidth, TheWidestOfSeveralTextsIsTheWidestInTheEditsOwnFont)
 }
 
 } // namespace
+
+// A long list fitted to its widest entry is as wide as one that measures every entry, and
+// wider by no more than its icon room and one letter.
+TEST(EditWidth, AListFittedToItsWidestEntryShowsEveryEntryWhole)
+{
+    const struct {
+        const char* name;
+        QString (*entry)(int);
+    } lists[] = {
+        { "intervals", [](int i) { return QString::number(i); } },
+        { "time units", [](int i) { return QStringLiteral("%1ms").arg(10 * i); } },
+        { "wide letters", [](int i) { return QString(1 + i % 7, QLatin1Char('W')); } },
+    };
+    for (const auto& list : lists)
+        for (const QFont& font : Fonts()) {
+            SCOPED_TRACE(std::string(list.name) + " in " + font.toString().toStdString());
+            QComboBox measured;
+            QComboBox fitted;
+            QString widest;
+            for (QComboBox* box : { &measured, &fitted })
+                box->setFont(font);
+            for (int i = 1; i <= 255; ++i) {
+                const QString text = list.entry(i);
+                measured.addItem(text);
+                fitted.addItem(text);
+                if (QFontMetrics(font).horizontalAdvance(text) > QFontMetrics(font).horizontalAdvance(widest))
+                    widest = text;
+            }
+            SetWidestEntry(&fitted, widest);
+            const int slack = fitted.iconSize().width() + 4 + QFontMetrics(font).horizontalAdvance(QLatin1Char('X'));
+            EXPECT_GE(fitted.sizeHint().width(), measured.sizeHint().width());
+            EXPECT_LE(fitted.sizeHint().width(), measured.sizeHint().width() + slack);
+            EXPECT_GE(fitted.minimumSizeHint().width(), measured.minimumSizeHint().width());
+        }
+}

@@ -231,11 +231,15 @@ void TTeleTextMuxTab::FormShow()
         return;
     m_firstShown = true;
     // The interval lists: units of i x 10 ms, intervals of i units.
+    const auto unit = [](int i) { return QStringLiteral("%1ms").arg(10 * i); };
     for (int i = 1; i <= 255; ++i) {
-        cbBasicTimeUnit->addItem(QStringLiteral("%1ms").arg(10 * i), i);
+        cbBasicTimeUnit->addItem(unit(i), i);
         for (QComboBox* c : { cbPatInterval, cbPmtInterval, cbSdtInterval })
             c->addItem(QString::number(i), i);
     }
+    SetWidestEntry(cbBasicTimeUnit, unit(255));
+    for (QComboBox* c : { cbPatInterval, cbPmtInterval, cbSdtInterval })
+        SetWidestEntry(c, QStringLiteral("255"));
     InitTeleTextMuxPage();
 }
 
