@@ -1,5 +1,6 @@
 #include "devsim/FakeDevice.h"
 
+#include "platform/core/Clock.h"
 #include "z/udp.h"
 
 #include <algorithm>
@@ -87,12 +88,6 @@ void SendFrom(int fd, const std::string& ip, uint16_t port, const Bytes& b)
 
 namespace {
 
-int64_t SteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // The devices of the process, for the program's waits to ask.
 std::mutex g_liveMutex;
 std::vector<const FakeDevice*> g_live;
@@ -122,7 +117,7 @@ AnswerHeld::~AnswerHeld()
         return;
     // The answer is in hand again from now, for the check against holds not said so.
     if (t_answering->m_holds == 1)
-        t_answering->m_answeringSince = SteadyMs();
+        t_answering->m_answeringSince = ClockMs();
     --t_answering->m_holds;
 }
 
@@ -217,7 +212,7 @@ void FakeDevice::Run()
         if (p[1].revents)
             break;
         // In hand from before it leaves the queue until its answer is sent.
-        m_answeringSince = SteadyMs();
+        m_answeringSince = ClockMs();
         sockaddr_in src {};
         socklen_t len = sizeof(src);
         const ssize_t n = recvfrom(m_fd, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&src), &len);
@@ -268,7 +263,7 @@ bool FakeDevice::Answering() const
         pollfd p { m_fd, POLLIN, 0 };
         return poll(&p, 1, 0) > 0;
     }
-    if (SteadyMs() - since <= kUnsaidHoldMs)
+    if (ClockMs() - since <= kUnsaidHoldMs)
         return true;
     std::fprintf(stderr, "The fake device at %s:%u held an answer for over %d ms without saying so "
                          "(devsim::AnswerHeld): the program's wait would never end.\n",

@@ -47,8 +47,8 @@ void CaptionServiceAddressBox(const TServiceAddressBox& box)
 
 void MakeServiceAddressEdits(const TServiceAddressBox& box, TIPEdit** address, TIPEdit** mask)
 {
-    *address = AddressEditIn(box.AddressPanel, QStringLiteral("IP Address"));
-    *mask = AddressEditIn(box.MaskPanel, QStringLiteral("Subnet Mask"));
+    *address = AddressEditIn(box.AddressPanel, box.AddressLabel->text());
+    *mask = AddressEditIn(box.MaskPanel, box.MaskLabel->text());
     for (TIPEdit* edit : { *address, *mask })
         for (int field = 0; field < 4; ++field)
             edit->SetFieldRange(field, FieldRange(0, 255));

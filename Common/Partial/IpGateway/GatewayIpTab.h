@@ -37,7 +37,7 @@ struct TServiceAddressBox {
 // Its fixed English captions, and the address and mask edits in their panels, every octet
 // 0 to 255.
 void InitServiceAddressBox(const TServiceAddressBox& box, TIPEdit** address, TIPEdit** mask);
-// The two parts of it, for a box whose edits are made later.
+// The two parts of it, for a box whose edits are made later (named by the captions).
 void CaptionServiceAddressBox(const TServiceAddressBox& box);
 void MakeServiceAddressEdits(const TServiceAddressBox& box, TIPEdit** address, TIPEdit** mask);
 
