@@ -231,7 +231,7 @@ const std::vector<KindWrites> kWrites = {
                { "tbsRemoteParameters/btnChBOrg_network_idSet", "47 79 02 14 00", "output B's original network id in its edit" },
                { "tbsRemoteParameters/btnMulSet", "47 79 02 15 00", "the EIT multiplexing box of each of the twelve channels" },
                { "tbsRemoteParameters/btnCA_PMT_SET", "47 79 02 16 00", "the CA PMT switch" }, IpOutputsButton("79") }) },
-    { 0x83, "47 83 03|47 83 13", "", { { "tabTransparentTransmit/btn_tt_set" }, { "tabParams/btnSet" } } },
+    { 0x83, "47 83 03|47 83 13", "47 83 15", { { "tabTransparentTransmit/btn_tt_set" }, { "tabParams/btnSet" } } },
     { 0x85, "47 85 03|47 85 07|47 85 09 ?? 00|47 85 01|47 85 13|47 85 0A 00|47 85 0A 02", "",
       { { "TabProgram_order/btnSet" }, { "tabTransparentTransmit/btnSetTransparentTransmitTable" },
         { "tabPidFilter/btnWritePidFilterTable" },
