@@ -1,23 +1,37 @@
 // One pass of the status thread over a tree of 200 fake devices that all answer at once,
-// beside the pass's floor: the fixed pause after every device times the device count.
-// Everything else a pass costs (the probes, the alarm polls, handing nodes and marks to
-// the window's thread) shows as the ratio above 1.
+// beside two floors, in interleaved rounds:
+// - the pause floor: the fixed pause after every device times the device count;
+// - the wire floor: a plain loop that asks each device the pass's two questions (its probe
+//   and the alarm poll, through the same request routines) and pauses as the pass does,
+//   with no window and no thread of the program. What a pass costs above it is the
+//   program's own: taking up the nodes, handing them and their marks to the window's
+//   thread and back.
+// Ratios are medians of the rounds' own ratios.
 //
-// Built by the CMake target bench_status_pass; run by bench/status_pass.sh.
+// Built by the CMake target bench_status_pass; run by bench/status_pass.sh
+// (STATUS_ROUNDS=n, 3 by default).
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/DevMange.h"
 #include "devsim/FakeDevice.h"
 #include "status/StatusHost.h"
+#include "status/StatusProbes.h"
 #include "status/TSeverThread.h"
+#include "z/devinfo.h"
 #include "z/devnode.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <sys/prctl.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -64,6 +78,64 @@ public:
     void AddLogEntry(int, const QString&, int, const QString&) override { ++Reports; }
 };
 
+// One pass of the status thread, in ms from its start to the end of its last node's pause
+// (where the thread begins its pause after the pass).
+qint64 TimePass(QCoreApplication& app, BenchHost& host, TSeverThreadOptions options)
+{
+    QElapsedTimer clock;
+    std::atomic<qint64> passMs { -1 };
+    options.BeforePause = [&](TSeverPause pause) {
+        if (pause == TSeverPause::AfterPass && passMs < 0) {
+            passMs = clock.elapsed();
+            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+    };
+    TSeverThread thread(host, options);
+    clock.start();
+    thread.Start();
+    app.exec();
+    thread.StopAndJoin();
+    return passMs;
+}
+
+// The pass's exchanges from a plain loop of its own thread: the probe, the alarm poll, and
+// the pause from the end of the last exchange, at the pass's timer slack.
+qint64 TimeWire(const BenchHost& host, const TSeverThreadOptions& options)
+{
+    qint64 wireMs = -1;
+    int answered = 0;
+    std::thread loop([&] {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        QElapsedTimer clock;
+        clock.start();
+        for (const BenchNode& n : host.Nodes) {
+            if (n.Type == kFreqPointType)
+                continue;
+            const Peer peer { n.Ip.c_str(), uint16_t(n.Port) };
+            bool online = false;
+            if (const StatusProbe* probe = DirectProbeOf(n.Type)) {
+                online = DirectReplyMeansOnline(n.Type, SendDirectProbe(peer, *probe, options.DirectTimeoutMs));
+            } else {
+                uint16_t word = 0;
+                online = bool(QueryDevTypeOf(peer, word)) && word == n.Type;
+            }
+            if (online && !QueryDeviceAlarms(peer, options.AlarmTimeoutMs).empty())
+                ++answered;
+            std::this_thread::sleep_until(std::chrono::steady_clock::now()
+                                          + std::chrono::milliseconds(options.NodePauseMs));
+        }
+        wireMs = clock.elapsed();
+    });
+    loop.join();
+    return answered == int(host.Nodes.size()) - 1 ? wireMs : -1;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,33 +168,44 @@ int main(int argc, char** argv)
     options.StartPing = [](in_addr) { return true; };
     options.WarningSound = [] {};
     const int floorMs = kDevices * options.NodePauseMs;
+    const char* roundsText = std::getenv("STATUS_ROUNDS");
+    const int rounds = std::max(1, roundsText ? std::atoi(roundsText) : 3);
 
-    TSeverThread thread(host, options);
-    QElapsedTimer clock;
-    qint64 passMs = -1;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (thread.PassCount() >= 1) {
-            passMs = clock.elapsed();
-            app.quit();
+    bool allOnline = true;
+    std::vector<double> overPause, overWire;
+    for (int round = 0; round < rounds; ++round) {
+        // Every pass finds the devices newly online, as the first pass after start-up does.
+        for (const BenchNode& n : host.Nodes)
+            if (n.Type != kFreqPointType)
+                GetDevMange().Remove(n.Ip.c_str(), n.Type);
+        host.Reports = 0;
+        for (BenchNode& n : host.Nodes)
+            n.Online = false;
+
+        // The order alternates, so that neither side always runs first.
+        qint64 passMs = 0, wireMs = 0;
+        if (round % 2 == 0) {
+            passMs = TimePass(app, host, options);
+            wireMs = TimeWire(host, options);
+        } else {
+            wireMs = TimeWire(host, options);
+            passMs = TimePass(app, host, options);
         }
-    });
-    poll.start(1);
-    clock.start();
-    thread.Start();
-    app.exec();
-    thread.StopAndJoin();
-
-    int online = 0;
-    for (const BenchNode& n : host.Nodes)
-        online += n.Online;
+        int online = 0;
+        for (const BenchNode& n : host.Nodes)
+            online += n.Online;
+        allOnline = allOnline && online == kDevices && wireMs > 0;
+        overPause.push_back(double(passMs) / floorMs);
+        overWire.push_back(wireMs > 0 ? double(passMs) / double(wireMs) : 0);
+        std::printf("round %d: online %d, reports %d, pass %lld ms, wire floor %lld ms, pause floor %d ms\n", round + 1,
+                    online, host.Reports, static_cast<long long>(passMs), static_cast<long long>(wireMs), floorMs);
+    }
     for (const BenchNode& n : host.Nodes)
         if (n.Type != kFreqPointType)
-            for (int type : { 3, 0x70 })
-                GetDevMange().Remove(n.Ip.c_str(), type);
+            GetDevMange().Remove(n.Ip.c_str(), n.Type);
 
-    std::printf("devices %d, online %d, reports %d\n", kDevices, online, host.Reports);
-    std::printf("pass %lld ms, floor %d ms (%d x %d ms), ratio %.3f\n", static_cast<long long>(passMs), floorMs,
-                kDevices, options.NodePauseMs, double(passMs) / floorMs);
-    return online == kDevices ? 0 : 1;
+    std::printf("devices %d, pause floor %d ms (%d x %d ms)\n", kDevices, floorMs, kDevices, options.NodePauseMs);
+    std::printf("ratio over the pause floor %.3f, over the wire floor %.3f (medians of %d rounds)\n",
+                Median(overPause), Median(overWire), rounds);
+    return allOnline ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Status pass benchmark (not a test): one pass of the status thread over 200 answering
-# fake devices against its floor. Builds the program (CMake target bench_status_pass)
+# fake devices beside its two floors (the pauses alone, and the same exchanges from a plain
+# loop), in interleaved rounds (STATUS_ROUNDS, 3 by default). Builds the program (CMake target bench_status_pass)
 # in a release build of its own, then runs it.
 #
 #   bench/status_pass.sh             BUILD_DIR=build/bench-tests (default), BUILD_TYPE=Release (default)
