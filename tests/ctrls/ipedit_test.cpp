@@ -8,7 +8,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <tuple>
 #include <vector>
@@ -216,6 +219,29 @@ TEST(IPEdit, FieldsAreNamedAfterTheControlOrItsLabel)
     nameless->show();
     EXPECT_EQ(SpokenFieldNames(*nameless), Numbered("Mask"));
     EXPECT_TRUE(UnnamedControls(&form).isEmpty());
+}
+
+// A control set in a panel of its own takes its name from the label beside the panel, and
+// from the label nearest to it when labels elsewhere in the window name it too.
+TEST(IPEdit, FieldsAreNamedAfterTheNearestLabelOutsideTheirPanel)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* page = new QWidget;
+    auto* row = new QHBoxLayout(page);
+    auto* label = new QLabel(QStringLiteral("&Address:"));
+    auto* panel = new QWidget;
+    auto* address = new TIPEdit(panel);
+    label->setBuddy(address);
+    row->addWidget(label);
+    row->addWidget(panel);
+    auto* farLabel = new QLabel(QStringLiteral("Elsewhere"));
+    farLabel->setBuddy(address);
+    layout->addWidget(farLabel);
+    layout->addWidget(page);
+    form.show();
+
+    EXPECT_EQ(SpokenFieldNames(*address), Numbered("Address"));
 }
 
 TEST(IPEdit, FieldsFollowARenameWhenTheFocusComesIn)
