@@ -1,5 +1,6 @@
 #include "Partial/IpEncoder/EncoderEdits.h"
 
+#include "platform/gui/BuddyLabel.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ExtrScrollBar.h"
@@ -20,11 +21,8 @@ namespace {
 // marks, else its accessible name, else its object name.
 QString EditCaption(const QLineEdit* edit)
 {
-    if (QWidget* page = edit->window()) {
-        for (const QLabel* label : page->findChildren<QLabel*>())
-            if (label->buddy() == edit)
-                return label->text().remove(QLatin1Char('&')).trimmed();
-    }
+    if (const QLabel* label = BuddyLabelOf(edit))
+        return label->text().remove(QLatin1Char('&')).trimmed();
     if (!edit->accessibleName().isEmpty())
         return edit->accessibleName();
     return edit->objectName();

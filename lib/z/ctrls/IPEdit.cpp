@@ -1,5 +1,6 @@
 #include "z/ctrls/IPEdit.h"
 
+#include "platform/gui/BuddyLabel.h"
 #include "platform/gui/EditWidth.h"
 
 #include <QApplication>
@@ -220,36 +221,12 @@ void TIPEdit::CommitField(int index)
         OnFieldChange(this, uint8_t(index), uint8_t(value));
 }
 
-namespace {
-// A label under `root` (itself included) whose buddy is `edit`.
-const QLabel* BuddyLabelUnder(const QObject* root, const QWidget* edit)
-{
-    if (auto* label = qobject_cast<const QLabel*>(root); label && label->buddy() == edit)
-        return label;
-    for (const QLabel* label : root->findChildren<QLabel*>())
-        if (label->buddy() == edit)
-            return label;
-    return nullptr;
-}
-}
-
 QString TIPEdit::NameForFields() const
 {
     if (!accessibleName().isEmpty())
         return accessibleName();
-    // The label is looked for from the control's own panel outwards, each part of the
-    // window once: it stands beside the control, and a window of many pages is not walked
-    // whole each time the control is shown.
-    const QObject* searched = this;
-    for (const QWidget* scope = parentWidget(); scope; scope = scope->parentWidget()) {
-        for (const QObject* child : scope->children())
-            if (child != searched)
-                if (const QLabel* label = BuddyLabelUnder(child, this))
-                    return SpokenLabelText(label->text());
-        if (scope->isWindow())
-            break;
-        searched = scope;
-    }
+    if (const QLabel* label = BuddyLabelOf(this))
+        return SpokenLabelText(label->text());
     return QString();
 }
 
