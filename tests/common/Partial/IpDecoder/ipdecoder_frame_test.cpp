@@ -402,8 +402,9 @@ TEST(IpDecoderSilent, ActivationReadsQuietlyAndGetTellsAFailureOnce)
         EXPECT_TRUE(seams.messages.isEmpty()) << c.what << ": " << seams.messages.join('|').toStdString();
         ASSERT_TRUE(dev.WaitForCount(1, 5000)) << c.what;
         EXPECT_EQ(devsim::ToHex(dev.Received().front().bytes), "47 59 07") << c.what;
-        if (std::string(c.what) == "silent")
+        if (std::string(c.what) == "silent") {
             EXPECT_EQ(ArrivedBeforeMarker(dev), 1u) << c.what;
+        }
 
         page->btnGetClick();
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what << ", Get";
