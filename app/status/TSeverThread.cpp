@@ -35,6 +35,11 @@ constexpr int kKind4in1Group = 9;
 constexpr int kKind4in1Encoder = 70;
 constexpr int kKindEncoderMux = 72;
 
+// The next node is taken up from the window this long before the pause after a node ends,
+// so that the window's turn to hand it out falls within the pause and the node's first
+// datagram goes when the pause is over, not a round trip through the window later.
+constexpr auto kTakeUpLead = std::chrono::milliseconds(1);
+
 void SignalIdle(int fd)
 {
     const uint64_t one = 1;
@@ -113,9 +118,11 @@ void TSeverThread::Execute()
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     CancelScope probesEndOnStop(&m_cancel);
     while (!m_stop.Stopped()) {
+        // The first node of a pass asks at once.
+        auto pauseEnd = std::chrono::steady_clock::now();
         for (int i = 1;; ++i) {
             m_lastExchange.reset();
-            const Visit visit = VisitNode(i);
+            const Visit visit = VisitNode(i, pauseEnd);
             if (visit == Visit::Stop)
                 return;
             if (visit == Visit::PastEnd)
@@ -123,9 +130,10 @@ void TSeverThread::Execute()
             // The pause lies between the node's last datagram and the next node's first:
             // it runs from the end of the node's last exchange, and what the window did
             // for the node meanwhile is part of it. A node that asked nothing pauses from
-            // here.
+            // here. Its last part is the next node's take-up.
             const auto pauseFrom = m_lastExchange.value_or(std::chrono::steady_clock::now());
-            if (!PauseUntil(TSeverPause::AfterNode, pauseFrom + std::chrono::milliseconds(m_options.NodePauseMs)))
+            pauseEnd = pauseFrom + std::chrono::milliseconds(m_options.NodePauseMs);
+            if (!PauseUntil(TSeverPause::AfterNode, pauseEnd - kTakeUpLead))
                 return;
             // A Delete that holds the lock is waited for before the next node is taken up.
             std::lock_guard<std::mutex> pass(m_host.DevTreeLock());
@@ -136,7 +144,7 @@ void TSeverThread::Execute()
     }
 }
 
-TSeverThread::Visit TSeverThread::VisitNode(int index)
+TSeverThread::Visit TSeverThread::VisitNode(int index, std::chrono::steady_clock::time_point pauseEnd)
 {
     // Busy before the node is taken up: a Delete that has not got the lock yet waits for
     // this node, and one that holds it has finished before the take-up runs.
@@ -155,6 +163,9 @@ TSeverThread::Visit TSeverThread::VisitNode(int index)
     bool exists = false;
     PostUi([&] { exists = m_host.TakeNode(index, &node); });
     if (!WaitUi())
+        return Visit::Stop;
+    // The rest of the pause before the node, or before the pass is over.
+    if (!m_stop.SleepUntil(pauseEnd))
         return Visit::Stop;
     if (!exists)
         return Visit::PastEnd;

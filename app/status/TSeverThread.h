@@ -81,7 +81,8 @@ private:
     enum class Visit { Next, PastEnd, Stop };
 
     void Execute();
-    Visit VisitNode(int index);
+    // Takes up node `index` and, once `pauseEnd` has come, asks its device.
+    Visit VisitNode(int index, std::chrono::steady_clock::time_point pauseEnd);
     // Works out presence; `listType` becomes the type under which the device is listed.
     bool ProbeDevice(int type, int* listType);
     bool DirectProbe(const StatusProbe& probe, int type);

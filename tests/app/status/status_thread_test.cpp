@@ -365,6 +365,46 @@ TEST_F(StatusThread, DeletingNodesWhileTheThreadRunsNeverHitsADeletedNode)
     EXPECT_EQ(slow.ReceivedCount(), 2u);
 }
 
+// The pause after a node lies whole between that node's last datagram and the next node's
+// first, though the next node is taken up from the window before the pause is over.
+TEST_F(StatusThread, ThePauseAfterANodeLiesWholeBetweenItsLastDatagramAndTheNextNodesFirst)
+{
+    using Clock = std::chrono::steady_clock;
+    struct Arrival {
+        int device;
+        Clock::time_point at;
+    };
+    auto arrivals = std::make_shared<std::vector<Arrival>>();
+    auto lock = std::make_shared<std::mutex>();
+    AddNode(kFreqPointType, "", 0);
+    for (int d = 0; d < 3; ++d) {
+        FakeDevice& dev = Device();
+        for (const Bytes& reply : { Hex("47 44 03 00 00 00"), Hex("47 95 00 00") })
+            dev.OnPrefix(Bytes(reply.begin(), reply.begin() + 2), [=](const devsim::Datagram&) {
+                std::lock_guard<std::mutex> hold(*lock);
+                arrivals->push_back({ d, Clock::now() });
+                return std::vector<devsim::Reply> { devsim::Reply(reply) };
+            });
+        AddDevice(3, dev);
+    }
+    TSeverThreadOptions options = Fast();
+    options.NodePauseMs = 150;
+    Start(options);
+    ASSERT_TRUE(RunPasses(1));
+
+    std::lock_guard<std::mutex> hold(*lock);
+    ASSERT_EQ(arrivals->size(), 6u) << "a probe and an alarm poll for each device";
+    for (size_t i = 1; i < arrivals->size(); ++i) {
+        const Arrival& before = (*arrivals)[i - 1];
+        const Arrival& next = (*arrivals)[i];
+        ASSERT_GE(next.device, before.device) << "the devices are asked in the tree's order";
+        if (next.device != before.device) {
+            EXPECT_GE(next.at - before.at, std::chrono::milliseconds(options.NodePauseMs))
+                << "between device " << before.device << " and device " << next.device;
+        }
+    }
+}
+
 TEST_F(StatusThread, StopAndJoinEndsEveryPauseAtOnce)
 {
     // Pauses of an hour: a stop that did not end them would hold the test that long.
