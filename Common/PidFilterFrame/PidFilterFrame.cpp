@@ -43,15 +43,17 @@ void TfrPidFilter::btnUnselectallClick()
         cklbPidFilter->item(i)->setCheckState(Qt::Unchecked);
 }
 
-int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length)
+int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length, const RecordSource& source)
 {
     frame->cklbPidFilter->clear();
     if (!frame->m_table.FromBlock(block, length)) {
         frame->m_table.Clear();
         frame->m_readFailed = true;
+        frame->m_source.Forget();
         return -1;
     }
     frame->m_readFailed = false;
+    frame->m_source.MarkRead(source);
     for (int i = 0; i < frame->m_table.Count(); ++i) {
         const tagPidFilterDescriptor& e = frame->m_table.Entry(i);
         auto* item = new QListWidgetItem(PidFilterItemText(e.Pid), frame->cklbPidFilter);
@@ -62,11 +64,16 @@ int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length)
     return frame->m_table.Count();
 }
 
-int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity)
+bool PidFilterMayWrite(QWidget* page, const TfrPidFilter* frame, const RecordSource& device)
+{
+    return WriteMayCarry(page, frame->ReadFrom(device));
+}
+
+int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity, const RecordSource& device)
 {
     CPidFilterTable& table = frame->m_table;
     const int items = frame->cklbPidFilter->count();
-    if (frame->m_readFailed || items != table.Count()
+    if (!frame->ReadFrom(device) || frame->m_readFailed || items != table.Count()
         || kPidFilterBlockHead + kPidFilterEntrySize * items > capacity)
         return -1;
     for (int i = 0; i < items; ++i) {

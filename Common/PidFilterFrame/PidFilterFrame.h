@@ -4,8 +4,10 @@
 // binds Refresh and Setting to its own read and write and moves the block in and out with
 // PidFilterFromBuffer / PidFilterToBuffer.
 //
-// Each frame keeps its own table, so a Setting only ever carries the PIDs that this frame
-// read, never those another page loaded meanwhile.
+// Each frame keeps its own table and the device it was read from, so a Setting only ever
+// carries the PIDs that this frame read from the device it goes to, never those another
+// page loaded meanwhile nor those of the device shown before.
+#include "DEVFRAME/RecordExchange.h"
 #include "z/pidfilter.h"
 
 #include <QFrame>
@@ -35,24 +37,34 @@ public:
     std::function<std::string()> IpSource;
 
     const CPidFilterTable& Table() const { return m_table; }
+    // Whether the list was read whole from this device.
+    bool ReadFrom(const RecordSource& device) const { return m_source.ReadFrom(device); }
+    // The list stands for no device's any more: its read failed, or another device is shown.
+    void Forget() { m_source.Forget(); }
 
     void btnUnselectallClick();
 
 private:
-    friend int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length);
-    friend int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity);
+    friend int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length, const RecordSource& source);
+    friend int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity, const RecordSource& device);
 
     CPidFilterTable m_table;
+    DeviceReadMark m_source;
     // The last block handed in was malformed: the list is empty, and writing it would clear
     // the device's filter, so Setting is refused until a good block arrives.
     bool m_readFailed = false;
 };
 
-// Fills the frame's table from a block of `length` received bytes and rebuilds the check
-// list. The entry count, or -1 for a block shorter than its count says (the list is then
-// empty and PidFilterToBuffer refuses until the next good block).
-int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length);
-// Applies the check marks to the frame's table and writes the block (2 + 3 x count bytes).
-// The entry count, or -1 when nothing may be written: the list and the table disagree, the
-// last block was malformed, or the block does not fit `capacity`.
-int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity);
+// Fills the frame's table from a block of `length` bytes received from `source` and
+// rebuilds the check list. The entry count, or -1 for a block shorter than its count says
+// (the list is then empty, stands for no device, and PidFilterToBuffer refuses until the
+// next good block).
+int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length, const RecordSource& source);
+// Whether a Setting of the frame's list may go to `device`: it was read from there.
+// Otherwise the operator is told to read the device first, once, and nothing may be sent.
+bool PidFilterMayWrite(QWidget* page, const TfrPidFilter* frame, const RecordSource& device);
+// Applies the check marks to the frame's table and writes the block (2 + 3 x count bytes)
+// for `device`. The entry count, or -1 when nothing may be written: the list was not read
+// from `device`, the list and the table disagree, the last block was malformed, or the
+// block does not fit `capacity`.
+int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity, const RecordSource& device);

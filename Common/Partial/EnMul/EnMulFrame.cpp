@@ -519,21 +519,20 @@ void TfmEn_Mul::frPidFilter1btnGetPidFilterTableClick()
     const SelectedPeer peer(m_ip.toStdString());
     std::vector<uint8_t> block;
     const ExchangeResult r = DeviceCall(this, [peer, &block] { return EnMulReadPidFilter(peer, &block); });
-    if (r && PidFilterFromBuffer(frPidFilter1, block.data(), int(block.size())) >= 0) {
-        m_pidFilter.MarkRead(RecordSource { peer.ip, peer.port });
+    if (r && PidFilterFromBuffer(frPidFilter1, block.data(), int(block.size()), RecordSource { peer.ip, peer.port }) >= 0)
         return;
-    }
-    m_pidFilter.Forget();
+    frPidFilter1->Forget();
     ShowOperationFailed(this);
 }
 
 void TfmEn_Mul::frPidFilter1btnWritePidFilterTableClick()
 {
     const SelectedPeer peer(m_ip.toStdString());
-    if (!WriteMayCarry(this, m_pidFilter.ReadFrom(RecordSource { peer.ip, peer.port })))
+    const RecordSource device { peer.ip, peer.port };
+    if (!PidFilterMayWrite(this, frPidFilter1, device))
         return;
     std::vector<uint8_t> block(kPidFilterRoom, 0);
-    const int count = PidFilterToBuffer(frPidFilter1, block.data(), int(block.size()));
+    const int count = PidFilterToBuffer(frPidFilter1, block.data(), int(block.size()), device);
     if (count < 0) {
         ShowOperationFailed(this);
         return;

@@ -194,9 +194,6 @@ private:
     // The record of the last complete Get, and the device it came from: bytes no control
     // owns go back as read, to that device only.
     DeviceRecord<EnMulParams> m_params {};
-    // The PID filter frame's list (its entries, and the flag bits no check box shows among
-    // them, live in the frame's table) is written back only to the device it was read from.
-    DeviceReadMark m_pidFilter;
     std::unique_ptr<PrgTable[]> m_outStore { new PrgTable[kEnMulInputChannels]() };
     PrgTable* m_out = m_outStore.get();
 };

@@ -200,7 +200,7 @@ void TfmQpsk::SetAddress(const QString& ip)
     // What was read from the device shown before is no base for writing to this one, nor,
     // once the device is selected anew, an earlier read of it.
     m_params.Forget();
-    m_pidFilter.Forget();
+    frPidFilter1->Forget();
 }
 
 RecordSource TfmQpsk::Device() const
@@ -401,20 +401,19 @@ void TfmQpsk::frPidFilter1btnGetPidFilterTableClick()
         return QpskReadPidFilter(peer, &block);
     }));
     // Only a whole block of this device may later be written back to it.
-    if (got && PidFilterFromBuffer(frPidFilter1, block.data(), int(block.size())) >= 0) {
-        m_pidFilter.MarkRead(source);
+    if (got && PidFilterFromBuffer(frPidFilter1, block.data(), int(block.size()), source) >= 0)
         return;
-    }
-    m_pidFilter.Forget();
+    frPidFilter1->Forget();
     ShowOperationFailed(this);
 }
 
 void TfmQpsk::frPidFilter1btnWritePidFilterTableClick()
 {
-    if (!WriteMayCarry(this, m_pidFilter.ReadFrom(Device())))
+    const RecordSource device = Device();
+    if (!PidFilterMayWrite(this, frPidFilter1, device))
         return;
     std::vector<uint8_t> block(kPidFilterBlockRoom);
-    const int count = PidFilterToBuffer(frPidFilter1, block.data(), int(block.size()));
+    const int count = PidFilterToBuffer(frPidFilter1, block.data(), int(block.size()), device);
     if (count < 0) {
         ShowOperationFailed(this);
         return;

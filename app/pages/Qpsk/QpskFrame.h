@@ -127,7 +127,4 @@ private:
     QString m_ip;
     bool m_online = false;
     DeviceRecord<QpskParams> m_params;
-    // The PID filter frame's list (its entries, and the flag bits no check box shows among
-    // them, live in the frame's table) is written back only to the device it was read from.
-    DeviceReadMark m_pidFilter;
 };

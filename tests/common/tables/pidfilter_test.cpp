@@ -13,16 +13,19 @@ namespace {
 using devsim::Bytes;
 using devsim::Hex;
 
-int Load(TfrPidFilter& frame, const Bytes& block)
+const RecordSource kDeviceA { "127.0.0.5", 5000 };
+const RecordSource kDeviceB { "127.0.0.6", 5000 };
+
+int Load(TfrPidFilter& frame, const Bytes& block, const RecordSource& from = kDeviceA)
 {
-    return PidFilterFromBuffer(&frame, block.data(), int(block.size()));
+    return PidFilterFromBuffer(&frame, block.data(), int(block.size()), from);
 }
 
-// The block the frame writes now, or "refused".
-std::string Written(TfrPidFilter& frame)
+// The block the frame writes now for a device, or "refused".
+std::string Written(TfrPidFilter& frame, const RecordSource& to = kDeviceA)
 {
     Bytes out(kPidFilterBlockRoom, 0xEE);
-    const int n = PidFilterToBuffer(&frame, out.data(), int(out.size()));
+    const int n = PidFilterToBuffer(&frame, out.data(), int(out.size()), to);
     if (n < 0)
         return "refused";
     out.resize(size_t(kPidFilterBlockHead + kPidFilterEntrySize * n));
@@ -66,7 +69,6 @@ TEST_F(PidFilter, UnselectAllClearsOnlyTheMark)
 TEST_F(PidFilter, EmptyTablesAndTwoHundredEntries)
 {
     TfrPidFilter frame;
-    EXPECT_EQ(Written(frame), "00 00") << "Setting before any Refresh writes an empty table";
     ASSERT_EQ(Load(frame, Hex("00 00")), 0);
     EXPECT_EQ(frame.cklbPidFilter->count(), 0);
     EXPECT_EQ(Written(frame), "00 00");
@@ -91,6 +93,31 @@ TEST_F(PidFilter, MalformedBlockLeavesNothingToWrite)
     EXPECT_EQ(Written(frame), "01 00 00 00 21");
 }
 
+// The list goes only to the device it was read from: not before any Refresh (an empty list
+// would clear the device's filter), not to another device, not after a read that failed.
+TEST_F(PidFilter, AListIsWrittenOnlyToTheDeviceItWasReadFrom)
+{
+    TfrPidFilter frame;
+    EXPECT_FALSE(frame.ReadFrom(kDeviceA));
+    EXPECT_EQ(Written(frame), "refused") << "before any Refresh";
+
+    ASSERT_EQ(Load(frame, Hex("01 00 80 00 12"), kDeviceA), 1);
+    EXPECT_TRUE(frame.ReadFrom(kDeviceA));
+    EXPECT_FALSE(frame.ReadFrom(kDeviceB));
+    EXPECT_EQ(Written(frame, kDeviceB), "refused");
+    EXPECT_EQ(Written(frame, kDeviceA), "01 00 80 00 12");
+
+    ASSERT_EQ(Load(frame, Hex("01 00 00 00 13"), kDeviceB), 1);
+    EXPECT_EQ(Written(frame, kDeviceA), "refused") << "the list is device B's now";
+    EXPECT_EQ(Written(frame, kDeviceB), "01 00 00 00 13");
+
+    frame.Forget();  // B's read failed, or another device is shown
+    EXPECT_EQ(Written(frame, kDeviceB), "refused");
+    ASSERT_EQ(Load(frame, Hex("01 00 00 00 13"), kDeviceB), 1);
+    EXPECT_EQ(Load(frame, Hex("03 00 00 00 13"), kDeviceB), -1);
+    EXPECT_FALSE(frame.ReadFrom(kDeviceB)) << "a malformed block stands for no device";
+}
+
 TEST_F(PidFilter, ListThatNoLongerMatchesTheTableIsRefused)
 {
     TfrPidFilter frame;
@@ -100,7 +127,7 @@ TEST_F(PidFilter, ListThatNoLongerMatchesTheTableIsRefused)
 
     ASSERT_EQ(Load(frame, Hex("02 00 00 01 00 00 01 01")), 2);
     Bytes small(7);
-    EXPECT_EQ(PidFilterToBuffer(&frame, small.data(), int(small.size())), -1);
+    EXPECT_EQ(PidFilterToBuffer(&frame, small.data(), int(small.size()), kDeviceA), -1);
 }
 
 } // namespace
