@@ -171,13 +171,16 @@ int main(int argc, char** argv)
     const char* roundsText = std::getenv("STATUS_ROUNDS");
     const int rounds = std::max(1, roundsText ? std::atoi(roundsText) : 3);
 
+    const auto forgetDevices = [&] {
+        for (const BenchNode& n : host.Nodes)
+            if (n.Type != kFreqPointType)
+                GetDevMange().Remove(n.Ip.c_str(), n.Type);
+    };
     bool allOnline = true;
     std::vector<double> overPause, overWire;
     for (int round = 0; round < rounds; ++round) {
         // Every pass finds the devices newly online, as the first pass after start-up does.
-        for (const BenchNode& n : host.Nodes)
-            if (n.Type != kFreqPointType)
-                GetDevMange().Remove(n.Ip.c_str(), n.Type);
+        forgetDevices();
         host.Reports = 0;
         for (BenchNode& n : host.Nodes)
             n.Online = false;
@@ -200,9 +203,7 @@ int main(int argc, char** argv)
         std::printf("round %d: online %d, reports %d, pass %lld ms, wire floor %lld ms, pause floor %d ms\n", round + 1,
                     online, host.Reports, static_cast<long long>(passMs), static_cast<long long>(wireMs), floorMs);
     }
-    for (const BenchNode& n : host.Nodes)
-        if (n.Type != kFreqPointType)
-            GetDevMange().Remove(n.Ip.c_str(), n.Type);
+    forgetDevices();
 
     std::printf("devices %d, pause floor %d ms (%d x %d ms)\n", kDevices, floorMs, kDevices, options.NodePauseMs);
     std::printf("ratio over the pause floor %.3f, over the wire floor %.3f (medians of %d rounds)\n",

@@ -48,11 +48,9 @@ int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length, c
     frame->cklbPidFilter->clear();
     if (!frame->m_table.FromBlock(block, length)) {
         frame->m_table.Clear();
-        frame->m_readFailed = true;
         frame->m_source.Forget();
         return -1;
     }
-    frame->m_readFailed = false;
     frame->m_source.MarkRead(source);
     for (int i = 0; i < frame->m_table.Count(); ++i) {
         const tagPidFilterDescriptor& e = frame->m_table.Entry(i);
@@ -73,7 +71,7 @@ int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity, const R
 {
     CPidFilterTable& table = frame->m_table;
     const int items = frame->cklbPidFilter->count();
-    if (!frame->ReadFrom(device) || frame->m_readFailed || items != table.Count()
+    if (!frame->ReadFrom(device) || items != table.Count()
         || kPidFilterBlockHead + kPidFilterEntrySize * items > capacity)
         return -1;
     for (int i = 0; i < items; ++i) {

@@ -49,10 +49,9 @@ private:
     friend int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity, const RecordSource& device);
 
     CPidFilterTable m_table;
+    // The device of the last good block. None before the first, and none after a malformed
+    // one: the list is empty then, and writing it would clear the device's filter.
     DeviceReadMark m_source;
-    // The last block handed in was malformed: the list is empty, and writing it would clear
-    // the device's filter, so Setting is refused until a good block arrives.
-    bool m_readFailed = false;
 };
 
 // Fills the frame's table from a block of `length` bytes received from `source` and
