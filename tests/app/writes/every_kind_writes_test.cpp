@@ -11,10 +11,13 @@
 //     that refuses writes;
 //   - one message box at most per click or tab chosen; none from the selection of a silent
 //     device, one at most from a selection that got wrong answers.
+// The pages' clocks do not tick here: a monitor or lamp poll is no step of an action, and
+// a tick landing inside a click (as it may on a loaded machine) would be counted as one.
 #include "support/EveryKindWindow.h"
 
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/ObjectChain.h"
 #include "support/DeviceMarker.h"
 #include "support/EveryKind.h"
 #include "support/PostInput.h"
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <map>
 #include <sstream>
@@ -59,8 +63,8 @@ struct KindWrites {
     int treeType;
     // The leading bytes of every request of the page that only reads, '|' between them.
     std::string reads;
-    // Reads of the page's own timers: they run beside the operator's actions and are no
-    // step of them.
+    // Polls the page starts itself with an action (a status poll begun beside a refresh):
+    // they run beside the action and are no step of it. (The ticks of its clocks are held.)
     std::string polls;
     std::vector<WriteButton> buttons;
 };
@@ -109,7 +113,7 @@ const std::vector<KindWrites> kWrites = {
     // The single-channel encoder: one 113-byte record with bytes no control shows.
     { 1, "05", "", { { "window/BitBtn2", "", "", false } } },
     // The eight-input multiplexer.
-    { 2, "47 43 01|47 01|47 43 10 00|47 13|47 03|47 08 ?? 00", "47 10",
+    { 2, "47 43 01|47 01|47 43 10 00|47 13|47 03|47 08 ?? 00", "",
       { { "TabSheet36/btnWritePidFilterTable" },
         { "TabSheet35/BitBtn14", "47 12", "the PID list as it stands, channel by channel (a channel without rows clears its table); the device answers none", false },
         { "TabSheet34/BitBtn88" },
@@ -125,7 +129,7 @@ const std::vector<KindWrites> kWrites = {
     // (Its PID filter sheet is not offered.)
     { 4, "47 49 03|47 49 07|47 49 09|47 49 0B", "", { { "tabNit/btnSend" }, { "tabParams/btnSet" } } },
     // The DS3 network adaptor.
-    { 5, "", "47 41 01", { { "BitBtn26", "47 41 02", "the two modes as their lists show them" } } },
+    { 5, "", "", { { "BitBtn26", "47 41 02", "the two modes as their lists show them" } } },
     // The QPSK-to-QAM adaptor.
     { 6, "47 42 06|47 42 03|47 42 05|47 42 01", "", { { "BitBtn40" } } },
     // The stand-alone scrambler.
@@ -135,10 +139,10 @@ const std::vector<KindWrites> kWrites = {
     // The analog modulator talks on a serial line, which this test does not watch.
     { 10, "", "", {} },
     // The four-output multiplexer and the ASI splitter (the same page).
-    { 11, "47 0F|47 47 03|47 47 08 ?? 00|47 47 01|47 47 0A 00|47 47 13", "47 10", TwoOutputSheets("47", true) },
+    { 11, "47 0F|47 47 03|47 47 08 ?? 00|47 47 01|47 47 0A 00|47 47 13", "", TwoOutputSheets("47", true) },
     // The teletext multiplexer: each setting is one field the operator sees. (Its spare
     // program sheet is not offered.)
-    { 12, "47 0F|47 43 01|47 43 03|47 43 08 ?? 00|47 43 23|47 43 13|47 43 ?? 00", "47 43 10",
+    { 12, "47 0F|47 43 01|47 43 03|47 43 08 ?? 00|47 43 23|47 43 13|47 43 ?? 00", "",
       { { "TabSheet51/BitBtn77", "47 43 12", "the PID list as it stands, channel by channel; the device answers none", false },
         { "TabSheet50/BitBtn68" },
         { "TabSheet48/BitBtn65", "47 43 02", "the output rate in its edit; the device does not answer", false },
@@ -155,10 +159,10 @@ const std::vector<KindWrites> kWrites = {
           "the PID pass list as it stands, every channel's rows in one list (a channel without rows clears its table)" },
         { "TabSheet2/TabSheet52/btnWritePidFilterTable" }, { "tabEn/btnSet" } } },
     // TS over IP: the record is the address, port, direction and protocol, all shown.
-    { 14, "47 49 03|47 49 13|47 49 15", "47 49 05",
+    { 14, "47 49 03|47 49 13|47 49 15", "",
       { { "tabParams/btnSet", "47 49 04|47 49 14|47 49 16",
           "the address, port, direction and protocol (the record holds nothing else), the encryption switch and the password the page shows" } } },
-    { 15, "47 0F|47 47 03|47 47 08 ?? 00|47 47 01|47 47 0A 00|47 47 13", "47 10", TwoOutputSheets("47", true) },
+    { 15, "47 0F|47 47 03|47 47 08 ?? 00|47 47 01|47 47 0A 00|47 47 13", "", TwoOutputSheets("47", true) },
     // The QPSK-to-TS multiplexer.
     { 16, "47 52 03|47 52 07|47 52 09 ?? 00|47 52 01|47 52 13|47 52 0A 00|47 52 0A 02", "",
       { { "TabProgram_order/btnSet" }, { "tabTransparentTransmit/btnSetTransparentTransmitTable" },
@@ -169,7 +173,7 @@ const std::vector<KindWrites> kWrites = {
         { "tabSystem/btnSetSDT", "47 52 02 05 00", "the SDT switch" },
         { "tabNitParameters/btnSend" }, { "tabParameters/btnSetInput" } } },
     // The E1 adapter: four channel switches each way, all shown.
-    { 17, "47 50 02|47 50 03", "47 50 04",
+    { 17, "47 50 02|47 50 03", "",
       { { "btnSet", "47 50 00|47 50 01", "the channel switches of both directions as their boxes show them" } } },
     // The DVB-T, DMB-TH and SFN pages. (The DVB-T page's NIT sheet is not offered.)
     { 18, "47 53 03", "", { { "btnSet" } } },
@@ -187,12 +191,12 @@ const std::vector<KindWrites> kWrites = {
     { 0x51, "47 51 03|47 53 03", "", { { "btnSet" } } },
     { 0x57, "47 57 03|47 57 01", "", { { "tabEncoder/btnSet" } } },
     // The IP decoder (an IP gateway).
-    { 0x59, "47 59 01|47 59 03|47 59 04|47 59 05|47 59 07|47 59 09|47 59 0A", "47 59 10",
+    { 0x59, "47 59 01|47 59 03|47 59 04|47 59 05|47 59 07|47 59 09|47 59 0A", "",
       { { "tabIpSetting/btnSetIps" },
         { "tabIpSetting/btnUnicastSettingSet", "47 59 0B", "the service address and mask in their edits" },
         { "btnSet" } } },
     // The twelve-input IP multiplexer: each setting is one field the operator sees.
-    { 0x60, "47 60 01|47 60 03|47 60 08 ?? 00|47 60 13|47 60 0A 00", "47 10",
+    { 0x60, "47 60 01|47 60 03|47 60 08 ?? 00|47 60 13|47 60 0A 00", "",
       Join(TwoOutputSheets("60", false), std::vector<WriteButton> { IpOutputsButton("60") }) },
     // The high-definition encoders and the IP encoder of type 0x62: a record with bytes
     // no control shows.
@@ -200,20 +204,20 @@ const std::vector<KindWrites> kWrites = {
     { 0x62, "47 62 03|47 62 05", "", { { "btnSet" } } },
     { 0x63, "47 63 01|47 63 03", "", { { "btnSet" } } },
     { 0x66, "47 66 08|47 66 03|47 66 01", "", { { "btnSet" } } },
-    { 0x67, "47 67 01|47 67 03|47 67 04|47 67 05|47 67 07|47 67 09|47 67 0A", "47 67 10",
+    { 0x67, "47 67 01|47 67 03|47 67 04|47 67 05|47 67 07|47 67 09|47 67 0A", "",
       { { "tabIpSetting/btnSetIps" },
         { "tabIpSetting/btnUnicastSettingSet", "47 67 0B", "the service address and mask in their edits" },
         { "btnSet" } } },
     { 0x68, "47 68 03", "", { { "btnSet" }, { "btnSubmit", "47 68 0E", "the code of the recommended set its list shows" } } },
-    { 0x69, "47 69 01|47 69 03|47 69 04|47 69 05|47 69 06|47 69 07|47 69 09|47 69 0A|47 69 13|47 69 15", "47 69 10",
+    { 0x69, "47 69 01|47 69 03|47 69 04|47 69 05|47 69 06|47 69 07|47 69 09|47 69 0A|47 69 13|47 69 15", "",
       { { "tabNitParameters/btnSend" }, { "tabTransparentTransmit/btnSetTransparentTransmitTable" },
         { "tbsRemoteParameters/btnPidMappingSet" }, { "tbsRemoteParameters/btnSetOutputStream" },
         { "tbsRemoteParameters/btnSetStreamId" }, { "tbsRemoteParameters/btnSdtInsertSet" },
         { "tbsRemoteParameters/btnNitInsertSet" }, { "tabIpSetting/btnSetIps" },
         { "tabIpSetting/btnUnicastSettingSet", "47 69 0B", "the service address and mask in their edits" } } },
-    { 0x70, "47 70 01|47 70 02|47 70 03|47 70 05|47 70 0B 00", "47 70 07", { { "btnConfirm" } } },
+    { 0x70, "47 70 01|47 70 02|47 70 03|47 70 05|47 70 0B 00", "", { { "btnConfirm" } } },
     { 0x71, "47 71 08|47 71 01|47 71 03", "", { { "btnSet" } } },
-    { 0x72, "47 72 0A|47 72 01|47 72 0C", "47 72 10", { { "tabIpSetting/btnSet" } } },
+    { 0x72, "47 72 0A|47 72 01|47 72 0C", "", { { "tabIpSetting/btnSet" } } },
     { 0x73, "47 73 01|47 73 03|47 73 08", "", { { "btnSet" } } },
     { 0x75, "47 75 01|47 75 03", "", { { "btnSet" } } },
     { 0x76, "47 76 03", "", { { "btnSet" } } },
@@ -224,14 +228,14 @@ const std::vector<KindWrites> kWrites = {
         { "btnSave", "47 09", "the command alone: the device stores what it holds" } } },
     // The twelve-input IP multiplexer of type 0x79 (the page of 0x60 and more); after each
     // change it downloads the device's configuration as an undo snapshot.
-    { 0x79, "47 79 01|47 79 03|47 79 08 ?? 00|47 79 13|47 79 0A 00|47 B0 00 00|00 00", "47 10",
+    { 0x79, "47 79 01|47 79 03|47 79 08 ?? 00|47 79 13|47 79 0A 00|47 B0 00 00|00 00", "",
       Join(TwoOutputSheets("79", false),
            std::vector<WriteButton> {
                { "tbsRemoteParameters/ChAOrg_network_idSet", "47 79 02 13 00", "output A's original network id in its edit" },
                { "tbsRemoteParameters/btnChBOrg_network_idSet", "47 79 02 14 00", "output B's original network id in its edit" },
                { "tbsRemoteParameters/btnMulSet", "47 79 02 15 00", "the EIT multiplexing box of each of the twelve channels" },
                { "tbsRemoteParameters/btnCA_PMT_SET", "47 79 02 16 00", "the CA PMT switch" }, IpOutputsButton("79") }) },
-    { 0x83, "47 83 03|47 83 13", "47 83 15", { { "tabTransparentTransmit/btn_tt_set" }, { "tabParams/btnSet" } } },
+    { 0x83, "47 83 03|47 83 13", "", { { "tabTransparentTransmit/btn_tt_set" }, { "tabParams/btnSet" } } },
     { 0x85, "47 85 03|47 85 07|47 85 09 ?? 00|47 85 01|47 85 13|47 85 0A 00|47 85 0A 02", "",
       { { "TabProgram_order/btnSet" }, { "tabTransparentTransmit/btnSetTransparentTransmitTable" },
         { "tabPidFilter/btnWritePidFilterTable" },
@@ -327,6 +331,34 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
     return text;
 }
 
+// Swallows the ticks of every repeating timer inside `pages` (the pages' monitor, lamp and
+// rate clocks) while it lives; a single-shot timer (a busy bar's delay) still fires.
+class PageClocksStopped : public QObject {
+public:
+    explicit PageClocksStopped(const QObject* pages)
+        : m_pages(pages)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PageClocksStopped() override { QCoreApplication::instance()->removeEventFilter(this); }
+    PageClocksStopped(const PageClocksStopped&) = delete;
+    PageClocksStopped& operator=(const PageClocksStopped&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Timer)
+            return false;
+        const auto* timer = qobject_cast<const QTimer*>(watched);
+        if (!timer || timer->isSingleShot() || !IsInside(timer, m_pages))
+            return false;
+        return true;
+    }
+
+private:
+    const QObject* m_pages;
+};
+
 std::vector<Case> AllCases()
 {
     std::vector<Case> cases;
@@ -417,10 +449,12 @@ protected:
         const std::string where = action + ", the device " + NameOf(answers) + "; sent:" + AllShown(sent);
         EXPECT_TRUE(unshown.empty()) << where << "\n  writes of bytes the page does not show:" << AllShown(unshown);
         EXPECT_TRUE(afterRead.empty()) << where << "\n  writes after a read that failed:" << AllShown(afterRead);
-        if (answers == Answers::Silent)
+        if (answers == Answers::Silent) {
             EXPECT_LE(steps, 1) << where << "\n  went on after a step the device did not answer";
-        if (answers == Answers::Wrong)
+        }
+        if (answers == Answers::Wrong) {
             EXPECT_LE(writes, 1) << where << "\n  went on after a write the device refused";
+        }
         EXPECT_LE(boxes, 1) << where << "\n  boxes: "
                             << seams.messages.mid(seams.messages.size() - boxes).join(" | ").toStdString();
     }
@@ -531,6 +565,7 @@ TEST_P(WritesOfEveryKind, NothingUnreadIsWrittenAndEachClickShowsOneBoxAtMost)
     StartWithEveryKind(c.answers, QSize(2400, 1200));
     if (HasFatalFailure())
         return;
+    const PageClocksStopped clocks(form->PageControl1);
     const size_t i = IndexOf(c.treeType);
     const DeviceKind& kind = kKinds[i];
     KindDevice& device = *devices[i];
@@ -550,9 +585,10 @@ TEST_P(WritesOfEveryKind, NothingUnreadIsWrittenAndEachClickShowsOneBoxAtMost)
         }
         // A silent device shows the selection nothing at all; a wrong answer, one box.
         CheckAction("the selection", *row, nullptr, sent, seams.messages.size(), c.answers);
-        if (c.answers == Answers::Silent)
+        if (c.answers == Answers::Silent) {
             EXPECT_TRUE(seams.messages.isEmpty()) << "boxes from the selection of a silent device: "
                                                   << seams.messages.join(" | ").toStdString();
+        }
     }
 
     for (const WriteButton& b : row->buttons) {
