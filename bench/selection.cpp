@@ -19,7 +19,8 @@
 //
 //   SELECTION_RUNS=n     later selections of each kind (default 5)
 //   SELECTION_KINDS=0x86,2   only these tree types (default: every kind)
-//   SELECTION_TRACE=1    each selection's paint passes on stderr: when each ended, how many
+//   SELECTION_TRACE=1    each selection's page faults (memory first touched, the kernel's
+//                        share) and paint passes on stderr: when each ended, how many
 //                        widgets it painted, which timers and events (receiver class:event
 //                        type) the loop delivered before it
 //   Under callgrind (valgrind --tool=callgrind --collect-atstart=no; bench/selection.sh
@@ -62,6 +63,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 using everykind::DeviceKind;
@@ -89,6 +92,15 @@ std::set<int> ChosenKinds()
             kinds.insert(type);
     }
     return kinds;
+}
+
+// The process's minor page faults so far: memory first touched costs the kernel's time,
+// which an instruction count under callgrind does not show.
+long MinorFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 double Median(std::vector<double> v)
@@ -315,8 +327,10 @@ int main(int argc, char** argv)
             CALLGRIND_ZERO_STATS;
             CALLGRIND_TOGGLE_COLLECT;
         }
+        const long faultsBefore = MinorFaults();
         PostTreeClick(form.TreeView1, node);
         runUntilSettled();
+        const long faults = MinorFaults() - faultsBefore;
         if (collect) {
             CALLGRIND_TOGGLE_COLLECT;
             // What ran after the last pass is not the selection's.
@@ -327,7 +341,7 @@ int main(int argc, char** argv)
         s.ms = app.LastPassNs() / 1e6;
         s.passes = int(app.Passes().size());
         if (trace && k) {
-            std::fprintf(stderr, "%s:", everykind::Describe(*k).c_str());
+            std::fprintf(stderr, "%s (%ld page faults):", everykind::Describe(*k).c_str(), faults);
             for (const BenchApp::Pass& p : app.Passes())
                 std::fprintf(stderr, " [%.1f ms, %d widgets%s%s]", p.endMs, p.paints, p.timers.isEmpty() ? "" : ", after ",
                              qPrintable(p.timers.join(QLatin1Char(' '))));

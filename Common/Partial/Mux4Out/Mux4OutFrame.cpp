@@ -247,7 +247,8 @@ void TfmMux_4Out::InitFrame()
 {
     CancelDevicePolls(this);
     const WriteLog log = m_model->Log;
-    m_model = std::make_unique<TMux_4OutMul>(tvInputProgram, tvOut1Program, tvOut2Program, this);
+    m_model = std::make_unique<TMux_4OutMul>(tvInputProgram, tvOut1Program, tvOut2Program, this,
+                                             std::move(*m_model).TakeLists());
     m_model->Log = log;
     ResetProgramTree(tvInputProgram, UiTextTable[UT_InputProgramInformation], kMux47Channels);
     ResetProgramTree(tvOut1Program, UiTextTable[UT_OutputA], kMux47Channels);

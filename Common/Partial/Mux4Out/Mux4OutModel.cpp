@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -145,13 +146,28 @@ void FillOutputChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode, 
 
 // --- the model -------------------------------------------------------------------------------
 
-TMux_4OutMul::TMux_4OutMul(QTreeWidget* inputTree, QTreeWidget* outATree, QTreeWidget* outBTree, QWidget* owner)
+namespace {
+
+// Lists of kMux47Channels tables, all empty: `kept` emptied, or new ones.
+std::unique_ptr<PrgTable[]> EmptyLists(std::unique_ptr<PrgTable[]> kept)
+{
+    static_assert(std::is_trivially_copyable_v<PrgTable>);
+    if (!kept)
+        return std::unique_ptr<PrgTable[]>(new PrgTable[kMux47Channels]());
+    std::memset(static_cast<void*>(kept.get()), 0, sizeof(PrgTable) * kMux47Channels);
+    return kept;
+}
+
+} // namespace
+
+TMux_4OutMul::TMux_4OutMul(QTreeWidget* inputTree, QTreeWidget* outATree, QTreeWidget* outBTree, QWidget* owner,
+                           ProgramLists reuse)
     : m_inputTree(inputTree)
     , m_outATree(outATree)
     , m_outBTree(outBTree)
     , m_owner(owner)
-    , m_in(new PrgTable[kMux47Channels]())
-    , m_out(new PrgTable[kMux47Channels]())
+    , m_in(EmptyLists(std::move(reuse.In)))
+    , m_out(EmptyLists(std::move(reuse.Out)))
 {
 }
 

@@ -28,8 +28,19 @@ class QWidget;
 
 class TMux_4OutMul {
 public:
-    // owner: the page, in whose name the exchanges run and the messages show.
-    TMux_4OutMul(QTreeWidget* inputTree, QTreeWidget* outATree, QTreeWidget* outBTree, QWidget* owner);
+    // The sixteen program lists: about a megabyte.
+    struct ProgramLists {
+        std::unique_ptr<PrgTable[]> In;
+        std::unique_ptr<PrgTable[]> Out;
+    };
+
+    // owner: the page, in whose name the exchanges run and the messages show. The lists
+    // start empty; `reuse` (the lists of a model no longer needed) are emptied and kept
+    // rather than fresh memory taken, which the system maps page by page on a selection.
+    TMux_4OutMul(QTreeWidget* inputTree, QTreeWidget* outATree, QTreeWidget* outBTree, QWidget* owner,
+                 ProgramLists reuse = {});
+    // This model's lists, for the next one; the model is done with.
+    ProgramLists TakeLists() && { return { std::move(m_in), std::move(m_out) }; }
 
     // Keeps at most 15 characters of the dotted address and the port.
     void SetAddress(const QString& ip, int port);

@@ -216,6 +216,29 @@ TEST_F(Mux4OutPage, InputListInSeveralDatagramsIsJoinedAndShown)
     }
 }
 
+// The page made ready for another device keeps nothing of the lists read before.
+TEST_F(Mux4OutPage, ThePageReadyForTheNextDeviceHoldsNoListOfTheLast)
+{
+    Change([this] {
+        inputReplies = { Reply(ProgramList(0x03, 1, { "One", "Two" })) };
+        outputs[1] = { "a", "b", "c" };
+    });
+    m_page.tvInputProgram->setCurrentItem(FindChNode(m_page.tvInputProgram, 1));
+    m_page.btnRefreshInputClick();
+    ASSERT_TRUE(m_page.Model()->ReadOutputTable(1, 1));
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    ASSERT_EQ(m_page.Model()->InTable(1).Count, 2);
+    ASSERT_EQ(m_page.Model()->OutTable(1).Count, 3);
+
+    m_page.InitFrame();
+    const PrgTable empty {};
+    for (int ch = 1; ch <= kMux47Channels; ++ch) {
+        EXPECT_EQ(std::memcmp(&m_page.Model()->InTable(ch), &empty, sizeof empty), 0) << "input list " << ch;
+        EXPECT_EQ(std::memcmp(&m_page.Model()->OutTable(ch), &empty, sizeof empty), 0) << "output list " << ch;
+    }
+    EXPECT_EQ(FindChNode(m_page.tvInputProgram, 1)->childCount(), 0);
+}
+
 TEST_F(Mux4OutPage, RoutingRewritesOneTableByteAndRereadsTheOutputs)
 {
     Change([this] { outputs[3] = { "a", "b", "c", "d", "e", "f" }; });
