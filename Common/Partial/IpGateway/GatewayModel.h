@@ -14,6 +14,7 @@
 // device's selection that cannot be made shows the failure message once: a selection that
 // could not be read is never written back from what the model happens to hold.
 #include "Partial/IpGateway/IpGatewayRecord.h"
+#include "z/zeroed.h"
 
 #include <QString>
 
@@ -70,10 +71,10 @@ protected:
     QTreeWidget* m_outTree;
     const char* m_ip = "";
     int m_port = 0;
-    std::vector<CaEmmList> m_inCas;
-    std::vector<CaEmmList> m_outCas;
-    std::vector<PrgTable> m_in;
-    std::vector<PrgTable> m_outCh;
+    ZeroedArray<CaEmmList> m_inCas;
+    ZeroedArray<CaEmmList> m_outCas;
+    ZeroedArray<PrgTable> m_in;
+    ZeroedArray<PrgTable> m_outCh;
 };
 
 // The 12-channel model of types 0x59 and 0x67.

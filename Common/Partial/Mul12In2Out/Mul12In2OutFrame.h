@@ -15,6 +15,7 @@
 #include "Partial/Mux4Out/Mux4OutModel.h"
 #include "Partial/Mux4Out/PidPassList.h"
 #include "Partial/Mux4Out/TwoOutputSheets.h"
+#include "z/zeroed.h"
 
 #include <functional>
 #include <initializer_list>
@@ -174,8 +175,8 @@ private:
     void SendFlag(uint16_t id, bool on);
 
     const Mul12Kind& m_kind;
-    std::vector<PrgTable> m_in;
-    std::vector<PrgTable> m_out;
+    ZeroedArray<PrgTable> m_in;
+    ZeroedArray<PrgTable> m_out;
     int* m_maxA;
     int* m_maxB;
     QTreeWidget* m_focusedOutput = nullptr;

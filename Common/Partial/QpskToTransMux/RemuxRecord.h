@@ -25,6 +25,7 @@
 #include "z/pidpass.h"
 #include "z/program.h"
 #include "z/requests.h"
+#include "z/zeroed.h"
 
 #include <QString>
 
@@ -83,14 +84,14 @@ struct RemuxModel {
     explicit RemuxModel(const RemuxKind& kind);
 
     const RemuxKind& Kind;
-    std::vector<PidPassTable> PidPass;
-    std::vector<PrgTable> InPrograms;
-    std::vector<PrgTable> OutPrograms;
+    ZeroedArray<PidPassTable> PidPass;
+    ZeroedArray<PrgTable> InPrograms;
+    ZeroedArray<PrgTable> OutPrograms;
     // Rows of 128 bytes, one per input channel: byte i for the program at index i of the
     // channel's input list (0 not multiplexed, 1 multiplexed).
     std::vector<uint8_t> PrgOnOff;
-    std::vector<CaEmmList> InCa;
-    std::vector<CaEmmList> OutCa;
+    ZeroedArray<CaEmmList> InCa;
+    ZeroedArray<CaEmmList> OutCa;
 
     // Channel ch in 1..Kind.Tables; nullptr otherwise.
     PidPassTable* PidPassTableOf(int ch);
