@@ -285,7 +285,13 @@ void TForm1::TreeView1Click()
         }
 
         TfmDev* activated = nullptr;
-        DispatchSelection(t, ip, port, online, activated);
+        {
+            // What the selection reads (the device's version, the page's own reads) is one
+            // sequence of the page shown: it is busy from the first read to the last, not
+            // enabled and disabled again between two of them.
+            const DeviceCallSequence reads(PageControl1);
+            DispatchSelection(t, ip, port, online, activated);
+        }
 
         if (ActiveDevFrame && ActiveDevFrame != activated)
             ActiveDevFrame->SetActive(false);

@@ -378,6 +378,39 @@ void UnmarkBusy(QWidget* w)
         s.Focus->setFocus(Qt::OtherFocusReason);
 }
 
+// The innermost open sequence, or null. User-interface thread only.
+DeviceCallSequence* g_sequence = nullptr;
+
+} // namespace
+
+struct SequenceAccess {
+    // A widget a call made busy, inside the sequence's area: it stays busy (one more count)
+    // until the sequence ends.
+    static void Hold(QWidget* w)
+    {
+        DeviceCallSequence* sequence = g_sequence;
+        if (!sequence || !IsInside(w, sequence->m_area))
+            return;
+        for (const auto& [raw, alive] : sequence->m_held)
+            if (raw == w && alive)
+                return;
+        MarkBusy(w);
+        sequence->m_held.emplace_back(w, w);
+    }
+    static void Release(DeviceCallSequence* sequence)
+    {
+        std::vector<std::pair<QWidget*, QPointer<QWidget>>> held;
+        held.swap(sequence->m_held);
+        for (const auto& [raw, alive] : held)
+            if (alive)
+                UnmarkBusy(raw);
+            else
+                ForgetBusy(raw);
+    }
+};
+
+namespace {
+
 class BusyScope {
 public:
     explicit BusyScope(const QObject* owner)
@@ -385,6 +418,7 @@ public:
         for (QWidget* w : ResolveScope(owner)) {
             m_widgets.emplace_back(w, w);
             MarkBusy(w);
+            SequenceAccess::Hold(w);
         }
     }
     ~BusyScope()
@@ -586,6 +620,19 @@ QString BusyText(const QWidget* scope)
 void SetBusyScopeResolver(BusyScopeResolver resolver)
 {
     g_resolver = std::move(resolver);
+}
+
+DeviceCallSequence::DeviceCallSequence(const QWidget* area)
+    : m_area(area)
+    , m_outer(g_sequence)
+{
+    g_sequence = this;
+}
+
+DeviceCallSequence::~DeviceCallSequence()
+{
+    g_sequence = m_outer;
+    SequenceAccess::Release(this);
 }
 
 void RunDeviceCall(const QObject* owner, const std::function<void()>& work)

@@ -42,12 +42,14 @@
 // Called off the user-interface thread (or without an application object), the work
 // simply runs in place.
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
 #include <thread>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 class QObject;
 class QString;
@@ -84,6 +86,26 @@ public:
     ~WindowWait();
     WindowWait(const WindowWait&) = delete;
     WindowWait& operator=(const WindowWait&) = delete;
+};
+
+// The calls one handler makes one after another (a page's reads when it is shown) keep the
+// widgets inside `area` that they make busy busy from the first call to the end of the
+// sequence, rather than enabling them after each call to disable them again at the next:
+// between two calls the handler holds the window, so nothing of theirs could run anyway,
+// and each round re-styles every control of the page. They are enabled again, and the
+// operator's focus put back, when the sequence ends. Sequences nest; the innermost holds.
+class DeviceCallSequence {
+public:
+    explicit DeviceCallSequence(const QWidget* area);
+    ~DeviceCallSequence();
+    DeviceCallSequence(const DeviceCallSequence&) = delete;
+    DeviceCallSequence& operator=(const DeviceCallSequence&) = delete;
+
+private:
+    friend struct SequenceAccess;
+    const QWidget* m_area;
+    DeviceCallSequence* m_outer;
+    std::vector<std::pair<QWidget*, QPointer<QWidget>>> m_held;
 };
 
 // True when a call asked for now would have to run inside another wait (a call in flight,

@@ -197,6 +197,68 @@ TEST(DeviceCall, DisablingThePageRunsNoExitCheckOfItsEdits)
     EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
+// Counts the times a widget was disabled and enabled again.
+struct EnabledChanges : QObject {
+    explicit EnabledChanges(QWidget* w)
+        : watched(w)
+    {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == watched && e->type() == QEvent::EnabledChange)
+            ++(watched->isEnabled() ? enabled : disabled);
+        return false;
+    }
+    QWidget* watched;
+    int disabled = 0;
+    int enabled = 0;
+};
+
+// Three reads of a page one after another in a sequence: the page is disabled once, stays
+// so between the reads, and is enabled with the focus back in its edit when the sequence
+// ends. A widget outside the sequence's area is disabled for each of its calls as before.
+TEST(DeviceCall, ASequenceKeepsItsPageBusyFromTheFirstCallToItsEnd)
+{
+    Window w;
+    auto* edit = new QLineEdit(w.page);
+    w.page->layout()->addWidget(edit);
+    w.top.activateWindow();
+    QApplication::setActiveWindow(&w.top);
+    QCoreApplication::processEvents();
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    EnabledChanges page(w.page);
+    EnabledChanges other(w.other);
+
+    std::vector<bool> enabledBetween;
+    {
+        const DeviceCallSequence reads(w.page);
+        for (int i = 0; i < 3; ++i) {
+            DeviceCall(w.get, [] {});
+            enabledBetween.push_back(w.page->isEnabled());
+            DeviceCall(w.other, [] {});
+        }
+        EXPECT_FALSE(w.page->isEnabled());
+        EXPECT_TRUE(w.other->isEnabled());
+    }
+    EXPECT_EQ(enabledBetween, std::vector<bool>(3, false));
+    EXPECT_TRUE(w.page->isEnabled());
+    EXPECT_NE(w.page->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(page.disabled, 1);
+    EXPECT_EQ(page.enabled, 1);
+    EXPECT_EQ(other.disabled, 3);
+    EXPECT_EQ(other.enabled, 3);
+
+    // Without a sequence, each call of the page disables and enables it.
+    DeviceCall(w.get, [] {});
+    DeviceCall(w.get, [] {});
+    EXPECT_EQ(page.disabled, 3);
+    EXPECT_EQ(page.enabled, 3);
+}
+
 TEST(DeviceCall, AWidgetDisabledBeforeTheCallStaysDisabled)
 {
     Window w;
@@ -648,8 +710,9 @@ TEST(Escape, IsTakenByWhatHasItAndCancelsOnlyTheCallShown)
         ASSERT_TRUE(RunUntil([&] { return ended == 1; }));
         EXPECT_TRUE(escaped);
         EXPECT_EQ(w.value->text(), c.cancels ? "failed" : "5");
-        if (!c.cancels)
+        if (!c.cancels) {
             EXPECT_TRUE(closedWhileWaiting) << "the call ended before what had the Escape closed";
+        }
         EXPECT_TRUE(seams.messages.isEmpty());
         ASSERT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
     }

@@ -9,13 +9,16 @@
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "platform/core/Registry.h"
 #include "mainwindow/BuiltInTab.h"
+#include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
+#include "platform/gui/ObjectChain.h"
 #include "support/EveryKind.h"
 #include "support/PostInput.h"
 #include "z/udp.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QThread>
 
 #include <algorithm>
@@ -284,6 +287,62 @@ TEST_F(Console, EachSelectionLeavesItsPageLaidOutWhenTheClickReturns)
             }
         }
     }
+}
+
+// A page's reads when it is shown are one sequence: however many calls it makes, the page
+// is made busy (disabled) once per selection, and is live again when the selection is done.
+// Each round of disabling and enabling would re-style every control of the page.
+TEST_F(Console, EachSelectionMakesItsPageBusyOnceHoweverManyCallsItsReadsTake)
+{
+    // Short answers: a read that got one goes on with the next (no read is silent).
+    StartWithEveryKind(Answers::Echo);
+    if (HasFatalFailure())
+        return;
+    // The parts of the window that a call makes busy: the device pages, and the sheets of
+    // the window's own tabs.
+    struct Disables : QObject {
+        QWidget* pages = nullptr;
+        std::map<QWidget*, int> count;
+        bool eventFilter(QObject* receiver, QEvent* e) override
+        {
+            if (e->type() != QEvent::EnabledChange || !receiver->isWidgetType())
+                return false;
+            auto* w = static_cast<QWidget*>(receiver);
+            QWidget* stack = w->parentWidget();
+            const bool sheet = qobject_cast<QStackedWidget*>(stack) && stack->parentWidget() == pages;
+            const bool scope = sheet || w->property(kBusyScopeProperty).toBool();
+            if (scope && !w->isEnabled() && IsInside(w, pages))
+                ++count[w];
+            return false;
+        }
+    } disables;
+    disables.pages = form->PageControl1;
+    qApp->installEventFilter(&disables);
+    int severalTimes = 0;
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        SCOPED_TRACE(Describe(kKinds[i]));
+        for (const char* when : { "first", "later" }) {
+            for (QTreeWidgetItem* node : { static_cast<QTreeWidgetItem*>(Node(i)), form->TreeView1->topLevelItem(0) }) {
+                disables.count.clear();
+                const size_t before = devices[i]->Count();
+                PostTreeClick(form->TreeView1, node);
+                ASSERT_TRUE(RunUntil([&] { return form->SelectedNode() == node && !AnyDeviceCallInFlight(); }, 110000));
+                QCoreApplication::processEvents();
+                if (node == form->TreeView1->topLevelItem(0))
+                    continue;
+                ASSERT_TRUE(Shown(i)) << when;
+                for (const auto& [w, n] : disables.count)
+                    EXPECT_LE(n, 1) << when << " selection: " << w->objectName().toStdString() << " disabled " << n
+                                    << " times";
+                EXPECT_TRUE(CurrentSheet()->isEnabled()) << when;
+                if (devices[i]->Count() - before > 2)
+                    ++severalTimes;
+            }
+        }
+    }
+    qApp->removeEventFilter(&disables);
+    // The table holds pages that read several times when they are shown.
+    EXPECT_GT(severalTimes, 0);
 }
 
 // A page is painted once, as its selection leaves it; but a selection that waits for a
