@@ -282,6 +282,7 @@ private:
 // until the second has returned.
 struct BusyState {
     int Count = 0;
+    int Holds = 0;          // of Count, the sequences that keep it busy between two calls
     bool Disabled = false;  // we disabled it, so we enable it again
     bool HadCursor = false;
     QCursor Cursor;
@@ -305,26 +306,9 @@ QList<QWidget*> ResolveScope(const QObject* owner)
     return {};
 }
 
-void MarkBusy(QWidget* w)
+// A moment into the wait, a bar over the widget says what it waits for.
+void StartBar(QWidget* w, BusyState& s)
 {
-    BusyState& s = g_busy[w];
-    if (s.Count++ > 0)
-        return;
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && IsInside(focus, w))
-        s.Focus = focus;
-    if (w->isEnabled()) {
-        g_disabling = true;
-        w->setEnabled(false);
-        g_disabling = false;
-        s.Disabled = true;
-    }
-    if (s.Focus)
-        s.MovedFocus = QApplication::focusWidget();
-    s.HadCursor = w->testAttribute(Qt::WA_SetCursor);
-    s.Cursor = w->cursor();
-    w->setCursor(Qt::WaitCursor);
-
     QString text = w->property(kBusyTextProperty).toString();
     if (text.isEmpty())
         text = QStringLiteral("Waiting for the device");
@@ -347,26 +331,67 @@ void MarkBusy(QWidget* w)
     s.BarTimer = timer;
 }
 
+void DropBar(BusyState& s)
+{
+    delete s.BarTimer.data();
+    delete s.Bar.data();
+}
+
+void MarkBusy(QWidget* w)
+{
+    BusyState& s = g_busy[w];
+    if (s.Count++ > 0) {
+        // Kept busy by a sequence since its last call: the bar waits for this call afresh.
+        if (!s.BarTimer && !s.Bar)
+            StartBar(w, s);
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && IsInside(focus, w))
+        s.Focus = focus;
+    if (w->isEnabled()) {
+        g_disabling = true;
+        w->setEnabled(false);
+        g_disabling = false;
+        s.Disabled = true;
+    }
+    if (s.Focus)
+        s.MovedFocus = QApplication::focusWidget();
+    s.HadCursor = w->testAttribute(Qt::WA_SetCursor);
+    s.Cursor = w->cursor();
+    w->setCursor(Qt::WaitCursor);
+    StartBar(w, s);
+}
+
 // A busy widget destroyed during its call: only its bar and bookkeeping go.
 void ForgetBusy(QWidget* gone)
 {
     auto it = g_busy.find(gone);
-    if (it == g_busy.end() || --it->second.Count > 0)
+    if (it == g_busy.end())
         return;
-    delete it->second.BarTimer.data();
-    delete it->second.Bar.data();
+    if (--it->second.Count > 0) {
+        if (it->second.Count == it->second.Holds)
+            DropBar(it->second);
+        return;
+    }
+    DropBar(it->second);
     g_busy.erase(it);
 }
 
 void UnmarkBusy(QWidget* w)
 {
     auto it = g_busy.find(w);
-    if (it == g_busy.end() || --it->second.Count > 0)
+    if (it == g_busy.end())
         return;
+    if (--it->second.Count > 0) {
+        // Only sequences keep it busy now: no call waits, so no bar says one does.
+        if (it->second.Count == it->second.Holds)
+            DropBar(it->second);
+        return;
+    }
     BusyState s = it->second;
     g_busy.erase(it);
-    delete s.BarTimer.data();
-    delete s.Bar.data();
+    DropBar(s);
     if (s.HadCursor)
         w->setCursor(s.Cursor);
     else
@@ -384,8 +409,8 @@ DeviceCallSequence* g_sequence = nullptr;
 } // namespace
 
 struct SequenceAccess {
-    // A widget a call made busy, inside the sequence's area: it stays busy (one more count)
-    // until the sequence ends.
+    // A widget a call has just made busy, inside the sequence's area: it stays busy (one
+    // more count) until the sequence ends.
     static void Hold(QWidget* w)
     {
         DeviceCallSequence* sequence = g_sequence;
@@ -394,18 +419,23 @@ struct SequenceAccess {
         for (const auto& [raw, alive] : sequence->m_held)
             if (raw == w && alive)
                 return;
-        MarkBusy(w);
+        BusyState& s = g_busy[w];
+        ++s.Count;
+        ++s.Holds;
         sequence->m_held.emplace_back(w, w);
     }
     static void Release(DeviceCallSequence* sequence)
     {
         std::vector<std::pair<QWidget*, QPointer<QWidget>>> held;
         held.swap(sequence->m_held);
-        for (const auto& [raw, alive] : held)
+        for (const auto& [raw, alive] : held) {
+            if (auto it = g_busy.find(raw); it != g_busy.end())
+                --it->second.Holds;
             if (alive)
                 UnmarkBusy(raw);
             else
                 ForgetBusy(raw);
+        }
     }
 };
 

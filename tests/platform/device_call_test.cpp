@@ -259,6 +259,33 @@ TEST(DeviceCall, ASequenceKeepsItsPageBusyFromTheFirstCallToItsEnd)
     EXPECT_EQ(page.enabled, 3);
 }
 
+// Between two calls of a sequence nothing waits: no bar over the page says so, though the
+// page stays disabled; the next call that waits long enough has its bar again.
+TEST(DeviceCall, ASequenceShowsTheBusyBarOnlyWhileACallWaits)
+{
+    Window w;
+    const auto barShown = [&w] {
+        auto* cancel = w.top.findChild<QPushButton*>(QStringLiteral("btnCancelWait"));
+        return cancel && cancel->isVisible();
+    };
+    // A call that ends once its bar has shown (so its return says the bar came).
+    const auto waitForTheBar = [&] {
+        Gate gate;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] { gate.open = gate.open || barShown(); });
+        watch.start(5);
+        DeviceCall(w.get, [&gate] { gate.Wait(); });
+    };
+    const DeviceCallSequence reads(w.page);
+    waitForTheBar();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(barShown());
+    EXPECT_FALSE(w.page->isEnabled());
+    waitForTheBar();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(barShown());
+}
+
 TEST(DeviceCall, AWidgetDisabledBeforeTheCallStaysDisabled)
 {
     Window w;
