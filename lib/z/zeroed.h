@@ -21,6 +21,7 @@ class ZeroedArray {
                   "a record of all-zero bytes must be a T");
 
 public:
+    ZeroedArray() = default;  // no records
     explicit ZeroedArray(std::size_t size)
         : m_size(size)
         , m_data(Allocate(size))
@@ -44,6 +45,13 @@ public:
         return *this;
     }
     ~ZeroedArray() { std::free(m_data); }
+
+    // Every record back to all-zero bytes, in the memory it has (already mapped).
+    void Clear()
+    {
+        if (m_size)
+            std::memset(static_cast<void*>(m_data), 0, m_size * sizeof(T));
+    }
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
@@ -75,6 +83,6 @@ private:
         return i;
     }
 
-    std::size_t m_size;
-    T* m_data;
+    std::size_t m_size = 0;
+    T* m_data = nullptr;
 };

@@ -168,12 +168,9 @@ TEST(DeviceCall, OnlyTheCallingPageIsBusy)
     EXPECT_EQ(setClicks, 1);
 }
 
-// A command of the window (its toolbar takes no focus) while the operator's focus is in an
-// edit of the page: disabling the page is not the operator leaving the edit, so its exit
-// check does not run inside the call; the focus is back in the edit afterwards.
-TEST(DeviceCall, DisablingThePageRunsNoExitCheckOfItsEdits)
+// An edit on the page, holding the operator's focus in the active window.
+QLineEdit* FocusedEdit(Window& w)
 {
-    Window w;
     auto* edit = new QLineEdit(w.page);
     w.page->layout()->addWidget(edit);
     w.top.activateWindow();
@@ -181,6 +178,16 @@ TEST(DeviceCall, DisablingThePageRunsNoExitCheckOfItsEdits)
     QCoreApplication::processEvents();
     edit->setFocus();
     QCoreApplication::processEvents();
+    return edit;
+}
+
+// A command of the window (its toolbar takes no focus) while the operator's focus is in an
+// edit of the page: disabling the page is not the operator leaving the edit, so its exit
+// check does not run inside the call; the focus is back in the edit afterwards.
+TEST(DeviceCall, DisablingThePageRunsNoExitCheckOfItsEdits)
+{
+    Window w;
+    QLineEdit* edit = FocusedEdit(w);
     ASSERT_EQ(QApplication::focusWidget(), edit);
     struct ExitCheck : QObject {
         int runs = 0;
@@ -221,13 +228,7 @@ struct EnabledChanges : QObject {
 TEST(DeviceCall, ASequenceKeepsItsPageBusyFromTheFirstCallToItsEnd)
 {
     Window w;
-    auto* edit = new QLineEdit(w.page);
-    w.page->layout()->addWidget(edit);
-    w.top.activateWindow();
-    QApplication::setActiveWindow(&w.top);
-    QCoreApplication::processEvents();
-    edit->setFocus();
-    QCoreApplication::processEvents();
+    QLineEdit* edit = FocusedEdit(w);
     ASSERT_EQ(QApplication::focusWidget(), edit);
     EnabledChanges page(w.page);
     EnabledChanges other(w.other);

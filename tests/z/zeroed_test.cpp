@@ -16,7 +16,7 @@ bool AllZero(const void* p, std::size_t n)
     return std::all_of(bytes, bytes + n, [](unsigned char b) { return b == 0; });
 }
 
-TEST(ZeroedArray, StartsAsValueInitialisedRecordsAndCopiesWhole)
+TEST(ZeroedArray, StartsAsValueInitialisedRecordsCopiesWholeAndClears)
 {
     // Memory freed just before is handed out again: it must be zero once more.
     for (int round = 0; round < 3; ++round) {
@@ -39,10 +39,14 @@ TEST(ZeroedArray, StartsAsValueInitialisedRecordsAndCopiesWhole)
     a = b;
     EXPECT_EQ(a[1].Count, 4);
     EXPECT_THROW(a.at(2), std::out_of_range);
+    a.Clear();
+    EXPECT_TRUE(AllZero(a.data(), 2 * sizeof(PrgTable)));
+    EXPECT_EQ(b[1].Count, 4);
 
-    const ZeroedArray<CaEmmList> none(0);
-    EXPECT_TRUE(none.empty());
-    EXPECT_EQ(none.begin(), none.end());
+    for (const ZeroedArray<CaEmmList>& none : { ZeroedArray<CaEmmList>(0), ZeroedArray<CaEmmList>() }) {
+        EXPECT_TRUE(none.empty());
+        EXPECT_EQ(none.begin(), none.end());
+    }
 }
 
 } // namespace

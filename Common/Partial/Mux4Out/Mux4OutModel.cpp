@@ -13,8 +13,6 @@
 #include <QTreeWidget>
 
 #include <array>
-#include <cstring>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -149,12 +147,11 @@ void FillOutputChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode, 
 namespace {
 
 // Lists of kMux47Channels tables, all empty: `kept` emptied, or new ones.
-std::unique_ptr<PrgTable[]> EmptyLists(std::unique_ptr<PrgTable[]> kept)
+ZeroedArray<PrgTable> EmptyLists(ZeroedArray<PrgTable> kept)
 {
-    static_assert(std::is_trivially_copyable_v<PrgTable>);
-    if (!kept)
-        return std::unique_ptr<PrgTable[]>(new PrgTable[kMux47Channels]());
-    std::memset(static_cast<void*>(kept.get()), 0, sizeof(PrgTable) * kMux47Channels);
+    if (kept.size() != kMux47Channels)
+        return ZeroedArray<PrgTable>(kMux47Channels);
+    kept.Clear();
     return kept;
 }
 

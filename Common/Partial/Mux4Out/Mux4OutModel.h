@@ -14,6 +14,7 @@
 // at the end.
 #include "DEVFRAME/WriteSequence.h"
 #include "Partial/Mux4Out/Mux4OutRecord.h"
+#include "z/zeroed.h"
 
 #include <QString>
 
@@ -30,13 +31,13 @@ class TMux_4OutMul {
 public:
     // The sixteen program lists: about a megabyte.
     struct ProgramLists {
-        std::unique_ptr<PrgTable[]> In;
-        std::unique_ptr<PrgTable[]> Out;
+        ZeroedArray<PrgTable> In;
+        ZeroedArray<PrgTable> Out;
     };
 
     // owner: the page, in whose name the exchanges run and the messages show. The lists
-    // start empty; `reuse` (the lists of a model no longer needed) are emptied and kept
-    // rather than fresh memory taken, which the system maps page by page on a selection.
+    // start empty; `reuse` (the lists of a model no longer needed) are emptied and kept:
+    // memory once used would be mapped again page by page on each selection.
     TMux_4OutMul(QTreeWidget* inputTree, QTreeWidget* outATree, QTreeWidget* outBTree, QWidget* owner,
                  ProgramLists reuse = {});
     // This model's lists, for the next one; the model is done with.
@@ -127,8 +128,8 @@ private:
     QTreeWidget* m_outBTree;
     QWidget* m_owner;
     QTreeWidget* m_focusedOutput = nullptr;
-    std::unique_ptr<PrgTable[]> m_in;
-    std::unique_ptr<PrgTable[]> m_out;
+    ZeroedArray<PrgTable> m_in;
+    ZeroedArray<PrgTable> m_out;
 };
 
 // Message boxes of the two-output multiplexer pages: "Server Get Fault" / "Server Set

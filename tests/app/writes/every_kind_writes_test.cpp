@@ -350,9 +350,7 @@ protected:
         if (event->type() != QEvent::Timer)
             return false;
         const auto* timer = qobject_cast<const QTimer*>(watched);
-        if (!timer || timer->isSingleShot() || !IsInside(timer, m_pages))
-            return false;
-        return true;
+        return timer && !timer->isSingleShot() && IsInside(timer, m_pages);
     }
 
 private:
