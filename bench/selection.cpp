@@ -1,7 +1,7 @@
 // Selection benchmark (not a test): for every device kind the console offers, the time
 // from a click on a device of that kind in the tree until the window has painted its page
 // and settled (no further paint comes), the first time (the page is made then) and later
-// (the page is kept; median of 5).
+// (the page is kept; the median of 5, taken in rounds that select every kind once).
 //
 // The console is set up as the program entry sets it up, with every page and tab of the
 // program. Each device is a fake device on 127.0.0.1 that answers the window's type probe
@@ -17,7 +17,7 @@
 // device call still out. Messages the selection raised are answered and counted, never
 // shown.
 //
-//   SELECTION_RUNS=n     later selections of each kind (default 5)
+//   SELECTION_RUNS=n     rounds of later selections, each kind once a round (default 5)
 //   SELECTION_KINDS=0x86,2   only these tree types (default: every kind)
 //   SELECTION_TRACE=1    each selection's page faults (memory first touched, the kernel's
 //                        share) and paint passes on stderr: when each ended, how many
@@ -35,6 +35,7 @@
 #include "mainwindow/InlinePages.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/TextShaping.h"
 #include "support/DialogSeams.h"
 #include "support/EveryKind.h"
 #include "support/PostInput.h"
@@ -232,6 +233,7 @@ int main(int argc, char** argv)
     BenchApp app(argc, argv);
     app.setOrganizationName(QStringLiteral("kvetra"));
     app.setApplicationName(QStringLiteral("zmt"));
+    PreferUnshapedText();
     SetLanguage(kLangEnglish);
     RegisterAllDeviceFrames();
     InitDevTypes();
@@ -357,41 +359,56 @@ int main(int argc, char** argv)
     const auto dumpName = [&](const DeviceKind* k, const QByteArray& when) -> QByteArray {
         return underCallgrind ? QByteArray(everykind::Describe(*k).c_str()) + ' ' + when : QByteArray();
     };
+    // Every kind is selected once for the first time, then the later selections go round
+    // all kinds, one each a round: a spell of a busy machine slows one selection of many
+    // kinds, not the median of one.
+    struct Row {
+        bool madeBefore = false;
+        Selection first;
+        std::vector<double> later, laterPasses;
+        bool shown = true;
+        QStringList messages;
+    };
+    std::vector<Row> rows(kinds.size());
+    const auto selectKind = [&](size_t i, QTreeWidgetItem* node, const QByteArray& when) {
+        const DeviceKind* k = kinds[i];
+        const qsizetype messagesBefore = seams.messages.size();
+        // Another node before each selection, so each one is taken in full.
+        select(hall, nullptr, nullptr);
+        const QByteArray name = dumpName(k, when);
+        const Selection s = select(node, k, underCallgrind ? name.constData() : nullptr);
+        rows[i].messages += seams.messages.mid(messagesBefore);
+        rows[i].shown = rows[i].shown && s.shown;
+        return s;
+    };
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        rows[i].madeBefore = form.PageControl1->findChild<QWidget*>(QLatin1String(kinds[i]->sheet)) != nullptr;
+        rows[i].first = selectKind(i, nodes[i].first, "first");
+    }
+    for (int r = 0, runs = Runs(); r < runs; ++r)
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            const Selection s = selectKind(i, r % 2 == 0 ? nodes[i].second : nodes[i].first,
+                                           QByteArray("later ").append(QByteArray::number(r + 1)));
+            rows[i].later.push_back(s.ms);
+            rows[i].laterPasses.push_back(s.passes);
+        }
+
     bool allShown = true;
     std::printf("%-26s %9s %7s %9s %7s  %s\n", "kind (tree type)", "first", "passes", "later", "passes",
                 "(goal: first 50 ms, later 10 ms)");
     for (size_t i = 0; i < kinds.size(); ++i) {
-        const DeviceKind* k = kinds[i];
-        const bool madeBefore = form.PageControl1->findChild<QWidget*>(QLatin1String(k->sheet)) != nullptr;
-        const qsizetype messagesBefore = seams.messages.size();
-        select(hall, nullptr, nullptr);
-        const QByteArray firstName = dumpName(k, "first");
-        const Selection first = select(nodes[i].first, k, underCallgrind ? firstName.constData() : nullptr);
-        std::vector<double> later;
-        std::vector<double> laterPasses;
-        bool shown = first.shown;
-        for (int r = 0, runs = Runs(); r < runs; ++r) {
-            // Another node between two selections, so each one is taken in full.
-            select(hall, nullptr, nullptr);
-            const QByteArray laterName = dumpName(k, QByteArray("later ").append(QByteArray::number(r + 1)));
-            const Selection s = select(r % 2 == 0 ? nodes[i].second : nodes[i].first, k,
-                                       underCallgrind ? laterName.constData() : nullptr);
-            later.push_back(s.ms);
-            laterPasses.push_back(s.passes);
-            shown = shown && s.shown;
-        }
-        if (!shown) {
-            std::fprintf(stderr, "%s: its page did not show\n", everykind::Describe(*k).c_str());
+        const Row& row = rows[i];
+        const std::string kind = everykind::Describe(*kinds[i]);
+        if (!row.shown) {
+            std::fprintf(stderr, "%s: its page did not show\n", kind.c_str());
             allShown = false;
         }
-        const qsizetype messages = seams.messages.size() - messagesBefore;
-        std::printf("%-26s %6.1f ms %7d %6.1f ms %7.0f  %s%s\n", everykind::Describe(*k).c_str(), first.ms,
-                    first.passes, Median(later), Median(laterPasses), madeBefore ? "(page made before) " : "",
-                    messages ? qPrintable(QStringLiteral("(%1 messages: %2)")
-                                              .arg(messages)
-                                              .arg(seams.messages.mid(messagesBefore, 1).join(QString())))
-                             : "");
-        std::fflush(stdout);
+        std::printf("%-26s %6.1f ms %7d %6.1f ms %7.0f  %s%s\n", kind.c_str(), row.first.ms, row.first.passes,
+                    Median(row.later), Median(row.laterPasses), row.madeBefore ? "(page made before) " : "",
+                    row.messages.isEmpty() ? ""
+                                           : qPrintable(QStringLiteral("(%1 messages: %2)")
+                                                            .arg(row.messages.size())
+                                                            .arg(row.messages.first())));
     }
     return allShown && complete ? 0 : 1;
 }

@@ -12,8 +12,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 // Types the characters into the widget as key presses.
@@ -133,4 +137,53 @@ TEST(StatusLamp, DrawsARoundLampInItsBrushColour)
     lamp.render(&img);
     EXPECT_EQ(img.pixelColor(10, 10), QColor(Qt::green));
     EXPECT_NE(img.pixelColor(0, 0), QColor(Qt::green)) << "the corners stay outside the circle";
+}
+
+// The lamp copies a picture drawn once per look; each copy must be, pixel for pixel, the
+// circle drawn straight onto the control: the largest one it holds, centred, smoothed.
+TEST(StatusLamp, EachLookIsTheCircleDrawnStraightIn)
+{
+    struct Case {
+        QSize size;
+        QColor brush, pen;
+    };
+    const Case cases[] = {
+        { { 20, 20 }, Qt::green, Qt::black },
+        { { 20, 20 }, Qt::red, Qt::black },    // the state changed
+        { { 20, 20 }, Qt::red, Qt::white },
+        { { 16, 16 }, Qt::red, Qt::black },
+        { { 17, 25 }, Qt::yellow, Qt::blue },  // a panel taller than wide
+        { { 30, 13 }, QColor(0, 128, 255), Qt::darkGray },
+        { { 1, 1 }, Qt::red, Qt::black },
+    };
+    TYesNoShape lamp;
+    for (const Case& c : cases) {
+        // One control through every look: a look must not show the picture of the last.
+        lamp.resize(c.size);
+        lamp.SetBrushColor(c.brush);
+        lamp.SetPenColor(c.pen);
+        QImage shown(c.size, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::white);
+        lamp.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);  // the lamp alone
+
+        QImage straight(c.size, QImage::Format_ARGB32_Premultiplied);
+        straight.fill(Qt::white);
+        {
+            QPainter p(&straight);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(c.pen);
+            p.setBrush(c.brush);
+            const int d = std::min(c.size.width(), c.size.height()) - 1;
+            p.drawEllipse(QRect((c.size.width() - d) / 2, (c.size.height() - d) / 2, d, d));
+        }
+        int worst = 0;
+        for (int y = 0; y < c.size.height(); ++y)
+            for (int x = 0; x < c.size.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = straight.pixel(x, y);
+                worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                   std::abs(qBlue(a) - qBlue(b)) });
+            }
+        // Blending the smoothed edge in one step or two may round one unit apart.
+        EXPECT_LE(worst, 1) << c.size.width() << "x" << c.size.height() << " " << qPrintable(c.brush.name());
+    }
 }
