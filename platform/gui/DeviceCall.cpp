@@ -21,9 +21,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -538,28 +540,115 @@ private:
     int m_fd;
 };
 
+// The thread that runs the work of the operator's calls. A thread started for each call
+// took a tenth of a millisecond or more before the first datagram went, three times over
+// on a selection that reads; a kept thread, woken, takes a few hundredths. Calls are made
+// one at a time, so one thread serves them; a call that finds it busy all the same gets a
+// thread of its own.
+class CallThread {
+public:
+    static CallThread& Instance()
+    {
+        static CallThread thread;
+        return thread;
+    }
+    // Hands `body` to the thread; false (and `body` left as it was) when it runs another.
+    bool Start(std::function<void()>& body)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_busy)
+                return false;
+            m_body = std::move(body);
+            m_busy = true;
+        }
+        m_wake.notify_one();
+        return true;
+    }
+    // Until the body handed over last has returned: whatever it wrote is seen from here on.
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return !m_busy; });
+    }
+    ~CallThread()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+private:
+    CallThread()
+        : m_thread([this] { Run(); })
+    {
+    }
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_quit || m_body; });
+            if (!m_body)
+                return;
+            std::function<void()> body = std::move(m_body);
+            m_body = nullptr;
+            lock.unlock();
+            body();
+            body = nullptr;  // what it holds goes before the caller hears it is done
+            lock.lock();
+            m_busy = false;
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::function<void()> m_body;
+    bool m_busy = false;
+    bool m_quit = false;
+    std::thread m_thread;  // last: it starts once the rest exists
+};
+
 // The worker, joined on every way out of the call: it still uses what the call's frame
 // holds. Leaving early gives its exchange up first, so the join does not wait for it.
 class Worker {
 public:
     Worker(std::function<void()> body, CancelToken* token)
-        : m_thread(g_starter ? g_starter(std::move(body)) : std::thread(std::move(body)))
-        , m_token(token)
+        : m_token(token)
     {
+        if (g_starter)
+            m_thread = g_starter(std::move(body));
+        else if (CallThread::Instance().Start(body))
+            m_kept = true;
+        else
+            m_thread = std::thread(std::move(body));
     }
     ~Worker()
     {
-        if (!m_thread.joinable())
+        if (!m_kept && !m_thread.joinable())
             return;
         m_token->Cancel();
-        m_thread.join();
+        Join();
     }
-    void Join() { m_thread.join(); }
+    void Join()
+    {
+        if (m_kept) {
+            m_kept = false;
+            CallThread::Instance().Wait();
+        } else {
+            m_thread.join();
+        }
+    }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
 private:
     std::thread m_thread;
+    bool m_kept = false;  // the work runs on the kept thread
     CancelToken* m_token;
 };
 

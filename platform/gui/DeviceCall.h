@@ -114,8 +114,8 @@ private:
 // that would start calls asks this first and does nothing when it is true.
 bool RefuseWhileWaiting(const QObject* asker);
 
-// The work of each call runs on the thread this starts (a std::thread by default). A
-// starter that throws is a worker that could not start. Returns the previous starter; an
+// The work of each call runs on the thread this starts (by default a thread kept for the
+// calls, woken for each). A starter that throws is a worker that could not start. Returns the previous starter; an
 // empty one restores the default. Tests replace it.
 using WorkerStarter = std::function<std::thread(std::function<void()> body)>;
 WorkerStarter SetWorkerStarter(WorkerStarter starter);

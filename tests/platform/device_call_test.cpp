@@ -34,9 +34,12 @@
 
 #include <array>
 #include <functional>
+#include <numeric>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -444,6 +447,42 @@ TEST(DeviceCall, AnExceptionOfTheWorkReachesTheCaller)
     QObject page;
     EXPECT_THROW(DeviceCall(&page, []() -> int { throw std::runtime_error("socket"); }), std::runtime_error);
     EXPECT_FALSE(DeviceCallInFlight(&page));
+}
+
+// The work of the calls runs on a thread kept for them. Call after call, each work runs
+// off the window's thread, each caller gets its own work's result or failure (never one of
+// the call before), and a call given up part-way leaves the thread free for the next.
+TEST(DeviceCall, CallsInARowEachGetTheirOwnWorksOutcome)
+{
+    QObject page;
+    const std::thread::id window = std::this_thread::get_id();
+    for (int i = 0; i < 60; ++i) {
+        std::thread::id ranOn;
+        if (i % 7 == 3) {
+            EXPECT_THROW(DeviceCall(&page, [&ranOn, i]() -> int {
+                             ranOn = std::this_thread::get_id();
+                             throw std::runtime_error("call " + std::to_string(i));
+                         }),
+                         std::runtime_error);
+        } else {
+            std::vector<int> frame(size_t(i % 5 + 1), i);  // state of this caller's frame
+            const int got = DeviceCall(&page, [&ranOn, &frame] {
+                ranOn = std::this_thread::get_id();
+                return std::accumulate(frame.begin(), frame.end(), 0);
+            });
+            EXPECT_EQ(got, i * (i % 5 + 1)) << "call " << i;
+        }
+        EXPECT_NE(ranOn, window) << "call " << i;
+    }
+
+    // Given up while its work still waits for the device: the work ends as from a time-out.
+    bool workSawTheCancel = false;
+    QTimer::singleShot(0, [] { CancelDeviceCalls(); });
+    DeviceCall(&page, [&workSawTheCancel] { workSawTheCancel = !SleepCancellable(60000); });
+    EXPECT_TRUE(workSawTheCancel);
+    ASSERT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
+    EXPECT_EQ(DeviceCall(&page, [] { return 7; }), 7);
+    EXPECT_FALSE(AnyDeviceCallInFlight());
 }
 
 TEST(DeviceCall, ACallOffTheWindowThreadRunsInPlace)
