@@ -11,7 +11,6 @@
 #include "mainwindow/StatusThreadHook.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/gui/TextShaping.h"
 #include "users/TForm7.h"
 #include "z/devtypes.h"
 #include "z/uitext.h"
@@ -75,7 +74,6 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("kvetra"));
     app.setApplicationName(QStringLiteral("zmt"));
-    PreferUnshapedText();
     const bool quitAfterFirstPaint = app.arguments().contains(QStringLiteral("--quit-after-first-paint"));
     try {
         SetLanguage(kLangEnglish);

@@ -35,7 +35,6 @@
 #include "mainwindow/InlinePages.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gui/DeviceCall.h"
-#include "platform/gui/TextShaping.h"
 #include "support/DialogSeams.h"
 #include "support/EveryKind.h"
 #include "support/PostInput.h"
@@ -233,7 +232,6 @@ int main(int argc, char** argv)
     BenchApp app(argc, argv);
     app.setOrganizationName(QStringLiteral("kvetra"));
     app.setApplicationName(QStringLiteral("zmt"));
-    PreferUnshapedText();
     SetLanguage(kLangEnglish);
     RegisterAllDeviceFrames();
     InitDevTypes();

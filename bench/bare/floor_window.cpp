@@ -7,12 +7,9 @@
 // Built twice: bench_bare_window links Qt Widgets only; bench_floor_window (BENCH_FLOOR)
 // loads exactly the libraries and plugins the console loads, and shows the console's logo
 // read as the console reads it (which loads the image format plugins), so it is what any
-// program of ours pays before the operator sees its window. Both draw their text as the
-// console does (PreferUnshapedText).
+// program of ours pays before the operator sees its window.
 //
 //   bench_floor_window [devices]      (default 0)
-#include "platform/gui/TextShaping.h"
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,7 +61,6 @@ private:
 int main(int argc, char** argv)
 {
     App app(argc, argv);
-    PreferUnshapedText();
     const int devices = argc > 1 ? std::atoi(argv[1]) : 0;
 
     QMainWindow window;
