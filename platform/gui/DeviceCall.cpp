@@ -405,6 +405,17 @@ void UnmarkBusy(QWidget* w)
         s.Focus->setFocus(Qt::OtherFocusReason);
 }
 
+// A widget made busy, remembered with a guard: one count of it ends, or, destroyed
+// meanwhile, only its bar and bookkeeping go.
+using BusyRef = std::pair<QWidget*, QPointer<QWidget>>;
+void EndBusy(const BusyRef& ref)
+{
+    if (ref.second)
+        UnmarkBusy(ref.first);
+    else
+        ForgetBusy(ref.first);
+}
+
 // The innermost open sequence, or null. User-interface thread only.
 DeviceCallSequence* g_sequence = nullptr;
 
@@ -428,15 +439,12 @@ struct SequenceAccess {
     }
     static void Release(DeviceCallSequence* sequence)
     {
-        std::vector<std::pair<QWidget*, QPointer<QWidget>>> held;
+        std::vector<BusyRef> held;
         held.swap(sequence->m_held);
-        for (const auto& [raw, alive] : held) {
-            if (auto it = g_busy.find(raw); it != g_busy.end())
+        for (const BusyRef& ref : held) {
+            if (auto it = g_busy.find(ref.first); it != g_busy.end())
                 --it->second.Holds;
-            if (alive)
-                UnmarkBusy(raw);
-            else
-                ForgetBusy(raw);
+            EndBusy(ref);
         }
     }
 };
@@ -455,17 +463,14 @@ public:
     }
     ~BusyScope()
     {
-        for (const auto& [raw, alive] : m_widgets)
-            if (alive)
-                UnmarkBusy(raw);
-            else
-                ForgetBusy(raw);
+        for (const BusyRef& ref : m_widgets)
+            EndBusy(ref);
     }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
 private:
-    std::vector<std::pair<QWidget*, QPointer<QWidget>>> m_widgets;
+    std::vector<BusyRef> m_widgets;
 };
 
 // Runs the work here, as the device had fallen silent: the handler is unwinding from a

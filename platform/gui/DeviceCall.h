@@ -115,8 +115,8 @@ private:
 bool RefuseWhileWaiting(const QObject* asker);
 
 // The work of each call runs on the thread this starts (by default a thread kept for the
-// calls, woken for each). A starter that throws is a worker that could not start. Returns the previous starter; an
-// empty one restores the default. Tests replace it.
+// calls, woken for each). A starter that throws is a worker that could not start. Returns
+// the previous starter; an empty one restores the default. Tests replace it.
 using WorkerStarter = std::function<std::thread(std::function<void()> body)>;
 WorkerStarter SetWorkerStarter(WorkerStarter starter);
 
