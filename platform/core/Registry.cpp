@@ -1,6 +1,8 @@
 #include "platform/core/Registry.h"
 
+#include <QCoreApplication>
 #include <QSettings>
+#include <QThread>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +14,45 @@ std::unique_ptr<QSettings> OpenStore()
     // The native format on Linux is the INI file "<config>/kvetra/zmt.conf".
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("kvetra"),
                                        QStringLiteral("zmt"));
+}
+
+// The window's thread keeps one store for every Registry it makes. Writing the store means
+// writing the whole file anew and waiting for the disk to keep it, tens of milliseconds on a
+// busy machine: a page shown for the first time, which creates the defaults of its
+// settings, would wait for that. So created defaults stay in the kept store, seen at once
+// by every Registry of the process, and reach the file with the next value written on
+// purpose, a Flush, or the application's end. A default that a crash keeps from the file is
+// created again on the next run. (A store writes what is pending as it opens, so one made
+// per Registry would write the defaults at the next Registry.)
+struct KeptStore {
+    QSettings* store = nullptr;
+    bool defaultsPending = false;
+};
+KeptStore g_kept; // the window's thread only
+
+bool OnWindowThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && app->thread() == QThread::currentThread();
+}
+
+// As the application object goes away: what is pending is written.
+void EndKeptStore()
+{
+    delete g_kept.store;
+    g_kept = {};
+}
+
+QSettings* KeptStoreForWindow()
+{
+    if (!g_kept.store) {
+        g_kept.store = OpenStore().release();
+        qAddPostRoutine(&EndKeptStore);
+    } else if (!g_kept.defaultsPending) {
+        // What another program changed in the file is read, as a new store would.
+        g_kept.store->sync();
+    }
+    return g_kept.store;
 }
 
 bool IsIntegerKind(const QVariant& v)
@@ -35,17 +76,31 @@ RegistryError::RegistryError(const QString& text)
 }
 
 Registry::Registry(const QString& subKey)
-    : m_settings(OpenStore())
-    , m_group(QString::fromLatin1(kProgramKey))
+    : m_group(QString::fromLatin1(kProgramKey))
 {
+    if (OnWindowThread()) {
+        m_settings = KeptStoreForWindow();
+    } else {
+        m_own = OpenStore();
+        m_settings = m_own.get();
+    }
     if (!subKey.isEmpty())
         m_group += QLatin1Char('/') + subKey;
 }
 
-Registry::~Registry() = default;
+Registry::~Registry()
+{
+    // A store of its own writes what is pending as it goes; the kept one is written when
+    // the caller wrote or deleted a value.
+    if (!m_own && m_written)
+        Flush();
+}
 
 QString Registry::FileName()
 {
+    // Without opening a store, which would write the kept store's pending defaults.
+    if (OnWindowThread() && g_kept.store)
+        return g_kept.store->fileName();
     return OpenStore()->fileName();
 }
 
@@ -61,6 +116,7 @@ bool Registry::ValueExists(const QString& name) const
 
 void Registry::DeleteValue(const QString& name)
 {
+    m_written = true;
     m_settings->remove(Key(name));
 }
 
@@ -85,6 +141,7 @@ int Registry::ReadInteger(const QString& name) const
 
 void Registry::WriteInteger(const QString& name, int value)
 {
+    m_written = true;
     m_settings->setValue(Key(name), value);
 }
 
@@ -110,6 +167,7 @@ QString Registry::ReadString(const QString& name) const
 
 void Registry::WriteString(const QString& name, const QString& value)
 {
+    m_written = true;
     m_settings->setValue(Key(name), value);
 }
 
@@ -130,31 +188,44 @@ int Registry::ReadBinaryData(const QString& name, void* buffer, int capacity) co
 
 void Registry::WriteBinaryData(const QString& name, const void* bytes, int length)
 {
+    m_written = true;
     m_settings->setValue(Key(name), QByteArray(static_cast<const char*>(bytes), length));
+}
+
+void Registry::CreateIfMissing(const QString& name, const QVariant& defaultValue)
+{
+    if (ValueExists(name))
+        return;
+    m_settings->setValue(Key(name), defaultValue);
+    if (!m_own) {
+        // The store asked to be written on the event loop's next turn: it waits instead.
+        QCoreApplication::removePostedEvents(m_settings, QEvent::UpdateRequest);
+        g_kept.defaultsPending = true;
+    }
 }
 
 int Registry::ReadIntegerOrCreate(const QString& name, int defaultValue)
 {
-    if (!ValueExists(name))
-        WriteInteger(name, defaultValue);
+    CreateIfMissing(name, defaultValue);
     return ReadInteger(name);
 }
 
 bool Registry::ReadBoolOrCreate(const QString& name, bool defaultValue)
 {
-    if (!ValueExists(name))
-        WriteBool(name, defaultValue);
+    CreateIfMissing(name, defaultValue ? 1 : 0);
     return ReadBool(name);
 }
 
 QString Registry::ReadStringOrCreate(const QString& name, const QString& defaultValue)
 {
-    if (!ValueExists(name))
-        WriteString(name, defaultValue);
+    CreateIfMissing(name, defaultValue);
     return ReadString(name);
 }
 
 void Registry::Flush()
 {
     m_settings->sync();
+    m_written = false;
+    if (!m_own)
+        g_kept.defaultsPending = false;
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 class QSettings;
+class QVariant;
 
 class RegistryError : public std::runtime_error {
 public:
@@ -50,7 +51,10 @@ public:
     bool ReadBoolOrCreate(const QString& name, bool defaultValue);
     QString ReadStringOrCreate(const QString& name, const QString& defaultValue);
 
-    // Writes pending changes to the file (also done when the object goes away).
+    // Writes pending changes to the file. Values written or deleted are also written when the
+    // object goes away. Defaults created by the ...OrCreate reads on the window's thread are
+    // seen at once by every Registry and reach the file with the next such write, a Flush,
+    // or the application's end (a page's first showing does not wait for the disk).
     void Flush();
 
     // The INI file behind every Registry object of this process.
@@ -58,7 +62,10 @@ public:
 
 private:
     QString Key(const QString& name) const;
+    void CreateIfMissing(const QString& name, const QVariant& defaultValue);
 
-    std::unique_ptr<QSettings> m_settings;
+    QSettings* m_settings = nullptr;   // the window thread's kept store, or m_own
+    std::unique_ptr<QSettings> m_own;  // off the window's thread: a store of its own
     QString m_group;
+    bool m_written = false;
 };

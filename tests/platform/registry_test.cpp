@@ -1,11 +1,34 @@
 #include "platform/core/Registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
+// Started again by AnApplicationsEndWritesTheDefaultsItsWindowCreated with this variable
+// set, the program is that test's application instead of the suite: it creates defaults,
+// ends its application object and leaves without any cleanup of its own. What reaches the
+// file got there through the application's end.
+const bool g_endOfApplicationChild = [] {
+    if (qEnvironmentVariableIsEmpty("ZMT_REGISTRY_END_CHILD"))
+        return false;
+    int argc = 1;
+    char name[] = "registry-end";
+    char* argv[] = { name, nullptr };
+    {
+        QCoreApplication app(argc, argv);
+        Registry reg("AtEnd");
+        reg.ReadIntegerOrCreate("t_at_end", 42);
+        reg.ReadStringOrCreate("t_text_at_end", "xyz");
+    }
+    std::_Exit(0);
+}();
+
 QByteArray ConfText()
 {
     QFile f(Registry::FileName());
@@ -42,11 +65,97 @@ TEST(Registry, MissingValuesAreCreatedWithTheirDefaultsAndKeptInTheFile)
         EXPECT_EQ(sub.ReadIntegerOrCreate("AttHi", 16), 16);
         EXPECT_FALSE(sub.ValueExists("t_created")) << "a sub-key has values of its own";
     }
+    Registry().Flush();
     const QByteArray text = ConfText();
     EXPECT_TRUE(text.contains("[Software]")) << text.constData();
     EXPECT_TRUE(text.contains("kvetra\\zmt\\t_created=10000")) << text.constData();
     EXPECT_TRUE(text.contains("kvetra\\zmt\\t_flag=0")) << text.constData();
     EXPECT_TRUE(text.contains("kvetra\\zmt\\AnalogModulator\\AttHi=16")) << text.constData();
+}
+
+// A page shown for the first time creates the defaults of its settings: it must not wait
+// for the disk. What the program writes on purpose is in the file when its Registry goes
+// away, and takes the defaults created before it along.
+TEST(Registry, CreatedDefaultsWaitForTheNextWriteWrittenValuesGoAtOnce)
+{
+    {
+        Registry reg("Later");
+        EXPECT_EQ(reg.ReadIntegerOrCreate("t_later", 7), 7);
+        EXPECT_EQ(reg.ReadStringOrCreate("t_later_text", "abc"), "abc");
+        EXPECT_TRUE(reg.ReadBoolOrCreate("t_later_flag", true));
+    }
+    // Whatever the event loop would write on its own.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ConfText().contains("t_later")) << ConfText().constData();
+    {
+        Registry reader("Later");
+        EXPECT_EQ(reader.ReadInteger("t_later"), 7) << "a default not yet in the file is seen at once";
+        EXPECT_EQ(reader.ReadString("t_later_text"), "abc");
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ConfText().contains("t_later")) << "a Registry that only read wrote nothing";
+
+    {
+        Registry reg("Now");
+        reg.WriteInteger("t_written", 5);
+    }
+    QByteArray text = ConfText();
+    EXPECT_TRUE(text.contains("Now\\t_written=5")) << text.constData();
+    EXPECT_TRUE(text.contains("Later\\t_later=7")) << text.constData();
+    EXPECT_TRUE(text.contains("Later\\t_later_text=abc")) << text.constData();
+    EXPECT_TRUE(text.contains("Later\\t_later_flag=1")) << text.constData();
+
+    {
+        Registry reg("Now");
+        EXPECT_EQ(reg.ReadIntegerOrCreate("t_gone_default", 2), 2);
+        reg.DeleteValue("t_written");
+    }
+    text = ConfText();
+    EXPECT_FALSE(text.contains("t_written")) << "a deletion is written at once: " << text.constData();
+    EXPECT_TRUE(text.contains("Now\\t_gone_default=2")) << text.constData();
+}
+
+// Another program (or the operator's editor) changed the file: the next Registry reads the
+// change, as long as no created default waits to be written.
+TEST(Registry, ChangesToTheFileFromOutsideAreRead)
+{
+    {
+        Registry reg("Outside");
+        reg.WriteInteger("t_outside", 1);
+    }
+    {
+        QFile f(Registry::FileName());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        text.replace("Outside\\t_outside=1", "Outside\\t_outside=99");
+        // A later time stamp and a longer file, so the change is seen whatever the clock's grain.
+        text.append("\n");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    Registry reg("Outside");
+    EXPECT_EQ(reg.ReadInteger("t_outside"), 99);
+}
+
+TEST(Registry, AnApplicationsEndWritesTheDefaultsItsWindowCreated)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZMT_REGISTRY_END_CHILD", "1");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(child.waitForFinished(-1));
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().constData();
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+    QFile file(config.path() + "/kvetra/zmt.conf");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing was written";
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("AtEnd\\t_at_end=42")) << text.constData();
+    EXPECT_TRUE(text.contains("AtEnd\\t_text_at_end=xyz")) << text.constData();
 }
 
 TEST(Registry, RawBytesKeepEveryByte)
