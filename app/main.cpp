@@ -10,6 +10,7 @@
 #include "mainwindow/InlinePages.h"
 #include "mainwindow/StatusThreadHook.h"
 #include "mainwindow/TForm1.h"
+#include "platform/gui/ConsoleStyle.h"
 #include "platform/gui/Dialogs.h"
 #include "users/TForm7.h"
 #include "z/devtypes.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("kvetra"));
     app.setApplicationName(QStringLiteral("zmt"));
+    InstallConsoleStyle();
     const bool quitAfterFirstPaint = app.arguments().contains(QStringLiteral("--quit-after-first-paint"));
     try {
         SetLanguage(kLangEnglish);

@@ -34,6 +34,7 @@
 #include "mainwindow/BuiltInTabs.h"
 #include "mainwindow/InlinePages.h"
 #include "mainwindow/TForm1.h"
+#include "platform/gui/ConsoleStyle.h"
 #include "platform/gui/DeviceCall.h"
 #include "support/DialogSeams.h"
 #include "support/EveryKind.h"
@@ -232,6 +233,7 @@ int main(int argc, char** argv)
     BenchApp app(argc, argv);
     app.setOrganizationName(QStringLiteral("kvetra"));
     app.setApplicationName(QStringLiteral("zmt"));
+    InstallConsoleStyle();
     SetLanguage(kLangEnglish);
     RegisterAllDeviceFrames();
     InitDevTypes();

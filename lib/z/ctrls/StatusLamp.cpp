@@ -1,10 +1,8 @@
 #include "z/ctrls/StatusLamp.h"
 
-#include <QPainter>
-#include <QPixmap>
-#include <QPixmapCache>
+#include "platform/gui/CachedPicture.h"
 
-#include <cmath>
+#include <QPainter>
 
 TYesNoShape::TYesNoShape(QWidget* owner)
     : QWidget(owner)
@@ -38,26 +36,15 @@ void TYesNoShape::paintEvent(QPaintEvent*)
     // smooth circle costs as much as a whole edit. So each look (size, colours, pixel
     // ratio) is drawn once, and copied from then on. The picture has a pixel of room on
     // every side, where the outline's smoothing reaches.
-    const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("TYesNoShape %1 %2 %3 %4")
+    const QString key = QStringLiteral("TYesNoShape %1 %2 %3")
                             .arg(d)
                             .arg(quint64(m_brush.rgba64()), 0, 16)
-                            .arg(quint64(m_pen.rgba64()), 0, 16)
-                            .arg(ratio);
-    QPixmap lamp;
-    if (!QPixmapCache::find(key, &lamp)) {
-        const int side = int(std::ceil((d + 2) * ratio));
-        lamp = QPixmap(side, side);
-        lamp.setDevicePixelRatio(ratio);
-        lamp.fill(Qt::transparent);
-        QPainter p(&lamp);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(m_pen);
-        p.setBrush(m_brush);
-        p.drawEllipse(QRect(1, 1, d, d));
-        p.end();
-        QPixmapCache::insert(key, lamp);
-    }
+                            .arg(quint64(m_pen.rgba64()), 0, 16);
     QPainter p(this);
-    p.drawPixmap(at - QPoint(1, 1), lamp);
+    DrawCachedPicture(p, at, QSize(d, d), devicePixelRatioF(), key, [this](QPainter& lamp, const QRect& r) {
+        lamp.setRenderHint(QPainter::Antialiasing);
+        lamp.setPen(m_pen);
+        lamp.setBrush(m_brush);
+        lamp.drawEllipse(r);
+    });
 }

@@ -1,0 +1,20 @@
+#pragma once
+// The window's style: Fusion, with each line edit's frame drawn once per look and copied
+// from then on. A page shows dozens of edits and paints every one each time it is shown;
+// Fusion draws the frame as a smoothed rounded outline with a shaded line under its top,
+// which for a wide edit costs more than the rest of the edit, text and all.
+#include <QProxyStyle>
+
+class TConsoleStyle : public QProxyStyle {
+public:
+    // Takes `fusion` over (the style of the application, or one made for it).
+    explicit TConsoleStyle(QStyle* fusion);
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+};
+
+// Puts the console's style on the application when its style is Fusion (the style of a
+// desktop without a theme of its own, and of the offscreen platform). Another style, which
+// may animate its frames, is left as it is. Called once, before any widget is made.
+void InstallConsoleStyle();
