@@ -1,4 +1,5 @@
 #include "platform/gui/ConsoleStyle.h"
+#include "support/ImageDifference.h"
 
 #include <QApplication>
 #include <QImage>
@@ -6,26 +7,11 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
-
-// The largest difference of one colour channel between two pictures of one size.
-int WorstChannelDifference(const QImage& a, const QImage& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({ worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                               std::abs(qBlue(p) - qBlue(q)) });
-        }
-    return worst;
-}
 
 struct FrameCase {
     const char* name;

@@ -2,6 +2,7 @@
 #include "dialogs/TAboutBox8.h"
 #include "dialogs/TfrmOptions.h"
 #include "support/DialogSeams.h"
+#include "support/ImageDifference.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/uitext.h"
 
@@ -176,14 +177,7 @@ TEST(StatusLamp, EachLookIsTheCircleDrawnStraightIn)
             const int d = std::min(c.size.width(), c.size.height()) - 1;
             p.drawEllipse(QRect((c.size.width() - d) / 2, (c.size.height() - d) / 2, d, d));
         }
-        int worst = 0;
-        for (int y = 0; y < c.size.height(); ++y)
-            for (int x = 0; x < c.size.width(); ++x) {
-                const QRgb a = shown.pixel(x, y), b = straight.pixel(x, y);
-                worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                   std::abs(qBlue(a) - qBlue(b)) });
-            }
         // Blending the smoothed edge in one step or two may round one unit apart.
-        EXPECT_LE(worst, 1) << c.size.width() << "x" << c.size.height() << " " << qPrintable(c.brush.name());
+        EXPECT_LE(WorstChannelDifference(shown, straight), 1) << c.size.width() << "x" << c.size.height() << " " << qPrintable(c.brush.name());
     }
 }
