@@ -1,9 +1,15 @@
 #include "platform/gui/CachedPicture.h"
 
+#include <QCache>
+#include <QColor>
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 void DrawCachedPicture(QPainter& painter, QPoint at, QSize size, qreal pixelRatio, const QString& key,
                        const std::function<void(QPainter&, const QRect&)>& draw)
@@ -23,4 +29,91 @@ void DrawCachedPicture(QPainter& painter, QPoint at, QSize size, qreal pixelRati
         QPixmapCache::insert(fullKey, picture);
     }
     painter.drawPixmap(at - QPoint(1, 1), picture);
+}
+
+namespace {
+
+// A frame drawn small: its corners, the colour of each row of the top and bottom, outermost
+// first, and the middle's colour; and its sides (the left then the right), as tall as the
+// tallest frame drawn of it yet. A side is copied whole, not filled column by column: a
+// column one pixel wide costs a fill per row of the region being painted.
+struct SmallFrame {
+    QImage corners;
+    std::vector<QColor> top, bottom;
+    QColor middle;
+    QImage sides;
+};
+
+// Makes `small`'s sides at least `height` tall, each row the row across the small frame's middle.
+void GrowSides(SmallFrame& small, int border, int height)
+{
+    if (small.sides.height() >= height)
+        return;
+    QImage sides(2 * border, height, QImage::Format_ARGB32_Premultiplied);
+    const auto* across = reinterpret_cast<const QRgb*>(small.corners.constScanLine(border));
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(sides.scanLine(y));
+        std::copy(across, across + border, row);
+        std::copy(across + border + 1, across + 2 * border + 1, row + border);
+    }
+    small.sides = sides;
+}
+
+SmallFrame DrawSmall(int border, const std::function<void(QPainter&, const QRect&)>& draw)
+{
+    const int side = 2 * border + 1;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    draw(p, image.rect());
+    p.end();
+    SmallFrame small;
+    small.corners = image;
+    for (int i = 0; i < border; ++i) {
+        small.top.push_back(image.pixelColor(border, i));
+        small.bottom.push_back(image.pixelColor(border, side - 1 - i));
+    }
+    small.middle = image.pixelColor(border, border);
+    return small;
+}
+
+void Fill(QPainter& painter, const QRect& r, const QColor& colour)
+{
+    if (colour.alpha() != 0)
+        painter.fillRect(r, colour);
+}
+
+} // namespace
+
+void DrawStretchedPicture(QPainter& painter, const QRect& target, int border, const QString& key,
+                          const std::function<void(QPainter&, const QRect&)>& draw)
+{
+    const int side = 2 * border + 1;
+    if (border < 1 || target.width() < side || target.height() < side || !painter.device()
+        || painter.device()->devicePixelRatioF() != 1.0) {
+        draw(painter, target);
+        return;
+    }
+    // Few looks, each a few kilobytes; painted on the window's thread only. Pictures (not
+    // pixmaps), which may outlive the application.
+    static QCache<QString, SmallFrame> frames(64);
+    SmallFrame* small = frames.object(key);
+    if (!small) {
+        small = new SmallFrame(DrawSmall(border, draw));
+        frames.insert(key, small);
+    }
+    const int b = border, w = target.width(), h = target.height();
+    const QPoint o = target.topLeft();
+    painter.drawImage(o, small->corners, QRect(0, 0, b, b));
+    painter.drawImage(o + QPoint(w - b, 0), small->corners, QRect(b + 1, 0, b, b));
+    painter.drawImage(o + QPoint(0, h - b), small->corners, QRect(0, b + 1, b, b));
+    painter.drawImage(o + QPoint(w - b, h - b), small->corners, QRect(b + 1, b + 1, b, b));
+    for (int i = 0; i < b; ++i) {
+        Fill(painter, QRect(o.x() + b, o.y() + i, w - 2 * b, 1), small->top[i]);
+        Fill(painter, QRect(o.x() + b, o.y() + h - 1 - i, w - 2 * b, 1), small->bottom[i]);
+    }
+    GrowSides(*small, b, h - 2 * b);
+    painter.drawImage(o + QPoint(0, b), small->sides, QRect(0, 0, b, h - 2 * b));
+    painter.drawImage(o + QPoint(w - b, b), small->sides, QRect(b, 0, b, h - 2 * b));
+    Fill(painter, QRect(o.x() + b, o.y() + b, w - 2 * b, h - 2 * b), small->middle);
 }

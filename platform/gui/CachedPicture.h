@@ -15,3 +15,16 @@ class QPainter;
 // every side, where smoothing reaches; later calls copy that picture.
 void DrawCachedPicture(QPainter& painter, QPoint at, QSize size, qreal pixelRatio, const QString& key,
                        const std::function<void(QPainter&, const QRect&)>& draw);
+
+// Draws a large frame of straight lines and a plain fill at `target` from one drawn small,
+// once per look: everything that changes across the frame lies within `border` pixels of
+// its sides, and along each side and across its middle it is one colour. `key` names
+// everything the drawing depends on but the size. The corners are copied, each row of the
+// top and bottom is filled along it with its colour, the sides are copied from a strip
+// made of the row across the middle, and the middle is filled with its colour: a few fills
+// and copies however large the frame.
+// The painter must draw unscaled, whole pixels, fully opaque, blending over; on a device
+// with another pixel ratio, or a target too small to hold two borders and a middle,
+// `draw` paints the frame itself.
+void DrawStretchedPicture(QPainter& painter, const QRect& target, int border, const QString& key,
+                          const std::function<void(QPainter&, const QRect&)>& draw);

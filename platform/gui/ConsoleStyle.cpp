@@ -6,8 +6,10 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOption>
-#include <array>
+#include <QVarLengthArray>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -21,23 +23,34 @@ bool CopyLandsExactly(const QPainter& p)
         && p.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
-// What a frame can depend on, as the key of its copies: its size, state (focus, enabled,
-// window active, hover), direction and frame settings, and every colour of the palette's
-// group in use (each widget resolves a palette of its own, so the palette's identity
-// would tell apart edits that look alike). Kept as raw numbers: the key is made on every
-// paint of every edit, and formatting it as text would cost as much as a small frame.
-QString FrameKey(const QStyleOptionFrame& frame)
+// What a shape can depend on, as the key of its copies: which shape, its size (left out
+// for a frame stretched to any size), state (focus, enabled, window active, hover, checked),
+// direction, the resolution its lines are scaled by, what `more` adds of the shape's own
+// settings, and every colour of the palette's group in use (each widget resolves a palette
+// of its own, so the palette's identity would tell apart widgets that look alike). Kept as
+// raw numbers: the key is made on every paint of every widget, and formatting it as text
+// would cost as much as a small frame.
+QString LookKey(QStyle::PrimitiveElement element, const QStyleOption& option, bool withSize,
+                std::initializer_list<quint64> more = {})
 {
-    std::array<quint64, 4 + QPalette::NColorRoles> words {};
-    words[0] = quint64(quint32(frame.rect.width())) << 32 | quint32(frame.rect.height());
-    words[1] = quint64(quint32(frame.state)) << 32 | quint32(frame.direction);
-    words[2] = quint64(quint32(frame.lineWidth)) << 32 | quint32(frame.midLineWidth);
-    words[3] = quint64(quint32(frame.features)) << 32 | quint32(frame.frameShape);
+    QVarLengthArray<quint64, 8 + QPalette::NColorRoles> words;
+    words.append(quint64(element));
+    words.append(withSize ? quint64(quint32(option.rect.width())) << 32 | quint32(option.rect.height()) : 0);
+    words.append(quint64(quint32(option.state)) << 32 | quint32(option.direction));
+    const qreal dpi = option.fontMetrics.fontDpi();
+    quint64 dpiBits = 0;
+    std::memcpy(&dpiBits, &dpi, sizeof dpi);
+    words.append(dpiBits);
+    words.append(more.begin(), qsizetype(more.size()));
     for (int role = 0; role < QPalette::NColorRoles; ++role)
-        words[4 + role] = frame.palette.color(QPalette::ColorRole(role)).rgba64();
-    return QStringLiteral("LineEditFrame ")
-        + QString(reinterpret_cast<const QChar*>(words.data()), qsizetype(sizeof words / sizeof(QChar)));
+        words.append(option.palette.color(QPalette::ColorRole(role)).rgba64());
+    return QString(reinterpret_cast<const QChar*>(words.constData()),
+                   qsizetype(words.size() * sizeof(quint64) / sizeof(QChar)));
 }
+
+// How far in from its sides a tab widget's frame changes: its outline, the highlight inside
+// it and the shadow under it. Fusion draws the rest as one plain fill.
+constexpr int kTabFrameBorder = 4;
 
 } // namespace
 
@@ -49,18 +62,41 @@ TConsoleStyle::TConsoleStyle(QStyle* fusion)
 void TConsoleStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                   const QWidget* widget) const
 {
-    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-    if (element != PE_FrameLineEdit || !frame || !painter || option->rect.isEmpty() || !CopyLandsExactly(*painter)) {
+    const auto drawn = [&](QPainter& p, const QStyleOption& at) { QProxyStyle::drawPrimitive(element, &at, &p, widget); };
+    if (!option || !painter || option->rect.isEmpty() || !CopyLandsExactly(*painter)) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const QString key = FrameKey(*frame);
-    QStyleOptionFrame at(*frame);
-    DrawCachedPicture(*painter, option->rect.topLeft(), option->rect.size(), painter->device()->devicePixelRatioF(),
-                      key, [&](QPainter& picture, const QRect& r) {
-                          at.rect = r;
-                          QProxyStyle::drawPrimitive(element, &at, &picture, widget);
-                      });
+    // A copy of the whole shape, drawn once per look and size.
+    const auto copied = [&](auto at, const QString& key) {
+        DrawCachedPicture(*painter, option->rect.topLeft(), option->rect.size(), painter->device()->devicePixelRatioF(),
+                          key, [&](QPainter& picture, const QRect& r) {
+                              at.rect = r;
+                              drawn(picture, at);
+                          });
+    };
+    if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && element == PE_FrameLineEdit) {
+        copied(*frame, LookKey(element, *frame, true,
+                               { quint64(quint32(frame->lineWidth)) << 32 | quint32(frame->midLineWidth),
+                                 quint64(quint32(frame->features)) << 32 | quint32(frame->frameShape) }));
+        return;
+    }
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        button && (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton)) {
+        copied(*button, LookKey(element, *button, true));
+        return;
+    }
+    if (const auto* tabs = qstyleoption_cast<const QStyleOptionTabWidgetFrame*>(option);
+        tabs && element == PE_FrameTabWidget) {
+        QStyleOptionTabWidgetFrame at(*tabs);
+        DrawStretchedPicture(*painter, option->rect, kTabFrameBorder, LookKey(element, *tabs, false, { quint64(tabs->shape) }),
+                             [&](QPainter& p, const QRect& r) {
+                                 at.rect = r;
+                                 drawn(p, at);
+                             });
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void InstallConsoleStyle()

@@ -1,8 +1,10 @@
 #pragma once
-// The window's style: Fusion, with each line edit's frame drawn once per look and copied
-// from then on. A page shows dozens of edits and paints every one each time it is shown;
-// Fusion draws the frame as a smoothed rounded outline with a shaded line under its top,
-// which for a wide edit costs more than the rest of the edit, text and all.
+// The window's style: Fusion, with the shapes a page paints by the dozen drawn once per look
+// and copied from then on. A page shows dozens of edits and check boxes and paints every one
+// each time it is shown: Fusion draws an edit's frame as a smoothed rounded outline with a
+// shaded line under its top, which for a wide edit costs more than the rest of the edit, a
+// check box as a smoothed box filled with a gradient, and the frame of a tab widget pixel by
+// pixel along lines hundreds of pixels long.
 #include <QProxyStyle>
 
 class TConsoleStyle : public QProxyStyle {

@@ -2,8 +2,12 @@
 #include "support/ImageDifference.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -81,27 +85,175 @@ TEST(ConsoleStyle, EachEditFrameIsTheFrameFusionDraws)
     }
 }
 
-// What the copies may not serve: a painter that scales or blends, or paints a part of a
-// pixel off the grid, gets the frame drawn as Fusion draws it.
-TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheFrameDrawn)
+namespace {
+
+// A check box's and a radio button's look: (state, palette colours) at one size.
+struct IndicatorCase {
+    const char* name;
+    QStyle::PrimitiveElement element;
+    QSize size;
+    QStyle::State state;
+    QColor base; // the box's fill
+    Qt::LayoutDirection direction;
+};
+
+// A shape drawn by `style` at (5, 3) of a picture filled with the window's colour, from an
+// option that `option` sets up (rect, state, palette and the shape's own settings).
+template <typename Option>
+QImage Drawn(const QStyle& style, QStyle::PrimitiveElement element, QSize size, const std::function<void(Option&)>& setUp,
+             const std::function<void(QPainter&)>& painterSetUp = {})
 {
-    const FrameCase c { "scaled", { 80, 20 }, QStyle::State_Enabled | QStyle::State_Active, QColor(0x30, 0x8C, 0xC6),
-                        Qt::LeftToRight };
+    QImage image(size + QSize(10, 6), QImage::Format_ARGB32_Premultiplied);
+    Option option;
+    option.palette = QPalette(QColor(0xEF, 0xEF, 0xEF));
+    option.rect = QRect(QPoint(5, 3), size);
+    setUp(option);
+    image.fill(option.palette.color(QPalette::Window));
+    QPainter p(&image);
+    if (painterSetUp)
+        painterSetUp(p);
+    style.drawPrimitive(element, &option, &p);
+    return image;
+}
+
+QPalette::ColorGroup GroupOf(QStyle::State state)
+{
+    return !(state & QStyle::State_Enabled) ? QPalette::Disabled
+        : (state & QStyle::State_Active)    ? QPalette::Active
+                                            : QPalette::Inactive;
+}
+
+} // namespace
+
+// Check boxes and radio buttons, copied, look as Fusion draws them in every look a page
+// shows: one style serves the table, so a look missing from the key would show an earlier
+// case's box.
+TEST(ConsoleStyle, EachCheckBoxAndRadioButtonIsTheOneFusionDraws)
+{
+    const QStyle::State on = QStyle::State_Enabled | QStyle::State_Active;
+    const QColor white(Qt::white);
+    const IndicatorCase cases[] = {
+        { "box, off", QStyle::PE_IndicatorCheckBox, { 14, 14 }, on | QStyle::State_Off, white, Qt::LeftToRight },
+        { "box, on", QStyle::PE_IndicatorCheckBox, { 14, 14 }, on | QStyle::State_On, white, Qt::LeftToRight },
+        { "box, partly", QStyle::PE_IndicatorCheckBox, { 14, 14 }, on | QStyle::State_NoChange, white,
+          Qt::LeftToRight },
+        { "box, pressed", QStyle::PE_IndicatorCheckBox, { 14, 14 }, on | QStyle::State_On | QStyle::State_Sunken,
+          white, Qt::LeftToRight },
+        { "box, keyboard focus", QStyle::PE_IndicatorCheckBox, { 14, 14 },
+          on | QStyle::State_On | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange, white, Qt::LeftToRight },
+        { "box, other fill", QStyle::PE_IndicatorCheckBox, { 14, 14 }, on | QStyle::State_On, QColor(0xFF, 0xF0, 0xA0),
+          Qt::LeftToRight },
+        { "box, disabled", QStyle::PE_IndicatorCheckBox, { 14, 14 }, QStyle::State_Active | QStyle::State_On, white,
+          Qt::LeftToRight },
+        { "box, window inactive", QStyle::PE_IndicatorCheckBox, { 14, 14 }, QStyle::State_Enabled | QStyle::State_On,
+          white, Qt::LeftToRight },
+        { "box, right to left", QStyle::PE_IndicatorCheckBox, { 14, 14 }, on | QStyle::State_On, white,
+          Qt::RightToLeft },
+        { "box, larger", QStyle::PE_IndicatorCheckBox, { 20, 20 }, on | QStyle::State_On, white, Qt::LeftToRight },
+        { "radio, off", QStyle::PE_IndicatorRadioButton, { 14, 14 }, on | QStyle::State_Off, white, Qt::LeftToRight },
+        { "radio, on", QStyle::PE_IndicatorRadioButton, { 14, 14 }, on | QStyle::State_On, white, Qt::LeftToRight },
+        { "radio, pressed", QStyle::PE_IndicatorRadioButton, { 14, 14 }, on | QStyle::State_On | QStyle::State_Sunken,
+          white, Qt::LeftToRight },
+        { "radio, disabled", QStyle::PE_IndicatorRadioButton, { 14, 14 }, QStyle::State_Active | QStyle::State_On,
+          white, Qt::LeftToRight },
+    };
     TConsoleStyle console(QStyleFactory::create("Fusion"));
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
-    PanelAndFrame(console, c); // a copy exists for this look
-    const auto paint = [&](const QStyle& style, const std::function<void(QPainter&)>& setUp) {
-        QImage image(200, 80, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        setUp(p);
-        QStyleOptionFrame option;
-        option.palette = QPalette(QColor(0xEF, 0xEF, 0xEF));
-        option.rect = QRect(QPoint(4, 4), c.size);
-        option.state = c.state;
-        option.lineWidth = 1;
-        style.drawPrimitive(QStyle::PE_FrameLineEdit, &option, &p);
-        return image;
+    for (const IndicatorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::function<void(QStyleOptionButton&)> setUp = [&](QStyleOptionButton& option) {
+            option.palette.setColor(QPalette::Base, c.base);
+            option.palette.setCurrentColorGroup(GroupOf(c.state));
+            option.state = c.state;
+            option.direction = c.direction;
+        };
+        const QImage straight = Drawn(*fusion, c.element, c.size, setUp);
+        EXPECT_LE(WorstChannelDifference(Drawn(console, c.element, c.size, setUp), straight), 2) << "first paint";
+        EXPECT_LE(WorstChannelDifference(Drawn(console, c.element, c.size, setUp), straight), 2) << "copied";
+    }
+}
+
+namespace {
+
+struct TabFrameCase {
+    const char* name;
+    QSize size;
+    QTabBar::Shape shape;
+    QStyle::State state;
+    QColor window; // the frame's fill and outline come from it
+};
+
+} // namespace
+
+// A tab widget's frame, put together from one drawn small, is the frame Fusion draws, at
+// any size, for each side its tabs sit on and in each look; one style serves the table.
+TEST(ConsoleStyle, EachTabWidgetFrameIsTheFrameFusionDraws)
+{
+    const QStyle::State on = QStyle::State_Enabled | QStyle::State_Active;
+    const QColor grey(0xEF, 0xEF, 0xEF);
+    const TabFrameCase cases[] = {
+        { "tabs above", { 300, 200 }, QTabBar::RoundedNorth, on, grey },
+        { "tabs below", { 300, 200 }, QTabBar::RoundedSouth, on, grey },
+        { "tabs left", { 300, 200 }, QTabBar::RoundedWest, on, grey },
+        { "tabs right", { 300, 200 }, QTabBar::RoundedEast, on, grey },
+        { "disabled", { 300, 200 }, QTabBar::RoundedNorth, QStyle::State_Active, grey },
+        { "window inactive", { 300, 200 }, QTabBar::RoundedNorth, QStyle::State_Enabled, grey },
+        { "another window colour", { 300, 200 }, QTabBar::RoundedNorth, on, QColor(0xD0, 0xE0, 0xF0) },
+        { "a page's size", { 929, 618 }, QTabBar::RoundedNorth, on, grey },
+        { "just two borders and a middle", { 9, 9 }, QTabBar::RoundedNorth, on, grey },
+        { "narrower than that", { 8, 40 }, QTabBar::RoundedNorth, on, grey },
+        { "lower than that", { 40, 5 }, QTabBar::RoundedSouth, on, grey },
+    };
+    TConsoleStyle console(QStyleFactory::create("Fusion"));
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    for (const TabFrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::function<void(QStyleOptionTabWidgetFrame&)> setUp = [&](QStyleOptionTabWidgetFrame& option) {
+            option.palette = QPalette(c.window);
+            option.palette.setCurrentColorGroup(GroupOf(c.state));
+            option.state = c.state;
+            option.shape = c.shape;
+            option.lineWidth = 1;
+        };
+        const QImage straight = Drawn(*fusion, QStyle::PE_FrameTabWidget, c.size, setUp);
+        EXPECT_LE(WorstChannelDifference(Drawn(console, QStyle::PE_FrameTabWidget, c.size, setUp), straight), 1)
+            << "first paint";
+        EXPECT_LE(WorstChannelDifference(Drawn(console, QStyle::PE_FrameTabWidget, c.size, setUp), straight), 1)
+            << "from the kept look";
+    }
+}
+
+// What the copies may not serve: a painter that scales or blends, or paints a part of a
+// pixel off the grid, gets each shape drawn as Fusion draws it.
+TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheShapeDrawn)
+{
+    TConsoleStyle console(QStyleFactory::create("Fusion"));
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    const QStyle::State on = QStyle::State_Enabled | QStyle::State_Active;
+    using Paint = std::function<QImage(const QStyle&, const std::function<void(QPainter&)>&)>;
+    const std::pair<const char*, Paint> shapes[] = {
+        { "edit frame",
+          [&](const QStyle& style, const std::function<void(QPainter&)>& setUp) {
+              return Drawn<QStyleOptionFrame>(
+                  style, QStyle::PE_FrameLineEdit, { 80, 20 },
+                  [&](QStyleOptionFrame& o) {
+                      o.state = on;
+                      o.lineWidth = 1;
+                  },
+                  setUp);
+          } },
+        { "check box",
+          [&](const QStyle& style, const std::function<void(QPainter&)>& setUp) {
+              return Drawn<QStyleOptionButton>(
+                  style, QStyle::PE_IndicatorCheckBox, { 14, 14 }, [&](QStyleOptionButton& o) { o.state = on | QStyle::State_On; },
+                  setUp);
+          } },
+        { "tab widget frame",
+          [&](const QStyle& style, const std::function<void(QPainter&)>& setUp) {
+              return Drawn<QStyleOptionTabWidgetFrame>(
+                  style, QStyle::PE_FrameTabWidget, { 120, 60 }, [&](QStyleOptionTabWidgetFrame& o) { o.state = on; },
+                  setUp);
+          } },
     };
     const std::pair<const char*, std::function<void(QPainter&)>> painters[] = {
         { "scaled", [](QPainter& p) { p.scale(2, 2); } },
@@ -109,31 +261,78 @@ TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheFrameDrawn)
         { "half opaque", [](QPainter& p) { p.setOpacity(0.5); } },
         { "another blend", [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); } },
     };
-    for (const auto& [name, setUp] : painters) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(paint(console, setUp), paint(*fusion, setUp));
+    for (const auto& [shape, paint] : shapes) {
+        SCOPED_TRACE(shape);
+        paint(console, {}); // a copy exists for this look
+        for (const auto& [name, setUp] : painters) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(paint(console, setUp), paint(*fusion, setUp));
+        }
     }
 }
 
-// The edits of a page, painted under the console's style, look as under Fusion.
-TEST(ConsoleStyle, AnEditPaintsAsUnderFusion)
+// The widgets of a page, painted under the console's style, look as under Fusion: edits,
+// check boxes, radio buttons, and tab widgets with their tabs on each side, enabled and
+// disabled, painted twice (the second time from the copies).
+TEST(ConsoleStyle, PageWidgetsPaintAsUnderFusion)
 {
     TConsoleStyle console(QStyleFactory::create("Fusion"));
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
-    for (const bool enabled : { true, false }) {
-        SCOPED_TRACE(enabled ? "enabled" : "disabled");
-        const auto grab = [&](QStyle* style) {
-            QLineEdit edit;
-            edit.setStyle(style);
-            edit.setText(QStringLiteral("239.1.1.1"));
-            edit.setEnabled(enabled);
-            edit.resize(200, 24);
-            return edit.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto tabs = [](QTabWidget::TabPosition position) {
+        return [position]() -> QWidget* {
+            auto* widget = new QTabWidget;
+            widget->setTabPosition(position);
+            widget->addTab(new QLabel(QStringLiteral("Output")), QStringLiteral("Output"));
+            widget->addTab(new QLabel(QStringLiteral("Input")), QStringLiteral("Input"));
+            widget->resize(320, 180);
+            return widget;
         };
-        const QImage straight = grab(fusion.get());
-        for (int i = 0; i < 2; ++i)
-            EXPECT_LE(WorstChannelDifference(grab(&console), straight), 1) << "paint " << i + 1;
-    }
+    };
+    const std::pair<const char*, std::function<QWidget*()>> widgets[] = {
+        { "edit",
+          [] {
+              auto* edit = new QLineEdit(QStringLiteral("239.1.1.1"));
+              edit->resize(200, 24);
+              return edit;
+          } },
+        { "check box, checked",
+          [] {
+              auto* box = new QCheckBox(QStringLiteral("Scrambled"));
+              box->setChecked(true);
+              return box;
+          } },
+        { "check box, partly",
+          [] {
+              auto* box = new QCheckBox(QStringLiteral("Scrambled"));
+              box->setTristate(true);
+              box->setCheckState(Qt::PartiallyChecked);
+              return box;
+          } },
+        { "radio button", [] {
+              auto* radio = new QRadioButton(QStringLiteral("Constant"));
+              radio->setChecked(true);
+              return radio;
+          } },
+        { "tabs above", tabs(QTabWidget::North) },
+        { "tabs below", tabs(QTabWidget::South) },
+        { "tabs left", tabs(QTabWidget::West) },
+        { "tabs right", tabs(QTabWidget::East) },
+    };
+    for (const auto& [name, make] : widgets)
+        for (const bool enabled : { true, false }) {
+            SCOPED_TRACE(std::string(name) + (enabled ? ", enabled" : ", disabled"));
+            const auto grab = [&, make = make](QStyle* style) {
+                const std::unique_ptr<QWidget> widget(make());
+                widget->setStyle(style);
+                for (QWidget* child : widget->findChildren<QWidget*>())
+                    child->setStyle(style);
+                widget->setEnabled(enabled);
+                return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            };
+            const QImage straight = grab(fusion.get());
+            for (int i = 0; i < 2; ++i)
+                EXPECT_LE(WorstChannelDifference(grab(&console), straight), 1) << "paint " << i + 1;
+        }
 }
 
 TEST(ConsoleStyle, InstalledOverFusionOnly)
