@@ -23,6 +23,12 @@ bool CopyLandsExactly(const QPainter& p)
         && p.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
+// Two numbers as one word of a key.
+quint64 Pair(int high, int low)
+{
+    return quint64(quint32(high)) << 32 | quint32(low);
+}
+
 // What a shape can depend on, as the key of its copies: which shape, its size (left out
 // for a frame stretched to any size), state (focus, enabled, window active, hover, checked),
 // direction, the resolution its lines are scaled by, what `more` adds of the shape's own
@@ -30,13 +36,12 @@ bool CopyLandsExactly(const QPainter& p)
 // of its own, so the palette's identity would tell apart widgets that look alike). Kept as
 // raw numbers: the key is made on every paint of every widget, and formatting it as text
 // would cost as much as a small frame.
-QString LookKey(QStyle::PrimitiveElement element, const QStyleOption& option, bool withSize,
-                std::initializer_list<quint64> more = {})
+QString LookKey(quint64 shape, const QStyleOption& option, bool withSize, std::initializer_list<quint64> more = {})
 {
-    QVarLengthArray<quint64, 8 + QPalette::NColorRoles> words;
-    words.append(quint64(element));
-    words.append(withSize ? quint64(quint32(option.rect.width())) << 32 | quint32(option.rect.height()) : 0);
-    words.append(quint64(quint32(option.state)) << 32 | quint32(option.direction));
+    QVarLengthArray<quint64, 16 + QPalette::NColorRoles> words;
+    words.append(shape);
+    words.append(withSize ? Pair(option.rect.width(), option.rect.height()) : 0);
+    words.append(Pair(int(option.state), option.direction));
     const qreal dpi = option.fontMetrics.fontDpi();
     quint64 dpiBits = 0;
     std::memcpy(&dpiBits, &dpi, sizeof dpi);
@@ -47,6 +52,9 @@ QString LookKey(QStyle::PrimitiveElement element, const QStyleOption& option, bo
     return QString(reinterpret_cast<const QChar*>(words.constData()),
                    qsizetype(words.size() * sizeof(quint64) / sizeof(QChar)));
 }
+
+// Shapes drawn by drawControl, apart in the keys from the primitives.
+constexpr quint64 kControlShape = quint64(1) << 32;
 
 // How far in from its sides a tab widget's frame changes: its outline, the highlight inside
 // it and the shadow under it. Fusion draws the rest as one plain fill.
@@ -77,8 +85,7 @@ void TConsoleStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     };
     if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && element == PE_FrameLineEdit) {
         copied(*frame, LookKey(element, *frame, true,
-                               { quint64(quint32(frame->lineWidth)) << 32 | quint32(frame->midLineWidth),
-                                 quint64(quint32(frame->features)) << 32 | quint32(frame->frameShape) }));
+                               { Pair(frame->lineWidth, frame->midLineWidth), Pair(int(frame->features), frame->frameShape) }));
         return;
     }
     if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
@@ -97,6 +104,44 @@ void TConsoleStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void TConsoleStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const
+{
+    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+    // Only a tab painted on its own bar: the bar's rectangle bounds what drawing it could
+    // show, so the copy holds all of the bar the shape could reach.
+    if (element != CE_TabBarTabShape || !tab || !painter || !widget || painter->device() != widget
+        || option->rect.isEmpty() || !CopyLandsExactly(*painter)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const QRect& r = option->rect;
+    const bool alongX = tab->shape == QTabBar::RoundedNorth || tab->shape == QTabBar::RoundedSouth
+        || tab->shape == QTabBar::TriangularNorth || tab->shape == QTabBar::TriangularSouth;
+    // Across the bar a tab's shape may reach the bar's far side: the current tab's fill runs
+    // on under the tab, over the bar's edge. Along the bar it keeps to the tab (and the
+    // picture's pixel of room).
+    const QRect reach =
+        (alongX ? QRect(r.left(), 0, r.width(), widget->height()) : QRect(0, r.top(), widget->width(), r.height()))
+        & widget->rect();
+    if (!reach.contains(r)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    // Fusion turns the tabs of a bar below or right of its pages about a line of the bar's
+    // own coordinates: the picture is drawn in them, moved, and the key holds where the
+    // tab and the reach lie in them.
+    const QString key = LookKey(kControlShape | element, *tab, true,
+                                { Pair(reach.width(), reach.height()), Pair(reach.x(), reach.y()), Pair(r.x(), r.y()),
+                                  Pair(tab->shape, tab->position), Pair(tab->selectedPosition, int(tab->cornerWidgets)),
+                                  Pair(int(tab->features), tab->documentMode), Pair(tab->row, 0) });
+    DrawCachedPicture(*painter, reach.topLeft(), reach.size(), painter->device()->devicePixelRatioF(), key,
+                      [&](QPainter& picture, const QRect& area) {
+                          picture.translate(area.topLeft() - reach.topLeft());
+                          QProxyStyle::drawControl(element, tab, &picture, widget);
+                      });
 }
 
 void InstallConsoleStyle()

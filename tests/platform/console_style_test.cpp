@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QPainter>
 #include <QStyleFactory>
@@ -272,19 +273,40 @@ TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheShapeDrawn)
 }
 
 // The widgets of a page, painted under the console's style, look as under Fusion: edits,
-// check boxes, radio buttons, and tab widgets with their tabs on each side, enabled and
-// disabled, painted twice (the second time from the copies).
+// check boxes, radio buttons, tab widgets with their tabs on each side, the current tab
+// first, in the middle, last or alone, and bare tab bars deeper than their tabs; enabled
+// and disabled, painted twice (the second time from the copies).
 TEST(ConsoleStyle, PageWidgetsPaintAsUnderFusion)
 {
     TConsoleStyle console(QStyleFactory::create("Fusion"));
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
-    const auto tabs = [](QTabWidget::TabPosition position) {
-        return [position]() -> QWidget* {
+    // A tab widget of `count` tabs, the one at `current` shown, its tabs on `position`.
+    const auto tabs = [](QTabWidget::TabPosition position, int count = 2, int current = 0,
+                         const std::function<void(QTabWidget&)>& more = {}) {
+        return [=]() -> QWidget* {
             auto* widget = new QTabWidget;
             widget->setTabPosition(position);
-            widget->addTab(new QLabel(QStringLiteral("Output")), QStringLiteral("Output"));
-            widget->addTab(new QLabel(QStringLiteral("Input")), QStringLiteral("Input"));
+            const char* names[] = { "Output", "Input", "Channel 1", "Channel 2" };
+            for (int i = 0; i < count; ++i)
+                widget->addTab(new QLabel(QString::fromLatin1(names[i])), QString::fromLatin1(names[i]));
+            widget->setCurrentIndex(current);
+            if (more)
+                more(*widget);
             widget->resize(320, 180);
+            return widget;
+        };
+    };
+    // A bare tab bar deeper than its tabs: the current tab's shape reaches down past it.
+    const auto bar = [](QTabBar::Shape shape) {
+        return [=]() -> QWidget* {
+            auto* widget = new QTabBar;
+            widget->setShape(shape);
+            widget->addTab(QStringLiteral("Output"));
+            widget->addTab(QStringLiteral("Input"));
+            widget->addTab(QStringLiteral("Alarms"));
+            widget->setCurrentIndex(1);
+            const bool along = shape == QTabBar::RoundedNorth || shape == QTabBar::RoundedSouth;
+            widget->resize(along ? QSize(300, 60) : QSize(90, 260));
             return widget;
         };
     };
@@ -317,6 +339,15 @@ TEST(ConsoleStyle, PageWidgetsPaintAsUnderFusion)
         { "tabs below", tabs(QTabWidget::South) },
         { "tabs left", tabs(QTabWidget::West) },
         { "tabs right", tabs(QTabWidget::East) },
+        { "tabs above, the middle one of four shown", tabs(QTabWidget::North, 4, 1) },
+        { "tabs left, the last of four shown", tabs(QTabWidget::West, 4, 3) },
+        { "one tab", tabs(QTabWidget::North, 1) },
+        { "tabs above, right to left", tabs(QTabWidget::North, 3, 0, [](QTabWidget& w) { w.setLayoutDirection(Qt::RightToLeft); }) },
+        { "tabs above, document mode", tabs(QTabWidget::North, 3, 2, [](QTabWidget& w) { w.setDocumentMode(true); }) },
+        { "tab bar deeper than its tabs, above", bar(QTabBar::RoundedNorth) },
+        { "tab bar deeper than its tabs, below", bar(QTabBar::RoundedSouth) },
+        { "tab bar wider than its tabs, left", bar(QTabBar::RoundedWest) },
+        { "tab bar wider than its tabs, right", bar(QTabBar::RoundedEast) },
     };
     for (const auto& [name, make] : widgets)
         for (const bool enabled : { true, false }) {
