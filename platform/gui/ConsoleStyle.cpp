@@ -53,8 +53,10 @@ QString LookKey(quint64 shape, const QStyleOption& option, bool withSize, std::i
                    qsizetype(words.size() * sizeof(quint64) / sizeof(QChar)));
 }
 
-// Shapes drawn by drawControl, apart in the keys from the primitives.
+// Shapes drawn by drawControl and by drawComplexControl, apart in the keys from the
+// primitives and from each other.
 constexpr quint64 kControlShape = quint64(1) << 32;
+constexpr quint64 kComplexShape = quint64(1) << 33;
 
 // How far in from its sides a tab widget's frame changes: its outline, the highlight inside
 // it and the shadow under it. Fusion draws the rest as one plain fill.
@@ -141,6 +143,32 @@ void TConsoleStyle::drawControl(ControlElement element, const QStyleOption* opti
                       [&](QPainter& picture, const QRect& area) {
                           picture.translate(area.topLeft() - reach.topLeft());
                           QProxyStyle::drawControl(element, tab, &picture, widget);
+                      });
+}
+
+void TConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                       const QWidget* widget) const
+{
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || !bar || !painter || option->rect.isEmpty() || !CopyLandsExactly(*painter)
+        || styleHint(SH_ScrollBar_Transient, option, widget)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // A scroll bar, grooves, arrows and slider, as one picture: the key holds where the
+    // slider stands and which part is pressed or hovered. The style places the parts from
+    // the origin of the painter's coordinates, not from the bar's corner, so the picture is
+    // drawn in those coordinates, moved, and the key holds where the bar lies in them.
+    const QRect& r = option->rect;
+    const QString key =
+        LookKey(kControlShape | kComplexShape | control, *bar, true,
+                { Pair(r.x(), r.y()), Pair(int(bar->subControls), int(bar->activeSubControls)),
+                  Pair(bar->orientation, bar->upsideDown), Pair(bar->minimum, bar->maximum),
+                  Pair(bar->sliderPosition, bar->sliderValue), Pair(bar->singleStep, bar->pageStep) });
+    DrawCachedPicture(*painter, r.topLeft(), r.size(), painter->device()->devicePixelRatioF(), key,
+                      [&](QPainter& picture, const QRect& area) {
+                          picture.translate(area.topLeft() - r.topLeft());
+                          QProxyStyle::drawComplexControl(control, bar, &picture, widget);
                       });
 }
 

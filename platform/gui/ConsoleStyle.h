@@ -3,8 +3,8 @@
 // and copied from then on. A page shows dozens of edits and check boxes and paints every one
 // each time it is shown: Fusion draws an edit's frame as a smoothed rounded outline with a
 // shaded line under its top, which for a wide edit costs more than the rest of the edit, a
-// check box and a tab as smoothed shapes filled with gradients, and the frame of a tab
-// widget pixel by pixel along lines hundreds of pixels long.
+// check box, a tab and a scroll bar as smoothed shapes filled with gradients, and the frame
+// of a tab widget pixel by pixel along lines hundreds of pixels long.
 #include <QProxyStyle>
 
 class TConsoleStyle : public QProxyStyle {
@@ -16,6 +16,8 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
 };
 
 // Puts the console's style on the application when its style is Fusion (the style of a

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -232,7 +234,7 @@ TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheShapeDrawn)
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
     const QStyle::State on = QStyle::State_Enabled | QStyle::State_Active;
     using Paint = std::function<QImage(const QStyle&, const std::function<void(QPainter&)>&)>;
-    const std::pair<const char*, Paint> shapes[] = {
+    std::vector<std::pair<const char*, Paint>> shapes = {
         { "edit frame",
           [&](const QStyle& style, const std::function<void(QPainter&)>& setUp) {
               return Drawn<QStyleOptionFrame>(
@@ -256,6 +258,23 @@ TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheShapeDrawn)
                   setUp);
           } },
     };
+    shapes.push_back({ "scroll bar", [&](const QStyle& style, const std::function<void(QPainter&)>& setUp) {
+                          QImage image(40, 140, QImage::Format_ARGB32_Premultiplied);
+                          image.fill(Qt::white);
+                          QPainter p(&image);
+                          if (setUp)
+                              setUp(p);
+                          QStyleOptionSlider option;
+                          option.palette = QPalette(QColor(0xEF, 0xEF, 0xEF));
+                          option.rect = QRect(5, 3, 16, 120);
+                          option.state = on;
+                          option.orientation = Qt::Vertical;
+                          option.maximum = 100;
+                          option.pageStep = 20;
+                          option.sliderPosition = option.sliderValue = 30;
+                          style.drawComplexControl(QStyle::CC_ScrollBar, &option, &p);
+                          return image;
+                      } });
     const std::pair<const char*, std::function<void(QPainter&)>> painters[] = {
         { "scaled", [](QPainter& p) { p.scale(2, 2); } },
         { "half a pixel off", [](QPainter& p) { p.translate(0.5, 0.25); } },
@@ -273,9 +292,10 @@ TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheShapeDrawn)
 }
 
 // The widgets of a page, painted under the console's style, look as under Fusion: edits,
-// check boxes, radio buttons, tab widgets with their tabs on each side, the current tab
-// first, in the middle, last or alone, and bare tab bars deeper than their tabs; enabled
-// and disabled, painted twice (the second time from the copies).
+// check boxes, radio buttons, scroll bars with their sliders in several places, tab
+// widgets with their tabs on each side, the current tab first, in the middle, last or
+// alone, and bare tab bars deeper than their tabs; enabled and disabled, painted twice
+// (the second time from the copies).
 TEST(ConsoleStyle, PageWidgetsPaintAsUnderFusion)
 {
     TConsoleStyle console(QStyleFactory::create("Fusion"));
@@ -307,6 +327,19 @@ TEST(ConsoleStyle, PageWidgetsPaintAsUnderFusion)
             widget->setCurrentIndex(1);
             const bool along = shape == QTabBar::RoundedNorth || shape == QTabBar::RoundedSouth;
             widget->resize(along ? QSize(300, 60) : QSize(90, 260));
+            return widget;
+        };
+    };
+    // A scroll bar of one size, its slider at `value` of 0-100: a copy kept for one place of
+    // the slider must not serve another.
+    const auto scroll = [](Qt::Orientation orientation, int value, Qt::LayoutDirection direction = Qt::LeftToRight) {
+        return [=]() -> QWidget* {
+            auto* widget = new QScrollBar(orientation);
+            widget->setRange(0, 100);
+            widget->setPageStep(20);
+            widget->setValue(value);
+            widget->setLayoutDirection(direction);
+            widget->resize(orientation == Qt::Horizontal ? QSize(300, 16) : QSize(16, 300));
             return widget;
         };
     };
@@ -344,6 +377,11 @@ TEST(ConsoleStyle, PageWidgetsPaintAsUnderFusion)
         { "one tab", tabs(QTabWidget::North, 1) },
         { "tabs above, right to left", tabs(QTabWidget::North, 3, 0, [](QTabWidget& w) { w.setLayoutDirection(Qt::RightToLeft); }) },
         { "tabs above, document mode", tabs(QTabWidget::North, 3, 2, [](QTabWidget& w) { w.setDocumentMode(true); }) },
+        { "scroll bar across, at its start", scroll(Qt::Horizontal, 0) },
+        { "scroll bar across, in the middle", scroll(Qt::Horizontal, 50) },
+        { "scroll bar across, right to left", scroll(Qt::Horizontal, 50, Qt::RightToLeft) },
+        { "scroll bar down, in the middle", scroll(Qt::Vertical, 50) },
+        { "scroll bar down, at its end", scroll(Qt::Vertical, 100) },
         { "tab bar deeper than its tabs, above", bar(QTabBar::RoundedNorth) },
         { "tab bar deeper than its tabs, below", bar(QTabBar::RoundedSouth) },
         { "tab bar wider than its tabs, left", bar(QTabBar::RoundedWest) },
