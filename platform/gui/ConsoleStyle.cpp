@@ -3,6 +3,7 @@
 #include "platform/gui/CachedPicture.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOption>
@@ -13,14 +14,24 @@
 
 namespace {
 
+// The hints a painter starts with, which the pictures are drawn with.
+QPainter::RenderHints StartingHints()
+{
+    static const QPainter::RenderHints hints = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        return QPainter(&image).renderHints();
+    }();
+    return hints;
+}
+
 // A copy lands on the same pixels as drawing would only on a raster device, at a whole
-// pixel offset, with nothing blended differently.
+// pixel offset, with nothing blended or smoothed differently.
 bool CopyLandsExactly(const QPainter& p)
 {
     const QTransform& t = p.worldTransform();
     return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && t.type() <= QTransform::TxTranslate
         && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy()) && p.opacity() == 1.0
-        && p.compositionMode() == QPainter::CompositionMode_SourceOver;
+        && p.compositionMode() == QPainter::CompositionMode_SourceOver && p.renderHints() == StartingHints();
 }
 
 // Two numbers as one word of a key.
@@ -150,19 +161,20 @@ void TConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOptio
                                        const QWidget* widget) const
 {
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    if (control != CC_ScrollBar || !bar || !painter || option->rect.isEmpty() || !CopyLandsExactly(*painter)
-        || styleHint(SH_ScrollBar_Transient, option, widget)) {
+    // The style places a bar's parts from the origin of the painter's coordinates, not from
+    // the bar's corner: only a bar there, as a scroll bar paints itself, is copied.
+    if (control != CC_ScrollBar || !bar || !painter || option->rect.isEmpty() || option->rect.topLeft() != QPoint(0, 0)
+        || !CopyLandsExactly(*painter) || styleHint(SH_ScrollBar_Transient, option, widget)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    // A scroll bar, grooves, arrows and slider, as one picture: the key holds where the
-    // slider stands and which part is pressed or hovered. The style places the parts from
-    // the origin of the painter's coordinates, not from the bar's corner, so the picture is
-    // drawn in those coordinates, moved, and the key holds where the bar lies in them.
+    // A scroll bar, grooves, arrows and slider, as one picture, drawn in the painter's
+    // coordinates and moved: the key holds where the slider stands and which part is
+    // pressed or hovered.
     const QRect& r = option->rect;
     const QString key =
         LookKey(kControlShape | kComplexShape | control, *bar, true,
-                { Pair(r.x(), r.y()), Pair(int(bar->subControls), int(bar->activeSubControls)),
+                { Pair(int(bar->subControls), int(bar->activeSubControls)),
                   Pair(bar->orientation, bar->upsideDown), Pair(bar->minimum, bar->maximum),
                   Pair(bar->sliderPosition, bar->sliderValue), Pair(bar->singleStep, bar->pageStep) });
     DrawCachedPicture(*painter, r.topLeft(), r.size(), painter->device()->devicePixelRatioF(), key,

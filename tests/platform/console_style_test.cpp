@@ -226,8 +226,10 @@ TEST(ConsoleStyle, EachTabWidgetFrameIsTheFrameFusionDraws)
     }
 }
 
-// What the copies may not serve: a painter that scales or blends, or paints a part of a
-// pixel off the grid, gets each shape drawn as Fusion draws it.
+// What the copies may not serve: a painter that scales, blends or smooths otherwise, or
+// paints a part of a pixel off the grid, gets each shape drawn as Fusion draws it; a plain
+// painter gets each as Fusion draws it too, copied or not (a scroll bar away from the
+// painter's origin, where the style does not place its parts from the bar's corner, is not).
 TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheShapeDrawn)
 {
     TConsoleStyle console(QStyleFactory::create("Fusion"));
@@ -276,10 +278,12 @@ TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheShapeDrawn)
                           return image;
                       } });
     const std::pair<const char*, std::function<void(QPainter&)>> painters[] = {
+        { "plain (copied where a copy serves)", [](QPainter&) {} },
         { "scaled", [](QPainter& p) { p.scale(2, 2); } },
         { "half a pixel off", [](QPainter& p) { p.translate(0.5, 0.25); } },
         { "half opaque", [](QPainter& p) { p.setOpacity(0.5); } },
         { "another blend", [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); } },
+        { "smoothing", [](QPainter& p) { p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform); } },
     };
     for (const auto& [shape, paint] : shapes) {
         SCOPED_TRACE(shape);
