@@ -90,7 +90,7 @@ void DrawStretchedPicture(QPainter& painter, const QRect& target, int border, co
 {
     const int side = 2 * border + 1;
     if (border < 1 || target.width() < side || target.height() < side || !painter.device()
-        || painter.device()->devicePixelRatioF() != 1.0) {
+        || painter.device()->devicePixelRatioF() != 1.0 || painter.testRenderHint(QPainter::Antialiasing)) {
         draw(painter, target);
         return;
     }

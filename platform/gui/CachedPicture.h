@@ -24,7 +24,8 @@ void DrawCachedPicture(QPainter& painter, QPoint at, QSize size, qreal pixelRati
 // made of the row across the middle, and the middle is filled with its colour: a few fills
 // and copies however large the frame.
 // The painter must draw unscaled, whole pixels, fully opaque, blending over; on a device
-// with another pixel ratio, or a target too small to hold two borders and a middle,
-// `draw` paints the frame itself.
+// with another pixel ratio, under a painter that smooths lines (they no longer keep to
+// whole pixels), or at a target too small to hold two borders and a middle, `draw`
+// paints the frame itself.
 void DrawStretchedPicture(QPainter& painter, const QRect& target, int border, const QString& key,
                           const std::function<void(QPainter&, const QRect&)>& draw);

@@ -3,35 +3,36 @@
 #include "platform/gui/CachedPicture.h"
 
 #include <QApplication>
-#include <QImage>
+#include <QGroupBox>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyleOption>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 
 namespace {
 
-// The hints a painter starts with, which the pictures are drawn with.
-QPainter::RenderHints StartingHints()
+// Gives a picture's painter the hints of the painter it will be copied onto.
+void SameHints(QPainter& picture, const QPainter& painter)
 {
-    static const QPainter::RenderHints hints = [] {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        return QPainter(&image).renderHints();
-    }();
-    return hints;
+    if (&picture == &painter)
+        return;
+    picture.setRenderHints(picture.renderHints(), false);
+    picture.setRenderHints(painter.renderHints());
 }
 
 // A copy lands on the same pixels as drawing would only on a raster device, at a whole
-// pixel offset, with nothing blended or smoothed differently.
+// pixel offset, with nothing blended differently. (The picture is drawn with the painter's
+// hints, which the key holds.)
 bool CopyLandsExactly(const QPainter& p)
 {
     const QTransform& t = p.worldTransform();
     return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && t.type() <= QTransform::TxTranslate
         && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy()) && p.opacity() == 1.0
-        && p.compositionMode() == QPainter::CompositionMode_SourceOver && p.renderHints() == StartingHints();
+        && p.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
 // Two numbers as one word of a key.
@@ -40,17 +41,19 @@ quint64 Pair(int high, int low)
     return quint64(quint32(high)) << 32 | quint32(low);
 }
 
-// What a shape can depend on, as the key of its copies: which shape, its size (left out
-// for a frame stretched to any size), state (focus, enabled, window active, hover, checked),
-// direction, the resolution its lines are scaled by, what `more` adds of the shape's own
-// settings, and every colour of the palette's group in use (each widget resolves a palette
-// of its own, so the palette's identity would tell apart widgets that look alike). Kept as
-// raw numbers: the key is made on every paint of every widget, and formatting it as text
-// would cost as much as a small frame.
-QString LookKey(quint64 shape, const QStyleOption& option, bool withSize, std::initializer_list<quint64> more = {})
+// What a shape can depend on, as the key of its copies: which shape, the painter's hints
+// (smoothing), its size (left out for a frame stretched to any size), state (focus,
+// enabled, window active, hover, checked), direction, the resolution its lines are scaled
+// by, what `more` adds of the shape's own settings, and every colour of the palette's group
+// in use (each widget resolves a palette of its own, so the palette's identity would tell
+// apart widgets that look alike). Kept as raw numbers: the key is made on every paint of
+// every widget, and formatting it as text would cost as much as a small frame.
+QString LookKey(quint64 shape, const QStyleOption& option, const QPainter& painter, bool withSize,
+                std::initializer_list<quint64> more = {})
 {
     QVarLengthArray<quint64, 16 + QPalette::NColorRoles> words;
     words.append(shape);
+    words.append(quint64(painter.renderHints()));
     words.append(withSize ? Pair(option.rect.width(), option.rect.height()) : 0);
     words.append(Pair(int(option.state), option.direction));
     const qreal dpi = option.fontMetrics.fontDpi();
@@ -73,6 +76,9 @@ constexpr quint64 kComplexShape = quint64(1) << 33;
 // it and the shadow under it. Fusion draws the rest as one plain fill.
 constexpr int kTabFrameBorder = 4;
 
+// How far below the title a group box's frame changes: its rounded corners and shaded edges.
+constexpr int kGroupBoxBorder = 12;
+
 } // namespace
 
 TConsoleStyle::TConsoleStyle(QStyle* fusion)
@@ -83,7 +89,10 @@ TConsoleStyle::TConsoleStyle(QStyle* fusion)
 void TConsoleStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                   const QWidget* widget) const
 {
-    const auto drawn = [&](QPainter& p, const QStyleOption& at) { QProxyStyle::drawPrimitive(element, &at, &p, widget); };
+    const auto drawn = [&](QPainter& p, const QStyleOption& at) {
+        SameHints(p, *painter);
+        QProxyStyle::drawPrimitive(element, &at, &p, widget);
+    };
     if (!option || !painter || option->rect.isEmpty() || !CopyLandsExactly(*painter)) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
@@ -97,19 +106,37 @@ void TConsoleStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
                           });
     };
     if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && element == PE_FrameLineEdit) {
-        copied(*frame, LookKey(element, *frame, true,
+        copied(*frame, LookKey(element, *frame, *painter, true,
                                { Pair(frame->lineWidth, frame->midLineWidth), Pair(int(frame->features), frame->frameShape) }));
         return;
     }
     if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
         button && (element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton)) {
-        copied(*button, LookKey(element, *button, true));
+        copied(*button, LookKey(element, *button, *painter, true));
         return;
     }
     if (const auto* tabs = qstyleoption_cast<const QStyleOptionTabWidgetFrame*>(option);
         tabs && element == PE_FrameTabWidget) {
         QStyleOptionTabWidgetFrame at(*tabs);
-        DrawStretchedPicture(*painter, option->rect, kTabFrameBorder, LookKey(element, *tabs, false, { quint64(tabs->shape) }),
+        DrawStretchedPicture(*painter, option->rect, kTabFrameBorder, LookKey(element, *tabs, *painter, false, { quint64(tabs->shape) }),
+                             [&](QPainter& p, const QRect& r) {
+                                 at.rect = r;
+                                 drawn(p, at);
+                             });
+        return;
+    }
+    if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && element == PE_FrameGroupBox) {
+        // Fusion lowers the frame's top under the title (a box without a title and a check
+        // box has none) by the taller of the font and the check indicator.
+        const auto* box = qobject_cast<const QGroupBox*>(widget);
+        const bool titled = !box || box->isCheckable() || !box->title().isEmpty();
+        const int titleHeight =
+            std::max(frame->fontMetrics.height(), proxy()->pixelMetric(PM_ExclusiveIndicatorHeight, frame, widget));
+        QStyleOptionFrame at(*frame);
+        DrawStretchedPicture(*painter, option->rect, titleHeight + kGroupBoxBorder,
+                             LookKey(element, *frame, *painter, false,
+                                     { Pair(titled, titleHeight), Pair(frame->lineWidth, frame->midLineWidth),
+                                       Pair(int(frame->features), frame->frameShape) }),
                              [&](QPainter& p, const QRect& r) {
                                  at.rect = r;
                                  drawn(p, at);
@@ -146,12 +173,13 @@ void TConsoleStyle::drawControl(ControlElement element, const QStyleOption* opti
     // Fusion turns the tabs of a bar below or right of its pages about a line of the bar's
     // own coordinates: the picture is drawn in them, moved, and the key holds where the
     // tab and the reach lie in them.
-    const QString key = LookKey(kControlShape | element, *tab, true,
+    const QString key = LookKey(kControlShape | element, *tab, *painter, true,
                                 { Pair(reach.width(), reach.height()), Pair(reach.x(), reach.y()), Pair(r.x(), r.y()),
                                   Pair(tab->shape, tab->position), Pair(tab->selectedPosition, int(tab->cornerWidgets)),
                                   Pair(int(tab->features), tab->documentMode), Pair(tab->row, 0) });
     DrawCachedPicture(*painter, reach.topLeft(), reach.size(), painter->device()->devicePixelRatioF(), key,
                       [&](QPainter& picture, const QRect& area) {
+                          SameHints(picture, *painter);
                           picture.translate(area.topLeft() - reach.topLeft());
                           QProxyStyle::drawControl(element, tab, &picture, widget);
                       });
@@ -173,12 +201,13 @@ void TConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOptio
     // pressed or hovered.
     const QRect& r = option->rect;
     const QString key =
-        LookKey(kControlShape | kComplexShape | control, *bar, true,
+        LookKey(kControlShape | kComplexShape | control, *bar, *painter, true,
                 { Pair(int(bar->subControls), int(bar->activeSubControls)),
                   Pair(bar->orientation, bar->upsideDown), Pair(bar->minimum, bar->maximum),
                   Pair(bar->sliderPosition, bar->sliderValue), Pair(bar->singleStep, bar->pageStep) });
     DrawCachedPicture(*painter, r.topLeft(), r.size(), painter->device()->devicePixelRatioF(), key,
                       [&](QPainter& picture, const QRect& area) {
+                          SameHints(picture, *painter);
                           picture.translate(area.topLeft() - r.topLeft());
                           QProxyStyle::drawComplexControl(control, bar, &picture, widget);
                       });

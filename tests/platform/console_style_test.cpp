@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -296,7 +297,7 @@ TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheShapeDrawn)
 }
 
 // The widgets of a page, painted under the console's style, look as under Fusion: edits,
-// check boxes, radio buttons, scroll bars with their sliders in several places, tab
+// check boxes, radio buttons, group boxes, scroll bars with their sliders in several places, tab
 // widgets with their tabs on each side, the current tab first, in the middle, last or
 // alone, and bare tab bars deeper than their tabs; enabled and disabled, painted twice
 // (the second time from the copies).
@@ -347,6 +348,14 @@ TEST(ConsoleStyle, PageWidgetsPaintAsUnderFusion)
             return widget;
         };
     };
+    const auto box = [](const QString& title, bool checkable, QSize size) {
+        return [=]() -> QWidget* {
+            auto* widget = new QGroupBox(title);
+            widget->setCheckable(checkable);
+            widget->resize(size);
+            return widget;
+        };
+    };
     const std::pair<const char*, std::function<QWidget*()>> widgets[] = {
         { "edit",
           [] {
@@ -386,6 +395,11 @@ TEST(ConsoleStyle, PageWidgetsPaintAsUnderFusion)
         { "scroll bar across, right to left", scroll(Qt::Horizontal, 50, Qt::RightToLeft) },
         { "scroll bar down, in the middle", scroll(Qt::Vertical, 50) },
         { "scroll bar down, at its end", scroll(Qt::Vertical, 100) },
+        { "group box with a title", box(QStringLiteral("Output"), false, { 220, 120 }) },
+        { "group box without one", box(QString(), false, { 220, 120 }) },
+        { "group box to check", box(QStringLiteral("Output"), true, { 220, 120 }) },
+        { "large group box", box(QStringLiteral("Output"), false, { 600, 380 }) },
+        { "group box too small to put together", box(QStringLiteral("Out"), false, { 50, 40 }) },
         { "tab bar deeper than its tabs, above", bar(QTabBar::RoundedNorth) },
         { "tab bar deeper than its tabs, below", bar(QTabBar::RoundedSouth) },
         { "tab bar wider than its tabs, left", bar(QTabBar::RoundedWest) },
