@@ -105,6 +105,13 @@ void TConsoleStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
                               drawn(picture, at);
                           });
     };
+    // A frame put together from one drawn small, once per look.
+    const auto stretched = [&](auto at, int border, const QString& key) {
+        DrawStretchedPicture(*painter, option->rect, border, key, [&](QPainter& p, const QRect& r) {
+            at.rect = r;
+            drawn(p, at);
+        });
+    };
     if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && element == PE_FrameLineEdit) {
         copied(*frame, LookKey(element, *frame, *painter, true,
                                { Pair(frame->lineWidth, frame->midLineWidth), Pair(int(frame->features), frame->frameShape) }));
@@ -117,12 +124,7 @@ void TConsoleStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     }
     if (const auto* tabs = qstyleoption_cast<const QStyleOptionTabWidgetFrame*>(option);
         tabs && element == PE_FrameTabWidget) {
-        QStyleOptionTabWidgetFrame at(*tabs);
-        DrawStretchedPicture(*painter, option->rect, kTabFrameBorder, LookKey(element, *tabs, *painter, false, { quint64(tabs->shape) }),
-                             [&](QPainter& p, const QRect& r) {
-                                 at.rect = r;
-                                 drawn(p, at);
-                             });
+        stretched(*tabs, kTabFrameBorder, LookKey(element, *tabs, *painter, false, { quint64(tabs->shape) }));
         return;
     }
     if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && element == PE_FrameGroupBox) {
@@ -132,15 +134,10 @@ void TConsoleStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         const bool titled = !box || box->isCheckable() || !box->title().isEmpty();
         const int titleHeight =
             std::max(frame->fontMetrics.height(), proxy()->pixelMetric(PM_ExclusiveIndicatorHeight, frame, widget));
-        QStyleOptionFrame at(*frame);
-        DrawStretchedPicture(*painter, option->rect, titleHeight + kGroupBoxBorder,
-                             LookKey(element, *frame, *painter, false,
-                                     { Pair(titled, titleHeight), Pair(frame->lineWidth, frame->midLineWidth),
-                                       Pair(int(frame->features), frame->frameShape) }),
-                             [&](QPainter& p, const QRect& r) {
-                                 at.rect = r;
-                                 drawn(p, at);
-                             });
+        stretched(*frame, titleHeight + kGroupBoxBorder,
+                  LookKey(element, *frame, *painter, false,
+                          { Pair(titled, titleHeight), Pair(frame->lineWidth, frame->midLineWidth),
+                            Pair(int(frame->features), frame->frameShape) }));
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
