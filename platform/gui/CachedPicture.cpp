@@ -33,12 +33,12 @@ void DrawCachedPicture(QPainter& painter, QPoint at, QSize size, qreal pixelRati
 
 namespace {
 
-// A frame drawn small: its corners, the colour of each row of the top and bottom, outermost
-// first, and the middle's colour; and its sides (the left then the right), as tall as the
+// A frame drawn small (whole, its corners copied from it), the colour of each row of its
+// top and bottom, outermost first, and the middle's colour; and its sides (the left then the right), as tall as the
 // tallest frame drawn of it yet. A side is copied whole, not filled column by column: a
 // column one pixel wide costs a fill per row of the region being painted.
 struct SmallFrame {
-    QImage corners;
+    QImage whole;
     std::vector<QColor> top, bottom;
     QColor middle;
     QImage sides;
@@ -50,7 +50,7 @@ void GrowSides(SmallFrame& small, int border, int height)
     if (small.sides.height() >= height)
         return;
     QImage sides(2 * border, height, QImage::Format_ARGB32_Premultiplied);
-    const auto* across = reinterpret_cast<const QRgb*>(small.corners.constScanLine(border));
+    const auto* across = reinterpret_cast<const QRgb*>(small.whole.constScanLine(border));
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(sides.scanLine(y));
         std::copy(across, across + border, row);
@@ -68,7 +68,7 @@ SmallFrame DrawSmall(int border, const std::function<void(QPainter&, const QRect
     draw(p, image.rect());
     p.end();
     SmallFrame small;
-    small.corners = image;
+    small.whole = image;
     for (int i = 0; i < border; ++i) {
         small.top.push_back(image.pixelColor(border, i));
         small.bottom.push_back(image.pixelColor(border, side - 1 - i));
@@ -104,10 +104,10 @@ void DrawStretchedPicture(QPainter& painter, const QRect& target, int border, co
     }
     const int b = border, w = target.width(), h = target.height();
     const QPoint o = target.topLeft();
-    painter.drawImage(o, small->corners, QRect(0, 0, b, b));
-    painter.drawImage(o + QPoint(w - b, 0), small->corners, QRect(b + 1, 0, b, b));
-    painter.drawImage(o + QPoint(0, h - b), small->corners, QRect(0, b + 1, b, b));
-    painter.drawImage(o + QPoint(w - b, h - b), small->corners, QRect(b + 1, b + 1, b, b));
+    painter.drawImage(o, small->whole, QRect(0, 0, b, b));
+    painter.drawImage(o + QPoint(w - b, 0), small->whole, QRect(b + 1, 0, b, b));
+    painter.drawImage(o + QPoint(0, h - b), small->whole, QRect(0, b + 1, b, b));
+    painter.drawImage(o + QPoint(w - b, h - b), small->whole, QRect(b + 1, b + 1, b, b));
     for (int i = 0; i < b; ++i) {
         Fill(painter, QRect(o.x() + b, o.y() + i, w - 2 * b, 1), small->top[i]);
         Fill(painter, QRect(o.x() + b, o.y() + h - 1 - i, w - 2 * b, 1), small->bottom[i]);

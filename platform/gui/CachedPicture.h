@@ -1,6 +1,6 @@
 #pragma once
 // Shapes that cost more to draw than to copy (smoothed outlines, frames with shading),
-// drawn once per look into the pixmap cache and copied from then on.
+// drawn once per look and copied from then on.
 #include <QPoint>
 #include <QRect>
 #include <QSize>

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -33,6 +34,20 @@ bool CopyLandsExactly(const QPainter& p)
     return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && t.type() <= QTransform::TxTranslate
         && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy()) && p.opacity() == 1.0
         && p.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+// Copies `area` of the painter's own coordinates, for shapes the style places from the
+// origin of those coordinates rather than from their own corner: `draw` paints the shape
+// where it lies, moved into the picture, with the painter's hints. The key must hold where
+// the area lies.
+void CopyInPlace(QPainter& painter, const QRect& area, const QString& key, const std::function<void(QPainter&)>& draw)
+{
+    DrawCachedPicture(painter, area.topLeft(), area.size(), painter.device()->devicePixelRatioF(), key,
+                      [&](QPainter& picture, const QRect& at) {
+                          SameHints(picture, painter);
+                          picture.translate(at.topLeft() - area.topLeft());
+                          draw(picture);
+                      });
 }
 
 // Two numbers as one word of a key.
@@ -174,12 +189,7 @@ void TConsoleStyle::drawControl(ControlElement element, const QStyleOption* opti
                                 { Pair(reach.width(), reach.height()), Pair(reach.x(), reach.y()), Pair(r.x(), r.y()),
                                   Pair(tab->shape, tab->position), Pair(tab->selectedPosition, int(tab->cornerWidgets)),
                                   Pair(int(tab->features), tab->documentMode), Pair(tab->row, 0) });
-    DrawCachedPicture(*painter, reach.topLeft(), reach.size(), painter->device()->devicePixelRatioF(), key,
-                      [&](QPainter& picture, const QRect& area) {
-                          SameHints(picture, *painter);
-                          picture.translate(area.topLeft() - reach.topLeft());
-                          QProxyStyle::drawControl(element, tab, &picture, widget);
-                      });
+    CopyInPlace(*painter, reach, key, [&](QPainter& picture) { QProxyStyle::drawControl(element, tab, &picture, widget); });
 }
 
 void TConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
@@ -193,21 +203,16 @@ void TConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOptio
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    // A scroll bar, grooves, arrows and slider, as one picture, drawn in the painter's
-    // coordinates and moved: the key holds where the slider stands and which part is
+    // A scroll bar, grooves, arrows and slider, as one picture (at the origin, so its place
+    // needs no word of the key): the key holds where the slider stands and which part is
     // pressed or hovered.
-    const QRect& r = option->rect;
     const QString key =
         LookKey(kControlShape | kComplexShape | control, *bar, *painter, true,
                 { Pair(int(bar->subControls), int(bar->activeSubControls)),
                   Pair(bar->orientation, bar->upsideDown), Pair(bar->minimum, bar->maximum),
                   Pair(bar->sliderPosition, bar->sliderValue), Pair(bar->singleStep, bar->pageStep) });
-    DrawCachedPicture(*painter, r.topLeft(), r.size(), painter->device()->devicePixelRatioF(), key,
-                      [&](QPainter& picture, const QRect& area) {
-                          SameHints(picture, *painter);
-                          picture.translate(area.topLeft() - r.topLeft());
-                          QProxyStyle::drawComplexControl(control, bar, &picture, widget);
-                      });
+    CopyInPlace(*painter, option->rect, key,
+                [&](QPainter& picture) { QProxyStyle::drawComplexControl(control, bar, &picture, widget); });
 }
 
 void InstallConsoleStyle()

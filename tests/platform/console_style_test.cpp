@@ -17,7 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <vector>
+#include <type_traits>
 
 namespace {
 
@@ -29,28 +29,49 @@ struct FrameCase {
     Qt::LayoutDirection direction;
 };
 
-// An edit's panel and frame at (5, 3) of a picture filled with the window's colour, as
-// QLineEdit paints them.
-QImage PanelAndFrame(const QStyle& style, const FrameCase& c)
+// A shape drawn by `style` at (5, 3) of a picture filled with the window's colour, from an
+// option that `setUp` sets up (state, palette and the shape's own settings; a primitive
+// or a complex control).
+template <typename Option, typename Element>
+QImage Drawn(const QStyle& style, Element element, QSize size, const std::function<void(Option&)>& setUp,
+             const std::function<void(QPainter&)>& painterSetUp = {})
 {
-    QImage image(c.size + QSize(10, 6), QImage::Format_ARGB32_Premultiplied);
-    QStyleOptionFrame option;
-    // A palette of its own for each picture, as each widget resolves its own.
+    QImage image(size + QSize(10, 6), QImage::Format_ARGB32_Premultiplied);
+    Option option;
     option.palette = QPalette(QColor(0xEF, 0xEF, 0xEF));
-    option.palette.setColor(QPalette::Highlight, c.highlight);
-    option.palette.setCurrentColorGroup(!(c.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                            : (c.state & QStyle::State_Active) ? QPalette::Active
-                                                                               : QPalette::Inactive);
-    option.rect = QRect(QPoint(5, 3), c.size);
-    option.state = c.state;
-    option.direction = c.direction;
-    option.lineWidth = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option);
-    option.midLineWidth = 0;
-    option.features = QStyleOptionFrame::None;
+    option.rect = QRect(QPoint(5, 3), size);
+    setUp(option);
     image.fill(option.palette.color(QPalette::Window));
     QPainter p(&image);
-    style.drawPrimitive(QStyle::PE_PanelLineEdit, &option, &p);
+    if (painterSetUp)
+        painterSetUp(p);
+    if constexpr (std::is_same_v<Element, QStyle::ComplexControl>)
+        style.drawComplexControl(element, &option, &p);
+    else
+        style.drawPrimitive(element, &option, &p);
     return image;
+}
+
+QPalette::ColorGroup GroupOf(QStyle::State state)
+{
+    return !(state & QStyle::State_Enabled) ? QPalette::Disabled
+        : (state & QStyle::State_Active)    ? QPalette::Active
+                                            : QPalette::Inactive;
+}
+
+// An edit's panel and frame, as QLineEdit paints them.
+QImage PanelAndFrame(const QStyle& style, const FrameCase& c)
+{
+    return Drawn<QStyleOptionFrame>(style, QStyle::PE_PanelLineEdit, c.size, [&](QStyleOptionFrame& option) {
+        // A palette of its own for each picture, as each widget resolves its own.
+        option.palette.setColor(QPalette::Highlight, c.highlight);
+        option.palette.setCurrentColorGroup(GroupOf(c.state));
+        option.state = c.state;
+        option.direction = c.direction;
+        option.lineWidth = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option);
+        option.midLineWidth = 0;
+        option.features = QStyleOptionFrame::None;
+    });
 }
 
 } // namespace
@@ -100,32 +121,6 @@ struct IndicatorCase {
     QColor base; // the box's fill
     Qt::LayoutDirection direction;
 };
-
-// A shape drawn by `style` at (5, 3) of a picture filled with the window's colour, from an
-// option that `option` sets up (rect, state, palette and the shape's own settings).
-template <typename Option>
-QImage Drawn(const QStyle& style, QStyle::PrimitiveElement element, QSize size, const std::function<void(Option&)>& setUp,
-             const std::function<void(QPainter&)>& painterSetUp = {})
-{
-    QImage image(size + QSize(10, 6), QImage::Format_ARGB32_Premultiplied);
-    Option option;
-    option.palette = QPalette(QColor(0xEF, 0xEF, 0xEF));
-    option.rect = QRect(QPoint(5, 3), size);
-    setUp(option);
-    image.fill(option.palette.color(QPalette::Window));
-    QPainter p(&image);
-    if (painterSetUp)
-        painterSetUp(p);
-    style.drawPrimitive(element, &option, &p);
-    return image;
-}
-
-QPalette::ColorGroup GroupOf(QStyle::State state)
-{
-    return !(state & QStyle::State_Enabled) ? QPalette::Disabled
-        : (state & QStyle::State_Active)    ? QPalette::Active
-                                            : QPalette::Inactive;
-}
 
 } // namespace
 
@@ -237,7 +232,7 @@ TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheShapeDrawn)
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
     const QStyle::State on = QStyle::State_Enabled | QStyle::State_Active;
     using Paint = std::function<QImage(const QStyle&, const std::function<void(QPainter&)>&)>;
-    std::vector<std::pair<const char*, Paint>> shapes = {
+    const std::pair<const char*, Paint> shapes[] = {
         { "edit frame",
           [&](const QStyle& style, const std::function<void(QPainter&)>& setUp) {
               return Drawn<QStyleOptionFrame>(
@@ -260,24 +255,20 @@ TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheShapeDrawn)
                   style, QStyle::PE_FrameTabWidget, { 120, 60 }, [&](QStyleOptionTabWidgetFrame& o) { o.state = on; },
                   setUp);
           } },
+        { "scroll bar",
+          [&](const QStyle& style, const std::function<void(QPainter&)>& setUp) {
+              return Drawn<QStyleOptionSlider>(
+                  style, QStyle::CC_ScrollBar, { 16, 120 },
+                  [&](QStyleOptionSlider& o) {
+                      o.state = on;
+                      o.orientation = Qt::Vertical;
+                      o.maximum = 100;
+                      o.pageStep = 20;
+                      o.sliderPosition = o.sliderValue = 30;
+                  },
+                  setUp);
+          } },
     };
-    shapes.push_back({ "scroll bar", [&](const QStyle& style, const std::function<void(QPainter&)>& setUp) {
-                          QImage image(40, 140, QImage::Format_ARGB32_Premultiplied);
-                          image.fill(Qt::white);
-                          QPainter p(&image);
-                          if (setUp)
-                              setUp(p);
-                          QStyleOptionSlider option;
-                          option.palette = QPalette(QColor(0xEF, 0xEF, 0xEF));
-                          option.rect = QRect(5, 3, 16, 120);
-                          option.state = on;
-                          option.orientation = Qt::Vertical;
-                          option.maximum = 100;
-                          option.pageStep = 20;
-                          option.sliderPosition = option.sliderValue = 30;
-                          style.drawComplexControl(QStyle::CC_ScrollBar, &option, &p);
-                          return image;
-                      } });
     const std::pair<const char*, std::function<void(QPainter&)>> painters[] = {
         { "plain (copied where a copy serves)", [](QPainter&) {} },
         { "scaled", [](QPainter& p) { p.scale(2, 2); } },
