@@ -4,6 +4,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/ShownDevice.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/devdata.h"
 #include "z/devinfo.h"
@@ -23,6 +24,7 @@ constexpr uint8_t kCmdFactoryReset = 0x0B;
 constexpr uint8_t kCmdRestart = 0x15;
 constexpr uint8_t kCmdRemoteSave = 0x09;
 constexpr uint8_t kCmdVersion = 0x97;
+constexpr const char* kMadeWithIp = "127.0.0.1";
 
 // A file that cannot be read or written is the operator's to see, as they chose it; a
 // transfer that did not complete is the device's failure.
@@ -39,6 +41,12 @@ struct Transfer {
     bool Done = false;
     QString FileError;
 };
+
+// The address a page is given as it is made, before it shows any device.
+bool IsMadeWithAddress(const char* ip, int port)
+{
+    return port == 0 && std::strcmp(ip, kMadeWithIp) == 0;
+}
 
 } // namespace
 
@@ -57,9 +65,19 @@ TfmDev::~TfmDev() = default;
 
 void TfmDev::SetAddress(const char* ip, int port)
 {
-    std::memset(DevIp, 0, sizeof DevIp);
+    char next[sizeof DevIp] = {};
     if (ip)
-        std::strncpy(DevIp, ip, sizeof DevIp - 1);
+        std::strncpy(next, ip, sizeof next - 1);
+    const bool changed = port != DevPort || std::strcmp(next, DevIp) != 0;
+    // Until the page first shows a device its controls are as made (the address it is made
+    // with names none): that is the look it goes back to for each device after.
+    if (!HasNotReadLook(this)) {
+        if (!IsMadeWithAddress(next, port))
+            KeepNotReadLook(this);
+    } else if (changed) {
+        ShowNotRead(this);
+    }
+    std::memcpy(DevIp, next, sizeof DevIp);
     DevPort = port;
     // What a poll of the previous device brings is not this device's.
     CancelDevicePolls(this);

@@ -74,13 +74,36 @@ public:
         m_source.reset();
         m_fromFile = false;
     }
-    // Replaces the fields and keeps where they came from: for a copy of this record that a
-    // step changed, never for bytes of another origin (mark them).
-    DeviceRecord& operator=(const Record& fields)
+
+    // The fields are only ever replaced together with a word on where the new ones came
+    // from: a bare assignment of fields would keep the old origin for bytes of another.
+    DeviceRecord& operator=(const Record&) = delete;
+    // Fields read whole from `device`.
+    void TakeRead(const Record& fields, const RecordSource& device)
     {
         Record::operator=(fields);
-        return *this;
+        MarkRead(device);
     }
+    // Fields from a file the operator chose.
+    void TakeFromFile(const Record& fields)
+    {
+        Record::operator=(fields);
+        MarkLoadedFromFile();
+    }
+    // Fields that no device gave (defaults, a reset).
+    void TakeUnread(const Record& fields = Record())
+    {
+        Record::operator=(fields);
+        Forget();
+    }
+    // This record's own fields after the page changed some of them (what the operator typed
+    // on top of the last read, or what a write the device took made of it): they keep the
+    // origin of the read they were made from.
+    void TakeEdited(const Record& fields) { Record::operator=(fields); }
+
+    // The record itself, for a codec or a copy that works on the plain fields.
+    Record& Fields() { return *this; }
+    const Record& Fields() const { return *this; }
 
 private:
     std::optional<RecordSource> m_source;
@@ -95,21 +118,40 @@ using DeviceReadMark = DeviceRecord<FrameHeldFields>;
 // The text the operator reads when a write would carry bytes of no read of this device.
 inline QString ReadTheDeviceFirstText() { return QStringLiteral("Read the device first."); }
 
-// True when a write may carry the record's bytes to the device the page shows: the record
-// was read from it. Otherwise the operator is told, once, and nothing may be sent.
-bool WriteMayCarry(QWidget* page, bool readFromThisDevice);
+// Refuses a write that would carry bytes no read of the device shown gave: the operator is
+// told to read the device first, once. For a page that composes the condition itself (a
+// block read for another layer, a row no longer listed); RequireRead below for records.
+void SayReadTheDeviceFirst(QWidget* page);
 
-template <typename Record>
-bool WriteMayCarry(const TfmDev* page, const DeviceRecord<Record>& record)
+// True when every record was read from `shown` (the device the page shows). Otherwise the
+// operator is told to read the device first, and nothing may be sent.
+template <typename... Records>
+bool RequireReadFrom(QWidget* page, const RecordSource& shown, const DeviceRecord<Records>&... records)
 {
-    return WriteMayCarry(const_cast<TfmDev*>(page), record.ReadFrom(SourceOf(page)));
+    static_assert(sizeof...(Records) > 0);
+    if ((records.ReadFrom(shown) && ...))
+        return true;
+    SayReadTheDeviceFirst(page);
+    return false;
 }
+
+template <typename... Records>
+bool RequireRead(const TfmDev* page, const DeviceRecord<Records>&... records)
+{
+    return RequireReadFrom(const_cast<TfmDev*>(page), SourceOf(page), records...);
+}
+
+template <typename T>
+inline constexpr bool kIsDeviceRecord = false;
+template <typename T>
+inline constexpr bool kIsDeviceRecord<DeviceRecord<T>> = true;
 
 // --- reads ---------------------------------------------------------------------------
 
 template <typename Record, typename Read>
 bool GetRecord(QWidget* page, Record& record, Read read, bool reportFailure = true)
 {
+    static_assert(!kIsDeviceRecord<Record>, "a DeviceRecord is read with the device it comes from");
     Record copy = record;
     const bool ok = DeviceCall(page, [&copy, &read] { return bool(read(&copy)); });
     if (!ok) {
@@ -127,11 +169,10 @@ template <typename Record, typename Read>
 bool GetRecord(QWidget* page, const RecordSource& from, DeviceRecord<Record>& record, Read read,
                bool reportFailure = true)
 {
-    DeviceRecord<Record> copy = record;
-    if (!GetRecord(page, static_cast<Record&>(copy), read, reportFailure))
+    Record copy = record;
+    if (!GetRecord(page, copy, read, reportFailure))
         return false;
-    record = copy;
-    record.MarkRead(from);
+    record.TakeRead(copy, from);
     return true;
 }
 
@@ -147,6 +188,7 @@ bool GetRecord(TfmDev* page, DeviceRecord<Record>& record, Read read, bool repor
 template <typename Record, typename Write>
 bool SetRecord(QWidget* page, const Record& record, Write write)
 {
+    static_assert(!kIsDeviceRecord<Record>, "a DeviceRecord goes only to the device it was read from");
     const bool ok = DeviceCall(page, [&record, &write] { return bool(write(record)); });
     if (!ok)
         ShowOperationFailed(page);
@@ -157,9 +199,9 @@ bool SetRecord(QWidget* page, const Record& record, Write write)
 template <typename Record, typename Write>
 bool SetRecord(QWidget* page, const RecordSource& to, const DeviceRecord<Record>& record, Write write)
 {
-    if (!WriteMayCarry(page, record.ReadFrom(to)))
+    if (!RequireReadFrom(page, to, record))
         return false;
-    return SetRecord(page, static_cast<const Record&>(record), write);
+    return SetRecord(page, record.Fields(), write);
 }
 
 template <typename Record, typename Write>

@@ -2,22 +2,28 @@
 // The writes of one operator command (a Set that writes three groups, a Confirm that writes
 // the parameters and then the selection) go out in order, and each only when every write
 // before it was answered: the first write that fails ends the command, and nothing after it
-// is sent. On the worker:
+// is sent. The command's writes are listed first and then run, so the count a report gives
+// is the count of the writes listed, never a number kept beside them. On the worker:
 //
-//     WriteSequence writes(3);
-//     writes.Run([&] { return WriteGroup(peer, 1); })
-//         && writes.Run([&] { return WriteGroup(peer, 2); })
-//         && writes.Run([&] { return WriteGroup(peer, 3); });
-//     return writes.Outcome();
+//     WriteSteps writes;
+//     for (int group = 1; group <= 3; ++group)
+//         writes.Add([peer, group] { return WriteGroup(peer, group); });
+//     return writes.Run();
 //
-// and back on the user-interface thread, ReportWrites(page, "Set", outcome) says how it
-// ended: nothing when every write was answered; the failure message once when a write
-// failed; and when the operator gave the wait up part-way (Escape, Cancel, another device,
-// the close), no box but a line in the report list and the log naming the device, the
-// command and how far it got, since the device may now hold part of what was meant.
+// (each step captures what it needs by value: it runs after the loop that listed it) and
+// back on the user-interface thread, ReportWrites(page, "Set", outcome) says how it ended:
+// nothing when every write was answered; the failure message once when a write failed; and
+// when the operator gave the wait up part-way (Escape, Cancel, another device, the close),
+// no box but a line in the report list and the log naming the device, the command and how
+// far it got, since the device may now hold part of what was meant.
 #include "z/requests.h"
 
 #include <QString>
+
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 class QWidget;
 class TfmDev;
@@ -31,39 +37,32 @@ struct WriteOutcome {
     bool GivenUp() const { return Failure == ExchangeStatus::Cancelled; }
 };
 
-class WriteSequence {
+class WriteSteps {
 public:
-    explicit WriteSequence(int total) { m_outcome.Total = total; }
-
-    // Runs one write unless an earlier one failed; true when it was answered. The step
-    // returns an ExchangeResult or something that tests true on success.
+    // Lists one write; `step` returns an ExchangeResult, or something that tests true when
+    // the device took the write.
     template <typename Step>
-    bool Run(Step&& step)
+    void Add(Step step)
     {
-        if (m_outcome.Failure != ExchangeStatus::Sent || m_outcome.Done >= m_outcome.Total)
-            return false;
-        const auto result = step();
-        if (bool(result)) {
-            ++m_outcome.Done;
-            return true;
-        }
-        m_outcome.Failure = FailureOf(result);
-        return false;
+        m_steps.emplace_back([step = std::move(step)]() mutable {
+            const auto result = step();
+            if constexpr (std::is_same_v<std::decay_t<decltype(result)>, ExchangeResult>)
+                return bool(result) ? ExchangeStatus::Sent : Failed(result.status);
+            else
+                return bool(result) ? ExchangeStatus::Sent : Failed(ExchangeStatus::NoReply);
+        });
     }
-    // A step that was decided without a write of its own (nothing to send for it).
-    void Skip() { Run([] { return true; }); }
+    int Count() const { return int(m_steps.size()); }
 
-    const WriteOutcome& Outcome() const { return m_outcome; }
+    // Runs the writes in order up to the first that fails.
+    WriteOutcome Run() const;
 
 private:
-    static ExchangeStatus FailureOf(const ExchangeResult& r) { return Given(r.status); }
-    template <typename Other>
-    static ExchangeStatus FailureOf(const Other&) { return Given(ExchangeStatus::NoReply); }
     // A write the operator gave up is told apart from a device that failed it, whatever the
     // step reports.
-    static ExchangeStatus Given(ExchangeStatus status);
+    static ExchangeStatus Failed(ExchangeStatus status);
 
-    WriteOutcome m_outcome;
+    std::vector<std::function<ExchangeStatus()>> m_steps;
 };
 
 // Where a given-up sequence is written down: the window's report list and log.

@@ -62,9 +62,9 @@ int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length, c
     return frame->m_table.Count();
 }
 
-bool PidFilterMayWrite(QWidget* page, const TfrPidFilter* frame, const RecordSource& device)
+bool RequirePidFilterRead(QWidget* page, const TfrPidFilter* frame, const RecordSource& device)
 {
-    return WriteMayCarry(page, frame->ReadFrom(device));
+    return RequireReadFrom(page, device, frame->m_source);
 }
 
 int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity, const RecordSource& device)

@@ -47,6 +47,7 @@ public:
 private:
     friend int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length, const RecordSource& source);
     friend int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity, const RecordSource& device);
+    friend bool RequirePidFilterRead(QWidget* page, const TfrPidFilter* frame, const RecordSource& device);
 
     CPidFilterTable m_table;
     // The device of the last good block. None before the first, and none after a malformed
@@ -61,7 +62,7 @@ private:
 int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length, const RecordSource& source);
 // Whether a Setting of the frame's list may go to `device`: it was read from there.
 // Otherwise the operator is told to read the device first, once, and nothing may be sent.
-bool PidFilterMayWrite(QWidget* page, const TfrPidFilter* frame, const RecordSource& device);
+bool RequirePidFilterRead(QWidget* page, const TfrPidFilter* frame, const RecordSource& device);
 // Applies the check marks to the frame's table and writes the block (2 + 3 x count bytes)
 // for `device`. The entry count, or -1 when nothing may be written: the list was not read
 // from `device`, the list and the table disagree, the last block was malformed, or the

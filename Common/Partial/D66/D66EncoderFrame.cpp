@@ -191,8 +191,7 @@ void TfmD66Encoder::btnGetClick()
         ShowOperationFailed(this);
         return;
     }
-    m_params = read.Params;
-    m_params.MarkRead(device);
+    m_params.TakeRead(read.Params, device);
     RecordToControls();
     // A time-to-live the device did not tell shows blank, not what an earlier read
     // brought, and is not written back.
@@ -204,18 +203,18 @@ void TfmD66Encoder::btnGetClick()
 void TfmD66Encoder::btnSetClick()
 {
     // The block carries reserved bytes and a flag no control shows: only this device's.
-    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
+    if (!RequireRead(this, m_params) || !ControlsToRecord())
         return;
     const bool writeTtl = m_ttlKnown && CsedtTTL->value() != kTtlNotRead;
     const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type,
                                                    params = D66Params(m_params), ttl = uint8_t(CsedtTTL->value()),
                                                    writeTtl] {
         // The block goes only after the time-to-live was taken.
-        WriteSequence writes(writeTtl ? 2 : 1);
+        WriteSteps writes;
         if (writeTtl)
-            writes.Run([&] { return D66WriteTtl(peer, type, ttl); });
-        writes.Run([&] { return D66WriteParams(peer, type, params); });
-        return writes.Outcome();
+            writes.Add([&] { return D66WriteTtl(peer, type, ttl); });
+        writes.Add([&] { return D66WriteParams(peer, type, params); });
+        return writes.Run();
     });
     ReportWrites(this, QStringLiteral("Set"), outcome);
 }
@@ -241,6 +240,6 @@ bool TfmD66Encoder::ControlsToRecord()
     p.OutputBitRate = PositionOf(scbOutput_stream);
     p.SdtDisabled = uint8_t(FlagWritten(chkSDT_insert->isChecked(), p.SdtDisabled, 0, 1));
     p.IpOutDisabled = FlagWritten(chkIp_out_enable->isChecked(), p.IpOutDisabled, 0, 1);
-    m_params = p;
+    m_params.TakeEdited(p);
     return true;
 }

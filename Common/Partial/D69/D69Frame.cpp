@@ -291,7 +291,7 @@ void TfmD69::btnPidMappingGetClick()
 
 void TfmD69::btnPidMappingSetClick()
 {
-    if (!WriteMayCarry(this, m_pidMapping))
+    if (!RequireRead(this, m_pidMapping))
         return;
     const bool written = DeviceCall(this, [peer = DevicePeer(), remap = rbPidMap->isChecked()] {
         return bool(D69WritePidMapping(peer, remap));
@@ -309,8 +309,7 @@ void TfmD69::ReadRemoteParams()
         ShowOperationFailed(this);
         return;
     }
-    m_remote = params;
-    m_remote.MarkRead(device);
+    m_remote.TakeRead(params, device);
     edtOutput_stream->setText(ShowUnits(params.BitRate, kD69BitRateScale));
     edtStreamId->setText(QString::number(params.TsId));
     (params.Sdt != 0 ? rbSDT_Insert : rbSDT_InsertDisable)->setChecked(true);
@@ -319,7 +318,7 @@ void TfmD69::ReadRemoteParams()
 
 void TfmD69::WriteRemoteParams()
 {
-    if (!WriteMayCarry(this, m_remote))
+    if (!RequireRead(this, m_remote))
         return;
     D69RemoteParams params;
     int tsId = 0;
@@ -413,7 +412,7 @@ void TfmD69::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
 
 void TfmD69::fmTransparentTransmit1btnSetTransparentTransmitTableClick()
 {
-    if (!WriteMayCarry(this, pid_pass_table))
+    if (!RequireRead(this, pid_pass_table))
         return;
     std::array<PidPassTable, kD69PidPassChannels> tables {};
     QTreeWidget* rows = fmTransparentTransmit1->lvTransparentTransmit;
@@ -439,12 +438,12 @@ void TfmD69::fmTransparentTransmit1btnSetTransparentTransmitTableClick()
         e.OldPid = entry->OldPid;
         e.NewPid = entry->NewPid;
     }
-    pid_pass_table = tables;
+    pid_pass_table.TakeEdited(tables);
     const WriteOutcome outcome = DeviceCall(this, [peer = DevicePeer(), tables] {
-        WriteSequence writes(kD69PidPassChannels);
+        WriteSteps writes;
         for (int ch = 1; ch <= kD69PidPassChannels; ++ch)
-            writes.Run([&] { return D69WritePidPass(peer, uint8_t(ch), tables[std::size_t(ch - 1)]); });
-        return writes.Outcome();
+            writes.Add([&, ch] { return D69WritePidPass(peer, uint8_t(ch), tables[std::size_t(ch - 1)]); });
+        return writes.Run();
     });
     ReportWrites(this, QStringLiteral("Set"), outcome);
 }

@@ -235,8 +235,7 @@ void TfmD71::btnGetClick()
         ShowOperationFailed(this);
         return;
     }
-    m_params = read.Params;
-    m_params.MarkRead(device);
+    m_params.TakeRead(read.Params, device);
     // A side value not asked keeps what the page knew of it.
     const auto take = [](D71SideValue& side, const ExchangeResult& result, int32_t value) {
         if (result.status == ExchangeStatus::NotSent)
@@ -285,14 +284,14 @@ bool TfmD71::ControlsToRecord()
     D71Params p = m_params;
     if (!ChannelsToRecords(Channels(), p.Ch))
         return false;
-    m_params = p;
+    m_params.TakeEdited(p);
     return true;
 }
 
 void TfmD71::btnSetClick()
 {
     // The block carries spare bytes and codes no control may change: only this device's.
-    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
+    if (!RequireRead(this, m_params) || !ControlsToRecord())
         return;
     const int asi = ChosenCode(cbAsiNumber, m_asi.Value);
     if (!m_twin.SideValuesOnGeneralTab) {
@@ -307,12 +306,12 @@ void TfmD71::btnSetClick()
         }
         const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(DevIp), params = D71Params(m_params),
                                                        writeGain, gains] {
-            WriteSequence writes(1 + int(std::count(writeGain.begin(), writeGain.end(), true)));
-            writes.Run([&] { return D71WriteParams(peer, kD71Type, params); });
+            WriteSteps writes;
+            writes.Add([&] { return D71WriteParams(peer, kD71Type, params); });
             for (int c = 0; c < kH264Channels; ++c)
                 if (writeGain[size_t(c)])
-                    writes.Run([&] { return D71WriteChannelGain(peer, uint8_t(c + 1), gains[size_t(c)]); });
-            return writes.Outcome();
+                    writes.Add([&, c] { return D71WriteChannelGain(peer, uint8_t(c + 1), gains[size_t(c)]); });
+            return writes.Run();
         });
         ReportWrites(this, QStringLiteral("Set"), outcome);
         return;
@@ -327,15 +326,15 @@ void TfmD71::btnSetClick()
     const WriteOutcome outcome = DeviceCall(this, [selected = SelectedPeer(DevIp), peer = DevicePeer(),
                                                    params = D71Params(m_params), asi, filter, gain, writeAsi,
                                                    writeFilter, writeGain] {
-        WriteSequence writes(int(writeAsi) + int(writeFilter) + int(writeGain) + 1);
+        WriteSteps writes;
         if (writeAsi)
-            writes.Run([&] { return D73WriteByte(peer, kD73CmdSetAsi, uint8_t(asi)); });
+            writes.Add([&] { return D73WriteByte(peer, kD73CmdSetAsi, uint8_t(asi)); });
         if (writeFilter)
-            writes.Run([&] { return D73WriteByte(peer, kD73CmdSetFilter, uint8_t(filter)); });
+            writes.Add([&] { return D73WriteByte(peer, kD73CmdSetFilter, uint8_t(filter)); });
         if (writeGain)
-            writes.Run([&] { return D73WriteGain(peer, gain); });
-        writes.Run([&] { return D71WriteParams(selected, kD73Type, params); });
-        return writes.Outcome();
+            writes.Add([&] { return D73WriteGain(peer, gain); });
+        writes.Add([&] { return D71WriteParams(selected, kD73Type, params); });
+        return writes.Run();
     });
     ReportWrites(this, QStringLiteral("Set"), outcome);
 }

@@ -174,7 +174,7 @@ void TfmD72::ReadSettings(bool reportFailure)
     // A wait the operator gave up shows nothing of what came before it.
     if (reads.last == ExchangeStatus::Cancelled)
         return;
-    m_settings = reads.settings;
+    m_settings.TakeEdited(reads.settings);
     if (reads.allRead)
         m_settings.MarkRead(device);
     else if (reads.anyRead && !m_settings.ReadFrom(device))
@@ -189,16 +189,16 @@ void TfmD72::ReadSettings(bool reportFailure)
 
 void TfmD72::btnSetClick()
 {
-    if (!WriteMayCarry(this, m_settings) || !ControlsToRecords())
+    if (!RequireRead(this, m_settings) || !ControlsToRecords())
         return;
     const WriteOutcome outcome = DeviceCall(this, [peer = DevicePeer(), settings = D72Settings(m_settings)] {
         // Each write goes out only when every one before it was answered.
-        WriteSequence writes(1 + kD72Outputs + 1);
-        writes.Run([&] { return GatewayWriteServiceAddress(peer, kD72Type, settings.Service, kD72TimeoutMs); });
+        WriteSteps writes;
+        writes.Add([&] { return GatewayWriteServiceAddress(peer, kD72Type, settings.Service, kD72TimeoutMs); });
         for (int ch = 1; ch <= kD72Outputs; ++ch)
-            writes.Run([&] { return D72WriteOutput(peer, ch, settings.Outputs[std::size_t(ch - 1)]); });
-        writes.Run([&] { return D72WriteEnables(peer, settings.Outputs); });
-        return writes.Outcome();
+            writes.Add([&, ch] { return D72WriteOutput(peer, ch, settings.Outputs[std::size_t(ch - 1)]); });
+        writes.Add([&] { return D72WriteEnables(peer, settings.Outputs); });
+        return writes.Run();
     });
     ReportWrites(this, QStringLiteral("Set"), outcome);
 }

@@ -224,7 +224,7 @@ void TfmD76::btnGetClick()
 bool TfmD76::SendRecord()
 {
     // Checked before the controls are read: a typo matters only once the record may go.
-    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
+    if (!RequireRead(this, m_params) || !ControlsToRecord())
         return false;
     // The selected device's port belongs to the tree: the peer is made here, before the
     // worker starts.
@@ -328,7 +328,7 @@ void TfmD76::edtRF_ATTExit() { ClampFloatEdit(edtRF_ATT, kD76AttMin, kD76AttMax,
 void TfmD76::SendAttenuation(double dB)
 {
     // The edit shows an end only when it goes to the device.
-    if (!WriteMayCarry(this, m_params))
+    if (!RequireRead(this, m_params))
         return;
     edtRF_ATT->setText(FloatText(dB));
     if (SendRecord())

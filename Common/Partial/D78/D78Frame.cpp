@@ -432,8 +432,7 @@ void TfmD78::btnGetClick()
         ShowOperationFailed(this);
         return;
     }
-    m_params = reads.Record;
-    m_params.MarkRead(from);
+    m_params.TakeRead(reads.Record, from);
     RecordToControls();
     if (reads.Status)
         ApplyStatus(reads.StatusRecord);
@@ -560,7 +559,7 @@ bool TfmD78::ControlsToRecord(D78Params* params)
 bool TfmD78::SetAndGet(int resetStep, int searchStep)
 {
     // The record carries bytes no control shows: only a read of this device gives them.
-    if (!WriteMayCarry(this, m_params))
+    if (!RequireRead(this, m_params))
         return false;
     D78Params out = m_params;
     if (!ControlsToRecord(&out))
@@ -573,7 +572,7 @@ bool TfmD78::SetAndGet(int resetStep, int searchStep)
         ShowOperationFailed(this);
         return false;
     }
-    m_params = out;
+    m_params.TakeEdited(out);
     btnGetClick();
     return true;
 }

@@ -492,7 +492,7 @@ void TfmD83::btnGetClick()
 bool TfmD83::SendRecord()
 {
     // Checked before the controls are read: a typo matters only once the record may go.
-    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
+    if (!RequireRead(this, m_params) || !ControlsToRecord())
         return false;
     return SetRecord(this, m_params, [peer = DevicePeer()](const D83Params& params) {
         return D83WriteParams(peer, params);
@@ -620,7 +620,7 @@ bool TfmD83::ControlsToRecord()
         l.Segments = uint8_t(ChosenCode(cbSegNumber[i], l.Segments));
     }
     p.TsInput = uint8_t(ChosenCode(cbchTSInputPort, p.TsInput));
-    m_params = p;
+    m_params.TakeEdited(p);
     return true;
 }
 
@@ -683,7 +683,7 @@ void TfmD83::edtnIFATTExit() { ClampFloatEdit(edtnIFATT, kD83IfAttMin, kD83IfAtt
 void TfmD83::StepAttenuation(QLineEdit* edit, double delta, void (TfmD83::*check)())
 {
     // The edit moves only when the record may go to this device.
-    if (!WriteMayCarry(this, m_params))
+    if (!RequireRead(this, m_params))
         return;
     double value = 0;
     if (!StrToFloatOrShow(this, edit->text(), &value))
@@ -745,8 +745,7 @@ bool TfmD83::ReadProgramList()
         list.Programs[i] = read[i];
         list.Read[i] = true;
     }
-    m_list = list;
-    m_list.MarkRead(source);
+    m_list.TakeRead(list, source);
     const bool quiet = m_treeQuiet;
     m_treeQuiet = true;
     TreeView1->clear();
@@ -799,7 +798,7 @@ void TfmD83::chkbLayerAClick()
     if (!node || !node->data(0, Qt::UserRole).isValid())
         return;
     const int slot = node->data(0, Qt::UserRole).toInt();
-    if (!WriteMayCarry(this, m_list)) {
+    if (!RequireRead(this, m_list)) {
         // The boxes show again what the list says of the program.
         TreeView1Change();
         return;
@@ -839,15 +838,13 @@ int TfmD83::SelectedLayerTab() const { return TabSet1->tabData(TabSet1->currentI
 void TfmD83::TabSet1Change()
 {
     lvTransparentTransmit->clear();
-    m_pass = PassList {};
-    m_pass.Forget();
+    m_pass.TakeUnread(PassList {});
 }
 
 void TfmD83::btn_tt_getClick()
 {
     lvTransparentTransmit->clear();
-    m_pass = PassList {};
-    m_pass.Forget();
+    m_pass.TakeUnread(PassList {});
     const RecordSource source = SourceOf(this);
     const int layer = SelectedLayerTab();
     std::vector<D83PidPair> pairs;
@@ -860,8 +857,7 @@ void TfmD83::btn_tt_getClick()
         row->setText(0, QStringLiteral("%1").arg(pair.OldPid, 4, 16, QLatin1Char('0')));
         row->setText(1, QStringLiteral("%1").arg(pair.NewPid, 4, 16, QLatin1Char('0')));
     }
-    m_pass = PassList { layer };
-    m_pass.MarkRead(source);
+    m_pass.TakeRead(PassList { layer }, source);
 }
 
 bool TfmD83::ReadPid(const QString& text, uint16_t* pid)
@@ -880,7 +876,11 @@ void TfmD83::btn_tt_setClick()
     const int layer = SelectedLayerTab();
     // Only a list read from this layer of this device goes back: an emptied list would
     // clear the layer, another device's would replace pairs nobody saw.
-    if (!WriteMayCarry(this, m_pass.Layer == layer && m_pass.ReadFrom(SourceOf(this))))
+    if (m_pass.Layer != layer) {
+        SayReadTheDeviceFirst(this);
+        return;
+    }
+    if (!RequireRead(this, m_pass))
         return;
     const int rows = lvTransparentTransmit->topLevelItemCount();
     if (rows > kD83MaxPassPairs) {

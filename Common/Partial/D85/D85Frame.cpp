@@ -153,8 +153,7 @@ void TfmD85::SetActive(bool active)
         t.Tone22k->SetItemIndex(0);
     }
     // Another device, or the same one later: the record is read again before a Set.
-    m_params = D85Params {};
-    m_params.Forget();
+    m_params.TakeUnread(D85Params {});
     // The device is read as soon as it is shown. One that does not answer leaves the page
     // empty without a message: it may simply be away, and the operator's own Get says so.
     if (active && ReadRecord(false))

@@ -242,15 +242,14 @@ void TfmD86::btnGetClick()
     // A device without an answer leaves the edits as they are; nothing is shown.
     if (!read || !edtIp)
         return;
-    m_deviceIp = *read;
-    m_deviceIp.MarkRead(device);
+    m_deviceIp.TakeRead(*read, device);
     edtIp->SetIP(read->Address);
     edtMask->SetIP(read->Mask);
 }
 
 void TfmD86::btnSetClick()
 {
-    if (!edtIp || !WriteMayCarry(this, m_deviceIp))
+    if (!edtIp || !RequireRead(this, m_deviceIp))
         return;
     const D86DeviceIp ip { edtIp->GetIP(), edtMask->GetIP() };
     const bool done = DeviceCall(this, [peer = DevicePeer(), ip, t = DeviceIpTimeoutMs] {

@@ -215,15 +215,15 @@ void TfmD86Channel_cfg::btnSetClick()
     for (int row = 1; row <= kD86InputsPerCard; ++row)
         if (!ControlsToRecord(row, &records[size_t(row - 1)]))
             return;
-    if (!WriteMayCarry(this, m_params.ReadFrom(Link.Device())))
+    if (!RequireReadFrom(this, Link.Device(), m_params))
         return;
     const WriteOutcome outcome = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, records,
                                                    timeoutMs = ReplyTimeoutMs] {
-        WriteSequence writes(2 * kD86InputsPerCard);
+        WriteSteps writes;
         for (int pass = 0; pass < 2; ++pass)
             for (int input = 1; input <= kD86InputsPerCard; ++input)
-                writes.Run([&] { return D86WriteInput(peer, card, input, records[size_t(input - 1)], timeoutMs); });
-        return writes.Outcome();
+                writes.Add([&, input] { return D86WriteInput(peer, card, input, records[size_t(input - 1)], timeoutMs); });
+        return writes.Run();
     });
     ReportWrites(this, Link.Log(), QStringLiteral("Set"), outcome);
 }

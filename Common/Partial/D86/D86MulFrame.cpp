@@ -623,10 +623,10 @@ void TfmD86Mul::btnSelClick()
     const WriteOutcome outcome = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out,
                                                    inputs = Bindings(), slot, index = node->Index + 1,
                                                    t = ReplyTimeoutMs] {
-        WriteSequence writes(2);
-        writes.Run([&] { return D86WriteSources(peer, card, out, inputs, t); });
-        writes.Run([&] { return D86SelectProgram(peer, card, out, slot, index, t); });
-        return writes.Outcome();
+        WriteSteps writes;
+        writes.Add([&] { return D86WriteSources(peer, card, out, inputs, t); });
+        writes.Add([&] { return D86SelectProgram(peer, card, out, slot, index, t); });
+        return writes.Run();
     });
     if (!ReportWrites(this, Link.Log(), QStringLiteral("Select Program"), outcome))
         return;
@@ -887,10 +887,10 @@ void TfmD86Mul::fmTransparentTransmit1btnModifyClick()
     // The device keeps entries, not rows: the old one goes before the new one comes.
     const WriteOutcome outcome = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out,
                                                    old = *entry, edited, t = ListTimeoutMs] {
-        WriteSequence writes(2);
-        writes.Run([&] { return D86DeleteTransparent(peer, card, out, old.InputChannel, PidsOf(old), t); });
-        writes.Run([&] { return D86AddTransparent(peer, card, out, edited.InputChannel, PidsOf(edited), t); });
-        return writes.Outcome();
+        WriteSteps writes;
+        writes.Add([&] { return D86DeleteTransparent(peer, card, out, old.InputChannel, PidsOf(old), t); });
+        writes.Add([&] { return D86AddTransparent(peer, card, out, edited.InputChannel, PidsOf(edited), t); });
+        return writes.Run();
     });
     if (!ReportWrites(this, Link.Log(), QStringLiteral("Modify"), outcome))
         return;
@@ -914,8 +914,7 @@ void TfmD86Mul::btnGetParamsClick()
         ShowOperationFailed(this);
         return;
     }
-    m_ts = *read;
-    m_ts.MarkRead(device);
+    m_ts.TakeRead(*read, device);
     edtStreamId->setText(QString::asprintf("%X", read->StreamId));
     edtOrgNetworkId->setText(QString::asprintf("%X", read->OriginalNetworkId));
     (read->Sdt == 1 ? rbSDT_Send : rbSDT_Not_Send)->setChecked(true);
@@ -924,7 +923,7 @@ void TfmD86Mul::btnGetParamsClick()
 
 void TfmD86Mul::btnSetParamsClick()
 {
-    if (!WriteMayCarry(this, m_ts.ReadFrom(Link.Device())))
+    if (!RequireReadFrom(this, Link.Device(), m_ts))
         return;
     D86OutTsParams p = m_ts;
     if (!ReadHexField(this, edtStreamId, 0xFFFFFFFFu, &p.StreamId)

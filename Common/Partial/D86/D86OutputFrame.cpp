@@ -182,7 +182,7 @@ ExchangeResult TfmChannel_cfg_frame_InOne_Part::GetGroup(int timeoutMs)
 
 void TfmChannel_cfg_frame_InOne_Part::RecordToControls(const D86QamOutParams& params)
 {
-    m_params = params;
+    m_params.TakeEdited(params);
     // A code no item carries shows no item and goes back as it came.
     ShowCode(cbCons, int(params.Constellation));
     ShowCode(cbbandwith, int(params.Bandwidth));
@@ -302,16 +302,18 @@ void TfmD86channel_cfg_frame_InOne::btnSetClick()
     bool allRead = true;
     for (int g = 1; g <= kD86GroupsPerCard; ++g)
         allRead = allRead && (!shown[size_t(g - 1)] || Groups[size_t(g - 1)]->HasRecordOf(device));
-    if (!WriteMayCarry(this, allRead))
+    if (!allRead) {
+        SayReadTheDeviceFirst(this);
         return;
+    }
     const WriteOutcome outcome = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, records, shown,
                                                    timeoutMs = ReplyTimeoutMs] {
-        WriteSequence writes(2 * int(std::count(shown.begin(), shown.end(), true)));
+        WriteSteps writes;
         for (int pass = 0; pass < 2; ++pass)
             for (int g = 1; g <= kD86GroupsPerCard; ++g)
                 if (shown[size_t(g - 1)])
-                    writes.Run([&] { return D86WriteQamOut(peer, card, g, records[size_t(g - 1)], timeoutMs); });
-        return writes.Outcome();
+                    writes.Add([&, g] { return D86WriteQamOut(peer, card, g, records[size_t(g - 1)], timeoutMs); });
+        return writes.Run();
     });
     ReportWrites(this, Link.Log(), QStringLiteral("Set"), outcome);
 }

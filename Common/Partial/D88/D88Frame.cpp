@@ -309,7 +309,7 @@ void TfmD88::btnGetClick()
 bool TfmD88::SendRecord()
 {
     // Checked before the controls are read: a typo matters only once the record may go.
-    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
+    if (!RequireRead(this, m_params) || !ControlsToRecord())
         return false;
     return SetRecord(this, m_params, [peer = SelectedPeer(DevIp)](const D88Params& params) {
         return D88WriteParams(peer, params);
@@ -366,7 +366,7 @@ bool TfmD88::ControlsToRecord()
     for (std::size_t i = 0; i < std::size_t(kD88Channels); ++i)
         p.OutputSwitch[i] = chk_output_switch[i]->isChecked() ? 1 : 0;
     p.FreqMode = uint8_t(ChosenCode(rgFreqSet, p.FreqMode));
-    m_params = p;
+    m_params.TakeEdited(p);
     return true;
 }
 
@@ -451,15 +451,14 @@ void TfmD88::ReadPidFilter(int channel)
     }
     const std::size_t i = std::size_t(channel - 1);
     ShowFilter(PidFilter[i], bitmap);
-    m_filters[i] = bitmap;
-    m_filters[i].MarkRead(source);
+    m_filters[i].TakeRead(bitmap, source);
 }
 
 void TfmD88::WritePidFilter(int channel)
 {
     const std::size_t i = std::size_t(channel - 1);
     QListWidget* list = PidFilter[i]->cklbPidFilter;
-    if (!WriteMayCarry(this, m_filters[i]))
+    if (!RequireRead(this, m_filters[i]))
         return;
     if (list->count() != kD88Pids) {
         ShowOperationFailed(this);

@@ -72,8 +72,7 @@ void TfmDs3QamModulator::ImportConfig(const QString& fileName)
 
     // The record of the file, shown and sent back: the file holds it whole, so it is the
     // operator's for whichever device is shown.
-    m_params = config->Params;
-    m_params.MarkLoadedFromFile();
+    m_params.TakeFromFile(config->Params);
     ParamsToControls();
     if (!SetRecord(this, m_params, [peer = SelectedPeer(DevIp)](const Ds3QamParams& params) {
             return RemuxWriteParams(peer, kDs3QamKind, EncodeDs3QamParams(params));

@@ -255,8 +255,7 @@ ExchangeResult TfmDs3QamModulator::ReadParams(bool reportFailure)
             ShowOperationFailed(this);
         return read.result;
     }
-    m_params = read.params;
-    m_params.MarkRead(source);
+    m_params.TakeRead(read.params, source);
     return read.result;
 }
 
@@ -291,8 +290,7 @@ void TfmDs3QamModulator::TickRecord(std::span<const uint8_t> record)
     if (!DecodeDs3QamParams(record, &params))
         return;
     // A poll of the device shown now (one of the device shown before is dropped).
-    m_params = params;
-    m_params.MarkRead(SourceOf(this));
+    m_params.TakeRead(params, SourceOf(this));
     ShowLamps(params.LockFlags);
 }
 

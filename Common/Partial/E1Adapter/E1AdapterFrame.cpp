@@ -148,10 +148,10 @@ void TfmE1Adapter::btnSetClick()
     // device took the first.
     const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(DevIp), asiToE1 = SwitchesOf(cbAsiToE1),
                                                    e1ToAsi = SwitchesOf(cbE1ToAsi)] {
-        WriteSequence writes(2);
-        writes.Run([&] { return E1WriteSwitches(peer, kE1CmdWriteAsiToE1, asiToE1); })
-            && writes.Run([&] { return E1WriteSwitches(peer, kE1CmdWriteE1ToAsi, e1ToAsi); });
-        return writes.Outcome();
+        WriteSteps writes;
+        writes.Add([&] { return E1WriteSwitches(peer, kE1CmdWriteAsiToE1, asiToE1); });
+        writes.Add([&] { return E1WriteSwitches(peer, kE1CmdWriteE1ToAsi, e1ToAsi); });
+        return writes.Run();
     });
     ReportWrites(this, QStringLiteral("Set"), outcome);
 }

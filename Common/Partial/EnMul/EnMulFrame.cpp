@@ -314,7 +314,7 @@ void TfmEn_Mul::SetAddress(const QString& ip)
 
 void TfmEn_Mul::ParamsToControls(const EnMulParams& params)
 {
-    m_params = params;
+    m_params.TakeEdited(params);
     for (int n = 0; n < kEnMulEncoderChannels; ++n)
         fmEnParams[std::size_t(n)]->RecordToControls(params.Coding[n], params.Picture[n]);
     edtbOutput_stream->setText(FloatText(params.OutputRate / kKbitPerMbit));
@@ -393,7 +393,7 @@ void TfmEn_Mul::ReadSelectedDevice()
 void TfmEn_Mul::btnSetClick()
 {
     const SelectedPeer peer(m_ip.toStdString());
-    if (!WriteMayCarry(this, m_params.ReadFrom(RecordSource { peer.ip, peer.port })))
+    if (!RequireReadFrom(this, RecordSource { peer.ip, peer.port }, m_params))
         return;
     EnMulParams params;
     if (!ControlsToParams(&params))
@@ -529,7 +529,7 @@ void TfmEn_Mul::frPidFilter1btnWritePidFilterTableClick()
 {
     const SelectedPeer peer(m_ip.toStdString());
     const RecordSource device { peer.ip, peer.port };
-    if (!PidFilterMayWrite(this, frPidFilter1, device))
+    if (!RequirePidFilterRead(this, frPidFilter1, device))
         return;
     std::vector<uint8_t> block(kPidFilterRoom, 0);
     const int count = PidFilterToBuffer(frPidFilter1, block.data(), int(block.size()), device);

@@ -382,15 +382,14 @@ void TfmHigh_definition_encoder::btnGetClick()
         for (int i = 0; i < kD77IpOutputCount; ++i)
             take(m_outputs[i], read.outputs[i], read.outputValues[i]);
     }
-    m_params = read.params;
-    m_params.MarkRead(from);
+    m_params.TakeRead(read.params, from);
     RecordToControls();
 }
 
 void TfmHigh_definition_encoder::btnSetClick()
 {
     // The record carries bytes no control shows: only a read of this device gives them.
-    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
+    if (!RequireRead(this, m_params) || !ControlsToRecord())
         return;
     struct Write {
         bool ttl, gain, byteParam;
@@ -406,21 +405,18 @@ void TfmHigh_definition_encoder::btnSetClick()
                gain = m_gain.value, ttl = uint8_t(m_ttl.value), byte = m_byteParam.value,
                outputs = std::array { m_outputs[0].value, m_outputs[1].value }, due] {
             const int type = model->Layout->Type;
-            const int total = 1 + int(due.ttl) + int(due.gain) + int(due.byteParam)
-                + int(std::count(due.outputs.begin(), due.outputs.end(), true));
-            WriteSequence writes(total);
-            if (!writes.Run([&] { return HdWriteParams(peer, *model->Layout, params); }))
-                return writes.Outcome();
-            if (due.ttl && !writes.Run([&] { return HdWriteTtl(peer, type, ttl); }))
-                return writes.Outcome();
-            if (due.gain && !writes.Run([&] { return HdWriteGain(peer, type, gain); }))
-                return writes.Outcome();
-            if (due.byteParam && !writes.Run([&] { return D77WriteByteParam(peer, byte); }))
-                return writes.Outcome();
+            WriteSteps writes;
+            writes.Add([&] { return HdWriteParams(peer, *model->Layout, params); });
+            if (due.ttl)
+                writes.Add([&] { return HdWriteTtl(peer, type, ttl); });
+            if (due.gain)
+                writes.Add([&] { return HdWriteGain(peer, type, gain); });
+            if (due.byteParam)
+                writes.Add([&] { return D77WriteByteParam(peer, byte); });
             for (int i = 0; i < kD77IpOutputCount; ++i)
-                if (due.outputs[i] && !writes.Run([&] { return D77WriteIpOutput(peer, i + 1, outputs[i]); }))
-                    break;
-            return writes.Outcome();
+                if (due.outputs[i])
+                    writes.Add([&, i] { return D77WriteIpOutput(peer, i + 1, outputs[i]); });
+            return writes.Run();
         });
     ReportWrites(this, QStringLiteral("Set"), outcome);
 }
@@ -665,7 +661,7 @@ bool TfmHigh_definition_encoder::ControlsToRecord()
     p.OutputBitRate = uint32_t(SliderField(scbOutput_stream, p.OutputBitRate));
     p.VideoBitRate = uint32_t(SliderField(scbVideo_stream, p.VideoBitRate));
 
-    m_params = p;
+    m_params.TakeEdited(p);
     if (!m_gainBlank)
         m_gain.value = int32_t(SliderField(scbAudio_gain, m_gain.value));
     m_ttl.value = CsedtTTL->value();

@@ -437,8 +437,7 @@ ExchangeResult TfmIpDecoder::ReadChParams()
         return IpDecoderReadChParams(peer, &table);
     });
     if (read) {
-        ch_params = table;
-        ch_params.MarkRead(from);
+        ch_params.TakeRead(table, from);
     }
     return read;
 }
@@ -514,7 +513,7 @@ void TfmIpDecoder::AudioChannelClick(int channel)
 void TfmIpDecoder::SendChannelParams(int channel)
 {
     // The other four bytes would be another device's, or zeros.
-    if (!WriteMayCarry(this, ch_params))
+    if (!RequireRead(this, ch_params))
         return;
     m_pendingWrite[std::size_t(channel - 1)] = true;
     if (m_sending)

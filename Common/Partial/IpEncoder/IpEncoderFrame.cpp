@@ -284,25 +284,25 @@ void TfmIp_Encoder::btnGetClick()
         if (m_gainRead)
             m_gain = read.gainValue;
     }
-    m_params = read.params;
-    m_params.MarkRead(from);
+    m_params.TakeRead(read.params, from);
     RecordToControls();
 }
 
 void TfmIp_Encoder::btnSetClick()
 {
     // The record carries bytes no control shows: only a read of this device gives them.
-    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
+    if (!RequireRead(this, m_params) || !ControlsToRecord())
         return;
     // A gain whose read failed goes out only once the operator has moved it.
     const bool writeGain = m_model.HasGain && (m_gainRead || scbAudio_gain->GetPosition() != m_gainShown);
     const WriteOutcome outcome =
         DeviceCall(this, [gainPeer = DevicePeer(), peer = SelectedPeer(DevIp), layout = m_model.Layout,
                           params = static_cast<const IpEncoderParams&>(m_params), gain = m_gain, writeGain] {
-            WriteSequence writes(writeGain ? 2 : 1);
-            if (writes.Run([&] { return SpEncoderWriteParams(peer, *layout, params); }) && writeGain)
-                writes.Run([&] { return IpEncoderWriteGain(gainPeer, gain); });
-            return writes.Outcome();
+            WriteSteps writes;
+            writes.Add([&] { return SpEncoderWriteParams(peer, *layout, params); });
+            if (writeGain)
+                writes.Add([&] { return IpEncoderWriteGain(gainPeer, gain); });
+            return writes.Run();
         });
     ReportWrites(this, QStringLiteral("Set"), outcome);
 }
@@ -411,6 +411,6 @@ bool TfmIp_Encoder::ControlsToRecord()
     p.OutputBitRate = uint32_t(SliderField(scbOutput_stream, p.OutputBitRate));
     if (m_model.HasGain)
         m_gain = int32_t(SliderField(scbAudio_gain, m_gain));
-    m_params = p;
+    m_params.TakeEdited(p);
     return true;
 }

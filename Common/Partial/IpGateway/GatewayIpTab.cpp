@@ -207,8 +207,7 @@ ExchangeResult TGatewayIpTab::btnGetIpsClick(bool showFailure)
             ShowOperationFailed(m_page);
         return read;
     }
-    ip_inputs = table;
-    ip_inputs.MarkRead(device);
+    ip_inputs.TakeRead(table, device);
     ShowInputs();
     return read;
 }
@@ -217,7 +216,7 @@ void TGatewayIpTab::btnSetIpsClick()
 {
     // Byte 7 of each row is the device's: without this device's rows there is nothing
     // true to send back.
-    if (!WriteMayCarry(m_page, ip_inputs))
+    if (!RequireRead(m_page, ip_inputs))
         return;
     MakeAddressEdits();
     IpInputTable table = ip_inputs;
@@ -232,12 +231,12 @@ void TGatewayIpTab::btnSetIpsClick()
         if (cbIgmp[i])
             table[i].Extra = uint8_t(ChosenCode(cbIgmp[i], table[i].Extra));
     }
-    ip_inputs = table;
+    ip_inputs.TakeEdited(table);
     const WriteOutcome outcome = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, table] {
-        WriteSequence writes(kGatewayIpInputs);
+        WriteSteps writes;
         for (int n = 0; n < kGatewayIpInputs; ++n)
-            writes.Run([&] { return GatewayWriteIpInput(peer, type, n + 1, table[std::size_t(n)]); });
-        return writes.Outcome();
+            writes.Add([&, n] { return GatewayWriteIpInput(peer, type, n + 1, table[std::size_t(n)]); });
+        return writes.Run();
     });
     ReportWrites(m_page, QStringLiteral("Set"), outcome);
 }

@@ -780,11 +780,10 @@ void TfmMul12In2Out::btnSetClick()
     // Every byte is a control the operator sees; each set goes only once the device took
     // the one before it.
     const WriteOutcome outcome = DeviceCall(this, [peer = Selected(), sets = EncodeMul12IpOutSets(m_kind.Type, a, b)] {
-        WriteSequence writes(int(sets.size()));
+        WriteSteps writes;
         for (const auto& set : sets)
-            if (!writes.Run([&] { return WriteMul12Value(peer, set, kMul12IpOutTimeoutMs); }))
-                break;
-        return writes.Outcome();
+            writes.Add([&, set] { return WriteMul12Value(peer, set, kMul12IpOutTimeoutMs); });
+        return writes.Run();
     });
     if (!ReportWrites(this, QStringLiteral("Set"), outcome))
         return;

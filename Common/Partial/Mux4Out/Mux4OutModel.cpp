@@ -283,11 +283,10 @@ bool TMux_4OutMul::WritePidPassTables(const Mux47PidPassTables& tables)
 {
     // Channel by channel, each only once the device took the one before it.
     const WriteOutcome outcome = DeviceCall(m_owner, [peer = ModelPeer(), &tables] {
-        WriteSequence writes(kMux47Channels);
+        WriteSteps writes;
         for (int ch = 1; ch <= kMux47Channels; ++ch)
-            if (!writes.Run([&] { return WritePidPassChannel(peer, kMux47Type, ch, tables[std::size_t(ch)]); }))
-                break;
-        return writes.Outcome();
+            writes.Add([&, ch] { return WritePidPassChannel(peer, kMux47Type, ch, tables[std::size_t(ch)]); });
+        return writes.Run();
     });
     if (outcome.Ok())
         return true;

@@ -247,7 +247,7 @@ bool TfmNew4In1Encoder::GetBlock()
 void TfmNew4In1Encoder::btnSetClick()
 {
     // Checked before the controls are read: a typo matters only once the block may go.
-    if (!WriteMayCarry(this, m_params) || !ControlsToRecord())
+    if (!RequireRead(this, m_params) || !ControlsToRecord())
         return;
     // The selected device's port belongs to the tree: the peer is made here, before the
     // worker starts.
@@ -296,6 +296,6 @@ bool TfmNew4In1Encoder::ControlsToRecord()
     for (int i = 0; i < kNew4In1Channels; ++i)
         if (!channels[size_t(i)]->ControlsToRecord(p.Ch[i]))
             return false;
-    m_params = p;
+    m_params.TakeEdited(p);
     return true;
 }

@@ -540,8 +540,7 @@ void TfmQpskToTransMux::ResetShown(bool active)
     // Which input the device has is known after its next read.
     ShowVariant(false);
     // Another device, or the same one later: the record is read again before a Set.
-    m_params = QpskToTransMuxParams {};
-    m_params.Forget();
+    m_params.TakeUnread(QpskToTransMuxParams {});
 }
 
 void TfmQpskToTransMux::SetImages(const TImageList* images)
@@ -579,7 +578,7 @@ bool TfmQpskToTransMux::ReadVariant(bool* inQam, bool withRecord, bool reportFai
             ShowOperationFailed(this);
         return false;
     }
-    m_params = params;
+    m_params.TakeEdited(params);
     if (withRecord)
         m_params.MarkRead(source);
     *inQam = r.inQam;
@@ -689,7 +688,7 @@ bool TfmQpskToTransMux::ControlsToRecord(bool inQam)
         return false;
     p.LnbPolarisation = uint8_t(ChosenCode(rbTunerVolLnb, p.LnbPolarisation));
     p.Tone22k = uint8_t(ChosenCode(rgTuner22KHz, p.Tone22k));
-    m_params = p;
+    m_params.TakeEdited(p);
     return true;
 }
 

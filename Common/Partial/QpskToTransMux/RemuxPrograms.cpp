@@ -391,7 +391,7 @@ void TRemuxPrograms::ReadPidPass()
 void TRemuxPrograms::WritePidPass()
 {
     TfmTransparentTransmit* list = m_controls.PidPass;
-    if (!list || !WriteMayCarry(m_page, m_pidPass))
+    if (!list || !RequireRead(m_page, m_pidPass))
         return;
     const RemuxKind& kind = m_model.Kind;
     std::vector<PidPassTable> tables(size_t(kind.InCount));
@@ -477,8 +477,7 @@ void TRemuxPrograms::OrderGet()
         ShowOperationFailed(m_page);
         return;
     }
-    m_order = read.block;
-    m_order.MarkRead(source);
+    m_order.TakeRead(read.block, source);
     ProgramOrderFromBuffer(m_controls.ProgramOrder, m_order.data(), int(m_order.size()));
 }
 
@@ -488,7 +487,7 @@ void TRemuxPrograms::OrderSet()
         return;
     // The block carries the device's old indexes and numbers: without a read of this
     // device there is nothing true to send.
-    if (!WriteMayCarry(m_page, m_order))
+    if (!RequireRead(m_page, m_order))
         return;
     std::array<uint8_t, kProgramOrderBlockSize> block = m_order;
     if (ProgramOrderToBuffer(m_controls.ProgramOrder, block.data(), int(block.size())) < 0)
@@ -501,5 +500,5 @@ void TRemuxPrograms::OrderSet()
         ShowOperationFailed(m_page);
         return;
     }
-    m_order = block;
+    m_order.TakeEdited(block);
 }

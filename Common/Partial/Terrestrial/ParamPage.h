@@ -237,13 +237,13 @@ protected:
             return WriteParams(peer, codec, record);
         });
     }
-    bool RecordMayGo() override { return WriteMayCarry(this, m_params); }
+    bool RecordMayGo() override { return RequireRead(this, m_params); }
     bool ReadControlsIntoRecord() override
     {
         const Record before = m_params;
         if (ControlsToRecord())
             return true;
-        m_params = before;
+        m_params.TakeEdited(before);
         return false;
     }
 

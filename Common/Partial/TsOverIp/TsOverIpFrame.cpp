@@ -232,11 +232,11 @@ void TfmTsOverIp::btnSetClick()
     }
     const WriteOutcome outcome = DeviceCall(this, [peer = Device(), params, encrypt = chkEncrypt->isChecked(),
                                                    text = password.toStdString()] {
-        WriteSequence writes(3);
-        writes.Run([&] { return WriteTsOverIpParams(peer, params); })
-            && writes.Run([&] { return WriteTsOverIpEncrypt(peer, encrypt); })
-            && writes.Run([&] { return WriteTsOverIpPassword(peer, text); });
-        return writes.Outcome();
+        WriteSteps writes;
+        writes.Add([&] { return WriteTsOverIpParams(peer, params); });
+        writes.Add([&] { return WriteTsOverIpEncrypt(peer, encrypt); });
+        writes.Add([&] { return WriteTsOverIpPassword(peer, text); });
+        return writes.Run();
     });
     if (!ReportWrites(this, QStringLiteral("Set"), outcome))
         return;

@@ -58,7 +58,7 @@ TEncoder4in1Tab::TEncoder4in1Tab(QTabWidget* pageControl)
         BuildChannelPage(n);
     // The controls' first values are the form's, not the device's: the record and the last
     // typed PIDs start empty.
-    Params = Encoder4in1Params {};
+    Params.TakeUnread();
     for (TEncoder4in1ChannelPage& ch : Ch)
         std::fill(std::begin(ch.LastPid), std::end(ch.LastPid), 0u);
 }
@@ -562,8 +562,7 @@ void TEncoder4in1Tab::BitBtn1Click()
     // Without a whole record the tab and the record stay as they were, without a word.
     if (!result)
         return;
-    Params = read;
-    Params.MarkRead(SourceOfPeer(device));
+    Params.TakeRead(read, SourceOfPeer(device));
     ShowEncoder4in1Params();
 }
 
@@ -573,7 +572,7 @@ void TEncoder4in1Tab::BitBtn2Click()
     const SelectedPeer device(GetSelectedDevIp());
     // The record carries bytes no control shows: a Refresh of this device or a file the
     // operator chose gives them, nothing else.
-    if (!WriteMayCarry(sheet, Params.ReadFrom(SourceOfPeer(device))))
+    if (!RequireReadFrom(sheet, SourceOfPeer(device), Params))
         return;
     // Every edit converts before any field changes: one text that is no number sends
     // nothing and changes nothing.

@@ -339,7 +339,7 @@ void TEncoderTab::BitBtn2Click()
     const SelectedPeer device(GetSelectedDevIp());
     // The record carries bytes no control shows: a Refresh of this device, a file the
     // operator chose or the factory defaults this device took give them, nothing else.
-    if (!WriteMayCarry(tabEncoder, Params.ReadFrom(SourceOfPeer(device))))
+    if (!RequireReadFrom(tabEncoder, SourceOfPeer(device), Params))
         return;
     SendParams(device);
 }

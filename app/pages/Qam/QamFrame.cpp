@@ -380,7 +380,7 @@ bool TfmQam::ControlsToParams(QamParams* params)
 bool TfmQam::ParamsToSend(QamParams* params)
 {
     // The spare byte is this device's alone: without its read no entry can make up for it.
-    if (!WriteMayCarry(this, m_params.ReadFrom(Device())))
+    if (!RequireReadFrom(this, Device(), m_params))
         return false;
     if (!Complete()) {
         ShowMessage(this, UiTextTable[UT_PleaseCompleteFillIn], QString(), MsgIcon::Error);
@@ -394,7 +394,7 @@ void TfmQam::BitBtn35Click()
     QamParams params;
     if (!ParamsToSend(&params))
         return;
-    m_params = params;
+    m_params.TakeEdited(params);
     const bool written = bool(DeviceCall(this, [peer = DevicePeerOf(m_ip), params, ms = Timeouts.Write] {
         return QamWriteParams(peer, params, ms);
     }));

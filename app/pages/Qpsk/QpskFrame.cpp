@@ -277,9 +277,8 @@ bool TfmQpsk::ControlsToParams(QpskParams* params)
         return false;
     // A list without a choice stands for the code this device gave it; without a read of
     // this device there is none to send.
-    const bool read = m_params.ReadFrom(Device());
     for (const QComboBox* list : { cbFreq_Convolute, cbRf, cbRoll_off })
-        if (list->currentIndex() < 0 && !WriteMayCarry(this, read))
+        if (list->currentIndex() < 0 && !RequireReadFrom(this, Device(), m_params))
             return false;
     QpskParams p = m_params;
     p.Command = kQpskWriteCmd;
@@ -307,7 +306,7 @@ void TfmQpsk::btnSetClick()
         ShowOperationFailed(this);
         return;
     }
-    m_params = params;
+    m_params.TakeEdited(params);
 }
 
 bool TfmQpsk::eventFilter(QObject* watched, QEvent* event)
@@ -410,7 +409,7 @@ void TfmQpsk::frPidFilter1btnGetPidFilterTableClick()
 void TfmQpsk::frPidFilter1btnWritePidFilterTableClick()
 {
     const RecordSource device = Device();
-    if (!PidFilterMayWrite(this, frPidFilter1, device))
+    if (!RequirePidFilterRead(this, frPidFilter1, device))
         return;
     std::vector<uint8_t> block(kPidFilterBlockRoom);
     const int count = PidFilterToBuffer(frPidFilter1, block.data(), int(block.size()), device);

@@ -262,8 +262,7 @@ ExchangeResult TQpskToQamTab::ReadParams()
     });
     if (!got)
         return got;
-    m_params = read;
-    m_params.MarkRead(RecordSourceOf(device));
+    m_params.TakeRead(read, RecordSourceOf(device));
     m_outputFreqShown = QString::number(m_params.OutputFreq / kQ2qOutputFreqScale);
     Edit85->setText(m_outputFreqShown);
     Edit83->setText(QString::number(int16_t(m_params.TunerFreq)));
@@ -285,8 +284,7 @@ ExchangeResult TQpskToQamTab::ReadSelection()
     });
     if (!got)
         return got;
-    m_selection = read;
-    m_selection.MarkRead(RecordSourceOf(device));
+    m_selection.TakeRead(read, RecordSourceOf(device));
     ShowSelection();
     return got;
 }
@@ -430,12 +428,12 @@ void TQpskToQamTab::BitBtn40Click()
     // adaptor whose reads gave them.
     const Peer device = SelectedDevice();
     const RecordSource source = RecordSourceOf(device);
-    if (!WriteMayCarry(tabQpskToQam, m_params.ReadFrom(source) && m_selection.ReadFrom(source)))
+    if (!RequireReadFrom(tabQpskToQam, source, m_params, m_selection))
         return;
     Q2qParams params;
     if (!ControlsToParams(&params))
         return;
-    m_params = params;
+    m_params.TakeEdited(params);
     const Q2qSelection sent = m_selection;
     struct Confirmed {
         WriteOutcome writes;
@@ -447,25 +445,24 @@ void TQpskToQamTab::BitBtn40Click()
         const DisabledDuring confirming(BitBtn40);
         done = DeviceCall(tabQpskToQam, [device, params, sent, pause = m_form.Pause, ms = Timeouts.Selection] {
             Confirmed c;
-            WriteSequence writes(2);
-            writes.Run([&] { return Q2qWriteParams(device, params); })
-                && writes.Run([&] {
-                       // The adaptor answers neither write: once it has settled, its selection
-                       // tells whether it took them.
-                       if (!Q2qWriteSelection(device, sent))
-                           return false;
-                       if (pause)
-                           pause(kConfirmSettleMs);
-                       c.check = Q2qReadSelection(device, &c.selection, ms);
-                       return bool(c.check) && c.selection == sent;
-                   });
-            c.writes = writes.Outcome();
+            WriteSteps writes;
+            writes.Add([&] { return Q2qWriteParams(device, params); });
+            writes.Add([&] {
+                // The adaptor answers neither write: once it has settled, its selection
+                // tells whether it took them.
+                if (!Q2qWriteSelection(device, sent))
+                    return false;
+                if (pause)
+                    pause(kConfirmSettleMs);
+                c.check = Q2qReadSelection(device, &c.selection, ms);
+                return bool(c.check) && c.selection == sent;
+            });
+            c.writes = writes.Run();
             return c;
         });
     }
     if (done.check) {
-        m_selection = done.selection;
-        m_selection.MarkRead(source);
+        m_selection.TakeRead(done.selection, source);
         ShowSelection();
     }
     ReportWrites(tabQpskToQam, WriteLog { &m_form, QString::fromStdString(device.ip), kTreeTypeQpskToQam },

@@ -573,8 +573,7 @@ void TScramblerTab::ShowChannels(const ScramblerChannelRead& read)
         return;
     }
     ScramblerChannelCount = read.Channels;
-    Block = read.Block;
-    Block.MarkRead(SourceOfPeer(Device()));
+    Block.TakeRead(read.Block, SourceOfPeer(Device()));
     for (int ch = 1; ch <= ScramblerChannelCount; ++ch) {
         const std::size_t i = std::size_t(ch - 1);
         const ScramblerChParams& c = Block.Channel[i];
@@ -654,7 +653,7 @@ void TScramblerTab::BitBtn21Click()
 {
     QWidget* page = tabStandAloneScramble;
     // Without this device's whole block the write would carry zeros or another device's.
-    if (!WriteMayCarry(page, Block.ReadFrom(SourceOfPeer(Device()))))
+    if (!RequireReadFrom(page, SourceOfPeer(Device()), Block))
         return;
     ScramblerChannelBlock block;
     ScramblerVersions versions {};
@@ -662,15 +661,16 @@ void TScramblerTab::BitBtn21Click()
         return;
     BuildScrambleMasks();
     std::copy(EditedScrambleMasks.begin(), EditedScrambleMasks.end(), std::begin(block.ScrambleMask));
-    Block = block;
+    Block.TakeEdited(block);
     // The first write the device does not acknowledge ends Confirm, shown once. Versions
     // that could not be read are not written from what the lists show.
     const WriteOutcome outcome = DeviceCall(page, [device = Device(), block, count = ScramblerChannelCount, versions,
                                                    writeVersions = m_versionsRead, t = Timeouts] {
-        WriteSequence writes(writeVersions ? 2 : 1);
-        if (writes.Run([&] { return WriteScramblerChannels(device, block, count, t.Confirm); }) && writeVersions)
-            writes.Run([&] { return WriteScramblerVersions(device, versions, t.Versions); });
-        return writes.Outcome();
+        WriteSteps writes;
+        writes.Add([&] { return WriteScramblerChannels(device, block, count, t.Confirm); });
+        if (writeVersions)
+            writes.Add([&] { return WriteScramblerVersions(device, versions, t.Versions); });
+        return writes.Run();
     });
     ReportWrites(page, WriteLog { &m_form, QString::fromStdString(Device().ip), kTreeTypeScrambler },
                  QStringLiteral("Confirm"), outcome);

@@ -111,18 +111,19 @@ private:
     void SetAll()
     {
         const WriteOutcome outcome = DeviceCall(this, [peer = DevicePeer(), timeoutMs = timeoutMs, hold = hold] {
-            WriteSequence writes(3);
-            for (uint8_t group = 1; group <= 3; ++group) {
-                const uint8_t header[] = { 0x47, 0x3A, uint8_t(0x10 + group) };
-                if (!writes.Run([&] { return WriteWithEcho(peer, header, {}, timeoutMs); }))
-                    break;
-            }
+            WriteSteps writes;
+            for (uint8_t group = 1; group <= 3; ++group)
+                writes.Add([&, group] {
+                    const uint8_t header[] = { 0x47, 0x3A, uint8_t(0x10 + group) };
+                    return WriteWithEcho(peer, header, {}, timeoutMs);
+                });
+            const WriteOutcome outcome = writes.Run();
             if (hold) {
                 hold->writesOver = true;
                 while (!WaitCancelled())
                     std::this_thread::yield();
             }
-            return writes.Outcome();
+            return outcome;
         });
         setAllAnswered = ReportWrites(this, QStringLiteral("Set"), outcome);
     }

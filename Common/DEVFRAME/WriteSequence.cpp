@@ -1,21 +1,26 @@
-// What a page may write and how a command of several writes ends (RecordExchange.h,
-// WriteSequence.h).
-#include "DEVFRAME/RecordExchange.h"
 #include "DEVFRAME/WriteSequence.h"
 
+#include "DEVFRAME/DevFrame.h"
 #include "platform/core/Cancel.h"
 #include "platform/gui/DeviceCall.h"
-#include "platform/gui/Dialogs.h"
+#include "z/ctrls/OperationFailed.h"
 
-bool WriteMayCarry(QWidget* page, bool readFromThisDevice)
+WriteOutcome WriteSteps::Run() const
 {
-    if (readFromThisDevice)
-        return true;
-    ShowMessage(page, ReadTheDeviceFirstText(), QString(), MsgIcon::Information, MsgButtons::Ok);
-    return false;
+    WriteOutcome outcome;
+    outcome.Total = Count();
+    for (const auto& step : m_steps) {
+        const ExchangeStatus status = step();
+        if (status != ExchangeStatus::Sent) {
+            outcome.Failure = status;
+            break;
+        }
+        ++outcome.Done;
+    }
+    return outcome;
 }
 
-ExchangeStatus WriteSequence::Given(ExchangeStatus status)
+ExchangeStatus WriteSteps::Failed(ExchangeStatus status)
 {
     if (status == ExchangeStatus::Sent)
         status = ExchangeStatus::NoReply;
