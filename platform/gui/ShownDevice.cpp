@@ -286,6 +286,27 @@ void ShowNotRead(QWidget* root)
     NotReadLook* look = LookOf(root);
     if (!look)
         return;
+    // Held for the whole walk: putting one control back may move another (a radio button
+    // checked unchecks its neighbour), and no handler of the page may run for either.
+    // (A control may go with a view emptied on the way: each is held through a guard.)
+    const std::vector<QWidget*> controls = PageControls(root);
+    struct Held {
+        QPointer<QWidget> control;
+        bool wasBlocked;
+    };
+    std::vector<Held> held;
+    held.reserve(controls.size());
+    for (QWidget* w : controls)
+        held.push_back({ w, w->blockSignals(true) });
+    const struct Release {
+        std::vector<Held>& held;
+        ~Release()
+        {
+            for (const Held& h : held)
+                if (h.control)
+                    h.control->blockSignals(h.wasBlocked);
+        }
+    } release { held };
     // Views first: emptying one may take controls inside it (cell widgets) away.
     for (const Shown& s : look->controls)
         if (s.control && qobject_cast<QAbstractItemView*>(s.control.data()))
@@ -297,9 +318,9 @@ void ShowNotRead(QWidget* root)
     for (const Shown& s : look->controls)
         if (s.control)
             known.insert(s.control);
-    for (QWidget* w : PageControls(root))
-        if (!known.count(w))
-            Empty(w);
+    for (const Held& h : held)
+        if (h.control && !known.count(h.control))
+            Empty(h.control);
 }
 
 void KeepAcrossDevices(QWidget* control)

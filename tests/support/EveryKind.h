@@ -116,6 +116,8 @@ enum class Answers {
     Silent,  // nothing comes back (a firewall, a device rebooting)
     Wrong,   // the command byte changed and bytes enough for most records behind it: an
              // answer to another command, never the request's own
+    Full,    // the request echoed whole and bytes enough for most records behind it: a read
+             // that a page takes, its values made of one byte (counts of one, small codes)
 };
 
 // The bytes a device answering `answers` sends back for `request` (none for Silent).
@@ -134,6 +136,11 @@ inline std::vector<devsim::Bytes> AnswerTo(Answers answers, const devsim::Bytes&
         const size_t command = std::min<size_t>(2, reply.size() - 1);
         reply[command] = uint8_t(reply[command] ^ 0x80);
         reply.resize(std::max<size_t>(reply.size(), 192), 0x11);
+        return { reply };
+    }
+    case Answers::Full: {
+        devsim::Bytes reply = request;
+        reply.resize(std::max<size_t>(reply.size(), 1100), 0x01);
         return { reply };
     }
     }

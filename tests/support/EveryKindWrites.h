@@ -1,0 +1,486 @@
+#pragma once
+// The window on a tree of every kind, as the write suites meet it: each kind's write
+// buttons (and which of their writes carry only what the page shows), the requests a page
+// only reads with, and the operator's way to a button: the sheets that hold it brought to
+// the front by a click on their tabs, every empty edit given a number.
+#include "support/EveryKindWindow.h"
+
+#include "DEVFRAME/DeviceTimeouts.h"
+#include "platform/gui/DeviceCall.h"
+#include "platform/gui/ObjectChain.h"
+#include "support/DeviceMarker.h"
+#include "support/EveryKind.h"
+#include "support/PostInput.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace mwtest::kindwrites {
+
+using devsim::ToHex;
+using everykind::Answers;
+using everykind::DeviceKind;
+using everykind::KindDevice;
+using everykind::kKinds;
+
+// A write button of a page.
+struct WriteButton {
+    // The button's object name behind those of the sheets that hold it, from the page down
+    // ("tabSystem/btnSetSDT"); "window/BitBtn2" is the window's own Confirm beside the sheet.
+    std::string path;
+    // Writes made only of what the page shows (its edits, lists and tables as they stand,
+    // or nothing but a command), which may go to a device never read: their leading bytes,
+    // '|' between them. Empty: no write may go.
+    std::string mayWrite = {};
+    // Why the bytes of those writes are the operator's.
+    std::string why = {};
+    // False where the device answers none of the button's writes (no reply is awaited, so
+    // none of them can fail).
+    bool answered = true;
+};
+
+// A kind's page as this test meets it.
+struct KindWrites {
+    int treeType;
+    // The leading bytes of every request of the page that only reads, '|' between them.
+    std::string reads;
+    // Polls the page starts itself with an action (a status poll begun beside a refresh):
+    // they run beside the action and are no step of it. (The ticks of its clocks are held.)
+    std::string polls;
+    std::vector<WriteButton> buttons;
+};
+
+// The output sheets of the two-output multiplexers (type byte `type`: 47, 60, 79): each
+// setting is one field the operator sees. The rates and TS ids of the twelve-input ones,
+// and their PID pass tables, go without an answer.
+inline std::vector<WriteButton> TwoOutputSheets(const std::string& type, bool answered)
+{
+    const std::string set = "47 " + type + " 02 ";
+    const std::string unanswered = answered ? "" : "; the device does not answer";
+    return {
+        { "tbsNitTable/btnSend" },
+        { "tbsPidTransparentTransport/btnSetTransparentTransmitTable", "47 " + type + " 12",
+          "the PID pass list as it stands, channel by channel" + unanswered, answered },
+        { "tbsRemoteParameters/btnSet_Output_stream_A", set + "01 00", "output A's rate in its edit" + unanswered, answered },
+        { "tbsRemoteParameters/btnSetStreamId_A", set + "03 00", "output A's TS id in its edit" + unanswered, answered },
+        { "tbsRemoteParameters/btnChASdtInsertSet", set + "0B 00", "output A's SDT switch" },
+        { "tbsRemoteParameters/btnChANitInsertSet", set + "09 00", "output A's NIT switch" },
+        { "tbsRemoteParameters/btnSet_Output_stream_B", set + "02 00", "output B's rate in its edit" + unanswered, answered },
+        { "tbsRemoteParameters/btnSetStreamId_B", set + "04 00", "output B's TS id in its edit" + unanswered, answered },
+        { "tbsRemoteParameters/btnChBSdtInsertSet", set + "0C 00", "output B's SDT switch" },
+        { "tbsRemoteParameters/btnChBNitInsertSet", set + "0A 00", "output B's NIT switch" },
+        { "tbsRemoteParameters/btnPidMappingSet", "47 " + type + " 0A 01", "the PID re-mapping switch" },
+    };
+}
+
+// The twelve-input multiplexers' IP outputs, as the page shows them.
+inline WriteButton IpOutputsButton(const std::string& type)
+{
+    const std::string set = "47 " + type + " 02 ";
+    return { "tbsChunnelData/btnSet",
+             set + "0D 00|" + set + "10 00|" + set + "0E 00|" + set + "11 00|" + set + "0F 00|" + set + "12 00",
+             "the two IP outputs' switches, addresses and ports as their controls show them" };
+}
+
+template <class... Lists>
+std::vector<WriteButton> Join(std::vector<WriteButton> first, const Lists&... more)
+{
+    (first.insert(first.end(), more.begin(), more.end()), ...);
+    return first;
+}
+
+// clang-format off
+inline const std::vector<KindWrites> kWrites = {
+    // The single-channel encoder: one 113-byte record with bytes no control shows.
+    { 1, "05", "", { { "window/BitBtn2", "", "", false } } },
+    // The eight-input multiplexer.
+    { 2, "47 43 01|47 01|47 43 10 00|47 13|47 03|47 08 ?? 00", "",
+      { { "TabSheet36/btnWritePidFilterTable" },
+        { "TabSheet35/BitBtn14", "47 12", "the PID list as it stands, channel by channel (a channel without rows clears its table); the device answers none", false },
+        { "TabSheet34/BitBtn88" },
+        { "TabSheet32/BitBtn7", "47 02", "the output rate in its edit; the device does not answer", false },
+        { "TabSheet32/BitBtn9", "47 05", "the TS id in its edit; the device does not answer", false },
+        { "TabSheet32/BitBtn19", "47 43 10 01", "the SDT switch" } } },
+    // The QAM modulator.
+    { 3, "47 44 03|47 44 0A 02|47 44 07|47 44 09|47 44 0B|47 44 0D", "",
+      { { "tabProgramOrder/btnSet" },
+        { "tabNitParse/btnSet", "47 44 08", "the NIT as its tree shows it, every node; the device answers none", false }, { "tabPidFilter/BitBtn43" }, { "tabNitParameters/btnSend" },
+        { "tabParameters/BitBtn35" } } },
+    // The QPSK modulator.
+    // (Its PID filter sheet is not offered.)
+    { 4, "47 49 03|47 49 07|47 49 09|47 49 0B", "", { { "tabNit/btnSend" }, { "tabParams/btnSet" } } },
+    // The DS3 network adaptor.
+    { 5, "", "", { { "BitBtn26", "47 41 02", "the two modes as their lists show them" } } },
+    // The QPSK-to-QAM adaptor.
+    { 6, "47 42 06|47 42 03|47 42 05|47 42 01", "", { { "BitBtn40" } } },
+    // The stand-alone scrambler.
+    { 8, "47 40 01|47 40 02|47 40 03|47 40 05|47 40 0B 00", "47 40 07", { { "BitBtn21" } } },
+    // The 4-in-1 encoder: one 413-byte record with bytes no control shows.
+    { 9, "01", "", { { "window/BitBtn2", "", "", false } } },
+    // The analog modulator talks on a serial line, which this test does not watch.
+    { 10, "", "", {} },
+    // The four-output multiplexer and the ASI splitter (the same page).
+    { 11, "47 0F|47 47 03|47 47 08 ?? 00|47 47 01|47 47 0A 00|47 47 13", "", TwoOutputSheets("47", true) },
+    // The teletext multiplexer: each setting is one field the operator sees. (Its spare
+    // program sheet is not offered.)
+    { 12, "47 0F|47 43 01|47 43 03|47 43 08 ?? 00|47 43 23|47 43 13|47 43 ?? 00", "",
+      { { "TabSheet51/BitBtn77", "47 43 12", "the PID list as it stands, channel by channel; the device answers none", false },
+        { "TabSheet50/BitBtn68" },
+        { "TabSheet48/BitBtn65", "47 43 02", "the output rate in its edit; the device does not answer", false },
+        { "TabSheet48/BitBtn63", "47 43 05", "the TS id in its edit; the device does not answer", false },
+        { "TabSheet48/BitBtn67", "47 43 09 01", "the SDT switch" },
+        { "TabSheet48/btnPidMappingSet", "47 43 0A 01", "the PID re-mapping switch" },
+        { "TabSheet48/btnTeleOrgNetworkIdSet", "47 43 0D 01", "the original network id in its edit" },
+        { "TabSheet48/btnDataServicePorts", "47 43 15 01", "the data service ports in their edits" },
+        { "TabSheet48/btnTeleMuxIntervalSet", "47 43 18 01", "the insertion intervals in their edits" } } },
+    // The encoder-multiplexer.
+    { 13, "47 48 04|47 48 15|47 48 03|47 48 08 ?? 00|47 48 13|47 48 01|47 48 10", "",
+      { { "TabSheet2/TabSheet34/btnSend" },
+        { "TabSheet2/TabSheet35/btnSetTransparentTransmitTable", "47 48 12",
+          "the PID pass list as it stands, every channel's rows in one list (a channel without rows clears its table)" },
+        { "TabSheet2/TabSheet52/btnWritePidFilterTable" }, { "tabEn/btnSet" } } },
+    // TS over IP: the record is the address, port, direction and protocol, all shown.
+    { 14, "47 49 03|47 49 13|47 49 15", "",
+      { { "tabParams/btnSet", "47 49 04|47 49 14|47 49 16",
+          "the address, port, direction and protocol (the record holds nothing else), the encryption switch and the password the page shows" } } },
+    { 15, "47 0F|47 47 03|47 47 08 ?? 00|47 47 01|47 47 0A 00|47 47 13", "", TwoOutputSheets("47", true) },
+    // The QPSK-to-TS multiplexer.
+    { 16, "47 52 03|47 52 07|47 52 09 ?? 00|47 52 01|47 52 13|47 52 0A 00|47 52 0A 02", "",
+      { { "TabProgram_order/btnSet" }, { "tabTransparentTransmit/btnSetTransparentTransmitTable" },
+        { "tabPidFilter/btnWritePidFilterTable" },
+        { "tabSystem/btnPidMappingSet", "47 52 0A 01", "the PID re-mapping switch" },
+        { "tabSystem/btnSetStreamId", "47 52 02 06 00", "the TS id in its edit" },
+        { "tabSystem/btnOrgNetworkIdSet", "47 52 02 07 00", "the original network id in its edit" },
+        { "tabSystem/btnSetSDT", "47 52 02 05 00", "the SDT switch" },
+        { "tabNitParameters/btnSend" }, { "tabParameters/btnSetInput" } } },
+    // The E1 adapter: four channel switches each way, all shown.
+    { 17, "47 50 02|47 50 03", "",
+      { { "btnSet", "47 50 00|47 50 01", "the channel switches of both directions as their boxes show them" } } },
+    // The DVB-T, DMB-TH and SFN pages. (The DVB-T page's NIT sheet is not offered.)
+    { 18, "47 53 03", "", { { "btnSet" } } },
+    { 19, "47 54 03", "", { { "btnSet" }, { "btnSubmit" } } },
+    { 20, "47 55 03", "", { { "btnSet" } } },
+    // The IP encoder: the audio gain and a record with bytes no control shows.
+    { 21, "47 56 05|47 56 03", "", { { "btnSet" } } },
+    // The DS3 QAM modulator.
+    { 0x17, "47 58 03|47 58 07|47 58 09 ?? 00|47 58 01|47 58 13|47 58 0A 00|47 58 0A 02", "",
+      { { "TabProgram_order/btnSet" }, { "tabTransparentTransmit/btnSetTransparentTransmitTable" },
+        { "tabPidFilter/btnWritePidFilterTable" }, { "tabNitParameters/btnSend" }, { "tabParameters/btnSet" },
+        { "tabParameters/btnPidMappingSet", "47 58 0A 01", "the PID re-mapping switch" },
+        { "tabParameters/btnSetStreamId", "47 58 02 06 00", "the TS id in its edit" },
+        { "tabParameters/btnOrgNetworkIdSet", "47 58 02 07 00", "the original network id in its edit" } } },
+    { 0x51, "47 51 03|47 53 03", "", { { "btnSet" } } },
+    { 0x57, "47 57 03|47 57 01", "", { { "tabEncoder/btnSet" } } },
+    // The IP decoder (an IP gateway).
+    { 0x59, "47 59 01|47 59 03|47 59 04|47 59 05|47 59 07|47 59 09|47 59 0A", "",
+      { { "tabIpSetting/btnSetIps" },
+        { "tabIpSetting/btnUnicastSettingSet", "47 59 0B", "the service address and mask in their edits" },
+        { "btnSet" } } },
+    // The twelve-input IP multiplexer: each setting is one field the operator sees.
+    { 0x60, "47 60 01|47 60 03|47 60 08 ?? 00|47 60 13|47 60 0A 00", "",
+      Join(TwoOutputSheets("60", false), std::vector<WriteButton> { IpOutputsButton("60") }) },
+    // The high-definition encoders and the IP encoder of type 0x62: a record with bytes
+    // no control shows.
+    { 0x61, "47 61 01|47 61 03|47 61 08", "", { { "btnSet" } } },
+    { 0x62, "47 62 03|47 62 05", "", { { "btnSet" } } },
+    { 0x63, "47 63 01|47 63 03", "", { { "btnSet" } } },
+    { 0x66, "47 66 08|47 66 03|47 66 01", "", { { "btnSet" } } },
+    { 0x67, "47 67 01|47 67 03|47 67 04|47 67 05|47 67 07|47 67 09|47 67 0A", "",
+      { { "tabIpSetting/btnSetIps" },
+        { "tabIpSetting/btnUnicastSettingSet", "47 67 0B", "the service address and mask in their edits" },
+        { "btnSet" } } },
+    { 0x68, "47 68 03", "", { { "btnSet" }, { "btnSubmit", "47 68 0E", "the code of the recommended set its list shows" } } },
+    { 0x69, "47 69 01|47 69 03|47 69 04|47 69 05|47 69 06|47 69 07|47 69 09|47 69 0A|47 69 13|47 69 15", "",
+      { { "tabNitParameters/btnSend" }, { "tabTransparentTransmit/btnSetTransparentTransmitTable" },
+        { "tbsRemoteParameters/btnPidMappingSet" }, { "tbsRemoteParameters/btnSetOutputStream" },
+        { "tbsRemoteParameters/btnSetStreamId" }, { "tbsRemoteParameters/btnSdtInsertSet" },
+        { "tbsRemoteParameters/btnNitInsertSet" }, { "tabIpSetting/btnSetIps" },
+        { "tabIpSetting/btnUnicastSettingSet", "47 69 0B", "the service address and mask in their edits" } } },
+    { 0x70, "47 70 01|47 70 02|47 70 03|47 70 05|47 70 0B 00", "", { { "btnConfirm" } } },
+    { 0x71, "47 71 08|47 71 01|47 71 03", "", { { "btnSet" } } },
+    { 0x72, "47 72 0A|47 72 01|47 72 0C", "", { { "tabIpSetting/btnSet" } } },
+    { 0x73, "47 73 01|47 73 03|47 73 08", "", { { "btnSet" } } },
+    { 0x75, "47 75 01|47 75 03", "", { { "btnSet" } } },
+    { 0x76, "47 76 03", "", { { "btnSet" } } },
+    { 0x77, "47 77 01|47 77 03|47 77 05|47 77 08|47 77 0A", "", { { "btnSet" } } },
+    // The high-definition decoder.
+    { 0x78, "47 78 11|47 78 13|47 78 17", "",
+      { { "btnSet" }, { "btnsearch" }, { "btnreset" },
+        { "btnSave", "47 09", "the command alone: the device stores what it holds" } } },
+    // The twelve-input IP multiplexer of type 0x79 (the page of 0x60 and more); after each
+    // change it downloads the device's configuration as an undo snapshot.
+    { 0x79, "47 79 01|47 79 03|47 79 08 ?? 00|47 79 13|47 79 0A 00|47 B0 00 00|00 00", "",
+      Join(TwoOutputSheets("79", false),
+           std::vector<WriteButton> {
+               { "tbsRemoteParameters/ChAOrg_network_idSet", "47 79 02 13 00", "output A's original network id in its edit" },
+               { "tbsRemoteParameters/btnChBOrg_network_idSet", "47 79 02 14 00", "output B's original network id in its edit" },
+               { "tbsRemoteParameters/btnMulSet", "47 79 02 15 00", "the EIT multiplexing box of each of the twelve channels" },
+               { "tbsRemoteParameters/btnCA_PMT_SET", "47 79 02 16 00", "the CA PMT switch" }, IpOutputsButton("79") }) },
+    { 0x83, "47 83 03|47 83 13", "", { { "tabTransparentTransmit/btn_tt_set" }, { "tabParams/btnSet" } } },
+    { 0x85, "47 85 03|47 85 07|47 85 09 ?? 00|47 85 01|47 85 13|47 85 0A 00|47 85 0A 02", "",
+      { { "TabProgram_order/btnSet" }, { "tabTransparentTransmit/btnSetTransparentTransmitTable" },
+        { "tabPidFilter/btnWritePidFilterTable" },
+        { "tabSystem/btnPidMappingSet", "47 85 0A 01", "the PID re-mapping switch" },
+        { "tabSystem/btnSetStreamId", "47 85 02 06 00", "the TS id in its edit" },
+        { "tabSystem/btnOrgNetworkIdSet", "47 85 02 07 00", "the original network id in its edit" },
+        { "tabSystem/btnSetSDT", "47 85 02 05 00", "the SDT switch" },
+        { "tabNitParameters/btnSend" }, { "tabParameters/btnSetInput" } } },
+    // (Its transparent sheet is not offered on the selection.)
+    { 0x86, "47 86 1B|47 86 01|47 86 03|47 86 05|47 86 06|47 86 07|47 86 09|47 86 0B|47 86 10|47 86 13|47 86 14|47 86 16|47 86 17|47 86 18|47 86 1A", "",
+      { { "tabParams/btnSet" }, { "tabCard1/tabCh/btnSet" }, { "tabCard1/tabMul/tabParams/btnSetParams" },
+        { "tabCard1/tabIp/btnSet" } } },
+    { 0x87, "47 87 08|47 87 01|47 87 03", "", { { "btnSet" } } },
+    { 0x88, "47 88 03|47 88 ?? 00", "", { { "tabNIt/btnSend" }, { "tabPidFilter/tabCh1/btnWritePidFilterTable" },
+        { "tabPidFilter/tabCh4/btnWritePidFilterTable" }, { "tabParameters/btnSet" } } },
+};
+// clang-format on
+
+// The leading bytes of a request: "47 08 ?? 00" (any byte where "??" stands).
+struct Prefix {
+    Bytes bytes;
+    std::vector<bool> any;
+    bool Matches(const Bytes& request) const
+    {
+        if (request.size() < bytes.size())
+            return false;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (!any[i] && request[i] != bytes[i])
+                return false;
+        return true;
+    }
+};
+
+inline std::vector<Prefix> Prefixes(const std::string& list)
+{
+    std::vector<Prefix> out;
+    std::stringstream in(list);
+    for (std::string one; std::getline(in, one, '|');) {
+        Prefix p;
+        std::stringstream words(one);
+        for (std::string w; words >> w;) {
+            p.any.push_back(w == "??");
+            p.bytes.push_back(w == "??" ? 0 : uint8_t(std::stoi(w, nullptr, 16)));
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+inline bool MatchesAny(const std::vector<Prefix>& prefixes, const Bytes& bytes)
+{
+    return std::any_of(prefixes.begin(), prefixes.end(), [&](const Prefix& p) { return p.Matches(bytes); });
+}
+
+inline std::string Shown(const Bytes& bytes)
+{
+    std::string text = ToHex(Bytes(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 24)));
+    if (bytes.size() > 24)
+        text += " ... (" + std::to_string(bytes.size()) + " bytes)";
+    return text;
+}
+
+inline std::string AllShown(const std::vector<Bytes>& sent)
+{
+    std::string text;
+    for (const Bytes& b : sent)
+        text += "\n    " + Shown(b);
+    return text.empty() ? " nothing" : text;
+}
+
+inline const char* NameOf(Answers answers)
+{
+    switch (answers) {
+    case Answers::Silent:
+        return "Silent";
+    case Answers::Echo:
+        return "Short";
+    case Answers::Wrong:
+        return "Wrong";
+    }
+    return "?";
+}
+
+// Swallows the ticks of every repeating timer inside `pages` (the pages' monitor, lamp and
+// rate clocks) while it lives; a single-shot timer (a busy bar's delay) still fires.
+class PageClocksStopped : public QObject {
+public:
+    explicit PageClocksStopped(const QObject* pages)
+        : m_pages(pages)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PageClocksStopped() override { QCoreApplication::instance()->removeEventFilter(this); }
+    PageClocksStopped(const PageClocksStopped&) = delete;
+    PageClocksStopped& operator=(const PageClocksStopped&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Timer)
+            return false;
+        const auto* timer = qobject_cast<const QTimer*>(watched);
+        return timer && !timer->isSingleShot() && IsInside(timer, m_pages);
+    }
+
+private:
+    const QObject* m_pages;
+};
+
+// The window of every kind with the operator's way to each write button.
+class EveryKindClicks : public EveryKindWindow {
+protected:
+protected:
+    void SetUp() override
+    {
+        EveryPageWindow::SetUp();
+        // The long program-list reads wait a moment, not the ten seconds of the settings.
+        for (DeviceTimeout t : kAllDeviceTimeouts) {
+            m_keptTimeouts.push_back(DeviceTimeoutMs(t));
+            SetDeviceTimeoutMs(t, 200);
+        }
+    }
+    void TearDown() override
+    {
+        EveryPageWindow::TearDown();
+        for (size_t i = 0; i < m_keptTimeouts.size(); ++i)
+            SetDeviceTimeoutMs(kAllDeviceTimeouts[i], m_keptTimeouts[i]);
+    }
+
+    size_t IndexOf(int treeType) const
+    {
+        const DeviceKind* kind = everykind::KindOfType(treeType);
+        return size_t(kind - kKinds);
+    }
+
+    // No call of any page waits, and none is unwinding from a cancel.
+    static bool Idle() { return !AnyDeviceCallInFlight() && !DeviceCallsCancelled(); }
+
+    // Lets the window take what was posted before now, and every call that started from
+    // it, to its end.
+    void Settle()
+    {
+        bool reached = false;
+        QMetaObject::invokeMethod(form.get(), [&reached] { reached = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(RunUntil([&] { return reached && Idle(); }, 100000));
+    }
+
+    // What the page sent since the last look, without the window's own version query.
+    std::vector<Bytes> TakeSent(KindDevice& device)
+    {
+        std::vector<Bytes> sent;
+        for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(device.fake))
+            if (!everykind::StartsWith(d.bytes, Hex("47 97")))
+                sent.push_back(d.bytes);
+        device.fake.ClearReceived();
+        return sent;
+    }
+
+
+    // The button of a path on the sheet (or the window's own), or null.
+    // The names of a path "sheet/sheet/button".
+    static std::vector<std::string> PathParts(const std::string& path)
+    {
+        std::vector<std::string> parts;
+        std::stringstream in(path);
+        for (std::string part; std::getline(in, part, '/');)
+            parts.push_back(part);
+        return parts;
+    }
+
+    QAbstractButton* FindButton(QWidget* sheet, const std::string& path)
+    {
+        const std::vector<std::string> parts = PathParts(path);
+        const QString name = QString::fromStdString(parts.back());
+        if (parts.size() == 2 && parts.front() == "window")
+            return name == form->BitBtn2->objectName() ? form->BitBtn2 : nullptr;
+        QList<QAbstractButton*> found;
+        for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>(name)) {
+            // Every sheet named on the way holds it, in that order.
+            std::vector<std::string> above;
+            for (QWidget* w = b->parentWidget(); w && w != sheet; w = w->parentWidget())
+                above.insert(above.begin(), w->objectName().toStdString());
+            size_t next = 0;
+            for (const std::string& a : above)
+                if (next + 1 < parts.size() && a == parts[next])
+                    ++next;
+            if (next + 1 == parts.size())
+                found.push_back(b);
+        }
+        return found.size() == 1 ? found.front() : nullptr;
+    }
+
+    // The button of the path, each sheet named on the way brought to the front first (a
+    // sheet may make its controls when it is first shown); `clicked` tells whether a tab
+    // had to be clicked.
+    QAbstractButton* ShowButton(QWidget* sheet, const std::string& path, bool* clicked)
+    {
+        const std::vector<std::string> parts = PathParts(path);
+        QWidget* inside = sheet;
+        for (size_t p = 0; p + 1 < parts.size(); ++p) {
+            QWidget* named = inside->findChild<QWidget*>(QString::fromStdString(parts[p]));
+            if (!named)
+                break;
+            *clicked = BringToFront(named) || *clicked;
+            inside = named;
+        }
+        return FindButton(sheet, path);
+    }
+
+    // The sheets that hold the control are brought to the front as the operator does, by a
+    // click on each tab, from the outermost in. Returns false when nothing needed a click.
+    bool BringToFront(QWidget* control)
+    {
+        std::vector<std::pair<QTabWidget*, int>> tabs;
+        for (QWidget* w = control; w; w = w->parentWidget()) {
+            QWidget* stack = w->parentWidget();
+            auto* tabWidget = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
+            if (tabWidget && tabWidget->indexOf(w) >= 0)
+                tabs.insert(tabs.begin(), { tabWidget, tabWidget->indexOf(w) });
+        }
+        bool clicked = false;
+        for (auto [tabWidget, index] : tabs) {
+            if (tabWidget->currentIndex() == index)
+                continue;
+            clicked = true;
+            QTabBar* bar = tabWidget->tabBar();
+            const QPointF at = QRectF(bar->tabRect(index)).center();
+            QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, bar->mapToGlobal(at),
+                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at),
+                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            Settle();
+            if (!bar->isTabVisible(index)) {
+                ADD_FAILURE() << "the tab " << tabWidget->tabText(index).toStdString() << " is not offered";
+                return clicked;
+            }
+            EXPECT_EQ(tabWidget->currentIndex(), index) << "the tab " << tabWidget->tabText(index).toStdString();
+        }
+        return clicked;
+    }
+
+    // The operator types a number into every empty edit the page shows, so that a write
+    // button meets no empty field and goes on as far as it would with a filled page.
+    static void FillEmptyEdits(QWidget* sheet)
+    {
+        for (QLineEdit* edit : sheet->findChildren<QLineEdit*>())
+            if (edit->isEnabled() && !edit->isReadOnly() && edit->text().isEmpty()
+                && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+                edit->setText(QStringLiteral("1"));
+    }
+
+
+private:
+    std::vector<int> m_keptTimeouts;
+};
+
+} // namespace mwtest::kindwrites
