@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -14,21 +15,48 @@
 void DrawCachedPicture(QPainter& painter, QPoint at, QSize size, qreal pixelRatio, const QString& key,
                        const std::function<void(QPainter&, const QRect&)>& draw)
 {
+    const QRect room(at - QPoint(1, 1), size + QSize(2, 2));
     // The ratio as its own bits: no formatting on a path taken on every paint.
-    const QString fullKey =
+    QString fullKey =
         key + QString(reinterpret_cast<const QChar*>(&pixelRatio), qsizetype(sizeof pixelRatio / sizeof(QChar)));
+    // A clip that cuts through the picture is drawn under in the picture too, and the copy
+    // laid on unclipped: a drawing may set a clip of its own in place of the painter's
+    // (Fusion draws a tab's outline under one a pixel wider than the tab), and what it drew
+    // past the painter's clip must stay in the copy.
+    QRegion clip;
+    bool clipped = false;
+    if (painter.hasClipping()) {
+        clip = painter.clipRegion() & room;
+        clipped = clip != QRegion(room);
+        if (clipped) {
+            clip.translate(-room.topLeft());
+            fullKey += QChar(u'c');
+            for (const QRect& r : clip) {
+                const int corners[] = { r.left(), r.top(), r.right(), r.bottom() };
+                fullKey.append(reinterpret_cast<const QChar*>(corners), qsizetype(sizeof corners / sizeof(QChar)));
+            }
+        }
+    }
     QPixmap picture;
     if (!QPixmapCache::find(fullKey, &picture)) {
-        picture = QPixmap(int(std::ceil((size.width() + 2) * pixelRatio)),
-                          int(std::ceil((size.height() + 2) * pixelRatio)));
+        picture = QPixmap(int(std::ceil(room.width() * pixelRatio)), int(std::ceil(room.height() * pixelRatio)));
         picture.setDevicePixelRatio(pixelRatio);
         picture.fill(Qt::transparent);
         QPainter p(&picture);
+        if (clipped)
+            p.setClipRegion(clip);
         draw(p, QRect(QPoint(1, 1), size));
         p.end();
         QPixmapCache::insert(fullKey, picture);
     }
-    painter.drawPixmap(at - QPoint(1, 1), picture);
+    if (!clipped) {
+        painter.drawPixmap(room.topLeft(), picture);
+        return;
+    }
+    painter.save();
+    painter.setClipping(false);
+    painter.drawPixmap(room.topLeft(), picture);
+    painter.restore();
 }
 
 namespace {

@@ -10,9 +10,12 @@
 class QPainter;
 
 // Draws a `size` picture at `at` on `painter`. The first time for `key` (which must name
-// everything the drawing depends on except the pixel ratio, added here), `draw` paints
-// it onto a transparent picture, at the rectangle it is given, with a pixel of room on
-// every side, where smoothing reaches; later calls copy that picture.
+// everything the drawing depends on except the pixel ratio and the painter's clip, both
+// added here), `draw` paints it onto a transparent picture, at the rectangle it is given,
+// with a pixel of room on every side, where smoothing reaches; later calls copy that
+// picture. Under a clip that cuts through the picture, `draw` paints under the same clip
+// and the copy is laid on unclipped: what the drawing painted past the painter's clip
+// (under a clip of its own) stays, as it would drawn in place.
 void DrawCachedPicture(QPainter& painter, QPoint at, QSize size, qreal pixelRatio, const QString& key,
                        const std::function<void(QPainter&, const QRect&)>& draw);
 

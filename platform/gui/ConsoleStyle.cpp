@@ -9,7 +9,6 @@
 #include <QStyleOption>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -25,29 +24,41 @@ void SameHints(QPainter& picture, const QPainter& painter)
     picture.setRenderHints(painter.renderHints());
 }
 
-// A copy lands on the same pixels as drawing would only on a raster device, at a whole
-// pixel offset, with nothing blended differently. (The picture is drawn with the painter's
-// hints, which the key holds.)
-bool CopyLandsExactly(const QPainter& p)
+// A copy lands on the same device pixels as drawing would only on a raster device, at a
+// whole pixel offset, with nothing blended differently (the picture is drawn with the
+// painter's hints, which the key holds), and only at a whole pixel ratio: at 1.25 or 1.5 a
+// shape's pixels fall differently at each place it is drawn (a widget at x = 3 starts 3.75
+// device pixels in), so a picture drawn once is a device pixel off at most places. The
+// painter must also scale by its device's own ratio (a widget rendered onto a picture of
+// another ratio does not), which the picture is drawn at. Gives that ratio, or 0 where the
+// shape must be drawn.
+qreal CopyRatio(const QPainter& p)
 {
-    const QTransform& t = p.worldTransform();
-    return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && t.type() <= QTransform::TxTranslate
-        && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy()) && p.opacity() == 1.0
+    if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster)
+        return 0;
+    const QTransform& world = p.worldTransform();
+    const QTransform& onDevice = p.deviceTransform();
+    const qreal ratio = p.device()->devicePixelRatioF();
+    const auto whole = [](qreal v) { return qreal(qint64(v)) == v; };
+    const bool exact = world.type() <= QTransform::TxTranslate && whole(world.dx()) && whole(world.dy())
+        && whole(ratio) && onDevice.type() <= QTransform::TxScale && onDevice.m11() == ratio
+        && onDevice.m22() == ratio && whole(onDevice.dx()) && whole(onDevice.dy()) && p.opacity() == 1.0
         && p.compositionMode() == QPainter::CompositionMode_SourceOver;
+    return exact ? ratio : 0;
 }
 
 // Copies `area` of the painter's own coordinates, for shapes the style places from the
 // origin of those coordinates rather than from their own corner: `draw` paints the shape
 // where it lies, moved into the picture, with the painter's hints. The key must hold where
-// the area lies.
-void CopyInPlace(QPainter& painter, const QRect& area, const QString& key, const std::function<void(QPainter&)>& draw)
+// the area lies. `ratio` is the painter's CopyRatio.
+void CopyInPlace(QPainter& painter, qreal ratio, const QRect& area, const QString& key,
+                 const std::function<void(QPainter&)>& draw)
 {
-    DrawCachedPicture(painter, area.topLeft(), area.size(), painter.device()->devicePixelRatioF(), key,
-                      [&](QPainter& picture, const QRect& at) {
-                          SameHints(picture, painter);
-                          picture.translate(at.topLeft() - area.topLeft());
-                          draw(picture);
-                      });
+    DrawCachedPicture(painter, area.topLeft(), area.size(), ratio, key, [&](QPainter& picture, const QRect& at) {
+        SameHints(picture, painter);
+        picture.translate(at.topLeft() - area.topLeft());
+        draw(picture);
+    });
 }
 
 // Two numbers as one word of a key.
@@ -86,6 +97,9 @@ QString LookKey(quint64 shape, const QStyleOption& option, const QPainter& paint
 // primitives and from each other.
 constexpr quint64 kControlShape = quint64(1) << 32;
 constexpr quint64 kComplexShape = quint64(1) << 33;
+// A scroll bar's slider alone, and the bar without it, apart from the whole bar.
+constexpr quint64 kSliderAlone = quint64(1) << 34;
+constexpr quint64 kBarWithoutSlider = quint64(1) << 35;
 
 // How far in from its sides a tab widget's frame changes: its outline, the highlight inside
 // it and the shadow under it. Fusion draws the rest as one plain fill.
@@ -108,14 +122,19 @@ void TConsoleStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         SameHints(p, *painter);
         QProxyStyle::drawPrimitive(element, &at, &p, widget);
     };
-    if (!option || !painter || option->rect.isEmpty() || !CopyLandsExactly(*painter)) {
+    // The painter's pixel ratio is asked only for the shapes copied: a widget's asks its
+    // screen, which every other primitive would pay for.
+    const bool copiedShape = element == PE_FrameLineEdit || element == PE_IndicatorCheckBox
+        || element == PE_IndicatorRadioButton || element == PE_FrameTabWidget || element == PE_FrameGroupBox;
+    const qreal ratio = copiedShape && option && painter && !option->rect.isEmpty() ? CopyRatio(*painter) : 0;
+    if (!ratio) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
     // A copy of the whole shape, drawn once per look and size.
     const auto copied = [&](auto at, const QString& key) {
-        DrawCachedPicture(*painter, option->rect.topLeft(), option->rect.size(), painter->device()->devicePixelRatioF(),
-                          key, [&](QPainter& picture, const QRect& r) {
+        DrawCachedPicture(*painter, option->rect.topLeft(), option->rect.size(), ratio, key,
+                          [&](QPainter& picture, const QRect& r) {
                               at.rect = r;
                               drawn(picture, at);
                           });
@@ -164,8 +183,11 @@ void TConsoleStyle::drawControl(ControlElement element, const QStyleOption* opti
     const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
     // Only a tab painted on its own bar: the bar's rectangle bounds what drawing it could
     // show, so the copy holds all of the bar the shape could reach.
-    if (element != CE_TabBarTabShape || !tab || !painter || !widget || painter->device() != widget
-        || option->rect.isEmpty() || !CopyLandsExactly(*painter)) {
+    const qreal ratio = element == CE_TabBarTabShape && tab && painter && widget && painter->device() == widget
+            && !option->rect.isEmpty()
+        ? CopyRatio(*painter)
+        : 0;
+    if (!ratio) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
@@ -189,7 +211,8 @@ void TConsoleStyle::drawControl(ControlElement element, const QStyleOption* opti
                                 { Pair(reach.width(), reach.height()), Pair(reach.x(), reach.y()), Pair(r.x(), r.y()),
                                   Pair(tab->shape, tab->position), Pair(tab->selectedPosition, int(tab->cornerWidgets)),
                                   Pair(int(tab->features), tab->documentMode), Pair(tab->row, 0) });
-    CopyInPlace(*painter, reach, key, [&](QPainter& picture) { QProxyStyle::drawControl(element, tab, &picture, widget); });
+    CopyInPlace(*painter, ratio, reach, key,
+                [&](QPainter& picture) { QProxyStyle::drawControl(element, tab, &picture, widget); });
 }
 
 void TConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
@@ -198,21 +221,49 @@ void TConsoleStyle::drawComplexControl(ComplexControl control, const QStyleOptio
     const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
     // The style places a bar's parts from the origin of the painter's coordinates, not from
     // the bar's corner: only a bar there, as a scroll bar paints itself, is copied.
-    if (control != CC_ScrollBar || !bar || !painter || option->rect.isEmpty() || option->rect.topLeft() != QPoint(0, 0)
-        || !CopyLandsExactly(*painter) || styleHint(SH_ScrollBar_Transient, option, widget)) {
+    const qreal ratio = control == CC_ScrollBar && bar && painter && !option->rect.isEmpty()
+            && option->rect.topLeft() == QPoint(0, 0) && !styleHint(SH_ScrollBar_Transient, option, widget)
+        ? CopyRatio(*painter)
+        : 0;
+    if (!ratio) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    // A scroll bar, grooves, arrows and slider, as one picture (at the origin, so its place
-    // needs no word of the key): the key holds where the slider stands and which part is
-    // pressed or hovered.
-    const QString key =
-        LookKey(kControlShape | kComplexShape | control, *bar, *painter, true,
-                { Pair(int(bar->subControls), int(bar->activeSubControls)),
-                  Pair(bar->orientation, bar->upsideDown), Pair(bar->minimum, bar->maximum),
-                  Pair(bar->sliderPosition, bar->sliderValue), Pair(bar->singleStep, bar->pageStep) });
-    CopyInPlace(*painter, option->rect, key,
-                [&](QPainter& picture) { QProxyStyle::drawComplexControl(control, bar, &picture, widget); });
+    // A moving slider must not make a picture of each place it passes: that cost more than
+    // drawing the bar and filled the shared picture cache with places never shown again. So
+    // the bar without its slider and the slider alone are each a picture whose key leaves
+    // the slider's place out (the bar's shading runs across it, the same all along), the
+    // slider laid over the rest. Fusion draws the arrows' buttons after the slider, over
+    // the outline it draws a pixel before it: where the slider's picture reaches a button,
+    // at either end, the whole bar is one picture keyed by where the slider lies (a few
+    // places at each end).
+    const QRect slider = proxy()->subControlRect(control, bar, SC_ScrollBarSlider, widget);
+    const QRect sliderArea = slider.adjusted(-1, -1, 1, 1);
+    const auto reaches = [&](SubControl button) {
+        return (bar->subControls & button)
+            && sliderArea.adjusted(-1, -1, 1, 1).intersects(proxy()->subControlRect(control, bar, button, widget));
+    };
+    const quint64 shape = kControlShape | kComplexShape | control;
+    const quint64 controls = Pair(int(bar->subControls), int(bar->activeSubControls));
+    if (!(bar->subControls & SC_ScrollBarSlider) || slider.isEmpty() || reaches(SC_ScrollBarSubLine)
+        || reaches(SC_ScrollBarAddLine)) {
+        CopyInPlace(*painter, ratio, option->rect,
+                    LookKey(shape, *bar, *painter, true,
+                            { controls, quint64(bar->orientation), Pair(slider.x(), slider.y()),
+                              Pair(slider.width(), slider.height()) }),
+                    [&](QPainter& picture) { QProxyStyle::drawComplexControl(control, bar, &picture, widget); });
+        return;
+    }
+    QStyleOptionSlider part = *bar;
+    part.subControls &= ~SC_ScrollBarSlider;
+    CopyInPlace(*painter, ratio, option->rect,
+                LookKey(kBarWithoutSlider | shape, part, *painter, true, { controls, quint64(bar->orientation) }),
+                [&](QPainter& picture) { QProxyStyle::drawComplexControl(control, &part, &picture, widget); });
+    part.subControls = SC_ScrollBarSlider;
+    CopyInPlace(*painter, ratio, sliderArea,
+                LookKey(kSliderAlone | shape, part, *painter, true,
+                        { controls, quint64(bar->orientation), Pair(slider.width(), slider.height()) }),
+                [&](QPainter& picture) { QProxyStyle::drawComplexControl(control, &part, &picture, widget); });
 }
 
 void InstallConsoleStyle()

@@ -4,7 +4,9 @@
 // each time it is shown: Fusion draws an edit's frame as a smoothed rounded outline with a
 // shaded line under its top, which for a wide edit costs more than the rest of the edit, a
 // check box, a tab and a scroll bar as smoothed shapes filled with gradients, and the frame
-// of a tab widget pixel by pixel along lines hundreds of pixels long.
+// of a tab widget pixel by pixel along lines hundreds of pixels long. Copies serve screens
+// at a whole pixel ratio (100 %, 200 %); at 125 % or 150 % a shape's pixels fall
+// differently at each place, and every shape is drawn.
 #include <QProxyStyle>
 
 class TConsoleStyle : public QProxyStyle {

@@ -1,23 +1,21 @@
+#include "platform/PageWidgetsUnderFusion.h"
 #include "platform/gui/ConsoleStyle.h"
 #include "support/ImageDifference.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QGroupBox>
 #include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QScrollBar>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QPainter>
+#include <QRegion>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabBar>
+#include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -29,17 +27,23 @@ struct FrameCase {
     Qt::LayoutDirection direction;
 };
 
-// A shape drawn by `style` at (5, 3) of a picture filled with the window's colour, from an
-// option that `setUp` sets up (state, palette and the shape's own settings; a primitive
-// or a complex control).
+// The pixel ratios a screen may have: whole ones, where shapes are copied, and the 125 % and
+// 150 % of many laptops, where a copy would land a part of a pixel off.
+constexpr qreal kRatios[] = { 1.0, 1.25, 1.5, 2.0 };
+
+// A shape drawn by `style` at (6, 4) of a picture of pixel ratio `ratio` filled with the
+// window's colour, from an option that `setUp` sets up (state, palette and the shape's own
+// settings; a primitive or a complex control). At 1.25 and 1.5 the place lands on another
+// part of a device pixel than a picture's pixel of room does.
 template <typename Option, typename Element>
-QImage Drawn(const QStyle& style, Element element, QSize size, const std::function<void(Option&)>& setUp,
+QImage Drawn(const QStyle& style, Element element, QSize size, qreal ratio, const std::function<void(Option&)>& setUp,
              const std::function<void(QPainter&)>& painterSetUp = {})
 {
-    QImage image(size + QSize(10, 6), QImage::Format_ARGB32_Premultiplied);
+    QImage image((size + QSize(12, 8)) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     Option option;
     option.palette = QPalette(QColor(0xEF, 0xEF, 0xEF));
-    option.rect = QRect(QPoint(5, 3), size);
+    option.rect = QRect(QPoint(6, 4), size);
     setUp(option);
     image.fill(option.palette.color(QPalette::Window));
     QPainter p(&image);
@@ -60,9 +64,9 @@ QPalette::ColorGroup GroupOf(QStyle::State state)
 }
 
 // An edit's panel and frame, as QLineEdit paints them.
-QImage PanelAndFrame(const QStyle& style, const FrameCase& c)
+QImage PanelAndFrame(const QStyle& style, const FrameCase& c, qreal ratio)
 {
-    return Drawn<QStyleOptionFrame>(style, QStyle::PE_PanelLineEdit, c.size, [&](QStyleOptionFrame& option) {
+    return Drawn<QStyleOptionFrame>(style, QStyle::PE_PanelLineEdit, c.size, ratio, [&](QStyleOptionFrame& option) {
         // A palette of its own for each picture, as each widget resolves its own.
         option.palette.setColor(QPalette::Highlight, c.highlight);
         option.palette.setCurrentColorGroup(GroupOf(c.state));
@@ -77,8 +81,9 @@ QImage PanelAndFrame(const QStyle& style, const FrameCase& c)
 } // namespace
 
 // Copying a frame drawn once must give the frame Fusion draws, in every look an edit
-// takes. One style serves the whole table, so a look missing from the copies' key would
-// show an earlier case's frame: the cases change one thing at a time at one size.
+// takes, at every pixel ratio. One style serves the whole table, so a look missing from the
+// copies' key would show an earlier case's frame: the cases change one thing at a time at
+// one size.
 TEST(ConsoleStyle, EachEditFrameIsTheFrameFusionDraws)
 {
     const QStyle::State on = QStyle::State_Enabled | QStyle::State_Active;
@@ -98,16 +103,17 @@ TEST(ConsoleStyle, EachEditFrameIsTheFrameFusionDraws)
     TConsoleStyle console(QStyleFactory::create("Fusion"));
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
     ASSERT_TRUE(fusion);
-    for (const FrameCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QImage straight = PanelAndFrame(*fusion, c);
-        const QImage first = PanelAndFrame(console, c);
-        const QImage copied = PanelAndFrame(console, c);
-        // Two units at most: a copy keeps the faint focus ring (40 of 255 opaque) with its
-        // colour premultiplied in eight bits before it is laid over the panel.
-        EXPECT_LE(WorstChannelDifference(first, straight), 2);
-        EXPECT_LE(WorstChannelDifference(copied, straight), 2);
-    }
+    for (const qreal ratio : kRatios)
+        for (const FrameCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << ratio);
+            const QImage straight = PanelAndFrame(*fusion, c, ratio);
+            const QImage first = PanelAndFrame(console, c, ratio);
+            const QImage copied = PanelAndFrame(console, c, ratio);
+            // Two units at most: a copy keeps the faint focus ring (40 of 255 opaque) with
+            // its colour premultiplied in eight bits before it is laid over the panel.
+            EXPECT_LE(WorstChannelDifference(first, straight), 2);
+            EXPECT_LE(WorstChannelDifference(copied, straight), 2);
+        }
 }
 
 namespace {
@@ -125,8 +131,8 @@ struct IndicatorCase {
 } // namespace
 
 // Check boxes and radio buttons, copied, look as Fusion draws them in every look a page
-// shows: one style serves the table, so a look missing from the key would show an earlier
-// case's box.
+// shows, at every pixel ratio: one style serves the table, so a look missing from the key
+// would show an earlier case's box.
 TEST(ConsoleStyle, EachCheckBoxAndRadioButtonIsTheOneFusionDraws)
 {
     const QStyle::State on = QStyle::State_Enabled | QStyle::State_Active;
@@ -158,18 +164,21 @@ TEST(ConsoleStyle, EachCheckBoxAndRadioButtonIsTheOneFusionDraws)
     };
     TConsoleStyle console(QStyleFactory::create("Fusion"));
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
-    for (const IndicatorCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::function<void(QStyleOptionButton&)> setUp = [&](QStyleOptionButton& option) {
-            option.palette.setColor(QPalette::Base, c.base);
-            option.palette.setCurrentColorGroup(GroupOf(c.state));
-            option.state = c.state;
-            option.direction = c.direction;
-        };
-        const QImage straight = Drawn(*fusion, c.element, c.size, setUp);
-        EXPECT_LE(WorstChannelDifference(Drawn(console, c.element, c.size, setUp), straight), 2) << "first paint";
-        EXPECT_LE(WorstChannelDifference(Drawn(console, c.element, c.size, setUp), straight), 2) << "copied";
-    }
+    for (const qreal ratio : kRatios)
+        for (const IndicatorCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << ratio);
+            const std::function<void(QStyleOptionButton&)> setUp = [&](QStyleOptionButton& option) {
+                option.palette.setColor(QPalette::Base, c.base);
+                option.palette.setCurrentColorGroup(GroupOf(c.state));
+                option.state = c.state;
+                option.direction = c.direction;
+            };
+            const QImage straight = Drawn(*fusion, c.element, c.size, ratio, setUp);
+            EXPECT_LE(WorstChannelDifference(Drawn(console, c.element, c.size, ratio, setUp), straight), 2)
+                << "first paint";
+            EXPECT_LE(WorstChannelDifference(Drawn(console, c.element, c.size, ratio, setUp), straight), 2)
+                << "copied";
+        }
 }
 
 namespace {
@@ -185,7 +194,8 @@ struct TabFrameCase {
 } // namespace
 
 // A tab widget's frame, put together from one drawn small, is the frame Fusion draws, at
-// any size, for each side its tabs sit on and in each look; one style serves the table.
+// any size, for each side its tabs sit on, in each look and at every pixel ratio; one style
+// serves the table.
 TEST(ConsoleStyle, EachTabWidgetFrameIsTheFrameFusionDraws)
 {
     const QStyle::State on = QStyle::State_Enabled | QStyle::State_Active;
@@ -205,60 +215,106 @@ TEST(ConsoleStyle, EachTabWidgetFrameIsTheFrameFusionDraws)
     };
     TConsoleStyle console(QStyleFactory::create("Fusion"));
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
-    for (const TabFrameCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::function<void(QStyleOptionTabWidgetFrame&)> setUp = [&](QStyleOptionTabWidgetFrame& option) {
-            option.palette = QPalette(c.window);
-            option.palette.setCurrentColorGroup(GroupOf(c.state));
-            option.state = c.state;
-            option.shape = c.shape;
-            option.lineWidth = 1;
-        };
-        const QImage straight = Drawn(*fusion, QStyle::PE_FrameTabWidget, c.size, setUp);
-        EXPECT_LE(WorstChannelDifference(Drawn(console, QStyle::PE_FrameTabWidget, c.size, setUp), straight), 1)
-            << "first paint";
-        EXPECT_LE(WorstChannelDifference(Drawn(console, QStyle::PE_FrameTabWidget, c.size, setUp), straight), 1)
-            << "from the kept look";
-    }
+    for (const qreal ratio : kRatios)
+        for (const TabFrameCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << ratio);
+            const std::function<void(QStyleOptionTabWidgetFrame&)> setUp = [&](QStyleOptionTabWidgetFrame& option) {
+                option.palette = QPalette(c.window);
+                option.palette.setCurrentColorGroup(GroupOf(c.state));
+                option.state = c.state;
+                option.shape = c.shape;
+                option.lineWidth = 1;
+            };
+            const auto frame = [&](const QStyle& style) {
+                return Drawn(style, QStyle::PE_FrameTabWidget, c.size, ratio, setUp);
+            };
+            const QImage straight = frame(*fusion);
+            EXPECT_LE(WorstChannelDifference(frame(console), straight), 1) << "first paint";
+            EXPECT_LE(WorstChannelDifference(frame(console), straight), 1) << "from the kept look";
+        }
 }
+
+namespace {
+
+// A widget that paints one tab, the current of its bar, at (6, 4) under a painter that
+// `setUp` sets up: the style copies a tab only onto the widget it is drawn for. Rendered
+// onto a picture of another pixel ratio than the screen's, its painter scales otherwise
+// than its device, and a copy must not serve.
+class OneTab : public QWidget {
+public:
+    explicit OneTab(std::function<void(QPainter&)> setUp)
+        : m_setUp(std::move(setUp))
+    {
+        resize(90, 40);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0xEF, 0xEF, 0xEF));
+        if (m_setUp)
+            m_setUp(p);
+        QStyleOptionTab tab;
+        tab.initFrom(this);
+        tab.rect = QRect(6, 4, 70, 24);
+        tab.shape = QTabBar::RoundedNorth;
+        tab.position = QStyleOptionTab::Middle;
+        tab.state |= QStyle::State_Selected;
+        style()->drawControl(QStyle::CE_TabBarTabShape, &tab, &p, this);
+    }
+
+private:
+    std::function<void(QPainter&)> m_setUp;
+};
+
+} // namespace
 
 // What the copies may not serve: a painter that scales, blends or smooths otherwise, or
 // paints a part of a pixel off the grid, gets each shape drawn as Fusion draws it; a plain
 // painter gets each as Fusion draws it too, copied or not (a scroll bar away from the
-// painter's origin, where the style does not place its parts from the bar's corner, is not).
+// painter's origin, where the style does not place its parts from the bar's corner, is not),
+// and so does a clipped one, also where Fusion sets a clip of its own in place of the
+// painter's (a tab's outline); at every pixel ratio.
 TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheShapeDrawn)
 {
     TConsoleStyle console(QStyleFactory::create("Fusion"));
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
     const QStyle::State on = QStyle::State_Enabled | QStyle::State_Active;
-    using Paint = std::function<QImage(const QStyle&, const std::function<void(QPainter&)>&)>;
-    const std::pair<const char*, Paint> shapes[] = {
+    using SetUp = std::function<void(QPainter&)>;
+    using Paint = std::function<QImage(QStyle&, qreal, const SetUp&)>;
+    // Each shape, and how far its copy may be from Fusion's drawing (a unit where a smoothed
+    // edge, copied, was premultiplied in eight bits before it was laid over the fill).
+    const std::tuple<const char*, Paint, int> shapes[] = {
         { "edit frame",
-          [&](const QStyle& style, const std::function<void(QPainter&)>& setUp) {
+          [&](const QStyle& style, qreal ratio, const SetUp& setUp) {
               return Drawn<QStyleOptionFrame>(
-                  style, QStyle::PE_FrameLineEdit, { 80, 20 },
+                  style, QStyle::PE_FrameLineEdit, { 80, 20 }, ratio,
                   [&](QStyleOptionFrame& o) {
                       o.state = on;
                       o.lineWidth = 1;
                   },
                   setUp);
-          } },
+          },
+          0 },
         { "check box",
-          [&](const QStyle& style, const std::function<void(QPainter&)>& setUp) {
+          [&](const QStyle& style, qreal ratio, const SetUp& setUp) {
               return Drawn<QStyleOptionButton>(
-                  style, QStyle::PE_IndicatorCheckBox, { 14, 14 }, [&](QStyleOptionButton& o) { o.state = on | QStyle::State_On; },
-                  setUp);
-          } },
+                  style, QStyle::PE_IndicatorCheckBox, { 14, 14 }, ratio,
+                  [&](QStyleOptionButton& o) { o.state = on | QStyle::State_On; }, setUp);
+          },
+          0 },
         { "tab widget frame",
-          [&](const QStyle& style, const std::function<void(QPainter&)>& setUp) {
+          [&](const QStyle& style, qreal ratio, const SetUp& setUp) {
               return Drawn<QStyleOptionTabWidgetFrame>(
-                  style, QStyle::PE_FrameTabWidget, { 120, 60 }, [&](QStyleOptionTabWidgetFrame& o) { o.state = on; },
-                  setUp);
-          } },
+                  style, QStyle::PE_FrameTabWidget, { 120, 60 }, ratio,
+                  [&](QStyleOptionTabWidgetFrame& o) { o.state = on; }, setUp);
+          },
+          0 },
         { "scroll bar",
-          [&](const QStyle& style, const std::function<void(QPainter&)>& setUp) {
+          [&](const QStyle& style, qreal ratio, const SetUp& setUp) {
               return Drawn<QStyleOptionSlider>(
-                  style, QStyle::CC_ScrollBar, { 16, 120 },
+                  style, QStyle::CC_ScrollBar, { 16, 120 }, ratio,
                   [&](QStyleOptionSlider& o) {
                       o.state = on;
                       o.orientation = Qt::Vertical;
@@ -267,150 +323,46 @@ TEST(ConsoleStyle, PaintersACopyWouldNotMatchGetTheShapeDrawn)
                       o.sliderPosition = o.sliderValue = 30;
                   },
                   setUp);
-          } },
+          },
+          0 },
+        { "tab",
+          [&](QStyle& style, qreal ratio, const SetUp& setUp) {
+              OneTab widget(setUp);
+              widget.setStyle(&style);
+              QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+              image.setDevicePixelRatio(ratio);
+              widget.render(&image);
+              return image;
+          },
+          1 },
     };
-    const std::pair<const char*, std::function<void(QPainter&)>> painters[] = {
+    const std::pair<const char*, SetUp> painters[] = {
         { "plain (copied where a copy serves)", [](QPainter&) {} },
         { "scaled", [](QPainter& p) { p.scale(2, 2); } },
         { "half a pixel off", [](QPainter& p) { p.translate(0.5, 0.25); } },
         { "half opaque", [](QPainter& p) { p.setOpacity(0.5); } },
         { "another blend", [](QPainter& p) { p.setCompositionMode(QPainter::CompositionMode_Multiply); } },
         { "smoothing", [](QPainter& p) { p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform); } },
+        { "clipped through the shape", [](QPainter& p) { p.setClipRect(0, 0, 12, 200); } },
+        { "clipped with a hole in the shape",
+          [](QPainter& p) { p.setClipRegion(QRegion(0, 0, 200, 200) - QRegion(8, 5, 6, 4)); } },
     };
-    for (const auto& [shape, paint] : shapes) {
-        SCOPED_TRACE(shape);
-        paint(console, {}); // a copy exists for this look
-        for (const auto& [name, setUp] : painters) {
-            SCOPED_TRACE(name);
-            EXPECT_EQ(paint(console, setUp), paint(*fusion, setUp));
+    for (const qreal ratio : kRatios)
+        for (const auto& [shape, paint, within] : shapes) {
+            SCOPED_TRACE(testing::Message() << shape << " at " << ratio);
+            paint(console, ratio, {}); // a copy exists for this look
+            for (const auto& [name, setUp] : painters) {
+                SCOPED_TRACE(name);
+                EXPECT_LE(WorstChannelDifference(paint(console, ratio, setUp), paint(*fusion, ratio, setUp)), within);
+            }
         }
-    }
 }
 
-// The widgets of a page, painted under the console's style, look as under Fusion: edits,
-// check boxes, radio buttons, group boxes, scroll bars with their sliders in several places, tab
-// widgets with their tabs on each side, the current tab first, in the middle, last or
-// alone, and bare tab bars deeper than their tabs; enabled and disabled, painted twice
-// (the second time from the copies).
+// The widgets of a page look as under Fusion on a screen at 100 % (the same runs at other
+// scales in programs of their own, one a scale).
 TEST(ConsoleStyle, PageWidgetsPaintAsUnderFusion)
 {
-    TConsoleStyle console(QStyleFactory::create("Fusion"));
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
-    // A tab widget of `count` tabs, the one at `current` shown, its tabs on `position`.
-    const auto tabs = [](QTabWidget::TabPosition position, int count = 2, int current = 0,
-                         const std::function<void(QTabWidget&)>& more = {}) {
-        return [=]() -> QWidget* {
-            auto* widget = new QTabWidget;
-            widget->setTabPosition(position);
-            const char* names[] = { "Output", "Input", "Channel 1", "Channel 2" };
-            for (int i = 0; i < count; ++i)
-                widget->addTab(new QLabel(QString::fromLatin1(names[i])), QString::fromLatin1(names[i]));
-            widget->setCurrentIndex(current);
-            if (more)
-                more(*widget);
-            widget->resize(320, 180);
-            return widget;
-        };
-    };
-    // A bare tab bar deeper than its tabs: the current tab's shape reaches down past it.
-    const auto bar = [](QTabBar::Shape shape) {
-        return [=]() -> QWidget* {
-            auto* widget = new QTabBar;
-            widget->setShape(shape);
-            widget->addTab(QStringLiteral("Output"));
-            widget->addTab(QStringLiteral("Input"));
-            widget->addTab(QStringLiteral("Alarms"));
-            widget->setCurrentIndex(1);
-            const bool along = shape == QTabBar::RoundedNorth || shape == QTabBar::RoundedSouth;
-            widget->resize(along ? QSize(300, 60) : QSize(90, 260));
-            return widget;
-        };
-    };
-    // A scroll bar of one size, its slider at `value` of 0-100: a copy kept for one place of
-    // the slider must not serve another.
-    const auto scroll = [](Qt::Orientation orientation, int value, Qt::LayoutDirection direction = Qt::LeftToRight) {
-        return [=]() -> QWidget* {
-            auto* widget = new QScrollBar(orientation);
-            widget->setRange(0, 100);
-            widget->setPageStep(20);
-            widget->setValue(value);
-            widget->setLayoutDirection(direction);
-            widget->resize(orientation == Qt::Horizontal ? QSize(300, 16) : QSize(16, 300));
-            return widget;
-        };
-    };
-    const auto box = [](const QString& title, bool checkable, QSize size) {
-        return [=]() -> QWidget* {
-            auto* widget = new QGroupBox(title);
-            widget->setCheckable(checkable);
-            widget->resize(size);
-            return widget;
-        };
-    };
-    const std::pair<const char*, std::function<QWidget*()>> widgets[] = {
-        { "edit",
-          [] {
-              auto* edit = new QLineEdit(QStringLiteral("239.1.1.1"));
-              edit->resize(200, 24);
-              return edit;
-          } },
-        { "check box, checked",
-          [] {
-              auto* box = new QCheckBox(QStringLiteral("Scrambled"));
-              box->setChecked(true);
-              return box;
-          } },
-        { "check box, partly",
-          [] {
-              auto* box = new QCheckBox(QStringLiteral("Scrambled"));
-              box->setTristate(true);
-              box->setCheckState(Qt::PartiallyChecked);
-              return box;
-          } },
-        { "radio button", [] {
-              auto* radio = new QRadioButton(QStringLiteral("Constant"));
-              radio->setChecked(true);
-              return radio;
-          } },
-        { "tabs above", tabs(QTabWidget::North) },
-        { "tabs below", tabs(QTabWidget::South) },
-        { "tabs left", tabs(QTabWidget::West) },
-        { "tabs right", tabs(QTabWidget::East) },
-        { "tabs above, the middle one of four shown", tabs(QTabWidget::North, 4, 1) },
-        { "tabs left, the last of four shown", tabs(QTabWidget::West, 4, 3) },
-        { "one tab", tabs(QTabWidget::North, 1) },
-        { "tabs above, right to left", tabs(QTabWidget::North, 3, 0, [](QTabWidget& w) { w.setLayoutDirection(Qt::RightToLeft); }) },
-        { "tabs above, document mode", tabs(QTabWidget::North, 3, 2, [](QTabWidget& w) { w.setDocumentMode(true); }) },
-        { "scroll bar across, at its start", scroll(Qt::Horizontal, 0) },
-        { "scroll bar across, in the middle", scroll(Qt::Horizontal, 50) },
-        { "scroll bar across, right to left", scroll(Qt::Horizontal, 50, Qt::RightToLeft) },
-        { "scroll bar down, in the middle", scroll(Qt::Vertical, 50) },
-        { "scroll bar down, at its end", scroll(Qt::Vertical, 100) },
-        { "group box with a title", box(QStringLiteral("Output"), false, { 220, 120 }) },
-        { "group box without one", box(QString(), false, { 220, 120 }) },
-        { "group box to check", box(QStringLiteral("Output"), true, { 220, 120 }) },
-        { "large group box", box(QStringLiteral("Output"), false, { 600, 380 }) },
-        { "group box too small to put together", box(QStringLiteral("Out"), false, { 50, 40 }) },
-        { "tab bar deeper than its tabs, above", bar(QTabBar::RoundedNorth) },
-        { "tab bar deeper than its tabs, below", bar(QTabBar::RoundedSouth) },
-        { "tab bar wider than its tabs, left", bar(QTabBar::RoundedWest) },
-        { "tab bar wider than its tabs, right", bar(QTabBar::RoundedEast) },
-    };
-    for (const auto& [name, make] : widgets)
-        for (const bool enabled : { true, false }) {
-            SCOPED_TRACE(std::string(name) + (enabled ? ", enabled" : ", disabled"));
-            const auto grab = [&, make = make](QStyle* style) {
-                const std::unique_ptr<QWidget> widget(make());
-                widget->setStyle(style);
-                for (QWidget* child : widget->findChildren<QWidget*>())
-                    child->setStyle(style);
-                widget->setEnabled(enabled);
-                return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            };
-            const QImage straight = grab(fusion.get());
-            for (int i = 0; i < 2; ++i)
-                EXPECT_LE(WorstChannelDifference(grab(&console), straight), 1) << "paint " << i + 1;
-        }
+    ExpectPageWidgetsPaintAsUnderFusion();
 }
 
 TEST(ConsoleStyle, InstalledOverFusionOnly)
