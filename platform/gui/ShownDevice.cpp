@@ -16,10 +16,13 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -28,24 +31,37 @@ namespace {
 const char* const kKeepAcrossDevices = "zmtKeepAcrossDevices";
 const char* const kLookName = "zmtNotReadLook";
 
-// One table cell as made.
+// One cell of a table, or one item of a list or combo, as made.
 struct Cell {
     int row = 0;
     int column = 0;
     QString text;
-    QVariant check;  // the check state, for a cell that has one
+    QVariant data;  // the check state of a cell or item, the code of a combo item
+};
+
+// A tree item and the items under it, as made.
+struct ItemLook {
+    QStringList texts;
+    std::vector<QVariant> checks;
+    std::vector<ItemLook> children;
 };
 
 // One control as made.
 struct Shown {
     QPointer<QWidget> control;
+    QString path;        // the names from the page down, for a control made anew in its place
+    QByteArray kind;     // its class
+    bool named = false;  // only a named control can be told by its place
+    bool hidden = false;
     QVariant value;      // the control's own value (text, index, state, number)
     QString editText;    // an editable list's text
     int minimum = 0;     // a slider's or spin box's range
     int maximum = 0;
-    int rows = 0;        // a table's size, or a view's item count
+    int rows = 0;        // a table's size, a list's or combo's item count
     int columns = 0;
     std::vector<Cell> cells;
+    std::vector<ItemLook> items;  // a tree's
+    std::vector<bool> tabs;       // a tab widget's tabs offered
 };
 
 class NotReadLook : public QObject {
@@ -56,7 +72,6 @@ public:
         setObjectName(QLatin1String(kLookName));
     }
     std::vector<Shown> controls;
-
 };
 
 NotReadLook* LookOf(const QWidget* root)
@@ -89,16 +104,42 @@ std::vector<QWidget*> PageControls(QWidget* root)
     return found;
 }
 
-QVariant UserValue(const QWidget* w)
+QString PathOf(const QWidget* w, const QWidget* root)
 {
-    const QMetaProperty p = w->metaObject()->userProperty();
-    return p.isValid() && p.isWritable() ? p.read(w) : QVariant();
+    QString path;
+    for (const QWidget* p = w; p && p != root; p = p->parentWidget())
+        path.prepend(p->objectName() + QLatin1Char('/'));
+    return path;
 }
 
-Shown Take(QWidget* w)
+// A stacked widget (a tab widget's pages) shows and hides its pages itself.
+bool HidesItself(const QWidget* w)
+{
+    return qobject_cast<const QStackedWidget*>(w->parentWidget()) != nullptr;
+}
+
+ItemLook TakeItem(const QTreeWidgetItem* item)
+{
+    ItemLook look;
+    for (int c = 0; c < item->columnCount(); ++c) {
+        look.texts << item->text(c);
+        look.checks.push_back(item->data(c, Qt::CheckStateRole));
+    }
+    for (int i = 0; i < item->childCount(); ++i)
+        look.children.push_back(TakeItem(item->child(i)));
+    return look;
+}
+
+Shown Take(QWidget* w, const QWidget* root)
 {
     Shown s;
     s.control = w;
+    s.path = PathOf(w, root);
+    s.kind = w->metaObject()->className();
+    s.named = !w->objectName().isEmpty();
+    s.hidden = w->isHidden();
+    if (dynamic_cast<NotReadControl*>(w))
+        return s;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         s.value = edit->text();
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
@@ -109,6 +150,8 @@ Shown Take(QWidget* w)
         s.value = combo->currentIndex();
         s.editText = combo->currentText();
         s.rows = combo->count();
+        for (int i = 0; i < s.rows; ++i)
+            s.cells.push_back({ i, 0, combo->itemText(i), combo->itemData(i) });
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         if (button->isCheckable())
             s.value = button->isChecked();
@@ -133,16 +176,22 @@ Shown Take(QWidget* w)
         s.columns = table->columnCount();
         for (int r = 0; r < s.rows; ++r)
             for (int c = 0; c < s.columns; ++c)
-                if (const QTableWidgetItem* item = table->item(r, c)) {
-                    const QVariant check = item->data(Qt::CheckStateRole);
-                    s.cells.push_back({ r, c, item->text(), check });
-                }
+                if (const QTableWidgetItem* item = table->item(r, c))
+                    s.cells.push_back({ r, c, item->text(), item->data(Qt::CheckStateRole) });
     } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
-        s.rows = tree->topLevelItemCount();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            s.items.push_back(TakeItem(tree->topLevelItem(i)));
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
         s.rows = list->count();
+        for (int r = 0; r < s.rows; ++r)
+            s.cells.push_back({ r, 0, list->item(r)->text(), list->item(r)->data(Qt::CheckStateRole) });
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            s.tabs.push_back(tabs->isTabVisible(i));
     } else {
-        s.value = UserValue(w);
+        const QMetaProperty p = w->metaObject()->userProperty();
+        if (p.isValid() && p.isWritable())
+            s.value = p.read(w);
     }
     return s;
 }
@@ -172,18 +221,6 @@ void SetChecked(QAbstractButton* button, bool checked)
         UncheckExclusive(button);
 }
 
-void EmptyView(QAbstractItemView* view)
-{
-    if (auto* own = dynamic_cast<NotReadView*>(view)) {
-        own->ShowNotRead();
-        return;
-    }
-    if (auto* tree = qobject_cast<QTreeWidget*>(view))
-        tree->clear();
-    else if (auto* list = qobject_cast<QListWidget*>(view))
-        list->clear();
-}
-
 void RestoreTable(QTableWidget* table, const Shown& s)
 {
     if (table->columnCount() != s.columns)
@@ -200,17 +237,84 @@ void RestoreTable(QTableWidget* table, const Shown& s)
             if (!item)
                 continue;
             item->setText(made ? made->text : QString());
-            if (made && made->check.isValid())
-                item->setData(Qt::CheckStateRole, made->check);
+            if (made && made->data.isValid())
+                item->setData(Qt::CheckStateRole, made->data);
             else if (item->data(Qt::CheckStateRole).isValid())
                 item->setData(Qt::CheckStateRole, Qt::Unchecked);
         }
 }
 
-void Restore(const Shown& s)
+// An item as made keeps its texts; items a read put under it go.
+void RestoreItem(QTreeWidgetItem* item, const ItemLook& look)
 {
-    QWidget* w = s.control;
+    for (int c = 0; c < look.texts.size(); ++c) {
+        if (item->text(c) != look.texts[c])
+            item->setText(c, look.texts[c]);
+        if (look.checks[std::size_t(c)].isValid())
+            item->setData(c, Qt::CheckStateRole, look.checks[std::size_t(c)]);
+    }
+    while (item->childCount() > int(look.children.size()))
+        delete item->takeChild(item->childCount() - 1);
+    for (int i = 0; i < item->childCount(); ++i)
+        RestoreItem(item->child(i), look.children[std::size_t(i)]);
+}
+
+// The items as made keep their place and texts; items a read added, at any depth, go.
+void RestoreTree(QTreeWidget* tree, const Shown& s)
+{
+    if (s.items.empty()) {
+        tree->clear();
+        return;
+    }
+    while (tree->topLevelItemCount() > int(s.items.size()))
+        delete tree->takeTopLevelItem(tree->topLevelItemCount() - 1);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        RestoreItem(tree->topLevelItem(i), s.items[std::size_t(i)]);
+}
+
+void RestoreList(QListWidget* list, const Shown& s)
+{
+    while (list->count() > s.rows)
+        delete list->takeItem(list->count() - 1);
+    for (const Cell& cell : s.cells)
+        if (QListWidgetItem* item = list->item(cell.row)) {
+            item->setText(cell.text);
+            if (cell.data.isValid())
+                item->setData(Qt::CheckStateRole, cell.data);
+        }
+}
+
+void RestoreCombo(QComboBox* combo, const Shown& s)
+{
+    // A list made with items of its own (a list that a mode read from the device refills)
+    // gets them back; a list filled later (from a read, or on first use) keeps its items
+    // but shows no choice: a choice it shows would be taken for this device's.
+    if (s.rows > 0) {
+        bool same = combo->count() == s.rows;
+        for (int i = 0; same && i < s.rows; ++i)
+            same = combo->itemText(i) == s.cells[std::size_t(i)].text
+                && combo->itemData(i) == s.cells[std::size_t(i)].data;
+        if (!same) {
+            combo->clear();
+            for (const Cell& item : s.cells)
+                combo->addItem(item.text, item.data);
+        }
+    }
+    combo->setCurrentIndex(combo->count() == s.rows ? s.value.toInt() : -1);
+    if (combo->isEditable())
+        combo->setEditText(s.editText);
+}
+
+// Puts `w` back to the look `s` (taken of `w`, or of the control `w` was made in place of).
+void Restore(QWidget* w, const Shown& s)
+{
     const QSignalBlocker hold(w);
+    if (!HidesItself(w) && w->isHidden() != s.hidden)
+        w->setHidden(s.hidden);
+    if (auto* own = dynamic_cast<NotReadControl*>(w)) {
+        own->ShowNotRead();
+        return;
+    }
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         edit->setText(s.value.toString());
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
@@ -218,11 +322,7 @@ void Restore(const Shown& s)
     } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
         rich->setPlainText(s.value.toString());
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        // A list filled later (from a read, or on first use) keeps its items but shows no
-        // choice: a choice it shows would be taken for this device's.
-        combo->setCurrentIndex(combo->count() == s.rows ? s.value.toInt() : -1);
-        if (combo->isEditable())
-            combo->setEditText(s.editText);
+        RestoreCombo(combo, s);
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         if (button->isCheckable() && s.value.isValid())
             SetChecked(button, s.value.toBool());
@@ -243,9 +343,14 @@ void Restore(const Shown& s)
         bar->setValue(s.value.toInt());
     } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
         RestoreTable(table, s);
-    } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-        if (s.rows == 0)
-            EmptyView(view);
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        RestoreTree(tree, s);
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        RestoreList(list, s);
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        for (int i = 0; i < tabs->count() && i < int(s.tabs.size()); ++i)
+            if (tabs->isTabVisible(i) != s.tabs[std::size_t(i)])
+                tabs->setTabVisible(i, s.tabs[std::size_t(i)]);
     } else if (s.value.isValid()) {
         const QMetaProperty p = w->metaObject()->userProperty();
         if (p.isValid() && p.isWritable())
@@ -253,17 +358,24 @@ void Restore(const Shown& s)
     }
 }
 
-// A control made after the look was kept (a row of edits a read built): nothing of it is
-// the next device's.
+// A control made after the look was kept, with nothing made in its place (a row of edits a
+// read built): nothing of it is the next device's.
 void Empty(QWidget* w)
 {
     const QSignalBlocker hold(w);
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
+    if (auto* own = dynamic_cast<NotReadControl*>(w))
+        own->ShowNotRead();
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->clear();
     else if (auto* text = qobject_cast<QPlainTextEdit*>(w))
         text->clear();
     else if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
         SetChecked(button, false);
+}
+
+bool IsView(const QWidget* w)
+{
+    return qobject_cast<const QAbstractItemView*>(w) != nullptr;
 }
 
 } // namespace
@@ -273,7 +385,7 @@ void KeepNotReadLook(QWidget* root)
     delete LookOf(root);
     auto* look = new NotReadLook(root);
     for (QWidget* w : PageControls(root))
-        look->controls.push_back(Take(w));
+        look->controls.push_back(Take(w, root));
 }
 
 bool HasNotReadLook(const QWidget* root)
@@ -287,8 +399,8 @@ void ShowNotRead(QWidget* root)
     if (!look)
         return;
     // Held for the whole walk: putting one control back may move another (a radio button
-    // checked unchecks its neighbour), and no handler of the page may run for either.
-    // (A control may go with a view emptied on the way: each is held through a guard.)
+    // checked unchecks its neighbour), and no handler of the page may run for either. (A
+    // control may go with a view emptied on the way: each is held through a guard.)
     const std::vector<QWidget*> controls = PageControls(root);
     struct Held {
         QPointer<QWidget> control;
@@ -307,20 +419,32 @@ void ShowNotRead(QWidget* root)
                     h.control->blockSignals(h.wasBlocked);
         }
     } release { held };
+
     // Views first: emptying one may take controls inside it (cell widgets) away.
-    for (const Shown& s : look->controls)
-        if (s.control && qobject_cast<QAbstractItemView*>(s.control.data()))
-            Restore(s);
-    for (const Shown& s : look->controls)
-        if (s.control && !qobject_cast<QAbstractItemView*>(s.control.data()))
-            Restore(s);
+    for (bool views : { true, false })
+        for (const Shown& s : look->controls)
+            if (s.control && IsView(s.control) == views)
+                Restore(s.control, s);
+
+    // Controls made since: one made in place of a control of the page (the same class under
+    // the same names, the one it replaced gone) looks as that one did; any other is emptied.
     std::unordered_set<const QWidget*> known;
-    for (const Shown& s : look->controls)
+    std::map<std::pair<QString, QByteArray>, const Shown*> gone;
+    for (const Shown& s : look->controls) {
         if (s.control)
             known.insert(s.control);
-    for (const Held& h : held)
-        if (h.control && !known.count(h.control))
+        else if (s.named)
+            gone.emplace(std::make_pair(s.path, s.kind), &s);
+    }
+    for (const Held& h : held) {
+        if (!h.control || known.count(h.control))
+            continue;
+        const auto replaced = gone.find({ PathOf(h.control, root), h.control->metaObject()->className() });
+        if (replaced != gone.end())
+            Restore(h.control, *replaced->second);
+        else
             Empty(h.control);
+    }
 }
 
 void KeepAcrossDevices(QWidget* control)

@@ -10,9 +10,12 @@
 // A control that shows no device's data (a program setting, a file name, a time-out) is
 // marked with KeepAcrossDevices and left alone, with everything inside it.
 //
-// Tree and list views that had no items as made are emptied; a view that owns more than its
-// items (nodes that its page's records point into) empties itself through
-// NotReadView::ShowNotRead. Rows a table gained since are taken off.
+// Lists, tables and trees keep the items they had as made, with their texts as made; items a
+// read added are taken off. Tabs and controls a read hid or showed are as made again. A
+// control that holds more than its children show (an address edit keeping its fields, a
+// view whose nodes its page's records point into) goes back itself, through
+// NotReadControl::ShowNotRead. A control a read made anew in place of one made with the page
+// (the same name at the same place) takes the look of the one it replaced.
 #include <QWidget>
 
 // Takes the look of `root` and everything inside it as it stands now: the look before any
@@ -27,9 +30,9 @@ void ShowNotRead(QWidget* root);
 // The control (and everything inside it) shows no device's data.
 void KeepAcrossDevices(QWidget* control);
 
-// A view whose items are held elsewhere too empties itself, items and holders together.
-class NotReadView {
+// A control that shows no device by itself: emptied with what it holds beside its children.
+class NotReadControl {
 public:
-    virtual ~NotReadView() = default;
+    virtual ~NotReadControl() = default;
     virtual void ShowNotRead() = 0;
 };

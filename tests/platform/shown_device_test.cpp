@@ -46,6 +46,7 @@ struct Page {
     QTableWidget* table = new QTableWidget(2, 2, root.get());
     QTreeWidget* tree = new QTreeWidget(root.get());
     QListWidget* list = new QListWidget(root.get());
+    QTreeWidget* channels = new QTreeWidget(root.get());
     QLineEdit* setting = new QLineEdit(QStringLiteral("COM1"), root.get());
     int handled = 0;
 
@@ -69,6 +70,8 @@ struct Page {
         flag->setCheckState(Qt::Unchecked);
         table->setItem(0, 1, flag);
         table->setItem(1, 0, new QTableWidgetItem(QStringLiteral("Channel 2")));
+        for (const char* channel : { "CH1", "CH2" })
+            new QTreeWidgetItem(channels, { QString::fromLatin1(channel) });
         KeepAcrossDevices(setting);
         for (QLineEdit* e : { edit, blank, setting })
             QObject::connect(e, &QLineEdit::textChanged, [this] { ++handled; });
@@ -103,6 +106,9 @@ struct Page {
         table->setItem(3, 0, new QTableWidgetItem(QStringLiteral("PID 300")));
         new QTreeWidgetItem(tree, { QStringLiteral("Program 1") });
         list->addItem(QStringLiteral("0x0100"));
+        new QTreeWidgetItem(channels->topLevelItem(0), { QStringLiteral("Program 1") });
+        channels->topLevelItem(1)->setText(0, QStringLiteral("CH2 2 programs"));
+        new QTreeWidgetItem(channels, { QStringLiteral("CH3") });
         setting->setText(QStringLiteral("COM2"));
         handled = 0;
     }
@@ -149,6 +155,12 @@ TEST_F(ShownDevice, EveryControlGoesBackToItsLookAsMadeWithoutItsHandlers)
           QString::number(int(Qt::Unchecked)) },
         { "tree", [&] { return QString::number(page.tree->topLevelItemCount()); }, QStringLiteral("0") },
         { "list", [&] { return QString::number(page.list->count()); }, QStringLiteral("0") },
+        // A tree made with a row per channel keeps its rows as made, without what a read
+        // put under them or beside them.
+        { "channel rows", [&] { return QString::number(page.channels->topLevelItemCount()); }, QStringLiteral("2") },
+        { "rows under a channel", [&] { return QString::number(page.channels->topLevelItem(0)->childCount()); },
+          QStringLiteral("0") },
+        { "channel row", [&] { return page.channels->topLevelItem(1)->text(0); }, QStringLiteral("CH2") },
         // A program setting is no device's.
         { "setting", [&] { return page.setting->text(); }, QStringLiteral("COM2") },
     };
@@ -181,7 +193,7 @@ TEST_F(ShownDevice, NothingChangesWithoutALook)
 // A view whose items are held elsewhere too empties itself, holders and all.
 TEST_F(ShownDevice, AViewThatOwnsMoreThanItsItemsEmptiesItself)
 {
-    struct HeldTree : QTreeWidget, NotReadView {
+    struct HeldTree : QTreeWidget, NotReadControl {
         using QTreeWidget::QTreeWidget;
         std::vector<QTreeWidgetItem*> held;
         void ShowNotRead() override

@@ -138,6 +138,12 @@ void TIPEdit::Clear()
         NotifyChange();
 }
 
+void TIPEdit::ShowNotRead()
+{
+    m_fields = {};
+    Clear();
+}
+
 void TIPEdit::SetFieldFocus(int field)
 {
     if (QLineEdit* e = FieldEdit(field)) {

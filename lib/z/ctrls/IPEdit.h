@@ -2,6 +2,8 @@
 // IPv4 address entry: four numeric fields separated by dots, each held to its own range.
 // The address is one 32-bit number with the first (leftmost) field in the most
 // significant byte; callers that need network byte order swap it themselves.
+#include "platform/gui/ShownDevice.h"
+
 #include <QFrame>
 
 #include <array>
@@ -17,7 +19,7 @@ constexpr TFieldRange FieldRange(uint8_t low, uint8_t high) { return TFieldRange
 using TNotifyEvent = std::function<void(QObject* sender)>;
 using TFieldChangeEvent = std::function<void(QObject* sender, uint8_t OldField, uint8_t Value)>;
 
-class TIPEdit : public QFrame {
+class TIPEdit : public QFrame, public NotReadControl {
     Q_OBJECT
     Q_PROPERTY(bool Blank READ GetBlank)
     Q_PROPERTY(uint IP READ GetIP WRITE SetIP)
@@ -42,6 +44,9 @@ public:
     bool GetBlank() const;
     // Empties the fields; the stored values stay.
     void Clear();
+    // Another device is shown: the fields are empty and the stored values zero, as before
+    // any address was set.
+    void ShowNotRead() override;
     void SetFieldFocus(int field);
 
     TFieldRange GetFieldRange(int index) const;

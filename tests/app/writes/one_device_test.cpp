@@ -24,17 +24,20 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace mwtest {
 namespace {
 
 using namespace kindwrites;
 
-// What the page shows, control by control ("path=value"), the device's own address written
-// as "<ip>" wherever it stands.
-std::vector<std::string> LookOf(QWidget* sheet, const std::string& ip)
+// What the page shows, control by control (the values of each control's path, in order), the
+// device's own address written as "<ip>" wherever it stands.
+using Look = std::map<std::string, std::vector<std::string>>;
+
+Look LookOf(QWidget* sheet, const std::string& ip)
 {
-    std::vector<std::string> look;
+    Look look;
     const QString address = QString::fromStdString(ip);
     const auto add = [&](QWidget* w, const QString& value) {
         QString path;
@@ -42,7 +45,7 @@ std::vector<std::string> LookOf(QWidget* sheet, const std::string& ip)
             path.prepend(p->objectName() + QLatin1Char('/'));
         QString shown = value;
         shown.replace(address, QStringLiteral("<ip>"));
-        look.push_back((path + QLatin1Char('=') + shown).toStdString());
+        look[path.toStdString()].push_back(shown.toStdString());
     };
     const std::function<void(QWidget*, QTreeWidgetItem*)> addItem = [&](QWidget* tree, QTreeWidgetItem* item) {
         QStringList texts;
@@ -90,15 +93,37 @@ std::vector<std::string> LookOf(QWidget* sheet, const std::string& ip)
     return look;
 }
 
-// The lines of `a` that `b` does not hold at the same place.
-std::string Differences(const std::vector<std::string>& a, const std::vector<std::string>& b)
+std::string Joined(const std::vector<std::string>& values)
 {
     std::string text;
-    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const std::string x = i < a.size() ? a[i] : "(none)";
-        const std::string y = i < b.size() ? b[i] : "(none)";
-        if (x != y)
-            text += "\n    " + x + "  ->  " + y;
+    for (const std::string& v : values)
+        text += (text.empty() ? "" : " | ") + v;
+    return text.empty() ? "(nothing)" : text;
+}
+
+// The controls whose values differ between the two looks. A control `a` does not have (made
+// when its sheet was first shown, or by a read) counts when it shows anything but blanks.
+std::string Differences(const Look& a, const Look& b)
+{
+    std::string text;
+    std::set<std::string> paths;
+    for (const auto& [path, values] : a)
+        paths.insert(path);
+    for (const auto& [path, values] : b) {
+        const bool blank = std::all_of(values.begin(), values.end(), [](const std::string& v) {
+            return v.empty() || v == "off" || v == "0" || v == ".";
+        });
+        if (a.count(path) || !blank)
+            paths.insert(path);
+    }
+    for (const std::string& path : paths) {
+        const auto x = a.find(path);
+        const auto y = b.find(path);
+        const std::vector<std::string> none;
+        const std::vector<std::string>& vx = x == a.end() ? none : x->second;
+        const std::vector<std::string>& vy = y == b.end() ? none : y->second;
+        if (vx != vy)
+            text += "\n    " + path + ": " + Joined(vx) + "  ->  " + Joined(vy);
     }
     return text;
 }
@@ -226,7 +251,7 @@ TEST_P(OneDeviceAtATime, NothingReadFromOneDeviceIsShownOrWrittenOnTheNext)
     // C: the page as it meets a device it knows nothing of.
     QWidget* sheet = Select(2, *kind);
     ASSERT_NE(sheet, nullptr);
-    const std::vector<std::string> lookOfC = LookOf(sheet, c.fake.Ip());
+    const Look lookOfC = LookOf(sheet, c.fake.Ip());
     std::map<std::string, std::vector<Bytes>> writesToC;
     for (const WriteButton& button : row->buttons)
         writesToC[button.path] = WritesOfClick(sheet, *row, button, c);
@@ -240,8 +265,8 @@ TEST_P(OneDeviceAtATime, NothingReadFromOneDeviceIsShownOrWrittenOnTheNext)
     // B shows nothing of A, and gets nothing of A.
     sheet = Select(1, *kind);
     ASSERT_NE(sheet, nullptr);
-    EXPECT_TRUE(Differences(lookOfC, LookOf(sheet, b.fake.Ip())).empty())
-        << "shown on B unlike on C (C -> B):" << Differences(lookOfC, LookOf(sheet, b.fake.Ip()));
+    const std::string shownOfA = Differences(lookOfC, LookOf(sheet, b.fake.Ip()));
+    EXPECT_TRUE(shownOfA.empty()) << "shown on B unlike on C (C -> B):" << shownOfA;
     for (const WriteButton& button : row->buttons) {
         SCOPED_TRACE(button.path);
         const std::vector<Bytes> writesToB = WritesOfClick(sheet, *row, button, b);
