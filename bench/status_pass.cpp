@@ -1,11 +1,15 @@
 // One pass of the status thread over a tree of 200 fake devices that all answer at once,
 // beside two floors, in interleaved rounds:
 // - the pause floor: the fixed pause after every device times the device count;
-// - the wire floor: a plain loop that asks each device the pass's two questions (its probe
-//   and the alarm poll, through the same request routines) and pauses as the pass does,
-//   with no window and no thread of the program. What a pass costs above it is the
-//   program's own: taking up the nodes, handing them and their marks to the window's
-//   thread and back.
+// - the wire floor: a plain loop that asks each device the pass's questions (the variant
+//   probe of the multiplexers, the status probe and the alarm poll, through the same
+//   request routines) and pauses as the pass does, with no window and no thread of the
+//   program. What a pass costs above it is the program's own: taking up the nodes, starting
+//   the multiplexers' pings, handing the nodes and their marks to the window's thread and
+//   back.
+// Half the devices are multiplexers and teletext multiplexers, each visit of which starts
+// the system's ping as the program does; the `ping` found first on PATH is one of the
+// benchmark's own that ends at once, so the figures do not hang on the network.
 // Ratios are medians of the rounds' own ratios.
 //
 // Built by the CMake target bench_status_pass; run by bench/status_pass.sh
@@ -13,6 +17,7 @@
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/DevMange.h"
 #include "devsim/FakeDevice.h"
+#include "platform/core/Ping.h"
 #include "status/StatusHost.h"
 #include "status/StatusProbes.h"
 #include "status/TSeverThread.h"
@@ -20,7 +25,10 @@
 #include "z/devnode.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -112,12 +120,13 @@ qint64 TimeWire(const BenchHost& host, const TSeverThreadOptions& options)
             if (n.Type == kFreqPointType)
                 continue;
             const Peer peer { n.Ip.c_str(), uint16_t(n.Port) };
+            const int type = ProbeDevVariant(peer, n.Type);
             bool online = false;
-            if (const StatusProbe* probe = DirectProbeOf(n.Type)) {
-                online = DirectReplyMeansOnline(n.Type, SendDirectProbe(peer, *probe, options.DirectTimeoutMs));
+            if (const StatusProbe* probe = DirectProbeOf(type)) {
+                online = DirectReplyMeansOnline(type, SendDirectProbe(peer, *probe, options.DirectTimeoutMs));
             } else {
                 uint16_t word = 0;
-                online = bool(QueryDevTypeOf(peer, word)) && word == n.Type;
+                online = bool(QueryDevTypeOf(peer, word)) && word == type;
             }
             if (online && !QueryDeviceAlarms(peer, options.AlarmTimeoutMs).empty())
                 ++answered;
@@ -143,29 +152,57 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     using devsim::Hex;
 
-    // Older devices (own status command) and registered ones (47 0F) alternate.
+    // A `ping` that ends at once, first on PATH, started as the program starts the system's.
+    // Each run leaves a file of its own, so the runs can be counted.
+    QTemporaryDir pingDir;
+    QFile ping(pingDir.filePath(PingProgram()));
+    if (!pingDir.isValid() || !ping.open(QIODevice::WriteOnly)
+        || ping.write("#!/bin/sh\n: > \"${0%/*}/ran.$$\"\n") < 0)
+        return 1;
+    ping.close();
+    ping.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(pingDir.path()) + ':' + qgetenv("PATH"));
+
+    // Older devices (own status command), registered ones (47 0F), multiplexers and
+    // teletext multiplexers (the variant probe, their status command, a ping) take turns.
     std::vector<std::unique_ptr<devsim::FakeDevice>> devices;
     BenchHost host;
     host.Nodes.push_back({ kFreqPointType, "", 0 });
     for (int i = 0; i < kDevices; ++i) {
         const std::string ip = "127.0.2." + std::to_string(i + 1);
         auto dev = std::make_unique<devsim::FakeDevice>(ip);
-        const bool older = i % 2 == 0;
-        if (older) {
+        int type = 0;
+        switch (i % 4) {
+        case 0:
+            type = 3;
             dev->OnPrefix(Hex("47 44 03"), Hex("47 44 03 00 00 00"));
-        } else {
+            break;
+        case 1: {
+            type = 0x70;
             devsim::Bytes info = Hex("47 0F");
             info.resize(2 + 24, 0);
             info[2 + 4] = 0x70;
             dev->OnPrefix(Hex("47 0F"), info);
+            break;
+        }
+        case 2:
+            type = 2;
+            dev->OnPrefix(Hex("47 43 01"), Hex("00"));
+            dev->OnPrefix(Hex("47 10"), Hex("47 10 00 00 00 00"));
+            break;
+        default:
+            type = 12;
+            dev->OnPrefix(Hex("47 43 01"), Hex("47 43 01 00"));
+            dev->OnPrefix(Hex("47 43 10"), Hex("47 43 10 00 00 00"));
+            break;
         }
         dev->OnPrefix(Hex("47 95"), Hex("47 95 00 00"));
-        host.Nodes.push_back({ older ? 3 : 0x70, ip, dev->Port() });
+        host.Nodes.push_back({ type, ip, dev->Port() });
         devices.push_back(std::move(dev));
     }
+    const int multiplexers = kDevices / 2;
 
     TSeverThreadOptions options;  // the pauses and time-outs of the program
-    options.StartPing = [](in_addr) { return true; };
     options.WarningSound = [] {};
     const int floorMs = kDevices * options.NodePauseMs;
     const char* roundsText = std::getenv("STATUS_ROUNDS");
@@ -176,7 +213,7 @@ int main(int argc, char** argv)
             if (n.Type != kFreqPointType)
                 GetDevMange().Remove(n.Ip.c_str(), n.Type);
     };
-    bool allOnline = true;
+    bool everyRoundWhole = true;
     std::vector<double> overPause, overWire;
     for (int round = 0; round < rounds; ++round) {
         // Every pass finds the devices newly online, as the first pass after start-up does.
@@ -197,16 +234,24 @@ int main(int argc, char** argv)
         int online = 0;
         for (const BenchNode& n : host.Nodes)
             online += n.Online;
-        allOnline = allOnline && online == kDevices && wireMs > 0;
+        // The runs of the pass's pings, once they are over.
+        WaitForPingsToEnd();
+        QDir runs(pingDir.path(), "ran.*");
+        const int passPings = int(runs.count());
+        for (const QString& run : runs.entryList())
+            runs.remove(run);
+        everyRoundWhole = everyRoundWhole && online == kDevices && wireMs > 0 && passPings == multiplexers;
         overPause.push_back(double(passMs) / floorMs);
         overWire.push_back(wireMs > 0 ? double(passMs) / double(wireMs) : 0);
-        std::printf("round %d: online %d, reports %d, pass %lld ms, wire floor %lld ms, pause floor %d ms\n", round + 1,
-                    online, host.Reports, static_cast<long long>(passMs), static_cast<long long>(wireMs), floorMs);
+        std::printf("round %d: online %d, reports %d, pings %d, pass %lld ms, wire floor %lld ms, pause floor %d ms\n",
+                    round + 1, online, host.Reports, passPings, static_cast<long long>(passMs),
+                    static_cast<long long>(wireMs), floorMs);
     }
     forgetDevices();
 
-    std::printf("devices %d, pause floor %d ms (%d x %d ms)\n", kDevices, floorMs, kDevices, options.NodePauseMs);
+    std::printf("devices %d (%d of them multiplexers), pause floor %d ms (%d x %d ms)\n", kDevices, multiplexers, floorMs,
+                kDevices, options.NodePauseMs);
     std::printf("ratio over the pause floor %.3f, over the wire floor %.3f (medians of %d rounds)\n",
                 Median(overPause), Median(overWire), rounds);
-    return allOnline ? 0 : 1;
+    return everyRoundWhole ? 0 : 1;
 }

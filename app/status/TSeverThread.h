@@ -45,7 +45,7 @@ struct TSeverThreadOptions {
     int PassPauseMs = 5000;         // after every pass over the tree
     int EncoderPort = 1000;         // the single-channel encoder answers only there
     // The system's ping command (types 2 and 12).
-    std::function<bool(in_addr)> StartPing;
+    std::function<void(in_addr)> StartPing;
     // The two warning sounds before a report (message beep, then 1000 Hz for 200 ms).
     std::function<void()> WarningSound;
     // Told on the status thread of every pause just before it is taken. Tests follow the

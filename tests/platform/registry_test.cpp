@@ -3,11 +3,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 // Started again by AnApplicationsEndWritesTheDefaultsItsWindowCreated with this variable
@@ -142,15 +147,36 @@ TEST(Registry, AnApplicationsEndWritesTheDefaultsItsWindowCreated)
 {
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
-    QProcess child;
+    // The suite again, as that application, in its own config folder. It is spawned, not
+    // started through QProcess: Qt starts a child with a clone that shares this process's
+    // memory until the exec, and ThreadSanitizer, seeing that clone, takes the whole suite
+    // for a forked copy and refuses every thread started afterwards.
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const QByteArray errorsFile = QFile::encodeName(config.filePath("errors"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZMT_REGISTRY_END_CHILD", "1");
     env.insert("XDG_CONFIG_HOME", config.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    ASSERT_TRUE(child.waitForFinished(-1));
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().constData();
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+    QByteArrayList environment;
+    for (const QString& entry : env.toStringList())
+        environment.append(entry.toLocal8Bit());
+    std::vector<char*> envp;
+    for (QByteArray& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char* argv[] = { const_cast<char*>(program.constData()), nullptr };
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    QFile errors(QString::fromLocal8Bit(errorsFile));
+    const QByteArray errorText = errors.open(QIODevice::ReadOnly) ? errors.readAll() : QByteArray();
+    ASSERT_TRUE(WIFEXITED(status)) << errorText.constData();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << errorText.constData();
     QFile file(config.path() + "/kvetra/zmt.conf");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing was written";
     const QByteArray text = file.readAll();

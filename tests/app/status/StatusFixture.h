@@ -139,7 +139,6 @@ protected:
             inet_ntop(AF_INET, &a, text, sizeof text);
             std::lock_guard<std::mutex> lock(pingMutex);
             pings.push_back(text);
-            return true;
         };
         o.WarningSound = [this] { ++sounds; };
         return o;

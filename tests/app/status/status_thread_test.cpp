@@ -1,6 +1,7 @@
 // The status thread against fake devices on loopback addresses: probes per type,
 // presence and its reports, the second probe, the tree changing under the thread, and
 // stopping at close.
+#include "FakePing.h"
 #include "StatusFixture.h"
 
 #include "devsim/Gate.h"
@@ -298,16 +299,50 @@ TEST_F(StatusThread, TeletextMultiplexerIsLeftAloneWhileItsTabReadsLists)
     EXPECT_EQ(host.RowCount(), 1);
 }
 
+// The system's ping as the program starts it, with a `ping` of the test's own.
 TEST_F(StatusThread, PingIsStartedOnlyForADottedQuad)
 {
+    FakePing ping;
     AddNode(kFreqPointType, "", 0);
     for (const char* bad : { "127.0.0.1;reboot", "127.0.0.1 -c 9", "1.2.3", "256.1.1.1", "-f", "" })
         AddNode(2, bad, 5000);
     const std::string good = NextIp();
     AddNode(2, good, 9);
-    Start();
+    TSeverThreadOptions options = Fast();
+    options.StartPing = nullptr;
+    Start(options);
     ASSERT_TRUE(RunPasses(1));
-    EXPECT_EQ(Pings(), std::vector<std::string> { good });
+    WaitForPingsToEnd();
+    const std::vector<FakePing::Run> runs = ping.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].Arguments, (QStringList { "-c", "1", "-W", "1", QString::fromStdString(good) }));
+}
+
+// A ping that has not ended keeps no pass waiting.
+TEST_F(StatusThread, PassesGoOnWhileTheirPingsRun)
+{
+    FakePing ping(FakePing::HeldUntilReleased);
+    FakeDevice& dev = Device();
+    dev.OnPrefix(Hex("47 43 01"), Hex("00"));
+    dev.OnPrefix(Hex("47 10"), Hex("AA BB"));
+    dev.OnPrefix(Hex("47 95"), Hex("47 95 00 00"));
+    AddNode(kFreqPointType, "", 0);
+    const uint64_t id = AddDevice(2, dev);
+    TSeverThreadOptions options = Fast();
+    options.StartPing = nullptr;
+    Start(options);
+    ASSERT_TRUE(RunPasses(2));
+    EXPECT_EQ(host.ImageOf(id), 47);
+    EXPECT_EQ(Probes(dev), (std::vector<std::string>(2, devsim::ToHex(Hex("47 10")))));
+
+    ping.Release();
+    WaitForPingsToEnd();
+    const std::vector<FakePing::Run> runs = ping.Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    for (const FakePing::Run& run : runs) {
+        EXPECT_EQ(run.Arguments.last(), QString::fromStdString(dev.Ip()));
+        EXPECT_FALSE(FakePing::StillAChild(run.Pid));
+    }
 }
 
 TEST_F(StatusThread, DeletingNodesWhileTheThreadRunsNeverHitsADeletedNode)
