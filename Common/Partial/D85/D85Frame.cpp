@@ -143,21 +143,26 @@ void TfmD85::InitFrame()
 void TfmD85::SetActive(bool active)
 {
     ResetShown(active);
+    // The device is read as soon as it is shown. One that does not answer leaves the page
+    // empty without a message: it may simply be away, and the operator's own Get says so.
+    if (active && ReadRecord(false))
+        RecordToControls();
+}
+
+void TfmD85::ShowNoDevice()
+{
+    TfmQpskToTransMux::ShowNoDevice();
     gbInTuner->hide();
     gbInQam->hide();
     for (int i = 0; i < 2; ++i) {
         const TunerControls t = Tuner(i);
         for (QLineEdit* edit : { t.Satellite, t.Lnb, t.SymbolRate })
             edit->clear();
-        t.Polarisation->SetItemIndex(0);
-        t.Tone22k->SetItemIndex(0);
+        t.Polarisation->SetItemIndex(-1);
+        t.Tone22k->SetItemIndex(-1);
     }
-    // Another device, or the same one later: the record is read again before a Set.
+    // The record is read again before a Set.
     m_params.TakeUnread(D85Params {});
-    // The device is read as soon as it is shown. One that does not answer leaves the page
-    // empty without a message: it may simply be away, and the operator's own Get says so.
-    if (active && ReadRecord(false))
-        RecordToControls();
 }
 
 TfmQpskToTransMux::OutputFields TfmD85::Output(D85Params& p)

@@ -50,6 +50,8 @@ public:
 
 protected:
     void TickRecord(std::span<const uint8_t> record) override;
+    // The tuners' entries and lists too, and the record.
+    void ShowNoDevice() override;
 
 private:
     struct TunerControls {

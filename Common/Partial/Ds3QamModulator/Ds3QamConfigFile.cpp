@@ -7,6 +7,7 @@
 
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "DEVFRAME/RecordExchange.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/DeviceCall.h"
 #include "z/ctrls/OperationFailed.h"
@@ -15,12 +16,21 @@
 #include <QFile>
 #include <QTreeWidget>
 
+#include <array>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
 
 constexpr auto kPidPassSettle = std::chrono::milliseconds(100);
+
+// What the reads of a load brought, shown once the sequence ended.
+struct LoadReads {
+    std::array<RemuxListRead, kModxChannels> Inputs;
+    std::array<RemuxListRead, kModxChannels> Outputs;
+    bool Replayed = false;
+};
 
 } // namespace
 
@@ -74,57 +84,60 @@ void TfmDs3QamModulator::ImportConfig(const QString& fileName)
     // operator's for whichever device is shown.
     m_params.TakeFromFile(config->Params);
     ParamsToControls();
-    if (!SetRecord(this, m_params, [peer = SelectedPeer(DevIp)](const Ds3QamParams& params) {
-            return RemuxWriteParams(peer, kDs3QamKind, EncodeDs3QamParams(params));
-        }))
-        return;
 
-    // Both inputs read, so that their programs can be marked. A read that failed has been
-    // told: the device is not given the file's selection on top of it.
-    for (int ch = 1; ch <= kModxChannels; ++ch) {
-        tvInputProgram->setCurrentItem(FindChNode(tvInputProgram, ch));
-        if (!Programs().RefreshInput())
-            return;
-    }
-
-    // The selection of the file's output lists, applied per channel, then every program of
-    // the lists as the file holds it.
+    // The replay is one sequence in the file's order, stopped by the first exchange that
+    // fails; given up part-way, it leaves a line saying how far it got. Both inputs are read
+    // before the file's selection goes out, so that their programs can be marked: a device
+    // that does not give them is given nothing of the file after the record.
+    const SelectedPeer peer(DevIp);
+    const RecordSource source = SourceOf(this);
     const int timeoutMs = DeviceTimeoutMs(DeviceTimeout::TransMux);
-    const bool replayed = DeviceCall(this, [peer = SelectedPeer(DevIp), &config, timeoutMs] {
-        if (!RemuxWritePrgOnOff(peer, kDs3QamKind, ModxSelection(*config)))
-            return false;
-        for (int ch = 1; ch <= kModxChannels; ++ch)
-            if (!RemuxApplySelection(peer, kDs3QamKind, ch, timeoutMs))
-                return false;
-        for (const PrgTable& table : config->Tables)
-            for (int i = 0; i < table.Count; ++i)
-                if (!RemuxModifyProgram(peer, kDs3QamKind, table.Items[i]))
-                    return false;
-        return true;
-    });
-    if (!replayed) {
-        ShowOperationFailed(this);
-        return;
-    }
-    for (int ch = 1; ch <= kModxChannels; ++ch) {
-        const PrgTable& table = config->Tables[size_t(ch - 1)];
-        for (int i = 0; i < table.Count; ++i)
-            Programs().MarkInputProgram(ch, table.Items[i].Index, table.Items[i].Selected != 0);
-    }
-    if (!Programs().RefreshOutput())
-        return;
+    const std::shared_ptr<const ModxConfig> file = std::move(config);
+    const auto reads = std::make_shared<LoadReads>();
+    WriteSteps steps;
+    steps.Add([peer, record = EncodeDs3QamParams(file->Params)] { return RemuxWriteParams(peer, kDs3QamKind, record); });
+    for (int ch = 1; ch <= kModxChannels; ++ch)
+        steps.Add([peer, reads, ch, timeoutMs] {
+            RemuxListRead& read = reads->Inputs[size_t(ch - 1)];
+            read.result = RemuxReadProgramList(peer, kDs3QamKind, kRemuxCmdInputList, ch, timeoutMs, *read.table, read.ca);
+            return read.result;
+        });
+    steps.Add([peer, selection = ModxSelection(*file)] { return RemuxWritePrgOnOff(peer, kDs3QamKind, selection); });
+    for (int ch = 1; ch <= kModxChannels; ++ch)
+        steps.Add([peer, ch, timeoutMs] { return RemuxApplySelection(peer, kDs3QamKind, ch, timeoutMs); });
+    for (size_t t = 0; t < file->Tables.size(); ++t)
+        for (int i = 0; i < file->Tables[t].Count; ++i)
+            steps.Add([peer, file, t, i] { return RemuxModifyProgram(peer, kDs3QamKind, file->Tables[t].Items[i]); });
+    for (int ch = 1; ch <= kModxChannels; ++ch)
+        steps.Add([peer, reads, ch, timeoutMs] {
+            // Asked only once the file's selection and programs are the device's.
+            reads->Replayed = true;
+            RemuxListRead& read = reads->Outputs[size_t(ch - 1)];
+            read.result = RemuxReadProgramList(peer, kDs3QamKind, kRemuxCmdOutputList, ch, timeoutMs, *read.table, read.ca);
+            return read.result;
+        });
+    for (int ch = 1; ch <= kModxChannels; ++ch)
+        steps.Add([peer, file, ch] {
+            const ExchangeResult written = RemuxWritePidPass(peer, kDs3QamKind, ch, file->PidPass[size_t(ch - 1)]);
+            // The device takes a moment before it reports the tables it was given.
+            if (written && ch == kModxChannels)
+                SleepCancellable(int(std::chrono::milliseconds(kPidPassSettle).count()));
+            return written;
+        });
+    const WriteOutcome outcome = DeviceCall(this, [steps] { return steps.Run(); });
 
-    const bool passed = DeviceCall(this, [peer = SelectedPeer(DevIp), &config] {
-        for (int ch = 1; ch <= kModxChannels; ++ch)
-            if (!RemuxWritePidPass(peer, kDs3QamKind, ch, config->PidPass[size_t(ch - 1)]))
-                return false;
-        // The device takes a moment before it reports the tables it was given.
-        SleepCancellable(int(std::chrono::milliseconds(kPidPassSettle).count()));
-        return true;
-    });
-    if (!passed) {
-        ShowOperationFailed(this);
+    // The page shows what the device gave, as far as the sequence got.
+    for (int ch = 1; ch <= kModxChannels; ++ch)
+        Programs().ShowInputList(ch, reads->Inputs[size_t(ch - 1)]);
+    if (reads->Replayed)
+        for (int ch = 1; ch <= kModxChannels; ++ch) {
+            const PrgTable& table = file->Tables[size_t(ch - 1)];
+            for (int i = 0; i < table.Count; ++i)
+                Programs().MarkInputProgram(ch, table.Items[i].Index, table.Items[i].Selected != 0);
+        }
+    for (int ch = 1; ch <= kModxChannels; ++ch)
+        Programs().ShowOutputList(ch, reads->Outputs[size_t(ch - 1)], source);
+    if (!ReportWrites(this, QStringLiteral("Local Load"), outcome))
         return;
-    }
     fmTransparentTransmit1btnGetTransparentTransmitTableClick();
 }

@@ -195,11 +195,6 @@ bool TfmDs3QamModulator::EditPidPass(TransparentTransmitEntry& entry)
 void TfmDs3QamModulator::SetActive(bool active)
 {
     ResetShown(active);
-    gbInTuner->hide();
-    gbInQam->hide();
-    cbds3Protocol->setCurrentIndex(0);
-    // The record is read again before a Set: another device may stand behind the node.
-    m_params.Forget();
     if (!active)
         return;
     // The device is read as soon as it is shown, without a message when it does not
@@ -212,6 +207,16 @@ void TfmDs3QamModulator::SetActive(bool active)
         return;
     if (Online)
         Programs().RefreshOutput(true, false);
+}
+
+void TfmDs3QamModulator::ShowNoDevice()
+{
+    TfmQpskToTransMux::ShowNoDevice();
+    gbInTuner->hide();
+    gbInQam->hide();
+    cbds3Protocol->setCurrentIndex(-1);
+    // The record is read again before a Set: another device may stand behind the node.
+    m_params.TakeUnread();
 }
 
 TfmQpskToTransMux::OutputFields TfmDs3QamModulator::Output(Ds3QamParams& p)

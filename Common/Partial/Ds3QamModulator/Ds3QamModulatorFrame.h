@@ -81,6 +81,8 @@ public slots:
 
 protected:
     void TickRecord(std::span<const uint8_t> record) override;
+    // The protocol list too, and the record.
+    void ShowNoDevice() override;
 
 private:
     ExchangeResult ReadParams(bool reportFailure = true);

@@ -12,6 +12,7 @@
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/EditWidth.h"
+#include "platform/gui/ShownDevice.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -43,6 +44,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -367,6 +369,10 @@ TfmQpskToTransMux::TfmQpskToTransMux(QWidget* owner, const RemuxKind& kind, Remu
     (new QVBoxLayout(TabProgram_order))->addWidget(fmProgram_order1);
 
     (new QVBoxLayout(this))->addWidget(pgc);
+    // A program setting, and the NIT the operator composes (no device gives it), stay when
+    // another device is shown.
+    for (QWidget* own : std::initializer_list<QWidget*> { edtTransMux_Timeout, fmNIT1, cbPutDescriptorUnderTheFirstTSloop })
+        KeepAcrossDevices(own);
 
     RemuxProgramsControls controls;
     controls.InputTree = tvInputProgram;
@@ -506,6 +512,7 @@ void TfmQpskToTransMux::SetAddress(const char* ip, int port)
     TfmDev::SetAddress(ip, port);
     fmNIT1->SetDevIp(QString::fromLatin1(DevIp, int(strnlen(DevIp, sizeof DevIp))));
     fmProgram_order1->SetIp(DevIp);
+    ShowNoDevice();
 }
 
 void TfmQpskToTransMux::SetActive(bool active)
@@ -526,20 +533,29 @@ void TfmQpskToTransMux::SetActive(bool active)
 void TfmQpskToTransMux::ResetShown(bool active)
 {
     TfmDev::SetActive(active);
+    ShowNoDevice();
+}
+
+void TfmQpskToTransMux::ShowNoDevice()
+{
     m_programs->ResetTrees();
-    edtStreamId->setText(QStringLiteral("0"));
-    rbPidMap->setChecked(true);
+    m_system->ShowNotRead();
     MonitorInit(fmMonitor);
-    for (QLineEdit* edit : { edtTunerFreq1, edtTunerSymbolRate, edtTunerFreq2, edtFreq, edtRf, edtSymbol_rate })
+    for (QLineEdit* edit : { edtTunerFreq1, edtTunerSymbolRate, edtTunerFreq2, edtInQamFreq, edtInQamSymbol_rate,
+                             edtFreq, edtRf, edtSymbol_rate })
         edit->clear();
-    for (QComboBox* list : { cbQamMode, cbCenterFreqMode, cbInQamMode })
-        list->setCurrentIndex(0);
+    // No choice shown: a Set that reads the record first writes the device's own codes for
+    // the lists the operator did not choose from.
+    for (QComboBox* list : { cbQamMode, cbCenterFreqMode, cbInQamMode, cbpassthroughCtrl })
+        list->setCurrentIndex(-1);
     for (TRadioGroup* group : { rbTunerVolLnb, rgTuner22KHz, rgEncodeMode, rgNitInsert, rgFreqReverse })
-        group->SetItemIndex(0);
+        group->SetItemIndex(-1);
+    for (TYesNoShape* lamp : { spAsi1, spAsi2, spQpsk, spAsi3 })
+        lamp->SetBrushColor(Qt::white);   // as made: no device's lock
     tabMonitorShow();
     // Which input the device has is known after its next read.
     ShowVariant(false);
-    // Another device, or the same one later: the record is read again before a Set.
+    frPidFilter1->Forget();
     m_params.TakeUnread(QpskToTransMuxParams {});
 }
 

@@ -45,8 +45,9 @@ public:
     ~TfmQpskToTransMux() override;
 
     void InitFrame() override;
+    // The page then shows no device (ShowNoDevice).
     void SetAddress(const char* ip, int port) override;
-    // Trees, PID pass list, parameters and monitor emptied, on activation and deactivation.
+    // The page shows no device (ShowNoDevice) on activation and deactivation.
     void SetActive(bool active) override;
     void SetImages(const TImageList* images) override;
     // Once a second while active and online: the output monitor (when shown) and the lamps.
@@ -236,9 +237,14 @@ protected:
         uint8_t* NitInsert;
     };
     void OutputToControls(const OutputFields& fields);
-    // What every activation and deactivation does before any read: the trees, the shown
-    // parameters and the kept record are reset.
+    // The base activation, then ShowNoDevice: what every activation and deactivation does
+    // before any read.
     void ResetShown(bool active);
+    // Nothing of any device shown or kept: the trees with their channel nodes only, the
+    // entries empty, the lists and radio groups without a choice, the lamps as made, the
+    // system values not read, the monitor cleared, the records and lists the page kept
+    // forgotten. A page with entries or a record of its own adds them.
+    virtual void ShowNoDevice();
     // The system tab's three values, until one gets no reply at all; the failure shown once
     // when asked (a page that reads them on activation does not ask: the device may simply
     // be away). The first failure, or Sent.

@@ -2,6 +2,7 @@
 
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/DeviceTimeouts.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "ModifyCa/ModifyCaList.h"
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
 #include "ProgramOrderFrame/program_order_frame.h"
@@ -28,13 +29,6 @@ bool EditProgramInfo(PrgInfo& record)
 
 namespace {
 
-// A list read on the worker: the page's tables change only on the user-interface thread.
-struct ListRead {
-    ExchangeResult result;
-    std::unique_ptr<PrgTable> table = std::make_unique<PrgTable>();
-    CaEmmList ca {};
-};
-
 void BuildTree(QTreeWidget* tree, const QString& rootText, const QStringList& channels)
 {
     if (!tree)
@@ -52,7 +46,8 @@ void BuildTree(QTreeWidget* tree, const QString& rootText, const QStringList& ch
 
 TRemuxPrograms::TRemuxPrograms(TfmDev* page, const RemuxKind& kind, RemuxProgramsControls controls,
                                RemuxProgramsLabels labels)
-    : m_page(page), m_model(kind), m_controls(controls), m_labels(std::move(labels))
+    : m_page(page), m_model(kind), m_controls(controls), m_labels(std::move(labels)),
+      m_outputRead(size_t(kind.Tables))
 {
 }
 
@@ -76,8 +71,43 @@ void TRemuxPrograms::ResetTrees()
         m_controls.OutputCa->clear();
     if (m_controls.PidPass)
         m_controls.PidPass->btnClearClick();
-    // An emptied list is no device's tables.
+    // What the page read stands for no device now: an emptied list is no device's tables,
+    // and a channel shown empty has no CA list of its device to replace.
+    m_model.Clear();
     m_pidPass.Forget();
+    m_order.TakeUnread();
+    for (DeviceReadMark& read : m_outputRead)
+        read.Forget();
+}
+
+void TRemuxPrograms::ShowInputList(int ch, const RemuxListRead& read)
+{
+    if (!read.result || ch < 1 || ch > m_model.Kind.Tables)
+        return;
+    QTreeWidgetItem* node = m_controls.InputTree ? FindChNode(m_controls.InputTree, ch) : nullptr;
+    m_model.InPrograms[size_t(ch - 1)] = *read.table;
+    m_model.InCa[size_t(ch - 1)] = read.ca;
+    if (!node)
+        return;
+    ClearChildNodes(node);
+    FillChannelProgramNodes(m_model.InPrograms[size_t(ch - 1)], node, kAllPrograms);
+    node->setExpanded(true);
+    ShowCaEmmList(m_model.InCa[size_t(ch - 1)], m_controls.InputCa);
+}
+
+void TRemuxPrograms::ShowOutputList(int ch, const RemuxListRead& read, const RecordSource& source)
+{
+    if (!read.result || ch < 1 || ch > m_model.Kind.Tables)
+        return;
+    m_model.OutPrograms[size_t(ch - 1)] = *read.table;
+    m_model.OutCa[size_t(ch - 1)] = read.ca;
+    m_outputRead[size_t(ch - 1)].MarkRead(source);
+    QTreeWidgetItem* node = m_controls.OutputTree ? FindChNode(m_controls.OutputTree, ch) : nullptr;
+    if (!node)
+        return;
+    ClearChildNodes(node);
+    FillChannelProgramNodes(m_model.OutPrograms[size_t(ch - 1)], node, kRemuxMultiplexed);
+    node->setExpanded(true);
 }
 
 void TRemuxPrograms::ShowCa(QTreeWidgetItem* node, bool output)
@@ -101,7 +131,7 @@ ExchangeResult TRemuxPrograms::RefreshInput()
     if (ch < 1 || ch > m_model.Kind.Tables)
         return nothing;
     const RemuxKind& kind = m_model.Kind;
-    ListRead read;
+    RemuxListRead read;
     *read.table = m_model.InPrograms[size_t(ch - 1)];
     read.ca = m_model.InCa[size_t(ch - 1)];
     const int timeoutMs = DeviceTimeoutMs(DeviceTimeout::TransMux);
@@ -114,12 +144,7 @@ ExchangeResult TRemuxPrograms::RefreshInput()
         ShowOperationFailed(m_page);
         return read.result;
     }
-    m_model.InPrograms[size_t(ch - 1)] = *read.table;
-    m_model.InCa[size_t(ch - 1)] = read.ca;
-    ClearChildNodes(node);
-    FillChannelProgramNodes(m_model.InPrograms[size_t(ch - 1)], node, kAllPrograms);
-    node->setExpanded(true);
-    ShowCaEmmList(m_model.InCa[size_t(ch - 1)], m_controls.InputCa);
+    ShowInputList(ch, read);
     return read.result;
 }
 
@@ -128,12 +153,13 @@ ExchangeResult TRemuxPrograms::RefreshOutput(bool report, bool reportSilence)
     if (!m_controls.OutputTree)
         return {};
     const RemuxKind& kind = m_model.Kind;
-    std::vector<ListRead> reads(size_t(kind.InCount));
+    std::vector<RemuxListRead> reads(size_t(kind.InCount));
     for (int ch = 1; ch <= kind.InCount; ++ch) {
         *reads[size_t(ch - 1)].table = m_model.OutPrograms[size_t(ch - 1)];
         reads[size_t(ch - 1)].ca = m_model.OutCa[size_t(ch - 1)];
     }
     const int timeoutMs = DeviceTimeoutMs(DeviceTimeout::TransMux);
+    const RecordSource source = SourceOf(m_page);
     reads = DeviceCall(m_page, [peer = Device(), &kind, timeoutMs, reads = std::move(reads)]() mutable {
         // A silent device would keep the operator waiting a list time-out per channel.
         for (size_t i = 0; i < reads.size(); ++i) {
@@ -148,20 +174,10 @@ ExchangeResult TRemuxPrograms::RefreshOutput(bool report, bool reportSilence)
     });
     ExchangeResult first { ExchangeStatus::Sent, 0 };
     for (int ch = 1; ch <= int(reads.size()); ++ch) {
-        ListRead& read = reads[size_t(ch - 1)];
-        if (!read.result) {
-            if (first)
-                first = read.result;
-            continue;
-        }
-        m_model.OutPrograms[size_t(ch - 1)] = *read.table;
-        m_model.OutCa[size_t(ch - 1)] = read.ca;
-        QTreeWidgetItem* node = FindChNode(m_controls.OutputTree, ch);
-        if (!node)
-            continue;
-        ClearChildNodes(node);
-        FillChannelProgramNodes(m_model.OutPrograms[size_t(ch - 1)], node, kRemuxMultiplexed);
-        node->setExpanded(true);
+        const RemuxListRead& read = reads[size_t(ch - 1)];
+        if (!read.result && first)
+            first = read.result;
+        ShowOutputList(ch, read, source);
     }
     if (QTreeWidgetItem* root = m_controls.OutputTree->topLevelItem(0))
         root->setExpanded(true);
@@ -315,6 +331,8 @@ void TRemuxPrograms::ModifyCa()
     const int ch = GetChNoOf(m_controls.OutputTree->currentItem());
     if (ch < 1 || ch > m_model.Kind.Tables)
         return;
+    if (!RequireRead(m_page, m_outputRead[size_t(ch - 1)]))
+        return;
     ModifyCaList(0x47, m_model.Kind.Type, kRemuxCmdModify, Device(), ch, m_controls.OutputCa,
                  m_model.OutCa[size_t(ch - 1)]);
 }
@@ -417,16 +435,14 @@ void TRemuxPrograms::WritePidPass()
         e.NewPid = entry->NewPid;
     }
     // The tables go out channel by channel and stop at the first the device did not take.
-    const size_t written = DeviceCall(m_page, [peer = Device(), &kind, tables] {
-        size_t n = 0;
-        while (n < tables.size() && RemuxWritePidPass(peer, kind, int(n) + 1, tables[n]))
-            ++n;
-        return n;
-    });
-    for (size_t i = 0; i < written; ++i)
-        m_model.PidPass[i] = tables[i];
-    if (written < tables.size())
-        ShowOperationFailed(m_page);
+    WriteSteps writes;
+    const SelectedPeer peer = Device();
+    for (size_t i = 0; i < tables.size(); ++i)
+        writes.Add([peer, kind, ch = int(i) + 1, table = tables[i]] { return RemuxWritePidPass(peer, kind, ch, table); });
+    const WriteOutcome outcome = DeviceCall(m_page, [writes] { return writes.Run(); });
+    for (int i = 0; i < outcome.Done && i < int(tables.size()); ++i)
+        m_model.PidPass[size_t(i)] = tables[size_t(i)];
+    ReportWrites(m_page, QStringLiteral("PID pass Set"), outcome);
 }
 
 bool TRemuxPrograms::EditPidPassEntry(TransparentTransmitEntry& entry)

@@ -17,6 +17,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -50,6 +52,14 @@ constexpr int kRemuxImageNotMultiplexed = 6;
 // record then holds the edited values).
 bool EditProgramInfo(PrgInfo& record);
 
+// One channel's program list as a read on the worker brought it; the page's tables change
+// only when it is shown, on the user-interface thread.
+struct RemuxListRead {
+    ExchangeResult result;
+    std::unique_ptr<PrgTable> table = std::make_unique<PrgTable>();
+    CaEmmList ca {};
+};
+
 class TRemuxPrograms {
 public:
     TRemuxPrograms(TfmDev* page, const RemuxKind& kind, RemuxProgramsControls controls, RemuxProgramsLabels labels);
@@ -60,8 +70,13 @@ public:
     RemuxModel& Model() { return m_model; }
 
     // Both trees as a root and one empty node per channel; the CA lists and the PID pass
-    // list emptied (every activation and deactivation of the page).
+    // list emptied, the program data and the lists and order block read forgotten (every
+    // activation and deactivation of the page, and another device shown).
     void ResetTrees();
+    // A successful read of channel ch's input (or output) list, from `source`: kept,
+    // its node filled, its CA list shown. Nothing for a read that failed.
+    void ShowInputList(int ch, const RemuxListRead& read);
+    void ShowOutputList(int ch, const RemuxListRead& read, const RecordSource& source);
 
     // The selected input channel node's programs read again (list time-out of the
     // settings); its CA list shown. Any other node: nothing (Sent). A failure is shown.
@@ -84,13 +99,15 @@ public:
     void ModifyProgram();
     void InputTreeClick();
     void OutputTreeClick();
-    // The CA list of the output channel of the selected output node.
+    // The CA list of the output channel of the selected output node. The list replaces the
+    // device's: only after that channel's output list was read from this device.
     void ModifyCa();
 
     // PID pass list: channels 1 to Kind.Tables read (until one gets no reply at all),
-    // channels 1 to Kind.InCount written (until one write fails). The write replaces the
-    // device's tables: it goes only to the device whose tables of every input channel the
-    // last read brought (otherwise the operator is told to read it first).
+    // channels 1 to Kind.InCount written as one sequence (until one write fails; given up
+    // part-way, a line says how far it got). The write replaces the device's tables: it
+    // goes only to the device whose tables of every input channel the last read brought
+    // (otherwise the operator is told to read it first).
     void ReadPidPass();
     void WritePidPass();
     // Installs the entry editor (output channel disabled, the range label, input channels
@@ -132,4 +149,6 @@ private:
     // the list view, which the operator edits.
     struct PidPassList {};
     DeviceRecord<PidPassList> m_pidPass;
+    // Per channel, the device its output list (and CA list) was last read from.
+    std::vector<DeviceReadMark> m_outputRead;
 };

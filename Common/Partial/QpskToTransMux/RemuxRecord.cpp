@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 RemuxModel::RemuxModel(const RemuxKind& kind)
@@ -24,6 +25,16 @@ RemuxModel::RemuxModel(const RemuxKind& kind)
 PidPassTable* RemuxModel::PidPassTableOf(int ch)
 {
     return ch >= 1 && ch <= Kind.Tables ? &PidPass[size_t(ch - 1)] : nullptr;
+}
+
+void RemuxModel::Clear()
+{
+    for (ZeroedArray<PrgTable>* tables : { &InPrograms, &OutPrograms })
+        tables->Clear();
+    for (ZeroedArray<CaEmmList>* lists : { &InCa, &OutCa })
+        lists->Clear();
+    PidPass.Clear();
+    std::fill(PrgOnOff.begin(), PrgOnOff.end(), uint8_t(0));
 }
 
 namespace {

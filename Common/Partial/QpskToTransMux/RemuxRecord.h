@@ -95,6 +95,8 @@ struct RemuxModel {
 
     // Channel ch in 1..Kind.Tables; nullptr otherwise.
     PidPassTable* PidPassTableOf(int ch);
+    // Every table and the selection zero again, as before any read.
+    void Clear();
     int SelectionSize() const { return Kind.SelectionRows * kRemuxSelectionRowSize; }
 };
 

@@ -1,6 +1,7 @@
 #include "Partial/QpskToTransMux/RemuxSystem.h"
 
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/QpskToTransMux/RemuxNit.h"
 #include "platform/gui/DeviceCall.h"
 #include "z/ctrls/Convert.h"
@@ -10,11 +11,30 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <initializer_list>
 #include <vector>
 
 namespace {
 
 constexpr uint8_t kCmdPidMapping = 0x0A;
+
+// Neither button checked: the value is not read.
+void ShowNoChoice(QRadioButton* one, QRadioButton* other)
+{
+    for (QRadioButton* button : { one, other }) {
+        if (!button)
+            continue;
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+}
+
+// One of the pair was checked, by a read of this device or by the operator.
+bool Chosen(const QRadioButton* one, const QRadioButton* other)
+{
+    return one->isChecked() || other->isChecked();
+}
 
 } // namespace
 
@@ -86,6 +106,14 @@ ExchangeResult TRemuxSystem::ReadShown(bool reportFailure)
     return first;
 }
 
+void TRemuxSystem::ShowNotRead()
+{
+    m_controls.StreamId->clear();
+    m_controls.OrgNetworkId->clear();
+    ShowNoChoice(m_controls.PidMap, m_controls.PidNotMap);
+    ShowNoChoice(m_controls.SdtSend, m_controls.SdtNotSend);
+}
+
 void TRemuxSystem::GetStreamId()
 {
     if (!ReadStreamId())
@@ -106,6 +134,11 @@ void TRemuxSystem::GetOrgNetworkId()
 
 void TRemuxSystem::WriteU32(QLineEdit* edit, uint16_t id)
 {
+    // An empty entry holds no value of this device: neither a read nor the operator gave one.
+    if (edit->text().trimmed().isEmpty()) {
+        SayReadTheDeviceFirst(m_page);
+        return;
+    }
     int value = 0;
     if (!StrToIntOrShow(m_page, edit->text(), &value))
         return;
@@ -120,6 +153,10 @@ void TRemuxSystem::SetOrgNetworkId() { WriteU32(m_controls.OrgNetworkId, kRemuxP
 
 void TRemuxSystem::SetPidMapping()
 {
+    if (!Chosen(m_controls.PidMap, m_controls.PidNotMap)) {
+        SayReadTheDeviceFirst(m_page);
+        return;
+    }
     const bool on = m_controls.PidMap->isChecked();
     Report(DeviceCall(m_page, [peer = Device(), &kind = m_kind, on] {
         const uint8_t header[] = { 0x47, kind.Type, kCmdPidMapping, 0x01 };
@@ -144,6 +181,10 @@ void TRemuxSystem::SetSdt()
 {
     if (!m_controls.SdtSend)
         return;
+    if (!Chosen(m_controls.SdtSend, m_controls.SdtNotSend)) {
+        SayReadTheDeviceFirst(m_page);
+        return;
+    }
     const uint8_t value = m_controls.SdtSend->isChecked() ? 1 : 0;
     Report(DeviceCall(m_page, [peer = Device(), &kind = m_kind, value] {
         return SetParamU8(peer, RemuxParamSetHeader(kind, kRemuxParamSdt, 1), value);

@@ -6,6 +6,8 @@
 // handlers here. The values go to the page's own address and port, 200 ms each; the NIT
 // goes to the selected device's port. A read that gets nothing, and a write the device
 // does not answer, show the failure message once; a read leaves its control as it was.
+// A value not read is an empty entry or a pair of radio buttons with neither checked; its
+// Set sends nothing until a read of the device shown or the operator gave it one.
 #include "Partial/QpskToTransMux/RemuxRecord.h"
 
 class QCheckBox;
@@ -34,6 +36,8 @@ public:
     // The three values the system tab shows (not the SDT switch), in turn until one gets no
     // reply at all; one message when any read failed, when asked. The first failure, or Sent.
     ExchangeResult ReadShown(bool reportFailure = true);
+    // Every value shown as not read (another device, or the page shown again).
+    void ShowNotRead();
     void GetStreamId();
     void SetStreamId();
     void GetPidMapping();

@@ -3,6 +3,7 @@
 #include "DEVFRAME/ChartView.h"
 #include "platform/gui/EditWidth.h"
 #include "Partial/Mux4Out/RollingChart.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
@@ -37,12 +38,19 @@ uint32_t AddressOf(const uint8_t (&ip)[4])
     return uint32_t(ip[0]) << 24 | uint32_t(ip[1]) << 16 | uint32_t(ip[2]) << 8 | ip[3];
 }
 
-struct ParamsRead {
-    ExchangeResult Result;
-    TsOverIpParams Params;
-    bool Encrypt = false;
-    std::string Password;
-};
+// The three reads of a Get, in turn; the first failure ends them.
+ExchangeResult ReadSettings(const SelectedPeer& peer, TsOverIpSettings* settings)
+{
+    ExchangeResult r = ReadTsOverIpParams(peer, &settings->Params);
+    if (r)
+        r = ReadTsOverIpEncrypt(peer, &settings->Encrypt);
+    std::string password;
+    if (r)
+        r = ReadTsOverIpPassword(peer, &password);
+    if (r)
+        settings->Password = QByteArray::fromStdString(password);
+    return r;
+}
 
 } // namespace
 
@@ -129,6 +137,10 @@ void TfmTsOverIp::SetAddress(const char* ip, int port)
 {
     TfmDev::SetAddress(ip, port);
     m_ip = std::string(ip ? ip : "").substr(0, 15);
+    // The controls no longer show what the gateway shown before gave, nor do its rates.
+    if (!m_read.ReadFrom(SourceOf(this)))
+        m_read.TakeUnread();
+    ResetChart();
 }
 
 void TfmTsOverIp::SetActive(bool active)
@@ -175,36 +187,23 @@ bool TfmTsOverIp::ProbeDevice(const char* ip, int port)
 
 void TfmTsOverIp::btnGetClick()
 {
-    const ParamsRead read = DeviceCall(this, [peer = Device()] {
-        ParamsRead r;
-        r.Result = ReadTsOverIpParams(peer, &r.Params);
-        if (!r.Result)
-            return r;
-        ExchangeResult more = ReadTsOverIpEncrypt(peer, &r.Encrypt);
-        if (more)
-            more = ReadTsOverIpPassword(peer, &r.Password);
-        if (!more)
-            r.Result = more;
-        return r;
-    });
-    if (!read.Result) {
-        ShowOperationFailed(this);
+    if (!GetRecord(this, m_read, [peer = Device()](TsOverIpSettings* settings) { return ReadSettings(peer, settings); }))
         return;
-    }
-    m_params = read.Params;
-    m_password = QByteArray::fromStdString(read.Password);
-    m_read = true;
-    IpEdit->SetIP(AddressOf(m_params.DestIp));
-    edtPort->setText(QString::number(m_params.DestPort));
-    rgDirection->SetItemIndex(IndexOfObject(TStringsRef(rgDirection), m_params.Direction));
-    rgProtocol->SetItemIndex(IndexOfObject(TStringsRef(rgProtocol), m_params.Protocol));
-    chkEncrypt->setChecked(read.Encrypt);
-    edtPassword->setText(StoredText(m_password));
+    const TsOverIpParams& params = m_read.Params;
+    IpEdit->SetIP(AddressOf(params.DestIp));
+    edtPort->setText(QString::number(params.DestPort));
+    rgDirection->SetItemIndex(IndexOfObject(TStringsRef(rgDirection), params.Direction));
+    rgProtocol->SetItemIndex(IndexOfObject(TStringsRef(rgProtocol), params.Protocol));
+    chkEncrypt->setChecked(m_read.Encrypt);
+    edtPassword->setText(StoredText(m_read.Password));
 }
 
 void TfmTsOverIp::btnSetClick()
 {
-    TsOverIpParams params = m_params;
+    if (!RequireRead(this, m_read))
+        return;
+    TsOverIpSettings next = m_read.Fields();
+    TsOverIpParams& params = next.Params;
     const uint32_t ip = IpEdit->GetIP();
     params.DestIp[0] = uint8_t(ip >> 24);
     params.DestIp[1] = uint8_t(ip >> 16);
@@ -222,25 +221,23 @@ void TfmTsOverIp::btnSetClick()
     }
     params.Direction = uint8_t(rgDirection->Object(rgDirection->ItemIndex()));
     params.Protocol = uint8_t(rgProtocol->Object(rgProtocol->ItemIndex()));
-    QByteArray password;
-    if (m_read && SameStoredText(m_password, edtPassword->text()))
-        password = m_password;
-    else if (!EncodeText(edtPassword->text(), TextCodec::Utf8, &password) || password.size() > kTsOverIpPasswordField) {
+    next.Encrypt = chkEncrypt->isChecked();
+    if (!SameStoredText(m_read.Password, edtPassword->text())
+        && (!EncodeText(edtPassword->text(), TextCodec::Utf8, &next.Password)
+            || next.Password.size() > kTsOverIpPasswordField)) {
         ShowMessage(this, LangText("密码最多 255 字节", "The password holds at most 255 bytes."), QString(),
                     MsgIcon::Warning);
         return;
     }
-    const WriteOutcome outcome = DeviceCall(this, [peer = Device(), params, encrypt = chkEncrypt->isChecked(),
-                                                   text = password.toStdString()] {
-        WriteSteps writes;
-        writes.Add([&] { return WriteTsOverIpParams(peer, params); });
-        writes.Add([&] { return WriteTsOverIpEncrypt(peer, encrypt); });
-        writes.Add([&] { return WriteTsOverIpPassword(peer, text); });
-        return writes.Run();
-    });
+    WriteSteps writes;
+    const SelectedPeer peer = Device();
+    writes.Add([peer, params] { return WriteTsOverIpParams(peer, params); });
+    writes.Add([peer, on = next.Encrypt] { return WriteTsOverIpEncrypt(peer, on); });
+    writes.Add([peer, text = next.Password.toStdString()] { return WriteTsOverIpPassword(peer, text); });
+    const WriteOutcome outcome = DeviceCall(this, [writes] { return writes.Run(); });
     if (!ReportWrites(this, QStringLiteral("Set"), outcome))
         return;
-    m_params = params;
+    m_read.TakeEdited(next);
 }
 
 void TfmTsOverIp::MonitorTick()

@@ -5,6 +5,7 @@
 // live rates as numbers and on a chart (the framework's timer, while the page is active).
 // Every command goes to the page's address and the selected device's port, on a worker.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/TsOverIp/TsOverIpRecord.h"
 
 #include <QByteArray>
@@ -19,6 +20,13 @@ class QTabWidget;
 class QWidget;
 class TIPEdit;
 class TRadioGroup;
+
+// What one whole Get of the gateway gave.
+struct TsOverIpSettings {
+    TsOverIpParams Params;
+    bool Encrypt = false;
+    QByteArray Password;   // the gateway's bytes
+};
 
 class TfmTsOverIp : public TfmDev {
     Q_OBJECT
@@ -54,18 +62,20 @@ public:
     QLineSeries* Series2 = nullptr;
 
     void btnGetClick();
+    // Needs a Get of the gateway shown: the password edit is masked, so the operator cannot
+    // see whose password it stands for. An unchanged password goes back as its bytes were
+    // read; a changed one as typed.
     void btnSetClick();
 
-    const TsOverIpParams& Params() const { return m_params; }
+    const TsOverIpParams& Params() const { return m_read.Params; }
 
 private:
     void ResetChart();
     SelectedPeer Device() const { return SelectedPeer(m_ip); }
 
     std::string m_ip;
-    TsOverIpParams m_params;
-    QByteArray m_password;   // as the gateway last gave it
-    bool m_read = false;
+    // The last whole Get, and the gateway it came from (or the Set it took since).
+    DeviceRecord<TsOverIpSettings> m_read;
 };
 
 TfmDev* CreateTsOverIpFrame(QWidget* owner);

@@ -18,7 +18,17 @@
 #include "z/devnode.h"
 #include "z/uitext.h"
 
+#include "ProgramOrderFrame/program_order_frame.h"
+#include "TransparentTransmit/TransparentTransmitFrame.h"
+#include "support/DeviceMarker.h"
+#include "z/ctrls/ProgramTree.h"
+
+#include <QAbstractButton>
 #include <QColor>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTabWidget>
@@ -26,6 +36,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -134,10 +145,13 @@ protected:
         SetSelectedDeviceProvider(m_oldProvider);
     }
 
+    // As the main window makes the page and then shows it the device.
     void Activate()
     {
-        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+        m_page.SetAddress("127.0.0.1", 0);
         m_page.InitFrame();
+        m_page.SetActive(false);
+        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
         m_page.SetActive(true);
     }
 
@@ -183,10 +197,10 @@ protected:
         }
         JoinDevicePolls();
         GetDevMange().Remove("127.0.0.1", listedType);
-        EXPECT_EQ(m_pageDev.ReceivedCount(), 20u);
+        EXPECT_EQ(devicemarker::CountBeforeMarker(m_pageDev), 20u) << "one Get per click";
         EXPECT_EQ(m_page.edtStreamId->text(), streamId);
         EXPECT_GE(m_selectedDev.ReceivedCount(), 1u);
-        for (const std::string& poll : HexTexts(m_selectedDev.Received()))
+        for (const std::string& poll : HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)))
             EXPECT_EQ(poll, devsim::ToHex(m_get));
         EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     }
@@ -207,6 +221,130 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_EQ(m_page.spAsi1->BrushColor(), before);
         EXPECT_EQ(m_page.spQpsk->BrushColor(), before);
+    }
+
+    // Device A (the fixture's two devices) read on every sheet: the record, the system
+    // values, the PID pass tables, the program order and the output lists, whose CA list
+    // of channel 1 the page keeps. The window then selects B, whose two devices answer every
+    // request with its own bytes only: no read of B succeeds, and a write would be taken.
+    // The page shows none of A's values, and every write control the operator presses
+    // sends B nothing but reads; each is refused once.
+    void ExpectNothingOfTheDeviceShownBeforeReachesTheNext(int treeType)
+    {
+        const uint8_t t = m_get.at(1);
+        const auto param = [t](uint8_t id) { return Bytes { 0x47, t, 0x01, id, 0x00 }; };
+        const Bytes pidMapping { 0x47, t, 0x0A, 0x00 };
+        m_pageDev.OnPrefix(param(6), Concat({ param(6), Hex("01 00 04 00 39 30 00 00") }));
+        m_pageDev.OnPrefix(param(7), Concat({ param(7), Hex("01 00 04 00 22 00 00 00") }));
+        m_pageDev.OnPrefix(param(5), Concat({ param(5), Hex("01 00 01 00 01") }));
+        m_pageDev.OnPrefix(pidMapping, Concat({ pidMapping, Hex("01") }));
+        for (int ch = 1; ch <= m_page.Model().Kind.Tables; ++ch) {
+            const Bytes read { 0x47, t, 0x13, uint8_t(ch) };
+            m_selectedDev.OnPrefix(read, Concat({ read, ch == 1 ? Hex("01 01 00 01 10") : Hex("00") }));
+        }
+        Bytes order(kProgramOrderBlockSize, 0);
+        order[1] = 1;
+        order[4] = order[6] = 0x34;
+        order[5] = order[7] = 0x12;
+        m_selectedDev.OnPrefix({ 0x47, t, 0x0A, 0x02 }, Concat({ Bytes { 0x47, t, 0x0A, 0x02 }, order }));
+        // Input and output lists, where the suite serves none of its own.
+        for (int ch = 1; ch <= m_page.Model().Kind.InCount; ++ch)
+            for (uint8_t command : { uint8_t(0x07), uint8_t(0x09) })
+                m_selectedDev.OnPrefix({ 0x47, t, command, uint8_t(ch), 0x00 }, [t, command, ch](const devsim::Datagram&) {
+                    return remuxsim::ListReplies(t, command, uint8_t(ch), { remuxsim::Program(1, "A", 1) });
+                });
+
+        m_page.btnGetInputClick();
+        m_page.btnGetStreamIdClick();
+        m_page.btnPidMappingGetClick();
+        m_page.btnOrgNetworkIdGetClick();
+        m_page.btnGetSDTClick();
+        m_page.fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+        m_page.fmProgram_order1btnGetClick();
+        m_page.btnRefreshOutClick();
+        m_page.tvInputProgram->setCurrentItem(FindChNode(m_page.tvInputProgram, 1));
+        m_page.btnRefreshInputClick();
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        ASSERT_FALSE(m_page.edtStreamId->text().isEmpty());
+        ASSERT_FALSE(m_page.edtOrgNetworkId->text().isEmpty());
+        ASSERT_TRUE(m_page.rbPidNotMap->isChecked());
+        ASSERT_GT(m_page.fmTransparentTransmit1->lvTransparentTransmit->topLevelItemCount(), 0);
+        ASSERT_EQ(m_page.fmProgram_order1->lvProgram->topLevelItemCount(), 1);
+        ASSERT_GT(FindChNode(m_page.tvInputProgram, 1)->childCount(), 0);
+        CaEmmList& ca = m_page.Model().OutCa[0];
+        ca.Count = 1;
+        ca.CaSystemId[0] = 0x0B00;
+        ca.EmmPid[0] = 0x0123;
+        const QString timeout = m_page.edtTransMux_Timeout->text();
+        m_page.MonitorTick();
+        ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
+        ASSERT_NE(m_page.spAsi1->BrushColor(), QColor(Qt::white));   // A's lock
+        m_pageDev.ClearReceived();
+        m_selectedDev.ClearReceived();
+
+        FakeDevice bPage;
+        FakeDevice bSelected;
+        for (FakeDevice* b : { &bPage, &bSelected })
+            b->SetFallback([](const devsim::Datagram& d) { return std::vector<Reply> { Reply(d.bytes) }; });
+        m_selected.Select(treeType, "127.0.0.1", bSelected.Port());
+        m_page.SetAddress("127.0.0.1", bPage.Port());
+        m_page.SetActive(true);
+        m_owner.resize(1200, 900);
+        m_page.resize(1200, 900);
+        m_owner.show();
+
+        EXPECT_EQ(m_page.edtStreamId->text(), "");
+        EXPECT_EQ(m_page.edtOrgNetworkId->text(), "");
+        for (const QRadioButton* choice : { m_page.rbPidMap, m_page.rbPidNotMap, m_page.rbSDT_Send, m_page.rbSDT_Not_Send })
+            EXPECT_FALSE(choice->isChecked()) << choice->objectName().toStdString();
+        EXPECT_EQ(m_page.edtFreq->text(), "");
+        EXPECT_EQ(m_page.cbQamMode->currentIndex(), -1);
+        EXPECT_EQ(m_page.fmTransparentTransmit1->lvTransparentTransmit->topLevelItemCount(), 0);
+        EXPECT_EQ(m_page.fmProgram_order1->lvProgram->topLevelItemCount(), 0);
+        EXPECT_EQ(FindChNode(m_page.tvInputProgram, 1)->childCount(), 0);
+        EXPECT_EQ(FindChNode(m_page.tvOut1Program, 1)->childCount(), 0);
+        m_page.tvOut1Program->setCurrentItem(FindChNode(m_page.tvOut1Program, 1));
+        m_page.tvOut1ProgramClick();
+        EXPECT_EQ(m_page.lvOutCa->topLevelItemCount(), 0);
+        for (const TYesNoShape* lamp : { m_page.spAsi1, m_page.spAsi2, m_page.spQpsk, m_page.spAsi3 })
+            EXPECT_EQ(lamp->BrushColor(), QColor(Qt::white)) << lamp->objectName().toStdString();
+        // A program setting is no device's.
+        EXPECT_EQ(m_page.edtTransMux_Timeout->text(), timeout);
+
+        // The DS3 modulator shows its system values on its parameter sheet.
+        QWidget* system = m_page.pgc->indexOf(m_page.tabSystem) >= 0 ? m_page.tabSystem : m_page.tabParameters;
+        struct Press {
+            QWidget* sheet;
+            QAbstractButton* button;
+            bool notRead;   // refused as a value no read of B gave (the record's Set tells its own reason)
+        };
+        const Press presses[] = {
+            { m_page.tabParameters, m_page.btnSetInput, false },
+            { system, m_page.btnSetStreamId, true },
+            { system, m_page.btnPidMappingSet, true },
+            { system, m_page.btnOrgNetworkIdSet, true },
+            { system, m_page.btnSetSDT, true },
+            { m_page.tabTransparentTransmit, m_page.fmTransparentTransmit1->btnSetTransparentTransmitTable, true },
+            { m_page.TabProgram_order, m_page.fmProgram_order1->btnSet, true },
+            { m_page.tabMux, m_page.btnModifCA, true },
+        };
+        for (const Press& press : presses) {
+            SCOPED_TRACE(press.button->objectName().toStdString());
+            ShowTabQuietly(m_page.pgc, press.sheet);
+            if (!press.button->isVisible())
+                continue;   // a part this device does not have (the DS3 modulator's SDT)
+            m_seams.messages.clear();
+            recordguard::ClickAndWait(press.button);
+            ASSERT_EQ(m_seams.messages.size(), 1) << m_seams.messages.join('|').toStdString();
+            if (press.notRead)
+                EXPECT_EQ(m_seams.messages.front(), ReadTheDeviceFirstText());
+        }
+        const std::vector<Bytes> reads = { m_get, Hex("47 0F"), param(5), param(6), param(7), pidMapping };
+        for (FakeDevice* b : { &bPage, &bSelected })
+            for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(*b))
+                EXPECT_NE(std::find(reads.begin(), reads.end(), d.bytes), reads.end()) << devsim::ToHex(d.bytes);
+        EXPECT_TRUE(Silent(m_pageDev));
+        EXPECT_TRUE(Silent(m_selectedDev));
     }
 
     const Bytes m_get;

@@ -229,7 +229,7 @@ TEST_F(D85Page, TheTickColoursTheLampsFromByte46)
     ASSERT_TRUE(m_selectedDev.WaitForCount(1));
     while (DevicePollInFlight(&m_page))
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 85 03" });
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)), std::vector<std::string> { "47 85 03" });
     const QColor green(0, 255, 0);
     const QColor red(Qt::red);
     EXPECT_EQ(m_page.spAsi1->BrushColor(), green);
@@ -293,6 +293,15 @@ TEST_F(D85Page, TheSystemTabAsksThePagesOwnPortWithType0x85)
     EXPECT_EQ(m_page.edtStreamId->text(), "42");
     EXPECT_TRUE(m_page.rbPidNotMap->isChecked());
     EXPECT_EQ(m_page.edtOrgNetworkId->text(), "7");
+}
+
+TEST_F(D85Page, NothingOfTheDeviceShownBeforeStaysOrReachesTheNext)
+{
+    ExpectNothingOfTheDeviceShownBeforeReachesTheNext(0x85);
+    for (QLineEdit* tuner : { m_page.edtTuner0Freq1, m_page.edtTuner1Freq2, m_page.edtTuner1SymbolRate })
+        EXPECT_EQ(tuner->text(), "") << tuner->objectName().toStdString();
+    EXPECT_EQ(m_page.rbTuner0VolLnb->ItemIndex(), -1);
+    EXPECT_EQ(m_page.rgTuner122KHz->ItemIndex(), -1);
 }
 
 TEST(D85Registration, TheRegistryBuildsThePageForType0x85WithEveryControlNamed)

@@ -14,7 +14,9 @@
 #include "records/QpskToTransMux/RemuxFakes.h"
 #include "common/Partial/D85/RemuxPageFixture.h"
 #include "support/DialogSeams.h"
+#include "support/DeviceMarker.h"
 #include "support/FindByLabel.h"
+#include "support/GivenUpWrites.h"
 #include "support/PostInput.h"
 #include "platform/gui/DevicePoll.h"
 #include "z/ctrls/ProgramTree.h"
@@ -544,6 +546,85 @@ TEST_F(Ds3Page, AFileThatFailsAnyCheckSendsNothing)
         EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
         EXPECT_TRUE(Silent(m_selectedDev));
     }
+}
+
+// The operator gives up the load while the device applies the second channel's selection:
+// no box, nothing of the file after it, and a line saying how far the load got.
+TEST_F(Ds3Page, AnImportGivenUpPartWayLeavesALineAndNoBox)
+{
+    Get();
+    const QString file = Export();
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    m_selectedDev.ClearRules();
+    m_selectedDev.OnPrefix(Hex("47 58 09 02 01"), [](const devsim::Datagram&) { return std::vector<Reply> {}; });
+    m_params.Install(m_selectedDev, kGet, kSetHeader);
+    m_table.Install(m_selectedDev, 0x58);
+    InstallLists(m_selectedDev, 2);
+    m_selectedDev.ClearReceived();
+    givenup::ReportLines report;
+    m_page.SetMainInterface(&report);
+    m_owner.show();
+    givenup::EscapeAtStep(m_page.btnRefreshInput, m_selectedDev, Hex("47 58 09 02 01"),
+                          [this, &file] { m_page.ImportConfig(file); });
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    // The record, both inputs, the selection and channel 1's apply of 13 steps: the
+    // file's three programs, both outputs and both PID pass tables were not sent.
+    EXPECT_EQ(report.messages, QStringList { "Local Load given up after step 5 of 13" });
+    const auto seen = HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev));
+    ASSERT_EQ(seen.size(), 6u) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[5], "47 58 09 02 01");
+    m_page.SetMainInterface(nullptr);
+}
+
+// --- another device -----------------------------------------------------------------------
+
+TEST_F(Ds3Page, NothingOfTheDeviceShownBeforeStaysOrReachesTheNext)
+{
+    ExpectNothingOfTheDeviceShownBeforeReachesTheNext(kDs3QamTypeCode);
+    EXPECT_EQ(m_page.cbds3Protocol->currentIndex(), -1);
+}
+
+// B gives its record and every value beside it but its TS id: the entry shows no value and
+// its Set sends nothing, while the values B gave go back as B gave them, and a TS id the
+// operator types goes as typed.
+TEST_F(Ds3Page, ATsIdNoReadGaveIsNeitherShownNorWritten)
+{
+    Get();
+    ASSERT_EQ(m_page.edtStreamId->text(), "42");
+    FakeDevice bPage;
+    FakeDevice bSelected;
+    RecordStore record(kRecord);
+    record.Install(bSelected, kGet, kSetHeader);
+    bPage.OnPrefix(Hex("47 58 01 06 00"), Hex("47 58 01 06 00"));   // no value behind the echo
+    bPage.OnPrefix(Hex("47 58 0A 00"), Hex("47 58 0A 00 00"));
+    bPage.OnPrefix(Hex("47 58 01 07 00"), Hex("47 58 01 07 00 01 00 04 00 99 00 00 00"));
+    bPage.OnPrefix(Hex("47 58 02"), [](const devsim::Datagram& d) {
+        return std::vector<Reply> { Reply(Bytes(d.bytes.begin(), d.bytes.begin() + 5)) };
+    });
+    m_selected.Select(kDs3QamTypeCode, "127.0.0.1", bSelected.Port());
+    m_page.SetAddress("127.0.0.1", bPage.Port());
+    m_page.SetActive(true);
+    m_owner.resize(1200, 900);
+    m_page.resize(1200, 900);
+    m_owner.show();
+    ShowParameters<TfmDs3QamModulator>(&m_page);
+    EXPECT_EQ(m_page.edtStreamId->text(), "");
+    EXPECT_EQ(m_page.edtOrgNetworkId->text(), "153");
+    EXPECT_TRUE(m_page.rbPidMap->isChecked());
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    devicemarker::WaitUntilAnswered(bPage);
+    bPage.ClearReceived();
+
+    recordguard::ClickAndWait(m_page.btnSetStreamId);
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+    recordguard::ClickAndWait(m_page.btnOrgNetworkIdSet);
+    m_page.edtStreamId->setText("7");
+    recordguard::ClickAndWait(m_page.btnSetStreamId);
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(bPage)),
+              (std::vector<std::string> { "47 58 02 07 00 01 00 04 00 99 00 00 00",
+                                          "47 58 02 06 00 01 00 04 00 07 00 00 00" }));
+    EXPECT_TRUE(Silent(m_pageDev));
 }
 
 TEST(Ds3QamModulatorLabels, EveryControlIsNamedAndTheFactoryMakesThePage)

@@ -18,7 +18,9 @@
 #include "records/QpskToTransMux/RemuxFakes.h"
 #include "support/DialogSeams.h"
 #include "support/EscapeScript.h"
+#include "support/DeviceMarker.h"
 #include "support/FindByLabel.h"
+#include "support/GivenUpWrites.h"
 #include "support/PostInput.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/RadioGroup.h"
@@ -330,9 +332,11 @@ TEST_F(QpskPage, DeactivationEmptiesTheParametersAndActivationReadsThemAgain)
     EXPECT_TRUE(Silent(m_pageDev));
     EXPECT_EQ(m_page.edtFreq->text(), "");
     EXPECT_EQ(m_page.edtTunerFreq1->text(), "");
-    EXPECT_EQ(m_page.edtStreamId->text(), "0");
-    EXPECT_TRUE(m_page.rbPidMap->isChecked());
-    EXPECT_EQ(m_page.cbQamMode->currentIndex(), 0);
+    // Not read: no value shown, no choice made.
+    EXPECT_EQ(m_page.edtStreamId->text(), "");
+    EXPECT_FALSE(m_page.rbPidMap->isChecked());
+    EXPECT_FALSE(m_page.rbPidNotMap->isChecked());
+    EXPECT_EQ(m_page.cbQamMode->currentIndex(), -1);
     EXPECT_EQ(m_page.tvInputProgram->topLevelItem(0)->childCount(), 4);
     EXPECT_EQ(m_page.tvOut1Program->topLevelItem(0)->child(2)->text(0), "QPSK OUT");
     EXPECT_EQ(m_page.tvInputProgram->topLevelItem(0)->child(2)->text(0), "QPSK IN");
@@ -344,7 +348,7 @@ TEST_F(QpskPage, DeactivationEmptiesTheParametersAndActivationReadsThemAgain)
     ASSERT_TRUE(m_pageDev.WaitForCount(1));
     EXPECT_EQ(HexTexts(m_pageDev.Received()), std::vector<std::string> { "47 0F" });
     EXPECT_EQ(m_page.edtFreq->text(), "474");
-    EXPECT_EQ(m_page.edtStreamId->text(), "0");
+    EXPECT_EQ(m_page.edtStreamId->text(), "");
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
 
     // A device that does not answer leaves the page empty, without a message.
@@ -696,6 +700,67 @@ TEST_F(QpskPage, PidPassRefusesMoreThanATableHoldsAndChannelsThePageDoesNotWrite
     EXPECT_EQ(entry.InputChannel, 4);
 }
 
+// The operator gives up the write of the second table: no box, nothing after it, and a line
+// saying the first of four tables went out.
+TEST_F(QpskPage, APidPassSetGivenUpPartWayLeavesALineAndNoBox)
+{
+    ServeEmptyPidPass(m_selectedDev);
+    m_page.fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    m_selectedDev.OnPrefix(Hex("47 52 12 01"), Hex("47 52 12 01 00"));   // the second is not answered
+    m_selectedDev.ClearReceived();
+    givenup::ReportLines report;
+    m_page.SetMainInterface(&report);
+    m_owner.show();
+    ShowTabQuietly(m_page.pgc, m_page.tabTransparentTransmit);
+    givenup::EscapeAtStep(m_page.fmTransparentTransmit1->btnSetTransparentTransmitTable, m_selectedDev,
+                          Hex("47 52 12 02"), [this] { m_page.fmTransparentTransmit1btnSetTransparentTransmitTableClick(); });
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(report.messages, QStringList { "PID pass Set given up after step 1 of 4" });
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)),
+              (std::vector<std::string> { "47 52 12 01 00", "47 52 12 02 00" }));
+    m_page.SetMainInterface(nullptr);
+}
+
+// --- another device -----------------------------------------------------------------------
+
+TEST_F(QpskPage, NothingOfTheDeviceShownBeforeStaysOrReachesTheNext)
+{
+    ExpectNothingOfTheDeviceShownBeforeReachesTheNext(16);
+}
+
+// The lists show no choice for a device not read; the Set reads the record first, and the
+// lists the operator did not choose from go back with the codes this device holds.
+TEST_F(QpskPage, ListsTheOperatorDidNotChooseFromGoBackAsTheDeviceHasThem)
+{
+    Get();
+    // B: NIT off, inversion on, 256 QAM, Annex A, 36.15 MHz, 13 V, 22 kHz off, its own bytes 29 to 31.
+    const Bytes recordB = Hex("F8 2A 00 00 10 27 00 00 6C 6B 00 00 28 B9 00 00 DB 1A 00 00"
+                              "00 01 4B 04 00 01 00 00 05 02 11 22");
+    FakeDevice other;
+    RecordStore store(recordB);
+    store.Install(other, kGet, kSetHeader);
+    remuxsim::InstallDevInfo(other, 0x52, 0);
+    ShowAnotherDevice(other, m_page.tabParameters);
+    for (QComboBox* list : { m_page.cbQamMode, m_page.cbCenterFreqMode })
+        EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
+    for (TRadioGroup* group : { m_page.rgEncodeMode, m_page.rgFreqReverse, m_page.rgNitInsert, m_page.rbTunerVolLnb,
+                                m_page.rgTuner22KHz })
+        EXPECT_EQ(group->ItemIndex(), -1) << group->objectName().toStdString();
+    const std::pair<QLineEdit*, const char*> typed[] = { { m_page.edtTunerFreq1, "11000" },
+                                                         { m_page.edtTunerFreq2, "10000" },
+                                                         { m_page.edtTunerSymbolRate, "27.5" },
+                                                         { m_page.edtFreq, "474" },
+                                                         { m_page.edtSymbol_rate, "6.875" },
+                                                         { m_page.edtRf, "7.5" } };
+    for (const auto& [edit, text] : typed)
+        edit->setText(QString::fromLatin1(text));
+    recordguard::ClickAndWait(m_page.btnSetInput);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(other)),
+              (std::vector<std::string> { "47 52 03", "47 0F", SetOf(recordB) }));
+}
+
 // --- program order ------------------------------------------------------------------------
 
 TEST_F(QpskPage, ProgramOrderReadsWith0A02AndWritesIntoTheBlockRead)
@@ -864,6 +929,7 @@ TEST_F(QpskPage, SystemRepliesThatDoNotEchoTheCommandAreFailuresAndShowNothing)
     EXPECT_EQ(m_page.edtStreamId->text(), "258");
 
     m_seams.messages.clear();
+    m_page.rbPidMap->setChecked(true);
     m_page.btnPidMappingSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 

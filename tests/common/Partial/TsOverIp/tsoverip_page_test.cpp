@@ -7,6 +7,7 @@
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/GivenUpWrites.h"
+#include "support/RecordPageFixture.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/RadioGroup.h"
 #include "z/devnode.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include <memory>
@@ -26,6 +28,14 @@ namespace {
 using devsim::Bytes;
 using devsim::FakeDevice;
 using devsim::Hex;
+
+// 47 49 16 and the 255-byte password field holding `text`.
+Bytes PasswordField(const std::string& text)
+{
+    Bytes field(255, 0);
+    std::copy(text.begin(), text.end(), field.begin());
+    return devsim::Concat({ Hex("47 49 16"), field });
+}
 
 class TsOverIpPage : public ::testing::Test {
 protected:
@@ -38,6 +48,13 @@ protected:
         m_page.InitFrame();
     }
     ~TsOverIpPage() override { SetSelectedDeviceProvider(m_oldProvider); }
+
+    void ServeGet()
+    {
+        m_dev.OnPrefix(Hex("47 49 03"), Hex("47 49 03 0A 00 00 05 10 27 02 01"));
+        m_dev.OnPrefix(Hex("47 49 13"), Hex("47 49 13 01"));
+        m_dev.OnPrefix(Hex("47 49 15"), Hex("47 49 15 73 65 63 00 FF"));
+    }
 
     std::vector<Bytes> Seen(size_t count)
     {
@@ -90,22 +107,34 @@ TEST_F(TsOverIpPage, ShortParameterReplyOrMissingPasswordChangesNothing)
     EXPECT_TRUE(m_page.edtPassword->text().isEmpty());
 }
 
+// After a Get, Set sends the controls: the record, the switch and the password field, with
+// the password read going back as its bytes and a changed one as typed.
 TEST_F(TsOverIpPage, SetSendsTheRecordTheSwitchAndThePasswordField)
 {
+    ServeGet();
+    m_page.btnGetClick();
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     m_dev.OnPrefix(Hex("47 49 04"), Hex("47 49 04"));
     m_dev.OnPrefix(Hex("47 49 14"), Hex("47 49 14"));
     m_dev.OnPrefix(Hex("47 49 16"), Hex("47 49 16"));
+    m_dev.ClearReceived();
     m_page.IpEdit->SetIP(0xC0A80102);
     m_page.edtPort->setText("65535");
     m_page.rgDirection->SetItemIndex(2);
     m_page.rgProtocol->SetItemIndex(1);
+    m_page.chkEncrypt->setChecked(false);
     m_page.btnSetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     const std::vector<Bytes> seen = Seen(3);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], Hex("47 49 04 C0 A8 01 02 FF FF 03 02"));
     EXPECT_EQ(seen[1], Hex("47 49 14 00"));
-    EXPECT_EQ(seen[2], devsim::Concat({ Hex("47 49 16"), Bytes(255, 0) }));
+    EXPECT_EQ(seen[2], PasswordField("sec"));
+
+    m_dev.ClearReceived();
+    m_page.edtPassword->setText("new");
+    m_page.btnSetClick();
+    EXPECT_EQ(Seen(3).back(), PasswordField("new"));
 
     // Unanswered: the failure shows once.
     m_dev.ClearRules();
@@ -120,11 +149,11 @@ TEST_F(TsOverIpPage, ASetGivenUpAtThePasswordLeavesALineAndNoBox)
     givenup::ReportLines report;
     m_page.SetMainInterface(&report);
     m_page.show();
+    ServeGet();
+    m_page.btnGetClick();
     m_dev.OnPrefix(Hex("47 49 04"), Hex("47 49 04"));
     m_dev.OnPrefix(Hex("47 49 14"), Hex("47 49 14"));  // 47 49 16 is not answered
     m_page.edtPort->setText("5000");
-    m_page.rgDirection->SetItemIndex(0);
-    m_page.rgProtocol->SetItemIndex(0);
     givenup::EscapeAtStep(m_page.btnSet, m_dev, Hex("47 49 16"), [this] { m_page.btnSetClick(); });
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(report.messages, QStringList { "Set given up after step 2 of 3" });
@@ -193,6 +222,127 @@ TEST_F(TsOverIpPage, ProbeWantsTheGatewaysGroup)
     m_dev.ClearRules();
     m_dev.OnPrefix(Hex("47 0F"), Hex("47 0F 47"));
     EXPECT_FALSE(m_page.ProbeDevice("127.0.0.1", m_dev.Port()));
+}
+
+// --- another gateway -----------------------------------------------------------------------
+
+// 10.0.0.5, port 10000, IP2ASI, RTP.
+const Bytes kRecordA = Hex("0A 00 00 05 10 27 02 01");
+
+// Set carries only what a Get of the gateway shown gave: never without one, never after a
+// Get of another gateway when this one's failed (wrong, short, silent).
+TEST(TsOverIpWrites, SetCarriesOnlyWhatAReadOfThisDeviceGave)
+{
+    recordguard::ExpectOnlyThisDevicesReadTravels({ .name = "TS-over-IP gateway",
+                                                    .create = CreateTsOverIpFrame,
+                                                    .type = kTsOverIpType,
+                                                    .get = Hex("47 49 03"),
+                                                    .setHeader = Hex("47 49 04"),
+                                                    .recordA = kRecordA,
+                                                    // 192.168.1.2, port 5000, both ways, UDP.
+                                                    .recordB = Hex("C0 A8 01 02 88 13 03 02"),
+                                                    .serve =
+                                                        [](FakeDevice& dev) {
+                                                            dev.OnPrefix(Hex("47 49 13"), Hex("47 49 13 00"));
+                                                            dev.OnPrefix(Hex("47 49 15"), Hex("47 49 15 00"));
+                                                            dev.OnPrefix(Hex("47 49 14"), Hex("47 49 14"));
+                                                            dev.OnPrefix(Hex("47 49 16"), Hex("47 49 16"));
+                                                        },
+                                                    .fill =
+                                                        [](TfmDev* page) {
+                                                            auto* p = static_cast<TfmTsOverIp*>(page);
+                                                            p->IpEdit->SetIP(0xC0A80102);
+                                                            p->edtPort->setText("5000");
+                                                            p->rgDirection->SetItemIndex(2);
+                                                            p->rgProtocol->SetItemIndex(1);
+                                                            p->edtPassword->setText("typed");
+                                                        } },
+                                                  true);
+}
+
+// Gateway A read (password "pw"), then C selected: the page shows nothing of A, and its Set
+// sends nothing until C was read, also after A is shown again; then C's own password goes
+// back, never A's, or the one the operator types.
+TEST(TsOverIpTwoGateways, NothingOfTheGatewayShownBeforeStaysOrReachesTheNext)
+{
+    SetLanguage(kLangEnglish);
+    FakeDevice a;
+    FakeDevice c;
+    a.OnPrefix(Hex("47 49 03"), devsim::Concat({ Hex("47 49 03"), kRecordA }));
+    a.OnPrefix(Hex("47 49 13"), Hex("47 49 13 01"));
+    a.OnPrefix(Hex("47 49 15"), Hex("47 49 15 70 77 00"));
+    // C at first takes every write and answers every read with its request alone.
+    c.SetFallback([](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; });
+    FixedSelectedDevice selected;
+    ISelectedDevice* const oldProvider = SetSelectedDeviceProvider(&selected);
+    DialogSeams seams;
+    QWidget owner;
+    std::unique_ptr<TfmDev> made(CreateTsOverIpFrame(&owner));
+    auto* page = static_cast<TfmTsOverIp*>(made.get());
+    page->SetAddress("127.0.0.1", 0);
+    page->InitFrame();
+    page->SetActive(false);
+    owner.resize(800, 600);
+    page->resize(800, 600);
+    owner.show();
+    const auto show = [&](const FakeDevice& gateway) {
+        selected.Select(kTsOverIpType, "127.0.0.1", gateway.Port());
+        page->SetAddress("127.0.0.1", gateway.Port());
+        page->SetActive(true);
+    };
+
+    show(a);
+    recordguard::ClickAndWait(page->btnGet);
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    ASSERT_EQ(page->edtPassword->text(), "pw");
+    page->edtIP2ASI->setText("40 mbps");   // a rate of A's
+
+    show(c);
+    EXPECT_EQ(page->IpEdit->GetIP(), 0u);   // as made
+    EXPECT_EQ(page->edtPort->text(), "");
+    EXPECT_EQ(page->rgDirection->ItemIndex(), -1);
+    EXPECT_EQ(page->rgProtocol->ItemIndex(), -1);
+    EXPECT_FALSE(page->chkEncrypt->isChecked());
+    EXPECT_EQ(page->edtPassword->text(), "");
+    EXPECT_EQ(page->edtIP2ASI->text(), "");
+    recordguard::ClickAndWait(page->btnSet);
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    // A Get that C does not answer whole leaves the page without a read of C.
+    recordguard::ClickAndWait(page->btnGet);
+    recordguard::ClickAndWait(page->btnSet);
+    EXPECT_EQ(seams.messages, (QStringList { ReadTheDeviceFirstText(), "Operation failed", ReadTheDeviceFirstText() }));
+    EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(c)), std::vector<std::string> { "47 49 03" });
+    c.ClearReceived();
+
+    // A again: what was read of A went with the page's look when C was shown.
+    seams.messages.clear();
+    a.ClearReceived();
+    show(a);
+    EXPECT_EQ(page->edtPassword->text(), "");
+    recordguard::ClickAndWait(page->btnSet);
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(devicemarker::NothingReached(a));
+
+    // C read: its own password goes back, or the one typed.
+    seams.messages.clear();
+    c.OnPrefix(Hex("47 49 03"), Hex("47 49 03 C0 A8 01 02 88 13 03 02"));
+    c.OnPrefix(Hex("47 49 13"), Hex("47 49 13 00"));
+    c.OnPrefix(Hex("47 49 15"), Hex("47 49 15 63 31 00"));
+    show(c);
+    recordguard::ClickAndWait(page->btnGet);
+    recordguard::ClickAndWait(page->btnSet);
+    page->edtPassword->setText("typed");
+    recordguard::ClickAndWait(page->btnSet);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    const std::vector<devsim::Datagram> sent = devicemarker::ReceivedBeforeMarker(c);
+    ASSERT_EQ(sent.size(), 9u) << ::testing::PrintToString(devsim::HexTexts(sent));
+    EXPECT_EQ(sent[3].bytes, Hex("47 49 04 C0 A8 01 02 88 13 03 02"));
+    EXPECT_EQ(sent[4].bytes, Hex("47 49 14 00"));
+    EXPECT_EQ(sent[5].bytes, PasswordField("c1"));
+    EXPECT_EQ(sent[8].bytes, PasswordField("typed"));
+    EXPECT_TRUE(devicemarker::NothingReached(a));
+    made.reset();
+    SetSelectedDeviceProvider(oldProvider);
 }
 
 TEST(TsOverIpFactory, MakesTheGatewayPageAtTheTopLeftWithoutTouchingADevice)
