@@ -85,12 +85,21 @@ void TfmProgram_order::SetIp(const char* ip)
     std::memset(m_ip, 0, sizeof m_ip);
     if (ip)
         std::strncpy(m_ip, ip, sizeof m_ip - 1);
+    // The list of the device shown before is gone with it; so is what a Set would build on.
+    m_buffer.Forget();
+}
+
+RecordSource TfmProgram_order::Device() const
+{
+    const SelectedPeer peer(m_ip);
+    return RecordSource { peer.ip, peer.port };
 }
 
 void TfmProgram_order::ReadOrder(uint8_t mode, int timeoutMs)
 {
     lvProgram->clear();
-    m_blockRead = false;
+    m_buffer.Forget();
+    const RecordSource source = Device();
     const SelectedPeer peer(m_ip);
     const std::array<uint8_t, 4> request { 0x47, kPrgOrderGroup, kPrgOrderCommand, mode };
     struct Reply {
@@ -106,8 +115,10 @@ void TfmProgram_order::ReadOrder(uint8_t mode, int timeoutMs)
     });
     if (!reply.result)
         return;
-    std::copy_n(reply.bytes.begin(), reply.result.length, m_buffer);
-    m_blockRead = ProgramOrderFromBuffer(this, m_buffer + kHeader, reply.result.length - kHeader) >= 0;
+    std::array<uint8_t, kBufferSize> read {};
+    std::copy_n(reply.bytes.begin(), reply.result.length, read.begin());
+    if (ProgramOrderFromBuffer(this, read.data() + kHeader, reply.result.length - kHeader) >= 0)
+        m_buffer.TakeRead(read, source);
 }
 
 void TfmProgram_order::btnGetClick()
@@ -122,9 +133,12 @@ void TfmProgram_order::btnParseClick()
 
 void TfmProgram_order::btnSetClick()
 {
-    if (lvProgram->topLevelItemCount() == 0 || !m_blockRead)
+    // The block carries the device's old indexes and program numbers: without a read of
+    // this device there is nothing true to send.
+    if (!RequireReadFrom(this, Device(), m_buffer) || lvProgram->topLevelItemCount() == 0)
         return;
-    uint8_t* block = m_buffer + kHeader;
+    std::array<uint8_t, kBufferSize> set = m_buffer.Fields();
+    uint8_t* block = set.data() + kHeader;
     if (ProgramOrderToBuffer(this, block, kBufferSize - kHeader) < 0)
         return;
     block[0] = kPrgOrderSet;

@@ -7,12 +7,15 @@
 // buttons to their own exchanges and use only the list, ProgramOrderFromBuffer,
 // ProgramOrderToBuffer and LocaliseProgramOrder.
 //
-// The frame's own exchange keeps its last request and reply in a buffer of its own, so a Set
-// carries the old indexes and program numbers that this frame read from its device.
+// The frame's own exchange keeps its last request and reply in a buffer of its own, held
+// with the device it was read from: a Set carries the old indexes and program numbers of
+// that read, so it goes only to that device, and nothing goes before it was read.
+#include "DEVFRAME/RecordExchange.h"
 #include "z/prgorder.h"
 
 #include <QFrame>
 
+#include <array>
 #include <cstdint>
 
 class QLabel;
@@ -38,7 +41,8 @@ public:
     QPushButton* btnSet = nullptr;
     QPushButton* btnParse = nullptr;
 
-    // The device's IP text (at most 15 characters are kept).
+    // The device's IP text (at most 15 characters are kept). The block read before belongs
+    // to the device shown before: a Set needs a read of the device given now.
     void SetIp(const char* ip);
     const char* Ip() const { return m_ip; }
 
@@ -54,12 +58,13 @@ public:
 
 private:
     void ReadOrder(uint8_t mode, int timeoutMs);
+    // The device the frame's exchanges go to: its IP text at the selected device's port.
+    RecordSource Device() const;
 
     char m_ip[16] = {};
-    // 47 44 0A, then the ProgramOrderBlock of the last Get or Parse.
-    uint8_t m_buffer[kBufferSize] = {};
-    // The buffer holds a block this frame read and checked; Set sends nothing otherwise.
-    bool m_blockRead = false;
+    // 47 44 0A, then the ProgramOrderBlock of the last Get or Parse that this frame read,
+    // checked and listed.
+    DeviceRecord<std::array<uint8_t, kBufferSize>> m_buffer;
 };
 
 // Clears the list and adds one row per entry of a block of `length` bytes. The count, or -1

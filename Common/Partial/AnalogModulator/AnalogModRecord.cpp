@@ -123,6 +123,12 @@ bool AnalogModReplyAccepted(std::span<const uint8_t> received, uint8_t command)
     return received[k + 3] == uint8_t(crc) && received[k + 4] == uint8_t(crc >> 8);
 }
 
+bool AnalogModReplyAccepted(std::span<const uint8_t> received, uint16_t address, uint8_t command)
+{
+    return AnalogModReplyAccepted(received, command) && received[2] == uint8_t(address)
+        && received[3] == uint8_t(address >> 8);
+}
+
 bool DecodeAnalogModChannel(std::span<const uint8_t> received, AnalogModChannel* out)
 {
     return DecodeReply(received, kAmReadChannel, out, [](ByteReader& r, AnalogModChannel& p) {
@@ -260,6 +266,7 @@ QString AnalogModDateText(std::span<const uint8_t> bytes)
 
 AmOutcome AnalogModWrite(SerialLine& line, const AnalogModSerialFrame& frame, std::size_t room)
 {
+    line.PurgeReceive();
     line.Write(frame.View());
     if (line.QueueCount() > room) {
         line.PurgeReceive();
@@ -278,6 +285,7 @@ AnalogModReply AnalogModRead(SerialLine& line, uint16_t address, uint8_t command
                              const SerialTimeouts* shortTimeouts)
 {
     AnalogModReply reply;
+    line.PurgeReceive();
     line.Write(MakeAnalogModFrame(address, command).View());
     if (line.QueueCount() > room) {
         line.PurgeReceive();
@@ -287,6 +295,6 @@ AnalogModReply AnalogModRead(SerialLine& line, uint16_t address, uint8_t command
     if (shortTimeouts)
         line.SetReadTimeouts(*shortTimeouts);
     reply.Count = line.Read(std::span<uint8_t>(reply.Bytes).first(std::min(room, reply.Bytes.size())));
-    reply.Outcome = AnalogModReplyAccepted(reply.View(), command) ? AmOutcome::Done : AmOutcome::Failed;
+    reply.Outcome = AnalogModReplyAccepted(reply.View(), address, command) ? AmOutcome::Done : AmOutcome::Failed;
     return reply;
 }

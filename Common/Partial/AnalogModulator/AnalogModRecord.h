@@ -88,6 +88,9 @@ std::size_t AnalogModFrameSize(std::span<const uint8_t> begin);
 // A read reply counts when the bytes received reach its CRC, its command byte is the
 // request's and its CRC matches.
 bool AnalogModReplyAccepted(std::span<const uint8_t> received, uint8_t command);
+// ... and it carries the address asked: several modulators share the line, and a late
+// reply of one is no answer of another.
+bool AnalogModReplyAccepted(std::span<const uint8_t> received, uint16_t address, uint8_t command);
 
 struct AnalogModChannel {
     uint32_t Frequency = 0;       // 0.01 MHz
@@ -151,6 +154,9 @@ enum class AmOutcome {
     QueueOverfull,  // more than N bytes waited after the request: purged, nothing read
 };
 
+// Both exchanges first drop whatever waits on the line: bytes that came before the request
+// (the late reply of a read called off, of another address) are not its answer.
+//
 // Writes the frame and reads at most `room` bytes for its acknowledgement.
 AmOutcome AnalogModWrite(SerialLine& line, const AnalogModSerialFrame& frame, std::size_t room);
 
@@ -160,7 +166,8 @@ struct AnalogModReply {
     std::size_t Count = 0;
     std::span<const uint8_t> View() const { return { Bytes.data(), Count }; }
 };
-// Sends the read request for the command to that address and reads at most `room` bytes.
+// Sends the read request for the command to that address and reads at most `room` bytes;
+// done only when the reply counts and comes from that address.
 // Short time-outs, when given, replace the line's read time-outs before the read and stay.
 AnalogModReply AnalogModRead(SerialLine& line, uint16_t address, uint8_t command, std::size_t room,
                              const SerialTimeouts* shortTimeouts = nullptr);

@@ -4,6 +4,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/ShownDevice.h"
 #include "z/bytes.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
@@ -471,6 +472,9 @@ TfmAnalogModulator::TfmAnalogModulator(QWidget* owner)
     edtAttHi->setValue(kAttHiDefault);
     edtAudioLo->setValue(kAudioLoDefault);
     edtAudioHi->setValue(kAudioHiDefault);
+    // The ranges are the operator's, whichever modulator the page shows.
+    for (QSpinBox* range : { edtAttLo, edtAttHi, edtAudioLo, edtAudioHi })
+        KeepAcrossDevices(range);
 
     auto* read = new QGridLayout(GroupBox35);
     const auto row = [read](int r, std::initializer_list<QWidget*> widgets) {
@@ -539,6 +543,8 @@ void TfmAnalogModulator::InitFrame()
 void TfmAnalogModulator::SetAddress(const char* ip, int)
 {
     TfmDev::SetAddress(ip, 0);
+    // The failed reads counted were another modulator's: the first of this one's clears.
+    ReadFailCount = 0;
     int address = 0;
     if (StrToIntOrShow(this, QString::fromLatin1(ip ? ip : ""), &address))
         DeviceAddress = address;

@@ -26,6 +26,12 @@ struct Ds3Status {
     int16_t AsiToDs3Count = 0;
 };
 
+// The two mode indices as the status reports them and the mode command writes them.
+struct Ds3Modes {
+    uint8_t Ds3ToAsi = 0;
+    uint8_t AsiToDs3 = 0;
+};
+
 // From the first kDs3StatusSize bytes; false, and *status untouched, when fewer came.
 bool DecodeDs3Status(std::span<const uint8_t> in, Ds3Status* status);
 

@@ -1,7 +1,6 @@
 #include "pages/Ds3/Ds3Tab.h"
 
 #include "platform/gui/EditWidth.h"
-#include "Partial/Q2q/Ds3Record.h"
 #include "mainwindow/TForm1.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
@@ -104,8 +103,8 @@ QList<QWidget*> TDs3Tab::Sheets() const
 void TDs3Tab::DeviceSelected(const QString& ip, int port, bool online)
 {
     StopPoll();
-    // Modes read from another adaptor are not this one's.
-    m_modesRead.reset();
+    // The lists go back to their first item: no read of this adaptor stands behind them.
+    m_modes.Forget();
     if (online)
         StartPolling(Peer { ip.toStdString(), port });
 }
@@ -190,7 +189,7 @@ void TDs3Tab::BitBtn25Click()
     // back as it came.
     ComboBox11->setCurrentIndex(status.Ds3ToAsiMode < kDs3ModeCount ? status.Ds3ToAsiMode : -1);
     ComboBox12->setCurrentIndex(status.AsiToDs3Mode < kDs3ModeCount ? status.AsiToDs3Mode : -1);
-    m_modesRead = ReadModes { device, status.Ds3ToAsiMode, status.AsiToDs3Mode };
+    m_modes.TakeRead(Ds3Modes { status.Ds3ToAsiMode, status.AsiToDs3Mode }, RecordSource { device.ip, device.port });
     ShowStatus(status);
     StartPolling(device);
 }
@@ -199,25 +198,18 @@ void TDs3Tab::BitBtn26Click()
 {
     StopPoll();
     const Peer device = SelectedPeer(GetSelectedDevIp());
-    // A list without a choice stands for the mode this adaptor's last read gave it; before
-    // a read of this adaptor there is no mode to send.
-    const bool readHere = m_modesRead && m_modesRead->Device.ip == device.ip && m_modesRead->Device.port == device.port;
-    const auto modeOf = [this, readHere](const QComboBox* list, uint8_t ReadModes::*read) -> int {
-        if (list->currentIndex() >= 0)
-            return list->currentIndex();
-        return readHere ? int((*m_modesRead).*read) : -1;
-    };
-    const int ds3ToAsi = modeOf(ComboBox11, &ReadModes::Ds3ToAsi);
-    const int asiToDs3 = modeOf(ComboBox12, &ReadModes::AsiToDs3);
-    if (ds3ToAsi < 0 || asiToDs3 < 0) {
-        ShowMessage(tabDs3, QStringLiteral("Setting Error"));
+    if (!RequireReadFrom(tabDs3, RecordSource { device.ip, device.port }, m_modes)) {
         StartPolling(device);
         return;
     }
-    const ExchangeResult set
-        = DeviceCall(tabDs3, [device, ds3 = uint8_t(ds3ToAsi), asi = uint8_t(asiToDs3), ms = Timeouts.ModeSet] {
-              return Ds3SetModes(device, ds3, asi, ms);
-          });
+    // A list without a choice stands for the mode the read gave it.
+    const auto modeOf = [](const QComboBox* list, uint8_t read) {
+        return list->currentIndex() >= 0 ? uint8_t(list->currentIndex()) : read;
+    };
+    const Ds3Modes modes { modeOf(ComboBox11, m_modes.Ds3ToAsi), modeOf(ComboBox12, m_modes.AsiToDs3) };
+    const ExchangeResult set = DeviceCall(tabDs3, [device, modes, ms = Timeouts.ModeSet] {
+        return Ds3SetModes(device, modes.Ds3ToAsi, modes.AsiToDs3, ms);
+    });
     if (!set)
         ShowMessage(tabDs3, QStringLiteral("Setting Error"));
     StartPolling(device);

@@ -5,12 +5,16 @@
 //
 // The poll belongs to the adaptor it was started for: it stops when another node is
 // chosen or the tab leaves the screen, and skips a tick while an exchange of the tab runs.
+//
+// Confirm writes both modes. A list without a choice stands for the mode the adaptor's
+// Refresh gave it, and a list left at its first item since the adaptor was chosen shows a
+// mode nobody read: so Confirm goes only to an adaptor that Refresh read since it was chosen.
+#include "DEVFRAME/RecordExchange.h"
+#include "Partial/Q2q/Ds3Record.h"
 #include "mainwindow/BuiltInTab.h"
 #include "z/requests.h"
 
 #include <QObject>
-
-#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -19,7 +23,6 @@ class QTabWidget;
 class QTimer;
 class QWidget;
 class TForm1;
-struct Ds3Status;
 
 // The reply time-outs of the tab's exchanges and the poll's period (ms); tests change them.
 struct Ds3TabTimeouts {
@@ -68,13 +71,8 @@ private:
     TForm1& m_form;
     // The adaptor the poll reads.
     Peer m_polled;
-    // The modes of the last Refresh, and the adaptor they came from.
-    struct ReadModes {
-        Peer Device;
-        uint8_t Ds3ToAsi = 0;
-        uint8_t AsiToDs3 = 0;
-    };
-    std::optional<ReadModes> m_modesRead;
+    // The modes of the last Refresh of the adaptor shown.
+    DeviceRecord<Ds3Modes> m_modes;
 };
 
 // The factory of BuiltInTabFactories().Ds3Adaptor: the sheet on the window's page control,

@@ -271,6 +271,10 @@ void TfmQam::SetAddress(const QString& ip)
     // The record read from the device shown before is no base for writing to this one,
     // nor, once the device is selected anew, an earlier read of it.
     m_params.Forget();
+    // Nor are the filter it took (Select PID would list it as this device's, and PID Filter
+    // write it) or the highest rate it reached.
+    m_appliedPids.clear();
+    m_maxRate = 0;
 }
 
 RecordSource TfmQam::Device() const

@@ -55,7 +55,8 @@ public:
     // Captions, and those of the program order and cable NIT editors.
     void InitFrame();
     // The device's address (at most 16 characters), also for the program order editor.
-    // The record read before belongs to the device shown before.
+    // What the page kept of the device shown before (its record, the filter it took, its
+    // highest rate) is not this device's.
     void SetAddress(const QString& ip);
     QString Ip() const { return m_ip; }
     // The pictures of the PID list's marks: the pass mark is picture 4, the block mark 6.

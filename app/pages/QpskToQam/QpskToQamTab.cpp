@@ -141,7 +141,6 @@ void TQpskToQamTab::DeviceSelected(const QString&, int, bool online)
     // goes to this one.
     m_online = online;
     m_programCount = 0;
-    m_listGot = false;
     RefreshQpskToQam();
 }
 
@@ -166,6 +165,10 @@ void TQpskToQamTab::ClearTree()
     QTreeWidgetItem* root = Root();
     qDeleteAll(root->takeChildren());
     root->setData(0, Qt::CheckStateRole, QVariant());
+    // The selection is one byte per program listed: with the programs gone it would choose
+    // programs the tab no longer shows, until it is read again for the list that comes.
+    m_list.Forget();
+    m_selection.Forget();
 }
 
 void TQpskToQamTab::ClearPage()
@@ -175,6 +178,8 @@ void TQpskToQamTab::ClearPage()
     RadioButton65->setChecked(true);
     ComboBox13->setCurrentIndex(-1);
     ComboBox14->setCurrentIndex(-1);
+    // The reserved bytes went with the values shown beside them.
+    m_params.Forget();
     ClearTree();
 }
 
@@ -212,10 +217,10 @@ ExchangeResult TQpskToQamTab::ReadList(std::span<const uint8_t> command, int tim
 {
     ClearTree();
     Q2qProgramList list;
-    const ExchangeResult read = DeviceCall(tabQpskToQam, [device = SelectedDevice(), command, timeoutMs, &list] {
+    const Peer device = SelectedDevice();
+    const ExchangeResult read = DeviceCall(tabQpskToQam, [device, command, timeoutMs, &list] {
         return Q2qReadProgramList(device, command, &list, timeoutMs);
     });
-    m_listGot = bool(read);
     *empty = false;
     if (!read) {
         m_programCount = 0;
@@ -223,6 +228,7 @@ ExchangeResult TQpskToQamTab::ReadList(std::span<const uint8_t> command, int tim
     }
     *empty = list.Datagrams == 0;
     BuildTree(DecodeQ2qPrograms(list.Data));
+    m_list.MarkRead(RecordSourceOf(device));
     return read;
 }
 
@@ -284,7 +290,11 @@ ExchangeResult TQpskToQamTab::ReadSelection()
     });
     if (!got)
         return got;
-    m_selection.TakeRead(read, RecordSourceOf(device));
+    // Read after a list that did not come, it belongs to no program the tree shows.
+    if (m_list.ReadFrom(RecordSourceOf(device)))
+        m_selection.TakeRead(read, RecordSourceOf(device));
+    else
+        m_selection.TakeUnread(read);
     ShowSelection();
     return got;
 }

@@ -5,8 +5,9 @@
 //
 // The parameter record and the selection carry bytes the tab does not show (two reserved
 // bytes, the selection of programs the tree does not list): Confirm writes them only to the
-// adaptor whose reads gave them. The reads on selection are quiet; the operator's Refresh
-// and Confirm tell a failure once.
+// adaptor whose reads gave them, and the selection only as read for the programs the tree
+// lists now. The reads on selection are quiet; the operator's Refresh and Confirm tell a
+// failure once.
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/Q2q/Q2qRecord.h"
 #include "mainwindow/BuiltInTab.h"
@@ -95,9 +96,11 @@ private:
     bool m_checkingExit = false;
     DeviceRecord<Q2qParams> m_params {};
     QString m_outputFreqShown;  // Edit85 as the last read showed it
+    // The programs the tree lists came whole from this adaptor; the selection counts only
+    // when read after them.
+    DeviceReadMark m_list;
     DeviceRecord<Q2qSelection> m_selection {};
     int m_programCount = 0;
-    bool m_listGot = false;
 };
 
 // The factory of BuiltInTabFactories().QpskToQam: the sheet on the window's page control,

@@ -4,6 +4,7 @@
 #include "ProgramOrderFrame/program_order_frame.h"
 #include "ctrls/TestKeys.h"
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/PostInput.h"
 #include "z/devnode.h"
@@ -11,9 +12,10 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -40,18 +42,12 @@ protected:
         return { row->text(0), row->text(1), row->text(2), row->text(3) };
     }
     // Set, then how many datagrams the device saw from it. Set has sent whatever it sends
-    // when its click returns; a marker sent after it reaches the device after all of it.
+    // when its click returns, so a marker sent then arrives behind all of it.
     size_t SetAndCount()
     {
-        const devsim::Bytes mark = Hex("5A");
-        const size_t before = dev.ReceivedCount();
-        const size_t marks = devsim::Sent(dev, mark).size();
+        const size_t before = devicemarker::CountBeforeMarker(dev);
         frame.btnSet->click();
-        devsim::FakeDevice marker(dev.Ip());
-        marker.SendTo(dev.Ip(), dev.Port(), mark);
-        while (devsim::Sent(dev, mark).size() == marks)
-            QThread::msleep(1);
-        return dev.ReceivedCount() - before - 1;
+        return devicemarker::CountBeforeMarker(dev) - before;
     }
 
     devsim::FakeDevice dev;
@@ -152,14 +148,61 @@ TEST_F(ProgramOrder, ASlowDeviceLeavesTheWindowRunning)
     EXPECT_EQ(frame.lvProgram->topLevelItemCount(), 3);
 }
 
-TEST_F(ProgramOrder, SetThatCannotLeaveFails)
+// The block read is the device's it came from: once the frame is given another device, or
+// the same one anew, Set sends nothing anywhere and asks for a read; a Get of the device
+// now shown makes Set carry that device's own block to it.
+TEST_F(ProgramOrder, ASetNeedsAReadOfTheDeviceNowGiven)
 {
+    // Two other devices, each with a block of one program: 0x0022 at old index 5.
+    devsim::FakeDevice other("127.0.0.2");
+    devsim::FakeDevice besides(dev.Ip());
+    for (devsim::FakeDevice* d : { &other, &besides })
+        d->OnPrefix(Hex("47 44 0A 00"), Hex("47 44 0A 00 01  05 05 22 00 22 00"));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        devsim::FakeDevice* now;  // the device the frame then talks to
+    } cases[] = {
+        { "another device",
+          [&] {
+              selected.Select(0x44, other.Ip(), other.Port());
+              frame.SetIp(other.Ip().c_str());
+          },
+          &other },
+        // The frame is not told: the read's device alone tells the block from another.
+        { "the same address, another device's port", [&] { selected.Select(0x44, dev.Ip(), besides.Port()); },
+          &besides },
+        { "the same device given anew", [&] { frame.SetIp(dev.Ip().c_str()); }, &dev },
+    };
     dev.OnPrefix(Hex("47 44 0A 00"), Hex(kOrderReply));
-    frame.btnGet->click();
-    ASSERT_EQ(frame.lvProgram->topLevelItemCount(), 3);
-    frame.SetIp("no address");
-    frame.btnSet->click();
-    EXPECT_EQ(seams.messages, QStringList({ "Operation failed" }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        selected.Select(0x44, dev.Ip(), dev.Port());
+        frame.SetIp(dev.Ip().c_str());
+        frame.btnGet->click();
+        ASSERT_EQ(frame.lvProgram->topLevelItemCount(), 3);
+        c.change();
+        for (devsim::FakeDevice* d : { &dev, &other, &besides })
+            d->ClearReceived();
+        seams.messages.clear();
+        // The rows still listed (a host that does not clear them) change nothing.
+        frame.btnSet->click();
+        for (devsim::FakeDevice* d : { &dev, &other, &besides })
+            EXPECT_TRUE(devicemarker::NothingReached(*d));
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+
+        frame.btnGet->click();
+        ASSERT_GE(frame.lvProgram->topLevelItemCount(), 1);
+        c.now->ClearReceived();
+        frame.btnSet->click();
+        const std::vector<devsim::Datagram> sent = devicemarker::ReceivedBeforeMarker(*c.now);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(devsim::ToHex(sent[0].bytes), c.now == &dev
+                                                    ? "47 44 0A 01 03 00 00 01 00 01 00 01 01 AB 00 AB 00 02 02 00 10 00 10"
+                                                    : "47 44 0A 01 01 05 05 22 00 22 00");
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        c.now->ClearReceived();
+    }
 }
 
 TEST_F(ProgramOrder, TypingWithoutSelectedRowChangesNothing)

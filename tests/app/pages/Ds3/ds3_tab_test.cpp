@@ -3,6 +3,8 @@
 #include "Partial/Q2q/Ds3Record.h"
 #include "app/mainwindow/MainWindowFixture.h"
 #include "app/pages/Qam/PollChecks.h"
+#include "support/DeviceMarker.h"
+#include "support/PostInput.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,6 +23,16 @@ Bytes Status(uint8_t modeA, uint8_t modeB, uint8_t lockA, uint8_t lockB, int16_t
 {
     return Bytes { 0x47, 0x41, 0x01, modeA, modeB, lockA, lockB, uint8_t(countA), uint8_t(uint16_t(countA) >> 8),
                    uint8_t(countB), uint8_t(uint16_t(countB) >> 8) };
+}
+
+// The mode writes the adaptor received up to now.
+std::vector<Bytes> ModeSets(const FakeDevice& dev, const Bytes& head)
+{
+    std::vector<Bytes> sets;
+    for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(dev))
+        if (d.bytes.size() >= head.size() && std::equal(head.begin(), head.end(), d.bytes.begin()))
+            sets.push_back(d.bytes);
+    return sets;
 }
 
 class Ds3Tab : public MainWindow {
@@ -220,9 +232,12 @@ TEST_F(Ds3Tab, ConfirmSendsBothModesAndNeedsTheEcho)
     } cases[] = { { "47 41 02", false }, { "47 41 09", true }, { "", true } };
     for (const auto& c : cases) {
         FakeDevice dev;
+        dev.OnPrefix(Hex("47 41 01"), Status(1, 1, 1, 1, 0, 0));
         if (*c.reply)
             dev.OnPrefix(Hex("47 41 02"), Hex(c.reply));
         Select(dev, false);
+        tab->BitBtn25Click();
+        dev.ClearReceived();
         seams.messages.clear();
         tab->ComboBox11->setCurrentIndex(2);
         tab->ComboBox12->setCurrentIndex(9);
@@ -239,13 +254,10 @@ TEST_F(Ds3Tab, AModeTheListDoesNotKnowGoesBackAsReadUnlessTheOperatorChoseOne)
     const struct {
         const char* what;
         int chosen;          // the item chosen in ComboBox11 after the Refresh, or -1
-        bool otherAdaptor;   // Confirm for another adaptor than the one read
-        const char* sent;    // empty: nothing
-        QStringList messages;
+        const char* sent;
     } cases[] = {
-        { "unchanged", -1, false, "47 41 02 0C 0F", {} },
-        { "one chosen", 2, false, "47 41 02 02 0F", {} },
-        { "read from another adaptor", -1, true, "", { "Setting Error" } },
+        { "unchanged", -1, "47 41 02 0C 0F" },
+        { "one chosen", 2, "47 41 02 02 0F" },
     };
     form->show();
     for (const auto& c : cases) {
@@ -260,21 +272,81 @@ TEST_F(Ds3Tab, AModeTheListDoesNotKnowGoesBackAsReadUnlessTheOperatorChoseOne)
         ASSERT_EQ(tab->ComboBox12->currentIndex(), -1);
         if (c.chosen >= 0)
             tab->ComboBox11->setCurrentIndex(c.chosen);
-        FakeDevice other("127.0.0.2");
-        if (c.otherAdaptor)
-            Select(other, false);
         seams.messages.clear();
         PostClick(tab->BitBtn26);
         QCoreApplication::processEvents();
-        const std::vector<Bytes> sets = polltest::SentSoFar(c.otherAdaptor ? other : dev, Hex("47 41 02"));
-        if (*c.sent) {
-            ASSERT_EQ(sets.size(), 1u);
-            EXPECT_EQ(devsim::ToHex(sets[0]), c.sent);
-        } else {
-            EXPECT_TRUE(sets.empty());
-        }
-        EXPECT_EQ(seams.messages, c.messages);
+        const std::vector<Bytes> sets = polltest::SentSoFar(dev, Hex("47 41 02"));
+        ASSERT_EQ(sets.size(), 1u);
+        EXPECT_EQ(devsim::ToHex(sets[0]), c.sent);
+        EXPECT_TRUE(seams.messages.isEmpty());
     }
+}
+
+// Adaptor A read, adaptor B chosen: Confirm sends nothing to B, whatever B answered to its
+// own Refresh, until a Refresh of B got its modes; then it carries B's modes alone. And
+// chosen anew, A too needs its read again: its lists went back to their first item.
+TEST_F(Ds3Tab, ConfirmCarriesOnlyModesThisAdaptorsRefreshGave)
+{
+    const struct {
+        const char* what;
+        const char* answer;  // B's answer to the status read; empty: silence
+    } cases[] = {
+        { "B silent", "" },
+        { "B answering one byte short", "47 41 01 01 02 01 01 00 00 00" },
+        { "B answering another command", "47 41 09 01 02 01 01 00 00 00 00" },
+    };
+    form->show();
+    FakeDevice a;
+    a.OnPrefix(Hex("47 41 01"), Status(3, 7, 1, 1, 1000, 300));
+    a.OnPrefix(Hex("47 41 02"), Hex("47 41 02"));
+    TDevTreeItem* nodeA = AddDevice(nullptr, kDs3Type, a.Ip(), a.Port());
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice b("127.0.0." + std::to_string(40 + n++));
+        if (*c.answer)
+            b.OnPrefix(Hex("47 41 01"), Hex(c.answer));
+        b.OnPrefix(Hex("47 41 02"), Hex("47 41 02"));
+        Click(nodeA);
+        PostClick(tab->BitBtn25);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(tab->ComboBox11->currentIndex(), 3);
+        ASSERT_EQ(tab->ComboBox12->currentIndex(), 7);
+
+        Click(AddDevice(nullptr, kDs3Type, b.Ip(), b.Port()));
+        seams.messages.clear();
+        PostClick(tab->BitBtn26);
+        QCoreApplication::processEvents();
+        PostClick(tab->BitBtn25);
+        QCoreApplication::processEvents();
+        PostClick(tab->BitBtn26);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ModeSets(b, Hex("47 41 02")).empty());
+        EXPECT_EQ(seams.messages, (QStringList { "Read the device first.", "Read the device first." }));
+        EXPECT_TRUE(ModeSets(a, Hex("47 41 02")).empty());
+        EXPECT_NE(tab->Edit81->text(), "1.433");
+    }
+
+    // B read whole: its own modes go.
+    FakeDevice b("127.0.0.49");
+    b.OnPrefix(Hex("47 41 01"), Status(1, 2, 1, 1, 0, 0));
+    b.OnPrefix(Hex("47 41 02"), Hex("47 41 02"));
+    Click(AddDevice(nullptr, kDs3Type, b.Ip(), b.Port()));
+    PostClick(tab->BitBtn25);
+    QCoreApplication::processEvents();
+    seams.messages.clear();
+    PostClick(tab->BitBtn26);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ModeSets(b, Hex("47 41 02")), std::vector<Bytes> { Hex("47 41 02 01 02") });
+    EXPECT_TRUE(seams.messages.isEmpty());
+
+    // A chosen anew shows its lists as made; what its earlier Refresh gave is not behind them.
+    Click(nodeA);
+    seams.messages.clear();
+    PostClick(tab->BitBtn26);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ModeSets(a, Hex("47 41 02")).empty());
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
 }
 
 TEST_F(Ds3Tab, RemoteLoadStopsThePollAndRefreshesAfterTheDeviceSettled)

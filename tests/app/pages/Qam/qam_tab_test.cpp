@@ -6,6 +6,8 @@
 #include "ProgramOrderFrame/program_order_frame.h"
 #include "app/pages/ModulatorTabChecks.h"
 #include "app/pages/Qam/PollChecks.h"
+#include "support/DeviceMarker.h"
+#include "support/PostInput.h"
 #include "support/dvbpsi_nit.h"
 #include "z/bytes.h"
 
@@ -388,6 +390,81 @@ TEST_F(QamTab, ARateOnItsWayWhenTheAddressChangesIsNotShown)
     EXPECT_EQ(page->Edit93->text(), "");
 }
 
+// Device A read on every sheet (parameters, program order, a filter it took, its rate),
+// device B chosen: the page shows nothing of A, and no write control carries A's bytes to
+// B. The program order Set and the parameter Set ask for a read of B; Select PID lists no
+// filter of A's; the highest rate is B's own.
+TEST_F(QamTab, NothingOfTheDeviceShownBeforeGoesToTheNextOne)
+{
+    form->show();
+    FakeDevice a;
+    Serve(a);
+    a.OnPrefix(Hex("47 44 0A 00"), Hex("47 44 0A 00 02  00 00 01 00 01 00  01 01 02 00 02 00"));
+    a.OnPrefix(Hex("47 44 06"), Hex("47 44 06"));
+    a.OnPrefix(Hex("47 96"), Hex("47 96 E8 03"));
+    Select(a);
+    ASSERT_EQ(page->Edit43->text(), "474.30");
+    polltest::PollOnce(page, [this] { page->Timer1Timer(); });
+    ASSERT_EQ(page->Edit93->text(), "1.433");
+    page->PageControl9->setCurrentWidget(page->tabProgramOrder);
+    PostClick(page->fmProgram_order1->btnGet);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->fmProgram_order1->lvProgram->topLevelItemCount(), 2);
+    page->PageControl9->setCurrentWidget(page->tabPidFilter);
+    for (QPushButton* button : { page->BitBtn44, page->BitBtn20 }) {
+        PostClick(button);
+        QCoreApplication::processEvents();
+    }
+    page->ListView6Click(page->ListView6->topLevelItem(256));
+    PostClick(page->BitBtn43);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->AppliedPids(), (std::vector<uint16_t> { 256 }));
+
+    // B answers nothing but its rate, lower than A's.
+    FakeDevice b("127.0.0.2");
+    b.OnPrefix(Hex("47 96"), Hex("47 96 F4 01"));
+    Select(b);
+    EXPECT_EQ(page->Edit43->text(), "");
+    EXPECT_EQ(page->Edit93->text(), "");
+    EXPECT_EQ(page->fmProgram_order1->lvProgram->topLevelItemCount(), 0);
+    EXPECT_EQ(page->ListView6->topLevelItemCount(), 0);
+
+    const struct {
+        const char* what;
+        QWidget* sheet;
+        std::vector<QPushButton*> presses;
+        QStringList messages;
+    } cases[] = {
+        { "program order Set", page->tabProgramOrder, { page->fmProgram_order1->btnSet }, { "Read the device first." } },
+        { "parameter Set", page->tabParameters, { page->BitBtn35 }, { "Read the device first." } },
+        { "Select PID, then PID Filter", page->tabPidFilter, { page->BitBtn44, page->BitBtn43 }, { "Filter failure" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        page->PageControl9->setCurrentWidget(c.sheet);
+        devicemarker::WaitUntilAnswered(b);
+        b.ClearReceived();
+        seams.messages.clear();
+        for (QPushButton* button : c.presses) {
+            PostClick(button);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(seams.messages, c.messages);
+        for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(b)) {
+            // Only the filter goes, and it carries none of the PIDs A took.
+            ASSERT_EQ(devsim::ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + 3)), "47 44 06");
+            ASSERT_EQ(d.bytes.size(), 3u + 8192u);
+            EXPECT_EQ(d.bytes[3 + 256], 0);
+        }
+    }
+    EXPECT_TRUE(devsim::Sent(a, Hex("47 44 04")).empty());
+    EXPECT_EQ(devsim::Sent(a, Hex("47 44 0A 01")).size(), 0u);
+
+    page->PageControl9->setCurrentWidget(page->tabParameters);
+    polltest::PollOnce(page, [this] { page->Timer1Timer(); });
+    EXPECT_EQ(page->Edit93->text(), "0.716");
+}
+
 TEST_F(QamTab, PidListFilterAndSelection)
 {
     FakeDevice dev;
@@ -541,16 +618,17 @@ TEST_F(QamTab, CableNitOfTwoPacketsGoesOutAs385Bytes)
     EXPECT_EQ(seams.messages, QStringList { "NIT Table send failure" });
 }
 
-TEST_F(QamTab, GetOriginalSiWantsItsEchoAndEveryExchangeGoesToTheSelectedPort)
+TEST_F(QamTab, GetOriginalSiWantsItsEchoAndEveryExchangeGoesToTheDeviceShown)
 {
     FakeDevice dev;
-    FakeDevice other;  // where the node pointed when it was selected
+    FakeDevice other;  // where the node's record points once the page shows dev
     Serve(dev);
     Serve(other);
-    TDevTreeItem* node = Select(other);
-    other.ClearReceived();
-    // The port is read at each exchange: the node now names the other device's port.
-    node->Info.Port = dev.Port();
+    TDevTreeItem* node = Select(dev);
+    dev.ClearReceived();
+    // The page shows the device it was given: a node record changed behind it does not
+    // turn its exchanges elsewhere.
+    node->Info.Port = other.Port();
     dev.OnPrefix(Hex("47 44 01"), Hex("47 44 01 00"));
     page->btnGetOrgSdtClick();
     page->BitBtn34Click();

@@ -411,6 +411,57 @@ TEST_F(QpskToQamTab, ConfirmCarriesOnlyWhatThisAdaptorsReadsGave)
     EXPECT_EQ(seams.messages, QStringList { "Please Input Value" });
 }
 
+// The selection is one byte per program listed. A Refresh that loses the list, or gets a
+// list without its selection, leaves no selection that matches what the tree shows: Confirm
+// then sends nothing, neither parameters nor selection, and asks for a read.
+TEST_F(QpskToQamTab, ConfirmSendsNoSelectionForProgramsTheTreeNoLongerShows)
+{
+    const struct {
+        const char* what;
+        const char* request;  // the read of the Refresh that fails
+        Answer how;
+        int programs;         // listed after it
+    } cases[] = {
+        { "the list unanswered", "47 42 06", Answer::Silent, 0 },
+        { "the list answered short", "47 42 06", Answer::Short, 0 },
+        { "the selection answered with another command", "47 42 07", Answer::Wrong, 2 },
+    };
+    form->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnswerBadly({}, Answer::Right);
+        FakeDevice dev;
+        Serve(dev);
+        SelectOnline(dev);
+        ASSERT_EQ(tab->TreeView5->topLevelItem(0)->childCount(), 2);
+        AnswerBadly(Hex(c.request), c.how);
+        seams.messages.clear();
+        PostClick(tab->BitBtn36);
+        QCoreApplication::processEvents();
+        MessagesExpected({ "Operation failed" }, "Refresh");
+        EXPECT_EQ(tab->TreeView5->topLevelItem(0)->childCount(), c.programs);
+        ASSERT_EQ(tab->Edit85->text(), "474");
+        devicemarker::WaitUntilAnswered(dev);
+        dev.ClearReceived();
+        PostClick(tab->BitBtn40);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(devicemarker::NothingReached(dev));
+        MessagesExpected({ "Read the device first." }, "Confirm");
+
+        // Read whole again, Confirm goes: the selection as read for the programs listed.
+        AnswerBadly({}, Answer::Right);
+        PostClick(tab->BitBtn36);
+        QCoreApplication::processEvents();
+        dev.ClearReceived();
+        PostClick(tab->BitBtn40);
+        QCoreApplication::processEvents();
+        MessagesExpected({}, "Confirm after a whole read");
+        Bytes selection(32, 0);
+        selection[1] = 1;
+        EXPECT_EQ(Sent(dev, 0x08), std::vector<Bytes> { devsim::Concat({ Hex("47 42 08"), selection }) });
+    }
+}
+
 // Confirm's writes are one sequence. Given up with Escape once the parameters went out
 // (the adaptor does not show that it took the selection), it shows no box, sends nothing
 // more, and leaves a line in the report list and the log: the device may hold half of it.
@@ -467,13 +518,15 @@ TEST_F(QpskToQamTab, ConfirmAndParseGiveTheirButtonsBackOnEveryWayOut)
     tab->BitBtn40Click();
     EXPECT_TRUE(tab->BitBtn40->isEnabled());
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    {
+        const WorkersCannotStart noWorkers;
+        EXPECT_THROW(tab->BitBtn40Click(), std::system_error);
+        EXPECT_TRUE(tab->BitBtn40->isEnabled());
+        EXPECT_THROW(tab->BitBtn38Click(), std::system_error);
+        EXPECT_TRUE(tab->BitBtn38->isEnabled());
+    }
+    // Last: a parse that gets no list leaves no selection for Confirm to send.
     tab->BitBtn38Click();
-    EXPECT_TRUE(tab->BitBtn38->isEnabled());
-
-    const WorkersCannotStart noWorkers;
-    EXPECT_THROW(tab->BitBtn40Click(), std::system_error);
-    EXPECT_TRUE(tab->BitBtn40->isEnabled());
-    EXPECT_THROW(tab->BitBtn38Click(), std::system_error);
     EXPECT_TRUE(tab->BitBtn38->isEnabled());
 }
 

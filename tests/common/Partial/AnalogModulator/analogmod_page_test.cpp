@@ -113,8 +113,6 @@ protected:
 
 TEST_F(AnalogModPage, PeriodicReadAsksEverythingAtTheDevicesAddressAndShowsItWithRangeColours)
 {
-    // A stray reply address does not redirect the later requests.
-    m_dev.AnswerFrom(7);
     ReadAll();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     std::vector<Bytes> expected;
@@ -207,33 +205,118 @@ TEST_F(AnalogModPage, AFirstReplyThatDoesNotCountClearsTheReadingsOnceAndShowsNo
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
-TEST_F(AnalogModPage, AnOverfullQueueIsPurgedAndEndsTheReadWithoutChangingAnything)
+// Bytes that wait on the line when a request goes out are no answer to it: noise, the rest
+// of a flood behind an earlier reply, or the late reply of a read called off. They are
+// dropped, and the request reads what the device answers it.
+TEST_F(AnalogModPage, BytesWaitingBeforeARequestAreDroppedNotRead)
 {
-    ReadAll();
-    m_page.Label117->setText("kept");
-    m_page.Label49->setText("COMx");
-    m_dev.SetSilent(true);
-    m_dev.Line().ClearReceived();
-    m_dev.Line().Inject(Bytes(40, 0x10));
-    ReadAll();
-    EXPECT_EQ(m_dev.Requests(1).size(), 1u);
-    EXPECT_EQ(m_page.Label117->text(), "kept");
-    EXPECT_EQ(m_page.GetReadFailCount(), 0);
-
-    // Overfull at a later request: what came is shown, the rest is not asked, the read
-    // does not complete.
-    m_dev.SetSilent(false);
-    m_dev.Line().ClearReceived();
     Bytes flood = FakeAnalogModulator::ReadReply(1, kAmReadVersion, kVersionData);
     flood.insert(flood.end(), 80, 0x00);
-    // Later than the check that follows the version request itself, as a line at 9600
-    // baud would bring it.
-    m_dev.Replace(kAmReadVersion, { flood, 200 });
-    ReadAll();
-    EXPECT_EQ(m_dev.Requests(4).size(), 4u);
-    EXPECT_EQ(m_page.Label117->text(), "471.25 MHz");
-    EXPECT_EQ(m_page.Label128->text(), "V1.02.03");
-    EXPECT_EQ(m_page.Label49->text(), "COMx");
+    Bytes stale = FakeAnalogModulator::ReadReply(1, kAmReadChannel, kChannelQuiet);
+    const struct {
+        const char* what;
+        Bytes before;                // on the line before the read
+        uint8_t command;             // whose reply it replaces, or 0
+        devsim::SerialReply reply;
+    } cases[] = {
+        { "noise, more than a reply's room", Bytes(40, 0x10), 0, {} },
+        { "a late channel reply of the same address", stale, 0, {} },
+        // Later than the version request's own read ends, as a line at 9600 baud brings it.
+        { "a flood behind the version reply", {}, kAmReadVersion, { flood, 200 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dev.ClearReplaced();
+        if (c.command)
+            m_dev.Replace(c.command, c.reply);
+        m_page.Label117->clear();
+        m_page.Label148->clear();
+        if (!c.before.empty())
+            m_dev.Line().Inject(c.before);
+        m_dev.Line().ClearReceived();
+        ReadAll();
+        EXPECT_EQ(m_dev.Requests(7).size(), 7u);
+        EXPECT_EQ(m_page.Label120->text(), "16.5 dB");
+        EXPECT_EQ(m_page.Label128->text(), "V1.02.03");
+        EXPECT_EQ(m_page.Label148->text(), "2004/11/14");
+        EXPECT_EQ(m_page.GetReadFailCount(), 0);
+    }
+    EXPECT_TRUE(m_seams.messages.isEmpty());
+}
+
+// Several modulators share the line. Another address chosen, the page shows nothing of the
+// first one (its look as made, the operator's ranges kept), and the next read takes only
+// what comes from the address it asked: a late answer of the first one, left on the line
+// before the request or coming in place of the answer, is not shown as the second's.
+TEST_F(AnalogModPage, TheFirstModulatorsLateAnswerIsNotTheNextAddresssReading)
+{
+    const std::map<uint8_t, Bytes> second {
+        { kAmReadChannel, Hex("00 00 C3 50 10 00 04 05 03 E8") },  // 500 MHz, 8 dB, -10 dB, 5 kHz, 100 %
+        { kAmReadDevice, kDeviceData },
+        { kAmReadVersion, kVersionData },
+        { kAmReadEquipment, Hex("00 53 45 43 4F 4E 44 2D 4D 4F 44 55 4C 41 54 52 00") },  // SECOND-MODULATR
+        { kAmReadSmcType, kSmcData },
+        { kAmReadSerial, Hex("00 36 35 34 33 32 31 30 39 38 37 36 35 34 33 32 31") },
+        { kAmReadDate, Hex("00 32 30 31 30 2F 30 32 2F 30 33") },
+    };
+    const struct {
+        const char* what;
+        bool leftBefore;  // the first's answer waits on the line before the read; else it
+                          // comes in place of the second's
+    } cases[] = { { "left on the line", true }, { "in place of the answer", false } };
+    TfmAnalogModulator made;
+    made.InitFrame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_page.SetAddress("1", 0);
+        m_dev.Line().SetHandler([second, leftBefore = c.leftBefore](const Bytes& request) -> devsim::SerialReply {
+            const uint16_t address = uint16_t(request[2] | request[3] << 8);
+            const uint8_t command = request[4];
+            if (address == 1 || !leftBefore) {
+                static const std::map<uint8_t, Bytes> firstData {
+                    { kAmReadChannel, kChannelAlarms }, { kAmReadDevice, kDeviceData }, { kAmReadVersion, kVersionData },
+                    { kAmReadEquipment, kEquipmentData }, { kAmReadSmcType, kSmcData }, { kAmReadSerial, kSerialData },
+                    { kAmReadDate, kDateData } };
+                return { FakeAnalogModulator::ReadReply(1, command, firstData.at(command)) };
+            }
+            return { FakeAnalogModulator::ReadReply(address, command, second.at(command)) };
+        });
+        ReadAll();
+        ASSERT_EQ(m_page.Label117->text(), "471.25 MHz");
+        ASSERT_EQ(m_page.Label48->text(), "1");
+        m_page.edtAttLo->setValue(3);
+        m_page.edtAudioHi->setValue(12);
+
+        m_page.SetAddress("2", 0);
+        for (const QLabel* label : made.findChildren<QLabel*>())
+            EXPECT_EQ(m_page.findChild<QLabel*>(label->objectName())->text(), label->text())
+                << label->objectName().toStdString();
+        EXPECT_EQ(m_page.edtAttLo->value(), 3);
+        EXPECT_EQ(m_page.edtAudioHi->value(), 12);
+
+        if (c.leftBefore)
+            m_dev.Line().Inject(FakeAnalogModulator::ReadReply(1, kAmReadChannel, kChannelAlarms));
+        m_dev.Line().ClearReceived();
+        ReadAll();
+        for (const Bytes& request : m_dev.Requests(c.leftBefore ? 7 : 1))
+            EXPECT_EQ(request[2], 2) << devsim::ToHex(request);
+        EXPECT_NE(m_page.Label117->text(), "471.25 MHz");
+        EXPECT_NE(m_page.Label130->text(), "ANALOG-MOD-0001");
+        EXPECT_NE(m_page.Label146->text(), "1234567890123456");
+        if (c.leftBefore) {
+            EXPECT_EQ(m_page.Label117->text(), "500 MHz");
+            EXPECT_EQ(m_page.Label120->text(), "8 dB");
+            EXPECT_EQ(m_page.Label130->text(), "SECOND-MODULATR");
+            EXPECT_EQ(m_page.Label146->text(), "6543210987654321");
+            EXPECT_EQ(m_page.Label148->text(), "2010/02/03");
+            EXPECT_EQ(m_page.Label48->text(), "2");
+        } else {
+            EXPECT_EQ(m_page.GetReadFailCount(), 1);
+            EXPECT_EQ(m_page.Label117->text(), "");
+            EXPECT_EQ(m_page.Label48->text(), "");
+            EXPECT_EQ(m_dev.Line().Received().size(), 1u);
+        }
+    }
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 

@@ -114,6 +114,25 @@ TEST(AnalogModReplies, CountOnlyWhenTheyReachTheirCrcCarryTheCommandAndMatch)
         EXPECT_EQ(AnalogModReplyAccepted(c.reply, c.command), c.accepted) << c.what;
 }
 
+// Several modulators share the line: a reply counts for the address asked only.
+TEST(AnalogModReplies, CountOnlyFromTheAddressAsked)
+{
+    const struct {
+        const char* what;
+        uint16_t address;
+        bool accepted;
+    } cases[] = {
+        { "the address asked", 1, true },
+        { "another address", 2, false },
+        { "another high byte", 0x0101, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AnalogModReplyAccepted(kChannel, c.address, kAmReadChannel), c.accepted) << c.what;
+    Bytes badCrc = kChannel;
+    badCrc.back() ^= 0x01;
+    EXPECT_FALSE(AnalogModReplyAccepted(badCrc, 1, kAmReadChannel));
+}
+
 TEST(AnalogModReplies, DecodeFieldByField)
 {
     AnalogModChannel channel;
