@@ -595,6 +595,7 @@ void TForm1::PageMade(const QList<QWidget*>& sheets)
             PageControl1->tabBar()->moveTab(from, to);
         PageControl1->setTabVisible(PageControl1->indexOf(sheet), false);
     }
+    FitPageAreaToSheet();
 }
 
 void TForm1::SettleLayout()

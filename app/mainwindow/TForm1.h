@@ -248,9 +248,15 @@ public:
     TfmDev* E1Page = nullptr;            // tree type 17
     TfmDev* QpskToTransMuxPage = nullptr; // tree type 16
 
-    // The device handled last (a repeated click on it does nothing).
+    // The device the pages show, set when a selection completes: its address and kind as
+    // probed (a repeated click on it does nothing), its port, and its node with the node's
+    // kind. Every command acts on it and every confirmation names it, whatever the tree
+    // shows meanwhile; the selected-device queries of the pages answer with it.
     QString LastSelectedIp;
     int LastSelectedType = -1;
+    int LastSelectedPort = 0;
+    QTreeWidgetItem* ShownNode = nullptr;  // null once it left the tree
+    int ShownNodeType = -1;
     QPointer<TfmDev> ActiveDevFrame;
 
     RegistrySettings Settings;
@@ -304,6 +310,20 @@ private:
     void StopPolling();
     void DispatchSelection(int t, const std::string& ip, int port, bool online, TfmDev*& activated);
     void WaitForStatusThread();
+    // The device shown left the tree: nothing is shown any more and no command goes to it.
+    void ForgetShownDevice();
+    // A selection given up before it changed anything: the tree goes back to the device shown.
+    void ReturnTreeToShownDevice();
+    // "Hall 3 encoder (10.0.0.5)": a node as confirmations name it (a frequency point by
+    // its name alone).
+    static QString NodeCaption(QTreeWidgetItem* node);
+    // The operator confirms a command for the device shown.
+    bool ConfirmedForShownDevice(const QString& command);
+    // The page area takes the size of the sheet shown only, and shows it from its top-left.
+    void FitPageAreaToSheet();
+    void ScrollPageAreaHome();
+    // The bars of the pages that show the device name it as the tree now does.
+    void RenameBusyTexts();
     // A command while an exchange (or a wait of the window's own) is still out: refused,
     // and the operator told so on the status bar (true), as DeviceCall refuses a call.
     bool RefusedWhileBusy();
@@ -350,6 +370,16 @@ private:
     bool m_closed = false;
     // A selection made while an exchange waited runs once that handler has returned.
     bool m_selectionPending = false;
+    // The node whose selection is under way (its probes), or null.
+    QTreeWidgetItem* m_selecting = nullptr;
+    // The device each built-in tab's sheets showed last (kind as probed).
+    struct TabDevice {
+        QString ip;
+        int port = 0;
+        int type = -1;
+        bool operator==(const TabDevice&) const = default;
+    };
+    std::map<const TBuiltInTab*, TabDevice> m_tabDevices;
     // The selection's window paint, held until the selection has left the window settled.
     std::unique_ptr<PaintHold> m_selectionPaint;
     DeviceNameLookup m_previousNameLookup;

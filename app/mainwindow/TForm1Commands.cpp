@@ -23,11 +23,6 @@ namespace {
 
 const char kSureText[] = "Are you sure?";
 
-bool Confirmed(QWidget* parent, const QString& title)
-{
-    return ShowMessage(parent, QLatin1String(kSureText), title, MsgIcon::Question, MsgButtons::OkCancel) == MsgResult::Ok;
-}
-
 // The configuration file dialogs start in the current folder.
 QString AskSaveFile(QWidget* parent)
 {
@@ -49,39 +44,46 @@ QTreeWidgetItem* TForm1::SelectedNode() const
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
+// The selected device, to the pages and the commands, is the device the pages show: while
+// the tree already shows the operator's next choice, what is sent still goes to the device
+// on the page.
+
 uint8_t TForm1::GetSelectedNodeType()
 {
-    const DevNodeInfo* info = NodeInfo(SelectedNode());
-    return info ? info->Type : 0;
+    return ShownNode ? uint8_t(ShownNodeType) : 0;
 }
 
 int TForm1::GetSelectedNodeTypeChecked()
 {
-    if (TreeView1->topLevelItemCount() == 0)
+    if (TreeView1->topLevelItemCount() == 0 || !ShownNode)
         return -1;
-    const DevNodeInfo* info = NodeInfo(SelectedNode());
-    return info ? info->Type : -1;
+    return ShownNodeType;
 }
 
 std::string TForm1::GetSelectedDevIp()
 {
-    const DevNodeInfo* info = NodeInfo(SelectedNode());
-    if (!info || info->Type == kFreqPointType)
+    if (!ShownNode || ShownNodeType == kFreqPointType)
         return std::string();
-    return NodeIpText(*info).toStdString();
+    return LastSelectedIp.toStdString();
 }
 
 int TForm1::SelectedNodePort()
 {
-    const DevNodeInfo* info = NodeInfo(SelectedNode());
-    return info && info->Type != kFreqPointType ? info->Port : 0;
+    return ShownNode && ShownNodeType != kFreqPointType ? LastSelectedPort : 0;
 }
 
 int TForm1::GetSelectedDevPortOf()
 {
-    if (TreeView1->topLevelItemCount() == 0 || !SelectedNode())
+    if (TreeView1->topLevelItemCount() == 0 || !ShownNode)
         return -1;
     return SelectedNodePort();
+}
+
+bool TForm1::ConfirmedForShownDevice(const QString& command)
+{
+    // The box names the device the command goes to, as the tree names it.
+    const QString title = QStringLiteral("%1: %2").arg(command, NodeCaption(ShownNode));
+    return ShowMessage(this, QLatin1String(kSureText), title, MsgIcon::Question, MsgButtons::OkCancel) == MsgResult::Ok;
 }
 
 // --- TMainInterface -------------------------------------------------------------------
@@ -146,7 +148,7 @@ void TForm1::SpeedButton3Click()
 {
     if (RefusedWhileBusy())
         return;
-    if (!SelectedNode()) {
+    if (!SelectedNode() || !ShownNode) {
         ShowMessage(this, QStringLiteral("Please Choose Equipment"), QString(), MsgIcon::Information);
         return;
     }
@@ -208,10 +210,10 @@ void TForm1::SpeedButton8Click()
 {
     // Asked before and after the confirmation: a reset the operator confirmed is sent, or
     // they are told why not.
-    if (RefusedWhileBusy() || !Confirmed(this, QStringLiteral("Factory Setting")) || RefusedWhileBusy())
-        return;
     const int type = GetSelectedNodeTypeChecked();
     if (type < 0 || type == kFreqPointType)
+        return;
+    if (RefusedWhileBusy() || !ConfirmedForShownDevice(QStringLiteral("Factory Setting")) || RefusedWhileBusy())
         return;
     const std::string ip = GetSelectedDevIp();
     TBuiltInTab* tab = BuiltInTab(type);
@@ -253,11 +255,11 @@ void TForm1::SpeedButton8Click()
 
 void TForm1::SpeedButton7Click()
 {
-    if (RefusedWhileBusy() || !Confirmed(this, QStringLiteral("Restart")) || RefusedWhileBusy())
+    if (GetSelectedDevIp().empty())
+        return;  // a frequency point, or nothing shown: no device to restart
+    if (RefusedWhileBusy() || !ConfirmedForShownDevice(QStringLiteral("Restart")) || RefusedWhileBusy())
         return;
     const SelectedPeer peer(GetSelectedDevIp());
-    if (peer.ip.empty())
-        return;  // a frequency point, or nothing selected: no device to restart
     const bool restarted = DeviceCall(SelectedDeviceCaller(), [peer] {
         return GenericCommandEchoed(peer, RestartCmd, kRestartTimeoutMs);
     });
@@ -354,20 +356,27 @@ void TForm1::SpeedButton5Click()
     close();
 }
 
+// The window's dialogs run a loop of their own: opened inside a page's wait they would
+// hold it until they closed, so they are refused with a word meanwhile, as the commands are.
+
 void TForm1::N34Click()
 {
+    if (RefusedWhileBusy())
+        return;
     ExecModal(AboutBox8);
 }
 
 void TForm1::N31Click()
 {
+    if (RefusedWhileBusy())
+        return;
     if (AboutBox12)
         AboutBox12->UserSetting();
 }
 
 void TForm1::SystemSetting1Click()
 {
-    if (!SystemSetting(*frmOptions, Software))
+    if (RefusedWhileBusy() || !SystemSetting(*frmOptions, Software))
         return;
     setWindowTitle(Software.SoftTitle);
     if (!Software.SoftImgFilename.isEmpty() && QFileInfo::exists(Software.SoftImgFilename))

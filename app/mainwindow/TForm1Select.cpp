@@ -10,6 +10,7 @@
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/PaintHold.h"
+#include "platform/gui/ShownDevice.h"
 #include "tree/DevTree.h"
 #include "z/devinfo.h"
 #include "z/devtypes.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -128,6 +130,8 @@ void TForm1::PageControl1Change(int index)
     if (TBuiltInTab* tab = owner(m_activeSheet))
         tab->SheetHidden(m_activeSheet);
     m_activeSheet = now;
+    FitPageAreaToSheet();
+    ScrollPageAreaHome();
     // A sheet of a tab whose exchange is still out is shown now and reads once that
     // exchange has ended, so no handler of the tab runs inside another.
     if (TBuiltInTab* tab = owner(now)) {
@@ -204,9 +208,12 @@ void TForm1::TreeView1Click()
         return;
     // Taken at once also while a page waits for its device: that wait is given up (its
     // handler ends without sending more or showing anything), and this selection is made
-    // as soon as the handler has returned. A click on the device being shown changes nothing.
+    // as soon as the handler has returned. A click on the device being shown, or on the one
+    // being selected, changes nothing; any other click during a selection chooses again.
     if (AnyDeviceCallInFlight() || DeviceCallsCancelled()) {
-        if (NodeIpText(*info) == LastSelectedIp && info->Type == LastSelectedType && !DeviceCallsCancelled())
+        const bool shownClicked = NodeIpText(*info) == LastSelectedIp && info->Port == LastSelectedPort
+            && info->Type == LastSelectedType && !m_selecting;
+        if (node == m_selecting || (shownClicked && !DeviceCallsCancelled()))
             return;
         CancelDeviceCalls();
         if (!m_selectionPending) {
@@ -221,31 +228,54 @@ void TForm1::TreeView1Click()
     // The window is painted once, as the selection leaves it, unless the selection waits
     // longer than a blink for its devices.
     m_selectionPaint = std::make_unique<PaintHold>(this, kSelectionPaintHoldMs);
+    m_selecting = node;
+    bool changed = false;
     const struct EndOnEveryWayOut {
         TForm1* form;
+        const bool& changed;
         ~EndOnEveryWayOut()
         {
+            form->m_selecting = nullptr;
+            // Given up before anything changed: the tree shows the device the page shows,
+            // unless the operator's next choice is on its way.
+            if (!changed && DeviceCallsCancelled() && !form->m_selectionPending)
+                form->ReturnTreeToShownDevice();
             form->SettleLayout();
+            if (changed)
+                form->ScrollPageAreaHome();
             if (form->m_selectionPaint)
                 form->m_selectionPaint->EndOnNextTurn();
         }
-    } endSelection { this };
+    } endSelection { this, changed };
     try {
         const std::string ip = NodeIpText(*info).toStdString();
         const int port = info->Port;
+        const int nodeType = info->Type;
         // The probes run on a worker with the node's address copied; the node itself is
-        // read here only. A probe given up (the operator chose again) ends this selection.
+        // read here only. A probe given up (the operator chose again) ends this selection
+        // before it changed anything.
         const auto probe = [this, peer = Peer { ip, port }](int storedType) {
             // A kind that is what the tree says is asked nothing: no wait, no event loop.
             if (!ProbesDevVariant(storedType))
                 return storedType;
+            const EscapeLeavesCalls selectionProbe;
             return DeviceCall(this, [&peer, storedType] { return ProbeDevVariant(peer, storedType); });
         };
-        const int t1 = probe(info->Type);
+        const int t1 = probe(nodeType);
         if (DeviceCallsCancelled())
             return;
-        if (QString::fromStdString(ip) == LastSelectedIp && t1 == LastSelectedType)
+        if (QString::fromStdString(ip) == LastSelectedIp && port == LastSelectedPort && t1 == LastSelectedType) {
+            // The device shown, perhaps under another node of the same address.
+            ShownNode = node;
+            ShownNodeType = nodeType;
             return;
+        }
+        const int t = probe(t1);
+        if (DeviceCallsCancelled())
+            return;
+
+        // From here on the page shows the new device, whatever is given up later.
+        changed = true;
         // What the polls of the device shown until now bring is not the new device's.
         CancelAllDevicePolls();
         if (LastSelectedType == 16 && QpskToTransMuxPage)
@@ -254,6 +284,9 @@ void TForm1::TreeView1Click()
             E1Page->SetActive(false);
         LastSelectedIp = QString::fromStdString(ip);
         LastSelectedType = t1;
+        LastSelectedPort = port;
+        ShownNode = node;
+        ShownNodeType = nodeType;
         const bool online = static_cast<TDevTreeItem*>(node)->ImageIndex() == kImageOnline;
 
         for (TBuiltInTab* tab : m_builtInTabList)
@@ -262,9 +295,6 @@ void TForm1::TreeView1Click()
         BitBtn2->setVisible(false);
         HideAllTabs();
 
-        const int t = probe(t1);
-        if (DeviceCallsCancelled())
-            return;
         SpeedButton3->setEnabled(true);
         const bool keepsFiles = t != kCommunicationsMachine && t != kFreqPointType;
         btnSaveDevCfg->setEnabled(keepsFiles);
@@ -350,11 +380,23 @@ void TForm1::DispatchSelection(int t, const std::string& ip, int port, bool onli
         if (TBuiltInTab* tab = BuiltInTab(type))
             tab->DeviceSelected(ipText, port, online);
     };
-    // A tab's bar names the device it waits for as a registered page's does, from the
-    // first exchange of this selection on.
-    if (TBuiltInTab* tab = BuiltInTab(t))
-        for (QWidget* sheet : tab->Sheets())
+    if (TBuiltInTab* tab = BuiltInTab(t)) {
+        // Nothing the sheets showed of another device stays on them; the look they had as
+        // made, before any device, is what they go back to.
+        const TabDevice device { ipText, port, t };
+        const auto shown = m_tabDevices.find(tab);
+        const bool changed = shown != m_tabDevices.end() && !(shown->second == device);
+        for (QWidget* sheet : tab->Sheets()) {
+            if (!HasNotReadLook(sheet))
+                KeepNotReadLook(sheet);
+            else if (changed)
+                ShowNotRead(sheet);
+            // The bar names the device it waits for as a registered page's does, from the
+            // first exchange of this selection on.
             SetBusyText(sheet, DeviceWaitText(ipText));
+        }
+        m_tabDevices[tab] = device;
+    }
 
     if ((t >= 1 && t <= 12) || t == kFreqPointType)
         SetInfoCaption(RowIpAddress, UiTextTable[UT_IpAddress]);
@@ -463,8 +505,11 @@ void TForm1::DispatchSelection(int t, const std::string& ip, int port, bool onli
         SetInfo(RowEquipmentType, UiTextTable[t == 16 ? UT_KindTransmux : UT_KindE1Adapter]);
         if (page)
             ShowSheet(page->parentWidget(), true);
-        if (page)
+        if (page) {
             page->SetAddress(ip.c_str(), port);
+            // A write sequence of the page given up part-way reports through the window.
+            page->SetMainInterface(this);
+        }
         if (online)
             QueryDevVersion();
         if (page)
@@ -510,4 +555,63 @@ void TForm1::DispatchSelection(int t, const std::string& ip, int port, bool onli
         break;
     }
     }
+}
+
+void TForm1::ReturnTreeToShownDevice()
+{
+    if (!ShownNode || SelectedNode() == ShownNode)
+        return;
+    TreeView1->clearSelection();
+    TreeView1->setCurrentItem(ShownNode);
+}
+
+void TForm1::ForgetShownDevice()
+{
+    CancelAllDevicePolls();
+    StopPolling();
+    if (ActiveDevFrame)
+        ActiveDevFrame->SetActive(false);
+    ActiveDevFrame = nullptr;
+    for (TfmDev* page : { QpskToTransMuxPage, E1Page })
+        if (page)
+            page->SetActive(false);
+    LastSelectedIp.clear();
+    LastSelectedType = -1;
+    LastSelectedPort = 0;
+    ShownNode = nullptr;
+    ShownNodeType = -1;
+    ShowFreqPointTab();
+}
+
+QString TForm1::NodeCaption(QTreeWidgetItem* node)
+{
+    const DevNodeInfo* info = NodeInfo(node);
+    if (!info)
+        return QString();
+    const QString ip = info->Type == kFreqPointType ? QString() : NodeIpText(*info).trimmed();
+    return ip.isEmpty() ? node->text(0) : QStringLiteral("%1 (%2)").arg(node->text(0), ip);
+}
+
+// A sheet that is not shown asks for no room: the page area scrolls over what the sheet
+// shown needs, not over the largest page made so far. Each sheet keeps its own policy for
+// when it is shown.
+void TForm1::FitPageAreaToSheet()
+{
+    static const char kOwnPolicy[] = "zmtOwnSizePolicy";
+    QWidget* current = PageControl1->currentWidget();
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        QWidget* sheet = PageControl1->widget(i);
+        if (!sheet->property(kOwnPolicy).isValid())
+            sheet->setProperty(kOwnPolicy, QVariant::fromValue(sheet->sizePolicy()));
+        const QSizePolicy own = sheet->property(kOwnPolicy).value<QSizePolicy>();
+        const QSizePolicy wanted = sheet == current ? own : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        if (sheet->sizePolicy() != wanted)
+            sheet->setSizePolicy(wanted);
+    }
+}
+
+void TForm1::ScrollPageAreaHome()
+{
+    PageArea->horizontalScrollBar()->setValue(0);
+    PageArea->verticalScrollBar()->setValue(0);
 }

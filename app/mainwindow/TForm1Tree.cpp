@@ -4,6 +4,7 @@
 
 #include "dialogs/DeviceDialogs.h"
 #include "dialogs/TAboutBox8.h"
+#include "mainwindow/BuiltInTab.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "tree/DevTree.h"
@@ -46,7 +47,7 @@ bool NameAccepted(QWidget* parent, const DevNodeInfo& info, const QString& name)
 
 void TForm1::AddFreqPoint()
 {
-    if (ExecModal(AboutBox) != QDialog::Accepted)
+    if (RefusedWhileBusy() || ExecModal(AboutBox) != QDialog::Accepted)
         return;
     DevNodeInfo info {};
     info.Type = kFreqPointType;
@@ -60,7 +61,7 @@ void TForm1::SpeedButton6Click()
 {
     QTreeWidgetItem* selected = SelectedNode();
     DevNodeInfo* parentInfo = NodeInfo(selected);
-    if (!parentInfo)
+    if (!parentInfo || RefusedWhileBusy())
         return;
     AboutBox1->Edit1->setEnabled(true);
     AboutBox1->ComboBox1->setCurrentIndex(0);
@@ -97,7 +98,7 @@ void TForm1::SpeedButton11Click()
 {
     QTreeWidgetItem* node = SelectedNode();
     DevNodeInfo* info = NodeInfo(node);
-    if (!info)
+    if (!info || RefusedWhileBusy())
         return;
     if (info->Type == kFreqPointType) {
         AboutBox->edtFreqPoint->setText(node->text(0));
@@ -115,7 +116,7 @@ void TForm1::SpeedButton11Click()
     // (Add Equipment writes the new device's there).
     AboutBox2->Edit2->setText(NodeIpText(*info).trimmed());
     SelectObject(AboutBox2->ComboBox1, info->Type);
-    AboutBox2->edtPort->setText(QString::number(GetSelectedDevPortOf()));
+    AboutBox2->edtPort->setText(QString::number(info->Port));
     AboutBox2->lblIpAddr->setText(UiTextTable[info->Type == kAnalogModulatorType ? UT_SmcAddress : UT_IpAddress]);
     ExecModal(AboutBox2);
     if (AboutBox2->Edit1->isEnabled() || !NameAccepted(this, *info, AboutBox2->Edit1->text()))
@@ -132,6 +133,7 @@ void TForm1::SpeedButton11Click()
     if (!StrToIntOrShow(this, AboutBox2->edtPort->text(), &port))
         return;
     info->Port = port;
+    RenameBusyTexts();
     TreeView1Click();
 }
 
@@ -180,11 +182,22 @@ void TForm1::WaitForStatusThread()
 
 void TForm1::SpeedButton2Click()
 {
-    if (ShowMessage(this, QStringLiteral("Are you sure?"), QStringLiteral("Delete"), MsgIcon::Question,
-                    MsgButtons::OkCancel)
+    QTreeWidgetItem* chosen = SelectedNode();
+    if (RefusedWhileBusy())
+        return;
+    // The box names the node that goes, as the tree names it.
+    const QString title = chosen ? QStringLiteral("Delete: ") + NodeCaption(chosen) : QStringLiteral("Delete");
+    if (ShowMessage(this, QStringLiteral("Are you sure?"), title, MsgIcon::Question, MsgButtons::OkCancel)
         != MsgResult::Ok)
         return;
     WaitForStatusThread();
+    // The device shown goes with its node: no command may reach it afterwards, and its
+    // page stops asking it.
+    for (QTreeWidgetItem* up = ShownNode; up && SelectedNode(); up = up->parent())
+        if (up == SelectedNode()) {
+            ForgetShownDevice();
+            break;
+        }
     {
         std::lock_guard<std::mutex> lock(DevTreeLock);
         QTreeWidgetItem* node = SelectedNode();
@@ -206,7 +219,10 @@ void TForm1::SpeedButton2Click()
 
 void TForm1::N14Click()
 {
+    if (RefusedWhileBusy())
+        return;
     WaitForStatusThread();
+    ForgetShownDevice();
     {
         std::lock_guard<std::mutex> lock(DevTreeLock);
         TreeView1->clear();
@@ -216,5 +232,19 @@ void TForm1::N14Click()
 
 void TForm1::mnuModifIpClick()
 {
+    if (RefusedWhileBusy())
+        return;
     ExecModal(frmModifIp);
+}
+
+void TForm1::RenameBusyTexts()
+{
+    if (LastSelectedIp.isEmpty())
+        return;
+    const QString text = DeviceWaitText(LastSelectedIp);
+    if (TBuiltInTab* tab = MadeBuiltInTab(LastSelectedType))
+        for (QWidget* sheet : tab->Sheets())
+            SetBusyText(sheet, text);
+    if (TfmDev* page = MadeDevicePage(LastSelectedType))
+        SetBusyText(page, text);
 }

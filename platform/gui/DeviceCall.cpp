@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +30,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/eventfd.h>
@@ -40,12 +43,18 @@ constexpr int kBarDelayMs = 200;
 // How long the status bar says why a call was refused.
 constexpr int kRefusalShownMs = 5000;
 constexpr char kBusyTextProperty[] = "zmtBusyText";
+// How long after a bar went a click where it lay is still taken as meant for its Cancel:
+// the operator's click is on its way when the answer comes.
+constexpr int kCancelGuardMs = 500;
 
 struct Call {
     const QObject* Owner = nullptr;
     QPointer<const QObject> Alive; // an owner destroyed during its call is not looked at
     CancelToken Token;
     QEventLoop* Loop = nullptr;
+    // Escape gives the call up; not so for the window's probe of a device being selected
+    // (EscapeLeavesCalls), so a key meant for a page never leaves a selection half-way.
+    bool EscapeGivesUp = true;
 };
 
 // User-interface thread only.
@@ -64,6 +73,8 @@ std::vector<std::pair<QPointer<const QObject>, std::function<void()>>> g_idle;
 BusyScopeResolver g_resolver;
 WorkerStarter g_starter;
 DeviceNameLookup g_nameLookup;
+int g_cancelGuardMs = kCancelGuardMs;
+int g_escapeLeaves = 0;
 
 bool OnUiThread()
 {
@@ -165,7 +176,7 @@ bool CancelOnEscape()
     const QWidget* modal = QApplication::activeModalWidget();
     std::vector<Call*> shown;
     for (Call* c : g_calls)
-        if (c->Alive && (!modal || IsInside(c->Owner, modal)) && OwnerShown(c->Owner))
+        if (c->Alive && c->EscapeGivesUp && (!modal || IsInside(c->Owner, modal)) && OwnerShown(c->Owner))
             shown.push_back(c);
     CancelCalls(shown);
     return !shown.empty();
@@ -193,8 +204,15 @@ public:
         // Each ancestor of the focus in turn gets a key press nobody took; the window is the
         // last of them.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-            && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() && CancelOnEscape())
-            return true;
+            && watched->isWidgetType()) {
+            if (static_cast<QWidget*>(watched)->isWindow() && CancelOnEscape())
+                return true;
+            // A menu of the menu bar closed with Escape leaves the bar holding the focus with
+            // its title lit, a state the operator does not see as anything open: the next
+            // Escape both puts the bar back and gives the wait up.
+            if (qobject_cast<QMenuBar*>(watched) && !QApplication::activePopupWidget())
+                CancelOnEscape();
+        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -280,6 +298,43 @@ private:
     QPointer<QWidget> m_scope;
 };
 
+// For a moment after a bar went, a click where it lay is dropped: aimed at its Cancel a
+// moment before the answer came, it would otherwise press the page's control under it.
+// Lives on the page, so it goes with it.
+class ClickGuard : public QObject {
+public:
+    ClickGuard(QWidget* scope, const QRect& where, int ms)
+        : QObject(scope)
+        , m_where(where)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(ms, this, [this] { delete this; });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (m_where.contains(static_cast<QMouseEvent*>(event)->globalPosition().toPoint())) {
+                m_pressDropped = true;
+                return true;
+            }
+            return false;
+        case QEvent::MouseButtonRelease:
+            // Only the release of a press dropped here: a press begun elsewhere ends as ever.
+            return m_pressDropped && m_where.contains(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        default:
+            return false;
+        }
+    }
+
+private:
+    QRect m_where;
+    bool m_pressDropped = false;
+};
+
 // The widgets a call makes busy, each counted, so two calls of one page leave it busy
 // until the second has returned.
 struct BusyState {
@@ -333,9 +388,12 @@ void StartBar(QWidget* w, BusyState& s)
     s.BarTimer = timer;
 }
 
-void DropBar(BusyState& s)
+// The bar goes; a page that stays guards the place where it lay.
+void DropBar(BusyState& s, QWidget* scope = nullptr)
 {
     delete s.BarTimer.data();
+    if (scope && s.Bar && s.Bar->isVisible() && g_cancelGuardMs > 0)
+        new ClickGuard(scope, QRect(s.Bar->mapToGlobal(QPoint(0, 0)), s.Bar->size()), g_cancelGuardMs);
     delete s.Bar.data();
 }
 
@@ -388,12 +446,12 @@ void UnmarkBusy(QWidget* w)
     if (--it->second.Count > 0) {
         // Only sequences keep it busy now: no call waits, so no bar says one does.
         if (it->second.Count == it->second.Holds)
-            DropBar(it->second);
+            DropBar(it->second, w);
         return;
     }
     BusyState s = it->second;
     g_busy.erase(it);
-    DropBar(s);
+    DropBar(s, w);
     if (s.HadCursor)
         w->setCursor(s.Cursor);
     else
@@ -686,6 +744,16 @@ void RunWhenDeviceCallsIdle(const QObject* context, std::function<void()> fn)
         PostDrain();
 }
 
+EscapeLeavesCalls::EscapeLeavesCalls()
+{
+    ++g_escapeLeaves;
+}
+
+EscapeLeavesCalls::~EscapeLeavesCalls()
+{
+    --g_escapeLeaves;
+}
+
 WindowWait::WindowWait()
 {
     ++g_windowWaits;
@@ -704,6 +772,11 @@ bool RefuseWhileWaiting(const QObject* asker)
         return false;
     TellRefused(asker);
     return true;
+}
+
+int SetCancelGuardMs(int ms)
+{
+    return std::exchange(g_cancelGuardMs, ms);
 }
 
 WorkerStarter SetWorkerStarter(WorkerStarter starter)
@@ -789,6 +862,7 @@ void RunDeviceCall(const QObject* owner, const std::function<void()>& work)
     Call call;
     call.Owner = owner;
     call.Alive = owner;
+    call.EscapeGivesUp = g_escapeLeaves == 0;
     QEventLoop loop;
     call.Loop = &loop;
 

@@ -37,7 +37,12 @@
 //
 // Escape belongs to whatever takes it first: an open list or menu, an item editor, a
 // dialog that is not the call's. Only a key press that nothing took (it reached the window)
-// gives up the calls, and only those of the page shown.
+// gives up the calls, and only those of the page shown; the window's own probe of a device
+// being selected (EscapeLeavesCalls) is left to end. A menu bar left lit after its menu
+// closed passes the key on and gives up the calls.
+//
+// A click that lands where a bar lay a moment after it went (the answer came while the
+// operator aimed at Cancel) is dropped, so it never presses the page control under it.
 //
 // Called off the user-interface thread (or without an application object), the work
 // simply runs in place.
@@ -88,6 +93,17 @@ public:
     WindowWait& operator=(const WindowWait&) = delete;
 };
 
+// The calls made while this lives are the window's short probe of a device being selected:
+// Escape leaves them to end (a selection is whole or not at all); another choice on the
+// tree, or the close, still gives them up.
+class EscapeLeavesCalls {
+public:
+    EscapeLeavesCalls();
+    ~EscapeLeavesCalls();
+    EscapeLeavesCalls(const EscapeLeavesCalls&) = delete;
+    EscapeLeavesCalls& operator=(const EscapeLeavesCalls&) = delete;
+};
+
 // The calls one handler makes one after another (a page's reads when it is shown) keep the
 // widgets inside `area` that they make busy busy from the first call to the end of the
 // sequence, rather than enabling them after each call to disable them again at the next:
@@ -119,6 +135,9 @@ bool RefuseWhileWaiting(const QObject* asker);
 // the previous starter; an empty one restores the default. Tests replace it.
 using WorkerStarter = std::function<std::thread(std::function<void()> body)>;
 WorkerStarter SetWorkerStarter(WorkerStarter starter);
+// How long after a bar went a click where it lay is dropped (0: not at all); returns the
+// previous length. Tests replace it.
+int SetCancelGuardMs(int ms);
 
 // A widget marked with this property is the part of the window that a call of any object
 // inside it makes busy (a device page). Without a mark, the owner itself is.

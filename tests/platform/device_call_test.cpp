@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -817,6 +818,73 @@ TEST(DeviceCall, TheBarOfAPageLargerThanItsAreaShowsInTheArea)
     const QRect shown(area->viewport()->mapTo(&top, QPoint(0, 0)), area->viewport()->size());
     EXPECT_TRUE(shown.contains(bar)) << bar.y() << "+" << bar.height() << " outside " << shown.y() << "+"
                                      << shown.height();
+}
+
+// The answer comes as the operator clicks the bar's Cancel: the bar is gone when the click
+// lands, on the page's Set that lay under it. Such a click presses nothing for a moment
+// after the bar went (a moment no test waits out here); a click on Set away from where the
+// bar lay is taken as ever. Without that moment, the same click presses Set.
+TEST(DeviceCall, AClickMeantForCancelLandingAfterTheWaitPressesNothingUnderIt)
+{
+    const struct {
+        int guardMs;
+        int setsAtCancel;
+    } cases[] = { { kNeverMs, 0 }, { 0, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.guardMs);
+        const int oldGuard = SetCancelGuardMs(c.guardMs);
+        // A page that is all Set, so the bar at its foot lies over it.
+        QWidget top;
+        auto* layout = new QVBoxLayout(&top);
+        auto* page = new QWidget(&top);
+        page->setProperty(kBusyScopeProperty, true);
+        auto* pageLayout = new QVBoxLayout(page);
+        auto* set = new QPushButton(QStringLiteral("Set"), page);
+        set->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        pageLayout->addWidget(set);
+        layout->addWidget(page);
+        top.resize(300, 200);
+        top.show();
+        int sets = 0;
+        QObject::connect(set, &QPushButton::clicked, [&] { ++sets; });
+
+        Gate gate;
+        QPoint cancelAt;
+        QRect barAt;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* cancel = top.findChild<QPushButton*>(QStringLiteral("btnCancelWait"));
+            if (!gate.open && cancel && cancel->isVisible()) {
+                cancelAt = cancel->mapToGlobal(cancel->rect().center());
+                QWidget* bar = cancel->parentWidget();
+                barAt = QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+                gate.open = true;  // the answer comes
+            }
+        });
+        watch.start(5);
+        DeviceCall(page, [&gate] { gate.Wait(); });
+        watch.stop();
+        ASSERT_EQ(top.findChild<QPushButton*>(QStringLiteral("btnCancelWait")), nullptr);
+        ASSERT_TRUE(set->isEnabled());
+
+        const auto clickAt = [&](const QPoint& global) {
+            QWidget* under = top.childAt(top.mapFromGlobal(global));
+            ASSERT_EQ(under, set);
+            const QPointF local = set->mapFromGlobal(QPointF(global));
+            QCoreApplication::postEvent(set, new QMouseEvent(QEvent::MouseButtonPress, local, QPointF(global),
+                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(set, new QMouseEvent(QEvent::MouseButtonRelease, local, QPointF(global),
+                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::processEvents();
+        };
+        clickAt(cancelAt);
+        EXPECT_EQ(sets, c.setsAtCancel);
+        const QPoint away = set->mapToGlobal(QPoint(set->width() / 2, 2));
+        ASSERT_FALSE(barAt.contains(away)) << "the bar covers all of Set";
+        clickAt(away);
+        EXPECT_EQ(sets, c.setsAtCancel + 1);
+        SetCancelGuardMs(oldGuard);
+    }
 }
 
 // The bar names the device as the window's tree names it, the address beside it.

@@ -65,9 +65,9 @@ TEST_F(MainWindow, EachDeviceCommandSendsExactlyItsDatagram)
         pauses.clear();
         seams.messages.clear();
         c.run(*form);
-        ASSERT_TRUE(dev.WaitForCount(1, 500));
-        EXPECT_FALSE(dev.WaitForCount(2, 100));
-        EXPECT_EQ(dev.Received()[0].bytes, Hex(c.datagram));
+        const auto sent = devicemarker::ReceivedBeforeMarker(dev);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].bytes, Hex(c.datagram));
         EXPECT_EQ(pauses, c.pauses);
         EXPECT_EQ(Journal(), c.pageCalls);
         EXPECT_TRUE(form->SpeedButton4->isEnabled());
@@ -113,8 +113,9 @@ TEST_F(MainWindow, AnUnacknowledgedCommandShowsTheFailureOnce)
         seams.messages.clear();
         pauses.clear();
         c.run(*form);
-        ASSERT_TRUE(c.dev->WaitForCount(1, 500));
-        EXPECT_EQ(c.dev->Received()[0].bytes, Hex(c.datagram));
+        const auto sent = devicemarker::ReceivedBeforeMarker(*c.dev);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].bytes, Hex(c.datagram));
         EXPECT_EQ(seams.messages, c.messages);
         EXPECT_TRUE(pauses.empty()) << "no pause for a command the device did not take";
         EXPECT_TRUE(form->SpeedButton4->isEnabled());
@@ -211,7 +212,7 @@ TEST_F(MainWindow, FactorySettingAndRestartAskFirst)
     form->SpeedButton8->click();
     form->SpeedButton7->click();
     EXPECT_EQ(seams.messages, (QStringList { "Are you sure?", "Are you sure?" }));
-    EXPECT_FALSE(dev.WaitForCount(1, 150));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
     EXPECT_TRUE(Journal().empty());
     EXPECT_TRUE(pauses.empty());
 }
@@ -224,7 +225,7 @@ TEST_F(MainWindow, TheEncoderIsNeitherSavedNorResetByTheGenericCommands)
     Click(AddDevice(AddFreqPointNode(), 1, dev.Ip(), dev.Port()));
     form->SpeedButton4->click();
     form->SpeedButton8->click();
-    EXPECT_FALSE(dev.WaitForCount(1, 150));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
     EXPECT_TRUE(pauses.empty());
 }
 
@@ -315,12 +316,12 @@ TEST_F(MainWindow, LocalSaveThenLocalLoadRoundTripsTheDevicesBytes)
     EXPECT_TRUE(seams.messages.isEmpty());
 
     // A cancelled dialog moves nothing. (The upload's last datagram is not answered, so
-    // wait until the device has it: three datagrams each way.)
-    ASSERT_TRUE(dev.WaitForCount(6));
+    // wait until the device has it.)
+    devicemarker::WaitUntilAnswered(dev);
     dev.ClearReceived();
     form->btnLoadDevCfg->click();
     form->btnSaveDevCfg->click();
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }
 
 TEST_F(MainWindow, TheSoundIconSwitchesTheAlarmSoundsOnItsOwnWidth)

@@ -9,10 +9,14 @@
 #include "mainwindow/BuiltInTabs.h"
 #include "platform/gui/DeviceCall.h"
 #include "support/DeviceMarker.h"
+#include "dialogs/DeviceDialogs.h"
 #include "support/PostInput.h"
 #include "z/requests.h"
+#include "z/udp.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QLineEdit>
@@ -23,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <optional>
 
 namespace mwtest {
 namespace {
@@ -349,24 +354,45 @@ TEST_F(LiveWindow, EscapeInTheTreesEditorIsTheEditorsAndTheReadGoesOn)
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
-// The bar over a page that waits names the device as the tree does, with its address.
+// The bar over a page that waits names the device as the tree does, with its address; a
+// device renamed through Modify Property is named anew on its next wait.
 TEST_F(LiveWindow, TheBarNamesTheDeviceByItsTreeNameAndAddress)
 {
     StartWithSilentDevice();
-    QString barText;
-    OperatorScript op;
-    op.When([&] { return true; }, [&] { PostTreeClick(form->TreeView1, slowNode); })
-        .When([&] { return Showing(slowPage) && Idle(); }, [&] { PostClick(slowPage->btnGet); })
-        .When([&] {
-                  auto* label = form->findChild<QLabel*>(QStringLiteral("lblBusy"));
-                  return label && label->isVisible();
-              },
-              [&] {
-                  barText = form->findChild<QLabel*>(QStringLiteral("lblBusy"))->text();
-                  PostKey(form->TreeView1, Qt::Key_Escape);
-              });
-    ASSERT_TRUE(RunUntil([&] { return op.Done() && slowPage->finished == 1; }));
-    EXPECT_TRUE(barText.startsWith("Waiting for Slow encoder (127.0.0.1)")) << barText.toStdString();
+    // What the bar of the slow page's next Get says; the Get is then given up.
+    const auto barOfAGet = [this] {
+        QString text;
+        const int before = slowPage->finished;
+        OperatorScript op;
+        if (!Showing(slowPage))
+            op.When([&] { return true; }, [&] { PostTreeClick(form->TreeView1, slowNode); });
+        op.When([&] { return Showing(slowPage) && Idle(); }, [&] { PostClick(slowPage->btnGet); })
+            .When([&] {
+                      auto* label = form->findChild<QLabel*>(QStringLiteral("lblBusy"));
+                      return label && label->isVisible();
+                  },
+                  [&] {
+                      text = form->findChild<QLabel*>(QStringLiteral("lblBusy"))->text();
+                      PostKey(form->TreeView1, Qt::Key_Escape);
+                  });
+        EXPECT_TRUE(RunUntil([&] { return op.Done() && slowPage->finished == before + 1 && Idle(); }));
+        return text;
+    };
+    QString text = barOfAGet();
+    EXPECT_TRUE(text.startsWith("Waiting for Slow encoder (127.0.0.1)")) << text.toStdString();
+
+    seams.modal = [](QDialog* d) {
+        auto* e = qobject_cast<TAboutBox2*>(d);
+        if (!e)
+            return int(QDialog::Rejected);
+        e->Edit1->setText(QStringLiteral("Slow decoder"));
+        e->btnOk->click();
+        return e->result();
+    };
+    form->SpeedButton11->click();
+    ASSERT_EQ(slowNode->text(0), "Slow decoder");
+    text = barOfAGet();
+    EXPECT_TRUE(text.startsWith("Waiting for Slow decoder (127.0.0.1)")) << text.toStdString();
 }
 
 // The window's own tabs name the device on their bar as the registered pages do: the
@@ -424,6 +450,208 @@ TEST_F(LiveWindow, ClosingDuringASilentReadEndsTheProgram)
     EXPECT_EQ(silent.ReceivedCount(), 1u);
     EXPECT_TRUE(seams.messages.isEmpty());
     EXPECT_FALSE(ReadFile("InfoTree.bin").isEmpty());
+}
+
+// The captions of the boxes shown, the seams answering them.
+class BoxCaptions {
+public:
+    BoxCaptions()
+    {
+        m_previous = SetMessageHandler([this](const MessageRequest& r) {
+            captions << r.caption;
+            return m_previous(r);
+        });
+    }
+    ~BoxCaptions() { SetMessageHandler(m_previous); }
+    BoxCaptions(const BoxCaptions&) = delete;
+    BoxCaptions& operator=(const BoxCaptions&) = delete;
+    QStringList captions;
+
+private:
+    MessageHandler m_previous;
+};
+
+// Only the operator ends a silent wait while this lives, however slowly the machine runs.
+struct LongWaits {
+    LongWaits() { SetReplyWaitFloorMs(kNeverMs); }
+    ~LongWaits() { SetReplyWaitFloorMs(0); }
+};
+
+// The window asks a device just clicked what kind it is before it shows any of it. Whatever
+// the operator does meanwhile, the tree, the page and the device the toolbar's commands reach
+// stay one device, and the command's box names it: Escape leaves the probe to end (it is
+// the window's, not the page's) and the selection is made; a probe given up (as the window
+// gives its calls up) or a click back on the device shown leaves the device shown, and the
+// tree returns to it.
+TEST_F(LiveWindow, TreePageAndCommandsStayOnOneDeviceWhateverHappensDuringTheProbe)
+{
+    InlinePageFactories().DvbtEuro = CreateJournalPage<0x53>;
+    enum class During { Escape, GiveUp, ClickBack };
+    const struct {
+        const char* name;
+        During during;
+        bool newDeviceShown;
+    } cases[] = {
+        { "Escape", During::Escape, true },
+        { "the probe given up", During::GiveUp, false },
+        { "a click back on the device shown", During::ClickBack, false },
+    };
+    const auto echo = [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDevice dvbt("127.0.0.3");  // silent to the first probe until the test answers it
+        other.SetFallback(echo);
+        other.ClearReceived();
+        StartWithSilentDevice();
+        TDevTreeItem* dvbtNode = AddDevice(otherNode->parent(), 18, dvbt.Ip(), dvbt.Port(), "DVB-T north");
+        BoxCaptions boxes;
+        std::optional<LongWaits> longWaits;
+        QObject context;
+        bool keyHandled = false;
+        OperatorScript op;
+        op.When([&] { return true; }, [&] { PostTreeClick(form->TreeView1, otherNode); })
+            .When([&] { return Showing(Page(kTypeB)) && Idle(); },
+                  [&] {
+                      longWaits.emplace();
+                      PostTreeClick(form->TreeView1, dvbtNode);
+                  })
+            .When([&] { return dvbt.ReceivedCount() == 1 && AnyDeviceCallInFlight(); },
+                  [&] {
+                      switch (c.during) {
+                      case During::Escape:
+                          PostKey(form->TreeView1, Qt::Key_Escape);
+                          QTimer::singleShot(0, &context, [&] { keyHandled = true; });
+                          break;
+                      case During::GiveUp:
+                          CancelDeviceCalls();
+                          keyHandled = true;
+                          break;
+                      case During::ClickBack:
+                          PostTreeClick(form->TreeView1, otherNode);
+                          QTimer::singleShot(0, &context, [&] { keyHandled = true; });
+                          break;
+                      }
+                  })
+            .When([&] { return keyHandled; },
+                  [&] {
+                      // The device answers the probe now, and whatever comes after it.
+                      longWaits.reset();
+                      dvbt.SetFallback(echo);
+                      const devsim::Datagram asked = dvbt.Received().front();
+                      dvbt.SendTo(asked.fromIp, asked.fromPort, asked.bytes);
+                  });
+        ASSERT_TRUE(RunUntil([&] { return op.Done() && Idle(); }));
+
+        TDevTreeItem* shownNode = c.newDeviceShown ? dvbtNode : otherNode;
+        FakeDevice& shownDevice = c.newDeviceShown ? dvbt : other;
+        FakeDevice& elsewhere = c.newDeviceShown ? other : dvbt;
+        EXPECT_EQ(form->SelectedNode(), shownNode);
+        EXPECT_EQ(VisibleSheets(), QStringList { c.newDeviceShown ? "Tab83" : "TabDev3B" });
+
+        devicemarker::WaitUntilAnswered(shownDevice);
+        devicemarker::WaitUntilAnswered(elsewhere);
+        shownDevice.ClearReceived();
+        elsewhere.ClearReceived();
+        boxes.captions.clear();
+        PostClick(form->SpeedButton7);
+        ASSERT_TRUE(RunUntil([&] { return !devsim::Sent(shownDevice, Hex("47 15")).empty() && Idle(); }));
+        EXPECT_TRUE(devicemarker::NothingReached(elsewhere));
+        const QString named = QStringLiteral("Restart: %1 (%2)").arg(shownNode->text(0), QString::fromStdString(shownDevice.Ip()));
+        EXPECT_EQ(boxes.captions, QStringList { named });
+        Close();
+    }
+}
+
+// A window's dialog runs a loop of its own: asked for while a page waits, it is refused
+// with the status bar's word and opens nothing, whatever the dialog; the tree stays as it
+// was; the wait goes on until the operator gives it up.
+TEST_F(LiveWindow, TheWindowsDialogsAreRefusedWhileAPageWaits)
+{
+    const struct {
+        const char* name;
+        std::function<void(TForm1&)> ask;
+    } cases[] = {
+        { "About", [](TForm1& f) { f.N34->trigger(); } },
+        { "User Setting", [](TForm1& f) { f.N31->trigger(); } },
+        { "System Setting", [](TForm1& f) { f.SystemSetting1->trigger(); } },
+        { "Add Freq Point", [](TForm1& f) { PostClick(f.SpeedButton1); } },
+        { "Add Equipment", [](TForm1& f) { PostClick(f.SpeedButton6); } },
+        { "Modify Property", [](TForm1& f) { PostClick(f.SpeedButton11); } },
+        { "Modif Ip", [](TForm1& f) { f.mnuModifIp->trigger(); } },
+        { "Delete", [](TForm1& f) { PostClick(f.SpeedButton2); } },
+        { "Delete All", [](TForm1& f) { f.N14->trigger(); } },
+    };
+    StartWithSilentDevice();
+    QTreeWidgetItem* hall = slowNode->parent();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        silent.ClearReceived();
+        seams.messages.clear();
+        seams.modalCount = 0;
+        form->statusBar()->clearMessage();
+        const int before = slowPage->finished;
+        QString word;
+        OperatorScript op;
+        if (!Showing(slowPage))
+            op.When([&] { return true; }, [&] { PostTreeClick(form->TreeView1, slowNode); });
+        op.When([&] { return Showing(slowPage) && Idle(); }, [&] { PostClick(slowPage->btnGet); })
+            .When([&] { return Waiting(); }, [&] { c.ask(*form); })
+            .When([&] { return !form->statusBar()->currentMessage().isEmpty(); },
+                  [&] {
+                      word = form->statusBar()->currentMessage();
+                      PostKey(form->TreeView1, Qt::Key_Escape);
+                  });
+        ASSERT_TRUE(RunUntil([&] { return op.Done() && slowPage->finished == before + 1 && Idle(); }));
+        EXPECT_TRUE(word.contains("busy")) << word.toStdString();
+        EXPECT_EQ(seams.modalCount, 0);
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        EXPECT_EQ(form->TreeView1->topLevelItemCount(), 1);
+        EXPECT_EQ(hall->childCount(), 2);
+        EXPECT_EQ(form->SelectedNode(), slowNode);
+    }
+}
+
+// A menu of the menu bar opened during a wait and closed with Escape leaves the bar lit;
+// the next Escape gives the wait up (and puts the bar back), not only the one after it.
+TEST_F(LiveWindow, AfterAMenuClosedWithEscapeTheNextEscapeGivesTheWaitUp)
+{
+    StartWithSilentDevice();
+    QApplication::setActiveWindow(form.get());
+    QMenuBar* bar = form->menuBar();
+    QMenu* file = form->findChild<QMenu*>(QStringLiteral("N1"));
+    ASSERT_NE(file, nullptr);
+    QObject context;
+    bool menuClosed = false;
+    int escapesAfterTheMenu = 0;
+    OperatorScript op;
+    op.When([&] { return true; }, [&] { PostTreeClick(form->TreeView1, slowNode); })
+        .When([&] { return Showing(slowPage) && Idle(); }, [&] { PostClick(slowPage->btnGet); })
+        .When([&] { return Waiting(); },
+              [&] {
+                  const QPointF at = QRectF(bar->actionGeometry(file->menuAction())).center();
+                  QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, bar->mapToGlobal(at),
+                                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                  QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at),
+                                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+              })
+        .When([&] { return QApplication::activePopupWidget() == file; },
+              [&] {
+                  PostKey(file, Qt::Key_Escape);
+                  QTimer::singleShot(0, &context, [&] { menuClosed = true; });
+              })
+        .When([&] { return menuClosed; },
+              [&] {
+                  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+                  EXPECT_TRUE(Waiting());
+                  ++escapesAfterTheMenu;
+                  QWidget* focus = QApplication::focusWidget();
+                  PostKey(focus ? focus : form.get(), Qt::Key_Escape);
+              });
+    ASSERT_TRUE(RunUntil([&] { return op.Done() && slowPage->finished == 1; }));
+    EXPECT_EQ(escapesAfterTheMenu, 1);
+    EXPECT_EQ(silent.ReceivedCount(), 1u);
+    EXPECT_EQ(slowPage->edtValue->text(), "before");
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
 } // namespace

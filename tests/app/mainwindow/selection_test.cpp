@@ -6,9 +6,11 @@
 #include "mainwindow/BuiltInTab.h"
 #include "mainwindow/StatusBar.h"
 #include "Partial/D86/D86Frame.h"
+#include "support/DeviceMarker.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -66,8 +68,8 @@ TEST_F(MainWindow, SelectingDevicesActivatesTheNewPageAndDeactivatesTheOld)
     EXPECT_FALSE(Page(kTypeB)->IsActive());
 
     // Offline devices of registered kinds are not asked anything.
-    for (const FakeDevice* d : { &a, &b, &a2 })
-        EXPECT_FALSE(d->WaitForCount(1, 30));
+    for (FakeDevice* d : { &a, &b, &a2 })
+        EXPECT_TRUE(devicemarker::NothingReached(*d));
 }
 
 // Counts the paint events a widget gets.
@@ -132,16 +134,16 @@ TEST_F(MainWindow, AnOnlineDeviceIsAskedForItsVersion)
     MarkOnline(online);
 
     Click(online);
-    ASSERT_TRUE(dev.WaitForCount(1));
-    EXPECT_FALSE(dev.WaitForCount(2, 50));
-    EXPECT_EQ(dev.Received()[0].bytes, Hex("47 97"));
+    const auto asked = devicemarker::ReceivedBeforeMarker(dev);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].bytes, Hex("47 97"));
     EXPECT_EQ(form->InfoText(TForm1::RowHardWareVersion), "1.2");
     EXPECT_EQ(form->InfoText(TForm1::RowSoftWareVersion), "1.23");
     EXPECT_EQ(form->StatusBar1->PanelText(4), "  VersionDate  513");
 
     // Offline: the rows are emptied, nothing is sent, the page is still addressed and active.
     Click(offline);
-    EXPECT_FALSE(other.WaitForCount(1, 50));
+    EXPECT_TRUE(devicemarker::NothingReached(other));
     EXPECT_EQ(form->InfoText(TForm1::RowHardWareVersion), "");
     EXPECT_TRUE(Page(kTypeB)->IsActive());
 
@@ -245,6 +247,8 @@ TEST_F(MainWindow, TheWindowsOwnPagesAreActivatedAndDeactivatedToo)
     EXPECT_EQ(Journal(), (std::vector<std::string> { "11 SetAddress 127.0.0.1:0", "11 InitFrame", "11 SetActive 0",
                                                      "11 SetImages", "11 SetAddress " + Addr(e1), "11 SetActive 1" }));
     EXPECT_EQ(VisibleSheets(), QStringList { "Tab17" });
+    // Its write sequences given up report through the window, as a registered page's do.
+    EXPECT_EQ(static_cast<TfmJournalPage*>(form->MadeDevicePage(17))->Main(), static_cast<TMainInterface*>(form.get()));
     EXPECT_FALSE(form->SpeedButton8->isEnabled());
     EXPECT_FALSE(form->SpeedButton7->isEnabled());
 
@@ -255,8 +259,7 @@ TEST_F(MainWindow, TheWindowsOwnPagesAreActivatedAndDeactivatedToo)
                                                      "53 SetActive 1" }));
     EXPECT_EQ(VisibleSheets(), QStringList { "Tab83" });
     // Probed twice: once for the repeated-click test, once for the page.
-    EXPECT_TRUE(dvbt.WaitForCount(2));
-    EXPECT_FALSE(dvbt.WaitForCount(3, 50));
+    EXPECT_EQ(devicemarker::CountBeforeMarker(dvbt), 2u);
 }
 
 TEST_F(MainWindow, UndoAndRedoFollowTheUndoCapablePage)
@@ -383,16 +386,67 @@ TEST_F(MainWindow, ABuiltInTabGetsItsPartOfEachCommand)
     form->btnSaveDevCfg->click();
     EXPECT_EQ(tab.calls, (std::vector<std::string> { "AfterRemoteLoad", "FactorySetting",
                                                      "SaveConfig " + QDir::current().filePath("mux.bin").toStdString() }));
-    ASSERT_TRUE(mux.WaitForCount(2));
-    EXPECT_FALSE(mux.WaitForCount(3, 50));
-    EXPECT_EQ(mux.Received()[0].bytes, Hex("47 0A"));
-    EXPECT_EQ(mux.Received()[1].bytes, Hex("47 0B"));
+    const auto sent = devicemarker::ReceivedBeforeMarker(mux);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].bytes, Hex("47 0A"));
+    EXPECT_EQ(sent[1].bytes, Hex("47 0B"));
     EXPECT_EQ(pauses, std::vector<int> { 5000 });
 
     tab.calls.clear();
     Click(fp);
     EXPECT_EQ(tab.calls, (std::vector<std::string> { "SelectionChanging", "StopPolling", "SheetHidden" }));
     Close();
+}
+
+// A tab that shows a value read from its device in an edit of its sheet.
+class ValueTab : public TBuiltInTab {
+public:
+    explicit ValueTab(QTabWidget* pages)
+    {
+        sheet = new QWidget;
+        sheet->setObjectName("tabValue");
+        value = new QLineEdit(sheet);
+        pages->addTab(sheet, "Value");
+    }
+    QList<QWidget*> Sheets() const override { return { sheet }; }
+    void DeviceSelected(const QString& ip, int port, bool) override
+    {
+        onArrival << value->text();
+        value->setText(QStringLiteral("read from %1:%2").arg(ip).arg(port));
+    }
+    QWidget* sheet;
+    QLineEdit* value;
+    QStringList onArrival;  // what the sheet showed when the window handed it a device
+};
+
+// When the device a tab shows changes (address, port or kind), the tab meets its new device
+// with nothing of the previous one on its sheets; shown again for the device it showed, it
+// keeps what it had.
+TEST_F(MainWindow, ATabMeetsANewDeviceWithNothingOfThePreviousOne)
+{
+    Start();
+    ValueTab tab(form->PageControl1);
+    form->AddBuiltInTab(11, &tab);
+    form->AddBuiltInTab(15, &tab);
+    TDevTreeItem* fp = AddFreqPointNode();
+    const struct {
+        TDevTreeItem* node;
+        const char* onArrival;
+    } steps[] = {
+        { AddDevice(fp, 11, "", 2007), "" },
+        { AddDevice(fp, 11, "", 2008), "" },               // another port
+        { fp, nullptr },
+        { AddDevice(fp, 11, "", 2008, "again"), "read from :2008" },  // the same device
+        { AddDevice(fp, 15, "", 2008), "" },               // another kind
+    };
+    QStringList expected;
+    for (const auto& step : steps) {
+        Click(step.node);
+        if (step.onArrival)
+            expected << step.onArrival;
+    }
+    EXPECT_EQ(tab.onArrival, expected);
+    Close();  // the window goes before the tab it was handed
 }
 
 // A tab made by an installed factory serves every tree type it was adopted for and goes

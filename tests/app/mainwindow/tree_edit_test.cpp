@@ -131,16 +131,22 @@ TEST_F(MainWindow, TreeEditsSurviveARestart)
     ASSERT_EQ(enc->childCount(), 1);
 
     // Modify Property: new name and port. The dialog offers the node's own address,
-    // though the information list now shows the device added last. The device shown
-    // keeps address and kind, so the selection that runs again has nothing to change;
-    // commands take the new port from the node.
+    // though the information list now shows the device added last. A new port is another
+    // device to talk to: the page is addressed anew, so it and the commands both go to
+    // the new port.
     Journal().clear();
     seams.modal = Operator::Device(kTypeA, "Encoder One", {}, "4000");
     form->SpeedButton11->click();
     EXPECT_EQ(enc->text(0), "Encoder One");
     EXPECT_EQ(NodeIpText(enc->Info), "192.168.1.10");
-    EXPECT_TRUE(Journal().empty());
+    EXPECT_EQ(Journal(), (std::vector<std::string> { "3A SetAddress 192.168.1.10:4000", "3A SetActive 1" }));
     EXPECT_EQ(GetSelectedDevPort(), 4000);
+    // Renamed only: the device stays as it is shown.
+    Journal().clear();
+    seams.modal = Operator::Device(kTypeA, "Encoder 1", {}, "4000");
+    form->SpeedButton11->click();
+    EXPECT_EQ(enc->text(0), "Encoder 1");
+    EXPECT_TRUE(Journal().empty());
 
     // A frequency point is renamed through its own dialog.
     Click(hall);
@@ -150,13 +156,13 @@ TEST_F(MainWindow, TreeEditsSurviveARestart)
 
     Close();
     const QByteArray expected = TreeFile(TreeRecord(100, "Hall B", "", 0, 1)
-                                         + TreeRecord(kTypeA, "Encoder One", "192.168.1.10", 4000, 1)
+                                         + TreeRecord(kTypeA, "Encoder 1", "192.168.1.10", 4000, 1)
                                          + TreeRecord(2, "Sub", "192.168.1.11", 3000, 0));
     ASSERT_EQ(ReadFile("InfoTree.bin"), expected);
 
     Start();
     EXPECT_EQ(Shape(form->TreeView1->invisibleRootItem()),
-              (QStringList { "Hall B/100/:0", " Encoder One/58/192.168.1.10:4000", "  Sub/2/192.168.1.11:3000" }));
+              (QStringList { "Hall B/100/:0", " Encoder 1/58/192.168.1.10:4000", "  Sub/2/192.168.1.11:3000" }));
 }
 
 TEST_F(MainWindow, AddingADeviceThatIsNotAcceptedAddsNothing)
@@ -214,11 +220,15 @@ TEST_F(MainWindow, DeletingSelectsTheNeighbour)
     seams.answers = { MsgResult::Cancel };
     form->SpeedButton2->click();
     EXPECT_EQ(fp->childCount(), 1);
-    // An only child: nothing is selected afterwards.
+    // An only child: nothing is selected afterwards. It was the device shown: its page stops
+    // and no command reaches it any more.
     Click(lone->child(0));
     form->N13->trigger();
     EXPECT_EQ(lone->childCount(), 0);
     EXPECT_EQ(form->SelectedNode(), nullptr);
+    EXPECT_FALSE(Page(kTypeB)->IsActive());
+    EXPECT_EQ(CurrentSheet(), form->tabFreqPoint);
+    EXPECT_EQ(form->GetSelectedDevIp(), "");
     // A frequency point goes with its devices.
     Click(fp);
     form->SpeedButton2->click();
@@ -300,6 +310,11 @@ TEST_F(MainWindow, DeleteAllOfAnEmptyTreeOnlyShowsTheFreqPointTab)
     EXPECT_EQ(form->GetSelectedNodeTypeChecked(), -1);
     EXPECT_EQ(form->GetSelectedDevPortOf(), -1);
     EXPECT_EQ(form->GetSelectedNodeType(), 0);
+
+    // The same device added again is a device to show, not the one shown before.
+    Click(AddDevice(AddFreqPointNode(), kTypeA, "10.0.0.1", 2007));
+    EXPECT_EQ(CurrentSheet(), Page(kTypeA)->parentWidget());
+    EXPECT_TRUE(Page(kTypeA)->IsActive());
 }
 
 TEST_F(MainWindow, ChangingADevicesKindShowsThePageOfTheNewKind)
