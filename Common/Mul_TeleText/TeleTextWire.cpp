@@ -69,6 +69,11 @@ std::array<uint8_t, 4> TeleWriteHeader(uint8_t command)
     return { 0x47, kTeleGroup, command, 0x01 };
 }
 
+std::array<uint8_t, 5> TeleSwitchWriteCmd(uint8_t command, uint8_t value)
+{
+    return { 0x47, kTeleGroup, command, 0x01, value };
+}
+
 size_t TeleCommandSize(std::span<const uint8_t> request)
 {
     if (request.size() < 3)

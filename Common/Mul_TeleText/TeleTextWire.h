@@ -41,6 +41,7 @@ constexpr uint8_t kTeleIntervals = 0x18;
 constexpr uint8_t kTeleSparePrograms = 0x19;
 std::array<uint8_t, 4> TeleReadCmd(uint8_t command);           // 47 43 cmd 00
 std::array<uint8_t, 4> TeleWriteHeader(uint8_t command);       // 47 43 cmd 01
+std::array<uint8_t, 5> TeleSwitchWriteCmd(uint8_t command, uint8_t value);  // 47 43 cmd 01 v
 // The spare-program write: 47 43 19 01 and the 1028-byte table.
 constexpr int kTeleSpareTableSize = 1028;
 // The bytes of a request that name its command: 47 43 cmd and, where the command has one,

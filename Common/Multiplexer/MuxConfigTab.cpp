@@ -9,20 +9,6 @@
 
 #include <QFile>
 
-namespace {
-
-bool SendAll(QWidget* owner, const Peer& device, const std::vector<std::vector<uint8_t>>& datagrams)
-{
-    return DeviceCall(owner, [device, &datagrams] {
-        bool all = true;
-        for (const auto& d : datagrams)
-            all = SendOnly(device, d, TraceMode::Off) && all;
-        return all;
-    });
-}
-
-} // namespace
-
 bool MuxConfigSettingsOf(QWidget* owner, const QString& rateText, const QString& tsIdText, MuxConfigCommon* config)
 {
     try {
@@ -63,8 +49,8 @@ std::optional<QByteArray> ReadMuxConfigImage(QWidget* owner, const QString& file
     return file.read(size);
 }
 
-bool SendMuxPidSlots(QWidget* owner, const Peer& device, std::span<const uint8_t> header,
-                     const std::array<std::vector<uint8_t>, kMuxChannels>& stored)
+std::vector<std::vector<uint8_t>> MuxPidSlotDatagrams(std::span<const uint8_t> header,
+                                                      const std::array<std::vector<uint8_t>, kMuxChannels>& stored)
 {
     std::vector<std::vector<uint8_t>> datagrams;
     for (int ch = 1; ch <= kMuxChannels; ++ch) {
@@ -74,12 +60,12 @@ bool SendMuxPidSlots(QWidget* owner, const Peer& device, std::span<const uint8_t
         d.insert(d.end(), slot.begin(), slot.end());
         datagrams.push_back(std::move(d));
     }
-    return SendAll(owner, device, datagrams);
+    return datagrams;
 }
 
-bool SendMuxDeviceBlock(QWidget* owner, const Peer& device, const std::vector<uint8_t>& block)
+std::vector<uint8_t> MuxDeviceBlockDatagram(const std::vector<uint8_t>& block)
 {
     std::vector<uint8_t> d(std::begin(kMuxDeviceBlockWrite), std::end(kMuxDeviceBlockWrite));
     d.insert(d.end(), block.begin(), block.end());
-    return SendAll(owner, device, { d });
+    return d;
 }

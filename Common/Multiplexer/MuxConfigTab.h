@@ -28,9 +28,9 @@ void FinishMuxConfigSave(QWidget* owner, const QString& fileName, const Peer& de
 // A load's file: its first `size` bytes (the record; a longer file's rest is not read).
 // Nothing after the tab's message when it cannot be opened.
 std::optional<QByteArray> ReadMuxConfigImage(QWidget* owner, const QString& fileName, int size);
-// `header` and the stored PID table of each channel, one datagram a channel; nothing is
-// awaited. False when one did not leave.
-bool SendMuxPidSlots(QWidget* owner, const Peer& device, std::span<const uint8_t> header,
-                     const std::array<std::vector<uint8_t>, kMuxChannels>& stored);
-// 47 43 11 01 and the stored device block; nothing is awaited.
-bool SendMuxDeviceBlock(QWidget* owner, const Peer& device, const std::vector<uint8_t>& block);
+// `header`, the channel and its stored PID table: one datagram a channel, sent without an
+// answer awaited.
+std::vector<std::vector<uint8_t>> MuxPidSlotDatagrams(std::span<const uint8_t> header,
+                                                      const std::array<std::vector<uint8_t>, kMuxChannels>& stored);
+// 47 43 11 01 and the stored device block, sent without an answer awaited.
+std::vector<uint8_t> MuxDeviceBlockDatagram(const std::vector<uint8_t>& block);

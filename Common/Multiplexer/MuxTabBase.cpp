@@ -21,9 +21,9 @@
 
 namespace {
 
-bool SamePeer(const Peer& a, const Peer& b)
+RecordSource SourceOfPeer(const Peer& device)
 {
-    return a.ip == b.ip && a.port == b.port;
+    return RecordSource { device.ip, device.port };
 }
 
 } // namespace
@@ -83,6 +83,22 @@ SelectedPeer TMuxTabBase::Device() const
     return SelectedPeer(GetSelectedDevIp());
 }
 
+RecordSource TMuxTabBase::DeviceSource() const
+{
+    return SourceOfPeer(Device());
+}
+
+void TMuxTabBase::SetWriteLog(TMainInterface* main, int treeType)
+{
+    m_main = main;
+    m_treeType = treeType;
+}
+
+WriteLog TMuxTabBase::Log() const
+{
+    return WriteLog { m_main, QString::fromStdString(GetSelectedDevIp()), m_treeType };
+}
+
 ExchangeResult TMuxTabBase::Exchange(std::span<const uint8_t> request, std::span<const uint8_t> echo,
                                      std::span<uint8_t> reply, int timeoutMs, size_t length)
 {
@@ -123,8 +139,7 @@ ExchangeResult TMuxTabBase::ApplyChannel(const Peer& device, std::span<const uin
 
 bool TMuxTabBase::TableFromDevice(int channel, const Peer& device) const
 {
-    const auto& source = m_tableSource[size_t(channel - 1)];
-    return source && SamePeer(*source, device);
+    return m_tableSource[size_t(channel - 1)].ReadFrom(SourceOfPeer(device));
 }
 
 bool TMuxTabBase::AllTablesFromDevice(const Peer& device) const
@@ -137,12 +152,17 @@ bool TMuxTabBase::AllTablesFromDevice(const Peer& device) const
 
 void TMuxTabBase::SetTableSource(int channel, const std::optional<Peer>& device)
 {
-    m_tableSource[size_t(channel - 1)] = device;
+    DeviceReadMark& mark = m_tableSource[size_t(channel - 1)];
+    if (device)
+        mark.MarkRead(SourceOfPeer(*device));
+    else
+        mark.Forget();
 }
 
 void TMuxTabBase::ForgetTableSources()
 {
-    std::fill(m_tableSource.begin(), m_tableSource.end(), std::nullopt);
+    for (DeviceReadMark& mark : m_tableSource)
+        mark.Forget();
 }
 
 // --- CH Parameters --------------------------------------------------------------------------

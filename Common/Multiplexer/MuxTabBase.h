@@ -7,6 +7,8 @@
 // send and the PID rows. A tab derives from it beside TBuiltInTab, hands it its sheets once
 // they exist and keeps its own controls.
 #include "DEVFRAME/DeviceTimeouts.h"
+#include "DEVFRAME/RecordExchange.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "z/requests.h"
 
 #include <QObject>
@@ -31,6 +33,9 @@ public:
 
     // "Layer1" to "Layer3" of a program tree, over the tab's channels.
     void LayerClick(QTreeWidget* tree, int layer);
+    // Where a write sequence given up part-way is written down (the window's report list),
+    // naming the tab's tree type.
+    void SetWriteLog(TMainInterface* main, int treeType);
 
 protected:
     // `channels` program tables; `listTimeout` the wait the time-out edit sets.
@@ -58,6 +63,10 @@ protected:
 
     // The device selected now, on its selected port.
     SelectedPeer Device() const;
+    // The same, as a read marks what it brought.
+    RecordSource DeviceSource() const;
+    // The device and the command a given-up write sequence names.
+    WriteLog Log() const;
     // One answered exchange on a worker in the name of the tab: the reply must begin with
     // `echo` and hold at least `length` bytes (Ask), or it is a failure and `reply` is not
     // touched.
@@ -78,6 +87,7 @@ protected:
     // program change be built from it.
     bool TableFromDevice(int channel, const Peer& device) const;
     bool AllTablesFromDevice(const Peer& device) const;
+    // The channel's table came whole from `device`; or (nothing) it stands for no device.
     void SetTableSource(int channel, const std::optional<Peer>& device);
     // The tables belong to the device shown before.
     void ForgetTableSources();
@@ -122,5 +132,7 @@ private:
     Sheets m_sheets;
     QWidget* m_shownPage = nullptr;
     // Where each channel's table came from, when it came whole.
-    std::vector<std::optional<Peer>> m_tableSource;
+    std::vector<DeviceReadMark> m_tableSource;
+    TMainInterface* m_main = nullptr;
+    int m_treeType = 0;
 };

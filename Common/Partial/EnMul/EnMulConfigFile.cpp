@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <vector>
 
 void TfmEn_Mul::SaveConfigFile(const QString& fileName)
 {
@@ -21,7 +22,8 @@ void TfmEn_Mul::SaveConfigFile(const QString& fileName)
     // A file with a part missing would clear that part of the device it is loaded into,
     // so a read that does not come stops the save.
     std::array<bool, kEnMulInputChannels> came {};
-    const bool read = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), c = config.get(), &came] {
+    const SelectedPeer peer(m_ip.toStdString());
+    const bool read = DeviceCall(this, [peer, c = config.get(), &came] {
         for (int ch = 1; ch <= kEnMulInputChannels; ++ch) {
             came[std::size_t(ch - 1)] = bool(EnMulReadOutputList(peer, ch, 0, &c->Out[ch - 1]));
             if (!came[std::size_t(ch - 1)])
@@ -35,8 +37,10 @@ void TfmEn_Mul::SaveConfigFile(const QString& fileName)
         return true;
     });
     for (int ch = 1; ch <= kEnMulInputChannels; ++ch)
-        if (came[std::size_t(ch - 1)])
+        if (came[std::size_t(ch - 1)]) {
             m_out[ch - 1] = config->Out[ch - 1];
+            m_outRead[std::size_t(ch - 1)].MarkRead(RecordSource { peer.ip, peer.port });
+        }
     if (!read) {
         ShowOperationFailed(this);
         return;
@@ -66,32 +70,36 @@ void TfmEn_Mul::LoadConfigFile(const QString& fileName)
     ParamsToControls(config->Params);
     m_params.MarkLoadedFromFile();
 
-    const bool sent = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), timeout = InputListTimeoutMs,
-                                        c = config.get()] {
+    // One command of many steps: the first the device does not take ends it, and a load
+    // the operator gives up part-way leaves its line.
+    const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()),
+                                                   timeout = InputListTimeoutMs, c = config.get()] {
         // The device takes the stored selection after it has scanned input 5 and been
         // asked for the output list of a channel that feeds the output.
-        auto scratch = std::make_unique<PrgTable>();
+        auto scratch = std::make_shared<PrgTable>();
+        WriteSteps steps;
         // A device that does not answer takes nothing of the file.
-        if (NothingCame(EnMulReadInputList(peer, kEnMulInputChannels, scratch.get(), timeout)))
-            return false;
-        if (!EnMulWriteSelection(peer, c->Selection))
-            return false;
+        steps.Add([peer, timeout, scratch] {
+            return !NothingCame(EnMulReadInputList(peer, kEnMulInputChannels, scratch.get(), timeout));
+        });
+        steps.Add([peer, c] { return EnMulWriteSelection(peer, c->Selection); });
         for (uint8_t value : { uint8_t(1), uint8_t(2) })
             if (const int ch = EnMulFirstChannelHolding(c->Selection, value))
-                EnMulReadOutputList(peer, ch, 1, scratch.get());
+                steps.Add([peer, ch, scratch] {
+                    // Asked for its effect: what the list holds is read back below. Only
+                    // the operator's giving up ends the load here.
+                    const ExchangeResult r = EnMulReadOutputList(peer, ch, 1, scratch.get());
+                    return r || r.status != ExchangeStatus::Cancelled;
+                });
         for (int ch = 1; ch <= kEnMulInputChannels; ++ch)
             for (int i = 0; i < c->Out[ch - 1].Count; ++i)
-                if (!EnMulSendModifiedProgram(peer, c->Out[ch - 1].Items[i]))
-                    return false;
+                steps.Add([peer, c, ch, i] { return EnMulSendModifiedProgram(peer, c->Out[ch - 1].Items[i]); });
         for (int ch = 1; ch <= kEnMulInputChannels; ++ch)
-            if (!EnMulWritePidPass(peer, ch, c->Pass[ch - 1]))
-                return false;
-        return true;
+            steps.Add([peer, c, ch] { return EnMulWritePidPass(peer, ch, c->Pass[ch - 1]); });
+        return steps.Run();
     });
-    if (!sent) {
-        ShowOperationFailed(this);
+    if (!ReportWrites(this, Log(), QStringLiteral("Local Load"), outcome))
         return;
-    }
     // The page reads back what the device now holds; a device fallen silent meanwhile is
     // not asked again and fails the load once.
     const ReadOutcome inputs = ReadAllInputs();

@@ -49,6 +49,9 @@ int TfmEn_Mul::MaxRate = 0;
 
 namespace {
 
+// The device whose readings MaxRate holds.
+DeviceReadMark g_maxRateOf;
+
 constexpr int kMonitorIntervalMs = 1000;
 constexpr int kChartBottom = -5;
 constexpr int kChartTop = 160;
@@ -121,7 +124,7 @@ QWidget* TfmEn_Mul::BuildEncoderSheet()
         fmEnParams[std::size_t(n)] = Named(new TfmEnParams(tab), frameNames[n]);
         (new QVBoxLayout(tab))->addWidget(fmEnParams[std::size_t(n)]);
         PageControl3->addTab(tab, QString());
-        connect(fmEnParams[std::size_t(n)]->chkAuto, &QCheckBox::clicked, this, [this] { AutoClick(); });
+        connect(fmEnParams[std::size_t(n)]->chkAuto, &QCheckBox::clicked, this, [this, n] { AutoClick(n + 1); });
     }
     tabGeneralParams = BuildGeneralSheet();
     PageControl3->addTab(tabGeneralParams, QString());
@@ -308,6 +311,34 @@ void TfmEn_Mul::SetAddress(const QString& ip)
     CancelDevicePolls(this);
     m_ip = ip.left(16);
     fmNIT1->SetDevIp(m_ip);
+
+    // What the page holds of the device shown before: its record, flags, lists and trees.
+    m_params.TakeUnread();
+    m_autoFlags.Forget();
+    for (TfmEnParams* page : fmEnParams)
+        SetCheckedSilently(page->chkAuto, false);
+    for (int ch = 0; ch < kEnMulInputChannels; ++ch) {
+        m_out[ch] = PrgTable {};
+        m_outRead[std::size_t(ch)].Forget();
+    }
+    if (tvInputProgram->topLevelItemCount() > 0 || tvOut1Program->topLevelItemCount() > 0) {
+        ResetTree(tvInputProgram, UiTextTable[UT_InputProgramInformation]);
+        ResetTree(tvOut1Program, UiTextTable[UT_Output]);
+    }
+    fmTransparentTransmit1->btnClearClick();
+    m_passRead.Forget();
+    frPidFilter1->Forget();
+}
+
+RecordSource TfmEn_Mul::Shown() const
+{
+    const SelectedPeer peer(m_ip.toStdString());
+    return RecordSource { peer.ip, peer.port };
+}
+
+WriteLog TfmEn_Mul::Log() const
+{
+    return WriteLog { m_main, m_ip, kEnMulTreeType };
 }
 
 // --- parameters -----------------------------------------------------------------------------
@@ -368,7 +399,7 @@ TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadParamsAndFlags()
     if (read.flags) {
         for (int n = 0; n < kEnMulEncoderChannels; ++n)
             SetCheckedSilently(fmEnParams[std::size_t(n)]->chkAuto, read.auto_[std::size_t(n)]);
-        m_autoRead = true;
+        m_autoFlags.MarkRead(RecordSource { peer.ip, peer.port });
     }
     if (NothingCame(read.params) || NothingCame(read.flags))
         return ReadOutcome::Silent;
@@ -405,13 +436,12 @@ void TfmEn_Mul::btnSetClick()
         ShowOperationFailed(this);
 }
 
-void TfmEn_Mul::AutoClick()
+void TfmEn_Mul::AutoClick(int channel)
 {
-    // The other boxes stand for the device's flags only after a read brought them.
-    if (!m_autoRead) {
-        for (TfmEnParams* page : fmEnParams)
-            SetCheckedSilently(page->chkAuto, false);
-        ShowOperationFailed(this);
+    // The click writes all four flags: the other boxes must be this device's.
+    if (!RequireReadFrom(this, Shown(), m_autoFlags)) {
+        QCheckBox* box = fmEnParams[std::size_t(channel - 1)]->chkAuto;
+        SetCheckedSilently(box, !box->isChecked());
         return;
     }
     EnMulAutoFlags flags {};
@@ -505,6 +535,11 @@ void TfmEn_Mul::UpdateMonitor()
 
 void TfmEn_Mul::ShowMonitor(const EnMulRealtime& status)
 {
+    // Another device's highest rate is none of this one's.
+    if (!g_maxRateOf.ReadFrom(Shown())) {
+        MaxRate = 0;
+        g_maxRateOf.MarkRead(Shown());
+    }
     MaxRate = std::max(MaxRate, status.RateKbit);
     edtCurPrgCount->setText(MonitorLine(UT_CurrentProgramCountFmt, status.Count));
     edtCurStream->setText(MonitorLine(UT_CurrentBitrateFmt, status.RateKbit * 0.001));

@@ -14,9 +14,13 @@
 //
 // Confirm sends the whole parameter record, reserved bytes and fields no control shows
 // included, so it goes only to the device whose Get gave the record (or after a
-// configuration file the operator loaded).
+// configuration file the operator loaded). Everything else the page keeps from a read (the
+// Auto flags, the output tables, the PID pass list) is held with the device it came from:
+// given another address the page forgets it all, and a write that would carry it, or
+// clear what it never read, asks the operator to read this device first.
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/RecordExchange.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "Partial/EnMul/EnMulRecord.h"
 #include "z/transparent.h"
 
@@ -45,6 +49,9 @@ class TfmNIT;
 class TfmTransparentTransmit;
 class TfrPidFilter;
 
+// The device tree's type of the encoder-multiplexer.
+constexpr int kEnMulTreeType = 13;
+
 class TfmEn_Mul : public QFrame, public DTV_DEV_GUI {
     Q_OBJECT
 
@@ -52,7 +59,10 @@ public:
     explicit TfmEn_Mul(QWidget* owner = nullptr);
 
     void InitFrame();
+    // Another device: nothing read from the one shown before stays on the page or in it.
     void SetAddress(const QString& ip);
+    // Where a write sequence given up part-way is written down (the window's report list).
+    void SetWriteLog(TMainInterface* main) { m_main = main; }
     QString Address() const { return m_ip; }
 
     void btnGetClick();
@@ -65,7 +75,8 @@ public:
     void ParamsToControls(const EnMulParams& params);
     // False, after the operator was shown why, when a text does not convert.
     bool ControlsToParams(EnMulParams* params);
-    void AutoClick();
+    // The operator ticked or cleared channel 1..4's Auto box.
+    void AutoClick(int channel);
 
     void Online() override;
     void Offline() override;
@@ -107,7 +118,8 @@ public:
     void btnGetTransparentTransmitTableClick();
     void btnSetTransparentTransmitTableClick();
 
-    // The largest output rate the monitor saw (kbit/s), for the whole run of the program.
+    // The largest output rate the monitor saw (kbit/s) of the device it last showed, since
+    // the program started or that device was first shown after another.
     static int MaxRate;
 
     // --- controls --------------------------------------------------------------------
@@ -172,6 +184,9 @@ private:
     ReadOutcome ReadAllInputs();
     ReadOutcome ReadAllOutputs();
     void ShowMonitor(const EnMulRealtime& status);
+    // The device the page shows, as its reads mark what they bring.
+    RecordSource Shown() const;
+    WriteLog Log() const;
 
     void BuildControls();
     QWidget* BuildEncoderSheet();
@@ -189,11 +204,18 @@ private:
 
     QString m_ip;
     bool m_online = false;
-    // The Auto boxes show the device's flags only once a flag read came.
-    bool m_autoRead = false;
+    TMainInterface* m_main = nullptr;
+    // The Auto boxes stand for the device's flags once a flag read of it came; a click
+    // sends all four.
+    DeviceReadMark m_autoFlags;
+    // The PID pass list was read whole from this device: Transparent writes every channel,
+    // and would clear those the list never showed.
+    DeviceReadMark m_passRead;
     // The record of the last complete Get, and the device it came from: bytes no control
     // owns go back as read, to that device only.
     DeviceRecord<EnMulParams> m_params {};
     std::unique_ptr<PrgTable[]> m_outStore { new PrgTable[kEnMulInputChannels]() };
     PrgTable* m_out = m_outStore.get();
+    // The device each output table came from.
+    std::array<DeviceReadMark, kEnMulInputChannels> m_outRead {};
 };

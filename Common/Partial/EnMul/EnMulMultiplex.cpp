@@ -219,12 +219,14 @@ void TfmEn_Mul::RefreshOutputNode(int channel, int flag)
 {
     QTreeWidgetItem* node = FindChNode(tvOut1Program, channel);
     auto table = std::make_unique<PrgTable>();
-    const ExchangeResult r = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), channel, flag,
-                                               t = table.get()] {
+    const SelectedPeer peer(m_ip.toStdString());
+    const ExchangeResult r = DeviceCall(this, [peer, channel, flag, t = table.get()] {
         return EnMulReadOutputList(peer, channel, flag, t);
     });
-    if (r)
+    if (r) {
         m_out[channel - 1] = *table;
+        m_outRead[std::size_t(channel - 1)].MarkRead(RecordSource { peer.ip, peer.port });
+    }
     if (node) {
         ClearChildNodes(node);
         FillChannelProgramNodes(*table, node, kOutputFilter);
@@ -238,7 +240,8 @@ TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadAllOutputs()
 {
     auto tables = std::make_unique<PrgTable[]>(kEnMulInputChannels);
     std::array<ExchangeResult, kEnMulInputChannels> results {};
-    const int asked = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), t = tables.get(), &results] {
+    const SelectedPeer peer(m_ip.toStdString());
+    const int asked = DeviceCall(this, [peer, t = tables.get(), &results] {
         for (int ch = 1; ch <= kEnMulInputChannels; ++ch) {
             results[std::size_t(ch - 1)] = EnMulReadOutputList(peer, ch, 0, &t[ch - 1]);
             if (NothingCame(results[std::size_t(ch - 1)]))
@@ -255,8 +258,10 @@ TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadAllOutputs()
             silent = true;
             continue;
         }
-        if (r)
+        if (r) {
             m_out[ch - 1] = tables[ch - 1];
+            m_outRead[std::size_t(ch - 1)].MarkRead(RecordSource { peer.ip, peer.port });
+        }
         if (QTreeWidgetItem* node = FindChNode(tvOut1Program, ch)) {
             ClearChildNodes(node);
             FillChannelProgramNodes(tables[ch - 1], node, kOutputFilter);
@@ -337,6 +342,9 @@ void TfmEn_Mul::btnModifPrgClick()
     const int index = GetPrgIndex(node);
     if (ch < 1 || ch > kEnMulInputChannels || index < 0 || index >= std::clamp(m_out[ch - 1].Count, 0, kMaxPrograms))
         return;
+    // The program goes back whole, fields the dialog does not show included.
+    if (!RequireReadFrom(this, Shown(), m_outRead[std::size_t(ch - 1)]))
+        return;
     const PrgInfo& record = m_out[ch - 1].Items[index];
     const int streams = std::min<int>(record.StreamCount, kMaxStreams);
 
@@ -413,7 +421,8 @@ void TfmEn_Mul::btnAddClick()
 void TfmEn_Mul::btnGetTransparentTransmitTableClick()
 {
     auto tables = std::make_unique<PidPassTable[]>(kEnMulPassChannels);
-    const bool read = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), t = tables.get()] {
+    const SelectedPeer peer(m_ip.toStdString());
+    const bool read = DeviceCall(this, [peer, t = tables.get()] {
         for (int ch = 1; ch <= kEnMulInputChannels; ++ch)
             if (!EnMulReadPidPass(peer, ch, &t[ch - 1]))
                 return false;
@@ -435,10 +444,14 @@ void TfmEn_Mul::btnGetTransparentTransmitTableClick()
             fmTransparentTransmit1->AddEntryRow(entry);
         }
     }
+    m_passRead.MarkRead(RecordSource { peer.ip, peer.port });
 }
 
 void TfmEn_Mul::btnSetTransparentTransmitTableClick()
 {
+    // Every channel's table is written: one the list never showed would be cleared.
+    if (!RequireReadFrom(this, Shown(), m_passRead))
+        return;
     auto tables = std::make_unique<PidPassTable[]>(kEnMulPassChannels);
     for (int i = 0; i < lvTransparentTransmit->topLevelItemCount(); ++i) {
         const TransparentTransmitEntry* entry = TransparentEntryOf(lvTransparentTransmit->topLevelItem(i));
@@ -458,12 +471,11 @@ void TfmEn_Mul::btnSetTransparentTransmitTableClick()
         e.OldPid = entry->OldPid;
         e.NewPid = entry->NewPid;
     }
-    const bool written = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), t = tables.get()] {
+    const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), t = tables.get()] {
+        WriteSteps writes;
         for (int ch = 1; ch <= kEnMulInputChannels; ++ch)
-            if (!EnMulWritePidPass(peer, ch, t[ch - 1]))
-                return false;
-        return true;
+            writes.Add([peer, ch, t] { return EnMulWritePidPass(peer, ch, t[ch - 1]); });
+        return writes.Run();
     });
-    if (!written)
-        ShowOperationFailed(this);
+    ReportWrites(this, Log(), UiTextTable[UT_Transparent], outcome);
 }

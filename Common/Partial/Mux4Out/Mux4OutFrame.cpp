@@ -50,6 +50,9 @@ int TfmMux_4Out::MaxRateB = 0;
 
 namespace {
 
+// The device whose readings MaxRateA and MaxRateB hold.
+DeviceReadMark g_maxRatesOf;
+
 constexpr int kChartTop = 160;
 constexpr int kMonitorIntervalMs = 1000;
 
@@ -269,6 +272,14 @@ void TfmMux_4Out::SetAddress(const QString& ip)
     m_model->SetAddress(ip, GetSelectedDevPort());
     m_model->Log.Ip = ip;
     fmNIT1->SetDevIp(ip.left(16));
+    // The list read from the device shown before is none of this one's.
+    m_pidPass->Clear();
+    m_passRead.Forget();
+}
+
+RecordSource TfmMux_4Out::Shown() const
+{
+    return RecordSource { m_model->Ip(), m_model->Port() };
 }
 
 ExchangeResult TfmMux_4Out::Activate()
@@ -339,13 +350,15 @@ ExchangeResult TfmMux_4Out::ReadTsId(int output)
 }
 
 namespace {
-// The insertion flag read into its pair of buttons: on ticks Enable, off or no answer ticks
-// Disable.
+// The insertion flag read into its pair of buttons: on ticks Enable, off ticks Disable.
 ExchangeResult ShowFlag(TMux_4OutMul* model, int id, QRadioButton* enable, QRadioButton* disable)
 {
     bool on = false;
     const ExchangeResult r = model->ReadFlag(id, &on);
-    (r && on ? enable : disable)->setChecked(true);
+    // A read that failed leaves the buttons as they were: an Off put in its place would be
+    // written back as the device's.
+    if (r)
+        (on ? enable : disable)->setChecked(true);
     return r;
 }
 } // namespace
@@ -508,6 +521,12 @@ void TfmMux_4Out::Timer1Timer()
 
 void TfmMux_4Out::ShowRealtimeStatus(const RealtimeStatus& s)
 {
+    // Another device's highest rates are none of this one's.
+    if (!g_maxRatesOf.ReadFrom(Shown())) {
+        MaxRateA = 0;
+        MaxRateB = 0;
+        g_maxRatesOf.MarkRead(Shown());
+    }
     MaxRateA = std::max(MaxRateA, s.RateA);
     MaxRateB = std::max(MaxRateB, s.RateB);
     edtCurPrgCount1->setText(QString(UiTextTable[UT_CurrentProgramCountFmt]).replace("%s", "A").replace("%d", QString::number(s.CountA)));
@@ -535,8 +554,10 @@ ExchangeResult TfmMux_4Out::ReadTransparentList()
 {
     Mux47PidPassTables tables {};
     const ExchangeResult r = m_model->ReadPidPassTables(&tables);
-    if (r)
+    if (r) {
         m_pidPass->Show(PidPassItemsOfTables(tables));
+        m_passRead.MarkRead(Shown());
+    }
     return r;
 }
 
@@ -568,6 +589,9 @@ void TfmMux_4Out::btnModify_TT_TableClick()
 
 void TfmMux_4Out::btnSetTransparentTransmitTableClick()
 {
+    // Every channel's table is written: one the list never showed would be cleared.
+    if (!RequireReadFrom(this, Shown(), m_passRead))
+        return;
     Mux47PidPassTables tables {};
     if (!PidPassTablesOfItems(TransparentItems(), &tables)) {
         ShowOperationFailed(this);
@@ -645,55 +669,57 @@ void TfmMux_4Out::LoadConfigFile(const QString& fileName)
     const QByteArray bytes = file.read(kMux4OutConfigFileSize + 1);
     file.close();
     const uint32_t format = m_model->PrgListFormat;
-    std::unique_ptr<Mux4OutConfig> config = DecodeMux4OutConfig(
+    const std::shared_ptr<const Mux4OutConfig> config = DecodeMux4OutConfig(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size())), format);
     if (!config) {
         ShowOperationFailed(this);
         return;
     }
 
-    const bool written = DeviceCall(this, [peer = Peer { m_model->Ip(), m_model->Port() },
-                                           selected = SelectedPeer(m_model->Ip()), format,
-                                           timeout = DeviceTimeoutMs(DeviceTimeout::Out4Mux), &config] {
-        const Mux4OutConfig& c = *config;
-        Mux47RoutingTable table;
-        table.Size = c.TableSize;
-        table.Bytes = c.Table;
-        if (!WriteMux47RoutingTable(selected, table))
-            return false;
-        if (!WriteMux47Param(peer, kMux47RateA, ScaleToUnits(c.RateA, kMux47KbitPerMbit))
-            || !WriteMux47Param(peer, kMux47TsIdA, uint32_t(c.TsIdA)) || !WriteMux47Flag(peer, kMux47NitA, c.NitA)
-            || !WriteMux47Flag(peer, kMux47SdtA, c.SdtA)
-            || !WriteMux47Param(peer, kMux47RateB, ScaleToUnits(c.RateB, kMux47KbitPerMbit))
-            || !WriteMux47Param(peer, kMux47TsIdB, uint32_t(c.TsIdB)) || !WriteMux47Flag(peer, kMux47NitB, c.NitB)
-            || !WriteMux47Flag(peer, kMux47SdtB, c.SdtB))
-            return false;
-        if (!WriteMux47PidPassTables(peer, c.Pass))
-            return false;
+    // One command of many steps: the first the device does not take ends it, and a load the
+    // operator gives up part-way leaves its line.
+    const WriteOutcome outcome = DeviceCall(this, [peer = Peer { m_model->Ip(), m_model->Port() },
+                                                   selected = SelectedPeer(m_model->Ip()), format,
+                                                   timeout = DeviceTimeoutMs(DeviceTimeout::Out4Mux), c = config] {
+        WriteSteps steps;
+        steps.Add([selected, c] {
+            Mux47RoutingTable table;
+            table.Size = c->TableSize;
+            table.Bytes = c->Table;
+            return WriteMux47RoutingTable(selected, table);
+        });
+        steps.Add([peer, c] { return WriteMux47Param(peer, kMux47RateA, ScaleToUnits(c->RateA, kMux47KbitPerMbit)); });
+        steps.Add([peer, c] { return WriteMux47Param(peer, kMux47TsIdA, uint32_t(c->TsIdA)); });
+        steps.Add([peer, c] { return WriteMux47Flag(peer, kMux47NitA, c->NitA); });
+        steps.Add([peer, c] { return WriteMux47Flag(peer, kMux47SdtA, c->SdtA); });
+        steps.Add([peer, c] { return WriteMux47Param(peer, kMux47RateB, ScaleToUnits(c->RateB, kMux47KbitPerMbit)); });
+        steps.Add([peer, c] { return WriteMux47Param(peer, kMux47TsIdB, uint32_t(c->TsIdB)); });
+        steps.Add([peer, c] { return WriteMux47Flag(peer, kMux47NitB, c->NitB); });
+        steps.Add([peer, c] { return WriteMux47Flag(peer, kMux47SdtB, c->SdtB); });
+        for (int ch = 1; ch <= kMux47Channels; ++ch)
+            steps.Add([peer, c, ch] { return WritePidPassChannel(peer, kMux47Type, ch, c->Pass[std::size_t(ch)]); });
         // The device takes the new selection once the output list of a channel that feeds
         // the output is asked for with flag 1.
-        const int row = Mux47RowLength(c.TableSize);
+        const int row = Mux47RowLength(c->TableSize);
         for (uint8_t output : { uint8_t(1), uint8_t(2) }) {
             for (int ch = 1; ch <= kMux47Channels; ++ch) {
-                const auto begin = c.Table.begin() + (ch - 1) * row;
+                const auto begin = c->Table.begin() + (ch - 1) * row;
                 if (std::find(begin, begin + row, output) == begin + row)
                     continue;
-                std::vector<uint8_t> list;
-                if (!ReadMux47OutputList(selected, ch, 1, timeout, &list))
-                    return false;
+                steps.Add([selected, ch, timeout] {
+                    std::vector<uint8_t> list;
+                    return ReadMux47OutputList(selected, ch, 1, timeout, &list);
+                });
                 break;
             }
         }
-        for (const PrgTable& t : c.Out)
+        for (const PrgTable& t : c->Out)
             for (int i = 0; i < t.Count; ++i)
-                if (!SendMux47ModifiedProgram(peer, t.Items[i], format))
-                    return false;
-        return true;
+                steps.Add([peer, c, &t, i, format] { return SendMux47ModifiedProgram(peer, t.Items[i], format); });
+        return steps.Run();
     });
-    if (!written) {
-        ShowServerSetFault(this);
+    if (!ReportWrites(this, m_model->Log, QStringLiteral("Local Load"), outcome))
         return;
-    }
     // What the device now holds, read back as one command: a device that falls silent is
     // not asked further, and a failure is said once.
     TReadRun run;

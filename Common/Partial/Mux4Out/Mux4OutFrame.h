@@ -10,6 +10,7 @@
 // monitor's tick reads in the background (StartDevicePoll) and is skipped while an exchange
 // of the page or its previous tick is out. A command made of several reads stops at the
 // first one the device does not answer at all and says it failed once.
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/Mux4Out/Mux4OutModel.h"
 #include "Partial/Mux4Out/PidPassList.h"
 #include "Partial/Mux4Out/TwoOutputSheets.h"
@@ -57,7 +58,8 @@ public:
     TMux_4OutMul* Model() const { return m_model.get(); }
     // Where a write given up part-way is written down, and the tree type it names.
     void SetWriteLog(TMainInterface* main, int devType);
-    // The highest rates the monitor saw (kbit/s), for the whole run of the program.
+    // The highest rates the monitor saw (kbit/s) of the device it last showed, since the
+    // program started or that device was first shown after another.
     static int MaxRateA;
     static int MaxRateB;
 
@@ -118,7 +120,13 @@ private:
     void BuildParametersSheet();
     QGroupBox* BuildOutputGroup(int output);
 
+    // The device the page shows, as its reads mark what they bring.
+    RecordSource Shown() const;
+
     std::unique_ptr<TMux_4OutMul> m_model;
     std::unique_ptr<TPidPassList> m_pidPass;
+    // The transparent list was read whole from this device: Send writes every channel, and
+    // would clear those the list never showed.
+    DeviceReadMark m_passRead;
     QWidget* m_shownSheet = nullptr;
 };

@@ -288,14 +288,7 @@ bool TMux_4OutMul::WritePidPassTables(const Mux47PidPassTables& tables)
             writes.Add([&, ch] { return WritePidPassChannel(peer, kMux47Type, ch, tables[std::size_t(ch)]); });
         return writes.Run();
     });
-    if (outcome.Ok())
-        return true;
-    // The page's own failure text; a sequence the operator gave up leaves its line instead.
-    if (!outcome.GivenUp())
-        ShowSetFault();
-    else if (Log.Main)
-        Log.Main->AddLogEntry(0, Log.Ip, Log.DevType, GivenUpText(QStringLiteral("Send"), outcome));
-    return false;
+    return ReportWrites(m_owner, Log, QStringLiteral("Send"), outcome);
 }
 
 // --- lists and trees -----------------------------------------------------------------------------

@@ -9,7 +9,8 @@
 // Every exchange runs on a worker in the name of the owner page (DeviceCall); the trees
 // change on the user-interface thread once the exchange is over. A read that failed
 // changes no list and no node and shows "Server Get Fault"; a write that the device did
-// not take shows "Server Set Fault". The refreshes and the Read... routines show nothing
+// not take shows "Server Set Fault" (the PID pass send, a write of steps, says it as every
+// write sequence does). The refreshes and the Read... routines show nothing
 // and leave the word to the page. The tree routines that the twelve-input pages share are
 // at the end.
 #include "DEVFRAME/WriteSequence.h"
@@ -76,6 +77,8 @@ public:
 
     // *tables changes only when every channel came; nothing is shown.
     ExchangeResult ReadPidPassTables(Mux47PidPassTables* tables);
+    // One write a channel, each once the device took the one before: a write it did not
+    // take shows the failure message once, a send given up part-way leaves its line (Log).
     bool WritePidPassTables(const Mux47PidPassTables& tables);
 
     // Channel 1..8.

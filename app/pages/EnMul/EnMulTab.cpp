@@ -60,8 +60,9 @@ void CreateEncoderMuxTab(TForm1& form)
     sheet->setObjectName(QStringLiteral("tabEnAndMul"));
     form.PageControl1->addTab(sheet, UiTextTable[UT_KindSuperEncoder]);
     auto* page = new TfmEn_Mul(sheet);
+    page->SetWriteLog(&form);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
-    form.AdoptBuiltInTab(std::make_unique<TEnMulTab>(sheet, page), { 13 });
+    form.AdoptBuiltInTab(std::make_unique<TEnMulTab>(sheet, page), { kEnMulTreeType });
 }

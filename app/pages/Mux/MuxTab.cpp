@@ -182,7 +182,21 @@ QList<QWidget*> TMuxTab::Sheets() const
 void TMuxTab::DeviceSelected(const QString& ip, int port, bool online)
 {
     CancelDevicePolls(tabMux);
+    // Nothing read from the device shown before stays: its lists, CA lists, PID rows and
+    // selection are none of this one's.
     ForgetTableSources();
+    MuxTables().fill(PrgTable {});
+    MuxInCaList = CaEmmList {};
+    MuxOutCaList = CaEmmList {};
+    m_outCaRead.Forget();
+    MuxSelectionTable.fill(0);
+    ClearChannelNodes(TreeView2, kMuxChannels);
+    ClearChannelNodes(TreeView3, kMuxChannels);
+    for (QLineEdit* e : { Edit90, Edit91, Edit98, Edit99, Edit88, Edit89, Edit100, Edit101 })
+        e->clear();
+    ListView4->clear();
+    m_pidRead.Forget();
+    frPidFilter1->Forget();
     // The rate and TS id shown belong to the device shown before; no save or setting may
     // take them for this one.
     Edit18->clear();
@@ -289,15 +303,20 @@ void TMuxTab::BitBtn6Click()
     ReadRate(Timeouts.RateRead);
 }
 
-void TMuxTab::BitBtn7Click()
+std::optional<std::array<uint8_t, 5>> TMuxTab::RateSetting()
 {
     const std::optional<int> kbps = RateKbpsOf(Edit18);
     if (!kbps)
-        return;
+        return std::nullopt;
     if (*kbps > kMuxMaxRateKbps)
         ShowMessage(tabMux, QStringLiteral("Input Value MAX=108."), QString(), MsgIcon::Warning);
-    const auto cmd = MuxRateSetCmd(uint32_t(*kbps));
-    Send(cmd);
+    return MuxRateSetCmd(uint32_t(*kbps));
+}
+
+void TMuxTab::BitBtn7Click()
+{
+    if (const auto cmd = RateSetting())
+        Send(*cmd);
 }
 
 bool TMuxTab::ReadTsId(int timeoutMs)
@@ -316,15 +335,20 @@ void TMuxTab::BitBtn8Click()
     ReadTsId(Timeouts.TsIdRead);
 }
 
-void TMuxTab::BitBtn9Click()
+std::optional<std::array<uint8_t, 4>> TMuxTab::TsIdSetting()
 {
     int value = 0;
     if (!StrToIntOrShow(tabMux, Edit19->text(), &value))
-        return;
+        return std::nullopt;
     if (value > 65535)
         ShowMessage(tabMux, QStringLiteral("Input Value MAX=65535"), QString(), MsgIcon::Warning);
-    const auto cmd = MuxTsIdSetCmd(uint16_t(value));
-    Send(cmd);
+    return MuxTsIdSetCmd(uint16_t(value));
+}
+
+void TMuxTab::BitBtn9Click()
+{
+    if (const auto cmd = TsIdSetting())
+        Send(*cmd);
 }
 
 bool TMuxTab::ReadSdt(int timeoutMs)
@@ -380,5 +404,6 @@ void CreateMuxTab(TForm1& form)
     SetTreeImages(tab->TreeView2, form.ImageList1);
     SetTreeImages(tab->TreeView3, form.ImageList1);
     tab->QueryDevVersion = [&form] { form.QueryDevVersion(); };
+    tab->SetWriteLog(&form, kMultiplexerType);
     form.AdoptBuiltInTab(std::move(tab), { kMultiplexerType });
 }

@@ -80,14 +80,15 @@ void TMuxTab::LoadConfig(const QString& fileName)
         RadioButton67->setChecked(true);
     else
         RadioButton68->setChecked(true);
-    BitBtn7Click();
-    BitBtn9Click();
-    // A device that does not take the SDT setting takes nothing more of the file.
-    if (!WriteSdt())
+    const auto rate = RateSetting();
+    const auto tsId = TsIdSetting();
+    if (!rate || !tsId)
         return;
+    const auto sdt = MuxSdtSetCmd(RadioButton67->isChecked());
 
-    // The selection, every stored program and the output reads, in that order; the first
-    // write the device does not answer ends the load.
+    // Every write of the file, in the device's order: the settings, the selection, every
+    // stored program, the output reads the device builds its outputs on, the PID tables
+    // and the device block. The first the device does not take ends the load.
     std::array<const PrgTable*, kMuxChannels> tables;
     for (int i = 0; i < kMuxChannels; ++i)
         tables[size_t(i)] = &config->Tables[size_t(i)];
@@ -104,35 +105,45 @@ void TMuxTab::LoadConfig(const QString& fileName)
             modifies.push_back(*m);
         }
     }
-    const bool written = RunUnderProgress(tabMux, [device = Peer(Device()), &selection, &modifies, t = Timeouts] {
-        std::vector<uint8_t> reply(65536);
-        if (!Ask(device, selection, std::span(selection).first(2), reply, t.SelectionWrite, 0, TraceMode::Off))
-            return false;
+    constexpr uint8_t kPidTableWrite[] = { 0x47, 0x12 };
+    const auto pidSlots = MuxPidSlotDatagrams(kPidTableWrite, config->PidSlots);
+    const auto block = MuxDeviceBlockDatagram(config->Block);
+    const WriteOutcome outcome = RunUnderProgress(tabMux, [device = Peer(Device()), rate = *rate, tsId = *tsId, sdt,
+                                                           selection, modifies, pidSlots, block, t = Timeouts] {
+        // What an answered step expects back: the command's first `echo` bytes.
+        const auto answered = [device](std::vector<uint8_t> request, size_t echo, int timeoutMs) {
+            return [device, request = std::move(request), echo, timeoutMs] {
+                std::vector<uint8_t> reply(65536);
+                return Ask(device, request, std::span(request).first(echo), reply, timeoutMs, 0, TraceMode::Off);
+            };
+        };
+        const auto unanswered = [device](std::vector<uint8_t> request) {
+            return [device, request = std::move(request)] { return SendOnly(device, request, TraceMode::Off); };
+        };
+        WriteSteps steps;
+        steps.Add(unanswered({ rate.begin(), rate.end() }));
+        steps.Add(unanswered({ tsId.begin(), tsId.end() }));
+        steps.Add(answered({ sdt.begin(), sdt.end() }, kMuxSdtSetEcho, t.Sdt));
+        steps.Add(answered({ selection.begin(), selection.end() }, 2, t.SelectionWrite));
         for (const auto& m : modifies)
-            if (!Ask(device, m, std::span(m).first(kMuxModifyEcho), reply, t.LoadModify, 0, TraceMode::Off))
-                return false;
-        // The device builds its outputs while it answers these; one that falls silent or
-        // answers something else is not asked for the rest.
+            steps.Add(answered(m, kMuxModifyEcho, t.LoadModify));
+        // The device builds its outputs while it answers these.
         for (int ch = 1; ch <= kMuxChannels; ++ch) {
             const auto request = MuxOutputListCmd(ch, false);
-            if (!Ask(device, request, std::span(request).first(kMuxListEcho), reply, t.OutputList, 0, TraceMode::Off))
-                return false;
+            steps.Add(answered({ request.begin(), request.end() }, kMuxListEcho, t.OutputList));
         }
-        return true;
+        for (const auto& d : pidSlots)
+            steps.Add(unanswered(d));
+        steps.Add(unanswered(block));
+        return steps.Run();
     });
     ClearChannelNodes(TreeView3, kMuxChannels);
     ClearChannelNodes(TreeView2, kMuxChannels);
-    if (!written) {
-        ShowOperationFailed(tabMux);
+    ForgetTableSources();
+    if (!ReportWrites(tabMux, Log(), QStringLiteral("Local Load"), outcome))
         return;
-    }
+    // What the device now holds.
     BitBtn45Click();
-
-    constexpr uint8_t kPidTableWrite[] = { 0x47, 0x12 };
-    const bool pidsSent = SendMuxPidSlots(tabMux, Device(), kPidTableWrite, config->PidSlots);
     BitBtn16Click();
-    const bool blockSent = SendMuxDeviceBlock(tabMux, Device(), config->Block);
     frPidFilter1->btnGetPidFilterTable->click();
-    if (!pidsSent || !blockSent)
-        ShowOperationFailed(tabMux);
 }

@@ -113,8 +113,10 @@ void TMuxTab::BitBtn16Click()
     struct Read {
         std::array<std::vector<MuxPidPair>, kMuxChannels> tables;
         int channels = 0;  // the channels asked, from 1 on
+        bool whole = true; // every channel asked came whole
     };
-    const auto read = DeviceCall(tabMux, [device = Peer(Device()), timeout = Timeouts.PidRefresh] {
+    const Peer device = Device();
+    const auto read = DeviceCall(tabMux, [device, timeout = Timeouts.PidRefresh] {
         Read out;
         for (int ch = 1; ch <= kMuxChannels; ++ch) {
             std::array<uint8_t, kMuxPidTableSize> reply {};
@@ -125,8 +127,10 @@ void TMuxTab::BitBtn16Click()
                 break;
             out.channels = ch;
             // A channel without a whole reply adds no rows.
-            if (r)
-                DecodeMuxPidTable(std::span<const uint8_t>(reply).first(size_t(r.length)), &out.tables[size_t(ch - 1)]);
+            const bool came = r
+                && DecodeMuxPidTable(std::span<const uint8_t>(reply).first(size_t(r.length)),
+                                     &out.tables[size_t(ch - 1)]);
+            out.whole = out.whole && came;
         }
         return out;
     });
@@ -146,10 +150,15 @@ void TMuxTab::BitBtn16Click()
     for (const auto& row : kept)
         AddMuxPidRow(ListView4, row[0], row[1], row[2]);
     BitBtn13->setEnabled(true);
+    if (read.whole && read.channels == kMuxChannels)
+        m_pidRead.MarkRead(RecordSource { device.ip, device.port });
 }
 
 void TMuxTab::BitBtn14Click()
 {
+    // Every channel's table is sent: one the list never showed would be cleared.
+    if (!RequireReadFrom(tabMux, DeviceSource(), m_pidRead))
+        return;
     std::map<int, std::vector<MuxPidPair>> byChannel;
     if (!ForEachPidRow(ListView4, [&byChannel](int ch, uint16_t oldPid, uint16_t newPid) {
             byChannel[ch].push_back({ oldPid, newPid });

@@ -107,6 +107,7 @@ bool TMuxTab::ReadOutputLists()
             break;
         }
         SetTableSource(ch, device);
+        m_outCaRead.MarkRead(RecordSource { device.ip, device.port });
         QTreeWidgetItem* node = FindChNode(TreeView3, ch);
         ClearChildNodes(node);
         mux::FillChannelProgramNodes(MuxTables()[i], node, ch, 1);
@@ -129,7 +130,11 @@ bool TMuxTab::RouteProgram(QTreeWidgetItem* node, bool output, const std::functi
     const int idx = GetPrgIndex(node);
     const Peer device = Device();
     // The selection carries every channel's row: each must be this device's, read whole.
-    if (!AllTablesFromDevice(device) || idx < 0 || idx >= kMuxSelectionRecords) {
+    if (!AllTablesFromDevice(device)) {
+        SayReadTheDeviceFirst(tabMux);
+        return false;
+    }
+    if (idx < 0 || idx >= kMuxSelectionRecords) {
         ShowOperationFailed(tabMux);
         return false;
     }
@@ -200,7 +205,13 @@ void TMuxTab::BitBtn11Click()
     const int idx = GetPrgIndex(node);
     const Peer device = Device();
     const PrgTable& table = MuxTables()[size_t(ch - 1)];
-    if (!TableFromDevice(ch, device) || idx < 0 || idx >= table.Count) {
+    // The change carries the program's fields the dialog does not show and the output CA
+    // list: both must be this device's.
+    if (!TableFromDevice(ch, device) || !m_outCaRead.ReadFrom(RecordSource { device.ip, device.port })) {
+        SayReadTheDeviceFirst(tabMux);
+        return;
+    }
+    if (idx < 0 || idx >= table.Count) {
         ShowOperationFailed(tabMux);
         return;
     }

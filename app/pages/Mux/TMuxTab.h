@@ -217,6 +217,9 @@ private:
     bool ReadSdt(int timeoutMs);
     // The SDT Setting: false after its failure message.
     bool WriteSdt();
+    // The rate and TS id Settings as the edits give them; nothing after a conversion error.
+    std::optional<std::array<uint8_t, 5>> RateSetting();
+    std::optional<std::array<uint8_t, 4>> TsIdSetting();
 
     // Output lists of all channels, applied as each came; false when one did not come.
     bool ReadOutputLists();
@@ -229,6 +232,12 @@ private:
 
     QTabWidget* m_pageControl1;
     std::unique_ptr<std::array<PrgTable, kMuxChannels>> m_tables;
+    // The output CA list (MuxOutCaList) came with an output list of this device: a program
+    // change carries it.
+    DeviceReadMark m_outCaRead;
+    // The PID list was read whole from this device: Send writes every channel, and would
+    // clear those the list never showed.
+    DeviceReadMark m_pidRead;
 };
 
 // The factory of BuiltInTabFactories().Multiplexer.

@@ -265,9 +265,10 @@ public:
     TAboutBox5* AboutBox5 = nullptr;
     TAboutBox13* AboutBox13 = nullptr;
 
-    // The codes last read into the port and interval lists (kept while no item carries them).
-    std::array<int, 3> PortCodes {};
-    std::array<int, 4> IntervalCodes {};
+    // The codes last read into the port and interval lists (kept while no item carries them),
+    // with the device they came from.
+    DeviceRecord<std::array<int, 3>> PortCodes;
+    DeviceRecord<std::array<int, 4>> IntervalCodes;
 
 private:
     void BuildChannelPage();
@@ -295,6 +296,9 @@ private:
     // The SDT and PID-mapping Settings: false after their failure message.
     bool WriteSdt();
     bool WritePidMapping();
+    // The rate and TS id Settings as the edits give them; nothing after a conversion error.
+    std::optional<std::array<uint8_t, 6>> RateSetting();
+    std::optional<std::array<uint8_t, 5>> TsIdSetting();
     // "Input" of every channel node in turn; false when the device did not answer at all
     // (the channels after it were not asked).
     bool ReadAllInputChannels();
@@ -310,6 +314,8 @@ private:
     // `silent` (when given) true when the device did not answer at all.
     bool ReadInputChannel(QTreeWidgetItem* node, bool* silent = nullptr);
     void ShowInputChannel(int ch, QTreeWidgetItem* node);
+    // A channel's CA list into `list` when `read` says this device gave it; else none.
+    void ShowChannelCa(const CaEmmList& ca, const DeviceReadMark& read, QTreeWidget* list);
     bool SetTeleTextPrgSelected(bool selected, QTreeWidgetItem* node);
 
     bool RunPidDialog(QTreeWidgetItem* row);
@@ -321,6 +327,13 @@ private:
     std::unique_ptr<std::array<PrgTable, kTeleChannels>> m_outTables;
     // The format the output tables were read in.
     uint32_t m_outFormat = kPrgListService;
+    // The device each channel's CA lists came from: a CA list shown or sent must be the
+    // shown device's.
+    std::array<DeviceReadMark, kTeleChannels> m_inCaRead {};
+    std::array<DeviceReadMark, kTeleChannels> m_outCaRead {};
+    // The PID pass list was read whole from this device: Send writes every channel, and
+    // would clear those the list never showed.
+    DeviceReadMark m_pidRead;
     bool m_firstShown = false;
 };
 

@@ -13,8 +13,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 
 namespace {
 
@@ -38,8 +37,9 @@ std::optional<std::vector<uint8_t>> ReadPidSlot(const Peer& device, int ch, int 
     return std::vector<uint8_t>(came.begin() + 4, came.begin() + 4 + std::ptrdiff_t(length));
 }
 
-bool Answered(const Peer& device, std::span<const uint8_t> request, std::span<uint8_t> reply, int timeoutMs)
+bool Answered(const Peer& device, std::span<const uint8_t> request, int timeoutMs)
 {
+    std::vector<uint8_t> reply(64);
     return bool(Ask(device, request, TeleEcho(request), reply, timeoutMs, 0, TraceMode::Off));
 }
 
@@ -99,48 +99,61 @@ void TTeleTextMuxTab::LoadConfig(const QString& fileName)
     Edit114->setText(MuxConfigTsIdText(config->TsId));
     (config->Sdt != 0 ? RadioButton91 : RadioButton92)->setChecked(true);
     (config->PidMap != 0 ? rbPidMap : rbPidNotMap)->setChecked(true);
-    BitBtn65Click();
-    BitBtn63Click();
-    // The first setting the device does not take ends the load, with its own message.
-    if (!WriteSdt() || !WritePidMapping())
+    const auto rate = RateSetting();
+    const auto tsId = TsIdSetting();
+    if (!rate || !tsId)
         return;
+    const auto sdt = TeleTextSdtSetCmd(RadioButton91->isChecked());
+    const auto pidMap = TeleSwitchWriteCmd(kTelePidMapping, rbPidNotMap->isChecked() ? 1 : 0);
+    const auto pidSlots = MuxPidSlotDatagrams(kPidPassWrite, config->PidSlots);
+    const auto block = MuxDeviceBlockDatagram(config->Block);
 
-    // The selection, each channel's apply and every stored program, in that order; the
-    // first write the device does not answer ends the load.
-    struct Written {
-        bool whole = false;
-        size_t programs = 0;  // the stored programs the device took
-    };
-    const Written written = RunUnderProgress(tabMulTelet, [device = Peer(Device()), &selection, &modifies,
-                                                           t = Timeouts] {
-        Written w;
-        std::vector<uint8_t> reply(64);
-        if (!Answered(device, *selection, reply, t.SelectionWrite))
-            return w;
+    // Every write of the file, in the device's order: the settings, the selection, each
+    // channel's apply, every stored program, the PID tables and the device block. The first
+    // the device does not take ends the load.
+    constexpr int kProgramsFrom = 5 + kTeleChannels;   // the steps before the first program
+    const WriteOutcome outcome = RunUnderProgress(tabMulTelet, [device = Peer(Device()), rate = *rate, tsId = *tsId,
+                                                                sdt, pidMap, selection = *selection,
+                                                                modifies = *modifies, pidSlots, block, t = Timeouts] {
+        const auto answered = [device](std::vector<uint8_t> request, int timeoutMs, int pauseMs = 0) {
+            return [device, request = std::move(request), timeoutMs, pauseMs] {
+                const bool taken = Answered(device, request, timeoutMs);
+                // The device takes a moment to build what it took.
+                if (taken)
+                    SleepCancellable(pauseMs);
+                return taken;
+            };
+        };
+        const auto unanswered = [device](std::vector<uint8_t> request) {
+            return [device, request = std::move(request)] { return SendOnly(device, request, TraceMode::Off); };
+        };
+        WriteSteps steps;
+        steps.Add(unanswered({ rate.begin(), rate.end() }));
+        steps.Add(unanswered({ tsId.begin(), tsId.end() }));
+        steps.Add(answered({ sdt.begin(), sdt.end() }, t.Sdt));
+        steps.Add(answered({ pidMap.begin(), pidMap.end() }, t.Echoed));
+        steps.Add(answered(selection, t.SelectionWrite));
         for (int ch = 1; ch <= kTeleChannels; ++ch) {
-            if (!Answered(device, TeleOutputListCmd(ch, true), reply, t.Apply))
-                return w;
-            SleepCancellable(t.ApplyPause);
+            const auto apply = TeleOutputListCmd(ch, true);
+            steps.Add(answered({ apply.begin(), apply.end() }, t.Apply, t.ApplyPause));
         }
-        while (w.programs < modifies->size() && Answered(device, (*modifies)[w.programs], reply, t.Modify))
-            ++w.programs;
-        w.whole = w.programs == modifies->size();
-        return w;
+        for (const auto& m : modifies)
+            steps.Add(answered(m, t.Modify));
+        for (const auto& d : pidSlots)
+            steps.Add(unanswered(d));
+        steps.Add(unanswered(block));
+        return steps.Run();
     });
+    // The stored programs the device took are marked in the input lists.
+    const size_t taken = size_t(std::clamp(outcome.Done - kProgramsFrom, 0, int(modifies->size())));
     size_t record = 0;
     for (int ch = 1; ch <= kTeleChannels; ++ch) {
         const PrgTable& t = config->Tables[size_t(ch - 1)];
-        for (int i = 0; i < t.Count && record < written.programs; ++i, ++record)
+        for (int i = 0; i < t.Count && record < taken; ++i, ++record)
             if (QTreeWidgetItem* node = FindPrgNode(TreeView8, ch, i))
                 SetNodeImage(node, t.Items[i].Selected ? 4 : 6);
     }
-    if (!written.whole) {
-        ShowOperationFailed(tabMulTelet);
+    if (!ReportWrites(tabMulTelet, Log(), QStringLiteral("Local Load"), outcome))
         return;
-    }
     BitBtn61Click();
-    const bool pidsSent = SendMuxPidSlots(tabMulTelet, Device(), kPidPassWrite, config->PidSlots);
-    const bool blockSent = SendMuxDeviceBlock(tabMulTelet, Device(), config->Block);
-    if (!pidsSent || !blockSent)
-        ShowOperationFailed(tabMulTelet);
 }

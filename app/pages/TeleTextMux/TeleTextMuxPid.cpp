@@ -103,6 +103,7 @@ void TTeleTextMuxTab::BitBtn79Click()
         std::array<std::vector<uint8_t>, kTeleChannels> replies;
         int channels = 0;  // the channels asked, from 1 on
     };
+    const RecordSource device = DeviceSource();
     const auto read = DeviceCall(tabMulTelet, [peer = Peer(Device()), timeout = Timeouts.PidPassRead] {
         Read out;
         for (int ch = 1; ch <= kTeleChannels; ++ch) {
@@ -131,15 +132,20 @@ void TTeleTextMuxTab::BitBtn79Click()
             kept.push_back({ row->text(0), row->text(1), row->text(2) });
     }
     ListView9->clear();
+    bool whole = read.channels == kTeleChannels;
     for (int ch = 1; ch <= read.channels; ++ch) {
         std::vector<TelePidPair> pairs;
         // A channel whose count runs past its reply adds no rows.
-        if (!DecodeTelePidPass(read.replies[size_t(ch - 1)], &pairs))
+        if (!DecodeTelePidPass(read.replies[size_t(ch - 1)], &pairs)) {
+            whole = false;
             continue;
+        }
         for (const TelePidPair& p : pairs)
             AddMuxPidRow(ListView9, QString::number(ch), MuxPidText(p.OldPid), MuxPidText(p.NewPid));
     }
     for (const auto& row : kept)
         AddMuxPidRow(ListView9, row[0], row[1], row[2]);
     BitBtn76->setEnabled(true);
+    if (whole)
+        m_pidRead.MarkRead(device);
 }

@@ -81,6 +81,7 @@ void TTeleTextMuxTab::ReadTeleTextMuxPrograms()
         return;
     if (QueryDevVersion)
         QueryDevVersion();
+    const RecordSource device = DeviceSource();
     const auto replies = DeviceCall(tabMulTelet, [peer = Device(), timeout = Timeouts.RefreshList] {
         std::vector<std::vector<uint8_t>> read;
         for (int ch = 1; ch <= kTeleChannels; ++ch) {
@@ -98,6 +99,7 @@ void TTeleTextMuxTab::ReadTeleTextMuxPrograms()
         // A list that does not hold together ends the reading like a silent channel.
         if (!DecodeTeleProgramList(kPrgListService, replies[i], &TeleTextInTables()[i], &TeleTextInCaLists[i]))
             return;
+        m_inCaRead[i].MarkRead(device);
         QTreeWidgetItem* node = FindChNode(TreeView8, ch);
         ClearChildNodes(node);
         FillChannelProgramNodes(TeleTextInTables()[i], node, kAllPrograms);
@@ -124,6 +126,7 @@ bool TTeleTextMuxTab::ReadInputChannel(QTreeWidgetItem* node, bool* silent)
 {
     const int ch = GetChNo(node);
     const int timeout = DeviceTimeoutMs(DeviceTimeout::Out2TextMux);
+    const RecordSource device = DeviceSource();
     if (frmProgress) {
         frmProgress->ProgressBar1->setRange(0, timeout / 1000 + 10);
         frmProgress->ProgressBar1->setValue(0);
@@ -156,6 +159,7 @@ bool TTeleTextMuxTab::ReadInputChannel(QTreeWidgetItem* node, bool* silent)
     PrgTable& table = TeleTextInTables()[size_t(ch - 1)];
     if (!DecodeTeleProgramList(read.format, *read.list, &table, &TeleTextInCaLists[size_t(ch - 1)]))
         return false;
+    m_inCaRead[size_t(ch - 1)].MarkRead(device);
     ShowInputChannel(ch, node);
     return true;
 }
@@ -218,6 +222,7 @@ bool TTeleTextMuxTab::ReadOutputLists(bool* silent)
             break;
         }
         SetTableSource(ch, device);
+        m_outCaRead[i].MarkRead(RecordSource { device.ip, device.port });
         QTreeWidgetItem* node = FindChNode(TreeView9, ch);
         ClearChildNodes(node);
         FillChannelProgramNodes(TeleTextOutTables()[i], node, 1);
@@ -253,6 +258,7 @@ void TTeleTextMuxTab::btnD47ChRefreshClick()
         return;
     // Read in format 2 whatever the device's format: a selection then waits for " Output".
     SetTableSource(ch, m_outFormat == kPrgListService ? std::optional<Peer>(device) : std::nullopt);
+    m_outCaRead[i].MarkRead(RecordSource { device.ip, device.port });
     ClearChildNodes(node);
     FillChannelProgramNodes(TeleTextOutTables()[i], node, 1);
     node->setExpanded(true);
@@ -269,7 +275,7 @@ void TTeleTextMuxTab::TreeView8Click()
     BitBtn58->setEnabled(IsChNode(node));
     BitBtn57->setEnabled(IsPrgNode(node));
     if (const int ch = GetChNoOf(node); ch >= 1 && ch <= kTeleChannels)
-        ShowCaEmmList(TeleTextInCaLists[size_t(ch - 1)], lvInCa);
+        ShowChannelCa(TeleTextInCaLists[size_t(ch - 1)], m_inCaRead[size_t(ch - 1)], lvInCa);
 }
 
 void TTeleTextMuxTab::TreeView9Click()
@@ -284,7 +290,16 @@ void TTeleTextMuxTab::TreeView9Click()
     BitBtn59->setEnabled(IsPrgNode(node));
     BitBtn60->setEnabled(IsPrgNode(node));
     if (const int ch = GetChNoOf(node); ch >= 1 && ch <= kTeleChannels)
-        ShowCaEmmList(TeleTextOutCaLists[size_t(ch - 1)], lvOutCa);
+        ShowChannelCa(TeleTextOutCaLists[size_t(ch - 1)], m_outCaRead[size_t(ch - 1)], lvOutCa);
+}
+
+void TTeleTextMuxTab::ShowChannelCa(const CaEmmList& ca, const DeviceReadMark& read, QTreeWidget* list)
+{
+    // A channel this device's lists never brought shows no CA list, not another device's.
+    if (read.ReadFrom(DeviceSource()))
+        ShowCaEmmList(ca, list);
+    else
+        list->clear();
 }
 
 // --- routing ------------------------------------------------------------------------------
@@ -302,13 +317,14 @@ bool TTeleTextMuxTab::SetTeleTextPrgSelected(bool selected, QTreeWidgetItem* nod
     const Peer device = Device();
     // The selection carries every channel's row: each must be this device's, read whole, in
     // the format the write takes.
-    std::optional<std::vector<uint8_t>> request;
-    if (AllTablesFromDevice(device) && m_outFormat == TeleTextListFormat) {
-        std::array<const PrgTable*, kTeleChannels> tables;
-        for (int i = 0; i < kTeleChannels; ++i)
-            tables[size_t(i)] = &TeleTextOutTables()[size_t(i)];
-        request = TeleSelectionWriteCmd(TeleTextListFormat, tables, ch, idx, selected);
+    if (!AllTablesFromDevice(device) || m_outFormat != TeleTextListFormat) {
+        SayReadTheDeviceFirst(tabMulTelet);
+        return false;
     }
+    std::array<const PrgTable*, kTeleChannels> tables;
+    for (int i = 0; i < kTeleChannels; ++i)
+        tables[size_t(i)] = &TeleTextOutTables()[size_t(i)];
+    const auto request = TeleSelectionWriteCmd(TeleTextListFormat, tables, ch, idx, selected);
     if (!request) {
         ShowOperationFailed(tabMulTelet);
         return false;
@@ -371,7 +387,12 @@ void TTeleTextMuxTab::BitBtn59Click()
     const int ch = GetChNo(channelNode);
     const int idx = GetPrgIndex(node);
     const PrgTable& table = TeleTextOutTables()[size_t(ch - 1)];
-    if (!TableFromDevice(ch, Device()) || idx < 0 || idx >= table.Count) {
+    // The change carries the program's fields the dialog does not show.
+    if (!TableFromDevice(ch, Device())) {
+        SayReadTheDeviceFirst(tabMulTelet);
+        return;
+    }
+    if (idx < 0 || idx >= table.Count) {
         ShowOperationFailed(tabMulTelet);
         return;
     }
@@ -396,6 +417,9 @@ void TTeleTextMuxTab::btnModifCAClick()
 {
     const int ch = GetChNoOf(TreeView9->currentItem());
     if (ch < 1 || ch > kTeleChannels)
+        return;
+    // The list sent replaces the channel's: the rows shown must be this device's.
+    if (!RequireReadFrom(tabMulTelet, DeviceSource(), m_outCaRead[size_t(ch - 1)]))
         return;
     try {
         ModifyCaList(0x47, kTeleGroup, 0x07, Device(), ch, lvOutCa, TeleTextOutCaLists[size_t(ch - 1)]);

@@ -31,6 +31,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <span>
+
 namespace {
 
 constexpr int kTeleTextType = 12;
@@ -182,7 +185,7 @@ void TTeleTextMuxTab::InitTeleTextMuxPage()
     FillAndChooseFirst(cbDataBroadcastPort, kTeleServicePorts);
     FillAndChooseFirst(cbEPGPorts, kTeleServicePorts);
     FillAndChooseFirst(cbNitSrcPort, kTeleNitSourcePorts);
-    PortCodes = { 0, 0, 0 };
+    PortCodes.TakeUnread();
 }
 
 // --- rate, TS id, SDT ------------------------------------------------------------------------
@@ -226,13 +229,18 @@ void TTeleTextMuxTab::BitBtn64Click()
     ReadRate();
 }
 
-void TTeleTextMuxTab::BitBtn65Click()
+std::optional<std::array<uint8_t, 6>> TTeleTextMuxTab::RateSetting()
 {
     const std::optional<int> kbps = RateKbpsOf(Edit115);
     if (!kbps)
-        return;
-    const auto cmd = TeleTextRateSetCmd(uint32_t(*kbps));
-    Send(cmd);
+        return std::nullopt;
+    return TeleTextRateSetCmd(uint32_t(*kbps));
+}
+
+void TTeleTextMuxTab::BitBtn65Click()
+{
+    if (const auto cmd = RateSetting())
+        Send(*cmd);
 }
 
 bool TTeleTextMuxTab::ReadTsId()
@@ -251,13 +259,18 @@ void TTeleTextMuxTab::BitBtn62Click()
     ReadTsId();
 }
 
-void TTeleTextMuxTab::BitBtn63Click()
+std::optional<std::array<uint8_t, 5>> TTeleTextMuxTab::TsIdSetting()
 {
     int value = 0;
     if (!StrToIntOrShow(tabMulTelet, Edit114->text(), &value))
-        return;
-    const auto cmd = TeleTextTsIdSetCmd(uint16_t(value));
-    Send(cmd);
+        return std::nullopt;
+    return TeleTextTsIdSetCmd(uint16_t(value));
+}
+
+void TTeleTextMuxTab::BitBtn63Click()
+{
+    if (const auto cmd = TsIdSetting())
+        Send(*cmd);
 }
 
 bool TTeleTextMuxTab::ReadSdt()
@@ -328,8 +341,7 @@ std::optional<uint8_t> ReadSwitch(QObject* owner, const SelectedPeer& device, ui
 
 bool WriteSwitch(QObject* owner, const SelectedPeer& device, uint8_t command, uint8_t value, int timeoutMs)
 {
-    const auto header = TeleWriteHeader(command);
-    const std::array<uint8_t, 5> request { header[0], header[1], header[2], header[3], value };
+    const auto request = TeleSwitchWriteCmd(command, value);
     std::array<uint8_t, 1024> reply {};
     const ExchangeResult r = DeviceCall(owner, [peer = Peer(device), request, &reply, timeoutMs] {
         return UdpTransactEcho(peer, request, reply, timeoutMs);
@@ -426,15 +438,32 @@ void TTeleTextMuxTab::btnTeleTextDataServicePortsClick()
     if (!r)
         return;
     QComboBox* combos[3] = { cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort };
+    std::array<int, 3> codes {};
     for (int i = 0; i < 3; ++i) {
-        PortCodes[size_t(i)] = ports[size_t(i)];
+        codes[size_t(i)] = ports[size_t(i)];
         ShowCode(combos[i], ports[size_t(i)]);
     }
+    PortCodes.TakeRead(codes, DeviceSource());
 }
+
+namespace {
+
+// A list that shows no item would send the code kept from the last read: only this device's.
+template <typename Codes>
+bool KeptCodesMayGo(QWidget* owner, std::span<QComboBox* const> combos, const RecordSource& device,
+                    const DeviceRecord<Codes>& kept)
+{
+    const bool allChosen = std::all_of(combos.begin(), combos.end(), [](const QComboBox* c) { return c->currentIndex() >= 0; });
+    return allChosen || RequireReadFrom(owner, device, kept);
+}
+
+} // namespace
 
 void TTeleTextMuxTab::btnDataServicePortsClick()
 {
     QComboBox* combos[3] = { cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort };
+    if (!KeptCodesMayGo(tabMulTelet, combos, DeviceSource(), PortCodes))
+        return;
     const auto header = TeleWriteHeader(kTeleDataPorts);
     std::vector<uint8_t> request(header.begin(), header.end());
     for (int i = 0; i < 3; ++i)
@@ -452,15 +481,19 @@ void TTeleTextMuxTab::btnTeleMuxIntervalGetClick()
     if (!r)
         return;
     QComboBox* combos[4] = { cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval };
+    std::array<int, 4> codes {};
     for (int i = 0; i < 4; ++i) {
-        IntervalCodes[size_t(i)] = values[size_t(i)];
+        codes[size_t(i)] = values[size_t(i)];
         ShowCode(combos[i], values[size_t(i)]);
     }
+    IntervalCodes.TakeRead(codes, DeviceSource());
 }
 
 void TTeleTextMuxTab::btnTeleMuxIntervalSetClick()
 {
     QComboBox* combos[4] = { cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval };
+    if (!KeptCodesMayGo(tabMulTelet, combos, DeviceSource(), IntervalCodes))
+        return;
     const auto header = TeleWriteHeader(kTeleIntervals);
     std::vector<uint8_t> request(header.begin(), header.end());
     for (int i = 0; i < 4; ++i)
@@ -508,6 +541,9 @@ bool TTeleTextMuxTab::PidPassOfRows(std::array<std::vector<TelePidPair>, kTeleCh
 
 void TTeleTextMuxTab::BitBtn77Click()
 {
+    // Every channel's table is sent: one the list never showed would be cleared.
+    if (!RequireReadFrom(tabMulTelet, DeviceSource(), m_pidRead))
+        return;
     // Every row converts before the first channel goes out, so a bad row sends nothing.
     std::array<std::vector<TelePidPair>, kTeleChannels> channels;
     if (!PidPassOfRows(&channels))

@@ -270,7 +270,21 @@ void TTeleTextMuxTab::RefreshTeleTextMux(bool online)
         }
         ShowProgramTreeLayer(tree, 3, kTeleChannels);
     }
+    // Nothing read from the device shown before stays: its lists, CA lists and codes are
+    // none of this one's.
     ForgetTableSources();
+    TeleTextInTables().fill(PrgTable {});
+    TeleTextOutTables().fill(PrgTable {});
+    TeleTextInCaLists.fill(CaEmmList {});
+    TeleTextOutCaLists.fill(CaEmmList {});
+    for (auto* marks : { &m_inCaRead, &m_outCaRead })
+        for (DeviceReadMark& mark : *marks)
+            mark.Forget();
+    lvInCa->clear();
+    lvOutCa->clear();
+    PortCodes.TakeUnread();
+    IntervalCodes.TakeUnread();
+    m_pidRead.Forget();
     Edit115->setText(QStringLiteral("54.000"));
     Edit114->setText(QStringLiteral("0"));
     Edit119->setText(QStringLiteral("1"));
@@ -333,6 +347,7 @@ void CreateTeleTextMuxTab(TForm1& form)
     SetTreeImages(tab->TreeView8, form.ImageList1);
     SetTreeImages(tab->TreeView9, form.ImageList1);
     tab->QueryDevVersion = [&form] { form.QueryDevVersion(); };
+    tab->SetWriteLog(&form, kTeleTextType);
     tab->TeleTextProbeEnabled = &form.TeleTextProbeEnabled;
     tab->IsOnline = [&form] {
         const auto* node = dynamic_cast<const TDevTreeItem*>(form.TreeView1->currentItem());

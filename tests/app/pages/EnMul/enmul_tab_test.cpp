@@ -2,6 +2,8 @@
 
 #include "Partial/EnMul/EnMulFrame.h"
 #include "Partial/EnMul/EnParamsFrame.h"
+#include "PidFilterFrame/PidFilterFrame.h"
+#include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "app/mainwindow/MainWindowFixture.h"
 
 #include "support/DeviceMarker.h"
@@ -11,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <functional>
@@ -18,6 +21,31 @@
 namespace {
 
 using namespace mwtest;
+
+// A device whose reads give the page nothing: silent, echoing every request (too short for
+// any reply), or answering every request with another command.
+struct Answering {
+    const char* what;
+    std::function<std::vector<devsim::Reply>(const devsim::Datagram&)> answer;
+};
+
+const std::vector<Answering>& DevicesNotAnswering()
+{
+    static const std::vector<Answering> devices {
+        { "silent", [](const devsim::Datagram&) { return std::vector<devsim::Reply> {}; } },
+        { "echoing every request",
+          [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; } },
+        { "answering every request with another command",
+          [](const devsim::Datagram& d) {
+              Bytes reply = d.bytes;
+              if (reply.size() >= 3)
+                  reply[2] = uint8_t(reply[2] + 1);
+              reply.resize(1024, 0);
+              return std::vector<devsim::Reply> { devsim::Reply(reply) };
+          } },
+    };
+    return devices;
+}
 
 class EnMulTab : public MainWindow {
 protected:
@@ -106,22 +134,7 @@ TEST_F(EnMulTab, OnlineSelectionReadsParametersFlagsAndBothTrees)
 // Confirm sends nothing while no Get of this device came.
 TEST_F(EnMulTab, SelectionIsQuietAndConfirmNeedsAGetOfThisDevice)
 {
-    const struct {
-        const char* what;
-        std::function<std::vector<devsim::Reply>(const devsim::Datagram&)> answer;
-    } cases[] = {
-        { "silent", [](const devsim::Datagram&) { return std::vector<devsim::Reply> {}; } },
-        { "echoing every request (too short for any reply)",
-          [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; } },
-        { "answering every request with another command",
-          [](const devsim::Datagram& d) {
-              Bytes reply = d.bytes;
-              if (reply.size() >= 3)
-                  reply[2] = uint8_t(reply[2] + 1);
-              reply.resize(1024, 0);
-              return std::vector<devsim::Reply> { devsim::Reply(reply) };
-          } },
-    };
+    const std::vector<Answering>& cases = DevicesNotAnswering();
     form->show();
     int n = 0;
     for (const auto& c : cases) {
@@ -145,6 +158,87 @@ TEST_F(EnMulTab, SelectionIsQuietAndConfirmNeedsAGetOfThisDevice)
         QCoreApplication::processEvents();
         EXPECT_TRUE(devicemarker::NothingReached(dev)) << c.what << ", Confirm";
         EXPECT_EQ(seams.messages, QStringList { "Read the device first." }) << c.what << ", Confirm";
+    }
+}
+
+// Device A answers every read with its own bytes; the page reads A (the selection's reads
+// and the PID pass list), then is given device B, which stays silent, answers short, or
+// answers with another command. The page shows nothing of A, and no write control sends B
+// anything of A's: each asks for a read of B instead.
+TEST_F(EnMulTab, NothingReadFromOneDeviceIsShownOrWrittenUnderTheNext)
+{
+    FakeDevice a("127.0.0.60");
+    a.SetFallback([](const devsim::Datagram& d) {
+        const Bytes& b = d.bytes;
+        if (b.size() >= 4 && b[1] == 0x48 && (b[2] == 0x03 || b[2] == 0x08))
+            return std::vector<devsim::Reply> { devsim::Reply(Bytes { 0x47, 0x48, b[2], b[3], 0, 0, 0, 0 }) };
+        if (b.size() >= 4 && b[1] == 0x48 && b[2] == 0x13)
+            return std::vector<devsim::Reply> { devsim::Reply(Bytes { 0x47, 0x48, 0x13, b[3], 1, 0x0A, 0xAA, 0x0B, 0xBB }) };
+        return std::vector<devsim::Reply> {};
+    });
+    a.OnPrefix(Hex("47 48 04"), devsim::Concat({ Hex("47 48 04"), Bytes(252, 0xA5) }));
+    // Channel 3's Auto flag is A's own.
+    a.OnPrefix(Hex("47 48 15"), Hex("47 48 15 00 00 01 00"));
+    TDevTreeItem* nodeA = AddDevice(nullptr, 13, a.Ip(), a.Port());
+    MarkOnline(nodeA);
+    form->show();
+    Click(nodeA);
+    ASSERT_TRUE(Page()->fmEnParams[2]->chkAuto->isChecked());
+    Page()->pgcEnMul->setCurrentWidget(Page()->TabSheet2);
+    Page()->pgcMul->setCurrentWidget(Page()->TabSheet35);
+    PostClick(Page()->btnGetTransparentTransmitTable);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Page()->lvTransparentTransmit->topLevelItemCount(), 5);
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+
+    const std::vector<Answering>& devices = DevicesNotAnswering();
+    TfmEn_Mul* page = Page();
+    const struct {
+        const char* what;
+        QWidget* sheet;      // the sheet the control is on, and the sheet of that sheet
+        QWidget* inner;
+        QAbstractButton* control;
+    } writes[] = {
+        { "channel 1's Auto box", page->tabEn, page->TabSheet7, page->fmEnParams[0]->chkAuto },
+        { "Confirm", page->tabEn, page->TabSheet7, page->btnSet },
+        { "Transparent", page->TabSheet2, page->TabSheet35, page->btnSetTransparentTransmitTable },
+        { "PID filter Setting", page->TabSheet2, page->TabSheet52, page->frPidFilter1->btnWritePidFilterTable },
+    };
+    int n = 0;
+    for (const auto& device : devices) {
+        // Back to A, read whole again, so each B follows a page full of A.
+        Click(nodeA);
+        ASSERT_TRUE(page->fmEnParams[2]->chkAuto->isChecked()) << device.what;
+        page->btnGetTransparentTransmitTableClick();
+        ASSERT_EQ(page->lvTransparentTransmit->topLevelItemCount(), 5) << device.what;
+
+        FakeDevice b("127.0.0." + std::to_string(61 + n++));
+        b.SetFallback(device.answer);
+        TDevTreeItem* nodeB = AddDevice(nullptr, 13, b.Ip(), b.Port());
+        MarkOnline(nodeB);
+        seams.messages.clear();
+        Click(nodeB);
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_FALSE(page->fmEnParams[size_t(ch)]->chkAuto->isChecked()) << device.what << ": A's flag of channel " << ch + 1;
+        EXPECT_EQ(page->lvTransparentTransmit->topLevelItemCount(), 0) << device.what << ": A's PID pass rows";
+        EXPECT_TRUE(seams.messages.isEmpty()) << device.what << ": " << seams.messages.join('|').toStdString();
+
+        for (const auto& w : writes) {
+            page->pgcEnMul->setCurrentWidget(w.sheet);
+            (w.sheet == page->tabEn ? page->PageControl3 : page->pgcMul)->setCurrentWidget(w.inner);
+            devicemarker::WaitUntilAnswered(b);
+            b.ClearReceived();
+            seams.messages.clear();
+            // A check box takes the operator's space bar (a click lands on its indicator only).
+            if (qobject_cast<QCheckBox*>(w.control))
+                PostKey(w.control, Qt::Key_Space, QStringLiteral(" "));
+            else
+                PostClick(w.control);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(devicemarker::NothingReached(b)) << device.what << ", " << w.what;
+            EXPECT_EQ(seams.messages, QStringList { "Read the device first." }) << device.what << ", " << w.what;
+        }
+        EXPECT_FALSE(page->fmEnParams[0]->chkAuto->isChecked()) << device.what << ": the refused click stays undone";
     }
 }
 

@@ -1,6 +1,8 @@
 // The multiplexer tab in the main window, against fake multiplexers on 127.0.0.1: what the
 // device is sent, what the tab shows from its answers, and what it refuses to send.
 #include "app/pages/MuxShared.h"
+#include "support/DeviceMarker.h"
+#include "support/GivenUpWrites.h"
 #include "common/Partial/EnMul/OnlyReceived.h"
 
 #include "Multiplexer/MuxMonitor.h"
@@ -260,7 +262,7 @@ TEST_F(MuxTabTest, SelectAfterAFailedReadSendsNothing)
     dev.ClearReceived();
     tab->BitBtn4Click();
     EXPECT_TRUE(OnlyReceived(dev, 0));
-    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
 
     // Tables read from another device do not count for this one either.
     FakeDevice other;
@@ -920,8 +922,8 @@ TEST_F(MuxConfigTest, ASaveFromASilentDeviceAsksOnlyItsFirstList)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-// A load into a device that does not take the SDT setting stops there, with the setting's
-// own message and no other.
+// A load into a device that does not take the SDT setting stops there, with the failure
+// message once.
 TEST_F(MuxConfigTest, ALoadIntoASilentDeviceStopsAtItsFirstAnsweredWrite)
 {
     QTemporaryDir dir;
@@ -942,7 +944,38 @@ TEST_F(MuxConfigTest, ALoadIntoASilentDeviceStopsAtItsFirstAnsweredWrite)
     EXPECT_EQ(sent[0], Hex("47 02 00 96 78"));
     EXPECT_EQ(sent[1], Hex("47 05 00 2A"));
     EXPECT_EQ(sent[2], Hex("47 43 10 01 01"));
-    EXPECT_EQ(seams.messages, QStringList { QStringLiteral("设置SDT失败。") });
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+}
+
+// A Local Load given up with Escape while the device waits to take the third stored
+// program shows no box, sends nothing more, and leaves one line in the report list: the
+// three settings, the selection and two programs of the load's 24 writes went out.
+TEST_F(MuxConfigTest, ALocalLoadGivenUpPartWayLeavesALineAndNoBox)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.cfg");
+    FakeDevice a;
+    AnswerAsSaved(a);
+    Select(a);
+    tab->SaveConfig(path);
+    ASSERT_EQ(ReadFile(path).size(), 557405);
+
+    FakeDevice b;
+    b.OnPrefix(Hex("47 07 02"), [](const Datagram&) { return std::vector<devsim::Reply> {}; });
+    AnswerWrites(b);
+    Select(b);
+    form->show();
+    const QString text = QStringLiteral("Local Load given up after step 6 of 24");
+    seams.messages.clear();
+    b.ClearReceived();
+    givenup::EscapeAtStep(form->TreeView1, b, Hex("47 07 02"), [this, path] { tab->LoadConfig(path); });
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(devicemarker::ReceivedBeforeMarker(b).size(), 7u);
+    QStringList lines;
+    for (int i = 0; i < form->ListView2->topLevelItemCount(); ++i)
+        if (form->ListView2->topLevelItem(i)->text(3) == text)
+            lines << form->ListView2->topLevelItem(i)->text(1);
+    EXPECT_EQ(lines, QStringList { QString::fromStdString(b.Ip()) });
 }
 
 // A file longer than the record loads its record from the start; the rest is not sent.

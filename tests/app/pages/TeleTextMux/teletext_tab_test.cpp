@@ -2,6 +2,7 @@
 // NIT it sends (and the version it shares with the multiplexer tab), its list file, the
 // routing of a program in the list formats, and the status thread's probe flag.
 #include "app/pages/MuxShared.h"
+#include "support/GivenUpWrites.h"
 #include "common/Partial/EnMul/OnlyReceived.h"
 
 #include "DEVFRAME/DeviceTimeouts.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <functional>
 #include <cstring>
 
@@ -350,7 +352,7 @@ TEST_F(TeleTextTabTest, ASelectionWithoutThisDevicesOutputListsSendsNothing)
     // No output list was read from this device: no table to build the selection from.
     tab->TreeView8->setCurrentItem(FindPrgNode(tab->TreeView8, 1, 1));
     tab->BitBtn57Click();
-    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
     EXPECT_TRUE(OnlyReceived(dev, 0));
     EXPECT_TRUE(Sent(dev, Hex("47 43 06")).empty());
 }
@@ -427,10 +429,23 @@ TEST_F(TeleTextTabTest, PidPassRefreshListsTheRepliesAndSendGivesThemBack)
     FakeDevice dev;
     Select(dev, 2);
     dev.OnPrefix(Hex("47 43 13 02"), Hex("47 43 13 02 02 01 00 02 00 1F FF 00 11"));
-    // A count that runs past its reply adds nothing.
-    dev.OnPrefix(Hex("47 43 13 05"), Hex("47 43 13 05 03 01 00 02 00"));
+    // A count that runs past its reply adds nothing; until channel 5 comes whole, Send
+    // (which writes every channel) would clear channel 5's table, and sends nothing.
+    auto ch5Whole = std::make_shared<std::atomic<bool>>(false);
+    dev.OnPrefix(Hex("47 43 13 05"), [ch5Whole](const Datagram&) {
+        return std::vector<devsim::Reply> { devsim::Reply(*ch5Whole ? Hex("47 43 13 05 00")
+                                                                    : Hex("47 43 13 05 03 01 00 02 00")) };
+    });
     for (uint8_t ch : { 1, 3, 4, 6, 7, 8 })
         dev.OnPrefix(Bytes { 0x47, 0x43, 0x13, ch }, Bytes { 0x47, 0x43, 0x13, ch, 0x00 });
+    tab->BitBtn79Click();
+    ASSERT_EQ(tab->ListView9->topLevelItemCount(), 2);
+    dev.ClearReceived();
+    tab->BitBtn77Click();
+    EXPECT_TRUE(OnlyReceived(dev, 0));
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+    seams.messages.clear();
+    *ch5Whole = true;
     tab->BitBtn79Click();
     ASSERT_EQ(tab->ListView9->topLevelItemCount(), 2);
     const QTreeWidgetItem* first = tab->ListView9->topLevelItem(0);
@@ -599,6 +614,38 @@ TEST_F(TeleTextConfigTest, ASavedFileHoldsTheDevicesSettingsAndLoadsIntoAnotherD
     EXPECT_EQ(GetNodeImage(FindPrgNode(tab->TreeView8, 1, 0)), 4);
     EXPECT_EQ(GetNodeImage(FindPrgNode(tab->TreeView8, 1, 1)), 6);
     EXPECT_EQ(GetNodeImage(FindPrgNode(tab->TreeView8, 2, 1)), 4);
+}
+
+// A Local Load given up with Escape while the device waits to take channel 3's apply shows
+// no box, sends nothing more, and leaves one line in the report list: the four settings,
+// the selection and two applies of the load's 32 writes went out.
+TEST_F(TeleTextConfigTest, ALocalLoadGivenUpPartWayLeavesALineAndNoBox)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("teletext.cfg");
+    FakeDevice a;
+    AnswerAsSaved(a);
+    Select(a, 2);
+    tab->SaveConfig(path);
+    ASSERT_EQ(ReadFile(path).size(), 557147);
+
+    FakeDevice b;
+    b.OnPrefix(Hex("47 43 08 03 01"), [](const Datagram&) { return std::vector<devsim::Reply> {}; });
+    AnswerWrites(b);
+    Select(b, 2);
+    form->show();
+    const QString text = QStringLiteral("Local Load given up after step 7 of 32");
+    seams.messages.clear();
+    b.ClearReceived();
+    givenup::EscapeAtStep(form->TreeView1, b, Hex("47 43 08 03 01"), [this, path] { tab->LoadConfig(path); });
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_TRUE(Sent(b, Hex("47 43 07")).empty());
+    EXPECT_TRUE(Sent(b, Hex("47 43 11 01")).empty());
+    QStringList lines;
+    for (int i = 0; i < form->ListView2->topLevelItemCount(); ++i)
+        if (form->ListView2->topLevelItem(i)->text(3) == text)
+            lines << form->ListView2->topLevelItem(i)->text(1);
+    EXPECT_EQ(lines, QStringList { QString::fromStdString(b.Ip()) });
 }
 
 TEST_F(TeleTextConfigTest, ADamagedFileSendsNothingNotEvenAListRead)
@@ -895,6 +942,8 @@ TEST_F(TeleTextTabTest, RemoteSettingReadsAndWritesCheckTheirAnswers)
           &TTeleTextMuxTab::btnTeleTextDataServicePorts, "47 43 15 00", "47 43 15 00 02 02 02",
           [t] { return t->cbDataBroadcastPort->currentIndex() == 2; }, {} },
     };
+    // The port and interval lists as the tab fills them when the window is first shown.
+    tab->FormShow();
     for (const Case& c : cases) {
         dev.ClearRules();
         const Bytes reply = Hex(c.reply);

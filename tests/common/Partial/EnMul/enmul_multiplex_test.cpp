@@ -4,7 +4,9 @@
 #include "devsim/FakeDevice.h"
 #include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
+#include "support/GivenUpWrites.h"
 #include "z/ctrls/ProgramTree.h"
+#include "platform/gui/DeviceCall.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
 
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -281,6 +284,48 @@ TEST_F(EnMulMultiplex, SaveWritesNoFileWhenAReadFails)
     m_page.SaveConfigFile(path);   // the selection table is not answered
     EXPECT_EQ(m_seams.messages.size(), 1);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// Transparent and Local Load write in steps. Given up with Escape while the device waits
+// to take channel 3's PID pass table, neither shows a box or sends more, and each leaves
+// one line naming the command and how far it got.
+TEST_F(EnMulMultiplex, AWriteOfStepsGivenUpPartWayLeavesALineAndNoBox)
+{
+    AnswerSelection();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("enmul.cfg");
+    m_page.SaveConfigFile(path);
+    m_page.btnGetTransparentTransmitTableClick();
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    givenup::ReportLines report;
+    m_page.SetWriteLog(&report);
+    m_owner.show();
+    m_dev.OnPrefix(Hex("47 48 12 03"), [](const devsim::Datagram&) { return std::vector<devsim::Reply> {}; });
+    const struct {
+        const char* what;
+        std::function<void()> press;
+        const char* line;
+        size_t sent;   // what reached the device, the silent step included
+    } cases[] = {
+        { "Transparent", [this] { m_page.btnSetTransparentTransmitTableClick(); },
+          "Transparent given up after step 2 of 5", 3 },
+        // The input read, the selection, one output read, ten programs, two PID tables.
+        { "Local Load", [this, path] { m_page.LoadConfigFile(path); }, "Local Load given up after step 15 of 18", 16 },
+    };
+    for (const auto& c : cases) {
+        // The Escape of the case before is over.
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(DeviceCallsCancelled()) << c.what;
+        devicemarker::WaitUntilAnswered(m_dev);
+        m_dev.ClearReceived();
+        report.messages.clear();
+        givenup::EscapeAtStep(m_page.btnSetTransparentTransmitTable, m_dev, Hex("47 48 12 03"), c.press);
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << c.what << ": " << m_seams.messages.join('|').toStdString();
+        EXPECT_EQ(report.messages, QStringList { c.line }) << c.what;
+        EXPECT_EQ(report.ips, QStringList { "127.0.0.1" }) << c.what;
+        EXPECT_EQ(devicemarker::ReceivedBeforeMarker(m_dev).size(), c.sent) << c.what;
+        report.ips.clear();
+    }
 }
 
 } // namespace

@@ -140,6 +140,21 @@ protected:
     }
     bool Silent() { return Seen().empty(); }
 
+    // The operator's Get of the transparent list: every channel answers with the table the
+    // test set (none: an empty one). The device's record is emptied after.
+    void ReadEmptyPassList()
+    {
+        Change([this] {
+            for (int ch = 1; ch <= kMux47Channels; ++ch)
+                if (pass[ch].empty())
+                    pass[ch] = Hex("00");
+        });
+        m_page.btnGetTransparentTransmitTableClick();
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        devicemarker::WaitUntilAnswered(m_dev);
+        m_dev.ClearReceived();
+    }
+
     // Six programs under channel 3 of the input tree, as a refresh leaves them.
     QTreeWidgetItem* InputProgram(int channel, int index)
     {
@@ -286,7 +301,9 @@ TEST_F(Mux4OutPage, FailedTableReadOrAProgramBeyondTheRowWritesNothing)
 
 TEST_F(Mux4OutPage, PidPassRowsAreSentPerChannel)
 {
-    // The operator adds three rows for channel 2 through the entry dialog.
+    // The operator reads the device's (empty) list, then adds three rows for channel 2
+    // through the entry dialog.
+    ReadEmptyPassList();
     const char* rows[][4] = { { "2", "A", "100", "200" }, { "2", "A,B", "1FFF", "11" }, { "2", "B", "20", "21" } };
     int next = 0;
     m_seams.modal = [&](QDialog* d) {
@@ -315,6 +332,37 @@ TEST_F(Mux4OutPage, PidPassRowsAreSentPerChannel)
     EXPECT_EQ(seen[7], Hex("47 47 12 08 00"));
 }
 
+// Send writes all eight channels: a list not read from the device shown (never read, or
+// read from the device shown before) would clear what it never showed, so it sends nothing
+// and asks for a read.
+TEST_F(Mux4OutPage, APidPassSendNeedsTheListReadFromTheDeviceShown)
+{
+    FakeDevice other("127.0.0.2");
+    const struct {
+        const char* what;
+        bool readFirst;
+    } cases[] = { { "never read", false }, { "read from the device shown before", true } };
+    for (const auto& c : cases) {
+        m_seams.messages.clear();
+        m_selected.Select(11, "127.0.0.1", m_dev.Port());
+        m_page.InitFrame();
+        m_page.SetAddress("127.0.0.1");
+        if (c.readFirst) {
+            Change([this] { pass[2] = Hex("01 03 00 00 00 30 00 31"); });
+            ReadEmptyPassList();
+            ASSERT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 1) << c.what;
+        }
+        m_selected.Select(11, "127.0.0.2", other.Port());
+        m_page.InitFrame();
+        m_page.SetAddress("127.0.0.2");
+        EXPECT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 0) << c.what << ": the rows of the device before";
+        m_seams.messages.clear();
+        m_page.btnSetTransparentTransmitTableClick();
+        EXPECT_TRUE(devicemarker::NothingReached(other)) << c.what;
+        EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." }) << c.what;
+    }
+}
+
 // Escape while the device waits to take channel 3's table: no box, nothing more, and the
 // report list says the Send stopped after two channels.
 TEST_F(Mux4OutPage, APidPassSendGivenUpPartWayLeavesALineAndNoBox)
@@ -322,6 +370,7 @@ TEST_F(Mux4OutPage, APidPassSendGivenUpPartWayLeavesALineAndNoBox)
     givenup::ReportLines report;
     m_page.SetWriteLog(&report, 11);
     m_page.SetAddress("127.0.0.1");
+    ReadEmptyPassList();
     m_page.show();
     m_dev.OnPrefix(Hex("47 47 12 03"), [](const Datagram&) { return std::vector<Reply> {}; });
     givenup::EscapeAtStep(m_page.btnSetTransparentTransmitTable, m_dev, Hex("47 47 12 03"),
@@ -383,6 +432,36 @@ TEST_F(Mux4OutPage, SavedFileHoldsWhatTheDeviceGaveAndLoadReplaysIt)
     EXPECT_EQ(heads, expected);
     EXPECT_EQ(seen[0].size(), 265u);
     EXPECT_EQ(seen[1], Hex("47 47 02 01 00 01 00 04 00 64 96 00 00 00"));   // 38500 kbit/s
+}
+
+// A Local Load given up while the device waits to take channel 3's PID pass table shows
+// no box, sends nothing more and leaves its line: the routing, the eight settings and two
+// tables of nineteen writes went out.
+TEST_F(Mux4OutPage, ALocalLoadGivenUpPartWayLeavesALineAndNoBox)
+{
+    Change([this] {
+        outputs[2] = { "News" };
+        routing = Bytes(256, 0);
+        routing[32] = 1;
+        for (int ch = 1; ch <= kMux47Channels; ++ch)
+            pass[ch] = Hex("00");
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mux.bin");
+    m_page.SaveConfigFile(path);
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    givenup::ReportLines report;
+    m_page.SetWriteLog(&report, 11);
+    m_page.SetAddress("127.0.0.1");
+    m_page.show();
+    m_dev.OnPrefix(Hex("47 47 12 03"), [](const Datagram&) { return std::vector<Reply> {}; });
+    devicemarker::WaitUntilAnswered(m_dev);
+    m_dev.ClearReceived();
+    givenup::EscapeAtStep(m_page.btnSetTransparentTransmitTable, m_dev, Hex("47 47 12 03"),
+                          [this, path] { m_page.LoadConfigFile(path); });
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(report.messages, QStringList { "Local Load given up after step 11 of 19" });
+    EXPECT_EQ(Seen().size(), 12u);
 }
 
 TEST_F(Mux4OutPage, ShortOrHostileFileSendsNothing)
