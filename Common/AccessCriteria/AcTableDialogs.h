@@ -8,6 +8,7 @@
 //                btnConfirm afterwards means the operator confirmed the table.
 //   TAboutBox11: the caller enables BitBtn1 before showing the dialog; a disabled
 //                BitBtn1 afterwards means the entry was confirmed.
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/D70/AcTableRecord.h"
 
 #include <QByteArray>
@@ -59,6 +60,9 @@ public:
     QPushButton* btnSave = nullptr;
     // The last older table image read by Open.
     QByteArray LegacyImage;
+    // The device whose whole table the rows are (edited since by the operator, or loaded
+    // over it from a file): a write replaces that device's table and no other.
+    DeviceReadMark RowsRead;
 
     void FormCreate();
     void btnConfirmClick();

@@ -27,6 +27,7 @@ void ClearAcTable(AcIndexLists lists)
         list->clear();
     CreateAcTableDialogs();
     AboutBox10->ClearRows();
+    AboutBox10->RowsRead.Forget();
 }
 
 void ShowAcTableEntries(const std::vector<AcBlockEntry>& entries, AcIndexLists lists)
@@ -66,27 +67,39 @@ bool AcTableReadFailed(const D70PacketRead& read)
     return !AcTableEntriesOf(read, &entries);
 }
 
-bool ShowAcTableRead(QWidget* page, const D70PacketRead& read, AcIndexLists lists)
+bool ShowAcTableRead(QWidget* page, const RecordSource& from, const D70PacketRead& read, AcIndexLists lists,
+                     bool reportFailure)
 {
+    CreateAcTableDialogs();
+    // Whatever the read brings, the rows shown before it are no longer the device's.
+    AboutBox10->RowsRead.Forget();
     std::vector<AcBlockEntry> entries;
     if (!AcTableEntriesOf(read, &entries)) {
-        ShowOperationFailed(page);
+        if (reportFailure)
+            ShowOperationFailed(page);
         return false;
     }
     ShowAcTableEntries(entries, lists);
     // A table read with gaps is shown, but it is not the device's whole table.
-    return read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Empty;
+    const bool whole = read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Empty;
+    if (whole)
+        AboutBox10->RowsRead.MarkRead(from);
+    return whole;
 }
 
-bool WriteAcTableFromDialog(QWidget* page, bool tableRead, AcIndexLists lists,
-                            const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write)
+bool ShowAcTableRead(QWidget* page, const D70PacketRead& read, AcIndexLists lists)
 {
-    // Rows edited over a table that was not read whole would replace the device's table.
-    if (!tableRead) {
-        ShowOperationFailed(page);
-        return false;
-    }
-    CreateAcTableDialogs();
+    const bool whole = ShowAcTableRead(page, RecordSource(), read, lists);
+    AboutBox10->RowsRead.Forget();
+    return whole;
+}
+
+namespace {
+
+// The dialog's rows to the device through write; the lists take their index texts.
+bool WriteAcRows(QWidget* page, AcIndexLists lists,
+                 const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write)
+{
     const AcTableRows rows = AboutBox10->Rows();
     std::vector<AcBlockEntry> entries;
     QString badNumber;
@@ -104,4 +117,28 @@ bool WriteAcTableFromDialog(QWidget* page, bool tableRead, AcIndexLists lists,
         indexes << row.AcIndex;
     FillAcIndexLists(lists, indexes, true);
     return true;
+}
+
+} // namespace
+
+bool WriteAcTableFromDialog(QWidget* page, const RecordSource& to, AcIndexLists lists,
+                            const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write)
+{
+    CreateAcTableDialogs();
+    // Rows edited over a table that was not read whole from this device would replace
+    // entries of its table that the operator never saw.
+    if (!RequireReadFrom(page, to, AboutBox10->RowsRead))
+        return false;
+    return WriteAcRows(page, lists, write);
+}
+
+bool WriteAcTableFromDialog(QWidget* page, bool tableRead, AcIndexLists lists,
+                            const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write)
+{
+    CreateAcTableDialogs();
+    if (!tableRead) {
+        ShowOperationFailed(page);
+        return false;
+    }
+    return WriteAcRows(page, lists, write);
 }

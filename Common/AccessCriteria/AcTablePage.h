@@ -5,6 +5,7 @@
 // it and what they take from the dialog to write is the same and lives here.
 #include "Partial/D70/AcTableRecord.h"
 #include "Partial/D70/D70Record.h"
+#include "DEVFRAME/RecordExchange.h"
 
 #include <QStringList>
 
@@ -20,24 +21,34 @@ using AcIndexLists = std::span<QComboBox* const>;
 // Appends the texts to every list, or replaces the lists' items; a list keeps the item it
 // showed (none, after it was emptied): filling a list chooses nothing for a program.
 void FillAcIndexLists(AcIndexLists lists, const QStringList& texts, bool replace);
-// Empties the dialog's rows and the lists' items.
+// Empties the dialog's rows and the lists' items; the rows then come from no device.
 void ClearAcTable(AcIndexLists lists);
 // The table's entries as the dialog's rows, their index texts appended to the lists.
 void ShowAcTableEntries(const std::vector<AcBlockEntry>& entries, AcIndexLists lists);
 // Shows the dialog with its Confirm button; true when the operator confirmed the table.
 bool ConfirmAcTable();
-// Shows a table read (a run of datagrams, D70Record.h): the rows and index texts of what
-// came. True when what is shown is the device's whole table (it came whole, or the device
-// has none): the only table that a write may replace. A reply that does not hold together
-// shows the failure message once and nothing.
-bool ShowAcTableRead(QWidget* page, const D70PacketRead& read, AcIndexLists lists);
+// Shows a table read of `from` (a run of datagrams, D70Record.h): the rows and index texts
+// of what came. True when what is shown is the device's whole table (it came whole, or the
+// device has none): the only table that a write may replace, and the rows are then held as
+// that device's. A reply that does not hold together shows the failure message once and
+// nothing (read quietly, reportFailure false: nothing at all); a table shown with gaps, or
+// not shown, is no device's.
+bool ShowAcTableRead(QWidget* page, const RecordSource& from, const D70PacketRead& read, AcIndexLists lists,
+                     bool reportFailure = true);
 // True for a read that ShowAcTableRead reports as failed: refused, or what came does not
 // hold a table.
 bool AcTableReadFailed(const D70PacketRead& read);
-// Writes the dialog's rows as the device's table through write, run on a worker, and
-// replaces the lists' items with their index texts. Nothing is sent, and the failure (or
-// the conversion error of a number that is no decimal) is shown, when the table shown was
-// not read whole (tableRead false) or a row cannot be written; a failed write shows the
-// failure too. True when written.
+// Writes the dialog's rows as the table of `to` (the device the page shows) through write,
+// run on a worker, and replaces the lists' items with their index texts. The rows replace
+// the device's whole table, so they go only over a table read whole from that device (and
+// edited since): otherwise nothing is sent and the operator reads "Read the device first.".
+// A row that cannot be written shows why (the conversion error of a number that is no
+// decimal) and a failed write the failure, nothing being sent. True when written.
+bool WriteAcTableFromDialog(QWidget* page, const RecordSource& to, AcIndexLists lists,
+                            const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write);
+
+// The older form, for a page that keeps whether its table was read: the rows it shows are
+// no device's, and the write takes the caller's word (refused with the failure message).
+bool ShowAcTableRead(QWidget* page, const D70PacketRead& read, AcIndexLists lists);
 bool WriteAcTableFromDialog(QWidget* page, bool tableRead, AcIndexLists lists,
                             const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write);

@@ -2,6 +2,7 @@
 
 #include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/RecordExchange.h"
+#include "DEVFRAME/WriteSequence.h"
 #include "Partial/D70/AcTableRecord.h"
 #include "AccessCriteria/AcTablePage.h"
 #include "Progress/Progress.h"
@@ -14,6 +15,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/DisabledDuring.h"
 #include "platform/gui/EditWidth.h"
+#include "platform/gui/ShownDevice.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -84,14 +86,6 @@ std::optional<D70Status> StatusOf(const SelectedPeer& peer, bool* silent = nullp
 bool ConfigCameWhole(const D70ConfigRead& read)
 {
     return read.Result && std::all_of(read.EcmIdsRead.begin(), read.EcmIdsRead.end(), [](bool b) { return b; });
-}
-
-// An AC table read that can be shown: not refused, and what came reads as a block.
-bool AcTableHoldsTogether(const D70PacketRead& read)
-{
-    std::vector<AcBlockEntry> entries;
-    const bool received = read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Partial;
-    return read.Result != D70PacketResult::Refused && (!received || ParseAcTableBlock(read.Data, &entries));
 }
 
 void Say(QWidget* parent, const QString& text)
@@ -165,6 +159,8 @@ void TfmD70::BuildControls()
     lblParseTimeout = new QLabel(QStringLiteral("Timeout(Second)"), this);
     edtScramblerParseTimeout = Named(new QLineEdit(this), "edtScramblerParseTimeout");
     edtScramblerParseTimeout->setText(QStringLiteral("20"));
+    // The parse time-out is the program's, for every scrambler.
+    KeepAcrossDevices(edtScramblerParseTimeout);
     lblParseTimeout->setBuddy(edtScramblerParseTimeout);
     SetWidestText(edtScramblerParseTimeout, QString::number(INT_MAX / 1000));
     btnConfirm = Named(new QPushButton(this), "btnConfirm");
@@ -437,6 +433,12 @@ void TfmD70::MonitorTick()
 
 void TfmD70::SetImages(const TImageList*) {}
 
+void TfmD70::AddressChanged(int reason)
+{
+    TfmDev::AddressChanged(reason);
+    ClearDeviceData();
+}
+
 void TfmD70::btnPsiEditorClick()
 {
     ShowPsiEditorDll(DevIp, 2);
@@ -464,12 +466,12 @@ void TfmD70::TYPE8()
         ApplyChannelEnabled(ch);
     }
     pgc->setCurrentIndex(0);
-    ClearProgramNodes();
-    ClearAcTable(AcIndexLists());
+    ClearDeviceData();
     // What the controls showed is gone: nothing may be written until it is read again.
-    m_configRead = false;
-    m_ecmIdsRead.fill(false);
-    m_acTableRead = false;
+    m_config.Forget();
+    for (DeviceReadMark& channel : m_ecmIdsRead)
+        channel.Forget();
+    m_versionsRead.Forget();
     // A device that does not answer one read is not asked the next: the page waits once.
     // The activation says nothing of a failure.
     if (IsDeviceOnline() && !(ReadD70ProgramList(false) && ReadD70Config() && DataCA(false)))
@@ -484,22 +486,28 @@ SelectedPeer TfmD70::SelectedDevice() const
 
 bool TfmD70::ReadD70Config()
 {
+    const RecordSource from = SourceOf(this);
     const D70ConfigRead read = DeviceCall(this, [peer = DevicePeer()] { return ReadD70ConfigAndEcmIds(peer); });
-    ShowD70Config(read);
+    ShowD70Config(read, from);
     return !read.NoReply;
 }
 
-void TfmD70::ShowD70Config(const D70ConfigRead& read)
+void TfmD70::ShowD70Config(const D70ConfigRead& read, const RecordSource& from)
 {
     if (!read.Result) {
         // The page keeps what it shows, but it no longer knows that it is the device's.
-        m_configRead = false;
+        m_config.Forget();
         return;
     }
-    m_config = read.Config;
-    m_configRead = true;
+    m_config.TakeRead(read.Config, from);
     m_ecmIds = read.EcmIds;
-    m_ecmIdsRead = read.EcmIdsRead;
+    for (int ch = 0; ch < kD70Channels; ++ch) {
+        DeviceReadMark& channel = m_ecmIdsRead[std::size_t(ch)];
+        if (read.EcmIdsRead[std::size_t(ch)])
+            channel.MarkRead(from);
+        else
+            channel.Forget();
+    }
 
     for (int ch = 1; ch <= kD70Channels; ++ch) {
         const D70ChannelRecord& c = m_config.Channel[ch - 1];
@@ -529,18 +537,22 @@ ExchangeResult TfmD70::ReadD70ProtocolVersions()
         D70Versions versions;
         ExchangeResult result;
     };
+    const RecordSource from = SourceOf(this);
     const Read read = DeviceCall(this, [peer = DevicePeer()] {
         Read r {};
         r.result = ReadD70Versions(peer, &r.versions);
         return r;
     });
-    ShowD70Versions(read.versions, bool(read.result));
+    ShowD70Versions(read.versions, bool(read.result), from);
     return read.result;
 }
 
-void TfmD70::ShowD70Versions(const D70Versions& versions, bool complete)
+void TfmD70::ShowD70Versions(const D70Versions& versions, bool complete, const RecordSource& from)
 {
-    m_versionsRead = complete;
+    if (complete)
+        m_versionsRead.MarkRead(from);
+    else
+        m_versionsRead.Forget();
     for (int ch = 1; ch <= kD70Channels; ++ch)
         Version(ch)->setCurrentText(QString::number(versions[std::size_t(ch - 1)]));
 }
@@ -581,10 +593,10 @@ D70Versions TfmD70::VersionsFromControls() const
 
 void TfmD70::btnConfirmClick()
 {
-    if (!m_configRead) {
-        ShowOperationFailed(this);
+    // The configuration carries every program's ECM PID and AC index and bytes kept as
+    // read, of which the page shows one program's: only a read of this device gives them.
+    if (!RequireRead(this, m_config))
         return;
-    }
     // Every text is read before anything is sent: a text that is no number sends nothing.
     D70Config config;
     D70Versions versions {};
@@ -592,36 +604,31 @@ void TfmD70::btnConfirmClick()
         return;
     BuildD70ScrambleMasks();
     std::copy(std::begin(m_masks), std::end(m_masks), std::begin(config.ScrambleMask));
-    m_config = config;
-    // Each write shows its own failure, and the first that fails ends Confirm, so the
-    // operator hears of it once.
-    const bool written = SetRecord(this, m_config, [peer = SelectedDevice()](const D70Config& record) {
-        return WriteD70ConfigRecord(peer, record);
-    });
-    if (!written || !WriteD70ProtocolVersions(versions))
-        return;
-    WriteD70EcmIds();
-}
+    m_config.TakeEdited(config);
 
-bool TfmD70::WriteD70ProtocolVersions(const D70Versions& versions)
-{
-    // Versions that could not be read are not written back from what the lists show.
-    if (!m_versionsRead)
-        return true;
-    return SetRecord(this, versions, [peer = SelectedDevice()](const D70Versions& record) {
-        return WriteD70Versions(peer, record);
-    });
-}
+    // A channel's ECM IDs (256 programs, one shown) and the versions (0 where the read
+    // failed) go only where this device's read gave them.
+    const RecordSource shown = SourceOf(this);
+    const bool versionsDue = m_versionsRead.ReadFrom(shown);
+    std::array<bool, kD70Channels> ecmIdsDue {};
+    for (int ch = 0; ch < kD70Channels; ++ch)
+        ecmIdsDue[std::size_t(ch)] = m_ecmIdsRead[std::size_t(ch)].ReadFrom(shown);
+    const bool leftOut = !versionsDue || std::count(ecmIdsDue.begin(), ecmIdsDue.end(), false) > 0;
 
-bool TfmD70::WriteD70EcmIds()
-{
-    return SetRecord(this, m_ecmIds, [peer = DevicePeer(), read = m_ecmIdsRead](const D70EcmIdTable& ids) {
-        // A channel whose IDs could not be read is not written from zeros.
+    const WriteOutcome outcome = DeviceCall(this, [selected = SelectedDevice(), device = DevicePeer(),
+                                                   config = m_config.Fields(), versions, ids = m_ecmIds,
+                                                   versionsDue, ecmIdsDue] {
+        WriteSteps writes;
+        writes.Add([&] { return WriteD70ConfigRecord(selected, config); });
+        if (versionsDue)
+            writes.Add([&] { return WriteD70Versions(selected, versions); });
         for (int ch = 0; ch < kD70Channels; ++ch)
-            if (read[std::size_t(ch)] && !WriteD70EcmIdChannel(peer, ch, ids))
-                return false;
-        return true;
+            if (ecmIdsDue[std::size_t(ch)])
+                writes.Add([&, ch] { return WriteD70EcmIdChannel(device, ch, ids); });
+        return writes.Run();
     });
+    if (ReportWrites(this, QStringLiteral("Confirm"), outcome) && leftOut)
+        SayReadTheDeviceFirst(this);
 }
 
 // --- channel sheets and the program panel -------------------------------------------------
@@ -753,6 +760,21 @@ void TfmD70::BeginProgramRead()
     ClearProgramNodes();
 }
 
+void TfmD70::ClearDeviceData()
+{
+    ShowScramblerStatus(Lamps(), RootNode(), std::nullopt, 0);
+    RootNode()->setText(0, kRootIdle);
+    BeginProgramRead();
+    m_programNames.clear();
+    m_currentProgram = 0;
+    Edit45->clear();
+    for (int ch = 1; ch <= kD70Channels; ++ch) {
+        Edit(kEcmPid, ch)->clear();
+        Edit(kEcmId, ch)->clear();
+    }
+    ClearAcTable(AcIndexLists());
+}
+
 bool TfmD70::ReadD70ProgramList(bool reportFailure)
 {
     BeginProgramRead();
@@ -841,15 +863,7 @@ void TfmD70::TreeView4Click()
         const int p = root->indexOfChild(node);
         if (p < kD70Programs) {
             m_currentProgram = p;
-            for (int ch = 1; ch <= kD70Channels; ++ch) {
-                const D70ChannelRecord& c = m_config.Channel[ch - 1];
-                // The index is a position in the AC table; 255, or one the list does not
-                // reach, shows no item.
-                TStringsRef(Ctl<QComboBox>(kAcIndex, ch)).SetItemIndex(c.AcIndex[p]);
-                Edit(kEcmPid, ch)->setText(HexDigits(c.EcmPid[p], 4));
-                Edit(kEcmId, ch)->setText(HexDigits(m_ecmIds.Id[ch - 1][p], 4));
-            }
-            Edit45->setText(m_programNames.value(p));
+            ShowProgramPanel(p);
             TreeView4->setFocus();
         }
     } else if (m_tree->ToggleStream(node, m_masks)) {
@@ -858,6 +872,30 @@ void TfmD70::TreeView4Click()
     }
     UpdateD70ProgramChecks();
     TreeView4->viewport()->update();
+}
+
+void TfmD70::ShowProgramPanel(int p)
+{
+    const RecordSource shown = SourceOf(this);
+    const bool configRead = m_config.ReadFrom(shown);
+    for (int ch = 1; ch <= kD70Channels; ++ch) {
+        const D70ChannelRecord& c = m_config.Channel[ch - 1];
+        QComboBox* acIndex = Ctl<QComboBox>(kAcIndex, ch);
+        if (configRead) {
+            // The index is a position in the AC table; 255, or one the list does not
+            // reach, shows no item.
+            TStringsRef(acIndex).SetItemIndex(c.AcIndex[p]);
+            Edit(kEcmPid, ch)->setText(HexDigits(c.EcmPid[p], 4));
+        } else {
+            acIndex->setCurrentIndex(-1);
+            Edit(kEcmPid, ch)->clear();
+        }
+        if (m_ecmIdsRead[std::size_t(ch - 1)].ReadFrom(shown))
+            Edit(kEcmId, ch)->setText(HexDigits(m_ecmIds.Id[ch - 1][p], 4));
+        else
+            Edit(kEcmId, ch)->clear();
+    }
+    Edit45->setText(m_programNames.value(p));
 }
 
 void TfmD70::TreeView4KeyDown(int key)
@@ -915,6 +953,7 @@ void TfmD70::btnParsePrgClick()
 
 void TfmD70::RefreshD70Worker()
 {
+    const RecordSource from = SourceOf(this);
     BeginProgramRead();
     // How far the reads went: a read the device did not answer at all ends them there, and
     // the parts not asked keep what the page showed.
@@ -949,7 +988,7 @@ void TfmD70::RefreshD70Worker()
     // The operator's Refresh hears of a failure of its reads once, whichever it was.
     bool failed = !ShowD70ProgramList(reads.programs, false, false) || reads.reached != kDone;
     if (reads.reached >= kConfig) {
-        ShowD70Config(reads.config);
+        ShowD70Config(reads.config, from);
         failed = failed || !ConfigCameWhole(reads.config);
     }
     if (reads.reached >= kStatus) {
@@ -958,7 +997,7 @@ void TfmD70::RefreshD70Worker()
     }
     if (reads.reached >= kAcTable) {
         ClearAcTable(AcIndexLists());
-        failed = !ShowD70AcTable(reads.acTable, false) || failed;
+        failed = !ShowD70AcTable(reads.acTable, false, from) || failed;
     }
     TreeView4->viewport()->update();
     // After the progress dialog has gone.
@@ -978,6 +1017,7 @@ void TfmD70::ParseD70Worker()
         bool versionsAsked = false;
         bool versionsComplete = false;
     };
+    const RecordSource from = SourceOf(this);
     const DisabledDuring parsing(btnParsePrg);
     BeginProgramRead();
     const Reads reads = RunUnderProgress(this, [selected = SelectedDevice(), device = DevicePeer(),
@@ -1002,12 +1042,12 @@ void TfmD70::ParseD70Worker()
         return r;
     });
     if (ShowD70ParsedPrograms(reads.programs)) {
-        ShowD70Config(reads.config);
+        ShowD70Config(reads.config, from);
         if (!reads.config.NoReply)
             ShowD70Status(reads.status);
     }
     if (reads.versionsAsked)
-        ShowD70Versions(reads.versions, reads.versionsComplete);
+        ShowD70Versions(reads.versions, reads.versionsComplete, from);
 }
 
 void TfmD70::edtScramblerParseTimeoutChange()
@@ -1030,22 +1070,19 @@ std::array<QComboBox*, kD70Channels> TfmD70::AcIndexLists() const
 
 bool TfmD70::DataCA(bool reportFailure)
 {
+    const RecordSource from = SourceOf(this);
     const D70PacketRead read = DeviceCall(this, [peer = SelectedDevice()] {
         return ReadD70Packets(peer, kD70CmdReadAcTable, D70AcTableRule());
     });
-    ShowD70AcTable(read, reportFailure);
+    ShowD70AcTable(read, reportFailure, from);
     return !read.NoReply;
 }
 
-bool TfmD70::ShowD70AcTable(const D70PacketRead& read, bool reportFailure)
+bool TfmD70::ShowD70AcTable(const D70PacketRead& read, bool reportFailure, const RecordSource& from)
 {
     // A table that does not hold together is a failed read: read quietly, it changes
     // nothing and says nothing.
-    if (!reportFailure && !AcTableHoldsTogether(read))
-        m_acTableRead = false;
-    else
-        m_acTableRead = ShowAcTableRead(this, read, AcIndexLists());
-    return m_acTableRead;
+    return ShowAcTableRead(this, from, read, AcIndexLists(), reportFailure);
 }
 
 void TfmD70::btnTableACClick()
@@ -1056,7 +1093,7 @@ void TfmD70::btnTableACClick()
 
 void TfmD70::DataAC()
 {
-    WriteAcTableFromDialog(this, m_acTableRead, AcIndexLists(), [peer = SelectedDevice()](const std::vector<AcBlockEntry>& block) {
+    WriteAcTableFromDialog(this, SourceOf(this), AcIndexLists(), [peer = SelectedDevice()](const std::vector<AcBlockEntry>& block) {
         return WriteD70AcTable(peer, block);
     });
 }

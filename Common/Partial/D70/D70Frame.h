@@ -5,10 +5,11 @@
 // link status, and the access-criteria table. Get is the page's activation (and Refresh);
 // Confirm writes everything back.
 //
-// What Confirm writes is what was read and then edited: a part whose read failed (the
-// configuration, one channel's ECM IDs, the protocol versions) is not written from what
-// the page happens to hold, and the AC table is not written over a table that could not be
-// read whole.
+// What Confirm writes is what was read from the device the page shows and then edited:
+// every part is held with the device it was read from. Without the configuration of this
+// device Confirm sends nothing; a part whose own read failed (one channel's ECM IDs, the
+// protocol versions) is left out and the operator is told so. The AC table is not written
+// over a table that was not read whole from this device.
 //
 // Every exchange runs on a worker (DeviceCall; Refresh and Parse Prg under the progress
 // dialog, RunUnderProgress) while only this page is busy; its result is shown on the
@@ -20,6 +21,7 @@
 // a failure of any of its reads once. The page's datagrams are built and sent in
 // D70Record; nothing here opens a socket.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/D70/D70Record.h"
 #include "Scrambler/ScramblerPage.h"
 
@@ -61,6 +63,9 @@ public:
     void FactorySetting() override;
     void MonitorTick() override;
     void SetImages(const TImageList* images) override;
+    // What the page holds of the previous device goes with it: the program tree, the AC
+    // table and its lists, the panel.
+    void AddressChanged(int reason) override;
 
     // --- controls --------------------------------------------------------------------
     QLabel* Label49 = nullptr;   // hidden; the progress dialog is placed at it
@@ -153,9 +158,6 @@ public:
     // when the device did not answer at all.
     bool ReadD70Config();
     ExchangeResult ReadD70ProtocolVersions();
-    // Writes of Confirm; false, and the failure shown, when one was not acknowledged.
-    bool WriteD70ProtocolVersions(const D70Versions& versions);
-    bool WriteD70EcmIds();
     void TYPE8();
     void btnConfirmClick();
     void btnPsiEditorClick();
@@ -253,17 +255,25 @@ private:
     bool ShowD70ProgramList(const D70PacketRead& read, bool parsed, bool reportFailure);
     // The parse's list; false when it did not come whole (the parse ends there).
     bool ShowD70ParsedPrograms(const D70PacketRead& read);
-    void ShowD70Config(const D70ConfigRead& read);
+    void ShowD70Config(const D70ConfigRead& read, const RecordSource& from);
     void ShowD70Status(const std::optional<D70Status>& status);
-    bool ShowD70AcTable(const D70PacketRead& read, bool reportFailure);
-    void ShowD70Versions(const D70Versions& versions, bool complete);
+    bool ShowD70AcTable(const D70PacketRead& read, bool reportFailure, const RecordSource& from);
+    void ShowD70Versions(const D70Versions& versions, bool complete, const RecordSource& from);
     // The page's state before the program list or the parse is read.
     void BeginProgramRead();
+    // Nothing the page showed of a device stays: the tree's programs, the AC table and
+    // its lists, the panel of the clicked program.
+    void ClearDeviceData();
+    // The panel of program p: what the reads of the device shown gave for it, blank where
+    // none did.
+    void ShowProgramPanel(int p);
 
     void CryptoPeriodExit();
     void OutputBitrateExit();
 
-    D70Config m_config;
+    // Every program's ECM PID and AC index and the bytes kept as read travel in it, though
+    // the page shows one program's: it goes only to the device it was read from.
+    DeviceRecord<D70Config> m_config;
     int m_currentProgram = 0;
     int m_programCount = 0;
     uint8_t m_masks[kD70Programs] {};
@@ -271,11 +281,11 @@ private:
     D70EcmIdTable m_ecmIds;
     QStringList m_programNames;
 
-    // Which reads the page's data came from; what failed is not written back.
-    bool m_configRead = false;
-    std::array<bool, kD70Channels> m_ecmIdsRead {};
-    bool m_versionsRead = false;
-    bool m_acTableRead = false;
+    // Each channel's ECM IDs and the protocol versions are read apart from the
+    // configuration: the device each came from, none when its read failed (the versions
+    // then show 0, which no device gave).
+    std::array<DeviceReadMark, kD70Channels> m_ecmIdsRead;
+    DeviceReadMark m_versionsRead;
     std::unique_ptr<TScramblerTree> m_tree;
 };
 

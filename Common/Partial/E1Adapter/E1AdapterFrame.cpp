@@ -19,6 +19,10 @@
 
 namespace {
 
+// The window files the adapter under this tree type; the page itself has no type code, so
+// the report list names the device by it.
+constexpr int kE1TreeType = 17;
+
 constexpr UiTextId kChannelCaptions[kE1Channels] = { UT_Channel1, UT_Channel2, UT_Channel3, UT_Channel4 };
 
 // A lamp with the line it watches written beside it.
@@ -153,7 +157,8 @@ void TfmE1Adapter::btnSetClick()
         writes.Add([&] { return E1WriteSwitches(peer, kE1CmdWriteE1ToAsi, e1ToAsi); });
         return writes.Run();
     });
-    ReportWrites(this, QStringLiteral("Set"), outcome);
+    ReportWrites(this, WriteLog { GetMainInterface(), QString::fromLatin1(DevIp), kE1TreeType }, QStringLiteral("Set"),
+                 outcome);
 }
 
 void TfmE1Adapter::Timer1Timer()
@@ -162,6 +167,14 @@ void TfmE1Adapter::Timer1Timer()
         return;
     if (Online)
         MonitorTick();
+}
+
+void TfmE1Adapter::AddressChanged(int reason)
+{
+    TfmDev::AddressChanged(reason);
+    shpAsiLock->SetBrushColor(kLedRed);
+    for (TYesNoShape* lamp : shpE1Lock)
+        lamp->SetBrushColor(kLedRed);
 }
 
 void TfmE1Adapter::MonitorTick()

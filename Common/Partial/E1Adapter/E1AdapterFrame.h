@@ -26,6 +26,9 @@ public:
     // The adapter is never listed online under its type code (0), so the lamps follow
     // the Online flag the status thread sets for tree type 17 instead.
     void Timer1Timer() override;
+    // The lamps showed the previous adapter's locks: red again until this one's first
+    // answer.
+    void AddressChanged(int reason) override;
 
     // Get: both directions are read, then shown; when either read fails nothing changes
     // and "Operation failed" is shown once.

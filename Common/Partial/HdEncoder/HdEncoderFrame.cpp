@@ -370,10 +370,13 @@ void TfmHigh_definition_encoder::btnGetClick()
     }
     // The side values are part of what the page shows: they change only with the record.
     // One that did not come keeps its value, marked unread.
-    auto take = [](auto& side, const ExchangeResult& result, const auto& value) {
-        side.read = bool(result);
-        if (side.read)
-            side.value = value;
+    auto take = [&from](auto& side, const ExchangeResult& result, const auto& value) {
+        if (!result) {
+            side.read.Forget();
+            return;
+        }
+        side.value = value;
+        side.read.MarkRead(from);
     };
     take(m_gain, read.gain, read.gainValue);
     take(m_ttl, read.ttl, int(read.ttlValue));
@@ -391,18 +394,22 @@ void TfmHigh_definition_encoder::btnSetClick()
     // The record carries bytes no control shows: only a read of this device gives them.
     if (!RequireRead(this, m_params) || !ControlsToRecord())
         return;
+    const RecordSource shown = SourceOf(this);
     struct Write {
         bool ttl, gain, byteParam;
         std::array<bool, kD77IpOutputCount> outputs;
-    } due { m_ttl.value != kTtlNotRead && m_ttl.Due(m_ttl.value), !m_gainBlank && m_gain.Due(m_gain.value),
-            m_model.TwoIpOutputs && m_byteParam.read, {} };
+    } due { m_ttl.value != kTtlNotRead && m_ttl.Due(m_ttl.value, shown), !m_gainBlank && m_gain.Due(m_gain.value, shown),
+            m_model.TwoIpOutputs && m_byteParam.ReadFrom(shown), {} };
     if (m_model.TwoIpOutputs)
         for (int i = 0; i < kD77IpOutputCount; ++i)
-            due.outputs[i] = m_outputs[i].read ? m_outputs[i].Due(m_outputs[i].value) : m_outputTyped[i];
+            due.outputs[i] = m_outputs[i].ReadFrom(shown) ? m_outputs[i].Due(m_outputs[i].value, shown) : m_outputTyped[i];
+    // The byte parameter is shown nowhere: only its read gives it, and a Set that leaves it
+    // out for want of one says so.
+    const bool byteParamLeftOut = m_model.TwoIpOutputs && !due.byteParam;
 
     const WriteOutcome outcome = DeviceCall(
-        this, [peer = SelectedPeer(DevIp), model = &m_model, params = static_cast<const HdEncoderParams&>(m_params),
-               gain = m_gain.value, ttl = uint8_t(m_ttl.value), byte = m_byteParam.value,
+        this, [peer = SelectedPeer(DevIp), model = &m_model, params = m_params.Fields(), gain = m_gain.value,
+               ttl = uint8_t(m_ttl.value), byte = m_byteParam.value,
                outputs = std::array { m_outputs[0].value, m_outputs[1].value }, due] {
             const int type = model->Layout->Type;
             WriteSteps writes;
@@ -418,7 +425,8 @@ void TfmHigh_definition_encoder::btnSetClick()
                     writes.Add([&, i] { return D77WriteIpOutput(peer, i + 1, outputs[i]); });
             return writes.Run();
         });
-    ReportWrites(this, QStringLiteral("Set"), outcome);
+    if (ReportWrites(this, QStringLiteral("Set"), outcome) && byteParamLeftOut)
+        SayReadTheDeviceFirst(this);
 }
 
 void TfmHigh_definition_encoder::rgVideoInputModeClick()
@@ -514,9 +522,10 @@ void TfmHigh_definition_encoder::ApplyVideoInputRules()
     const std::span<const TNameValue> ports = HdAudioPortsFor(input);
     if (ports.empty())
         return;
-    // The port stays when the new list offers it; a port the device reported and no list
-    // shows counts as the one chosen.
-    const int port = ChosenCode(cbAudioInputPort, int(m_params.AudioInputPort));
+    // The port stays when the new list offers it; a port the device shown reported and no
+    // list shows counts as the one chosen (another device's is not this one's).
+    const int kept = m_params.ReadFrom(SourceOf(this)) ? int(m_params.AudioInputPort) : -1;
+    const int port = ChosenCode(cbAudioInputPort, kept);
     FillStringsFromTable(cbAudioInputPort, ports.data(), int(ports.size()));
     SelectObject(cbAudioInputPort, port);
 }
@@ -557,17 +566,18 @@ void TfmHigh_definition_encoder::RecordToControls()
     // A side value whose own read failed shows blank, never what an earlier read brought.
     scbAudio_gain->SetPosition(m_gain.value);
     m_gain.shown = int32_t(SliderField(scbAudio_gain, m_gain.value));
-    m_gainBlank = !m_gain.read;
+    const RecordSource shown = SourceOf(this);
+    m_gainBlank = !m_gain.ReadFrom(shown);
     if (m_gainBlank)
         scbAudio_gain->Edit->clear();
-    CsedtTTL->setValue(m_ttl.read ? m_ttl.value : kTtlNotRead);
+    CsedtTTL->setValue(m_ttl.ReadFrom(shown) ? m_ttl.value : kTtlNotRead);
     m_ttl.shown = CsedtTTL->value();
 
     if (m_model.TwoIpOutputs) {
         for (int i = 0; i < kD77IpOutputCount; ++i) {
             const D77IpOutput& out = m_outputs[i].value;
             m_outputs[i].shown = out;
-            if (!m_outputs[i].read) {
+            if (!m_outputs[i].ReadFrom(shown)) {
                 ipEdit_n[i]->Clear();
                 edtPort_n[i]->clear();
                 chkEnableOut_n[i]->setChecked(false);
@@ -627,16 +637,18 @@ bool TfmHigh_definition_encoder::ControlsToRecord()
     std::array<D77IpOutput, kD77IpOutputCount> outputs { m_outputs[0].value, m_outputs[1].value };
     std::array<bool, kD77IpOutputCount> typed {};
     if (m_model.TwoIpOutputs) {
+        const RecordSource shown = SourceOf(this);
         for (int i = 0; i < kD77IpOutputCount; ++i) {
             // An output shown blank and left so is not the operator's: it stays unread. One
             // the operator fills in starts from nothing an earlier read brought.
-            const bool blank = !m_outputs[i].read && ipEdit_n[i]->GetBlank() && edtPort_n[i]->text().isEmpty()
+            const bool read = m_outputs[i].ReadFrom(shown);
+            const bool blank = !read && ipEdit_n[i]->GetBlank() && edtPort_n[i]->text().isEmpty()
                                && !chkEnableOut_n[i]->isChecked();
             if (blank)
                 continue;
-            typed[i] = !m_outputs[i].read;
+            typed[i] = !read;
             bool ok = false;
-            outputs[i] = OutputFromControls(i, m_outputs[i].read ? m_outputs[i].value : D77IpOutput {}, &ok);
+            outputs[i] = OutputFromControls(i, read ? m_outputs[i].value : D77IpOutput {}, &ok);
             if (!ok)
                 return false;
         }

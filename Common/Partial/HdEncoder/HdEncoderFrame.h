@@ -143,15 +143,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A value kept apart from the record: what the page holds, whether the last Get read
-    // it, and what the page showed of it.
+    // A value kept apart from the record: what the page holds, the device whose read gave
+    // it (none when its last read failed), and what the page showed of it.
     template <typename T>
     struct Side {
         T value {};
-        bool read = false;
+        DeviceReadMark read;
         T shown {};
-        // Written by Set when read, or when the operator changed what was shown.
-        bool Due(const T& now) const { return read || !(now == shown); }
+        bool ReadFrom(const RecordSource& device) const { return read.ReadFrom(device); }
+        // Written by Set when read from the device, or when the operator changed what was
+        // shown.
+        bool Due(const T& now, const RecordSource& device) const { return ReadFrom(device) || !(now == shown); }
     };
 
     void BuildVideoTab();

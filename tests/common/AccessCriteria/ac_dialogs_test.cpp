@@ -1,11 +1,13 @@
 // The "AC Table" dialogs: rows, the entry dialog's checks, the duplicate check and the
 // table file through the file dialogs.
 #include "AccessCriteria/AcTableDialogs.h"
+#include "AccessCriteria/AcTablePage.h"
 
 #include "ctrls/TestKeys.h"
 #include "support/DialogSeams.h"
 #include "z/uitext.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -238,4 +240,58 @@ TEST_F(AcDialogs, ARowTheFileWouldChangeIsNotSaved)
     }
 }
 
+// The rows replace the whole table of the device they are written to: they go only to the
+// device whose whole table they are (edited since by the operator), never to another one,
+// nor over a table read with gaps or not read at all.
+TEST_F(AcDialogs, TheRowsGoOnlyToTheDeviceWhoseWholeTableTheyAre)
+{
+    const RecordSource a { "127.0.0.1", 5000 };
+    const RecordSource b { "127.0.0.2", 5000 };
+    const D70PacketRead whole { D70PacketResult::Complete, { 0x00, 0x01, 0x41, 0x01, 0x0A }, false };
+    const D70PacketRead gaps { D70PacketResult::Partial, { 0x00, 0x01, 0x41, 0x01, 0x0A }, false };
+    const D70PacketRead broken { D70PacketResult::Complete, { 0x00, 0x01, 0x41, 0x05, 0x0A }, false };
+    const D70PacketRead none { D70PacketResult::Empty, {}, false };
+    QWidget page;
+    QComboBox list;
+    QComboBox* const lists[] = { &list };
+    const struct {
+        const char* what;
+        std::function<void()> before;   // after a whole read of A
+        RecordSource to;
+        bool written;
+    } cases[] = {
+        { "to the device read", [] {}, a, true },
+        { "to another device", [] {}, b, false },
+        { "an empty table read whole", [&] { ShowAcTableRead(&page, a, none, lists); }, a, true },
+        { "the operator's rows over the table read",
+          [] { AboutBox10->AddRow({ "1", "B", "0C" }); }, a, true },
+        { "a read with gaps", [&] { ShowAcTableRead(&page, a, gaps, lists); }, a, false },
+        { "a read that does not hold together", [&] { ShowAcTableRead(&page, a, broken, lists, false); }, a, false },
+        { "another device's table read since", [&] { ShowAcTableRead(&page, b, whole, lists); }, a, false },
+        { "a read kept by its page's own word", [&] { ShowAcTableRead(&page, whole, lists); }, a, false },
+        { "emptied for another device", [&] { ClearAcTable(lists); }, a, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearAcTable(lists);
+        ASSERT_TRUE(ShowAcTableRead(&page, a, whole, lists));
+        c.before();
+        const AcTableRows rows = AboutBox10->Rows();
+        seams.messages.clear();
+        std::vector<std::vector<AcBlockEntry>> sent;
+        const bool written = WriteAcTableFromDialog(&page, c.to, lists, [&sent](const std::vector<AcBlockEntry>& e) {
+            sent.push_back(e);
+            return ExchangeResult { ExchangeStatus::Sent, 0 };
+        });
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(sent.size(), c.written ? 1u : 0u);
+        EXPECT_EQ(seams.messages, c.written ? QStringList() : QStringList { "Read the device first." });
+        if (c.written) {
+            ASSERT_EQ(sent[0].size(), size_t(rows.size()));
+            EXPECT_EQ(list.count(), rows.size());
+        }
+    }
+}
+
 } // namespace
+

@@ -14,6 +14,7 @@
 #include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
+#include "support/GivenUpWrites.h"
 #include "support/PostInput.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
@@ -476,7 +477,7 @@ TEST_F(D70Page, AFailedConfigurationReadIsNeverWrittenBack)
         EXPECT_TRUE(Sent(dev, Hex("47 70 04")).empty()) << c.what;
         EXPECT_TRUE(Sent(dev, Hex("47 70 0B 01")).empty()) << c.what;
         EXPECT_TRUE(Sent(dev, Hex("47 70 0C 01")).empty()) << c.what;
-        EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what;
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." }) << c.what;
     }
 }
 
@@ -512,6 +513,8 @@ TEST_F(D70Page, ChannelsWhoseEcmIdsOrVersionsFailedAreNotWritten)
     EXPECT_EQ(ecm[0][4], 0);
     EXPECT_EQ(ecm[1][4], 2);
     EXPECT_EQ(ecm[2][4], 3);
+    // What was left out is said, once, as a refusal is.
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
 }
 
 TEST_F(D70Page, ProgramListBuildsTheTreeOrNothing)
@@ -731,9 +734,13 @@ TEST_F(D70Page, ActivationStopsAtTheFirstReadTheDeviceDoesNotAnswer)
         EXPECT_EQ(Asked(), std::vector<Bytes>(all.begin(), all.begin() + long(c.asked)));
         EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     }
-    // A configuration the device did not give is not written back.
+    // The versions the device did not give are not written back, and Confirm says so.
+    dev.ClearReceived();
     page->btnConfirmClick();
-    EXPECT_EQ(seams.messages, QStringList {});
+    Settle();
+    EXPECT_EQ(Sent(dev, Hex("47 70 04")).size(), 4u);
+    EXPECT_TRUE(Sent(dev, Hex("47 70 0B 01")).empty());
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
 }
 
 // Refresh and Parse Prg ask a silent device their first read only and keep what the page
@@ -888,7 +895,7 @@ TEST_F(D70Page, AnAcTableThatDoesNotHoldTogetherIsAFailedReadAndIsNotWrittenOver
         page->DataAC();
         WaitSent({ Hex("47 70 06") });
         EXPECT_TRUE(Sent(dev, Hex("47 70 06")).empty()) << c.what;
-        EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Operation failed" })) << c.what;
+        EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Read the device first." })) << c.what;
     }
 }
 
@@ -1008,7 +1015,7 @@ TEST_F(D70Page, AcTableIsNotWrittenOverATableThatCouldNotBeRead)
     page->DataAC();
     WaitSent({ Hex("47 70 06") });
     EXPECT_TRUE(Sent(dev, Hex("47 70 06")).empty());
-    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
 
     // A row number that is no number stops the write.
     {
@@ -1288,6 +1295,119 @@ TEST_F(D70Page, AWriteThatIsNotAcknowledgedIsOneFailureAndEndsConfirm)
     page->DataAC();
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
     sel.Select(0x70, dev.Ip(), dev.Port());
+}
+
+// --- another device -----------------------------------------------------------------------
+
+// The page read device A (every part of it, with a table of two entries) and is then given
+// device B as the window gives a selection; B answers nothing, only echoes, or lists its
+// programs and falls silent at the configuration. The page shows nothing of A, and neither
+// Confirm nor the AC table write sends B anything: there is no read of B to write over.
+TEST_F(D70Page, NothingOfTheDeviceShownBeforeStaysOrIsWrittenToTheNext)
+{
+    sim.WithLock([this] { sim.acTable = Packets(0x05, { Hex("00 01 41 01 0A  01 01 42 00") }); });
+    page->show();
+    const struct {
+        const char* what;
+        std::function<void(FakeDevice&, D70Sim&)> behave;
+        int programs;   // the programs B lists
+    } cases[] = {
+        { "silent", [](FakeDevice&, D70Sim&) {}, 0 },
+        { "echoes every request",
+          [](FakeDevice& b, D70Sim&) {
+              b.SetFallback([](const Datagram& d) { return std::vector<Reply> { Reply { d.bytes } }; });
+          },
+          0 },
+        { "lists its programs, silent from the configuration on",
+          [](FakeDevice& b, D70Sim& bSim) {
+              bSim.silentFrom = Hex("47 70 03");
+              bSim.Install(b);
+          },
+          3 },
+    };
+    // The write controls of the page, pressed as the operator presses them.
+    const struct {
+        const char* what;
+        std::function<QPushButton*()> button;
+    } writes[] = {
+        { "Confirm", [this] { return page->btnConfirm; } },
+        { "AC Table", [this] { return page->btnTableAC; } },
+    };
+    seams.modal = [](QDialog* d) {
+        if (auto* box = dynamic_cast<TAboutBox10*>(d))
+            box->btnConfirmClick();
+        return int(QDialog::Accepted);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sel.Select(0x70, dev.Ip(), dev.Port());
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+        Activate();
+        ASSERT_EQ(page->edtScramblerCh1EcmgIp->text(), "192.168.1.1");
+        ASSERT_EQ(AboutBox10->RowCount(), 2);
+        Click(page->ProgramNode(1));
+        ASSERT_EQ(page->edtScramblerCh1EcmId->text(), "0906");
+
+        D70Sim bSim;
+        FakeDevice b("127.0.0.2");
+        c.behave(b, bSim);
+        GetDevMange().Add(b.Ip().c_str(), 0x70);
+        sel.Select(0x70, b.Ip(), b.Port());
+        page->SetAddress(b.Ip().c_str(), b.Port());
+        page->SetActive(true);
+        seams.messages.clear();
+
+        for (QLineEdit* edit : { page->edtScramblerCh1EcmgIp, page->edtScramblerCh2EmmgUdpPort,
+                                 page->edtScramblerCh1Super_CAS_ID, page->edtScramblerOutputStream,
+                                 page->edtCryptoPeriod, page->edtScramblerCh1EcmPid, page->edtScramblerCh1EcmId })
+            EXPECT_EQ(edit->text(), "") << edit->objectName().toStdString();
+        EXPECT_NE(page->cbScramblerCh2ProtocolVersion->currentText(), "3");
+        EXPECT_EQ(page->cbScramblerCh1AcIndex->count(), 0);
+        EXPECT_EQ(AboutBox10->RowCount(), 0);
+        ASSERT_EQ(page->ProgramCount(), c.programs);
+        if (c.programs > 0) {
+            // B's program, with none of A's ECM PID, ECM ID or AC index beside it.
+            Click(page->ProgramNode(1));
+            EXPECT_EQ(page->Edit45->text(), "Sport");
+            EXPECT_EQ(page->edtScramblerCh1EcmPid->text(), "");
+            EXPECT_EQ(page->edtScramblerCh1EcmId->text(), "");
+            EXPECT_EQ(page->cbScramblerCh1AcIndex->currentIndex(), -1);
+        }
+
+        devicemarker::WaitUntilAnswered(b);
+        b.ClearReceived();
+        AboutBox10->AddRow({ "0", "Z", "01" });   // the operator's own row
+        for (const auto& w : writes) {
+            SCOPED_TRACE(w.what);
+            seams.messages.clear();
+            PostClick(w.button());
+            ASSERT_TRUE(RunUntil([this] { return !seams.messages.isEmpty(); }));
+            EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+            EXPECT_TRUE(devicemarker::NothingReached(b));
+        }
+        GetDevMange().Remove(b.Ip().c_str(), 0x70);
+        page->SetActive(false);
+    }
+    seams.modal = nullptr;
+}
+
+// Escape while the device waits to take the first channel's ECM IDs: no box, nothing more,
+// and the report list says how far Confirm got.
+TEST_F(D70Page, AConfirmGivenUpPartWayLeavesALineAndNoBox)
+{
+    Activate();
+    givenup::ReportLines report;
+    page->SetMainInterface(&report);
+    page->show();
+    sim.WithLock([this] { sim.ecmIdAck.clear(); });
+    dev.ClearReceived();
+    givenup::EscapeAtStep(page->btnConfirm, dev, Hex("47 70 0C 01"), [this] { page->btnConfirmClick(); });
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(report.messages, QStringList { "Confirm given up after step 2 of 6" });
+    EXPECT_EQ(report.types, std::vector<int> { 0x70 });
+    Settle();
+    EXPECT_EQ(Sent(dev, Hex("47 70 0C 01")).size(), 1u);
+    page->SetMainInterface(nullptr);
 }
 
 // --- the window while the page waits ----------------------------------------------------

@@ -238,17 +238,23 @@ TEST_F(E1Page, AWriteTheDeviceDoesNotEchoShowsOneMessage)
 }
 
 // Escape while the device waits to take the second direction: no box, nothing more, and
-// the report list says the Set stopped after its first write.
+// the report list, which the window hands the page as it selects the adapter, says the Set
+// stopped after its first write, naming the adapter by its address and tree type.
 TEST_F(E1Page, ASetGivenUpAfterTheFirstDirectionLeavesALineAndNoBox)
 {
     givenup::ReportLines report;
+    m_page->SetAddress("127.0.0.1", m_pageDev.Port());
     m_page->SetMainInterface(&report);
+    m_page->SetActive(true);
     m_owner.show();
     m_selectedDev.OnPrefix(Hex("47 50 00"), Hex("47 50 00"));  // 47 50 01 is not answered
     givenup::EscapeAtStep(m_page->btnSet, m_selectedDev, Hex("47 50 01"), [this] { m_page->btnSetClick(); });
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(report.messages, QStringList { "Set given up after step 1 of 2" });
+    EXPECT_EQ(report.ips, QStringList { "127.0.0.1" });
+    EXPECT_EQ(report.types, std::vector<int> { 17 });
     EXPECT_EQ(ReceivedSettled(m_selectedDev), 2u);
+    m_page->SetActive(false);
     m_page->SetMainInterface(nullptr);
 }
 
@@ -336,6 +342,18 @@ TEST_F(E1Page, LocksThatComeAfterTheAddressChangedAreNotShown)
     ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(m_page.get()); }));
     EXPECT_EQ(Lamps(*m_page), std::vector<QColor>(5, QColor(Qt::black)));
     m_selectedDev.ClearRules();
+}
+
+// The lamps showed the locks of the adapter shown before: another adapter starts red.
+TEST_F(E1Page, TheLampsOfTheAdapterShownBeforeGoWithIt)
+{
+    m_selectedDev.OnPrefix(Hex("47 50 04"), Hex("47 50 04 00 00 00 00 00"));
+    m_page->MonitorTick();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(m_page.get()); }));
+    ASSERT_EQ(Lamps(*m_page), std::vector<QColor>(5, QColor(Qt::black)));
+    m_page->SetAddress("127.0.0.2", m_pageDev.Port());
+    EXPECT_EQ(Lamps(*m_page), std::vector<QColor>(5, QColor(Qt::red)));
+    JoinDevicePolls();
 }
 
 TEST(E1Probe, AnAnswerNeedsSomethingBehindTheEchoedLockQuery)

@@ -4,6 +4,7 @@
 
 #include "DEVFRAME/DevRegistry.h"
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/GivenUpWrites.h"
 #include "support/LabelledControls.h"
@@ -516,6 +517,8 @@ TEST_F(D77Page, AnOutputThatWasNotReadIsNotWritten)
     EXPECT_EQ(SetAndSeen(4), (std::vector<std::string> { SetOf(kD77Record), "47 77 09 20", "47 77 04 FB FF FF FF",
                                                          HexOf(Concat({ Hex("47 77 0B 01"), kOutput1 })) }));
     EXPECT_EQ(Settled(m_dev), 4u) << "output 2 or the byte parameter was written";
+    // The byte parameter is shown nowhere: the Set that leaves it out says so.
+    EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
 
     // A port the operator types for output 2 is a value of their own: it goes.
     page().edtPort_n[1]->setText("5002");
@@ -540,6 +543,49 @@ TEST_F(D77Page, ASilentDeviceIsAskedNoFurther)
     EXPECT_EQ(HexOf(m_dev.Received()[4].bytes), "47 77 0A 02");
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(page().edtPort_n[1]->text(), "5001");
+}
+
+// The page read encoder A and is then given encoder B, which answers nothing or only
+// echoes: nothing of A shows, choosing an input shows none of A's audio port, and Set,
+// pressed as the operator presses it, sends B nothing.
+TEST_F(D77Page, NothingOfTheEncoderShownBeforeStaysOrIsWrittenToTheNext)
+{
+    m_page->resize(m_page->sizeHint());
+    m_owner.resize(m_page->size());
+    m_owner.show();
+    const struct {
+        const char* what;
+        bool echoes;
+    } cases[] = { { "silent", false }, { "echoes every request", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_seams.messages.clear();
+        m_selected.Select(m_type, "127.0.0.1", m_dev.Port());
+        m_page->SetAddress("127.0.0.1", m_ownPort.Port());
+        GetRecord(kD77Record);
+        ASSERT_EQ(page().edtPort_n[0]->text(), "5000");
+        ASSERT_EQ(page().cbAudioInputPort->currentText(), "SDICH1");
+
+        FakeDevice b("127.0.0.2");
+        if (c.echoes)
+            b.SetFallback([](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; });
+        m_selected.Select(m_type, b.Ip(), b.Port());
+        m_page->SetAddress(b.Ip().c_str(), b.Port());
+        m_seams.messages.clear();
+        for (QLineEdit* edit : { page().edtTrans_stream_id, page().edtprogram_name, page().edtPort_n[0],
+                                 page().edtPort_n[1], page().edtVideoPID })
+            EXPECT_EQ(edit->text(), "") << edit->objectName().toStdString();
+        EXPECT_NE(page().cbAudioInputPort->currentText(), "SDICH1");
+        // The operator chooses the input with the space bar.
+        PostKey(page().rgVideoInputMode->Button(kHdInputSdiHd), Qt::Key_Space, QStringLiteral(" "));
+        ASSERT_TRUE(RunUntil([&] { return page().rgVideoInputMode->ItemIndex() == kHdInputSdiHd; }));
+        EXPECT_NE(page().cbAudioInputPort->currentText(), "SDICH1");
+
+        PostClick(page().btnSet);
+        ASSERT_TRUE(RunUntil([this] { return !m_seams.messages.isEmpty(); }));
+        EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
+        EXPECT_TRUE(devicemarker::NothingReached(b));
+    }
 }
 
 TEST_F(D77Page, FormDiffersFromTheHdEncoders)
