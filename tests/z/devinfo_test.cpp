@@ -1,4 +1,5 @@
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "z/devinfo.h"
 
 #include <gtest/gtest.h>
@@ -152,11 +153,8 @@ TEST(DevInfoProbe, VariantTable)
         });
         EXPECT_EQ(ProbeDevVariant(Peer { dev.Ip(), dev.Port() }, c.stored), c.expected);
         const bool probes = teletext || c.stored == 18 || c.stored == 81 || c.stored == 83;
-        if (probes) {
-            ASSERT_TRUE(dev.WaitForCount(1));
-            EXPECT_EQ(dev.Received()[0].bytes, cmd);
-        } else {
-            EXPECT_FALSE(dev.WaitForCount(1, 100)) << "other types send nothing";
-        }
+        EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(dev)),
+                  probes ? std::vector<std::string> { ToHex(cmd) } : std::vector<std::string> {})
+            << "only a probed type sends, and only its probe";
     }
 }

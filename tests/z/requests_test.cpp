@@ -1,4 +1,5 @@
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/TraceCapture.h"
 #include "z/devnode.h"
 #include "z/requests.h"
@@ -112,11 +113,10 @@ protected:
             EXPECT_EQ(got.result, (ExchangeResult { c.status, c.length }));
             EXPECT_EQ(ToHex(got.out), ToHex(c.out));
             EXPECT_EQ(got.value, c.value);
+            const auto rx = devicemarker::ReceivedBeforeMarker(dev);
             if (c.sent.empty()) {
-                EXPECT_FALSE(dev.WaitForCount(1, 30));
+                EXPECT_EQ(HexTexts(rx), std::vector<std::string> {});
             } else {
-                ASSERT_TRUE(dev.WaitForCount(1, 1000));
-                const auto rx = dev.Received();
                 ASSERT_EQ(rx.size(), 1u);
                 EXPECT_EQ(ToHex(rx[0].bytes), ToHex(c.sent));
             }
@@ -611,17 +611,16 @@ TEST_F(PeerExchanges, SelectedPeerTakesThePortSelectedWhenItIsMade)
     EXPECT_EQ(atOther.port, other.Port());
     int status = 0, rate = 0;
     EXPECT_TRUE(ReadMuxRate(atOther, kType, status, rate));
-    ASSERT_TRUE(other.WaitForCount(1));
-    EXPECT_EQ(ToHex(other.Received()[0].bytes), "47 58 10");
-    EXPECT_EQ(dev.ReceivedCount(), 0u);
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(other)), std::vector<std::string> { "47 58 10" });
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 
     // Nothing selected: nothing is sent.
     m_selection.Clear();
     other.ClearReceived();
     uint8_t out[4];
     EXPECT_EQ(ReadBlock(SelectedPeer(dev.Ip()), kType, 1, 7, out), (ExchangeResult { ExchangeStatus::NotSent, 0 }));
-    EXPECT_FALSE(dev.WaitForCount(1, 30));
-    EXPECT_EQ(other.ReceivedCount(), 0u);
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
+    EXPECT_TRUE(devicemarker::NothingReached(other));
 }
 
 TEST_F(PeerExchanges, AskTracesAsItIsTold)
@@ -688,7 +687,7 @@ TEST_F(PeerExchanges, UntracedAskKeepsThePeerRule)
               (ExchangeResult { ExchangeStatus::NotSent, 0 }));
     EXPECT_EQ(Ask(Peer { dev.Ip(), -1 }, save, save, reply, 100, 0, TraceMode::Off),
               (ExchangeResult { ExchangeStatus::NotSent, 0 }));
-    EXPECT_FALSE(dev.WaitForCount(1, 30));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }
 
 TEST_F(PeerExchanges, SendOnlyTracesTheDatagramAndWaitsForNothing)
@@ -708,5 +707,5 @@ TEST_F(PeerExchanges, SendOnlyTracesTheDatagramAndWaitsForNothing)
     EXPECT_EQ(SendOnly(SelectedPeer(dev.Ip()), Hex("47 0B")), (ExchangeResult { ExchangeStatus::NotSent, 0 }));
     EXPECT_EQ(SendOnly(Peer { "10.0.0", dev.Port() }, Hex("47 0B")), (ExchangeResult { ExchangeStatus::NotSent, 0 }));
     EXPECT_EQ(SendOnly(device, Bytes(65537, 0x47)), (ExchangeResult { ExchangeStatus::NotSent, 0 }));
-    EXPECT_FALSE(dev.WaitForCount(1, 30));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }

@@ -1,4 +1,5 @@
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/TraceCapture.h"
 #include "z/devnode.h"
 #include "z/segmented.h"
@@ -47,8 +48,7 @@ TEST(SegmentedSend, CutsIntoNumberedSegments)
             s.Open(dev.Ip().c_str(), dev.Port());
             s.SendSegmented(Hex("47 70 30").data(), 3, data.data(), c.total, 1000);
         }
-        ASSERT_TRUE(dev.WaitForCount(c.sizes.size()));
-        const auto rx = dev.Received();
+        const auto rx = devicemarker::ReceivedBeforeMarker(dev);
         ASSERT_EQ(rx.size(), c.sizes.size());
         size_t offset = 0;
         for (size_t i = 0; i < rx.size(); ++i) {
@@ -70,7 +70,7 @@ TEST(SegmentedSend, NothingForAnEmptyOrOversizedRequest)
     EXPECT_TRUE(SendSegmentedTo(s.Handle(), s.Peer(), Hex("47 70 30").data(), 3, data.data(), 0, 1000));
     // One segment more than the count byte can carry.
     EXPECT_FALSE(SendSegmentedTo(s.Handle(), s.Peer(), Hex("47 70 30").data(), 3, data.data(), 2551, 10));
-    EXPECT_FALSE(dev.WaitForCount(1, 150));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }
 
 TEST(SegmentedReceive, Reassembly)
@@ -169,7 +169,7 @@ TEST(SegmentedReceive, RequestsThatCannotGoSendNothing)
     EXPECT_EQ(ReadSegmented(Peer { dev.Ip(), dev.Port() }, Bytes(105, 0x47), out, 150), notSent);
     EXPECT_EQ(ReadSegmented(Peer { "127.0.0", dev.Port() }, kRequest, out, 150), notSent);
     EXPECT_EQ(ReadSegmented(Peer { dev.Ip(), 0 }, kRequest, out, 150), notSent);
-    EXPECT_FALSE(dev.WaitForCount(1, 30));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
     EXPECT_EQ(out, Bytes(1008, 0xEE));
     // 104 bytes still go.
     EXPECT_EQ(ReadSegmented(Peer { dev.Ip(), dev.Port() }, Bytes(104, 0x47), out, 150).status,
@@ -214,10 +214,9 @@ TEST(SegmentedReceive, CommandFormsGoToTheSelectedPort)
     EXPECT_EQ(cmd, (ExchangeResult { ExchangeStatus::Sent, 18 }));
     EXPECT_EQ(ch, (ExchangeResult { ExchangeStatus::Sent, 18 }));
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 18), Concat({ Hex("47 58 22 04 00 00 00 00"), Pattern(10, 4) }));
-    ASSERT_TRUE(dev.WaitForCount(2));
-    EXPECT_EQ(ToHex(dev.Received()[0].bytes), "47 58 21 03 00");
-    EXPECT_EQ(ToHex(dev.Received()[1].bytes), "47 58 22 04 09");
-    EXPECT_EQ(other.ReceivedCount(), 0u);
+    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(dev)),
+              (std::vector<std::string> { "47 58 21 03 00", "47 58 22 04 09" }));
+    EXPECT_TRUE(devicemarker::NothingReached(other));
 }
 
 TEST(SegmentedReceive, OwnHeaderSizeAndBufferRelease)

@@ -5,6 +5,7 @@
 
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/PostInput.h"
 #include "z/devtypes.h"
@@ -513,7 +514,7 @@ TEST_F(PageOnDevice, AFactoryResetThatCannotLeaveShowsTheFailureOnce)
     m_page.SetAddress(m_dev.Ip().c_str(), 0);  // no port: nothing can be sent
     m_page.FactorySetting();
     EXPECT_EQ(m_seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
-    EXPECT_FALSE(m_dev.WaitForCount(1, 30));
+    EXPECT_TRUE(devicemarker::NothingReached(m_dev));
 }
 
 TEST_F(PageOnDevice, VersionComesFromReplyBytesTwoAndThree)
@@ -637,7 +638,7 @@ TEST_F(PageOnDevice, LocalLoadOfAMissingFileShowsTheFileError)
     m_page.ImportConfig(QDir::currentPath() + "/no-such-config.bin");
     ASSERT_EQ(m_seams.messages.size(), 1);
     EXPECT_TRUE(m_seams.messages[0].contains("no-such-config.bin"));
-    EXPECT_FALSE(m_dev.WaitForCount(1, 100));
+    EXPECT_TRUE(devicemarker::NothingReached(m_dev));
 }
 
 // Every operation of the base waits for its device on a worker, in the page's name: a slow

@@ -2,6 +2,7 @@
 // the entry dialog, the section they build, the frame's own Send at a fake device, and
 // their files.
 #include "nit_common.h"
+#include "support/DeviceMarker.h"
 #include "support/NitFileBytes.h"
 
 #include "CableNitFrame/NITQamFrame.h"
@@ -155,7 +156,7 @@ TEST_F(NitFrameTest, ConversionErrorsStopTheBuild)
     frame.btnQam_AddClick();
     EXPECT_EQ(frame.BuildNitPackets(out), -1);
     EXPECT_EQ(seams.messages.last(), "'0xG' is not a valid integer value");
-    EXPECT_EQ(dev.ReceivedCount(), 0u);
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }
 
 TEST_F(NitFrameTest, PrivateDescriptorIsCompletedInTheEdit)
@@ -202,7 +203,7 @@ TEST_F(NitFrameTest, PrivateDescriptorUnderADeliveryTagNeedsItsElevenBytes)
     frame.btnSendClick();
     EXPECT_EQ(seams.messages, QStringList({ "Tag 0x43 is a delivery system descriptor: it needs 11 bytes "
                                             "(22 hexadecimal digits), not 0. Type them all, or choose another tag." }));
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 
     // Typed in full, it is sent, and the console's own NIT reader takes what was sent.
     frame.edtDescriptor_Content->setText("0117475000002102750000");
@@ -262,7 +263,7 @@ TEST_F(NitFrameTest, TextsTheNitCannotHoldAreRefused)
         EXPECT_FALSE(QFile::exists(path)) << c.text.toStdString();
         c.edit->setText(kept);
     }
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 
     // The same texts in Latin-1 go out as their bytes.
     frame.edtNetworkName->setText(QString::fromUtf8("Télé ±"));

@@ -3,6 +3,7 @@
 #include "nit_common.h"
 
 #include "NitTreeFrame/NitTreeFrame.h"
+#include "support/DeviceMarker.h"
 #include "support/PostInput.h"
 #include "z/nit.h"
 #include "z/nit_tree.h"
@@ -272,8 +273,7 @@ TEST_F(NitTreeTest, GetFailsWhenALastReplyCarriesNoData)
     dev.ClearReceived();
     ServePages({ packets }, 1);
     frame.btnGetClick();
-    EXPECT_TRUE(dev.WaitForCount(1));
-    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(dev), 1u);
     EXPECT_EQ(Child(Root(), { 0, 0 })->GetText(), "network_id: 0x3344");
 
     // Pages that do not hold a readable section change nothing either.
@@ -306,15 +306,17 @@ TEST_F(NitTreeTest, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
     EXPECT_GE(ticker.TicksWhileWaiting(), 1);
     EXPECT_TRUE(seams.messages.isEmpty());
     EXPECT_EQ(Child(Root(), { 0, 0 })->GetText(), "network_id: 0x3344");
+    // A key still queued is taken here, and a Set it started has been sent when this returns.
     QCoreApplication::processEvents();
-    EXPECT_FALSE(dev.WaitForCount(2, 100)) << "the key pressed during the wait sent a Set";
-    EXPECT_EQ(ToHex(dev.Received().at(0).bytes), "47 44 09");
+    EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(dev)), std::vector<std::string> { "47 44 09" })
+        << "the key pressed during the wait sent a Set";
 
     // The same key after the wait is a Set.
+    dev.ClearReceived();
     PostKey(frame.btnSet, Qt::Key_Space, " ");
     QCoreApplication::processEvents();
-    ASSERT_TRUE(dev.WaitForCount(2));
-    const Bytes set = dev.Received()[1].bytes;
+    ASSERT_TRUE(dev.WaitForCount(1));
+    const Bytes set = dev.Received()[0].bytes;
     EXPECT_EQ(ToHex(Bytes(set.begin(), set.begin() + 6)), "47 44 08 00 00 01");
 }
 
@@ -553,7 +555,7 @@ TEST_F(NitTreeTest, SetOfMoreThanTheDeviceTakesFails)
     frame.btnSetClick();
     EXPECT_EQ(seams.messages, QStringList({ "Operation failed" }));
     EXPECT_EQ(icons.icons, std::vector<MsgIcon>({ MsgIcon::Information }));
-    EXPECT_FALSE(dev.WaitForCount(1, 100));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }
 
 TEST_F(NitTreeTest, MenuOffersWhatFitsTheSelectedNode)

@@ -2,6 +2,7 @@
 #include "ModifyCa/ModifyCaForm.h"
 #include "ModifyCa/ModifyCaList.h"
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "z/uitext.h"
@@ -86,9 +87,8 @@ TEST_F(ModifyCa, AThirdRowIsSentAndShownInThePage)
     };
     EXPECT_EQ(Modify(1), 1);
     EXPECT_EQ(offered, QStringList({ "0100/0B00", "01F0/0604" }));
-    ASSERT_TRUE(m_device.WaitForCount(1));
-    EXPECT_EQ(devsim::ToHex(m_device.Received()[0].bytes),
-              devsim::ToHex(Hex("47 85 08 01 00 0E 00 00 A4 0C 0B 00 01 00 06 04 01 F0 18 02 01 F2")));
+    EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(m_device)),
+              std::vector<std::string> { "47 85 08 01 00 0E 00 00 A4 0C 0B 00 01 00 06 04 01 F0 18 02 01 F2" });
     EXPECT_EQ(+m_ca.Count, 3);
     EXPECT_EQ(+m_ca.EmmPid[2], 0x1F2);
     EXPECT_EQ(+m_ca.CaSystemId[2], 0x1802);
@@ -122,11 +122,7 @@ TEST_F(ModifyCa, AListTheDeviceDidNotTakeChangesNothingAndIsReported)
         EXPECT_EQ(m_seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
         EXPECT_EQ(+m_ca.Count, 2);
         EXPECT_EQ(Rows(&m_list), QStringList({ "0100/0B00", "01F0/0604" }));
-        if (c.reachesDevice) {
-            ASSERT_TRUE(m_device.WaitForCount(1));
-        } else {
-            EXPECT_FALSE(m_device.WaitForCount(1, 30));
-        }
+        EXPECT_EQ(devicemarker::CountBeforeMarker(m_device), c.reachesDevice ? 1u : 0u);
     }
 }
 
@@ -138,8 +134,7 @@ TEST_F(ModifyCa, NothingHappensWithoutOkOrChannel)
     EXPECT_EQ(m_seams.modalCount, 1); // channel 0 shows no dialog
     EXPECT_EQ(+m_ca.Count, 2);
     EXPECT_EQ(Rows(&m_list), QStringList({ "0100/0B00", "01F0/0604" }));
-    m_device.WaitForCount(1, 100);
-    EXPECT_EQ(m_device.ReceivedCount(), 0u);
+    EXPECT_TRUE(devicemarker::NothingReached(m_device));
 }
 
 TEST_F(ModifyCa, TextThatIsNoNumberLeavesTheListAndSendsNothing)
@@ -154,8 +149,7 @@ TEST_F(ModifyCa, TextThatIsNoNumberLeavesTheListAndSendsNothing)
     EXPECT_EQ(+m_ca.Count, 2);
     EXPECT_EQ(+m_ca.EmmPid[0], 0x100);
     EXPECT_EQ(Rows(&m_list), QStringList({ "0100/0B00", "01F0/0604" }));
-    m_device.WaitForCount(1, 100);
-    EXPECT_EQ(m_device.ReceivedCount(), 0u);
+    EXPECT_TRUE(devicemarker::NothingReached(m_device));
 }
 
 TEST_F(ModifyCa, DialogEditsTheSelectedRow)

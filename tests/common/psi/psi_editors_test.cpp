@@ -5,6 +5,7 @@
 #include "EditDescForm/EditDescForm.h"
 #include "PmtSecForm/PmtSecForm.h"
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "z/devnode.h"
 #include "z/psi_exchange.h"
@@ -146,10 +147,11 @@ protected:
         return WritePmtSection(form.Pmt, pid, Selected()) ? 0 : -2;
     }
     SelectedPeer Selected() const { return SelectedPeer(dev.Ip()); }
+    // The writes among everything sent before now.
     std::vector<Bytes> Writes() const
     {
         std::vector<Bytes> out;
-        for (const Datagram& d : dev.Received())
+        for (const Datagram& d : devicemarker::ReceivedBeforeMarker(dev))
             if (d.bytes.size() > 2 && d.bytes[2] == 0x09)
                 out.push_back(d.bytes);
         return out;
@@ -247,7 +249,6 @@ TEST_F(PsiEditors, CatReadEditedAndWrittenBack)
         form.OKBtn->click();
     };
     ASSERT_EQ(EditCat(form), 0);
-    ASSERT_TRUE(dev.WaitForCount(2));
     ASSERT_EQ(Writes().size(), 1u);
     EXPECT_EQ(ToHex(Writes()[0]),
               ToHex(Written(1, Hex("01 B0 17 FF FF C7 00 00 09 06 0B 01 E1 01 AB C0 09 04 05 00 E1 FF 9A 85 8F 6B"))));
@@ -289,7 +290,6 @@ TEST_F(PsiEditors, CatCancelAndBadNumbersChangeNothing)
         form.OKBtn->click();
     };
     ASSERT_EQ(EditCat(form), 0);
-    ASSERT_TRUE(dev.WaitForCount(3));
     ASSERT_EQ(Writes().size(), 1u);
     EXPECT_EQ(ToHex(Writes()[0]), ToHex(Written(1, Hex("01 B0 09 FF FF C7 00 00 D2 BE 49 50"))));
 }
@@ -332,7 +332,6 @@ TEST_F(PsiEditors, PmtReadEditedAndWrittenBack)
         form.OKBtn->click();
     };
     ASSERT_EQ(EditPmt(form, 0x0100), 0);
-    ASSERT_TRUE(dev.WaitForCount(2));
     ASSERT_EQ(Writes().size(), 1u);
     // The CA_PID keeps the reserved bits it was read with; the new descriptor gets 111.
     EXPECT_EQ(ToHex(Writes()[0]), ToHex(Written(0x0100, Hex("02 B0 2B 00 64 CB 00 00 E1 00 F0 14"
@@ -367,7 +366,6 @@ TEST_F(PsiEditors, StrayReplyDoesNotRedirectTheWrite)
     EXPECT_EQ(WritePmtSection(form.Pmt, 0x0100, Selected()).status, ExchangeStatus::NotSent);
     EXPECT_EQ(WritePmtSection(form.Pmt, 0x0200, Selected()).status, ExchangeStatus::NotSent)
         << "the read before it failed";
-    dev.WaitForCount(4, 200);
     ASSERT_EQ(Writes().size(), 1u) << "only the first, confirmed write";
     EXPECT_EQ(Writes()[0][3], 0x02);
     EXPECT_EQ(Writes()[0][4], 0x00);
@@ -379,7 +377,6 @@ TEST_F(PsiEditors, StrayReplyDoesNotRedirectTheWrite)
                                     Reply { Answer(0x0100, kDevicePmt) } };
     });
     ASSERT_EQ(EditPmt(form, 0x0100), 0);
-    ASSERT_TRUE(dev.WaitForCount(5));
     ASSERT_EQ(Writes().size(), 2u);
     EXPECT_EQ(Writes()[1], Written(0x0100, kDevicePmt));
 }

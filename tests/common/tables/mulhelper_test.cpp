@@ -5,6 +5,7 @@
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
 #include "common/nit/message_icons.h"
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/requests.h"
@@ -69,11 +70,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_selection[size_t((channel - 1) * kPerChannel + index)];
     }
-    // The datagrams that began with the prefix.
+    // The datagrams that began with the prefix, of all that were sent before now.
     std::vector<Bytes> Sent(const Bytes& prefix) const
     {
         std::vector<Bytes> out;
-        for (const auto& d : dev.Received())
+        for (const auto& d : devicemarker::ReceivedBeforeMarker(dev))
             if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
                 out.push_back(d.bytes);
         return out;
@@ -313,9 +314,9 @@ TEST_F(MulHelperTest, ChannelKeepsItsProgramsWhenTheDeviceIsSilent)
     EXPECT_EQ(InputChannel(3)->childCount(), 2);
     EXPECT_EQ(InputChannel(3)->text(0), "CH3 Program Count2");
     // A program node is not a channel: nothing is read.
-    const size_t before = device.dev.ReceivedCount();
+    const size_t before = devicemarker::CountBeforeMarker(device.dev);
     MulHelperRefreshInput(&host.helper, InputChannel(3)->child(0));
-    EXPECT_EQ(device.dev.ReceivedCount(), before);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(device.dev), before);
 }
 
 TEST_F(MulHelperTest, ModifyEditsACopyAndSendsIt)

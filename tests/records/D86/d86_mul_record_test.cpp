@@ -127,12 +127,6 @@ TEST(D86MulRecord, LayoutIsChosenByTheLeadingValues)
 
 class D86MulExchange : public ::testing::Test {
 protected:
-    std::string Last()
-    {
-        m_dev.WaitForCount(1, 1000);
-        const auto seen = m_dev.Received();
-        return seen.empty() ? std::string() : devsim::ToHex(seen.back().bytes);
-    }
     FakeDevice m_dev;
     Peer m_peer { "127.0.0.1", m_dev.Port() };
 };
@@ -196,7 +190,7 @@ TEST_F(D86MulExchange, WritesSendTheirBytes)
         const ExchangeResult result = c.send();
         ASSERT_TRUE(result) << (c.bytes ? c.bytes : "modify");
         const std::string expected = c.bytes ? c.bytes : devsim::ToHex(Concat({ Hex("47 86 0E 01 02 01"), ProgramBytes() }));
-        EXPECT_EQ(Last(), expected);
+        EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(m_dev)), std::vector<std::string> { expected });
     }
 }
 

@@ -351,7 +351,7 @@ TEST(Mul12Exchange, PidPassTablesOfTwelveChannels)
     });
     Mul12PidPassTables late = tables;
     EXPECT_EQ(ReadMul12PidPassTables(SelectedPeer(dev.Ip()), 0x60, &late).status, ExchangeStatus::NoReply);
-    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    EXPECT_EQ(ArrivedSoFar(dev).size(), 1u);
     EXPECT_EQ(int(late[12].Count), 1);
 
     Mul12PidPassTables back {};

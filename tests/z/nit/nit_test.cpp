@@ -1,6 +1,7 @@
 #include "support/dvbpsi_nit.h"
 
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/NitFileBytes.h"
 #include "z/nit.h"
 #include "z/nit_tree.h"
@@ -696,10 +697,11 @@ TEST(NitSend, ParameterWriteCarriesThePacketsAndWantsTheCommandBack)
     const Bytes tooMany(kNitMaxPacketBytes + 188, 0x47);
     EXPECT_EQ(SendNitPackets(peer, true, tooMany).status, ExchangeStatus::NotSent);
 
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
+
     dev.ClearRules();
     EXPECT_EQ(SendNitPackets(peer, true, packets).status, ExchangeStatus::NoReply);
-    EXPECT_TRUE(dev.WaitForCount(1));
-    EXPECT_EQ(dev.ReceivedCount(), 1u);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(dev), 1u) << "a silent device is asked once";
 }
 
 // Get's pages repeat the request before their page count; Parse's reply is the section
@@ -762,8 +764,8 @@ TEST(NitSend, SetInNumberedDatagrams)
     const Peer peer { dev.Ip(), dev.Port() };
     ASSERT_EQ(SendNitTreePackets(peer, packets), (ExchangeResult { ExchangeStatus::Sent, 1128 }));
     ASSERT_TRUE(SendNitTreePackets(peer, {}));
-    ASSERT_TRUE(dev.WaitForCount(3));
-    const auto got = dev.Received();
+    const auto got = devicemarker::ReceivedBeforeMarker(dev);
+    ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(devsim::ToHex(got[0].bytes),
               devsim::ToHex(devsim::Concat({ Hex("47 44 08 00 00 02"), Bytes(packets.begin(), packets.begin() + 1000) })));
     EXPECT_EQ(devsim::ToHex(got[1].bytes),
@@ -772,7 +774,7 @@ TEST(NitSend, SetInNumberedDatagrams)
     const Bytes tooMany(kNitTreeMaxSetBytes + 1, 0x47);
     EXPECT_EQ(SendNitTreePackets(peer, tooMany).status, ExchangeStatus::NotSent);
     EXPECT_EQ(SendNitTreePackets(Peer { "no address", dev.Port() }, packets).status, ExchangeStatus::NotSent);
-    EXPECT_FALSE(dev.WaitForCount(4, 100));
+    EXPECT_EQ(devicemarker::CountBeforeMarker(dev), 3u);
 }
 
 } // namespace

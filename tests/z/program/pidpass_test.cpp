@@ -1,5 +1,6 @@
 // PID pass lists, the CA list block and its command, and the name/value lookups.
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "z/bytes.h"
 #include "z/pidpass.h"
 #include "z/transparent.h"
@@ -209,16 +210,15 @@ TEST(CaListTlv, SendCaListSendsTheRequestAndWantsTheCommandBack)
         device.ClearReceived();
         device.OnPrefix(Hex("47 52 08"), c.reply);
         EXPECT_EQ(SendCaList(peer, 0x47, 0x52, 0x08, 2, TwoSystems()), c.result);
-        ASSERT_TRUE(device.WaitForCount(1));
-        EXPECT_EQ(devsim::ToHex(device.Received()[0].bytes),
-                  devsim::ToHex(Hex("47 52 08 02 00 0A 00 00 A4 08 0B 00 01 00 06 04 02 00")));
+        EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(device)),
+                  std::vector<std::string> { "47 52 08 02 00 0A 00 00 A4 08 0B 00 01 00 06 04 02 00" });
     }
 
     device.ClearReceived();
     CaEmmList tooMany = TwoSystems();
     tooMany.Count = 64;
     EXPECT_EQ(SendCaList(peer, 0x47, 0x52, 0x08, 2, tooMany), (ExchangeResult { S::NotSent, 0 }));
-    EXPECT_FALSE(device.WaitForCount(1, 30));
+    EXPECT_TRUE(devicemarker::NothingReached(device));
 }
 
 TEST(NameValue, LooksUpExactNamesAndValues)

@@ -1,6 +1,7 @@
 // Section routines: CRC, packetiser, CAT and PMT models built and parsed, malformed
 // sections, and the read/write exchange against a fake scrambler.
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/TraceCapture.h"
 #include "z/devnode.h"
 #include "z/psi.h"
@@ -515,11 +516,11 @@ TEST_F(PsiExchange, PmtReadThenWrite)
 
     EXPECT_EQ(WritePmtSection(pmt, 0x0200, Selected()), kNotSent) << "another PID";
     ASSERT_TRUE(WritePmtSection(pmt, 0x0100, Selected()));
-    ASSERT_TRUE(dev.WaitForCount(2));
+    const auto got = devicemarker::ReceivedBeforeMarker(dev);
+    ASSERT_EQ(got.size(), 2u) << "the read and one write";
     const Bytes section = Hex("02 B0 1C 00 64 CB 00 00 E1 00 F0 05 0E 03 C0 12 34"
                               "02 E1 01 F0 00 04 E1 02 F0 00 6F 8C BB 00");
-    EXPECT_EQ(dev.Received()[1].bytes, Written(0x0100, section));
-    EXPECT_EQ(dev.ReceivedCount(), 2u);
+    EXPECT_EQ(got[1].bytes, Written(0x0100, section));
 }
 
 TEST_F(PsiExchange, FailedReadsAreReportedAndWriteNothing)
@@ -543,11 +544,11 @@ TEST_F(PsiExchange, FailedReadsAreReportedAndWriteNothing)
         pmt.program_number = 0x99;
         EXPECT_EQ(ReadPmtSection(pmt, c.pid, Selected()), c.result) << c.pid;
         EXPECT_EQ(pmt.program_number, 0x99) << "model untouched";
-        const size_t before = dev.ReceivedCount();
+        const size_t before = devicemarker::CountBeforeMarker(dev);
         EXPECT_EQ(WritePmtSection(pmt, c.pid, Selected()), kNotSent) << c.pid;
         EXPECT_EQ(WritePmtSection(pmt, 0x0100, Selected()), kNotSent) << c.pid;
         EXPECT_EQ(WriteCatSection(cat, Selected()), kNotSent) << "stale CAT header";
-        EXPECT_EQ(dev.ReceivedCount(), before) << c.pid;
+        EXPECT_EQ(devicemarker::CountBeforeMarker(dev), before) << c.pid;
     }
 }
 
@@ -564,15 +565,16 @@ TEST_F(PsiExchange, SilenceAndTooLongSections)
     // 183 bytes from byte 10 to 192: 12 + 6 * 28 = 180 fit, 12 + 6 * 29 = 186 do not.
     for (int i = 0; i < 29; ++i)
         cat.descriptors.Add(CaDesc(9, 1, uint16_t(i), {}));
-    const size_t before = dev.ReceivedCount();
+    const size_t before = devicemarker::CountBeforeMarker(dev);
     EXPECT_EQ(WriteCatSection(cat, Selected()), kNotSent);
-    EXPECT_EQ(dev.ReceivedCount(), before);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(dev), before);
     cat.descriptors.Clear();
     for (int i = 0; i < 28; ++i)
         cat.descriptors.Add(CaDesc(9, 1, uint16_t(i), {}));
     ASSERT_TRUE(WriteCatSection(cat, Selected()));
-    ASSERT_TRUE(dev.WaitForCount(before + 1));
-    const Bytes sent = dev.Received().back().bytes;
+    const auto got = devicemarker::ReceivedBeforeMarker(dev);
+    ASSERT_EQ(got.size(), before + 1);
+    const Bytes sent = got.back().bytes;
     ASSERT_EQ(sent.size(), size_t(kPsiWriteBytes));
     EXPECT_EQ(Crc(Bytes(sent.begin() + 10, sent.begin() + 190)), 0u);
     EXPECT_EQ(Bytes(sent.begin() + 190, sent.end()), Hex("FF FF FF"));

@@ -1,6 +1,7 @@
 #include "z/devdata.h"
 
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,14 +35,6 @@ Bytes Slice(const Bytes& b, int offset, int count)
     return Bytes(b.begin() + offset, b.begin() + offset + count);
 }
 
-std::vector<Bytes> ReceivedBytes(const FakeDevice& dev)
-{
-    std::vector<Bytes> out;
-    for (const Datagram& d : dev.Received())
-        out.push_back(d.bytes);
-    return out;
-}
-
 // A device that answers the datagrams of one transfer from a script, one reply per
 // datagram it is meant to answer; an empty entry (or the end of the script) is silence.
 class ScriptedDevice {
@@ -50,6 +43,8 @@ public:
         : m_replies(std::move(replies))
     {
         m_dev.SetFallback([this](const Datagram& d) -> std::vector<Reply> {
+            if (devicemarker::IsMarker(d))
+                return {};  // no step of the transfer
             if (!d.bytes.empty() && d.bytes[0] == 0x02)
                 return {};  // the upload's end message is never answered
             const size_t i = size_t(m_step++);
@@ -58,12 +53,14 @@ public:
             return { Reply { m_replies[i] } };
         });
     }
-    FakeDevice& Dev() { return m_dev; }
     Peer At() const { return Peer { m_dev.Ip(), m_dev.Port() }; }
-    std::vector<Bytes> Received(size_t expected)
+    // Everything the transfer sent, once all of it has arrived.
+    std::vector<Bytes> Received() const
     {
-        m_dev.WaitForCount(expected, 1000);
-        return ReceivedBytes(m_dev);
+        std::vector<Bytes> out;
+        for (const Datagram& d : devicemarker::ReceivedBeforeMarker(m_dev))
+            out.push_back(d.bytes);
+        return out;
     }
 
 private:
@@ -128,7 +125,7 @@ TEST(DeviceDataUpload, ChunksFollowTheSegmentsTheDeviceAsksFor)
             expected.push_back(devsim::Concat({ { 0x01 }, kToken, Slice(data, k.offset, k.count) }));
         if (c.endSent)
             expected.push_back(devsim::Concat({ { 0x02 }, kToken }));
-        EXPECT_EQ(device.Received(expected.size()), expected);
+        EXPECT_EQ(device.Received(), expected);
     }
 }
 
@@ -185,7 +182,7 @@ TEST(DeviceDataDownload, BlockIsKeptOnlyWhenTheDeviceEndsItWhole)
         std::vector<Bytes> expected { Hex("47 B0 00 00") };
         for (int i = 0; i < c.requests; ++i)
             expected.push_back(devsim::Concat({ { uint8_t(i >> 8), uint8_t(i) }, kToken }));
-        EXPECT_EQ(device.Received(expected.size()), expected);
+        EXPECT_EQ(device.Received(), expected);
     }
 }
 
@@ -299,7 +296,7 @@ TEST_F(DeviceDataFiles, DownloadToAnUnwritableTargetAsksNothing)
     QString error;
     DownloadDeviceToFile(Path("missing-folder/device.bin"), device.At(), &error);
     EXPECT_TRUE(error.contains("missing-folder")) << error.toStdString();
-    EXPECT_FALSE(device.Dev().WaitForCount(1, 100));
+    EXPECT_EQ(device.Received(), std::vector<Bytes> {});
 }
 
 TEST_F(DeviceDataFiles, UploadSendsTheFileAsItIs)
@@ -317,7 +314,7 @@ TEST_F(DeviceDataFiles, UploadSendsTheFileAsItIs)
         devsim::Concat({ { 0x01 }, kToken, Slice(bytes, 600, 100) }),
         devsim::Concat({ { 0x02 }, kToken }),
     };
-    EXPECT_EQ(device.Received(expected.size()), expected);
+    EXPECT_EQ(device.Received(), expected);
 }
 
 TEST_F(DeviceDataFiles, UploadOfAMissingFileSendsNothing)
@@ -326,7 +323,7 @@ TEST_F(DeviceDataFiles, UploadOfAMissingFileSendsNothing)
     QString error;
     EXPECT_FALSE(UploadFileToDevice(Path("absent.bin"), device.At(), &error));
     EXPECT_TRUE(error.contains("absent.bin")) << error.toStdString();
-    EXPECT_FALSE(device.Dev().WaitForCount(1, 100));
+    EXPECT_EQ(device.Received(), std::vector<Bytes> {});
 }
 
 } // namespace

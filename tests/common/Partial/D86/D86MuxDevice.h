@@ -1,8 +1,10 @@
 #pragma once
-// A fake IP QAM card's multiplexer for the page tests: it keeps one output's mode, source
-// bindings, programs of inputs and of the output, transparent PIDs and transport
-// parameters, answers each request echoed with its data behind it, and can be told to be
-// silent for a command. Requests it does not know go unanswered.
+// A fake IP QAM device's multiplexers for the page tests: each card keeps its own output
+// mode, source bindings, programs of inputs and of the output, transparent PIDs and
+// transport parameters (one output's worth: the output byte is not looked at). A request
+// is answered from the card its card byte names, echoed with the data behind it; a
+// request for no card, or one the fake does not know, goes unanswered. It can be told to
+// be silent for a command.
 #include "Partial/D86/D86MulRecord.h"
 
 #include "devsim/FakeDevice.h"
@@ -43,23 +45,41 @@ public:
 
     explicit FakeD86Mux(devsim::FakeDevice& dev) : m_line(dev, [this](const Bytes& q) { return Answer(q); }) {}
 
+    // One card's multiplexer.
+    struct Card {
+        uint8_t mode = 1;
+        std::array<uint8_t, 3> bindings { 15, 15, 15 };
+        std::map<int, std::vector<Bytes>> inputs;            // input -> program records
+        std::map<std::pair<int, int>, uint8_t> selected;     // (slot, index from 1) -> flag
+        std::vector<Bytes> outputs;                          // program records of the output
+        std::map<int, Bytes> transparent;                    // slot -> count and entries
+        Bytes ts = D86Be32(0);
+    };
+
+    // The whole fake, or card 1..3 of it; change the state only in here while the page may
+    // be talking.
     template <typename F>
     void With(F f)
     {
         std::lock_guard<std::mutex> lock(m);
         f(*this);
     }
+    template <typename F>
+    void With(int card, F f)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        f(cards.at(size_t(card - 1)));
+    }
+    // A copy of card 1..3 as it is now.
+    Card Of(int card)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return cards.at(size_t(card - 1));
+    }
     // Requests with this command byte go unanswered.
     void Silence(uint8_t command) { With([&](FakeD86Mux& s) { s.silent.insert(command); }); }
 
-    // State; change it through With while the page may be talking.
-    uint8_t mode = 1;
-    std::array<uint8_t, 3> bindings { 15, 15, 15 };
-    std::map<int, std::vector<Bytes>> inputs;            // input -> program records
-    std::map<std::pair<int, int>, uint8_t> selected;     // (slot, index from 1) -> flag
-    std::vector<Bytes> outputs;                          // program records of the output
-    std::map<int, Bytes> transparent;                    // slot -> count and entries
-    Bytes ts = D86Be32(0);
+    std::array<Card, kD86Cards> cards;
     std::set<uint8_t> silent;
 
 private:
@@ -68,6 +88,10 @@ private:
         std::lock_guard<std::mutex> lock(m);
         if (q.size() < 3 || q[0] != 0x47 || q[1] != 0x86 || silent.count(q[2]))
             return {};
+        // Every request here names its card in byte 3.
+        if (q.size() < 4 || q[3] < 1 || q[3] > cards.size())
+            return {};
+        Card& card = cards[size_t(q[3] - 1)];
         auto echo = [&](size_t n, const Bytes& data) {
             if (q.size() < n)
                 return std::vector<devsim::Reply> {};
@@ -76,56 +100,56 @@ private:
         const auto at = [&](size_t i) { return i < q.size() ? int(q[i]) : 0; };
         switch (q[2]) {
         case kD86CmdGetOutputMode:
-            return echo(5, { mode });
+            return echo(5, { card.mode });
         case kD86CmdSetOutputMode:
-            mode = uint8_t(at(5));
+            card.mode = uint8_t(at(5));
             return echo(6, { 0 });
         case kD86CmdGetSources:
-            return echo(5, Bytes(bindings.begin(), bindings.end()));
+            return echo(5, Bytes(card.bindings.begin(), card.bindings.end()));
         case kD86CmdSetSources:
-            bindings = { uint8_t(at(5)), uint8_t(at(6)), uint8_t(at(7)) };
+            card.bindings = { uint8_t(at(5)), uint8_t(at(6)), uint8_t(at(7)) };
             return echo(8, { 0 });
         case kD86CmdInputPrgCount:
-            return echo(5, { uint8_t(inputs[at(4)].size()) });
+            return echo(5, { uint8_t(card.inputs[at(4)].size()) });
         case kD86CmdInputProgram: {
-            const auto& list = inputs[at(4)];
+            const auto& list = card.inputs[at(4)];
             const int i = at(5);
             return i >= 1 && size_t(i) <= list.size() ? echo(6, list[size_t(i - 1)]) : std::vector<devsim::Reply> {};
         }
         case kD86CmdProgramSelected:
-            return echo(7, { selected[{ at(5), at(6) }] });
+            return echo(7, { card.selected[{ at(5), at(6) }] });
         case kD86CmdOutputPrgCount:
-            return echo(5, { uint8_t(outputs.size()) });
+            return echo(5, { uint8_t(card.outputs.size()) });
         case kD86CmdOutputProgram: {
             const int i = at(5);
-            return i >= 1 && size_t(i) <= outputs.size() ? echo(6, outputs[size_t(i - 1)]) : std::vector<devsim::Reply> {};
+            return i >= 1 && size_t(i) <= card.outputs.size() ? echo(6, card.outputs[size_t(i - 1)]) : std::vector<devsim::Reply> {};
         }
         case kD86CmdSelectProgram:
         case kD86CmdParseInput:
             return echo(q.size(), { 0 });
         case kD86CmdRemoveProgram: {
             const int i = at(5);
-            if (i >= 1 && size_t(i) <= outputs.size())
-                outputs.erase(outputs.begin() + (i - 1));
+            if (i >= 1 && size_t(i) <= card.outputs.size())
+                card.outputs.erase(card.outputs.begin() + (i - 1));
             return echo(6, { 0 });
         }
         case kD86CmdModifyProgram:
-            if (q.size() == 6 + kD86ProgramRecordSize && at(5) >= 1 && size_t(at(5)) <= outputs.size())
-                outputs[size_t(at(5) - 1)] = Bytes(q.begin() + 6, q.end());
+            if (q.size() == 6 + kD86ProgramRecordSize && at(5) >= 1 && size_t(at(5)) <= card.outputs.size())
+                card.outputs[size_t(at(5) - 1)] = Bytes(q.begin() + 6, q.end());
             return echo(6, {});
         case kD86CmdGetTransparent: {
-            const auto found = transparent.find(at(5));
+            const auto found = card.transparent.find(at(5));
             // A slot without entries answers with a count of 0.
-            return echo(6, found == transparent.end() ? Bytes { 0 } : found->second);
+            return echo(6, found == card.transparent.end() ? Bytes { 0 } : found->second);
         }
         case kD86CmdAddTransparent:
         case kD86CmdDeleteTransparent:
             return echo(6, {});
         case kD86CmdGetTransport:
-            return echo(5, ts);
+            return echo(5, card.ts);
         case kD86CmdSetTransport:
             if (q.size() == 5 + kD86OutTsParamsSize)
-                ts = Bytes(q.begin() + 5, q.end());
+                card.ts = Bytes(q.begin() + 5, q.end());
             return echo(5, {});
         default:
             return {};

@@ -561,8 +561,9 @@ TEST_F(D86Page, ACardIsMadeTheFirstTimeItsTabIsChosen)
 }
 
 // What the activation read for a card not made yet, the card shows when it is made: the
-// layout's outputs and groups, and every multiplexer read, each over the one before as a
-// card made with the page shows them. Choosing the card reads nothing more.
+// layout's outputs and groups, and every multiplexer read of its own card, each over the
+// one before as a card made with the page shows them. Choosing the card reads nothing
+// more. Every card of the device holds other programs.
 struct EarlierReads {
     const char* name;
     // The multiplexer command the device leaves unanswered at the second activation; 0:
@@ -578,14 +579,19 @@ TEST_P(D86LaterCard, ShowsWhatWasReadBeforeItWasMade)
     const EarlierReads c = GetParam();
     GoOnline();
     FakeD86Mux mux(dev);
-    mux.With([](FakeD86Mux& s) {
-        s.mode = 1;
-        s.bindings = { 3, 15, 5 };
-        s.inputs[3] = { D86Program(0x10, "One", { { 0x201, 2 } }), D86Program(0x11, "Two") };
-        s.inputs[5] = { D86Program(0x20, "Five") };
-        s.selected[{ 1, 2 }] = 1;
-        s.outputs = { D86Program(0x11, "Two") };
-    });
+    // Card k: input k + 2 in slot 1 and k + 4 in slot 3, programs numbered from 16 k.
+    for (int k = 1; k <= kD86Cards; ++k) {
+        const auto number = [k](uint32_t n) { return uint32_t(0x10 * k) + n; };
+        const std::string name = "Card" + std::to_string(k);
+        mux.With(k, [&](FakeD86Mux::Card& c) {
+            c.mode = 1;
+            c.bindings = { uint8_t(k + 2), 15, uint8_t(k + 4) };
+            c.inputs[k + 2] = { D86Program(number(0), name + " One", { { 0x201, 2 } }), D86Program(number(1), name + " Two") };
+            c.inputs[k + 4] = { D86Program(number(8), name + " Five") };
+            c.selected[{ 1, 2 }] = 1;
+            c.outputs = { D86Program(number(1), name + " Two") };
+        });
+    }
     // The window's image list, as it hands it over at creation.
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::red);
@@ -605,45 +611,60 @@ TEST_P(D86LaterCard, ShowsWhatWasReadBeforeItWasMade)
     if (c.silentAtSecond != 0) {
         // The mode changed; the reads stop at the silent command: what was read before it
         // shows over the first reads, the rest of those stays.
-        mux.With([](FakeD86Mux& s) { s.mode = 0; });
+        for (int k = 1; k <= kD86Cards; ++k)
+            mux.With(k, [](FakeD86Mux::Card& held) { held.mode = 0; });
         mux.Silence(c.silentAtSecond);
         page.SetActive(true);
     }
     EXPECT_EQ(page.fmD86Param2, nullptr);
     EXPECT_EQ(page.fmD86Param1->MuxRead(), c.muxRead);
-    const QStringList card1 = MuxShown(page.fmD86Param1);
     dev.ClearReceived();
 
-    for (int k = 2; k <= kD86Cards; ++k) {
+    std::array<QStringList, kD86Cards> shown;
+    for (int k = 1; k <= kD86Cards; ++k) {
         SCOPED_TRACE(k);
         TfmD86Param* card = ChooseCard(k);
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(MuxShown(card), card1);
+        shown[size_t(k - 1)] = MuxShown(card);
         EXPECT_EQ(card->MuxRead(), c.muxRead);
         EXPECT_EQ(TabTexts(card->TabSet1), Outs(8));
         auto* out = card->Output();
         EXPECT_EQ(out->GroupBox1->title(), QString::fromLatin1(D86GroupCaption(2 * k - 1)));
         EXPECT_EQ(out->GroupBox2->title(), QString::fromLatin1(D86GroupCaption(2 * k)));
         EXPECT_FALSE(out->GroupBox3->isVisibleTo(out));
+        // Its own card's, spelt out: the trees of the first read, the mode of the last.
+        const TfmD86Mul* mul = card->fmD86Mul1;
+        const QString name = QStringLiteral("Card%1").arg(k);
+        EXPECT_EQ(mul->rbMultiplexing->isChecked(), c.silentAtSecond == 0);
+        EXPECT_EQ(mul->cbChSel[0]->currentText(), QStringLiteral("CH%1").arg(k + 2, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(mul->cbChSel[2]->currentText(), QStringLiteral("CH%1").arg(k + 4, 2, 10, QLatin1Char('0')));
+        QStringList slot1;
+        for (int i = 0; i < mul->TreeView1->topLevelItem(0)->childCount(); ++i)
+            slot1 << mul->TreeView1->topLevelItem(0)->child(i)->text(0);
+        ASSERT_EQ(slot1, (QStringList { QStringLiteral("Program %1 %2 One").arg(16 * k).arg(name),
+                                        QStringLiteral("Program %1 %2 Two ->").arg(16 * k + 1).arg(name) }));
+        EXPECT_FALSE(mul->TreeView1->topLevelItem(0)->child(0)->icon(0).isNull());
+        ASSERT_EQ(mul->TreeView1->topLevelItem(2)->childCount(), 1);
+        EXPECT_EQ(mul->TreeView1->topLevelItem(2)->child(0)->text(0), QStringLiteral("Program %1 %2 Five").arg(16 * k + 8).arg(name));
+        EXPECT_EQ(mul->lblTotal->text(), "Total:1");
+        EXPECT_EQ(mul->tvOut->topLevelItem(0)->text(0), QStringLiteral("Program %1 %2 Two").arg(16 * k + 1).arg(name));
     }
-    // Spelt out once: the trees of the first read, the mode of the last.
-    const TfmD86Mul* mul = page.fmD86Param2->fmD86Mul1;
-    EXPECT_EQ(mul->rbMultiplexing->isChecked(), c.silentAtSecond == 0);
-    EXPECT_EQ(mul->cbChSel[0]->currentText(), "CH03");
-    EXPECT_EQ(mul->cbChSel[2]->currentText(), "CH05");
-    QStringList slot1;
-    for (int i = 0; i < mul->TreeView1->topLevelItem(0)->childCount(); ++i)
-        slot1 << mul->TreeView1->topLevelItem(0)->child(i)->text(0);
-    ASSERT_EQ(slot1, (QStringList { "Program 16 One", "Program 17 Two ->" }));
-    EXPECT_FALSE(mul->TreeView1->topLevelItem(0)->child(0)->icon(0).isNull());
-    EXPECT_EQ(mul->TreeView1->topLevelItem(2)->childCount(), 1);
-    EXPECT_EQ(mul->lblTotal->text(), "Total:1");
     // Nothing but the status polls of the shown card, which run once a second.
     ArrivedBeforeMarker(dev);
     for (const auto& d : dev.Received()) {
         if (!devicemarker::IsMarker(d)) {
             EXPECT_TRUE(d.bytes.size() > 2 && d.bytes[2] == kD86CmdInputStatus) << devsim::ToHex(d.bytes);
         }
+    }
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+
+    // Each card shows what its own read of its multiplexer now shows, the device answering.
+    mux.With([](FakeD86Mux& s) { s.silent.clear(); });
+    for (int k = 1; k <= kD86Cards; ++k) {
+        SCOPED_TRACE(k);
+        TfmD86Param* card = page.Cards[size_t(k - 1)];
+        card->fmD86Mul1->Refresh();
+        EXPECT_EQ(MuxShown(card), shown[size_t(k - 1)]);
     }
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
@@ -659,17 +680,19 @@ INSTANTIATE_TEST_SUITE_P(Reads, D86LaterCard,
 TEST_F(D86Page, SetOnEveryCardWritesWhatItsGetRead)
 {
     GoOnline();
-    // 64QAM, 6.875 Msym/s, 860 MHz, 8 MHz, roll-off 0.15, switches 1 0 1 0, gains 0 1 2 32.
-    const std::array<Bytes, 3> groups = { Be32s({ 2, 6875, 860000, 8000, 2, 1, 0, 1, 0, 0, 1, 2, 32 }),
-                                          Be32s({ 4, 6900, 474000, 6000, 0, 0, 1, 0, 1, 3, 4, 5, 6 }),
-                                          Be32s({ 0, 5217, 123456, 8000, 3, 1, 1, 1, 1, 0, 0, 0, 0 }) };
     for (int k = 1; k <= kD86Cards; ++k) {
         SCOPED_TRACE(k);
+        // Every card its own groups and inputs. Group 1 of card 1: 64QAM, 6.875 Msym/s,
+        // 860 MHz, 8 MHz, roll-off 0.15, switches 1 0 1 0, gains 0 1 2 32.
+        const uint32_t kHz = uint32_t(1000 * k);
+        const std::array<Bytes, 3> groups = { Be32s({ 2, 6875, 859000 + kHz, 8000, 2, 1, 0, 1, 0, 0, 1, 2, 32 }),
+                                              Be32s({ 4, 6900, 473000 + kHz, 6000, 0, 0, 1, 0, 1, 3, 4, 5, 6 }),
+                                              Be32s({ 0, 5217, 122456 + kHz, 8000, 3, 1, 1, 1, 1, 0, 0, 0, 0 }) };
         FakeD86Card fake(dev, k);
         for (int g = 1; g <= 3; ++g)
             fake.SetGroup(g, groups[size_t(g - 1)]);
         for (int i = 1; i <= kD86InputsPerCard; ++i)
-            fake.SetInput(i, Be32s({ uint32_t(1000 + i), 0xEF010100u + uint32_t(i), 1, 0 }));
+            fake.SetInput(i, Be32s({ uint32_t(1000 * k + i), 0xEF000100u + uint32_t(k << 16) + uint32_t(i), 1, 0 }));
         TfmD86Param* card = ChooseCard(k);
         ASSERT_NE(card, nullptr);
         card->Output()->ReplyTimeoutMs = 300;

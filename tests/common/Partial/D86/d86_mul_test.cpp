@@ -61,36 +61,76 @@ void Pick(QComboBox* list, const QString& text)
     emit list->activated(index);
 }
 
+// What the multiplexer of each card holds, every card its own. Card 2's is what most tests
+// below look at; the others differ from it in every part, so a card that shows or writes
+// another card's data fails.
+FakeD86Mux::Card CardData(int card)
+{
+    FakeD86Mux::Card c;
+    switch (card) {
+    case 1:
+        c.mode = 1;
+        c.bindings = { 7, 15, 15 };
+        c.inputs[7] = { D86Program(0x70, "Seven", { { 0x701, 2 } }) };
+        c.selected[{ 1, 1 }] = 1;
+        c.outputs = { D86Program(0x70, "Seven", { { 0x701, 2 } }), D86Program(0x71, "Extra") };
+        c.transparent[1] = Hex("01 07 00 07 01");
+        c.ts = Hex("00 00 00 71 00 00 00 11 00 00 00 01 00 00 00 00");
+        break;
+    case 2:
+        c.mode = 2;
+        c.bindings = { 3, 15, 0 };
+        c.inputs[3] = { D86Program(0x10, "One", { { 0x201, 2 }, { 0x202, 4 } }), D86Program(0x11, "Two") };
+        c.inputs[5] = {};
+        c.selected[{ 1, 2 }] = 1;
+        c.outputs = { D86Program(0x10, "One", { { 0x201, 2 } }) };
+        c.ts = Hex("00 00 00 72 00 00 00 12 00 00 00 00 00 00 00 01");
+        break;
+    default:
+        c.mode = 0;
+        c.bindings = { 15, 12, 15 };
+        c.inputs[12] = { D86Program(0xC0, "Twelve"), D86Program(0xC1, "Twelve B"), D86Program(0xC2, "Twelve C") };
+        c.selected[{ 2, 3 }] = 1;
+        c.outputs = { D86Program(0xC2, "Twelve C", { { 0xC01, 4 } }, 0x300, 0x301) };
+        c.transparent[3] = Hex("01 03 00 03 01");
+        c.ts = Hex("00 00 00 73 00 00 00 13 00 00 00 01 00 00 00 01");
+        break;
+    }
+    return c;
+}
+
 class D86MulPage : public ::testing::Test {
 protected:
     D86MulPage()
     {
-        card.Link.CardNo = 2;
-        card.Link.GetIp = [] { return std::string("127.0.0.1"); };
-        card.Link.GetPort = [this] { return port != 0 ? port : int(dev.Port()); };
-        card.Link.GetMain = [this] { return &reports; };
-        card.InitFrame();
-        card.TabSet1->setCurrentIndex(4);   // OUT05
-        mul = card.fmD86Mul1;
-        mul->ReplyTimeoutMs = 300;
-        mul->ListTimeoutMs = 300;
-        mul->ParseTimeoutMs = 300;
-        mux.With([](FakeD86Mux& s) {
-            s.mode = 2;
-            s.bindings = { 3, 15, 0 };
-            s.inputs[3] = { D86Program(0x10, "One", { { 0x201, 2 }, { 0x202, 4 } }), D86Program(0x11, "Two") };
-            s.inputs[5] = {};
-            s.selected[{ 1, 2 }] = 1;
-            s.outputs = { D86Program(0x10, "One", { { 0x201, 2 } }) };
-        });
+        mul = Wire(card, 2);
+        for (int k = 1; k <= kD86Cards; ++k)
+            mux.With(k, [k](FakeD86Mux::Card& c) { c = CardData(k); });
+    }
+
+    // The card's views as the device page gives them, on output 5; its multiplexer view.
+    TfmD86Mul* Wire(TfmD86Param& view, int number)
+    {
+        view.Link.CardNo = number;
+        view.Link.GetIp = [] { return std::string("127.0.0.1"); };
+        view.Link.GetPort = [this] { return port != 0 ? port : int(dev.Port()); };
+        view.Link.GetMain = [this] { return &reports; };
+        view.InitFrame();
+        view.TabSet1->setCurrentIndex(4);   // OUT05
+        TfmD86Mul* m = view.fmD86Mul1;
+        m->ReplyTimeoutMs = 300;
+        m->ListTimeoutMs = 300;
+        m->ParseTimeoutMs = 300;
+        return m;
     }
 
     // The requests seen so far once `count` came, as hexadecimal texts.
     std::vector<std::string> Seen(size_t count) { return devsim::SeenHex(dev, count); }
+    // The requests with this command byte, of everything sent before now.
     std::vector<std::string> SeenCommand(uint8_t command)
     {
         std::vector<std::string> seen;
-        for (const auto& d : dev.Received())
+        for (const auto& d : devicemarker::ReceivedBeforeMarker(dev, [](const auto& arrived) { return RunUntil(arrived); }))
             if (d.bytes.size() > 2 && d.bytes[2] == command)
                 seen.push_back(devsim::ToHex(d.bytes));
         return seen;
@@ -138,10 +178,105 @@ TEST_F(D86MulPage, RefreshShowsModeBindingsAndBothTrees)
     EXPECT_EQ(SeenCommand(kD86CmdProgramSelected), (std::vector<std::string> { "47 86 1A 02 05 01 01", "47 86 1A 02 05 01 02" }));
 }
 
+// Every card's view shows its own card's multiplexer and writes to it alone: each card of
+// the device holds other data, and after the writes the other cards hold what they held.
+TEST_F(D86MulPage, EachCardShowsAndWritesItsOwnMultiplexer)
+{
+    const struct {
+        int card;
+        bool multiplexing;
+        bool mux;
+        QStringList sources;
+        std::array<QStringList, 3> slotPrograms;   // the programs under each slot
+        QStringList outputs;
+        QStringList transparent;   // slot, old and new PID of each row
+        QString streamId;
+        QString networkId;
+        const char* bind;          // Bind Source CH with the third list on CH14
+        const char* transport;     // Set with the stream id typed as 1A2C
+    } cases[] = {
+        { 1, true, true, { "CH07", "NO", "NO" }, { QStringList { "Program 112 Seven ->" }, {}, {} },
+          { "Program 112 Seven", "Program 113 Extra" }, { "1 0x0700 0x0701" }, "71", "11", "47 86 0A 01 05 07 0F 0E",
+          "47 86 0F 01 05 00 00 1A 2C 00 00 00 11 00 00 00 01 00 00 00 00" },
+        { 2, false, true, { "CH03", "NO", "NO" }, { QStringList { "Program 16 One", "Program 17 Two ->" }, {}, {} },
+          { "Program 16 One" }, {}, "72", "12", "47 86 0A 02 05 03 0F 0E",
+          "47 86 0F 02 05 00 00 1A 2C 00 00 00 12 00 00 00 00 00 00 00 01" },
+        { 3, false, false, { "NO", "CH12", "NO" },
+          { QStringList {}, { "Program 192 Twelve", "Program 193 Twelve B", "Program 194 Twelve C ->" }, {} },
+          { "Program 194 Twelve C" }, { "3 0x0300 0x0301" }, "73", "13", "47 86 0A 03 05 0F 0C 0E",
+          "47 86 0F 03 05 00 00 1A 2C 00 00 00 13 00 00 00 01 00 00 00 01" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        for (int k = 1; k <= kD86Cards; ++k)
+            mux.With(k, [k](FakeD86Mux::Card& held) { held = CardData(k); });
+        TfmD86Param view;
+        TfmD86Mul* m = Wire(view, c.card);
+        dev.ClearReceived();
+        m->Refresh();
+        m->btnGetParams->click();
+        m->PageControl1->setCurrentWidget(m->tabTransparentTransmit);
+        ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        EXPECT_EQ(m->rbMultiplexing->isChecked(), c.multiplexing);
+        EXPECT_EQ(m->chkMul_->isChecked(), c.mux);
+        EXPECT_EQ((QStringList { m->cbChSel[0]->currentText(), m->cbChSel[1]->currentText(), m->cbChSel[2]->currentText() }),
+                  c.sources);
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(Texts(m->TreeView1->topLevelItem(slot)), c.slotPrograms[size_t(slot)]) << "slot " << slot + 1;
+        EXPECT_EQ(TopTexts(m->tvOut), c.outputs);
+        QStringList rows;
+        const QTreeWidget* list = m->fmTransparentTransmit1->lvTransparentTransmit;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows << list->topLevelItem(i)->text(0) + " " + list->topLevelItem(i)->text(1) + " " + list->topLevelItem(i)->text(2);
+        EXPECT_EQ(rows, c.transparent);
+        EXPECT_EQ(m->edtStreamId->text(), c.streamId);
+        EXPECT_EQ(m->edtOrgNetworkId->text(), c.networkId);
+        for (const std::string& request : devsim::HexTexts(devicemarker::ReceivedBeforeMarker(dev))) {
+            EXPECT_EQ(request.substr(9, 2), devsim::ToHex(Bytes { uint8_t(c.card) })) << request;
+        }
+
+        // The writes: the bindings, the transport parameters, the first program of the
+        // output confirmed unchanged.
+        m->PageControl1->setCurrentWidget(m->tabMul);
+        m->cbChSel[2]->setCurrentIndex(m->cbChSel[2]->findText("CH14"));
+        dev.ClearReceived();
+        m->Button1->click();
+        m->edtStreamId->setText("1a2c");
+        m->btnSetParams->click();
+        seams.modal = [](QDialog*) { return int(QDialog::Accepted); };
+        m->tvOut->setCurrentItem(m->tvOut->topLevelItem(0));
+        m->btnModifPrg->click();
+        seams.modal = nullptr;
+        // The modify, then the output's programs read again.
+        const FakeD86Mux::Card own = CardData(c.card);
+        const uint8_t number = uint8_t(c.card);
+        std::vector<std::string> written { c.bind, c.transport,
+                                           devsim::ToHex(Concat({ Bytes { 0x47, 0x86, 0x0E, number, 0x05, 0x01 }, own.outputs.front() })),
+                                           devsim::ToHex(Bytes { 0x47, 0x86, 0x13, number, 0x05 }) };
+        for (size_t i = 1; i <= own.outputs.size(); ++i)
+            written.push_back(devsim::ToHex(Bytes { 0x47, 0x86, 0x14, number, 0x05, uint8_t(i) }));
+        EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(dev)), written);
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        for (int k = 1; k <= kD86Cards; ++k) {
+            SCOPED_TRACE(testing::Message() << "held by card " << k);
+            const FakeD86Mux::Card held = mux.Of(k);
+            FakeD86Mux::Card expected = CardData(k);
+            if (k == c.card) {
+                expected.bindings[2] = 14;
+                expected.ts[2] = 0x1A;
+                expected.ts[3] = 0x2C;
+            }
+            EXPECT_EQ(held.bindings, expected.bindings);
+            EXPECT_EQ(devsim::ToHex(held.ts), devsim::ToHex(expected.ts));
+            EXPECT_EQ(held.outputs, expected.outputs);
+        }
+    }
+}
+
 TEST_F(D86MulPage, AFailedReadStopsTheRefreshWithOneMessageAndAddsNoZeroRecord)
 {
     // A device that fails on the second program of input 3.
-    mux.With([](FakeD86Mux& s) { s.inputs[3][1] = Bytes(10, 0); });
+    mux.With(2, [](FakeD86Mux::Card& c) { c.inputs[3][1] = Bytes(10, 0); });
     mul->Refresh();
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(mul->cbChSel[0]->currentText(), "CH03");
@@ -166,10 +301,9 @@ TEST_F(D86MulPage, PickingAnInputBindsOnlyASlotTheDeviceHoldsUnbound)
         bool expectBind;
     };
     for (const Case c : { Case { 15, true }, Case { 7, false } }) {
-        mux.With([&](FakeD86Mux& s) { s.bindings = { 3, c.deviceSlot2, 0 }; });
+        mux.With(2, [&](FakeD86Mux::Card& held) { held.bindings = { 3, c.deviceSlot2, 0 }; });
         dev.ClearReceived();
         Pick(mul->cbChSel[1], "CH05");
-        Seen(3);
         const auto binds = SeenCommand(kD86CmdSetSources);
         if (c.expectBind)
             EXPECT_EQ(binds, (std::vector<std::string> { "47 86 0A 02 05 03 05 00" }));
@@ -323,7 +457,7 @@ TEST_F(D86MulPage, TheTransportIdEditsShowTheWidestIdWhole)
 
 TEST_F(D86MulPage, TransparentListAddModifyAndDelete)
 {
-    mux.With([](FakeD86Mux& s) { s.transparent[2] = Hex("02 01 00 02 00 01 01 01 01"); });
+    mux.With(2, [](FakeD86Mux::Card& c) { c.transparent[2] = Hex("02 01 00 02 00 01 01 01 01"); });
     mul->PageControl1->setCurrentWidget(mul->tabTransparentTransmit);
     QTreeWidget* rows = mul->fmTransparentTransmit1->lvTransparentTransmit;
     ASSERT_EQ(rows->topLevelItemCount(), 2);
@@ -381,7 +515,7 @@ TEST_F(D86MulPage, TransparentListAddModifyAndDelete)
 // says so, no box follows, and the row keeps what it showed.
 TEST_F(D86MulPage, AModifyGivenUpAfterTheDeleteIsWrittenDownWithoutABox)
 {
-    mux.With([](FakeD86Mux& s) { s.transparent[2] = Hex("01 01 00 02 00"); });
+    mux.With(2, [](FakeD86Mux::Card& c) { c.transparent[2] = Hex("01 01 00 02 00"); });
     card.resize(800, 600);
     card.show();
     card.PageControl1->setCurrentWidget(card.tabMul);
@@ -400,7 +534,8 @@ TEST_F(D86MulPage, AModifyGivenUpAfterTheDeleteIsWrittenDownWithoutABox)
     };
     dev.ClearReceived();
     ASSERT_TRUE(EscapeTheWait(mul, { .start = mul->fmTransparentTransmit1->btnModify,
-                                     .requestReached = [this] { return SeenCommand(kD86CmdAddTransparent).size() == 1; },
+                                     .requestReached =
+                                         [this] { return devsim::Sent(dev, Bytes { 0x47, 0x86, kD86CmdAddTransparent }).size() == 1; },
                                      .escapeAt = mul })
                     .escaped);
     EXPECT_EQ(reports.lines, QStringList { "127.0.0.1 86 Modify given up after step 1 of 2" });
@@ -413,7 +548,7 @@ TEST_F(D86MulPage, AModifyGivenUpAfterTheDeleteIsWrittenDownWithoutABox)
 
 TEST_F(D86MulPage, TransportParametersGetAndSet)
 {
-    mux.With([](FakeD86Mux& s) { s.ts = Hex("00 00 1A 2B 00 00 00 0C 00 00 00 02 00 00 00 01"); });
+    mux.With(2, [](FakeD86Mux::Card& c) { c.ts = Hex("00 00 1A 2B 00 00 00 0C 00 00 00 02 00 00 00 01"); });
     mul->btnGetParams->click();
     EXPECT_EQ(mul->edtStreamId->text(), "1A2B");
     EXPECT_EQ(mul->edtOrgNetworkId->text(), "C");
