@@ -87,13 +87,6 @@ bool ShowAcTableRead(QWidget* page, const RecordSource& from, const D70PacketRea
     return whole;
 }
 
-bool ShowAcTableRead(QWidget* page, const D70PacketRead& read, AcIndexLists lists)
-{
-    const bool whole = ShowAcTableRead(page, RecordSource(), read, lists);
-    AboutBox10->RowsRead.Forget();
-    return whole;
-}
-
 namespace {
 
 // The dialog's rows to the device through write; the lists take their index texts.
@@ -129,16 +122,5 @@ bool WriteAcTableFromDialog(QWidget* page, const RecordSource& to, AcIndexLists 
     // entries of its table that the operator never saw.
     if (!RequireReadFrom(page, to, AboutBox10->RowsRead))
         return false;
-    return WriteAcRows(page, lists, write);
-}
-
-bool WriteAcTableFromDialog(QWidget* page, bool tableRead, AcIndexLists lists,
-                            const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write)
-{
-    CreateAcTableDialogs();
-    if (!tableRead) {
-        ShowOperationFailed(page);
-        return false;
-    }
     return WriteAcRows(page, lists, write);
 }

@@ -47,8 +47,3 @@ bool AcTableReadFailed(const D70PacketRead& read);
 bool WriteAcTableFromDialog(QWidget* page, const RecordSource& to, AcIndexLists lists,
                             const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write);
 
-// The older form, for a page that keeps whether its table was read: the rows it shows are
-// no device's, and the write takes the caller's word (refused with the failure message).
-bool ShowAcTableRead(QWidget* page, const D70PacketRead& read, AcIndexLists lists);
-bool WriteAcTableFromDialog(QWidget* page, bool tableRead, AcIndexLists lists,
-                            const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write);

@@ -312,11 +312,14 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            // A bar shown again there (the page's next call) takes its own clicks.
+            if (OnShownBar(watched))
+                return false;
             if (m_where.contains(static_cast<QMouseEvent*>(event)->globalPosition().toPoint())) {
                 m_pressDropped = true;
                 return true;
@@ -331,6 +334,14 @@ protected:
     }
 
 private:
+    static bool OnShownBar(const QObject* watched)
+    {
+        for (const QObject* o = watched; o; o = o->parent())
+            if (o->objectName() == QLatin1String("BusyBar"))
+                return static_cast<const QWidget*>(o)->isVisible();
+        return false;
+    }
+
     QRect m_where;
     bool m_pressDropped = false;
 };

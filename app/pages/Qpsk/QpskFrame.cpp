@@ -272,6 +272,10 @@ bool TfmQpsk::ControlsToParams(QpskParams* params)
     const QString range = LangText("输入超出范围", "input out of Range ");
     uint32_t frequency = 0;
     uint32_t symbolRate = 0;
+    // An edit left empty on a modulator never read shows no value: it was not read.
+    const bool blank = edtFreq->text().trimmed().isEmpty() || edtSymbol_rate->text().trimmed().isEmpty();
+    if (blank && !RequireReadFrom(this, Device(), m_params))
+        return false;
     if (!FieldFromEdit(this, edtFreq, kQpskFrequencyScale, kMax32, range, &frequency)
         || !FieldFromEdit(this, edtSymbol_rate, kQpskSymbolRateScale, kMax32, range, &symbolRate))
         return false;

@@ -443,7 +443,6 @@ void TScramblerTab::RefreshScrambler()
     // What the controls showed is gone: nothing may be written until it is read again.
     Block.Forget();
     m_versionsRead = false;
-    m_acTableRead = false;
     const auto* node = static_cast<const TDevTreeItem*>(m_form.SelectedNode());
     if (node && node->ImageIndex() == kImageOnline) {
         // One sequence of reads: a scrambler that does not answer one is asked nothing
@@ -472,7 +471,6 @@ void TScramblerTab::BitBtn24Click()
 {
     PrepareProgress();
     ClearAcTable(AcIndex);
-    m_acTableRead = false;
     ClearPrograms();
     struct Reads {
         D70PacketRead programs;
@@ -504,7 +502,7 @@ void TScramblerTab::BitBtn24Click()
         return;
     }
     ShowStatus(reads.status);
-    m_acTableRead = ShowAcTableRead(tabStandAloneScramble, reads.acTable, AcIndex);
+    ShowAcTableRead(tabStandAloneScramble, SourceOfPeer(Device()), reads.acTable, AcIndex);
     // What the program list could not read is said with the table's failure, once.
     if (reads.programs.Result == D70PacketResult::Refused && !AcTableReadFailed(reads.acTable))
         ShowOperationFailed(tabStandAloneScramble);
@@ -932,7 +930,7 @@ D70PacketRead TScramblerTab::ReadScramblerCaData()
     const D70PacketRead read = DeviceCall(tabStandAloneScramble, [device = Device(), ms = Timeouts.AcTable] {
         return ReadScramblerAcTable(device, ms);
     });
-    m_acTableRead = ShowAcTableRead(tabStandAloneScramble, read, AcIndex);
+    ShowAcTableRead(tabStandAloneScramble, SourceOfPeer(Device()), read, AcIndex);
     return read;
 }
 
@@ -940,7 +938,7 @@ void TScramblerTab::BitBtn23Click()
 {
     if (!ConfirmAcTable())
         return;
-    WriteAcTableFromDialog(tabStandAloneScramble, m_acTableRead, AcIndex,
+    WriteAcTableFromDialog(tabStandAloneScramble, SourceOfPeer(Device()), AcIndex,
                            [device = Device()](const std::vector<AcBlockEntry>& entries) {
                                return WriteScramblerAcTable(device, entries);
                            });

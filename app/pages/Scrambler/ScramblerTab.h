@@ -193,7 +193,6 @@ private:
     QStringList m_programNames;
     // Which reads the tab's data came from; what failed is not written back.
     bool m_versionsRead = false;
-    bool m_acTableRead = false;
 };
 
 // The factory of BuiltInTabFactories().Scrambler: the sheet on the window's page control,

@@ -268,7 +268,6 @@ TEST_F(AcDialogs, TheRowsGoOnlyToTheDeviceWhoseWholeTableTheyAre)
         { "a read with gaps", [&] { ShowAcTableRead(&page, a, gaps, lists); }, a, false },
         { "a read that does not hold together", [&] { ShowAcTableRead(&page, a, broken, lists, false); }, a, false },
         { "another device's table read since", [&] { ShowAcTableRead(&page, b, whole, lists); }, a, false },
-        { "a read kept by its page's own word", [&] { ShowAcTableRead(&page, whole, lists); }, a, false },
         { "emptied for another device", [&] { ClearAcTable(lists); }, a, false },
     };
     for (const auto& c : cases) {

@@ -201,9 +201,9 @@ TEST_F(EncoderTabs, AShortOrMissingReplyChangesNothingAndAnotherDevicesRecordIsN
 {
     FakeDevice first;
     first.OnPrefix(Bytes { 0x05 }, SingleReply());
+    const QString asMade = single->Edit16->text();
     Select(first, 1, false);
     const Bytes before = SingleRecord();
-    const QString shown = single->Edit16->text();
 
     FakeDevice second("127.0.0.2");
     Bytes shortReply = SingleReply();
@@ -213,7 +213,8 @@ TEST_F(EncoderTabs, AShortOrMissingReplyChangesNothingAndAnotherDevicesRecordIsN
     Select(second, 1, false);
     ASSERT_TRUE(second.WaitForCount(1));
     EXPECT_EQ(SingleRecord(), before);
-    EXPECT_EQ(single->Edit16->text(), shown);
+    // Nothing of the first encoder stays on the page shown for the second.
+    EXPECT_EQ(single->Edit16->text(), asMade);
 
     // The record is still the first encoder's: Confirm refuses it for the second, once.
     form->BitBtn2Click();

@@ -167,6 +167,12 @@ TEST_F(QpskTab, AfterAnotherDevicesReadSetSendsOnlyWhatThePageShows)
     Serve(a, odd);
     Select(a, true);
     ASSERT_EQ(page->cbRf->currentIndex(), -1);
+    // What A's read showed, for the operator to type on B.
+    const QString frequency = page->edtFreq->text();
+    const QString symbolRate = page->edtSymbol_rate->text();
+    const QString fec = page->cbFreq_Convolute->currentText();
+    const QString rollOff = page->cbRoll_off->currentText();
+    const bool nit = page->chkNit->isChecked();
     const struct {
         const char* what;
         Bytes reply;  // empty: silence
@@ -182,12 +188,20 @@ TEST_F(QpskTab, AfterAnotherDevicesReadSetSendsOnlyWhatThePageShows)
             b.OnPrefix(ReadHead(), f.reply);
         b.OnPrefix(WriteHead(), WriteHead());
         Select(b, true);
-        page->cbRf->setCurrentIndex(-1);
+        // Nothing of A stays on the page shown for B.
+        EXPECT_EQ(page->edtFreq->text(), QString());
+        EXPECT_EQ(page->cbFreq_Convolute->currentIndex(), -1);
         recordguard::ClickAndWait(page->btnSet);
         EXPECT_EQ(polltest::SentSoFar(b, WriteHead()), std::vector<Bytes> {});
         EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
         seams.messages.clear();
 
+        // What the operator types and chooses goes, and nothing else.
+        page->edtFreq->setText(frequency);
+        page->edtSymbol_rate->setText(symbolRate);
+        page->chkNit->setChecked(nit);
+        Choose(page->cbFreq_Convolute, fec);
+        Choose(page->cbRoll_off, rollOff);
         Choose(page->cbRf, "2.0");
         recordguard::ClickAndWait(page->btnSet);
         Bytes shown = WithCommand(kReply, 0x04);

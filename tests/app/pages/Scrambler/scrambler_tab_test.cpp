@@ -725,7 +725,7 @@ TEST_F(ScramblerTab, ATableReadWithAGapIsShownButNotWrittenOver)
     dev.ClearReceived();
     tab->BitBtn23Click();
     EXPECT_EQ(polltest::SentSoFar(dev), 0u);
-    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
 }
 
 TEST_F(ScramblerTab, ASavedFileReplaysByteForByteAndADamagedOneSendsNothing)
