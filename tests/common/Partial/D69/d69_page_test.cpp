@@ -215,7 +215,11 @@ TEST_F(D69Page, RemoteSettingsGoOnlyToTheDeviceTheyWereReadFrom)
         EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
         EXPECT_TRUE(NothingArrived(other));
 
+        // Back on the device they came from, the page shows it as not read until it is
+        // read again; then they go.
         page->SetAddress(dev.Ip().c_str(), dev.Port());
+        c.get->click();
+        dev.ClearReceived();
         seams.messages.clear();
         c.set->click();
         EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();

@@ -191,9 +191,14 @@ TEST(H264Twins, TheBlockIsWrittenOnlyToTheDeviceItWasReadFrom)
         EXPECT_TRUE(Silent(on.selectedDev));
         EXPECT_TRUE(Silent(on.pageDev));
 
-        // Back on the device it came from, it goes.
-        on.seams.messages.clear();
+        // Back on the device it came from, the page shows it as not read until it is read
+        // again; then it goes.
         on.page->SetAddress("127.0.0.1", on.pageDev.Port());
+        on.Button("btnGet")->click();
+        Settled(on.selectedDev);
+        Settled(on.pageDev);
+        on.selectedDev.ClearReceived();
+        on.seams.messages.clear();
         set->click();
         EXPECT_TRUE(on.seams.messages.isEmpty()) << on.seams.messages.join('|').toStdString();
         Settled(on.selectedDev);

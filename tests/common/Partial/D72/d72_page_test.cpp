@@ -276,8 +276,8 @@ TEST_F(D72Selection, ASilentDeviceSelectedShowsNoBoxAndItsSetSendsNothingOfTheOt
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(b)), std::vector<std::string> { "47 72 0A" });
     b.ClearReceived();
-    // A's values still show, and are not B's to take.
-    EXPECT_EQ(page->edtPort[0]->text(), "50001");
+    // Nothing of A stays on the page shown for B.
+    EXPECT_NE(page->edtPort[0]->text(), "50001");
     ClickSet(b, 1);
     EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(devicemarker::NothingReached(b));
