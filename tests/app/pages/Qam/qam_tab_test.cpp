@@ -1,3 +1,4 @@
+#include "platform/gui/DeviceCall.h"
 #include "pages/Qam/QamFrame.h"
 #include "pages/Qam/QamTab.h"
 
@@ -396,6 +397,13 @@ TEST_F(QamTab, ARateOnItsWayWhenTheAddressChangesIsNotShown)
 // filter of A's; the highest rate is B's own.
 TEST_F(QamTab, NothingOfTheDeviceShownBeforeGoesToTheNextOne)
 {
+    // The clicks here are the operator's own, each after the wait before it: none is a
+    // click meant for the busy bar's Cancel.
+    const int guard = SetCancelGuardMs(0);
+    const struct Restore {
+        int ms;
+        ~Restore() { SetCancelGuardMs(ms); }
+    } restore { guard };
     form->show();
     FakeDevice a;
     Serve(a);

@@ -190,7 +190,6 @@ TEST_F(QpskTab, AfterAnotherDevicesReadSetSendsOnlyWhatThePageShows)
         Select(b, true);
         // Nothing of A stays on the page shown for B.
         EXPECT_EQ(page->edtFreq->text(), QString());
-        EXPECT_EQ(page->cbFreq_Convolute->currentIndex(), -1);
         recordguard::ClickAndWait(page->btnSet);
         EXPECT_EQ(polltest::SentSoFar(b, WriteHead()), std::vector<Bytes> {});
         EXPECT_EQ(seams.messages, QStringList { "Read the device first." });

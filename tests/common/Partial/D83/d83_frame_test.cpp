@@ -544,18 +544,22 @@ TEST_F(D83Page, LayersAndPassListsGoOnlyToTheDeviceTheyWereReadFrom)
     m_page.resize(1200, 900);
     m_owner.show();
     m_page.PageControl1->setCurrentWidget(m_page.tabLayer);
-    ASSERT_EQ(m_page.TreeView1->currentItem(), m_page.TreeView1->topLevelItem(0));
-    const std::vector<bool> before = Boxes();
+    // Nothing of the first device's programs or pairs stays to be set on this one.
+    EXPECT_EQ(m_page.TreeView1->topLevelItemCount(), 0);
     recordguard::ClickAndWait(m_page.chkbLayerB);
-    EXPECT_EQ(Boxes(), before);  // the click took nothing
     m_page.PageControl1->setCurrentWidget(m_page.tabTransparentTransmit);
+    EXPECT_TRUE(Rows().isEmpty());
     recordguard::ClickAndWait(m_page.btn_tt_set);
     EXPECT_TRUE(RecordPageFixture::Silent(other));
-    EXPECT_EQ(m_seams.messages, (QStringList { "Read the device first.", "Read the device first." }));
+    EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
 
-    // Back at the device they came from, both go out.
+    // Back at the device they came from, the page shows it as not read; after its own
+    // reads, both go out.
     m_seams.messages.clear();
     m_page.SetAddress("127.0.0.1", m_dev.Port());
+    m_page.btnGetPrgInfClick();
+    m_page.btn_tt_getClick();
+    ASSERT_EQ(Rows(), QStringList { "0100->0200" });
     m_dev.OnPrefix(Hex("47 83 17 01"), Hex("47 83 17 01"));
     m_dev.ClearReceived();
     recordguard::ClickAndWait(m_page.btn_tt_set);
