@@ -1,6 +1,7 @@
 // What a page may write: a record's bytes go only to the device they were read from, and
 // a command of several writes stops at its first failed write, leaving a line in the
 // report list when the operator gave it up part-way.
+#include "platform/gui/DeviceCall.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "DEVFRAME/WriteSequence.h"
 
@@ -252,6 +253,13 @@ TEST_F(WriteRules, ARecordLoadedFromAFileIsTheOperatorsForAnyDevice)
 // operator gives up leaves no box but a line saying how far it got.
 TEST_F(WriteRules, AWriteSequenceStopsAtItsFirstFailedWrite)
 {
+    // The operator's clicks here each come after the wait before them: none is a click meant
+    // for the busy bar's Cancel, which the page drops for a moment after the bar goes.
+    const int guard = SetCancelGuardMs(0);
+    const struct Restore {
+        int ms;
+        ~Restore() { SetCancelGuardMs(ms); }
+    } restore { guard };
     struct Case {
         const char* name;
         int failingGroup;     // 1..3

@@ -1,3 +1,4 @@
+#include "platform/gui/DeviceCall.h"
 #include "Partial/HdEncoder/HdEncoderFrame.h"
 
 #include "common/Partial/IpEncoder/EncoderTestSupport.h"
@@ -550,6 +551,13 @@ TEST_F(D77Page, ASilentDeviceIsAskedNoFurther)
 // pressed as the operator presses it, sends B nothing.
 TEST_F(D77Page, NothingOfTheEncoderShownBeforeStaysOrIsWrittenToTheNext)
 {
+    // The operator's clicks here each come after the wait before them: none is a click meant
+    // for the busy bar's Cancel, which the page drops for a moment after the bar goes.
+    const int guard = SetCancelGuardMs(0);
+    const struct Restore {
+        int ms;
+        ~Restore() { SetCancelGuardMs(ms); }
+    } restore { guard };
     m_page->resize(m_page->sizeHint());
     m_owner.resize(m_page->size());
     m_owner.show();
