@@ -211,6 +211,18 @@ protected:
         return writes;
     }
 
+    // Every sheet that holds the control is offered (a page may keep a sheet from view).
+    static bool Offered(QWidget* control)
+    {
+        for (QWidget* w = control; w; w = w->parentWidget()) {
+            QWidget* stack = w->parentWidget();
+            auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
+            if (tabs && tabs->indexOf(w) >= 0 && !tabs->isTabVisible(tabs->indexOf(w)))
+                return false;
+        }
+        return true;
+    }
+
     // The operator reads the device shown with every button that reads, each on its sheet;
     // the window's Refresh too, where it shows.
     void PressEveryRead(QWidget* sheet)
@@ -222,7 +234,7 @@ protected:
         if (form->BitBtn1->isVisible())
             buttons.push_back(form->BitBtn1);
         for (const QPointer<QAbstractButton>& b : buttons) {
-            if (!b)
+            if (!b || !Offered(b))
                 continue;
             BringToFront(b);
             if (!b->isVisible() || !b->isEnabled())
