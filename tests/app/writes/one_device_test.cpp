@@ -67,7 +67,7 @@ Look LookOf(QWidget* sheet, const std::string& ip)
             if (button->isCheckable())
                 add(w, button->isChecked() ? QStringLiteral("on") : QStringLiteral("off"));
         } else if (auto* label = qobject_cast<QLabel*>(w)) {
-            add(w, label->text());
+            add(w, QStringLiteral("label ") + label->text());
         } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
             if (!w->parentWidget() || !w->parentWidget()->objectName().startsWith(QLatin1String("qt_")))
                 add(w, QString::number(slider->value()));
@@ -102,7 +102,8 @@ std::string Joined(const std::vector<std::string>& values)
 }
 
 // The controls whose values differ between the two looks. A control `a` does not have (made
-// when its sheet was first shown, or by a read) counts when it shows anything but blanks.
+// when its sheet was first shown, or by a read) counts when it shows anything but blanks
+// and captions.
 std::string Differences(const Look& a, const Look& b)
 {
     std::string text;
@@ -111,7 +112,7 @@ std::string Differences(const Look& a, const Look& b)
         paths.insert(path);
     for (const auto& [path, values] : b) {
         const bool blank = std::all_of(values.begin(), values.end(), [](const std::string& v) {
-            return v.empty() || v == "off" || v == "0" || v == ".";
+            return v.empty() || v == "off" || v == "0" || v.rfind("label ", 0) == 0;
         });
         if (a.count(path) || !blank)
             paths.insert(path);
@@ -198,7 +199,14 @@ protected:
         if (!button)
             return {};
         BringToFront(button);
-        FillEmptyEdits(sheet);
+        // Every empty edit gets a number, as in the writes suite; an address edit's fields
+        // stay as they are: the page makes them when first needed, on C at the click itself,
+        // where no number could be typed first.
+        for (QLineEdit* edit : sheet->findChildren<QLineEdit*>())
+            if (edit->isEnabled() && !edit->isReadOnly() && edit->text().isEmpty()
+                && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget())
+                && !(edit->parentWidget() && edit->parentWidget()->inherits("TIPEdit")))
+                edit->setText(QStringLiteral("1"));
         TakeSent(device);
         PostClick(button);
         Settle();
