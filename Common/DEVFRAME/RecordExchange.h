@@ -74,6 +74,14 @@ public:
         m_source.reset();
         m_fromFile = false;
     }
+    // A read of `device` ended: whole, or not (then what is held stands for no device).
+    void MarkReadIf(bool whole, const RecordSource& device)
+    {
+        if (whole)
+            MarkRead(device);
+        else
+            Forget();
+    }
 
     // The fields are only ever replaced together with a word on where the new ones came
     // from: a bare assignment of fields would keep the old origin for bytes of another.

@@ -103,7 +103,7 @@ ExchangeStatus TfmD86Param::ReadMuxUnasked()
     // The operator did not ask for this read: a failure says nothing, and the multiplexer
     // is read again, with its message, when the operator shows it.
     const ExchangeStatus read = fmD86Mul1->Refresh(false);
-    m_muxRead = read == ExchangeStatus::Sent;
+    m_mux.MarkReadIf(read == ExchangeStatus::Sent, Link.Device());
     return read;
 }
 
@@ -111,7 +111,7 @@ void TfmD86Param::ShowEarlierMuxReads(const std::vector<TfmD86Mul::MuxRead>& rea
 {
     for (const TfmD86Mul::MuxRead& read : reads)
         fmD86Mul1->ShowMuxRead(read, false);
-    m_muxRead = muxRead;
+    m_mux.MarkReadIf(muxRead, Link.Device());
 }
 
 void TfmD86Param::tabIpShow()
@@ -183,7 +183,7 @@ void TfmD86Param::ChooseOutput(int index)
 {
     fmD86Mul1->SetOutChannel(TabSet1->tabData(index).toInt());
     fmD86Mul1->SetCardNo(Link.CardNo);
-    m_muxRead = false;
+    m_mux.Forget();
 }
 
 void TfmD86Param::TabSet1Change(int index)
@@ -192,7 +192,7 @@ void TfmD86Param::TabSet1Change(int index)
         return;
     ChooseOutput(index);
     if (Online())
-        m_muxRead = fmD86Mul1->Refresh() == ExchangeStatus::Sent;
+        m_mux.MarkReadIf(fmD86Mul1->Refresh() == ExchangeStatus::Sent, Link.Device());
 }
 
 void TfmD86Param::RefreshStatus()

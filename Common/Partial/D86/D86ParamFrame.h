@@ -49,7 +49,7 @@ public:
     // unread. NotSent while the device is offline.
     ExchangeStatus ReadMuxUnasked();
     // True when the multiplexer shows what was read for the chosen output.
-    bool MuxRead() const { return m_muxRead; }
+    bool MuxRead() const { return m_mux.ReadFrom(Link.Device()); }
     // What the device page read for this card's multiplexer before it made the card (its
     // unasked reads of the first output, in their order), shown as each would have been
     // shown when it came; `muxRead` is what MuxRead() would have said afterwards.
@@ -84,6 +84,6 @@ private:
     void ChooseOutput(int index);
     void ShowGroupLayout(TfmD86channel_cfg_frame_InOne* out) const;
 
-    bool m_muxRead = false;
+    DeviceReadMark m_mux;  // the output multiplexer's lists, read whole
     std::optional<bool> m_eightOutputs; // the layout given last, if any
 };

@@ -280,8 +280,8 @@ void TfmIp_Encoder::btnGetClick()
     }
     // The gain is part of what the page shows: it changes only with the record.
     if (m_model.HasGain) {
-        m_gainRead = bool(read.gain);
-        if (m_gainRead)
+        m_gainRead.MarkReadIf(bool(read.gain), from);
+        if (read.gain)
             m_gain = read.gainValue;
     }
     m_params.TakeRead(read.params, from);
@@ -294,7 +294,7 @@ void TfmIp_Encoder::btnSetClick()
     if (!RequireRead(this, m_params) || !ControlsToRecord())
         return;
     // A gain whose read failed goes out only once the operator has moved it.
-    const bool writeGain = m_model.HasGain && (m_gainRead || scbAudio_gain->GetPosition() != m_gainShown);
+    const bool writeGain = m_model.HasGain && (m_gainRead.ReadFrom(SourceOf(this)) || scbAudio_gain->GetPosition() != m_gainShown);
     const WriteOutcome outcome =
         DeviceCall(this, [gainPeer = DevicePeer(), peer = SelectedPeer(DevIp), layout = m_model.Layout,
                           params = static_cast<const IpEncoderParams&>(m_params), gain = m_gain, writeGain] {

@@ -142,7 +142,7 @@ private:
     int32_t m_gain = 0;
     // The gain was read by the last Get; otherwise it is written only once the operator
     // moved its slider away from what it showed.
-    bool m_gainRead = false;
+    DeviceReadMark m_gainRead;
     int m_gainShown = 0;
 };
 

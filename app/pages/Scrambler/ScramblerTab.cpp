@@ -442,7 +442,7 @@ void TScramblerTab::RefreshScrambler()
     ClearAcTable(AcIndex);
     // What the controls showed is gone: nothing may be written until it is read again.
     Block.Forget();
-    m_versionsRead = false;
+    m_versionsRead.Forget();
     const auto* node = static_cast<const TDevTreeItem*>(m_form.SelectedNode());
     if (node && node->ImageIndex() == kImageOnline) {
         // One sequence of reads: a scrambler that does not answer one is asked nothing
@@ -609,7 +609,7 @@ void TScramblerTab::ReadScramblerProtocolVersions()
 
 void TScramblerTab::ShowVersions(const ScramblerVersions& versions, bool read)
 {
-    m_versionsRead = read;
+    m_versionsRead.MarkReadIf(read, SourceOfPeer(Device()));
     for (int ch = 1; ch <= kScramblerChannelsMax; ++ch)
         ProtocolVersion[std::size_t(ch - 1)]->setCurrentText(QString::number(versions[std::size_t(ch - 1)]));
 }
@@ -663,7 +663,7 @@ void TScramblerTab::BitBtn21Click()
     // The first write the device does not acknowledge ends Confirm, shown once. Versions
     // that could not be read are not written from what the lists show.
     const WriteOutcome outcome = DeviceCall(page, [device = Device(), block, count = ScramblerChannelCount, versions,
-                                                   writeVersions = m_versionsRead, t = Timeouts] {
+                                                   writeVersions = m_versionsRead.ReadFrom(SourceOfPeer(Device())), t = Timeouts] {
         WriteSteps writes;
         writes.Add([&] { return WriteScramblerChannels(device, block, count, t.Confirm); });
         if (writeVersions)

@@ -192,7 +192,7 @@ private:
     int m_pollGeneration = 0;
     QStringList m_programNames;
     // Which reads the tab's data came from; what failed is not written back.
-    bool m_versionsRead = false;
+    DeviceReadMark m_versionsRead;
 };
 
 // The factory of BuiltInTabFactories().Scrambler: the sheet on the window's page control,
