@@ -475,11 +475,13 @@ public:
 // answered; the poll never disables the page.
 TEST_F(D78Page, GetIsTakenWhileTheStatusPollWaitsForASilentDevice)
 {
-    BusyWatch watch;
-    m_page.installEventFilter(&watch);
+    // The device may still be asked (by a poll) after the test's end: its rule holds the
+    // watch it reads.
+    const auto watch = std::make_shared<BusyWatch>();
+    m_page.installEventFilter(watch.get());
     m_pageDev.ClearRules();
-    m_pageDev.OnPrefix(kGet, [&watch](const devsim::Datagram&) {
-        if (!watch.busy)
+    m_pageDev.OnPrefix(kGet, [watch](const devsim::Datagram&) {
+        if (!watch->busy)
             return std::vector<devsim::Reply> {};
         return std::vector<devsim::Reply> { devsim::Reply(Concat({ kGet, kRecord })) };
     });
@@ -492,7 +494,7 @@ TEST_F(D78Page, GetIsTakenWhileTheStatusPollWaitsForASilentDevice)
     EXPECT_EQ(r.disabledByPoll, 0);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     JoinDevicePolls();
-    m_page.removeEventFilter(&watch);
+    m_page.removeEventFilter(watch.get());
     m_pageDev.ClearRules();
 }
 
