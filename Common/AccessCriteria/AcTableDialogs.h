@@ -9,7 +9,7 @@
 //   TAboutBox11: the caller enables BitBtn1 before showing the dialog; a disabled
 //                BitBtn1 afterwards means the entry was confirmed.
 #include "DEVFRAME/RecordExchange.h"
-#include "Partial/D70/AcTableRecord.h"
+#include "AccessCriteria/AcTableRecord.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -53,21 +53,21 @@ bool ConfirmAcTable()
 namespace {
 
 // The read's entries; false when it was refused or what came does not hold a table.
-bool AcTableEntriesOf(const D70PacketRead& read, std::vector<AcBlockEntry>* entries)
+bool AcTableEntriesOf(const PacketRunRead& read, std::vector<AcBlockEntry>* entries)
 {
-    const bool received = read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Partial;
-    return read.Result != D70PacketResult::Refused && (!received || ParseAcTableBlock(read.Data, entries));
+    const bool received = read.Result == PacketRunResult::Complete || read.Result == PacketRunResult::Partial;
+    return read.Result != PacketRunResult::Refused && (!received || ParseAcTableBlock(read.Data, entries));
 }
 
 } // namespace
 
-bool AcTableReadFailed(const D70PacketRead& read)
+bool AcTableReadFailed(const PacketRunRead& read)
 {
     std::vector<AcBlockEntry> entries;
     return !AcTableEntriesOf(read, &entries);
 }
 
-bool ShowAcTableRead(QWidget* page, const RecordSource& from, const D70PacketRead& read, AcIndexLists lists,
+bool ShowAcTableRead(QWidget* page, const RecordSource& from, const PacketRunRead& read, AcIndexLists lists,
                      bool reportFailure)
 {
     CreateAcTableDialogs();
@@ -81,7 +81,7 @@ bool ShowAcTableRead(QWidget* page, const RecordSource& from, const D70PacketRea
     }
     ShowAcTableEntries(entries, lists);
     // A table read with gaps is shown, but it is not the device's whole table.
-    const bool whole = read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Empty;
+    const bool whole = read.Result == PacketRunResult::Complete || read.Result == PacketRunResult::Empty;
     if (whole)
         AboutBox10->RowsRead.MarkRead(from);
     return whole;

@@ -3,8 +3,8 @@
 // dialog (AboutBox10) and the AC index lists of the channels, in table order. The pages
 // read and write the device's table themselves (their commands differ); what they show of
 // it and what they take from the dialog to write is the same and lives here.
-#include "Partial/D70/AcTableRecord.h"
-#include "Partial/D70/D70Record.h"
+#include "AccessCriteria/AcTableRecord.h"
+#include "z/packetrun.h"
 #include "DEVFRAME/RecordExchange.h"
 
 #include <QStringList>
@@ -27,17 +27,17 @@ void ClearAcTable(AcIndexLists lists);
 void ShowAcTableEntries(const std::vector<AcBlockEntry>& entries, AcIndexLists lists);
 // Shows the dialog with its Confirm button; true when the operator confirmed the table.
 bool ConfirmAcTable();
-// Shows a table read of `from` (a run of datagrams, D70Record.h): the rows and index texts
+// Shows a table read of `from` (a run of datagrams, z/packetrun.h): the rows and index texts
 // of what came. True when what is shown is the device's whole table (it came whole, or the
 // device has none): the only table that a write may replace, and the rows are then held as
 // that device's. A reply that does not hold together shows the failure message once and
 // nothing (read quietly, reportFailure false: nothing at all); a table shown with gaps, or
 // not shown, is no device's.
-bool ShowAcTableRead(QWidget* page, const RecordSource& from, const D70PacketRead& read, AcIndexLists lists,
+bool ShowAcTableRead(QWidget* page, const RecordSource& from, const PacketRunRead& read, AcIndexLists lists,
                      bool reportFailure = true);
 // True for a read that ShowAcTableRead reports as failed: refused, or what came does not
 // hold a table.
-bool AcTableReadFailed(const D70PacketRead& read);
+bool AcTableReadFailed(const PacketRunRead& read);
 // Writes the dialog's rows as the table of `to` (the device the page shows) through write,
 // run on a worker, and replaces the lists' items with their index texts. The rows replace
 // the device's whole table, so they go only over a table read whole from that device (and

@@ -5,7 +5,7 @@
 // Both records are byte-packed, multi-byte numbers unsigned little-endian.
 //
 // Text blocks are a length byte (0 to 20) and 20 character bytes, blanks after the text.
-#include "Partial/New4In1Encoder/New4In1Record.h"
+#include "Encoder/HueRecord.h"
 #include "z/requests.h"
 
 #include <QString>
@@ -128,12 +128,6 @@ void EncoderToParams(const EncoderReadReply& reply, EncoderParams* params);
 // (57, 385) cleared.
 EncoderBytes EncoderWriteDatagram(const EncoderParams& params);
 Encoder4in1Bytes Encoder4in1WriteDatagram(const Encoder4in1Params& params);
-
-// The hue byte in sign and magnitude, the same coding as the newer 4-in-1 encoder's: 0..127
-// as they are, -1..-127 as 0x81..0xFF, -128 as 0x00; read back, 0x80 is 128 (a bar stops it
-// at 127) and 0x81..0xFF are -1..-127.
-inline int EncoderHueOf(uint8_t byte) { return New4In1HueOf(byte); }
-inline uint8_t EncoderHueByte(int position) { return New4In1HueByte(position); }
 
 // What a text block shows: as many characters as its length byte gives, at most 20.
 QString EncoderBlockText(const EncoderTextBlock& block);

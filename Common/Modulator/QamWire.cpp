@@ -2,7 +2,7 @@
 
 #include "Modulator/EchoRead.h"
 #include "Modulator/HeadedRecord.h"
-#include "Partial/EnMul/EnMulRecord.h"
+#include "z/nit.h"
 #include "z/bytes.h"
 
 namespace {
@@ -154,7 +154,7 @@ ExchangeResult QamWritePidFilter(const SelectedPeer& peer, std::span<const uint1
 ExchangeResult QamSendNit(const SelectedPeer& peer, std::span<const uint8_t> packets, int timeoutMs)
 {
     // The same datagram as the encoder-multiplexer's NIT; only the time-out differs.
-    const std::vector<uint8_t> datagram = EncodeEnMulNit(packets);
+    const std::vector<uint8_t> datagram = EncodeNitDatagram(packets);
     if (datagram.empty())
         return { ExchangeStatus::NotSent, 0 };
     return WriteHeadEchoed(peer, datagram, 2, timeoutMs);

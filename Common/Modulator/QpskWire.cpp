@@ -2,7 +2,8 @@
 
 #include "Modulator/EchoRead.h"
 #include "Modulator/HeadedRecord.h"
-#include "Partial/EnMul/EnMulRecord.h"
+#include "z/nit.h"
+#include "z/pidfilter.h"
 #include "z/bytes.h"
 
 namespace {
@@ -68,15 +69,15 @@ ExchangeResult QpskReadStatus(const SelectedPeer& peer, double* mbps, int timeou
 // time-outs.
 ExchangeResult QpskSendNit(const SelectedPeer& peer, std::span<const uint8_t> packets)
 {
-    return EnMulSendNit(peer, packets);
+    return SendNitDatagram(peer, packets);
 }
 
 ExchangeResult QpskReadPidFilter(const SelectedPeer& peer, std::vector<uint8_t>* block)
 {
-    return EnMulReadPidFilter(peer, block);
+    return ReadPidFilterBlock(peer, block);
 }
 
 ExchangeResult QpskWritePidFilter(const SelectedPeer& peer, std::span<const uint8_t> block)
 {
-    return EnMulWritePidFilter(peer, block);
+    return WritePidFilterBlock(peer, block);
 }

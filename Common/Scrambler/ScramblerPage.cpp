@@ -90,12 +90,12 @@ void PrepareScramblerProgress(QWidget* at, int parseTimeoutMs)
     frmProgress->Timeout = int(std::min<int64_t>(int64_t(parseTimeoutMs) + 1000, INT_MAX));
 }
 
-std::optional<std::vector<D70ProgramRecord>> ScramblerProgramsOf(QWidget* page, const D70PacketRead& read,
+std::optional<std::vector<D70ProgramRecord>> ScramblerProgramsOf(QWidget* page, const PacketRunRead& read,
                                                                  bool reportFailure)
 {
-    if (read.Result == D70PacketResult::Refused && reportFailure)
+    if (read.Result == PacketRunResult::Refused && reportFailure)
         ShowOperationFailed(page);
-    if (read.Result != D70PacketResult::Complete)
+    if (read.Result != PacketRunResult::Complete)
         return std::nullopt;
     return ParseD70ProgramList(read.Data);
 }

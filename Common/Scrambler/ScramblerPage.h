@@ -3,7 +3,7 @@
 // build and show alike: the row of buttons, the lamps of the program panel, the page's
 // arrangement, the progress dialog of Refresh and Parse Prg, the status, the program list
 // read and the tree's popup menu.
-#include "Partial/D70/D70Record.h"
+#include "Scrambler/ScramblerRecord.h"
 
 #include <initializer_list>
 #include <optional>
@@ -50,7 +50,7 @@ void PrepareScramblerProgress(QWidget* at, int parseTimeoutMs);
 // The programs of a list read when it came whole; a reply out of its bounds shows the
 // failure on page unless the caller reads quietly (or tells failures itself); silence and
 // an empty list say nothing.
-std::optional<std::vector<D70ProgramRecord>> ScramblerProgramsOf(QWidget* page, const D70PacketRead& read,
+std::optional<std::vector<D70ProgramRecord>> ScramblerProgramsOf(QWidget* page, const PacketRunRead& read,
                                                                  bool reportFailure = true);
 
 // The tree's popup at the mouse: "Edit CAT" always, "Edit PMT" below the root only; no

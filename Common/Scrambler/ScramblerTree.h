@@ -5,7 +5,7 @@
 // elementary stream whose image is its mark, scrambled or clear. Byte i of a page's
 // scramble masks belongs to the program at position i, bit j to its stream j; streams past
 // the eighth have no bit.
-#include "Partial/D70/D70Record.h"
+#include "Scrambler/ScramblerRecord.h"
 
 #include <QObject>
 #include <QStringList>

@@ -99,24 +99,24 @@ ExchangeResult WriteScramblerVersions(const SelectedPeer& peer, const ScramblerV
 }
 
 // Both runs check each datagram's place: a reply joined out of order is refused.
-D70PacketRule ScramblerProgramListRule(int timeoutMs)
+PacketRunRule ScramblerProgramListRule(int timeoutMs)
 {
     return { timeoutMs, kScramblerProgramListCapacity, false, true };
 }
 
-D70PacketRule ScramblerAcTableRule(int timeoutMs)
+PacketRunRule ScramblerAcTableRule(int timeoutMs)
 {
     return { timeoutMs, kScramblerAcReadCapacity, true, true };
 }
 
-D70PacketRead ReadScramblerProgramList(const SelectedPeer& peer, uint8_t command, int timeoutMs)
+PacketRunRead ReadScramblerProgramList(const SelectedPeer& peer, uint8_t command, int timeoutMs)
 {
-    return ReadScramblerPackets(peer, kScramblerGroup, command, ScramblerProgramListRule(timeoutMs));
+    return ReadPacketRun(peer, kScramblerGroup, command, ScramblerProgramListRule(timeoutMs));
 }
 
-D70PacketRead ReadScramblerAcTable(const SelectedPeer& peer, int timeoutMs)
+PacketRunRead ReadScramblerAcTable(const SelectedPeer& peer, int timeoutMs)
 {
-    return ReadScramblerPackets(peer, kScramblerGroup, kScramblerCmdReadAcTable, ScramblerAcTableRule(timeoutMs));
+    return ReadPacketRun(peer, kScramblerGroup, kScramblerCmdReadAcTable, ScramblerAcTableRule(timeoutMs));
 }
 
 ExchangeResult ReadScramblerStatus(const SelectedPeer& peer, D70Status* status, int timeoutMs)

@@ -9,9 +9,10 @@
 //   07 status (6 bytes)   0B 00 / 0B 01 protocol versions
 // Every command goes to the selected device's address and port: the routines take a
 // SelectedPeer made on the user-interface thread.
-#include "Partial/D70/AcTableRecord.h"
-#include "Partial/D70/D70Record.h"
+#include "AccessCriteria/AcTableRecord.h"
+#include "Scrambler/ScramblerRecord.h"
 #include "z/requests.h"
+#include "z/scale.h"
 
 #include <array>
 #include <cstdint>
@@ -95,10 +96,10 @@ ExchangeResult WriteScramblerVersions(const SelectedPeer& peer, const ScramblerV
                                       int timeoutMs = kScramblerVersionsTimeoutMs);
 
 // The runs of 47 40 01 / 02 (program list, per-datagram time-out given) and 05 (AC table).
-D70PacketRule ScramblerProgramListRule(int timeoutMs);
-D70PacketRule ScramblerAcTableRule(int timeoutMs = kScramblerAcTimeoutMs);
-D70PacketRead ReadScramblerProgramList(const SelectedPeer& peer, uint8_t command, int timeoutMs);
-D70PacketRead ReadScramblerAcTable(const SelectedPeer& peer, int timeoutMs = kScramblerAcTimeoutMs);
+PacketRunRule ScramblerProgramListRule(int timeoutMs);
+PacketRunRule ScramblerAcTableRule(int timeoutMs = kScramblerAcTimeoutMs);
+PacketRunRead ReadScramblerProgramList(const SelectedPeer& peer, uint8_t command, int timeoutMs);
+PacketRunRead ReadScramblerAcTable(const SelectedPeer& peer, int timeoutMs = kScramblerAcTimeoutMs);
 // 47 40 07 on a socket of its own; *status changes only on Sent.
 ExchangeResult ReadScramblerStatus(const SelectedPeer& peer, D70Status* status,
                                    int timeoutMs = kScramblerStatusTimeoutMs);

@@ -245,3 +245,25 @@ ExchangeResult SendNitPackets(const Peer& peer, bool channelA, std::span<const u
     uint8_t reply[2048];
     return Ask(peer, request, std::span<const uint8_t>(header, 5), reply, 500);
 }
+
+std::vector<uint8_t> EncodeNitDatagram(std::span<const uint8_t> packets)
+{
+    constexpr std::size_t kPacket = 188;
+    if (packets.empty() || packets.size() % kPacket != 0 || packets.size() > kNitDatagramMaxPackets * kPacket)
+        return {};
+    std::vector<uint8_t> out(2 + packets.size() + kNitDatagramTrailer, 0);
+    ByteWriter w(out);
+    w.U8(0x47);
+    w.U8(0x04);
+    w.Bytes(packets);
+    return out;
+}
+
+ExchangeResult SendNitDatagram(const SelectedPeer& peer, std::span<const uint8_t> packets, int timeoutMs)
+{
+    const std::vector<uint8_t> datagram = EncodeNitDatagram(packets);
+    if (datagram.empty())
+        return { ExchangeStatus::NotSent, 0 };
+    std::vector<uint8_t> reply(2048);
+    return Ask(peer, datagram, std::span<const uint8_t>(datagram).first(2), reply, timeoutMs);
+}

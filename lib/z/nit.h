@@ -140,3 +140,14 @@ NitFileStatus DecodeNitFile(const uint8_t* data, size_t length, bool withSatelli
 // command and the id (47 47 02 07 00 or 47 47 02 08 00); NotSent when the packets exceed
 // kNitMaxPacketBytes.
 ExchangeResult SendNitPackets(const Peer& peer, bool channelA, std::span<const uint8_t> packets);
+
+// The NIT datagram of the encoder-multiplexer and the QPSK and QAM modulators: 47 04, the
+// packets (a multiple of 188, at most ten), seven zero bytes; empty for other packets.
+// The device answers with 47 04.
+constexpr int kNitDatagramMaxPackets = 10;
+constexpr int kNitDatagramTrailer = 7;
+constexpr int kNitDatagramTimeoutMs = 500;
+std::vector<uint8_t> EncodeNitDatagram(std::span<const uint8_t> packets);
+// NotSent, and nothing sent, when EncodeNitDatagram refuses the packets.
+ExchangeResult SendNitDatagram(const SelectedPeer& peer, std::span<const uint8_t> packets,
+                               int timeoutMs = kNitDatagramTimeoutMs);

@@ -53,3 +53,38 @@ QString PidFilterItemText(uint16_t pid)
     default: return QString::asprintf("PMT:0x%.4X", unsigned(pid));
     }
 }
+
+namespace {
+
+constexpr uint8_t kPidFilterCommand[] = { 0x47, 0x48, 0x11 };
+
+} // namespace
+
+ExchangeResult ReadPidFilterBlock(const SelectedPeer& peer, std::vector<uint8_t>* block)
+{
+    const uint8_t request[] = { kPidFilterCommand[0], kPidFilterCommand[1], kPidFilterCommand[2], 0x00 };
+    std::vector<uint8_t> reply(kPidFilterDatagram);
+    const ExchangeResult r =
+        Ask(peer, request, request, reply, kPidFilterTimeoutMs, kPidFilterBlockAt + kPidFilterBlockHead);
+    if (!r)
+        return r;
+    // The block counts its 3-byte entries: a reply must carry them all.
+    const std::size_t count = reply[kPidFilterBlockAt];
+    if (std::size_t(r.length) < kPidFilterBlockAt + kPidFilterBlockHead + kPidFilterEntrySize * count)
+        return { ExchangeStatus::ShortReply, r.length };
+    block->assign(reply.begin() + kPidFilterBlockAt, reply.begin() + r.length);
+    return r;
+}
+
+ExchangeResult WritePidFilterBlock(const SelectedPeer& peer, std::span<const uint8_t> block)
+{
+    if (block.size() > std::size_t(kPidFilterBlockRoom))
+        return { ExchangeStatus::NotSent, 0 };
+    std::vector<uint8_t> datagram(kPidFilterDatagram, 0);
+    ByteWriter w(datagram);
+    w.Bytes(kPidFilterCommand);
+    w.U8(0x01);
+    w.Bytes(block);
+    std::vector<uint8_t> reply(2048);
+    return Ask(peer, datagram, std::span<const uint8_t>(datagram).first(kPidFilterBlockAt), reply, kPidFilterTimeoutMs);
+}

@@ -3,7 +3,7 @@
 // that reads is written again and must read the same; the block's entries also pass
 // through the rows the operator edits and back unchanged.
 #include "fuzz/FuzzSupport.h"
-#include "Partial/D70/AcTableRecord.h"
+#include "AccessCriteria/AcTableRecord.h"
 
 #include <cstring>
 

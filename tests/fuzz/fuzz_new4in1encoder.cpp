@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const New4In1Bytes again = EncodeNew4In1Params(params);
         FUZZ_REQUIRE(std::equal(again.begin(), again.end(), input.begin()));
         for (const New4In1ChRecord& ch : params.Ch) {
-            const int hue = New4In1HueOf(ch.Hue);
+            const int hue = EncoderHueOf(ch.Hue);
             FUZZ_REQUIRE(hue >= -127 && hue <= 128);
             if (hue <= kNew4In1HueMax)
-                FUZZ_REQUIRE(New4In1HueByte(hue) == ch.Hue || (ch.Hue == 0x80 && hue == 128));
+                FUZZ_REQUIRE(EncoderHueByte(hue) == ch.Hue || (ch.Hue == 0x80 && hue == 128));
             (void)New4In1NameText(ch.ProviderName);
             (void)New4In1NameText(ch.ProgramName);
         }

@@ -3,7 +3,7 @@
 #include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "DEVFRAME/WriteSequence.h"
-#include "Partial/D70/AcTableRecord.h"
+#include "AccessCriteria/AcTableRecord.h"
 #include "AccessCriteria/AcTablePage.h"
 #include "Progress/Progress.h"
 #include "Scrambler/ScramblerEditRules.h"
@@ -778,29 +778,29 @@ void TfmD70::ClearDeviceData()
 bool TfmD70::ReadD70ProgramList(bool reportFailure)
 {
     BeginProgramRead();
-    const D70PacketRead read = DeviceCall(this, [peer = SelectedDevice()] {
+    const PacketRunRead read = DeviceCall(this, [peer = SelectedDevice()] {
         return ReadD70Packets(peer, kD70CmdProgramList, D70ProgramListRule());
     });
     ShowD70ProgramList(read, false, reportFailure);
     return !read.NoReply;
 }
 
-bool TfmD70::ShowD70ProgramList(const D70PacketRead& read, bool parsed, bool reportFailure)
+bool TfmD70::ShowD70ProgramList(const PacketRunRead& read, bool parsed, bool reportFailure)
 {
     if (const auto programs = ScramblerProgramsOf(this, read, reportFailure))
         BuildProgramTree(*programs, parsed);
-    return read.Result == D70PacketResult::Complete || read.Result == D70PacketResult::Empty;
+    return read.Result == PacketRunResult::Complete || read.Result == PacketRunResult::Empty;
 }
 
-bool TfmD70::ShowD70ParsedPrograms(const D70PacketRead& read)
+bool TfmD70::ShowD70ParsedPrograms(const PacketRunRead& read)
 {
     ShowD70ProgramList(read, true, true);
-    return read.Result == D70PacketResult::Complete;
+    return read.Result == PacketRunResult::Complete;
 }
 
 void TfmD70::ParseD70Programs()
 {
-    D70PacketRead parsed;
+    PacketRunRead parsed;
     {
         const DisabledDuring parsing(btnParsePrg);
         BeginProgramRead();
@@ -960,10 +960,10 @@ void TfmD70::RefreshD70Worker()
     enum Step { kPrograms, kConfig, kStatus, kAcTable, kDone };
     struct Reads {
         Step reached = kPrograms;
-        D70PacketRead programs;
+        PacketRunRead programs;
         D70ConfigRead config;
         std::optional<D70Status> status;
-        D70PacketRead acTable;
+        PacketRunRead acTable;
     };
     const Reads reads = RunUnderProgress(this, [selected = SelectedDevice(), device = DevicePeer()] {
         Reads r;
@@ -1010,7 +1010,7 @@ void TfmD70::RefreshD70Worker()
 void TfmD70::ParseD70Worker()
 {
     struct Reads {
-        D70PacketRead programs;
+        PacketRunRead programs;
         D70ConfigRead config;
         std::optional<D70Status> status;
         D70Versions versions {};
@@ -1028,7 +1028,7 @@ void TfmD70::ParseD70Worker()
         if (r.programs.NoReply)
             return r;
         // A parse that did not come whole ends there; the versions are read either way.
-        if (r.programs.Result == D70PacketResult::Complete) {
+        if (r.programs.Result == PacketRunResult::Complete) {
             r.config = ReadD70ConfigAndEcmIds(device);
             if (r.config.NoReply)
                 return r;
@@ -1071,14 +1071,14 @@ std::array<QComboBox*, kD70Channels> TfmD70::AcIndexLists() const
 bool TfmD70::DataCA(bool reportFailure)
 {
     const RecordSource from = SourceOf(this);
-    const D70PacketRead read = DeviceCall(this, [peer = SelectedDevice()] {
+    const PacketRunRead read = DeviceCall(this, [peer = SelectedDevice()] {
         return ReadD70Packets(peer, kD70CmdReadAcTable, D70AcTableRule());
     });
     ShowD70AcTable(read, reportFailure, from);
     return !read.NoReply;
 }
 
-bool TfmD70::ShowD70AcTable(const D70PacketRead& read, bool reportFailure, const RecordSource& from)
+bool TfmD70::ShowD70AcTable(const PacketRunRead& read, bool reportFailure, const RecordSource& from)
 {
     // A table that does not hold together is a failed read: read quietly, it changes
     // nothing and says nothing.

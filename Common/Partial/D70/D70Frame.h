@@ -252,12 +252,12 @@ private:
     // What the reads brought, shown on the user-interface thread. The program list and the
     // AC table say whether they came whole (an empty one counts), and tell a failure only
     // when asked to.
-    bool ShowD70ProgramList(const D70PacketRead& read, bool parsed, bool reportFailure);
+    bool ShowD70ProgramList(const PacketRunRead& read, bool parsed, bool reportFailure);
     // The parse's list; false when it did not come whole (the parse ends there).
-    bool ShowD70ParsedPrograms(const D70PacketRead& read);
+    bool ShowD70ParsedPrograms(const PacketRunRead& read);
     void ShowD70Config(const D70ConfigRead& read, const RecordSource& from);
     void ShowD70Status(const std::optional<D70Status>& status);
-    bool ShowD70AcTable(const D70PacketRead& read, bool reportFailure, const RecordSource& from);
+    bool ShowD70AcTable(const PacketRunRead& read, bool reportFailure, const RecordSource& from);
     void ShowD70Versions(const D70Versions& versions, bool complete, const RecordSource& from);
     // The page's state before the program list or the parse is read.
     void BeginProgramRead();

@@ -60,7 +60,7 @@ constexpr int kIdMax = 0xFFFF;
 constexpr int kAlarmSourceKind = 72;
 constexpr int kAlarmFirstCode = 4;   // codes 4..7 name channels 1..4
 constexpr int kAlarmMaxCodes = 8;
-constexpr int kPidFilterRoom = kEnMulPidFilterDatagram - kEnMulPidFilterBlockAt;
+constexpr int kPidFilterRoom = kPidFilterDatagram - kPidFilterBlockAt;
 
 QPushButton* Button(QWidget* parent, const char* name)
 {
@@ -553,7 +553,7 @@ void TfmEn_Mul::frPidFilter1btnGetPidFilterTableClick()
 {
     const SelectedPeer peer(m_ip.toStdString());
     std::vector<uint8_t> block;
-    const ExchangeResult r = DeviceCall(this, [peer, &block] { return EnMulReadPidFilter(peer, &block); });
+    const ExchangeResult r = DeviceCall(this, [peer, &block] { return ReadPidFilterBlock(peer, &block); });
     if (r && PidFilterFromBuffer(frPidFilter1, block.data(), int(block.size()), RecordSource { peer.ip, peer.port }) >= 0)
         return;
     frPidFilter1->Forget();
@@ -572,7 +572,7 @@ void TfmEn_Mul::frPidFilter1btnWritePidFilterTableClick()
         ShowOperationFailed(this);
         return;
     }
-    const ExchangeResult r = DeviceCall(this, [peer, &block] { return EnMulWritePidFilter(peer, block); });
+    const ExchangeResult r = DeviceCall(this, [peer, &block] { return WritePidFilterBlock(peer, block); });
     if (!r)
         ShowOperationFailed(this);
 }
@@ -584,13 +584,13 @@ void TfmEn_Mul::fmNIT1btnSendClick()
     if (n < 0)
         return;
     packets.resize(std::size_t(n));
-    if (EncodeEnMulNit(packets).empty()) {
+    if (EncodeNitDatagram(packets).empty()) {
         ShowMessage(this, QStringLiteral("The NIT is too long: at most %1 packets fit the datagram.")
-                              .arg(kEnMulNitMaxPackets));
+                              .arg(kNitDatagramMaxPackets));
         return;
     }
     const ExchangeResult r = DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), &packets] {
-        return EnMulSendNit(peer, packets);
+        return SendNitDatagram(peer, packets);
     });
     if (!r)
         ShowOperationFailed(this);

@@ -12,10 +12,8 @@ constexpr uint8_t kLead = 0x47;
 constexpr uint8_t kCmdGetParams = 0x04;
 constexpr uint8_t kCmdSetParams = 0x05;
 constexpr uint8_t kCmdRealtime = 0x10;
-constexpr uint8_t kCmdPidFilter = 0x11;
 constexpr uint8_t kCmdSetAuto = 0x14;
 constexpr uint8_t kCmdGetAuto = 0x15;
-constexpr uint8_t kNitLead = 0x04;
 constexpr uint8_t kCmdInputList = 0x03;
 constexpr uint8_t kCmdOutputList = 0x08;
 constexpr uint8_t kCmdModifyProgram = 0x07;
@@ -32,9 +30,6 @@ constexpr int kPidPassRoom = 4096;
 constexpr int kReplyRoom = 2048;
 constexpr std::size_t kRealtimeReplySize = 6;   // 47 48 10, the count, the raw rate
 constexpr std::size_t kListEcho = 4;
-constexpr std::size_t kPidFilterBlockHead = 2;   // the count and a zero byte
-constexpr std::size_t kPidFilterEntrySize = 3;
-constexpr int kTsPacket = 188;
 
 constexpr ExchangeResult Result(ExchangeStatus status, int length = 0) { return { status, length }; }
 
@@ -200,56 +195,6 @@ ExchangeResult EnMulReadRealtime(const SelectedPeer& peer, EnMulRealtime* status
     if (r)
         DecodeEnMulRealtime(std::span<const uint8_t>(reply).first(std::size_t(r.length)), status);
     return r;
-}
-
-ExchangeResult EnMulReadPidFilter(const SelectedPeer& peer, std::vector<uint8_t>* block)
-{
-    const uint8_t request[] = { kLead, kEnMulGroup, kCmdPidFilter, 0x00 };
-    std::vector<uint8_t> reply(kEnMulPidFilterDatagram);
-    const ExchangeResult r =
-        Ask(peer, request, request, reply, kEnMulPidFilterTimeoutMs, kEnMulPidFilterBlockAt + kPidFilterBlockHead);
-    if (!r)
-        return r;
-    // The block counts its 3-byte entries: a reply must carry them all.
-    const std::size_t count = reply[kEnMulPidFilterBlockAt];
-    if (std::size_t(r.length) < kEnMulPidFilterBlockAt + kPidFilterBlockHead + kPidFilterEntrySize * count)
-        return Result(ExchangeStatus::ShortReply, r.length);
-    block->assign(reply.begin() + kEnMulPidFilterBlockAt, reply.begin() + r.length);
-    return r;
-}
-
-ExchangeResult EnMulWritePidFilter(const SelectedPeer& peer, std::span<const uint8_t> block)
-{
-    if (block.size() > std::size_t(kEnMulPidFilterDatagram - kEnMulPidFilterBlockAt))
-        return Result(ExchangeStatus::NotSent);
-    std::vector<uint8_t> datagram(kEnMulPidFilterDatagram, 0);
-    ByteWriter w(datagram);
-    w.U8(kLead);
-    w.U8(kEnMulGroup);
-    w.U8(kCmdPidFilter);
-    w.U8(0x01);
-    w.Bytes(block);
-    return WriteEchoed(peer, datagram, kEnMulPidFilterBlockAt, kEnMulPidFilterTimeoutMs);
-}
-
-std::vector<uint8_t> EncodeEnMulNit(std::span<const uint8_t> packets)
-{
-    if (packets.empty() || packets.size() % kTsPacket != 0 || packets.size() > std::size_t(kEnMulNitMaxPackets * kTsPacket))
-        return {};
-    std::vector<uint8_t> out(2 + packets.size() + kEnMulNitTrailer, 0);
-    ByteWriter w(out);
-    w.U8(kLead);
-    w.U8(kNitLead);
-    w.Bytes(packets);
-    return out;
-}
-
-ExchangeResult EnMulSendNit(const SelectedPeer& peer, std::span<const uint8_t> packets)
-{
-    const std::vector<uint8_t> datagram = EncodeEnMulNit(packets);
-    if (datagram.empty())
-        return Result(ExchangeStatus::NotSent);
-    return WriteEchoed(peer, datagram, 2, kEnMulNitTimeoutMs);
 }
 
 // --- program multiplex ----------------------------------------------------------------------

@@ -23,6 +23,8 @@
 //   47 48 13 ch                  -> 47 48 13 ch, k, k x {old, new}    1000 ms
 //   47 48 12 ch k + k x {old, new} -> 47 48 12 ch ...                 1000 ms
 #include "z/namevalue.h"
+#include "z/nit.h"
+#include "z/pidfilter.h"
 #include "z/pidpass.h"
 #include "z/program.h"
 #include "z/requests.h"
@@ -149,12 +151,6 @@ std::span<const TNameValue> EnMulAspects(bool mpeg4);
 constexpr int kEnMulParamsTimeoutMs = 500;
 constexpr int kEnMulAutoTimeoutMs = 3000;
 constexpr int kEnMulRealtimeTimeoutMs = 100;
-constexpr int kEnMulPidFilterTimeoutMs = 1000;
-constexpr int kEnMulPidFilterDatagram = 1024;
-constexpr int kEnMulPidFilterBlockAt = 4;
-constexpr int kEnMulNitTimeoutMs = 500;
-constexpr int kEnMulNitMaxPackets = 10;
-constexpr int kEnMulNitTrailer = 7;
 
 ExchangeResult EnMulReadParams(const SelectedPeer& peer, EnMulParams* params);
 ExchangeResult EnMulWriteParams(const SelectedPeer& peer, const EnMulParams& params);
@@ -172,14 +168,6 @@ bool DecodeEnMulRealtime(std::span<const uint8_t> reply, EnMulRealtime* status);
 ExchangeResult EnMulReadRealtime(const SelectedPeer& peer, EnMulRealtime* status,
                                  int timeoutMs = kEnMulRealtimeTimeoutMs);
 
-// The PID filter block as it came (the bytes after the 4-byte echo); ShortReply, and
-// *block untouched, when the reply does not carry the count and every entry it counts.
-ExchangeResult EnMulReadPidFilter(const SelectedPeer& peer, std::vector<uint8_t>* block);
-// The block at byte 4 of a 1024-byte datagram; a block over 1020 bytes is not sent.
-ExchangeResult EnMulWritePidFilter(const SelectedPeer& peer, std::span<const uint8_t> block);
-// 47 04, the packets (a multiple of 188, at most ten), seven zero bytes.
-std::vector<uint8_t> EncodeEnMulNit(std::span<const uint8_t> packets);
-ExchangeResult EnMulSendNit(const SelectedPeer& peer, std::span<const uint8_t> packets);
 
 // --- program multiplex ----------------------------------------------------------------------
 

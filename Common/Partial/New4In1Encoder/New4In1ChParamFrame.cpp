@@ -145,7 +145,7 @@ void TfmNew4In1ChParam::RecordToControls(const New4In1ChRecord& record)
     chkBroadcast->setChecked(record.Broadcast != 0);
     chkMuxer->setChecked(record.Muxer != 0);
     ShowPictureLevels(record.Brightness, record.Contrast, record.Saturation);
-    scbVideoHue->SetPosition(New4In1HueOf(record.Hue));
+    scbVideoHue->SetPosition(EncoderHueOf(record.Hue));
     scbAudio_gain->SetPosition(int(int8_t(record.AudioGain)));
 }
 
@@ -207,7 +207,7 @@ bool TfmNew4In1ChParam::ControlsToRecord(New4In1ChRecord& record)
     record.Broadcast = chkBroadcast->isChecked() ? 1 : 0;
     record.Muxer = chkMuxer->isChecked() ? 1 : 0;
     PictureLevelsInto(record.Brightness, record.Contrast, record.Saturation);
-    record.Hue = New4In1HueByte(scbVideoHue->GetPosition());
+    record.Hue = EncoderHueByte(scbVideoHue->GetPosition());
     record.AudioGain = uint8_t(int8_t(scbAudio_gain->GetPosition()));
     return true;
 }

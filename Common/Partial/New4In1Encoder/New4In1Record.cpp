@@ -74,16 +74,6 @@ bool DecodeNew4In1Params(std::span<const uint8_t> in, New4In1Params* params)
     return DecodeRecord(in, kNew4In1ParamsSize, params, ParamsFields);
 }
 
-int New4In1HueOf(uint8_t byte)
-{
-    return byte > 0x80 ? 0x80 - int(byte) : int(byte);
-}
-
-uint8_t New4In1HueByte(int position)
-{
-    return position >= 0 ? uint8_t(position) : uint8_t(0x80 - position);
-}
-
 QString New4In1NameText(const uint8_t (&field)[kNew4In1NameSize])
 {
     return StoredText(NameBytes(field));

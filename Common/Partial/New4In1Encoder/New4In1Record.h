@@ -9,6 +9,7 @@
 //   Monitor  47 57 10             -> 47 57 10, count, packets/s (BE16)   page's port, 9000 ms
 // The program multiplex commands (06, 07, 08, 01, 02) are the multiplex tab's
 // (MulHelper/MulExchange.h).
+#include "Encoder/HueRecord.h"
 #include "z/namevalue.h"
 #include "z/requests.h"
 #include "z/scale.h"
@@ -52,7 +53,7 @@ struct New4In1ChRecord {
     uint8_t Brightness = 0;
     uint8_t Contrast = 0;
     uint8_t Saturation = 0;
-    uint8_t Hue = 0;                 // sign and magnitude (New4In1HueOf / New4In1HueByte)
+    uint8_t Hue = 0;                 // sign and magnitude (EncoderHueOf / EncoderHueByte)
     uint8_t ProviderName[kNew4In1NameSize] = {};  // zero-padded, no terminator when full
     uint8_t ProgramName[kNew4In1NameSize] = {};
     uint8_t AudioGain = 0;           // two's complement, -11..11
@@ -103,11 +104,6 @@ constexpr int kNew4In1HueMin = -127;
 constexpr int kNew4In1HueMax = 127;
 constexpr int kNew4In1AudioGainMin = -11;
 constexpr int kNew4In1AudioGainMax = 11;
-// Hue position of a byte: above 0x80 the position is 0x80 - byte (0x81 is -1, 0xFF is
-// -127); any other byte is its own value (0x80 gives 128, shown at the slider's end).
-int New4In1HueOf(uint8_t byte);
-// Byte of a hue position: 0 or more as it is, below 0 as 0x80 - position (-5 is 0x85).
-uint8_t New4In1HueByte(int position);
 
 constexpr double kNew4In1SystemBitRateMin = 1000;  // kbit/s
 constexpr double kNew4In1SystemBitRateMax = 10000;

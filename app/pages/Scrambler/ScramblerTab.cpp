@@ -448,15 +448,15 @@ void TScramblerTab::RefreshScrambler()
         // One sequence of reads: a scrambler that does not answer one is asked nothing
         // more (its lamps tell the operator through the poll), and what the others could
         // not read is said once.
-        const D70PacketRead programs = ReadScramblerPrograms(false);
+        const PacketRunRead programs = ReadScramblerPrograms(false);
         if (programs.NoReply || Unanswered(ReadScramblerChannels().status)) {
             StartPoll();
             return;
         }
         m_form.QueryDevVersion();
         StartPoll();
-        const D70PacketRead acTable = ReadScramblerCaData();
-        if (programs.Result == D70PacketResult::Refused && !AcTableReadFailed(acTable))
+        const PacketRunRead acTable = ReadScramblerCaData();
+        if (programs.Result == PacketRunResult::Refused && !AcTableReadFailed(acTable))
             ShowOperationFailed(tabStandAloneScramble);
     }
     ReadScramblerProtocolVersions();
@@ -473,10 +473,10 @@ void TScramblerTab::BitBtn24Click()
     ClearAcTable(AcIndex);
     ClearPrograms();
     struct Reads {
-        D70PacketRead programs;
+        PacketRunRead programs;
         ScramblerChannelRead channels;
         std::optional<D70Status> status;
-        D70PacketRead acTable;
+        PacketRunRead acTable;
     };
     const Reads reads = RunUnderProgress(tabStandAloneScramble, [device = Device(), t = Timeouts] {
         Reads r;
@@ -504,7 +504,7 @@ void TScramblerTab::BitBtn24Click()
     ShowStatus(reads.status);
     ShowAcTableRead(tabStandAloneScramble, SourceOfPeer(Device()), reads.acTable, AcIndex);
     // What the program list could not read is said with the table's failure, once.
-    if (reads.programs.Result == D70PacketResult::Refused && !AcTableReadFailed(reads.acTable))
+    if (reads.programs.Result == PacketRunResult::Refused && !AcTableReadFailed(reads.acTable))
         ShowOperationFailed(tabStandAloneScramble);
     TreeView4->viewport()->update();
     // After the progress dialog has gone.
@@ -524,7 +524,7 @@ bool TScramblerTab::ParseScramblerPrograms()
     BitBtn22->setEnabled(false);
     ClearPrograms();
     struct Reads {
-        D70PacketRead programs;
+        PacketRunRead programs;
         ScramblerChannelRead channels;
         std::optional<D70Status> status;
     };
@@ -534,7 +534,7 @@ bool TScramblerTab::ParseScramblerPrograms()
                                              Reads r;
                                              r.programs = ReadScramblerProgramList(device, kScramblerCmdParse, parseMs);
                                              // A parse that did not come whole ends there.
-                                             if (r.programs.Result == D70PacketResult::Complete) {
+                                             if (r.programs.Result == PacketRunResult::Complete) {
                                                  r.channels = ::ReadScramblerChannels(device, t.Channels);
                                                  if (!Unanswered(r.channels.Result.status))
                                                      r.status = StatusOf(device, t.Status);
@@ -543,7 +543,7 @@ bool TScramblerTab::ParseScramblerPrograms()
                                          });
     ShowProgramList(reads.programs, true);
     const bool silent = Unanswered(reads.channels.Result.status);
-    if (reads.programs.Result == D70PacketResult::Complete) {
+    if (reads.programs.Result == PacketRunResult::Complete) {
         ShowChannels(reads.channels);
         if (!silent)
             ShowStatus(reads.status);
@@ -749,17 +749,17 @@ void TScramblerTab::ClearPrograms()
     ProgramCount = 0;
 }
 
-D70PacketRead TScramblerTab::ReadScramblerPrograms(bool reportFailure)
+PacketRunRead TScramblerTab::ReadScramblerPrograms(bool reportFailure)
 {
     ClearPrograms();
-    const D70PacketRead read = DeviceCall(tabStandAloneScramble, [device = Device(), ms = Timeouts.ProgramList] {
+    const PacketRunRead read = DeviceCall(tabStandAloneScramble, [device = Device(), ms = Timeouts.ProgramList] {
         return ReadScramblerProgramList(device, kScramblerCmdProgramList, ms);
     });
     ShowProgramList(read, false, reportFailure);
     return read;
 }
 
-void TScramblerTab::ShowProgramList(const D70PacketRead& read, bool parsed, bool reportFailure)
+void TScramblerTab::ShowProgramList(const PacketRunRead& read, bool parsed, bool reportFailure)
 {
     if (const auto programs = ScramblerProgramsOf(tabStandAloneScramble, read, reportFailure)) {
         m_programNames = m_tree->Fill(*programs, parsed);
@@ -925,9 +925,9 @@ void TScramblerTab::ShowStatus(const std::optional<D70Status>& status)
 
 // --- access-criteria table ---------------------------------------------------------------
 
-D70PacketRead TScramblerTab::ReadScramblerCaData()
+PacketRunRead TScramblerTab::ReadScramblerCaData()
 {
-    const D70PacketRead read = DeviceCall(tabStandAloneScramble, [device = Device(), ms = Timeouts.AcTable] {
+    const PacketRunRead read = DeviceCall(tabStandAloneScramble, [device = Device(), ms = Timeouts.AcTable] {
         return ReadScramblerAcTable(device, ms);
     });
     ShowAcTableRead(tabStandAloneScramble, SourceOfPeer(Device()), read, AcIndex);

@@ -79,11 +79,11 @@ public:
     void RefreshScrambler();
     ExchangeResult ReadScramblerChannels();
     // How the read ended (nothing came: the device is silent).
-    D70PacketRead ReadScramblerPrograms(bool reportFailure = true);
+    PacketRunRead ReadScramblerPrograms(bool reportFailure = true);
     // False when the scrambler did not answer the channel read behind a whole parse.
     bool ParseScramblerPrograms();
     // The access-criteria table into the AC lists; the read as it came.
-    D70PacketRead ReadScramblerCaData();
+    PacketRunRead ReadScramblerCaData();
     void ReadScramblerProtocolVersions();
     // One reading of the status of the device shown, in the background.
     void PollScramblerStatus();
@@ -174,7 +174,7 @@ private:
     void PollStatusOf(const SelectedPeer& device);
     void ClearPrograms();
     // reportFailure false: the caller says once what failed.
-    void ShowProgramList(const D70PacketRead& read, bool parsed, bool reportFailure = true);
+    void ShowProgramList(const PacketRunRead& read, bool parsed, bool reportFailure = true);
     void ShowChannels(const ScramblerChannelRead& read);
     void ShowStatus(const std::optional<D70Status>& status);
     ScramblerLamps Lamps() const;

@@ -247,10 +247,10 @@ TEST_F(AcDialogs, TheRowsGoOnlyToTheDeviceWhoseWholeTableTheyAre)
 {
     const RecordSource a { "127.0.0.1", 5000 };
     const RecordSource b { "127.0.0.2", 5000 };
-    const D70PacketRead whole { D70PacketResult::Complete, { 0x00, 0x01, 0x41, 0x01, 0x0A }, false };
-    const D70PacketRead gaps { D70PacketResult::Partial, { 0x00, 0x01, 0x41, 0x01, 0x0A }, false };
-    const D70PacketRead broken { D70PacketResult::Complete, { 0x00, 0x01, 0x41, 0x05, 0x0A }, false };
-    const D70PacketRead none { D70PacketResult::Empty, {}, false };
+    const PacketRunRead whole { PacketRunResult::Complete, { 0x00, 0x01, 0x41, 0x01, 0x0A }, false };
+    const PacketRunRead gaps { PacketRunResult::Partial, { 0x00, 0x01, 0x41, 0x01, 0x0A }, false };
+    const PacketRunRead broken { PacketRunResult::Complete, { 0x00, 0x01, 0x41, 0x05, 0x0A }, false };
+    const PacketRunRead none { PacketRunResult::Empty, {}, false };
     QWidget page;
     QComboBox list;
     QComboBox* const lists[] = { &list };

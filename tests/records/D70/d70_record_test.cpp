@@ -1,5 +1,5 @@
 // Records, codecs and files of the scrambler of type 0x70, byte for byte.
-#include "Partial/D70/AcTableRecord.h"
+#include "AccessCriteria/AcTableRecord.h"
 #include "Partial/D70/D70Record.h"
 
 #include "common/Partial/D78/SettledCount.h"

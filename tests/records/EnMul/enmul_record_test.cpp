@@ -140,15 +140,15 @@ TEST(EnMulRecord, RealtimeReplyNeedsItsEchoAndBothValues)
 TEST(EnMulRecord, NitDatagramCarriesWholePacketsAndSevenZeros)
 {
     const Bytes packets(2 * 188, 0x5A);
-    const std::vector<uint8_t> d = EncodeEnMulNit(packets);
+    const std::vector<uint8_t> d = EncodeNitDatagram(packets);
     ASSERT_EQ(d.size(), 2 * 188 + 9u);
     EXPECT_EQ(d[0], 0x47);
     EXPECT_EQ(d[1], 0x04);
     EXPECT_EQ(d[2], 0x5A);
     EXPECT_EQ(Bytes(d.end() - 7, d.end()), Bytes(7, 0));
-    EXPECT_TRUE(EncodeEnMulNit(Bytes(187, 0)).empty());
-    EXPECT_TRUE(EncodeEnMulNit(Bytes(11 * 188, 0)).empty());
-    EXPECT_FALSE(EncodeEnMulNit(Bytes(10 * 188, 0)).empty());
+    EXPECT_TRUE(EncodeNitDatagram(Bytes(187, 0)).empty());
+    EXPECT_TRUE(EncodeNitDatagram(Bytes(11 * 188, 0)).empty());
+    EXPECT_FALSE(EncodeNitDatagram(Bytes(10 * 188, 0)).empty());
 }
 
 Bytes SelectionReply(uint16_t length, size_t tableBytes)
@@ -287,13 +287,13 @@ TEST_F(EnMulExchange, WritesFailWithoutTheirEcho)
 TEST_F(EnMulExchange, PidFilterWriteIsOneKilobyteWithTheBlockAtByteFour)
 {
     m_dev.OnPrefix(Hex("47 48 11 01"), Hex("47 48 11 01"));
-    ASSERT_TRUE(EnMulWritePidFilter(Peer(), Hex("01 00 10 00 01")));
+    ASSERT_TRUE(WritePidFilterBlock(Peer(), Hex("01 00 10 00 01")));
     ASSERT_TRUE(m_dev.WaitForCount(1));
     const Bytes sent = m_dev.Received()[0].bytes;
     ASSERT_EQ(sent.size(), 1024u);
     EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 9), Hex("47 48 11 01 01 00 10 00 01"));
     EXPECT_EQ(Bytes(sent.begin() + 9, sent.end()), Bytes(1015, 0));
-    EXPECT_EQ(EnMulWritePidFilter(Peer(), Bytes(1021, 0)).status, ExchangeStatus::NotSent);
+    EXPECT_EQ(WritePidFilterBlock(Peer(), Bytes(1021, 0)).status, ExchangeStatus::NotSent);
 }
 
 TEST_F(EnMulExchange, OnlyTheRightAnswerIsTaken)
@@ -333,14 +333,14 @@ TEST_F(EnMulExchange, OnlyTheRightAnswerIsTaken)
         { "PID filter read", true, Hex("47 48 11 00"), Hex("47 48 11 00 01 00 10 00 01"), 4, {},
           [](const ::Peer&, bool* taken) {
               std::vector<uint8_t> block;
-              const ExchangeResult r = EnMulReadPidFilter(SelectedPeer("127.0.0.1"), &block);
+              const ExchangeResult r = ReadPidFilterBlock(SelectedPeer("127.0.0.1"), &block);
               *taken = !block.empty();
               return r;
           } },
         { "PID filter write", false, Hex("47 48 11 01"), Hex("47 48 11 01"), 4, Hex("47 48 11 00 01 00 10 00 01"),
-          [](const ::Peer&, bool*) { return EnMulWritePidFilter(SelectedPeer("127.0.0.1"), Hex("01 00 10 00 01")); } },
+          [](const ::Peer&, bool*) { return WritePidFilterBlock(SelectedPeer("127.0.0.1"), Hex("01 00 10 00 01")); } },
         { "NIT", false, Hex("47 04"), Hex("47 04"), 2, {},
-          [](const ::Peer&, bool*) { return EnMulSendNit(SelectedPeer("127.0.0.1"), Bytes(188, 0x47)); } },
+          [](const ::Peer&, bool*) { return SendNitDatagram(SelectedPeer("127.0.0.1"), Bytes(188, 0x47)); } },
         { "input list", true, Hex("47 48 03 02"), Hex("47 48 03 02 00 00 00 00"), 4, {},
           list([](PrgTable* t) { return EnMulReadInputList(SelectedPeer("127.0.0.1"), 2, t, 1000); }) },
         { "output list", true, Hex("47 48 08 02 01"), Hex("47 48 08 02 00 00 00 00"), 4, {},

@@ -97,14 +97,14 @@ TEST(New4In1Record, HueTravelsAsSignAndMagnitude)
         int position;
     } both[] = { { 0x00, 0 }, { 0x05, 5 }, { 0x7F, 127 }, { 0x81, -1 }, { 0x85, -5 }, { 0xFF, -127 } };
     for (const auto& c : both) {
-        EXPECT_EQ(New4In1HueOf(c.byte), c.position) << int(c.byte);
-        EXPECT_EQ(New4In1HueByte(c.position), c.byte) << c.position;
+        EXPECT_EQ(EncoderHueOf(c.byte), c.position) << int(c.byte);
+        EXPECT_EQ(EncoderHueByte(c.position), c.byte) << c.position;
     }
     // 0x80 is "minus zero" by its bits and comes out as 128, beyond the slider's end.
-    EXPECT_EQ(New4In1HueOf(0x80), 128);
+    EXPECT_EQ(EncoderHueOf(0x80), 128);
     // The slider stops at -127 because -128 has no byte of its own.
     EXPECT_EQ(kNew4In1HueMin, -127);
-    EXPECT_EQ(New4In1HueOf(New4In1HueByte(kNew4In1HueMin)), kNew4In1HueMin);
+    EXPECT_EQ(EncoderHueOf(EncoderHueByte(kNew4In1HueMin)), kNew4In1HueMin);
 }
 
 TEST(New4In1Record, NamesAreReadUpToTheirFirstZeroAndWrittenOnlyWhenTheyFit)

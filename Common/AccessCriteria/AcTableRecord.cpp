@@ -1,4 +1,4 @@
-#include "Partial/D70/AcTableRecord.h"
+#include "AccessCriteria/AcTableRecord.h"
 
 #include "platform/core/ReplaceFile.h"
 #include "z/bytes.h"
