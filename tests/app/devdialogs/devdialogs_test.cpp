@@ -4,6 +4,7 @@
 #include "devsim/FakeDevice.h"
 #include "dialogs/DeviceDialogs.h"
 #include "platform/gui/DeviceCall.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/PostInput.h"
 #include "z/ctrls/IPEdit.h"
@@ -311,7 +312,7 @@ TEST_F(ModifIp, AcknowledgedChangeMovesTheNewAddressIntoTheOldEdit)
 {
     device.OnPrefix(Hex("47 16"), Hex("47 16 00"));
     dlg.btnModify->click();
-    const auto got = device.Received();
+    const auto got = devicemarker::ReceivedBeforeMarker(device);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(devsim::ToHex(got[0].bytes), devsim::ToHex(Hex("47 16 14 00 A8 C0")));
     EXPECT_EQ(dlg.edtOldIp->GetIP(), 0xC0A80014u);
@@ -337,7 +338,7 @@ TEST_F(ModifIp, ASlowDeviceLeavesTheOtherWindowsRunning)
 TEST_F(ModifIp, SilentDeviceIsAFailureAndChangesNothing)
 {
     dlg.btnModify->click();
-    EXPECT_EQ(device.ReceivedCount(), 1u);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(device), 1u);
     EXPECT_EQ(dlg.edtOldIp->GetIP(), 0x7F000001u);
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
@@ -359,7 +360,7 @@ TEST_F(ModifIp, PortThatIsNoNumberSendsNothing)
 {
     dlg.edtPort->setText("20o7");
     dlg.btnModify->click();
-    EXPECT_FALSE(device.WaitForCount(1, 150));
+    EXPECT_TRUE(devicemarker::NothingReached(device));
     EXPECT_EQ(seams.messages, QStringList { "'20o7' is not a valid integer value" });
 }
 

@@ -61,12 +61,12 @@ protected:
         form->BuiltInTab(13);
         return form->findChild<TfmEn_Mul*>();
     }
-    // The datagrams of the page, by their first bytes (the window's own begin otherwise).
-    static std::vector<std::string> PageHeads(const FakeDevice& dev, size_t count)
+    // The datagrams of the page that reached the device before now, by their first bytes
+    // (the window's own begin otherwise).
+    static std::vector<std::string> PageHeads(const FakeDevice& dev)
     {
-        dev.WaitForCount(count, 3000);
         std::vector<std::string> heads;
-        for (const auto& d : dev.Received())
+        for (const auto& d : devicemarker::ReceivedBeforeMarker(dev))
             if (d.bytes.size() >= 3 && d.bytes[1] == 0x48)
                 heads.push_back(devsim::ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + std::min<size_t>(5, d.bytes.size()))));
         return heads;
@@ -103,8 +103,7 @@ TEST_F(EnMulTab, OfflineSelectionPaintsTheLampsRedAndReadsNothing)
     EXPECT_EQ(Page()->Address(), QString::fromStdString(dev.Ip()));
     for (TYesNoShape* lamp : Page()->Shape)
         EXPECT_EQ(lamp->BrushColor(), QColor(kLedRed));
-    dev.WaitForCount(1, 100);
-    EXPECT_TRUE(PageHeads(dev, 0).empty());
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }
 
 TEST_F(EnMulTab, OnlineSelectionReadsParametersFlagsAndBothTrees)
@@ -124,7 +123,7 @@ TEST_F(EnMulTab, OnlineSelectionReadsParametersFlagsAndBothTrees)
         "47 48 04", "47 48 15", "47 48 03 01", "47 48 03 02", "47 48 03 03", "47 48 03 04", "47 48 03 05",
         "47 48 08 01 00", "47 48 08 02 00", "47 48 08 03 00", "47 48 08 04 00", "47 48 08 05 00",
     };
-    EXPECT_EQ(PageHeads(dev, expected.size()), expected);
+    EXPECT_EQ(PageHeads(dev), expected);
     EXPECT_TRUE(Page()->fmEnParams[1]->chkAuto->isChecked());
     EXPECT_EQ(Page()->tvOut1Program->topLevelItem(0)->child(2)->text(0), "CH3 Program Count0");
 }
@@ -145,7 +144,7 @@ TEST_F(EnMulTab, SelectionIsQuietAndConfirmNeedsAGetOfThisDevice)
         seams.messages.clear();
         Click(node);
         ASSERT_EQ(CurrentSheet()->objectName(), "tabEnAndMul") << c.what;
-        EXPECT_FALSE(PageHeads(dev, 1).empty()) << c.what << ": the page read nothing";
+        EXPECT_FALSE(PageHeads(dev).empty()) << c.what << ": the page read nothing";
         EXPECT_TRUE(seams.messages.isEmpty()) << c.what << ": " << seams.messages.join('|').toStdString();
 
         PostClick(Page()->btnGet);
@@ -153,6 +152,7 @@ TEST_F(EnMulTab, SelectionIsQuietAndConfirmNeedsAGetOfThisDevice)
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what << ", Get";
 
         seams.messages.clear();
+        devicemarker::WaitUntilAnswered(dev);
         dev.ClearReceived();
         PostClick(Page()->btnSet);
         QCoreApplication::processEvents();

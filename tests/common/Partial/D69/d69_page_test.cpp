@@ -63,6 +63,7 @@ protected:
         AnswerTransparentReads(channel, entries);
         page->fmTransparentTransmit1->btnGetTransparentTransmitTable->click();
         ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        devicemarker::WaitUntilAnswered(dev);
         dev.ClearReceived();
     }
 };
@@ -101,11 +102,13 @@ TEST_F(D69Page, ThirteenInputsAreReadTwelveShownAndWritten)
     EXPECT_TRUE(seams.messages.isEmpty());
     EXPECT_EQ(page->tabIpSetting->IpEdit[11]->GetIP(), 0xEF00000Cu);
     EXPECT_EQ(page->tabIpSetting->edtPort[11]->text(), "50000");
+    devicemarker::WaitUntilAnswered(dev);
     dev.ClearReceived();
     page->tabIpSetting->btnSetIpsClick();
-    ASSERT_TRUE(dev.WaitForCount(12));
-    const std::vector<Bytes> writes = Sent(dev, Hex("47 69 02"));
+    const std::vector<Bytes> writes = SentBeforeMarker(dev);
     ASSERT_EQ(writes.size(), 12u);
+    for (size_t n = 0; n < writes.size(); ++n)
+        EXPECT_EQ(Bytes(writes[n].begin(), writes[n].begin() + 4), (Bytes { 0x47, 0x69, 0x02, uint8_t(n + 1) })) << n;
     EXPECT_EQ(writes[11], Concat({ Hex("47 69 02 0C"), Bytes(inputs.begin() + 88, inputs.begin() + 96) }));
     EXPECT_TRUE(seams.messages.isEmpty());
 
@@ -142,11 +145,11 @@ TEST_F(D69Page, RemoteParametersShowInMbitsAndGoBackAsKbits)
         { "54.5", "47 69 0D E4 D4 00 00 07 00 00 00 01 00 00 00 00 00 00 00" },
     };
     for (const auto& c : cases) {
+        devicemarker::WaitUntilAnswered(dev);
         dev.ClearReceived();
         page->edtOutput_stream->setText(c.typed);
         page->btnSetStreamId->click();
-        ASSERT_TRUE(dev.WaitForCount(1));
-        EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex(c.sent) }) << c.typed;
+        EXPECT_EQ(SentBeforeMarker(dev), std::vector<Bytes> { Hex(c.sent) }) << c.typed;
     }
     EXPECT_TRUE(seams.messages.isEmpty());
 
@@ -208,6 +211,7 @@ TEST_F(D69Page, RemoteSettingsGoOnlyToTheDeviceTheyWereReadFrom)
         EXPECT_TRUE(NothingArrived(dev));
 
         c.get->click();
+        devicemarker::WaitUntilAnswered(dev);
         dev.ClearReceived();
         page->SetAddress(other.Ip().c_str(), other.Port());
         seams.messages.clear();
@@ -219,11 +223,14 @@ TEST_F(D69Page, RemoteSettingsGoOnlyToTheDeviceTheyWereReadFrom)
         // read again; then they go.
         page->SetAddress(dev.Ip().c_str(), dev.Port());
         c.get->click();
+        devicemarker::WaitUntilAnswered(dev);
         dev.ClearReceived();
         seams.messages.clear();
         c.set->click();
         EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
-        EXPECT_EQ(Sent(dev, Hex(c.written)).size(), 1u);
+        const std::vector<Bytes> sent = SentBeforeMarker(dev);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 3), Hex(c.written));
         dev.ClearReceived();
     }
 }
@@ -239,7 +246,7 @@ TEST_F(D69Page, PidMappingReadAndWritten)
     page->btnPidMappingSetClick();
     page->rbPidNotMap->setChecked(true);
     page->btnPidMappingSetClick();
-    EXPECT_EQ(Sent(dev, Hex("47 69 08")), (std::vector<Bytes> { Hex("47 69 08 01"), Hex("47 69 08 00") }));
+    EXPECT_EQ(SentBeforeMarker(dev, Hex("47 69 08")), (std::vector<Bytes> { Hex("47 69 08 01"), Hex("47 69 08 00") }));
     EXPECT_TRUE(seams.messages.isEmpty());
 
     // A reply without the mapping byte shows nothing and fails.
@@ -261,8 +268,7 @@ TEST_F(D69Page, TransparentWriteSendsEveryChannel)
     page->fmTransparentTransmit1->AddEntryRow(a);
     page->fmTransparentTransmit1->AddEntryRow(b);
     page->fmTransparentTransmit1->btnSetTransparentTransmitTable->click();
-    ASSERT_TRUE(dev.WaitForCount(13));
-    const std::vector<Bytes> sent = Sent(dev);
+    const std::vector<Bytes> sent = SentBeforeMarker(dev);
     ASSERT_EQ(sent.size(), 13u);
     for (int ch = 1; ch <= 13; ++ch) {
         const Bytes expected = ch == 3 ? Hex("47 69 09 03 02 01 01 00 02 00 01 1F FF 00 21")
@@ -321,6 +327,7 @@ TEST_F(D69Page, TransparentTablesAreWrittenOnlyOverAWholeReadOfThisDevice)
     page->fmTransparentTransmit1->btnGetTransparentTransmitTable->click();
     EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
     EXPECT_EQ(page->fmTransparentTransmit1->lvTransparentTransmit->topLevelItemCount(), 1);
+    devicemarker::WaitUntilAnswered(dev);
     dev.ClearReceived();
     seams.messages.clear();
     page->fmTransparentTransmit1->btnSetTransparentTransmitTable->click();
@@ -364,9 +371,7 @@ TEST_F(D69Page, TransparentReadAsksASilentDeviceOnceAndSaysSoOnce)
 {
     page->fmTransparentTransmit1->btnGetTransparentTransmitTable->click();
     EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
-    ASSERT_TRUE(dev.WaitForCount(1, 5000));
-    EXPECT_EQ(dev.ReceivedCount(), 1u);
-    EXPECT_EQ(devsim::ToHex(dev.Received().front().bytes), "47 69 10 01");
+    EXPECT_EQ(SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 69 10 01") });
     EXPECT_EQ(page->fmTransparentTransmit1->lvTransparentTransmit->topLevelItemCount(), 0);
 }
 
@@ -380,8 +385,9 @@ TEST_F(D69Page, NitGoesAsPacketsBehindItsCount)
     page->fmNIT1->edtDescriptor_tag->setText("80");
     page->fmNIT1->edtDescriptor_Content->setText("AB");
     page->fmNIT1->btnSend->click();
-    ASSERT_TRUE(dev.WaitForCount(1)) << seams.messages.join('|').toStdString();
-    const Bytes sent = Sent(dev).at(0);
+    const std::vector<Bytes> sends = SentBeforeMarker(dev);
+    ASSERT_EQ(sends.size(), 1u) << seams.messages.join('|').toStdString();
+    const Bytes& sent = sends[0];
     ASSERT_GE(sent.size(), 4u + 188u);
     EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 3), Hex("47 69 0E"));
     EXPECT_EQ(sent.size(), 4u + 188u * sent[3]);

@@ -13,14 +13,25 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
-// How many datagrams of the page reached the device before now (tests/support/DeviceMarker.h).
-// The window keeps running meanwhile, as it does for the operator.
-inline size_t ArrivedBeforeMarker(const devsim::FakeDevice& dev)
+// What of the page reached the device before now (tests/support/DeviceMarker.h), in order,
+// as bytes, and only what begins with `prefix` when one is given. The window keeps running
+// meanwhile, as it does for the operator.
+inline std::vector<devsim::Bytes> SentBeforeMarker(const devsim::FakeDevice& dev, const devsim::Bytes& prefix = {})
 {
-    return devicemarker::ReceivedBeforeMarker(dev, [](const auto& arrived) { return RunUntil(arrived); }).size();
+    std::vector<devsim::Bytes> sent;
+    for (const devsim::Datagram& d :
+         devicemarker::ReceivedBeforeMarker(dev, [](const auto& arrived) { return RunUntil(arrived); }))
+        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
+            sent.push_back(d.bytes);
+    return sent;
 }
+
+// How many datagrams of the page reached the device before now.
+inline size_t ArrivedBeforeMarker(const devsim::FakeDevice& dev) { return SentBeforeMarker(dev).size(); }
 
 // True when nothing reached the device before now; its list is then emptied.
 inline bool NothingArrived(devsim::FakeDevice& dev)

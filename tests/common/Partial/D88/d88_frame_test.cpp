@@ -80,6 +80,12 @@ protected:
     }
     ~D88Page() override { SetD88FilterPort(m_oldFilterPort); }
 
+    // What reached a device before now, as hexadecimal texts.
+    static std::vector<std::string> SeenBeforeMarker(const FakeDevice& dev)
+    {
+        return devsim::HexTexts(devicemarker::ReceivedBeforeMarker(dev));
+    }
+
     bool SameSlotPicture(int slot, const QLabel* picture) const
     {
         return m_page.Image[size_t(slot - 1)]->pixmap().toImage() == picture->pixmap().toImage();
@@ -148,7 +154,7 @@ TEST_F(D88Page, GetShowsTheRecordAndAnUnchangedSetWritesItBackToTheSelectedPort)
 
     m_page.btnSetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(kRecord) });
+    EXPECT_EQ(SeenBeforeMarker(m_selectedDev), std::vector<std::string> { SetOf(kRecord) });
     EXPECT_TRUE(Silent(m_pageDev));
 }
 
@@ -170,7 +176,7 @@ TEST_F(D88Page, SetChangesOnlyTheEditedFields)
     expected = Patched(expected, 16, Hex("0A A0 02 5A 04"));
     expected[32] = 0;
     expected[45] = 1;
-    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(expected) });
+    EXPECT_EQ(SeenBeforeMarker(m_selectedDev), std::vector<std::string> { SetOf(expected) });
 }
 
 TEST_F(D88Page, PlanShowsTheEmptySlotTheSwitchesAndTheFrequencies)
@@ -223,7 +229,7 @@ TEST_F(D88Page, PollLightsTheOverflowLampsAndShowsTheRatesOnly)
     // The page's record and controls stay what Get brought.
     EXPECT_EQ(m_page.edtfrequency->text(), "475.24");
     m_page.btnSetClick();
-    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(kRecord) });
+    EXPECT_EQ(SeenBeforeMarker(m_selectedDev), std::vector<std::string> { SetOf(kRecord) });
 
     // A poll that fails changes nothing and says nothing.
     m_pageDev.ClearRules();
@@ -251,7 +257,7 @@ TEST_F(D88Page, FailedGetShowsOneMessageAndChangesNothing)
         EXPECT_EQ(m_page.edtfrequency->text(), "475.24") << what;
     }
     m_page.btnSetClick();
-    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(kRecord) });
+    EXPECT_EQ(SeenBeforeMarker(m_selectedDev), std::vector<std::string> { SetOf(kRecord) });
 }
 
 TEST_F(D88Page, SetBeforeAnyGetShowsTheConversionErrorAndSendsNothing)
@@ -284,7 +290,7 @@ TEST_F(D88Page, PidFilterReadsAndWritesTheBitmapAtTheFilterPort)
     TfrPidFilter* frame = m_page.PidFilter[2];
     frame->btnGetPidFilterTable->click();
     EXPECT_TRUE(m_seams.messages.isEmpty());
-    EXPECT_EQ(Seen(m_filterDev), std::vector<std::string> { HexOf(Hex("47 88 05 03")) });
+    EXPECT_EQ(SeenBeforeMarker(m_filterDev), std::vector<std::string> { HexOf(Hex("47 88 05 03")) });
     QListWidget* list = frame->cklbPidFilter;
     ASSERT_EQ(list->count(), 8192);
     EXPECT_EQ(list->item(0x1FFF)->text(), "PID:0x1FFF");
@@ -304,7 +310,7 @@ TEST_F(D88Page, PidFilterReadsAndWritesTheBitmapAtTheFilterPort)
     EXPECT_TRUE(m_seams.messages.isEmpty());
     Bytes written(1024, 0);
     written[2] = 0x03;
-    EXPECT_EQ(Seen(m_filterDev), std::vector<std::string> { HexOf(devsim::Concat({ Hex("47 88 06 03"), written })) });
+    EXPECT_EQ(SeenBeforeMarker(m_filterDev), std::vector<std::string> { HexOf(devsim::Concat({ Hex("47 88 06 03"), written })) });
     EXPECT_TRUE(Silent(m_pageDev));
     EXPECT_TRUE(Silent(m_selectedDev));
 }
@@ -319,6 +325,7 @@ TEST_F(D88Page, PidFilterWritesOnlyWhatAReadFilled)
     m_page.PidFilter[0]->btnGetPidFilterTable->click();
     EXPECT_EQ(m_seams.messages.size(), 2);
     EXPECT_EQ(m_page.PidFilter[0]->cklbPidFilter->count(), 0);
+    devicemarker::WaitUntilAnswered(m_filterDev);
     m_filterDev.ClearReceived();
     m_page.PidFilter[0]->btnWritePidFilterTable->click();
     EXPECT_EQ(m_seams.messages.size(), 3);
@@ -356,6 +363,7 @@ TEST_F(D88Page, APidFilterGoesOnlyToTheDeviceItWasReadFrom)
     recordguard::ClickAndWait(filter->btnGetPidFilterTable);
     ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     ASSERT_EQ(filter->cklbPidFilter->item(8)->checkState(), Qt::Checked);
+    devicemarker::WaitUntilAnswered(m_filterDev);
     m_filterDev.ClearReceived();
 
     FakeDevice other;
@@ -367,7 +375,7 @@ TEST_F(D88Page, APidFilterGoesOnlyToTheDeviceItWasReadFrom)
     m_seams.messages.clear();
     m_page.SetAddress("127.0.0.1", m_pageDev.Port());
     recordguard::ClickAndWait(filter->btnWritePidFilterTable);
-    const std::vector<std::string> sent = Seen(m_filterDev);
+    const std::vector<std::string> sent = SeenBeforeMarker(m_filterDev);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], HexOf(devsim::Concat({ Hex("47 88 06 02"), Bytes(reply.begin() + 4, reply.end()) })));
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
@@ -379,9 +387,9 @@ TEST_F(D88Page, PsiParseGoesToTheFilterPortForChannelOneAndTheSelectedPortOtherw
     m_filterDev.OnPrefix(Hex("47 88 01"), Hex("47 88 01 00"));
     m_selectedDev.OnPrefix(Hex("47 88 01"), Hex("47 88 01 02"));
     m_page.btnPsiParser[2]->click();
-    EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { HexOf(Hex("47 88 01 02")) });
+    EXPECT_EQ(SeenBeforeMarker(m_selectedDev), std::vector<std::string> { HexOf(Hex("47 88 01 02")) });
     m_page.btnPsiParser[0]->click();
-    EXPECT_EQ(Seen(m_filterDev), std::vector<std::string> { HexOf(Hex("47 88 01 00")) });
+    EXPECT_EQ(SeenBeforeMarker(m_filterDev), std::vector<std::string> { HexOf(Hex("47 88 01 00")) });
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
     // A reply that names another channel is a failure, shown once.
@@ -401,9 +409,9 @@ TEST_F(D88Page, NitGoesToTheChosenChannelAtTheSelectedPort)
     m_page.cbNitSendTo->setCurrentIndex(2);
     m_page.fmQamNIT1->btnSend->click();
     EXPECT_EQ(m_seams.messages, QStringList { "NIT Table send success" });
-    const auto seen = Seen(m_selectedDev);
+    const std::vector<devsim::Datagram> seen = devicemarker::ReceivedBeforeMarker(m_selectedDev);
     ASSERT_EQ(seen.size(), 1u);
-    const Bytes sent = m_selectedDev.Received()[0].bytes;
+    const Bytes& sent = seen[0].bytes;
     ASSERT_GE(sent.size(), 3u + 188 + 7);
     EXPECT_EQ((sent.size() - 10) % 188, 0u);
     EXPECT_EQ(HexOf(Bytes(sent.begin(), sent.begin() + 4)), HexOf(Hex("47 04 03 47")));
@@ -433,7 +441,7 @@ TEST_F(D88Page, GetsGoOutWhileThePollWaitsForASilentDevice)
     ASSERT_TRUE(DevicePollInFlight(&m_page));
     const int duringPoll = ClickThroughPoll(&m_page, m_page.btnGet, [this] { return m_pageDev.ReceivedCount() - 1; });
     EXPECT_GE(duringPoll, 1);
-    EXPECT_EQ(m_pageDev.ReceivedCount(), 21u);
+    EXPECT_EQ(ArrivedBeforeMarker(m_pageDev), 21u);
     EXPECT_EQ(m_page.edtfrequency->text(), "475.24");
     EXPECT_TRUE(m_seams.messages.isEmpty());
     JoinDevicePolls();

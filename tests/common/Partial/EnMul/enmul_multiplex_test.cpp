@@ -91,13 +91,19 @@ protected:
         m_dev.OnPrefix(Hex("47 48 01 02 00"), devsim::Concat({ Hex("47 48 01 02 00 01 00 80 02"), SelectionTable() }));
         m_dev.OnPrefix(Hex("47 48 02 02 00"), Hex("47 48 02 02 00"));
     }
-    std::vector<Bytes> Sent(size_t count)
+    // What reached the device before now.
+    std::vector<Bytes> Sent() const
     {
-        m_dev.WaitForCount(count, 2000);
         std::vector<Bytes> sent;
-        for (const auto& d : m_dev.Received())
+        for (const auto& d : devicemarker::ReceivedBeforeMarker(m_dev))
             sent.push_back(d.bytes);
         return sent;
+    }
+    // Forgets what reached the device so far, once the device answered it.
+    void ForgetSent()
+    {
+        devicemarker::WaitUntilAnswered(m_dev);
+        m_dev.ClearReceived();
     }
     static Bytes Head(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + long(std::min(n, b.size()))); }
 
@@ -116,10 +122,10 @@ TEST_F(EnMulMultiplex, SelectWritesTheTableReadWithOneByteChanged)
     QTreeWidgetItem* channel = FindChNode(m_page.tvInputProgram, 2);
     ASSERT_EQ(channel->childCount(), 2);
     EXPECT_EQ(channel->text(0), "CH2 Program Count2");
-    m_dev.ClearReceived();
+    ForgetSent();
     m_page.tvInputProgram->setCurrentItem(channel->child(0));
     m_page.btnSelectPrgClick();
-    const auto sent = Sent(3);
+    const auto sent = Sent();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0], Hex("47 48 01 02 00"));
     Bytes expected = SelectionTable();
@@ -137,7 +143,7 @@ TEST_F(EnMulMultiplex, SelectWritesTheTableReadWithOneByteChanged)
 TEST_F(EnMulMultiplex, SelectWritesNothingWhenTheTableCannotBeRead)
 {
     m_page.RefreshInputNode(FindChNode(m_page.tvInputProgram, 1));
-    m_dev.ClearReceived();
+    ForgetSent();
     m_page.tvInputProgram->setCurrentItem(FindChNode(m_page.tvInputProgram, 1)->child(1));
     m_page.btnSelectPrgClick();
     EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(m_dev)), std::vector<std::string> { "47 48 01 02 00" });
@@ -150,7 +156,7 @@ TEST_F(EnMulMultiplex, ProgramNumberTypedAsTenIsSentAsSixteen)
     QTreeWidgetItem* out = FindChNode(m_page.tvOut1Program, 3);
     ASSERT_EQ(out->childCount(), 1);
     m_page.tvOut1Program->setCurrentItem(out->child(0));
-    m_dev.ClearReceived();
+    ForgetSent();
     m_seams.modal = [](QDialog* d) {
         auto* dialog = static_cast<TfrmPrgEditing*>(d);
         EXPECT_EQ(dialog->edtPrgNum->text(), "2");
@@ -159,8 +165,8 @@ TEST_F(EnMulMultiplex, ProgramNumberTypedAsTenIsSentAsSixteen)
         return int(QDialog::Accepted);
     };
     m_page.btnModifPrgClick();
-    const auto sent = Sent(2);
-    ASSERT_GE(sent.size(), 2u);
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
     const Bytes& d = sent[0];
     ASSERT_GE(d.size(), 17u);
     EXPECT_EQ(Head(d, 4), Hex("47 48 07 03"));
@@ -170,7 +176,7 @@ TEST_F(EnMulMultiplex, ProgramNumberTypedAsTenIsSentAsSixteen)
     EXPECT_EQ(sent[1], Hex("47 48 08 03 00"));
 
     // A text that does not convert sends nothing and leaves the record.
-    m_dev.ClearReceived();
+    ForgetSent();
     m_seams.modal = [](QDialog* d) {
         static_cast<TfrmPrgEditing*>(d)->edtPcr_Pid->setText("12");
         static_cast<TfrmPrgEditing*>(d)->edtPrgNum->setText("ZZ");
@@ -188,9 +194,9 @@ TEST_F(EnMulMultiplex, PidPassRowsTravelPerChannel)
     ASSERT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 5);
     EXPECT_EQ(m_page.lvTransparentTransmit->topLevelItem(1)->text(0), "0x0002");
     EXPECT_EQ(m_page.lvTransparentTransmit->topLevelItem(1)->text(1), "0x0040");
-    m_dev.ClearReceived();
+    ForgetSent();
     m_page.btnSetTransparentTransmitTableClick();
-    const auto sent = Sent(5);
+    const auto sent = Sent();
     ASSERT_EQ(sent.size(), 5u);
     EXPECT_EQ(sent[0], Hex("47 48 12 01 01 00 40 00 41"));
     EXPECT_EQ(sent[4], Hex("47 48 12 05 01 00 40 00 41"));
@@ -223,9 +229,9 @@ TEST_F(EnMulMultiplex, SavedFileHoldsEveryPartAndLoadsBackInOrder)
     EXPECT_EQ(at(488354 + 5 * 452, 4), Hex("00 00 00 00"));
     EXPECT_EQ(at(491066, 2), Hex("00 00"));
 
-    m_dev.ClearReceived();
+    ForgetSent();
     m_page.LoadConfigFile(path);
-    const auto sent = Sent(34);
+    const auto sent = Sent();
     std::vector<std::string> heads;
     for (const Bytes& b : sent)
         heads.push_back(devsim::ToHex(Head(b, 5)));
@@ -233,7 +239,8 @@ TEST_F(EnMulMultiplex, SavedFileHoldsEveryPartAndLoadsBackInOrder)
         "47 48 03 05", "47 48 02 02 00", "47 48 08 01 01",   // 1 at row 1; no 2 anywhere
         "47 48 07 01 00", "47 48 07 01 00", "47 48 07 02 00",
     };
-    ASSERT_GE(heads.size(), start.size());
+    // The file's steps, the inputs and outputs read back, the PID pass tables and Confirm.
+    ASSERT_EQ(heads.size(), 34u);
     EXPECT_EQ(std::vector<std::string>(heads.begin(), heads.begin() + long(start.size())), start);
     EXPECT_EQ(sent[1].size(), 649u);
     EXPECT_EQ(heads[13], "47 48 12 01 01");
@@ -269,7 +276,7 @@ TEST_F(EnMulMultiplex, DamagedFilesSendNothing)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(c.bytes);
         out.close();
-        m_dev.ClearReceived();
+        ForgetSent();
         m_seams.messages.clear();
         m_page.LoadConfigFile(path);
         EXPECT_TRUE(devicemarker::NothingReached(m_dev)) << c.name;
@@ -316,8 +323,7 @@ TEST_F(EnMulMultiplex, AWriteOfStepsGivenUpPartWayLeavesALineAndNoBox)
         // The Escape of the case before is over.
         QCoreApplication::processEvents();
         ASSERT_FALSE(DeviceCallsCancelled()) << c.what;
-        devicemarker::WaitUntilAnswered(m_dev);
-        m_dev.ClearReceived();
+        ForgetSent();
         report.messages.clear();
         givenup::EscapeAtStep(m_page.btnSetTransparentTransmitTable, m_dev, Hex("47 48 12 03"), c.press);
         EXPECT_TRUE(m_seams.messages.isEmpty()) << c.what << ": " << m_seams.messages.join('|').toStdString();

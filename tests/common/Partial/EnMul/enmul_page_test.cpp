@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -97,27 +98,33 @@ protected:
         SetSelectedDeviceProvider(m_old);
     }
 
-    std::vector<Bytes> Sent(size_t count)
+    // What reached the device before now.
+    static std::vector<Bytes> Sent(const FakeDevice& dev)
     {
-        m_dev.WaitForCount(count, 2000);
         std::vector<Bytes> sent;
-        for (const auto& d : m_dev.Received())
+        for (const auto& d : devicemarker::ReceivedBeforeMarker(dev))
             sent.push_back(d.bytes);
         return sent;
+    }
+    // Forgets what reached the device so far, once the device answered it.
+    static void ForgetSent(FakeDevice& dev)
+    {
+        devicemarker::WaitUntilAnswered(dev);
+        dev.ClearReceived();
     }
     void Get(const Bytes& record)
     {
         m_store.SetRecord(record);
         m_page.btnGetClick();
         ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        m_dev.WaitForCount(2, 1000);
-        m_dev.ClearReceived();
+        ForgetSent(m_dev);
     }
     // The record a Confirm wrote.
     Bytes Confirm()
     {
         const int before = m_store.Writes();
         m_page.btnSetClick();
+        devicemarker::WaitUntilAnswered(m_dev);
         EXPECT_EQ(m_store.Writes(), before + 1);
         return m_store.Record();
     }
@@ -172,7 +179,7 @@ TEST_F(EnMulPage, GetShowsTheRecordAndAnUnchangedConfirmWritesItBack)
     EXPECT_TRUE(Channel(3)->chkAuto->isChecked());
 
     EXPECT_EQ(devsim::ToHex(Confirm()), devsim::ToHex(Record()));
-    const auto sent = Sent(1);
+    const auto sent = Sent(m_dev);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].size(), 255u);
 }
@@ -276,6 +283,7 @@ TEST_F(EnMulPage, BadTextsSendNothing)
         EXPECT_EQ(m_seams.messages.size(), 1) << text;
         edit->setText(before);
     }
+    EXPECT_TRUE(devicemarker::NothingReached(m_dev));
     EXPECT_EQ(m_store.Writes(), 0);
 }
 
@@ -295,8 +303,8 @@ TEST_F(EnMulPage, AutoClickSendsAllFourFlagsThenReadsAgain)
 {
     Get(Record());
     Channel(2)->chkAuto->click();
-    const auto sent = Sent(3);
-    ASSERT_GE(sent.size(), 3u);
+    const auto sent = Sent(m_dev);
+    ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0], Hex("47 48 14 01 01 01 00"));
     EXPECT_EQ(sent[1], kGet);
     EXPECT_EQ(sent[2], Hex("47 48 15"));
@@ -355,10 +363,10 @@ TEST_F(EnMulPage, MonitorShowsTheRateAndKeepsTheMaximum)
 
     ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(&m_page); }));
     m_page.Offline();
-    m_dev.ClearReceived();
+    ForgetSent(m_dev);
     m_page.UpdateMonitor();
     EXPECT_FALSE(DevicePollInFlight(&m_page));
-    EXPECT_EQ(m_dev.ReceivedCount(), 0u);
+    EXPECT_TRUE(devicemarker::NothingReached(m_dev));
     EXPECT_EQ(m_page.edtCurStream->text(), " Current Bitrate: 0.000Mbps");
     EXPECT_GE(TfmEn_Mul::MaxRate, 155);
     m_page.pgcMul->setCurrentWidget(m_page.TabSheet52);
@@ -385,6 +393,9 @@ TEST_F(EnMulPage, ASilentMonitorPollNeverHoldsUpTheOperatorsGet)
         ASSERT_TRUE(WaitUntil([this, n] { return devsim::Sent(m_dev, kGet).size() == n && !DeviceCallInFlight(&m_page); }))
             << n;
     }
+    // No click asked twice: the last one's request was its only one.
+    const std::vector<Bytes> sent = Sent(m_dev);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), kGet), 20);
     EXPECT_FALSE(devsim::Sent(m_dev, Hex("47 48 10 00")).empty());
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     m_page.Timer1->stop();
@@ -428,11 +439,11 @@ TEST_F(EnMulPage, TheReadsOfASelectionAreQuietAndStopAtTheFirstUnansweredOne)
     for (const auto& c : cases) {
         m_dev.ClearRules();
         c.rules();
-        m_dev.ClearReceived();
+        ForgetSent(m_dev);
         m_seams.messages.clear();
         m_page.ReadSelectedDevice();
         if (!c.sent.empty()) {
-            EXPECT_EQ(devsim::Sent(m_dev), c.sent) << c.what;
+            EXPECT_EQ(Sent(m_dev), c.sent) << c.what;
             ASSERT_EQ(ch1->childCount(), 1) << c.what;
             EXPECT_EQ(ch1->child(0)->text(0), "shown before") << c.what;
         }
@@ -444,10 +455,10 @@ TEST_F(EnMulPage, TheReadsOfASelectionAreQuietAndStopAtTheFirstUnansweredOne)
 
     // Refresh of all inputs alone, silent: one list asked, one box.
     m_dev.ClearRules();
-    m_dev.ClearReceived();
+    ForgetSent(m_dev);
     m_seams.messages.clear();
     m_page.RefreshAllInputs();
-    EXPECT_EQ(devsim::Sent(m_dev), std::vector<Bytes> { Hex("47 48 03 01") });
+    EXPECT_EQ(Sent(m_dev), std::vector<Bytes> { Hex("47 48 03 01") });
     EXPECT_EQ(m_seams.messages.size(), 1);
 }
 
@@ -480,8 +491,8 @@ TEST_F(EnMulPage, ConfirmGoesOnlyToTheDeviceWhoseGetGaveTheRecord)
             c.rules();
             m_page.btnGetClick();
         }
-        m_dev.ClearReceived();
-        b.ClearReceived();
+        ForgetSent(m_dev);
+        ForgetSent(b);
         m_seams.messages.clear();
         m_page.btnSetClick();
         EXPECT_TRUE(devicemarker::NothingReached(b)) << c.what;
@@ -495,6 +506,7 @@ TEST_F(EnMulPage, ConfirmGoesOnlyToTheDeviceWhoseGetGaveTheRecord)
         m_page.btnGetClick();
         const int before = storeB.Writes();
         m_page.btnSetClick();
+        devicemarker::WaitUntilAnswered(b);
         EXPECT_TRUE(m_seams.messages.isEmpty()) << c.what << ": " << m_seams.messages.join('|').toStdString();
         EXPECT_EQ(storeB.Writes(), before + 1) << c.what;
         EXPECT_EQ(devsim::ToHex(storeB.Record()), devsim::ToHex(recordB)) << c.what;
@@ -534,7 +546,7 @@ TEST_F(EnMulPage, PidFilterReadNeedsItsEchoAndWritesTheListBack)
     EXPECT_TRUE(m_seams.messages.isEmpty());
     EXPECT_EQ(m_page.frPidFilter1->cklbPidFilter->count(), 2);
     m_page.frPidFilter1btnWritePidFilterTableClick();
-    const auto sent = Sent(2);
+    const auto sent = Sent(m_dev);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].size(), 1024u);
     EXPECT_EQ(Bytes(sent[1].begin(), sent[1].begin() + 4), Hex("47 48 11 01"));

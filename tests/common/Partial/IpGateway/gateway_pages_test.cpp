@@ -74,10 +74,10 @@ std::vector<GatewayPage> Pages()
     };
 }
 
-size_t CountOf(const FakeDevice& dev, uint8_t command)
+size_t CountOf(const std::vector<Datagram>& datagrams, uint8_t command)
 {
     size_t n = 0;
-    for (const auto& d : dev.Received())
+    for (const auto& d : datagrams)
         n += d.bytes.size() > 2 && d.bytes[2] == command ? 1 : 0;
     return n;
 }
@@ -113,9 +113,11 @@ TEST_F(GatewayPages, ReadsGoOutWhileTheRatePollWaitsForASilentDevice)
         ASSERT_TRUE(dev.WaitForCount(1, 5000));
         ASSERT_TRUE(DevicePollInFlight(page.get()));
         const int duringPoll = ClickThroughPoll(page.get(), g.read(page.get()),
-                                                [&] { return CountOf(dev, g.firstGetCommand); });
+                                                [&] { return CountOf(dev.Received(), g.firstGetCommand); });
         EXPECT_GE(duringPoll, 1);
-        EXPECT_EQ(CountOf(dev, g.firstGetCommand), 20u);
+        EXPECT_EQ(CountOf(devicemarker::ReceivedBeforeMarker(dev, [](const auto& arrived) { return RunUntil(arrived); }),
+                          g.firstGetCommand),
+                  20u);
         JoinDevicePolls();
     }
 }
@@ -159,9 +161,9 @@ TEST_F(GatewayPages, AGetFromASilentDeviceAsksOnceAndSaysSoOnce)
         seams.messages.clear();
         g.read(page.get())->click();
         EXPECT_EQ(seams.messages.size(), 1) << seams.messages.join('|').toStdString();
-        ASSERT_TRUE(dev.WaitForCount(1, 5000));
-        EXPECT_EQ(CountOf(dev, g.firstGetCommand), 1u);
-        EXPECT_EQ(dev.ReceivedCount(), 1u);
+        const std::vector<Datagram> sent = devicemarker::ReceivedBeforeMarker(dev);
+        EXPECT_EQ(CountOf(sent, g.firstGetCommand), 1u);
+        EXPECT_EQ(sent.size(), 1u);
     }
 }
 
