@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace devicemarker {
@@ -83,6 +84,15 @@ inline std::vector<devsim::Datagram> ReceivedBeforeMarker(const devsim::FakeDevi
         }
         return false;
     });
+}
+
+// The same, the bytes of each datagram alone.
+inline std::vector<devsim::Bytes> SentBeforeMarker(const devsim::FakeDevice& dev)
+{
+    std::vector<devsim::Bytes> sent;
+    for (devsim::Datagram& d : ReceivedBeforeMarker(dev))
+        sent.push_back(std::move(d.bytes));
+    return sent;
 }
 
 // How many datagrams of the page reached the device before now.

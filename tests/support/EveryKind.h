@@ -4,6 +4,7 @@
 // stays silent, or answers wrong) to everything but the window's own type probe. Shared
 // by the window suites that run through every kind.
 #include "devsim/FakeDevice.h"
+#include "support/Prefix.h"
 
 #include <algorithm>
 #include <atomic>
@@ -103,9 +104,11 @@ inline const DeviceKind* KindOfType(int treeType)
     return k == std::end(kKinds) ? nullptr : k;
 }
 
-inline bool StartsWith(const devsim::Bytes& bytes, const devsim::Bytes& prefix)
+// The version query the window sends for every online device: the window's, not a page's.
+inline bool IsVersionQuery(const devsim::Bytes& request)
 {
-    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+    static const Prefix query("47 97");
+    return query.Matches(request);
 }
 
 // How a kind's device answers every request but the window's type probe (which it always
@@ -159,15 +162,16 @@ public:
     KindDevice(const std::string& ip, const DeviceKind& kind, Answers answers)
         : fake(ip)
     {
-        const devsim::Bytes probe = kind.probe ? devsim::Hex(kind.probe) : devsim::Bytes {};
+        const bool probed = kind.probe != nullptr;
+        const Prefix probe(probed ? kind.probe : "");
         const devsim::Bytes probeReply = kind.probeReply ? devsim::Hex(kind.probeReply) : devsim::Bytes {};
-        fake.SetFallback([this, probe, probeReply, answers](const devsim::Datagram& d) {
+        fake.SetFallback([this, probed, probe, probeReply, answers](const devsim::Datagram& d) {
             {
                 std::lock_guard lock(m_mutex);
                 m_requests.push_back(d.bytes);
             }
             std::vector<devsim::Reply> replies;
-            if (!probe.empty() && m_answerProbe && StartsWith(d.bytes, probe))
+            if (probed && m_answerProbe && probe.Matches(d.bytes))
                 replies.emplace_back(probeReply);
             else
                 for (devsim::Bytes& bytes : AnswerTo(answers, d.bytes))

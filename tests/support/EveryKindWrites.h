@@ -11,6 +11,7 @@
 #include "support/DeviceMarker.h"
 #include "support/EveryKind.h"
 #include "support/PostInput.h"
+#include "support/Prefix.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -245,42 +246,6 @@ inline const std::vector<KindWrites> kWrites = {
 };
 // clang-format on
 
-// The leading bytes of a request: "47 08 ?? 00" (any byte where "??" stands).
-struct Prefix {
-    Bytes bytes;
-    std::vector<bool> any;
-    bool Matches(const Bytes& request) const
-    {
-        if (request.size() < bytes.size())
-            return false;
-        for (size_t i = 0; i < bytes.size(); ++i)
-            if (!any[i] && request[i] != bytes[i])
-                return false;
-        return true;
-    }
-};
-
-inline std::vector<Prefix> Prefixes(const std::string& list)
-{
-    std::vector<Prefix> out;
-    std::stringstream in(list);
-    for (std::string one; std::getline(in, one, '|');) {
-        Prefix p;
-        std::stringstream words(one);
-        for (std::string w; words >> w;) {
-            p.any.push_back(w == "??");
-            p.bytes.push_back(w == "??" ? 0 : uint8_t(std::stoi(w, nullptr, 16)));
-        }
-        out.push_back(p);
-    }
-    return out;
-}
-
-inline bool MatchesAny(const std::vector<Prefix>& prefixes, const Bytes& bytes)
-{
-    return std::any_of(prefixes.begin(), prefixes.end(), [&](const Prefix& p) { return p.Matches(bytes); });
-}
-
 inline std::string Shown(const Bytes& bytes)
 {
     std::string text = ToHex(Bytes(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 24)));
@@ -379,7 +344,7 @@ protected:
     {
         std::vector<Bytes> sent;
         for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(device.fake))
-            if (!everykind::StartsWith(d.bytes, Hex("47 97")))
+            if (!everykind::IsVersionQuery(d.bytes))
                 sent.push_back(d.bytes);
         device.fake.ClearReceived();
         return sent;

@@ -80,6 +80,23 @@ inline void PostKey(QWidget* target, int key, const QString& text = QString())
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
 }
 
+// The page shown in a window for the scope's time, so that input posted to it reaches it.
+class InWindow {
+public:
+    explicit InWindow(QWidget& page) : m_page(page)
+    {
+        m_page.setParent(&m_window);
+        m_window.show();
+    }
+    ~InWindow() { m_page.setParent(nullptr); }
+    InWindow(const InWindow&) = delete;
+    InWindow& operator=(const InWindow&) = delete;
+
+private:
+    QWidget m_window;
+    QWidget& m_page;
+};
+
 // A timer of another window, ticking from construction until Stop or the end of its scope.
 // It counts the ticks that come while `busy` (a page, a dialog, a frame) has a device call
 // in flight; on the first of them it runs `onFirstTick`, where a test gives the input the

@@ -14,6 +14,7 @@
 #include "platform/gui/ObjectChain.h"
 #include "support/EveryKind.h"
 #include "support/PostInput.h"
+#include "support/Prefix.h"
 #include "z/udp.h"
 
 #include <QAbstractButton>
@@ -34,10 +35,7 @@ using everykind::Describe;
 using everykind::DeviceKind;
 using everykind::KindDevice;
 using everykind::kKinds;
-using everykind::StartsWith;
-
-// The version query the window sends for every online device is the window's, not the page's.
-bool IsVersionQuery(const Bytes& request) { return StartsWith(request, Hex("47 97")); }
+using everykind::IsVersionQuery;
 
 // The requests from `from` on, without the window's version queries.
 std::vector<Bytes> PageRequests(const std::vector<Bytes>& all, size_t from)
@@ -116,10 +114,11 @@ protected:
         // The first request of the page at all: a page that reads by itself on activation
         // where its kind does not would show here.
         const Bytes first = PageRequests(all, selectionStart).front();
-        EXPECT_TRUE(StartsWith(first, Hex(k.firstRead))) << ToHex(first) << ", expected " << k.firstRead;
+        const Prefix firstRead(k.firstRead);
+        EXPECT_TRUE(firstRead.Matches(first)) << ToHex(first) << ", expected " << k.firstRead;
         if (k.press) {
             const Bytes afterPress = PageRequests(all, pressedAt).front();
-            EXPECT_TRUE(StartsWith(afterPress, Hex(k.firstRead))) << ToHex(afterPress);
+            EXPECT_TRUE(firstRead.Matches(afterPress)) << ToHex(afterPress);
         }
     }
 

@@ -2,9 +2,9 @@
 #include "AccessCriteria/AcTableRecord.h"
 #include "Partial/D70/D70Record.h"
 
-#include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
 #include "support/BadAnswers.h"
+#include "support/DeviceMarker.h"
 #include "z/devnode.h"
 
 #include <QByteArray>
@@ -386,28 +386,27 @@ TEST(AcTableBlock, TheWriteSendsEveryFragmentBehindItsHeaderOrNothing)
     const Selected selected(dev);
     const SelectedPeer peer(dev.Ip());
     ASSERT_TRUE(WriteD70AcTable(peer, { Entry(0, "1111", Hex("0A 0B")) }));
-    ASSERT_TRUE(dev.WaitForCount(1));
-    EXPECT_EQ(dev.Received()[0].bytes,
-              devsim::Concat({ Hex("47 70 06 00 00 01 00 04 31 31 31 31 02 0A 0B 00"), Bytes(990, 0xFF) }));
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev),
+              std::vector<Bytes> { devsim::Concat({ Hex("47 70 06 00 00 01 00 04 31 31 31 31 02 0A 0B 00"), Bytes(990, 0xFF) }) });
 
     // 31 entries of 259 bytes: 8029 bytes in nine fragments, the last one padded.
     dev.ClearReceived();
     const std::vector<AcBlockEntry> full(31, Entry(0, "i", Bytes(255, 2)));
     ASSERT_TRUE(WriteD70AcTable(peer, full));
-    ASSERT_TRUE(dev.WaitForCount(9));
-    const std::vector<devsim::Datagram> sent = dev.Received();
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+    ASSERT_EQ(sent.size(), 9u);
     for (size_t j = 0; j < sent.size(); ++j) {
-        ASSERT_EQ(sent[j].bytes.size(), 1006u);
-        EXPECT_EQ(Slice(sent[j].bytes, 0, 6), (Bytes { 0x47, 0x70, 0x06, 0x00, uint8_t(j), 9 }));
+        ASSERT_EQ(sent[j].size(), 1006u);
+        EXPECT_EQ(Slice(sent[j], 0, 6), (Bytes { 0x47, 0x70, 0x06, 0x00, uint8_t(j), 9 }));
     }
-    EXPECT_EQ(sent[8].bytes[6 + 29], 0x00);   // area byte 8029: the end mark
-    EXPECT_EQ(sent[8].bytes[6 + 48], 0xFF);   // past the area's 8048 bytes
+    EXPECT_EQ(sent[8][6 + 29], 0x00);   // area byte 8029: the end mark
+    EXPECT_EQ(sent[8][6 + 48], 0xFF);   // past the area's 8048 bytes
 
     dev.ClearReceived();
     std::vector<AcBlockEntry> tooMany = full;
     tooMany.push_back(Entry(0, "i", Bytes(255, 2)));
     EXPECT_EQ(WriteD70AcTable(peer, tooMany).status, ExchangeStatus::NotSent);
-    EXPECT_EQ(ReceivedSettled(dev), 0u);
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }
 
 // --- exchanges -------------------------------------------------------------------------
@@ -444,16 +443,17 @@ TEST(D70Exchanges, AWriteTheDeviceAcknowledgesMustRepeatItsCommand)
         dev.ClearReceived();
         EXPECT_EQ(WriteD70Versions(SelectedPeer(dev.Ip()), versions).status, c.status) << c.what;
         EXPECT_EQ(WriteD70EcmIdChannel(Peer { dev.Ip(), dev.Port() }, 1, ids).status, c.status) << c.what;
-        ASSERT_TRUE(dev.WaitForCount(2));
-        EXPECT_EQ(dev.Received()[0].bytes, Hex("47 70 0B 01 02 03 02 03")) << c.what;
-        const Bytes ecm = dev.Received()[1].bytes;
+        const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+        ASSERT_EQ(sent.size(), 2u) << c.what;
+        EXPECT_EQ(sent[0], Hex("47 70 0B 01 02 03 02 03")) << c.what;
+        const Bytes& ecm = sent[1];
         ASSERT_EQ(ecm.size(), 517u) << c.what;
         EXPECT_EQ(Slice(ecm, 0, 7), Hex("47 70 0C 01 01 34 12")) << c.what;
     }
     // No fifth channel: nothing goes out.
     dev.ClearReceived();
     EXPECT_EQ(WriteD70EcmIdChannel(Peer { dev.Ip(), dev.Port() }, 4, ids).status, ExchangeStatus::NotSent);
-    EXPECT_EQ(ReceivedSettled(dev), 0u);
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }
 
 TEST(D70Exchanges, VersionsShowOnlyWhatAWholeReplyCarries)
@@ -553,10 +553,11 @@ TEST(D70Exchanges, TheConfigurationTravelsInFourSegmentsAndComesBackWhole)
     const D70ConfigBytes bytes = EncodeD70Config(config);
     const Bytes record(bytes.begin(), bytes.end());
     ASSERT_TRUE(WriteD70ConfigRecord(SelectedPeer(dev.Ip()), config));
-    ASSERT_TRUE(dev.WaitForCount(4));
+    const std::vector<Bytes> segments = devicemarker::SentBeforeMarker(dev);
+    ASSERT_EQ(segments.size(), 4u);
     Bytes written;
     for (size_t s = 0; s < 4; ++s) {
-        const Bytes d = dev.Received()[s].bytes;
+        const Bytes& d = segments[s];
         EXPECT_EQ(Slice(d, 0, 6), (Bytes { 0x47, 0x70, 0x04, 0x01, uint8_t(s + 1), 0x04 }));
         written.insert(written.end(), d.begin() + 6, d.end());
     }
@@ -587,7 +588,7 @@ TEST(D70Exchanges, TheConfigurationTravelsInFourSegmentsAndComesBackWhole)
     ISelectedDevice* old = SetSelectedDeviceProvider(&none);
     EXPECT_EQ(WriteD70ConfigRecord(SelectedPeer(dev.Ip()), config).status, ExchangeStatus::NotSent);
     SetSelectedDeviceProvider(old);
-    EXPECT_EQ(ReceivedSettled(dev), 0u);
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }
 
 TEST(AcTableRows, NumbersAreDecimalAndDataHexPairs)

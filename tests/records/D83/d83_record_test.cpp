@@ -1,8 +1,8 @@
 #include "Partial/D83/D83Record.h"
 
-#include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
 #include "support/BadAnswers.h"
+#include "support/DeviceMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -194,8 +194,9 @@ TEST_F(D83Exchange, ListHeaderAndProgramsAreBounded)
     EXPECT_EQ(p.ProgramNumber, 7);
     EXPECT_EQ(D83ReadProgram(DevPeer(), 1, &p).status, ExchangeStatus::ShortReply);
     EXPECT_EQ(p.ProgramNumber, 7);
-    ASSERT_TRUE(m_dev.WaitForCount(4, 1000));
-    EXPECT_EQ(devsim::ToHex(m_dev.Received()[3].bytes), devsim::ToHex(Hex("47 83 13 01 00 00 00")));
+    const auto sent = devicemarker::SentBeforeMarker(m_dev);   // two headers, two programs
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(devsim::ToHex(sent[3]), "47 83 13 01 00 00 00");
 }
 
 TEST_F(D83Exchange, PassListsAreBoundedByTheReplyAndTheDatagram)
@@ -217,9 +218,10 @@ TEST_F(D83Exchange, PassListsAreBoundedByTheReplyAndTheDatagram)
     ASSERT_TRUE(D83WritePassList(DevPeer(), 3, written));
     const std::vector<D83PidPair> tooMany(255);
     EXPECT_EQ(D83WritePassList(DevPeer(), 3, tooMany).status, ExchangeStatus::NotSent);
-    ASSERT_TRUE(m_dev.WaitForCount(3, 1000));
-    EXPECT_EQ(devsim::ToHex(m_dev.Received()[2].bytes), devsim::ToHex(Hex("47 83 17 03 01 00 00 00 FF 01 20 00")));
-    EXPECT_EQ(ReceivedSettled(m_dev), 3u);
+    // The two reads and the one write: the list too long for a datagram is not sent.
+    const auto sent = devicemarker::SentBeforeMarker(m_dev);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(devsim::ToHex(sent[2]), "47 83 17 03 01 00 00 00 FF 01 20 00");
 }
 
 TEST_F(D83Exchange, OnlyTheRightAnswerIsTaken)

@@ -1,7 +1,7 @@
 #include "Partial/Mul12In2Out/Mul12In2OutRecord.h"
 
-#include "common/Partial/Mux4Out/PageWaits.h"
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "z/devnode.h"
 #include "z/psi.h"
 
@@ -162,10 +162,10 @@ TEST(Mul12Exchange, RoutingTableReadAndWriteAgainstTheDevice)
     EXPECT_EQ(read, table);
 
     ASSERT_TRUE(WriteMul12RoutingTable(SelectedPeer(dev.Ip()), kMul12Kind79, table));
-    ASSERT_TRUE(dev.WaitForCount(3));
-    const auto got = dev.Received();
-    EXPECT_EQ(got[1].bytes.size(), 1009u);
-    EXPECT_EQ(got[2].bytes.size(), 549u);
+    const auto got = devicemarker::SentBeforeMarker(dev);   // the read, then the two writes
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[1].size(), 1009u);
+    EXPECT_EQ(got[2].size(), 549u);
 }
 
 TEST(Mul12Exchange, ParameterReadNeedsTheEchoAndTheValue)
@@ -191,14 +191,14 @@ TEST(Mul12Exchange, SetsTheDeviceAnswersAreConfirmed)
     dev.OnPrefix(Hex("47 79 02 13 00"), Hex("47 79 02 13 00"));
     dev.OnPrefix(Hex("47 79 02 15 00"), Hex("47 79 02 16 00"));  // echoes another id
     ASSERT_TRUE(WriteMul12NetworkId(SelectedPeer(dev.Ip()), 0x79, 1, 0x1FF));
-    ASSERT_TRUE(dev.WaitForCount(1));
-    EXPECT_EQ(dev.Received()[0].bytes, Hex("47 79 02 13 00 01 00 02 00 FF 01"));
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 79 02 13 00 01 00 02 00 FF 01") });
 
     Mul12Eit eit {};
     eit[2] = 1;
     EXPECT_EQ(WriteMul12Eit(SelectedPeer(dev.Ip()), 0x79, eit).status, ExchangeStatus::WrongEcho);
-    ASSERT_TRUE(dev.WaitForCount(2));
-    EXPECT_EQ(dev.Received()[1].bytes, Hex("47 79 02 15 00 01 00 0C 00 00 00 01 00 00 00 00 00 00 00 00 00"));
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev),
+              (std::vector<Bytes> { Hex("47 79 02 13 00 01 00 02 00 FF 01"),
+                                    Hex("47 79 02 15 00 01 00 0C 00 00 00 01 00 00 00 00 00 00 00 00 00") }));
 }
 
 // Every answered exchange against the answer of another command or id (its last command
@@ -299,10 +299,7 @@ TEST(Mul12Exchange, IpOutputReadNeedsAllThree)
     EXPECT_TRUE(out.Enabled);
     EXPECT_EQ(out.Address, 0xC0A8010Au);
     EXPECT_EQ(out.Port, 1234u);
-    std::vector<Bytes> asked;
-    for (const auto& d : dev.Received())
-        asked.push_back(d.bytes);
-    EXPECT_EQ(asked, (std::vector<Bytes> { Hex("47 60 01 10 00"), Hex("47 60 01 10 00"), Hex("47 60 01 11 00"),
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev), (std::vector<Bytes> { Hex("47 60 01 10 00"), Hex("47 60 01 10 00"), Hex("47 60 01 11 00"),
                                            Hex("47 60 01 12 00") }));
 
     dev.ClearRules();
@@ -339,10 +336,10 @@ TEST(Mul12Exchange, PidPassTablesOfTwelveChannels)
 
     dev.ClearReceived();
     ASSERT_TRUE(WriteMul12PidPassTables(SelectedPeer(dev.Ip()), 0x60, tables));
-    ASSERT_TRUE(dev.WaitForCount(12));
-    const auto got = dev.Received();
-    EXPECT_EQ(got[6].bytes, Hex("47 60 12 07 00"));
-    EXPECT_EQ(got[11].bytes, Hex("47 60 12 0C 01 03 00 00 01 00 02 00"));
+    const auto got = devicemarker::SentBeforeMarker(dev);
+    ASSERT_EQ(got.size(), 12u);
+    EXPECT_EQ(got[6], Hex("47 60 12 07 00"));
+    EXPECT_EQ(got[11], Hex("47 60 12 0C 01 03 00 00 01 00 02 00"));
 
     // A table that comes a second late is no answer.
     dev.ClearReceived();
@@ -351,7 +348,7 @@ TEST(Mul12Exchange, PidPassTablesOfTwelveChannels)
     });
     Mul12PidPassTables late = tables;
     EXPECT_EQ(ReadMul12PidPassTables(SelectedPeer(dev.Ip()), 0x60, &late).status, ExchangeStatus::NoReply);
-    EXPECT_EQ(ArrivedSoFar(dev).size(), 1u);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(dev), 1u);
     EXPECT_EQ(int(late[12].Count), 1);
 
     Mul12PidPassTables back {};
@@ -409,14 +406,16 @@ TEST(Mul12Route, ProgramOneOfChannelThreeToBWritesByte256)
         const Bytes table(kMul12TableSize, 0);
         ServeTable(dev, kind->Type, table);
         ASSERT_TRUE(RouteMul12Program(SelectedPeer(dev.Ip()), *kind, 3, 0, 2, 2000));
-        ASSERT_TRUE(dev.WaitForCount(3));
-        const auto got = dev.Received();
-        Bytes written(got[1].bytes.begin() + 9, got[1].bytes.end());
-        written.insert(written.end(), got[2].bytes.begin() + 9, got[2].bytes.end() - (kind->TableCrc ? 4 : 0));
+        const auto got = devicemarker::SentBeforeMarker(dev);   // the read, then the two writes
+        ASSERT_EQ(got.size(), 3u);
+        ASSERT_GE(got[1].size(), 9u);
+        ASSERT_GE(got[2].size(), 13u);
+        Bytes written(got[1].begin() + 9, got[1].end());
+        written.insert(written.end(), got[2].begin() + 9, got[2].end() - (kind->TableCrc ? 4 : 0));
         Bytes expected = table;
         expected[256] = 2;
         EXPECT_EQ(written, expected);
-        EXPECT_EQ(got[2].bytes.size(), kind->TableCrc ? 549u : 545u);
+        EXPECT_EQ(got[2].size(), kind->TableCrc ? 549u : 545u);
     }
 }
 
@@ -429,7 +428,7 @@ TEST(Mul12Route, ShortOrFailedReadSendsNothing)
     dev.ClearRules();
     dev.OnPrefix(Hex("47 60 04"), Hex("47 60 04 06 00 00 64 01 02 00"));  // one datagram only
     EXPECT_EQ(RouteMul12Program(SelectedPeer(dev.Ip()), kMul12Kind60, 3, 0, 2, 100).status, ExchangeStatus::NoReply);
-    EXPECT_EQ(ArrivedSoFar(dev).size(), 2u);  // the two reads, no write
+    EXPECT_EQ(devicemarker::CountBeforeMarker(dev), 2u);  // the two reads, no write
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "app/pages/MuxShared.h"
 #include "support/DeviceMarker.h"
 #include "support/GivenUpWrites.h"
-#include "common/Partial/EnMul/OnlyReceived.h"
 
 #include "Multiplexer/MuxMonitor.h"
 #include "OutputProgramDialog/OutputProgramDialog.h"
@@ -261,7 +260,7 @@ TEST_F(MuxTabTest, SelectAfterAFailedReadSendsNothing)
     tab->TreeView2->setCurrentItem(FindChNode(tab->TreeView2, 1)->child(0));
     dev.ClearReceived();
     tab->BitBtn4Click();
-    EXPECT_TRUE(OnlyReceived(dev, 0));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
     EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
 
     // Tables read from another device do not count for this one either.
@@ -274,7 +273,7 @@ TEST_F(MuxTabTest, SelectAfterAFailedReadSendsNothing)
     tab->TreeView2->setCurrentItem(FindChNode(tab->TreeView2, 1)->child(0));
     dev.ClearReceived();
     tab->BitBtn4Click();
-    EXPECT_TRUE(OnlyReceived(dev, 0));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }
 
 TEST_F(MuxTabTest, ASelectionWriteWithoutAnswerIsAFailureAndAppliesNothing)
@@ -286,7 +285,7 @@ TEST_F(MuxTabTest, ASelectionWriteWithoutAnswerIsAFailureAndAppliesNothing)
     tab->TreeView3->setCurrentItem(FindChNode(tab->TreeView3, 1)->child(0));
     dev.ClearReceived();
     tab->BitBtn5Click();
-    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(devicemarker::CountBeforeMarker(dev), 1u);
     EXPECT_EQ(Sent(dev, Hex("47 06")).size(), 1u);
     EXPECT_TRUE(Sent(dev, Hex("47 08 01 01")).empty());
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
@@ -397,19 +396,17 @@ TEST_F(MuxTabTest, RateAndTsIdAreReadAndSetAsTyped)
     dev.ClearReceived();
     tab->Edit18->setText("12.5");
     tab->BitBtn7Click();
-    ASSERT_TRUE(dev.WaitForCount(1));
-    EXPECT_EQ(dev.Received()[0].bytes, Hex("47 02 00 30 D4"));
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 02 00 30 D4") });
     dev.ClearReceived();
     tab->Edit18->setText("12.5005");
     tab->BitBtn7Click();
-    EXPECT_TRUE(OnlyReceived(dev, 0));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
     ASSERT_EQ(seams.messages.size(), 1);
 
     dev.ClearReceived();
     tab->Edit19->setText("70000");
     tab->BitBtn9Click();
-    ASSERT_TRUE(dev.WaitForCount(1));
-    EXPECT_EQ(dev.Received()[0].bytes, Hex("47 05 11 70"));
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 05 11 70") });
     EXPECT_EQ(seams.messages.last(), QStringLiteral("Input Value MAX=65535"));
 }
 
@@ -536,7 +533,7 @@ TEST_F(MuxTabTest, TheMonitorTakesNoReadingFromAnotherAnswer)
         MuxMonitor().Timer2Timer();
         ASSERT_TRUE(WaitUntil([this] { return tab->Chart1->Series->count() == 0; }));
         EXPECT_EQ(tab->edtMulCurPrgNum->text(), QStringLiteral("PrgNum:3"));
-        EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 10") });
+        EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 10") });
         ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(tab->tabMux); }));
     }
     MuxMonitor().Stop();
@@ -564,12 +561,13 @@ TEST_F(MuxNitTest, SendsTheOneRowSectionWithVersionsOneThenTwo)
     ASSERT_TRUE(tab->BitBtn88->isEnabled());
     tab->BitBtn88Click();
     tab->BitBtn88Click();
-    ASSERT_TRUE(dev.WaitForCount(2));
+    const std::vector<Datagram> sent = devicemarker::ReceivedBeforeMarker(dev);
+    ASSERT_EQ(sent.size(), 2u);
     Bytes section = Hex("40 F0 25 00 01 C3 00 00 F0 05 40 03 44 54 56 F0 13 00 01 00 01 F0 0D 44 0B"
                         "04 74 00 00 FF F1 03 00 68 75 00 00 00 00 00");
     AppendSectionCrc(section.data(), 36);
     int version = 1;
-    for (const Datagram& d : dev.Received()) {
+    for (const Datagram& d : sent) {
         ASSERT_EQ(d.bytes.size(), 2048u);
         EXPECT_EQ(Bytes(d.bytes.begin(), d.bytes.begin() + 7), Hex("47 04 47 40 10 10 00"));
         if (version == 1) {
@@ -636,8 +634,9 @@ TEST_F(MuxTabTest, PidRefreshListsTheDevicesPairsAndSendGivesThemBack)
 
     dev.ClearReceived();
     tab->BitBtn14Click();
-    ASSERT_TRUE(dev.WaitForCount(8));
-    for (const Datagram& d : dev.Received()) {
+    const std::vector<Datagram> sent = devicemarker::ReceivedBeforeMarker(dev);
+    ASSERT_EQ(sent.size(), 8u);
+    for (const Datagram& d : sent) {
         ASSERT_EQ(d.bytes.size(), 140u);
         Bytes expected { 0x47, 0x12, d.bytes[2], 0 };
         if (d.bytes[2] == 3)
@@ -654,7 +653,7 @@ TEST_F(MuxTabTest, PidRefreshListsTheDevicesPairsAndSendGivesThemBack)
     // More pairs than one channel's datagram holds send nothing at all.
     dev.ClearReceived();
     tab->BitBtn14Click();
-    EXPECT_TRUE(OnlyReceived(dev, 0));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
     EXPECT_EQ(seams.messages.size(), 1);
 }
 
@@ -736,7 +735,7 @@ TEST_F(MuxTabTest, AReadingOfTheDeviceShownBeforeIsNotShown)
     MuxMonitor().Timer2->stop();
     const QString before = tab->edtMulCurPrgNum->text();
     MuxMonitor().Timer2Timer();
-    ASSERT_TRUE(a.WaitForCount(1, 5000));
+    ASSERT_TRUE(a.WaitForCount(1, 60000));   // the cap only turns a lost request into a failure
     Select(b);
     *gate = true;
     ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(tab->tabMux); }));
@@ -754,7 +753,7 @@ TEST_F(MuxTabTest, ASilentDeviceIsAskedOnlyTheFirstPidTable)
     AddMuxPidRow(tab->ListView4, "5", "0x0100", "0x0200");
     dev.ClearRules();
     tab->BitBtn16Click();
-    EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 13 01") });
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 13 01") });
     ASSERT_EQ(tab->ListView4->topLevelItemCount(), 1);
     EXPECT_EQ(tab->ListView4->topLevelItem(0)->text(0), "5");
     EXPECT_TRUE(seams.messages.isEmpty());
@@ -846,7 +845,7 @@ TEST_F(MuxConfigTest, ADamagedFileSendsNothing)
     AnswerWrites(b);
     Select(b);
     tab->LoadConfig(path);
-    EXPECT_TRUE(OnlyReceived(b, 0));
+    EXPECT_TRUE(devicemarker::NothingReached(b));
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
@@ -917,7 +916,7 @@ TEST_F(MuxConfigTest, ASaveFromASilentDeviceAsksOnlyItsFirstList)
     Select(a);
     a.ClearRules();
     tab->SaveConfig(path);
-    EXPECT_EQ(Sent(a), std::vector<Bytes> { Hex("47 08 01 00") });
+    EXPECT_EQ(devicemarker::SentBeforeMarker(a), std::vector<Bytes> { Hex("47 08 01 00") });
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -938,9 +937,8 @@ TEST_F(MuxConfigTest, ALoadIntoASilentDeviceStopsAtItsFirstAnsweredWrite)
     Select(b);
     b.ClearRules();
     tab->LoadConfig(path);
-    EXPECT_TRUE(OnlyReceived(b, 3));
-    const auto sent = Sent(b);
-    ASSERT_EQ(sent.size(), 4u);
+    const auto sent = devicemarker::SentBeforeMarker(b);
+    ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0], Hex("47 02 00 96 78"));
     EXPECT_EQ(sent[1], Hex("47 05 00 2A"));
     EXPECT_EQ(sent[2], Hex("47 43 10 01 01"));

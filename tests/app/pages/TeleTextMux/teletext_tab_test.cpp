@@ -3,7 +3,7 @@
 // routing of a program in the list formats, and the status thread's probe flag.
 #include "app/pages/MuxShared.h"
 #include "support/GivenUpWrites.h"
-#include "common/Partial/EnMul/OnlyReceived.h"
+#include "support/DeviceMarker.h"
 
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "Mul_TeleText/TeleTextConfigFile.h"
@@ -204,8 +204,9 @@ TEST_F(TeleTextTabTest, TheNitCarriesThePrivateDescriptorAndTheVersionAfterTheMu
     tab->Edit122->setText("80");
     tab->Edit121->setText("0102");
     tab->BitBtn68Click();
-    ASSERT_TRUE(dev.WaitForCount(1));
-    const Bytes sent = dev.Received().back().bytes;
+    const std::vector<Bytes> nit = devicemarker::SentBeforeMarker(dev);
+    ASSERT_EQ(nit.size(), 1u);
+    const Bytes& sent = nit[0];
     ASSERT_EQ(sent.size(), 2048u);
     EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 8), Hex("47 43 04 47 40 10 10 00"));
     const std::vector<DecodedNit> nits = DecodeNitPackets(sent.data() + 3, 188);
@@ -353,8 +354,7 @@ TEST_F(TeleTextTabTest, ASelectionWithoutThisDevicesOutputListsSendsNothing)
     tab->TreeView8->setCurrentItem(FindPrgNode(tab->TreeView8, 1, 1));
     tab->BitBtn57Click();
     EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
-    EXPECT_TRUE(OnlyReceived(dev, 0));
-    EXPECT_TRUE(Sent(dev, Hex("47 43 06")).empty());
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }
 
 // Selecting a teletext multiplexer that is online but silent asks its list format and
@@ -419,9 +419,7 @@ TEST_F(TeleTextTabTest, InputChOnTheRootWarnsAndReadsNoList)
     tab->TreeView8->setCurrentItem(tab->TreeView8->topLevelItem(0));
     tab->BitBtn58Click();
     EXPECT_EQ(seams.messages, QStringList { "Please Select Channel Number" });
-    ASSERT_TRUE(dev.WaitForCount(1));
-    EXPECT_TRUE(OnlyReceived(dev, 1));
-    EXPECT_EQ(dev.Received()[0].bytes, Hex("47 0F"));
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 0F") });
 }
 
 TEST_F(TeleTextTabTest, PidPassRefreshListsTheRepliesAndSendGivesThemBack)
@@ -442,7 +440,7 @@ TEST_F(TeleTextTabTest, PidPassRefreshListsTheRepliesAndSendGivesThemBack)
     ASSERT_EQ(tab->ListView9->topLevelItemCount(), 2);
     dev.ClearReceived();
     tab->BitBtn77Click();
-    EXPECT_TRUE(OnlyReceived(dev, 0));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
     EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
     seams.messages.clear();
     *ch5Whole = true;
@@ -457,8 +455,7 @@ TEST_F(TeleTextTabTest, PidPassRefreshListsTheRepliesAndSendGivesThemBack)
 
     dev.ClearReceived();
     tab->BitBtn77Click();
-    ASSERT_TRUE(dev.WaitForCount(8));
-    const std::vector<Bytes> sent = Sent(dev, Hex("47 43 12"));
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
     ASSERT_EQ(sent.size(), 8u);
     for (int ch = 1; ch <= 8; ++ch) {
         ASSERT_EQ(sent[size_t(ch - 1)].size(), 1500u);
@@ -474,7 +471,7 @@ TEST_F(TeleTextTabTest, PidPassRefreshListsTheRepliesAndSendGivesThemBack)
     bad->setText(2, "0x0001");
     dev.ClearReceived();
     tab->BitBtn77Click();
-    EXPECT_TRUE(OnlyReceived(dev, 0));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
     EXPECT_EQ(seams.messages.size(), 1);
 }
 
@@ -687,7 +684,7 @@ TEST_F(TeleTextConfigTest, ADamagedFileSendsNothingNotEvenAListRead)
         seams.messages.clear();
         dev.ClearReceived();
         tab->LoadConfig(path);
-        EXPECT_TRUE(OnlyReceived(dev, 0)) << d.what;
+        EXPECT_TRUE(devicemarker::NothingReached(dev)) << d.what;
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << d.what;
     }
 }
@@ -766,8 +763,7 @@ TEST_F(TeleTextConfigTest, ALoadIntoASilentDeviceAsksOnlyItsFirstQuestion)
     dev.ClearRules();
     WriteFile(path, GoodFile());
     tab->LoadConfig(path);
-    EXPECT_TRUE(OnlyReceived(dev, 1));
-    EXPECT_EQ(Sent(dev, Hex("47 0F")).size(), 1u);
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 0F") });
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
@@ -954,9 +950,8 @@ TEST_F(TeleTextTabTest, RemoteSettingReadsAndWritesCheckTheirAnswers)
         seams.messages.clear();
         c.before();
         (tab->*c.button)->click();
-        // A write that awaits nothing may still be on its way.
-        dev.WaitForCount(1, 2000);
-        const std::vector<Bytes> sent = Sent(dev);
+        // A write that awaits nothing may still be on its way: the marker comes behind it.
+        const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
         ASSERT_EQ(sent.size(), 1u) << c.what;
         const Bytes request = Hex(c.request);
         EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + long(std::min(sent[0].size(), request.size()))), request)

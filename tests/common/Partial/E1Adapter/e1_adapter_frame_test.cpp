@@ -1,7 +1,6 @@
 #include "Partial/E1Adapter/E1AdapterFrame.h"
 
 #include "common/Partial/D78/PollWhileClicking.h"
-#include "common/Partial/D78/SettledCount.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
 #include "support/BadAnswers.h"
@@ -73,7 +72,8 @@ protected:
         SetSelectedDeviceProvider(m_oldProvider);
     }
 
-    std::vector<std::string> Seen(size_t count) { return devsim::SeenHex(m_selectedDev, count); }
+    // Everything the selected device received before now, as hexadecimal texts.
+    std::vector<std::string> Seen() { return devsim::HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)); }
     // Echoes every write header, so Set succeeds unless a test says otherwise.
     void AcceptWrites()
     {
@@ -139,11 +139,11 @@ TEST_F(E1Page, GetSetsTheBoxesInOrderRunningTheChain)
         m_selectedDev.OnPrefix(Hex("47 50 03"), Hex(c.e1ToAsiReply));
         m_page->btnGetClick();
         EXPECT_TRUE(m_seams.messages.isEmpty());
-        EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 50 02", "47 50 03" }));
+        EXPECT_EQ(Seen(), (std::vector<std::string> { "47 50 02", "47 50 03" }));
         EXPECT_EQ(GroupText(StatesOf(m_page->cbAsiToE1)), GroupText(c.asiToE1));
         EXPECT_EQ(GroupText(StatesOf(m_page->cbE1ToAsi)), GroupText(c.e1ToAsi));
     }
-    EXPECT_EQ(ReceivedSettled(m_pageDev), 0u);
+    EXPECT_TRUE(devicemarker::NothingReached(m_pageDev));
 }
 
 TEST_F(E1Page, SetRightAfterGetSendsWhatTheBoxesShow)
@@ -152,10 +152,10 @@ TEST_F(E1Page, SetRightAfterGetSendsWhatTheBoxesShow)
     m_selectedDev.OnPrefix(Hex("47 50 03"), Hex("47 50 03 01 00 00 00"));
     AcceptWrites();
     m_page->btnGetClick();
-    m_selectedDev.WaitForCount(2, 1000);
+    ASSERT_EQ(Seen(), (std::vector<std::string> { "47 50 02", "47 50 03" }));
     m_selectedDev.ClearReceived();
     m_page->btnSetClick();
-    EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 50 00 01 01 00 00", "47 50 01 01 00 00 00" }));
+    EXPECT_EQ(Seen(), (std::vector<std::string> { "47 50 00 01 01 00 00", "47 50 01 01 00 00 00" }));
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
@@ -167,7 +167,7 @@ TEST_F(E1Page, TheOperatorsChannelsGoOutAndClearingOneClearsTheRest)
     EXPECT_EQ(GroupText(StatesOf(m_page->cbAsiToE1)), "xe xe xe xe ");
     m_page->cbAsiToE1[3]->click();  // channel 4 off again: no rule behind it
     m_page->btnSetClick();
-    EXPECT_EQ(Seen(2), (std::vector<std::string> { "47 50 00 01 01 01 00", "47 50 01 00 00 00 00" }));
+    EXPECT_EQ(Seen(), (std::vector<std::string> { "47 50 00 01 01 01 00", "47 50 01 00 00 00 00" }));
 
     // Channel 1 off clears and closes every later channel of its group only.
     m_page->cbE1ToAsi[0]->click();
@@ -232,8 +232,7 @@ TEST_F(E1Page, AWriteTheDeviceDoesNotEchoShowsOneMessage)
         m_seams.messages.clear();
         m_page->btnSetClick();
         EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-        EXPECT_EQ(Seen(c.sent).size(), c.sent);
-        EXPECT_EQ(ReceivedSettled(m_selectedDev), c.sent);
+        EXPECT_EQ(devicemarker::CountBeforeMarker(m_selectedDev), c.sent);
     }
 }
 
@@ -253,7 +252,7 @@ TEST_F(E1Page, ASetGivenUpAfterTheFirstDirectionLeavesALineAndNoBox)
     EXPECT_EQ(report.messages, QStringList { "Set given up after step 1 of 2" });
     EXPECT_EQ(report.ips, QStringList { "127.0.0.1" });
     EXPECT_EQ(report.types, std::vector<int> { 17 });
-    EXPECT_EQ(ReceivedSettled(m_selectedDev), 2u);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(m_selectedDev), 2u);
     m_page->SetActive(false);
     m_page->SetMainInterface(nullptr);
 }
@@ -283,7 +282,7 @@ TEST_F(E1Page, LampsFollowTheLockReplyWhileTheStatusThreadReportsTheAdapterOnlin
     m_page->SetOnline(true);
     m_page->Timer1Timer();
     ASSERT_TRUE(polled());
-    EXPECT_EQ(Seen(1), std::vector<std::string> { "47 50 04" });
+    EXPECT_EQ(Seen(), std::vector<std::string> { "47 50 04" });
     EXPECT_EQ(Lamps(*m_page), (std::vector<QColor> { black, red, black, black, red }));
 
     // A reply without all five lock bytes, or of another command, leaves the lamps.

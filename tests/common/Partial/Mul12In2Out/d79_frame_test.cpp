@@ -6,11 +6,12 @@
 #include "Partial/Mul12In2Out/D79Frame.h"
 #include "Partial/Mul12In2Out/UndoRedo.h"
 
-#include "common/Partial/Mux4Out/PageWaits.h"
 #include "devsim/FakeDevice.h"
 #include "platform/gui/DevicePoll.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
+#include "support/PostInput.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
 
@@ -136,12 +137,13 @@ protected:
         SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, m_oldTimeout);
         SetSelectedDeviceProvider(m_old);
     }
+    // The parameter sets of all that reached the device before now.
     std::vector<Bytes> Sets() const
     {
         std::vector<Bytes> out;
-        for (const auto& d : device.dev.Received())
-            if (d.bytes.size() > 2 && d.bytes[0] == 0x47 && d.bytes[1] == 0x79 && d.bytes[2] == 0x02)
-                out.push_back(d.bytes);
+        for (Bytes& b : devicemarker::SentBeforeMarker(device.dev))
+            if (b.size() > 2 && b[0] == 0x47 && b[1] == 0x79 && b[2] == 0x02)
+                out.push_back(std::move(b));
         return out;
     }
 
@@ -233,17 +235,16 @@ TEST_F(D79Page, UndoPutsTheEarlierSnapshotBackIntoTheSameDevice)
     page->SetAddress(other.Ip().c_str(), other.Port());
     GetDevMange().Add(other.Ip().c_str(), 0x79);
     page->Undo();
-    EXPECT_TRUE(ArrivedSoFar(other).empty());
+    EXPECT_TRUE(devicemarker::NothingReached(other));
     GetDevMange().Remove(other.Ip().c_str(), 0x79);
 }
 
 // The requests of the page as short names, in order: "get<id>", "list<ch>/<flag>",
 // "pass<ch>"; the configuration transfer and anything else is left out.
-std::vector<std::string> PageRequests(const FakeDevice& dev)
+std::vector<std::string> PageRequests(const std::vector<Bytes>& sent)
 {
     std::vector<std::string> out;
-    for (const auto& d : dev.Received()) {
-        const Bytes& b = d.bytes;
+    for (const Bytes& b : sent) {
         if (b.size() < 4 || b[0] != 0x47 || b[1] != 0x79)
             continue;
         if (b[2] == 0x01)
@@ -268,15 +269,16 @@ TEST_F(D79Page, ParameterSheetReadsItsValuesInOrderOnlyWhenTheDeviceIsOnline)
 {
     page->SetActive(true);   // not listed online: no snapshot, no reads
     page->PageControl1->setCurrentWidget(page->tbsRemoteParameters);
-    EXPECT_TRUE(ArrivedSoFar(device.dev).empty());
+    EXPECT_TRUE(devicemarker::NothingReached(device.dev));
 
     GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
     page->PageControl1->setCurrentWidget(page->tbsChunnelData);
     device.dev.ClearReceived();
     page->PageControl1->setCurrentWidget(page->tbsRemoteParameters);
+    const auto sent = devicemarker::SentBeforeMarker(device.dev);
     const auto expected = Gets({ 1, 3, 11, 9, 2, 4, 12, 10, 19, 20, 21 });
-    ASSERT_TRUE(device.dev.WaitForCount(expected.size()));
-    EXPECT_EQ(PageRequests(device.dev), expected);
+    EXPECT_EQ(sent.size(), expected.size());
+    EXPECT_EQ(PageRequests(sent), expected);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
@@ -294,9 +296,10 @@ TEST_F(D79Page, ActivationOnlineTakesASnapshotThenRefreshesAllInOrder)
         expected.push_back(g);
     for (int ch = 1; ch <= 12; ++ch)
         expected.push_back("pass" + std::to_string(ch));
-    ASSERT_TRUE(device.dev.WaitForCount(expected.size() + 3));   // and the three of the snapshot
-    EXPECT_EQ(device.dev.Received().front().bytes, Hex("47 B0 00 00"));
-    EXPECT_EQ(PageRequests(device.dev), expected);
+    const auto sent = devicemarker::SentBeforeMarker(device.dev);
+    ASSERT_EQ(sent.size(), expected.size() + 3);   // and the three of the snapshot
+    EXPECT_EQ(sent.front(), Hex("47 B0 00 00"));
+    EXPECT_EQ(PageRequests(sent), expected);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     // The IP outputs read back: the address and port controls follow the check boxes.
     EXPECT_FALSE(page->chbEnableAIpOut->isChecked());
@@ -311,10 +314,10 @@ TEST_F(D79Page, ActivationStopsAtTheFirstListThatGetsNoAnswer)
     device.SilenceAllButTheSnapshot();
     GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
     page->SetActive(true);
-    const auto seen = ArrivedSoFar(device.dev);
+    const auto seen = devicemarker::SentBeforeMarker(device.dev);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), Hex("47 B0 00 00"));
-    EXPECT_EQ(PageRequests(device.dev), std::vector<std::string> { "list1/0" });
+    EXPECT_EQ(PageRequests(seen), std::vector<std::string> { "list1/0" });
     EXPECT_EQ(seen.back(), Hex("47 79 08 01 00"));
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     EXPECT_EQ(UndoList().Entries().back().Ip, device.dev.Ip());

@@ -10,9 +10,9 @@
 #include "NITFrame/NITFrame.h"
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
-#include "common/Partial/Mux4Out/PageWaits.h"
 #include "devsim/FakeDevice.h"
 #include "platform/gui/DevicePoll.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/GivenUpWrites.h"
 #include "support/PostInput.h"
@@ -110,13 +110,14 @@ public:
         std::lock_guard lock(m_mutex);
         m_wrongList = ch;
     }
-    // The requests of one command (byte 2), in order.
+    // The requests of one command (byte 2) of all that reached the device before now, in
+    // order.
     std::vector<Bytes> Sent(uint8_t command) const
     {
         std::vector<Bytes> out;
-        for (const auto& d : dev.Received())
-            if (d.bytes.size() > 2 && d.bytes[1] == m_type && d.bytes[2] == command)
-                out.push_back(d.bytes);
+        for (Bytes& b : devicemarker::SentBeforeMarker(dev))
+            if (b.size() > 2 && b[1] == m_type && b[2] == command)
+                out.push_back(std::move(b));
         return out;
     }
     FakeDevice dev;
@@ -244,7 +245,7 @@ TEST_P(Mul12Handlers, ModifyProgramSendsTheEditedRecordThenRereadsItsChannel)
     // Nothing chosen in an output tree: the operator is asked for a program, nothing goes out.
     page->btnModifPrg->click();
     EXPECT_EQ(seams.messages, QStringList { "Please Select Program Number" });
-    EXPECT_TRUE(ArrivedSoFar(device.dev).empty());
+    EXPECT_TRUE(devicemarker::NothingReached(device.dev));
 
     device.SetPrograms(3, { "p0", "p1" });
     device.Route(3, 0, 1);
@@ -258,7 +259,7 @@ TEST_P(Mul12Handlers, ModifyProgramSendsTheEditedRecordThenRereadsItsChannel)
     device.dev.ClearReceived();
     page->btnModifPrg->click();
     EXPECT_EQ(seams.modalCount, 1);
-    EXPECT_TRUE(ArrivedSoFar(device.dev).empty());
+    EXPECT_TRUE(devicemarker::NothingReached(device.dev));
 
     seams.messages.clear();
     seams.modal = [](QDialog* d) {
@@ -272,13 +273,13 @@ TEST_P(Mul12Handlers, ModifyProgramSendsTheEditedRecordThenRereadsItsChannel)
     edited.PmtPid = 0x1FF;
     page->btnModifPrg->click();
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
-    ASSERT_TRUE(device.dev.WaitForCount(2));
-    const auto sent = device.Sent(0x07);
-    ASSERT_EQ(sent.size(), 1u);
+    // The edited record, then its channel's list, and nothing else.
+    const auto sent = devicemarker::SentBeforeMarker(device.dev);
+    ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], EncodeMux47ModifiedProgram(edited, kPrgListSegmented, kind.type));
     EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 4), (Bytes { 0x47, kind.type, 0x07, 0x03 }));
     EXPECT_EQ(sent[0][7], 2);   // index + 1
-    EXPECT_EQ(device.dev.Received().back().bytes, (Bytes { 0x47, kind.type, 0x08, 0x03, 0x00 }));
+    EXPECT_EQ(sent[1], (Bytes { 0x47, kind.type, 0x08, 0x03, 0x00 }));
     EXPECT_EQ(FindChNode(page->tvOut1Program, 3)->childCount(), 2);
 }
 
@@ -301,7 +302,7 @@ TEST_P(Mul12Handlers, RefreshStopsAtTheFirstSilentChannelAndSaysItOnce)
     std::vector<Bytes> asked;
     for (uint8_t ch = 1; ch <= 4; ++ch)
         asked.push_back(Bytes { 0x47, kind.type, 0x08, ch, 0x00 });
-    EXPECT_EQ(ArrivedSoFar(device.dev), asked);
+    EXPECT_EQ(devicemarker::SentBeforeMarker(device.dev), asked);
     QTreeWidgetItem* root = page->tvOut2Program->topLevelItem(0);
     ASSERT_EQ(root->childCount(), 12);
     for (int ch = 1; ch <= kMul12Channels; ++ch)
@@ -355,7 +356,7 @@ TEST_P(Mul12Handlers, ASilentDeviceIsAskedOnceAndTheFailureSaidAtMostOnce)
             }));
         }
         const std::vector<Bytes> first { Bytes { 0x47, kind.type, 0x08, 0x01, 0x00 } };
-        EXPECT_EQ(ArrivedSoFar(device.dev), first);
+        EXPECT_EQ(devicemarker::SentBeforeMarker(device.dev), first);
         EXPECT_EQ(seams.messages.size(), c.boxes);
     }
 }
@@ -382,7 +383,7 @@ TEST_P(Mul12Handlers, ASilentMonitorTakesNoInput)
             return int(devsim::Sent(device.dev, lastList).size()) == click && !DeviceCallInFlight(page.get());
         })) << click;
     }
-    const auto seen = ArrivedSoFar(device.dev);
+    const auto seen = devicemarker::SentBeforeMarker(device.dev);
     EXPECT_GE(std::count_if(seen.begin(), seen.end(), [](const Bytes& b) { return b[0] == 0x47 && b[1] == 0x10; }), 20);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     page->SetActive(false);
@@ -397,7 +398,7 @@ TEST_P(Mul12Handlers, AStatusOfTheDeviceShownBeforeIsDropped)
     FakeDevice next;
     next.OnPrefix(Hex("47 10 00 00"), Hex("47 10 01 00 00 00 00 00"));
     page->MonitorTick();
-    ASSERT_TRUE(device.dev.WaitForCount(1));
+    ASSERT_TRUE(device.dev.WaitForCount(1, 60000));   // the cap only turns a lost request into a failure
     sel.Select(kind.type, next.Ip(), next.Port());
     page->SetAddress(next.Ip().c_str(), next.Port());
     page->MonitorTick();
@@ -426,7 +427,8 @@ TEST_P(Mul12Handlers, CancelTakesTheProgramOffAndSelectsItsNeighbour)
         device.dev.ClearReceived();
         page->btnUnSelect->click();
 
-        ASSERT_TRUE(device.dev.WaitForCount(4));   // table read, its two write datagrams, the list
+        // The table read, its two write datagrams and the list, nothing else.
+        EXPECT_EQ(devicemarker::CountBeforeMarker(device.dev), 4u);
         EXPECT_EQ(device.RouteOf(5, c.cancelled), 0);
         EXPECT_EQ(device.Sent(0x05).size(), 2u);
         EXPECT_EQ(device.Sent(0x08), (std::vector<Bytes> { Bytes { 0x47, kind.type, 0x08, 0x05, 0x01 } }));
@@ -448,8 +450,7 @@ TEST_P(Mul12Handlers, NitGoesToTheOutputChosenInTheEditor)
         (toA ? page->fmNIT1->rbToCh1 : page->fmNIT1->rbToCh2)->setChecked(true);
         device.dev.ClearReceived();
         page->fmNIT1->btnSend->click();
-        ASSERT_TRUE(device.dev.WaitForCount(1));
-        const auto sent = device.Sent(0x02);
+        const auto sent = devicemarker::SentBeforeMarker(device.dev);
         ASSERT_EQ(sent.size(), 1u);
         const Bytes& d = sent[0];
         ASSERT_GT(d.size(), 9u);
@@ -483,8 +484,8 @@ TEST_P(Mul12Handlers, PidRemappingReadsAndSendsTheChoice)
         (remap ? page->rbPidMap : page->rbPidNotMap)->setChecked(true);
         device.dev.ClearReceived();
         page->btnPidMappingSet->click();
-        ASSERT_TRUE(device.dev.WaitForCount(1));
-        EXPECT_EQ(device.Sent(0x0A), (std::vector<Bytes> { Bytes { 0x47, kind.type, 0x0A, 0x01, uint8_t(remap) } }));
+        EXPECT_EQ(devicemarker::SentBeforeMarker(device.dev),
+                  (std::vector<Bytes> { Bytes { 0x47, kind.type, 0x0A, 0x01, uint8_t(remap) } }));
     }
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
@@ -534,9 +535,9 @@ TEST_P(Mul12Handlers, TransparentDialogsWriteTheChannelAsThePageDoes)
     EXPECT_EQ(seams.messages.size(), 1);
     EXPECT_EQ(page->lvTransparentTransmit->topLevelItemCount(), 1);
 
+    device.dev.ClearReceived();
     page->btnSetTransparentTransmitTable->click();
-    ASSERT_TRUE(device.dev.WaitForCount(12));
-    const auto writes = device.Sent(0x12);
+    const auto writes = devicemarker::SentBeforeMarker(device.dev);   // the tables and nothing else
     ASSERT_EQ(writes.size(), 12u);
     for (int ch = 1; ch <= 12; ++ch) {
         const Bytes expected = ch == kind.channel
@@ -618,7 +619,7 @@ TEST_P(Mul12Handlers, AnIpOutputSetGivenUpPartWayLeavesALineAndNoBox)
     givenup::EscapeAtStep(page->btnSet, plain, Bytes { 0x47, kind.type, 0x02, 0x10 }, [this] { page->btnSetClick(); });
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     EXPECT_EQ(report.messages, QStringList { "Set given up after step 1 of 6" });
-    EXPECT_EQ(devsim::Sent(plain).size(), 2u);
+    EXPECT_EQ(devicemarker::CountBeforeMarker(plain), 2u);
     page->SetMainInterface(nullptr);
 }
 
@@ -704,8 +705,8 @@ TEST(Mul12LateDevice, ALateReplyIsNotTakenForTheNextRequests)
     EXPECT_EQ(page->edtbOutput_stream_B->text(), "2");
     EXPECT_EQ(seams.messages.size(), 1);
     QCoreApplication::processEvents();
-    for (const auto& d : dev.Received())
-        EXPECT_NE(d.bytes[2], 0x02) << "the click during the wait was carried out";
+    for (const Bytes& b : devicemarker::SentBeforeMarker(dev))
+        EXPECT_FALSE(b.size() > 2 && b[2] == 0x02) << "the click during the wait was carried out";
     page.reset();
     SetSelectedDeviceProvider(old);
 }

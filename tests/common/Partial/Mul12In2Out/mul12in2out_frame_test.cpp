@@ -2,11 +2,12 @@
 // the selection table, the output parameters and IP outputs it sends, and the monitor.
 #include "Partial/Mul12In2Out/Mul12In2OutFrame.h"
 
-#include "common/Partial/Mux4Out/PageWaits.h"
 #include "devsim/FakeDevice.h"
 #include "platform/gui/DevicePoll.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
+#include "support/PostInput.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/devnode.h"
@@ -73,12 +74,13 @@ protected:
         });
     }
 
+    // The requests of one command (byte 2) of all that reached the device before now.
     std::vector<Bytes> Sent(uint8_t command) const
     {
         std::vector<Bytes> out;
-        for (const auto& d : dev.Received())
-            if (d.bytes.size() > 2 && d.bytes[2] == command)
-                out.push_back(d.bytes);
+        for (Bytes& b : devicemarker::SentBeforeMarker(dev))
+            if (b.size() > 2 && b[2] == command)
+                out.push_back(std::move(b));
         return out;
     }
 
@@ -148,16 +150,14 @@ TEST_F(Mul12Page, ParameterSetsSendTheTypedValues)
     page->btnSet_Output_stream_A->click();
     page->edtStreamId_B->setText("257");
     page->btnSetStreamId_B->click();
-    ASSERT_TRUE(dev.WaitForCount(2));
-    const auto sets = Sent(0x02);
-    ASSERT_EQ(sets.size(), 2u);
-    EXPECT_EQ(sets[0], Hex("47 60 02 01 00 01 00 04 00 7F 94 00 00 00"));  // 38015
-    EXPECT_EQ(sets[1], Hex("47 60 02 04 00 01 00 04 00 01 01 00 00 00"));
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev), (std::vector<Bytes> {
+                                                        Hex("47 60 02 01 00 01 00 04 00 7F 94 00 00 00"),  // 38015
+                                                        Hex("47 60 02 04 00 01 00 04 00 01 01 00 00 00") }));
 
     dev.ClearReceived();
     page->edtbOutput_stream_A->setText("3x");
     page->btnSet_Output_stream_A->click();
-    EXPECT_TRUE(ArrivedSoFar(dev).empty());
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }
 
 TEST_F(Mul12Page, IpOutputsSetSendsSixConfirmedValuesInOrder)
@@ -203,7 +203,9 @@ TEST_F(Mul12Page, MonitorShowsRatesOfRaw1000And2000)
     dev.ClearReceived();
     page->PageControl1->setCurrentWidget(page->tbsPidTransparentTransport);
     page->MonitorTick();
-    EXPECT_TRUE(ArrivedSoFar(dev).empty());
+    // A poll started would stand until its answer came, or have sent before the marker.
+    EXPECT_FALSE(DevicePollInFlight(page.get()));
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
 }
 
 TEST_F(Mul12Page, PidPassListOfChannelTwelveGoesBackAsTwelveTables)
@@ -221,9 +223,13 @@ TEST_F(Mul12Page, PidPassListOfChannelTwelveGoesBackAsTwelveTables)
     EXPECT_EQ(page->lvTransparentTransmit->topLevelItem(0)->text(0), "0x000C");
     dev.ClearReceived();
     page->btnSetTransparentTransmitTable->click();
-    ASSERT_TRUE(dev.WaitForCount(12));
-    const auto writes = Sent(0x12);
+    const auto writes = devicemarker::SentBeforeMarker(dev);   // the tables and nothing else
     ASSERT_EQ(writes.size(), 12u);
+    for (uint8_t ch = 1; ch <= 12; ++ch) {
+        const Bytes& table = writes[ch - 1u];
+        ASSERT_GE(table.size(), 4u);
+        EXPECT_EQ(Bytes(table.begin(), table.begin() + 4), (Bytes { 0x47, 0x60, 0x12, ch }));
+    }
     EXPECT_EQ(writes[6], Hex("47 60 12 07 00"));
     EXPECT_EQ(writes[11], Hex("47 60 12 0C 01 03 00 00 01 00 02 00"));
 }

@@ -8,7 +8,6 @@
 #include "support/FindByLabel.h"
 #include "support/GivenUpWrites.h"
 #include "support/PostInput.h"
-#include "common/Partial/Mux4Out/PageWaits.h"
 #include "platform/gui/DevicePoll.h"
 #include "z/bytes.h"
 #include "z/ctrls/ProgramTree.h"
@@ -131,13 +130,7 @@ protected:
 
     // The datagrams the device saw before now (tests/support/DeviceMarker.h): the handlers
     // have sent them all by the time they return.
-    std::vector<Bytes> Seen()
-    {
-        std::vector<Bytes> seen;
-        for (const Datagram& d : devicemarker::ReceivedBeforeMarker(m_dev))
-            seen.push_back(d.bytes);
-        return seen;
-    }
+    std::vector<Bytes> Seen() { return devicemarker::SentBeforeMarker(m_dev); }
     bool Silent() { return Seen().empty(); }
 
     // The operator's Get of the transparent list: every channel answers with the table the
@@ -562,7 +555,7 @@ TEST_F(Mux4OutPage, SettingARateSendsWholeKilobitsAndATypoSendsNothing)
         m_page.edtbOutput_stream_A->setText(c.text);
         m_page.btnSet_Output_streamClick(1);
         if (*c.sent) {
-            EXPECT_EQ(Seen().front(), Hex(c.sent)) << c.text;
+            EXPECT_EQ(Seen(), std::vector<Bytes> { Hex(c.sent) }) << c.text;
             EXPECT_TRUE(m_seams.messages.isEmpty()) << c.text;
         } else {
             EXPECT_TRUE(Silent()) << c.text;
@@ -598,9 +591,7 @@ TEST_F(Mux4OutPage, CancellingTheLastProgramOfAnOutputSelectsThePreviousOne)
 
 TEST_F(Mux4OutPage, ASlowDeviceKeepsTheWindowRunningAndRefusesInput)
 {
-    QWidget window;
-    m_page.setParent(&window);
-    window.show();
+    const InWindow shown(m_page);
     m_dev.SetFallback([this](const Datagram& d) {
         std::vector<Reply> replies = Answer(d.bytes);
         for (Reply& r : replies)
@@ -618,7 +609,6 @@ TEST_F(Mux4OutPage, ASlowDeviceKeepsTheWindowRunningAndRefusesInput)
     EXPECT_EQ(ch2->childCount(), 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(Seen().size(), 1u) << "the click during the wait was carried out";
-    m_page.setParent(nullptr);
 }
 
 TEST_F(Mux4OutPage, ModifyProgramSendsTheEditedOutputProgramOrAsksForOne)
@@ -697,7 +687,7 @@ TEST_F(Mux4OutPage, AStatusOfTheDeviceShownBeforeIsDropped)
     FakeDevice next;
     next.OnPrefix(Hex("47 10"), Hex("47 10 01 00 00 00 00 00"));
     m_page.Timer1Timer();
-    ASSERT_TRUE(m_dev.WaitForCount(1));
+    ASSERT_TRUE(m_dev.WaitForCount(1, 60000));   // the cap only turns a lost request into a failure
     m_selected.Select(11, "127.0.0.1", next.Port());
     m_page.SetAddress("127.0.0.1");
     m_page.Timer1Timer();

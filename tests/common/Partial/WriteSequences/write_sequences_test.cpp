@@ -24,6 +24,7 @@
 #include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/PostInput.h"
+#include "support/Prefix.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
 
@@ -50,17 +51,12 @@ using devsim::Hex;
 // the page's.
 using ReadData = std::function<std::optional<Bytes>(const Bytes& request)>;
 
-bool Begins(const Bytes& bytes, const Bytes& prefix)
-{
-    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
-}
-
 // Answers the read requests whose prefix is given with `data` behind their echo.
-ReadData Reads(std::vector<std::pair<Bytes, Bytes>> replies)
+ReadData Reads(std::vector<std::pair<Prefix, Bytes>> replies)
 {
     return [replies](const Bytes& request) -> std::optional<Bytes> {
         for (const auto& [prefix, data] : replies)
-            if (Begins(request, prefix))
+            if (prefix.Matches(request))
                 return data;
         return std::nullopt;
     };
@@ -76,7 +72,7 @@ struct WritingPage {
     // The sheet of the Set button shown, and the button.
     std::function<QPushButton*(TfmDev*)> set;
     ReadData data;
-    std::vector<Bytes> writes;   // request prefixes of the command's writes
+    std::vector<Prefix> writes;  // request prefixes of the command's writes
     size_t total;                // writes of a Set the device takes whole
     bool silentCase;             // also a case of a device silent to the first write
 };
@@ -180,7 +176,7 @@ std::vector<WritingPage> Pages()
                 return Card1(p)->fmD86Channel_cfg1->btnSet;
             },
             [](const Bytes& request) -> std::optional<Bytes> {
-                if (!Begins(request, Hex("47 86 03 01")) || request.size() < 5)
+                if (!Prefix("47 86 03 01").Matches(request) || request.size() < 5)
                     return std::nullopt;
                 // Input i: port 1000 + i on 239.1.1.i, multicast.
                 const uint8_t i = request[4];
@@ -234,9 +230,7 @@ protected:
         m_selected.Select(Row().selectedType, m_dev.Ip(), m_dev.Port());
         // Every write is echoed whole but the one the case picks; reads get their data.
         m_dev.SetFallback([state = m_state, row = Row()](const devsim::Datagram& d) -> std::vector<devsim::Reply> {
-            const bool write = std::any_of(row.writes.begin(), row.writes.end(),
-                                           [&](const Bytes& prefix) { return Begins(d.bytes, prefix); });
-            if (write) {
+            if (MatchesAny(row.writes, d.bytes)) {
                 if (++state->writes != state->failAt)
                     return { devsim::Reply { d.bytes } };
                 if (state->silent)
@@ -271,7 +265,7 @@ protected:
     }
     bool IsWrite(const Bytes& bytes) const
     {
-        return std::any_of(Row().writes.begin(), Row().writes.end(), [&](const Bytes& p) { return Begins(bytes, p); });
+        return MatchesAny(Row().writes, bytes);
     }
 
     devsim::FakeDevice m_dev;
