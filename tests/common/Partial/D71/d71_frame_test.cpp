@@ -5,6 +5,7 @@
 #include "common/Partial/D66/H264PageTest.h"
 #include "devsim/FakeDevice.h"
 #include "records/D71/D71TestBytes.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
@@ -34,6 +35,12 @@ namespace {
 using namespace h264test;
 using devsim::FakeDevice;
 using devsim::RecordStore;
+
+// Everything the page sent the device: what it received before a marker sent now.
+std::vector<std::string> AllSent(const FakeDevice& dev)
+{
+    return devsim::HexTexts(devicemarker::ReceivedBeforeMarker(dev));
+}
 
 // Gains of the 0x71 channels: 1, -5, 0, 11 (at the selected port). The 0x73 side values
 // at the page's port: ASI 3, filter 0, gain -4.
@@ -95,8 +102,8 @@ protected:
     {
         m_page.btnGetClick();
         ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        m_selectedDev.WaitForCount(Spts71() ? 5 : 1, 1000);
-        m_pageDev.WaitForCount(Spts71() ? 0 : 3, 1000);
+        devicemarker::WaitUntilAnswered(m_selectedDev);
+        devicemarker::WaitUntilAnswered(m_pageDev);
         m_selectedDev.ClearReceived();
         m_pageDev.ClearReceived();
     }
@@ -171,15 +178,15 @@ TEST_P(D71Page, GetReadsTheBlockAtTheSelectedPortAndTheSideValuesWhereTheyLive)
     m_page.btnGetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
     if (Spts71()) {
-        EXPECT_EQ(Seen(m_selectedDev, 5), (std::vector<std::string> { "47 71 08 01", "47 71 08 02", "47 71 08 03",
+        EXPECT_EQ(AllSent(m_selectedDev), (std::vector<std::string> { "47 71 08 01", "47 71 08 02", "47 71 08 03",
                                                                         "47 71 08 04", "47 71 01" }));
         EXPECT_TRUE(Silent(m_pageDev));
         EXPECT_EQ(Ch(1)->scbAudio_gain->GetPosition(), 1);
         EXPECT_EQ(Ch(2)->scbAudio_gain->GetPosition(), -5);
         EXPECT_EQ(Ch(4)->scbAudio_gain->GetPosition(), 11);
     } else {
-        EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { "47 73 01" });
-        EXPECT_EQ(Seen(m_pageDev, 3), (std::vector<std::string> { "47 73 04", "47 73 06", "47 73 08" }));
+        EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 73 01" });
+        EXPECT_EQ(AllSent(m_pageDev), (std::vector<std::string> { "47 73 04", "47 73 06", "47 73 08" }));
         EXPECT_EQ(m_page.cbAsiNumber->currentText(), "3");
         EXPECT_FALSE(m_page.chkFilterNullPkt->isChecked());
         EXPECT_EQ(m_page.scbAudio_gain->GetPosition(), -4);
@@ -211,20 +218,22 @@ TEST_P(D71Page, UnchangedSetWritesTheRecordReadAndTheSideValuesBack)
     m_page.btnSetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
     if (Spts71()) {
-        EXPECT_EQ(Seen(m_selectedDev, 5),
-                  (std::vector<std::string> { SetOf(D71Block()), "47 71 09 01 01 00 00 00", "47 71 09 02 FB FF FF FF",
-                                              "47 71 09 03 00 00 00 00", "47 71 09 04 0B 00 00 00" }));
+        const std::vector<std::string> unchanged { SetOf(D71Block()), "47 71 09 01 01 00 00 00",
+                                                   "47 71 09 02 FB FF FF FF", "47 71 09 03 00 00 00 00",
+                                                   "47 71 09 04 0B 00 00 00" };
+        EXPECT_EQ(AllSent(m_selectedDev), unchanged);
         EXPECT_TRUE(Silent(m_pageDev));
         // The ASI choice of the hidden tab stays in the page.
         m_page.cbAsiNumber->setCurrentIndex(2);
         m_selectedDev.ClearReceived();
         m_page.btnSetClick();
-        Seen(m_selectedDev, 5);
+        EXPECT_EQ(AllSent(m_selectedDev), unchanged);
+        EXPECT_TRUE(Silent(m_pageDev));
         EXPECT_EQ(m_page.AsiCode(), 3);
     } else {
-        EXPECT_EQ(Seen(m_pageDev, 3),
+        EXPECT_EQ(AllSent(m_pageDev),
                   (std::vector<std::string> { "47 73 05 03", "47 73 07 00", "47 73 09 FC FF FF FF" }));
-        EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(D71Block()) });
+        EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { SetOf(D71Block()) });
     }
     EXPECT_EQ(m_selectedStore.Record(), D71Block());
 }
@@ -235,7 +244,7 @@ TEST_P(D71Page, ASideValueThatCannotBeReadIsNotWrittenBack)
     Get();
     m_page.btnSetClick();
     if (Spts71()) {
-        EXPECT_EQ(Seen(m_selectedDev, 4),
+        EXPECT_EQ(AllSent(m_selectedDev),
                   (std::vector<std::string> { SetOf(D71Block()), "47 71 09 01 01 00 00 00", "47 71 09 03 00 00 00 00",
                                               "47 71 09 04 0B 00 00 00" }));
         // Not the channel before it either.
@@ -244,13 +253,13 @@ TEST_P(D71Page, ASideValueThatCannotBeReadIsNotWrittenBack)
         Ch(2)->scbAudio_gain->SetPosition(3);
         m_selectedDev.ClearReceived();
         m_page.btnSetClick();
-        const std::vector<std::string> sent = Seen(m_selectedDev, 5);
+        const std::vector<std::string> sent = AllSent(m_selectedDev);
         ASSERT_EQ(sent.size(), 5u);
         EXPECT_EQ(sent[2], "47 71 09 02 03 00 00 00");
     } else {
         EXPECT_EQ(m_page.cbAsiNumber->currentText(), "1");
-        EXPECT_EQ(Seen(m_pageDev, 2), (std::vector<std::string> { "47 73 07 00", "47 73 09 FC FF FF FF" }));
-        EXPECT_EQ(Seen(m_selectedDev), std::vector<std::string> { SetOf(D71Block()) });
+        EXPECT_EQ(AllSent(m_pageDev), (std::vector<std::string> { "47 73 07 00", "47 73 09 FC FF FF FF" }));
+        EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { SetOf(D71Block()) });
     }
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
@@ -272,8 +281,8 @@ TEST_P(D71Page, EditedFieldsChangeOnlyTheirBytes)
     expected = Patched(expected, 224 + 102, Hex("D2 04"));
     expected = Patched(expected, 69, Hex("41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 51 52 53 54 55"));
     m_page.btnSetClick();
-    const std::vector<std::string> sent = Seen(m_selectedDev, Spts71() ? 5 : 1);
-    ASSERT_FALSE(sent.empty());
+    const std::vector<std::string> sent = AllSent(m_selectedDev);
+    ASSERT_EQ(sent.size(), Spts71() ? 5u : 1u);
     EXPECT_EQ(sent[0], SetOf(expected));
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
@@ -291,6 +300,8 @@ TEST_P(D71Page, EditedFieldsChangeOnlyTheirBytes)
         const QString before = c.edit->text();
         c.edit->setText(c.typed);
         m_seams.messages.clear();
+        devicemarker::WaitUntilAnswered(m_selectedDev);
+        devicemarker::WaitUntilAnswered(m_pageDev);
         m_selectedDev.ClearReceived();
         m_pageDev.ClearReceived();
         m_page.btnSetClick();
@@ -328,8 +339,9 @@ TEST_P(D71Page, ASetTheDeviceDoesNotTakeIsShownOnce)
     // Nothing follows the first write the device did not take: the block on 0x71, the ASI
     // number on 0x73.
     FakeDevice& first = Spts71() ? m_selectedDev : m_pageDev;
-    EXPECT_EQ(Settled(first), 1u);
-    EXPECT_EQ(HexOf(first.Received()[0].bytes).substr(0, 8), Spts71() ? "47 71 02" : "47 73 05");
+    const std::vector<std::string> sent = AllSent(first);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(0, 8), Spts71() ? "47 71 02" : "47 73 05");
     EXPECT_EQ(Settled(Spts71() ? m_pageDev : m_selectedDev), 0u);
 }
 
@@ -346,7 +358,7 @@ TEST_P(D71Page, MonitorChartsTheFiveRatesInMbps)
     EXPECT_EQ(m_page.AxisLeft->max(), 70);
     m_page.MonitorTick();
     ASSERT_TRUE(PollShown(&m_page));
-    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(Cmd(T(), "03")) });
+    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { HexOf(Cmd(T(), "03")) });
     EXPECT_TRUE(Silent(m_selectedDev));
     EXPECT_EQ(m_page.lblCh1->text(), "Channel 1 1.5Mbps");
     EXPECT_EQ(m_page.lblCh2->text(), "Channel 2 1Mbps");
@@ -418,14 +430,12 @@ TEST_P(D71Page, ASilentDeviceIsAskedNoFurtherAndShowsOneFailure)
     m_pageDev.ClearRules();
     if (Spts71()) {
         m_page.btnGetClick();
-        EXPECT_EQ(Settled(m_selectedDev), 1u);
-        EXPECT_EQ(HexOf(m_selectedDev.Received()[0].bytes), "47 71 08 01");
+        EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 71 08 01" });
     } else {
         // The block comes, then the device falls silent: the ASI number is the last asked.
         m_selectedStore.Install(m_selectedDev, Cmd(T(), "01"), Cmd(T(), "02"));
         m_page.btnGetClick();
-        EXPECT_EQ(Settled(m_pageDev), 1u);
-        EXPECT_EQ(HexOf(m_pageDev.Received()[0].bytes), "47 73 04");
+        EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 73 04" });
         EXPECT_EQ(m_page.cbAsiNumber->currentText(), "3");
         EXPECT_FALSE(m_page.chkFilterNullPkt->isChecked());
         EXPECT_EQ(m_page.scbAudio_gain->GetPosition(), -4);
@@ -435,14 +445,17 @@ TEST_P(D71Page, ASilentDeviceIsAskedNoFurtherAndShowsOneFailure)
     const D71Bytes shown = EncodeD71Params(m_page.Params());
     EXPECT_EQ(Bytes(shown.begin(), shown.end()), Spts71() ? D71Block() : Bytes(448, 0x44));
 
+    devicemarker::WaitUntilAnswered(m_selectedDev);
+    devicemarker::WaitUntilAnswered(m_pageDev);
     m_selectedDev.ClearReceived();
     m_pageDev.ClearReceived();
     m_seams.messages.clear();
     m_page.btnSetClick();
     FakeDevice& first = Spts71() ? m_selectedDev : m_pageDev;
-    EXPECT_EQ(Settled(first), 1u);
+    const std::vector<std::string> sent = AllSent(first);
+    ASSERT_EQ(sent.size(), 1u);
     // 0x73: the ASI number went unanswered, so the filter is the first side value written.
-    EXPECT_EQ(HexOf(first.Received()[0].bytes).substr(0, 8), Spts71() ? "47 71 02" : "47 73 07");
+    EXPECT_EQ(sent[0].substr(0, 8), Spts71() ? "47 71 02" : "47 73 07");
     EXPECT_EQ(Settled(Spts71() ? m_pageDev : m_selectedDev), 0u);
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 }

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -62,6 +63,18 @@ std::vector<devsim::Reply> Encoder(const devsim::Datagram& d, const Bytes& block
     default:
         return { Bytes(r.begin(), r.begin() + (t == kD71Type && r[2] == 0x09 ? 4 : 3)) };
     }
+}
+
+// The blocks the page wrote to the device (the bytes behind the write command), of all it
+// sent there: what the device received before a marker sent now.
+std::vector<Bytes> Written(const FakeDevice& dev, uint8_t type)
+{
+    const Bytes setHeader { 0x47, type, 0x02 };
+    std::vector<Bytes> written;
+    for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(dev))
+        if (d.bytes.size() > 3 && std::equal(setHeader.begin(), setHeader.end(), d.bytes.begin()))
+            written.emplace_back(d.bytes.begin() + 3, d.bytes.end());
+    return written;
 }
 
 // One twin's page on two encoders that answer every command: the page's own port and the
@@ -118,15 +131,11 @@ TEST(H264Twins, UnchangedSetWritesTheRecordReadToTheSelectedPortAndTheMonitorAsk
         TfmDev* page = on.page;
 
         page->findChild<QPushButton*>("btnGet")->click();
+        devicemarker::WaitUntilAnswered(selectedDev);
         selectedDev.ClearReceived();
         page->findChild<QPushButton*>("btnSet")->click();
         EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
-        const Bytes setHeader { 0x47, twin.type, 0x02 };
-        std::vector<Bytes> written;
-        selectedDev.WaitForCount(1, 1000);
-        for (const auto& d : selectedDev.Received())
-            if (d.bytes.size() > 3 && std::equal(setHeader.begin(), setHeader.end(), d.bytes.begin()))
-                written.emplace_back(d.bytes.begin() + 3, d.bytes.end());
+        const std::vector<Bytes> written = Written(selectedDev, twin.type);
         ASSERT_EQ(written.size(), 1u);
         EXPECT_EQ(written[0], block);
         for (int channel = 0; channel < 4; ++channel)
@@ -134,7 +143,7 @@ TEST(H264Twins, UnchangedSetWritesTheRecordReadToTheSelectedPortAndTheMonitorAsk
                 const size_t at = size_t(channel * twin.channelSize + offset);
                 EXPECT_EQ(written[0][at], block[at]) << "spare byte " << at;
             }
-        for (const auto& d : pageDev.Received())
+        for (const auto& d : devicemarker::ReceivedBeforeMarker(pageDev))
             EXPECT_FALSE(d.bytes.size() >= 3 && (d.bytes[2] == 0x01 || d.bytes[2] == 0x02))
                 << devsim::ToHex(d.bytes);
 
@@ -144,8 +153,8 @@ TEST(H264Twins, UnchangedSetWritesTheRecordReadToTheSelectedPortAndTheMonitorAsk
         pgc->setCurrentWidget(page->findChild<QWidget*>("tabMonitor"));
         page->MonitorTick();
         ASSERT_TRUE(PollShown(page));
-        EXPECT_EQ(Settled(pageDev), 1u);
-        EXPECT_EQ(devsim::ToHex(pageDev.Received()[0].bytes), devsim::ToHex({ 0x47, twin.type, 0x03 }));
+        EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(pageDev)),
+                  std::vector<std::string> { devsim::ToHex({ 0x47, twin.type, 0x03 }) });
         EXPECT_EQ(Settled(selectedDev), 0u);
     }
 }
@@ -181,8 +190,8 @@ TEST(H264Twins, TheBlockIsWrittenOnlyToTheDeviceItWasReadFrom)
         on.seams.messages.clear();
         on.Button("btnGet")->click();
         ASSERT_TRUE(on.seams.messages.isEmpty()) << on.seams.messages.join('|').toStdString();
-        Settled(on.selectedDev);
-        Settled(on.pageDev);
+        devicemarker::WaitUntilAnswered(on.selectedDev);
+        devicemarker::WaitUntilAnswered(on.pageDev);
         on.selectedDev.ClearReceived();
         on.pageDev.ClearReceived();
         on.page->SetAddress("127.0.0.2", on.pageDev.Port());
@@ -195,14 +204,13 @@ TEST(H264Twins, TheBlockIsWrittenOnlyToTheDeviceItWasReadFrom)
         // again; then it goes.
         on.page->SetAddress("127.0.0.1", on.pageDev.Port());
         on.Button("btnGet")->click();
-        Settled(on.selectedDev);
-        Settled(on.pageDev);
+        devicemarker::WaitUntilAnswered(on.selectedDev);
+        devicemarker::WaitUntilAnswered(on.pageDev);
         on.selectedDev.ClearReceived();
         on.seams.messages.clear();
         set->click();
         EXPECT_TRUE(on.seams.messages.isEmpty()) << on.seams.messages.join('|').toStdString();
-        Settled(on.selectedDev);
-        EXPECT_EQ(devsim::Sent(on.selectedDev, Bytes { 0x47, twin.type, 0x02 }).size(), 1u);
+        EXPECT_EQ(Written(on.selectedDev, twin.type).size(), 1u);
     }
 }
 
@@ -282,8 +290,8 @@ TEST(H264Twins, ASilentMonitorTakesNoInputAndAStaleReadingIsNotShown)
         watch.stop();
         EXPECT_EQ(disabledWhileNoCall, 0);
         EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
-        Settled(selectedDev);
-        EXPECT_EQ(devsim::Sent(selectedDev, getRequest).size(), 20u);
+        const std::vector<std::string> sent = devsim::HexTexts(devicemarker::ReceivedBeforeMarker(selectedDev));
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), devsim::ToHex(getRequest)), 20);
 
         // A reading held back until the page shows another device is dropped. One tick
         // starts the poll: a timer left running would poll the new device as soon as the

@@ -32,6 +32,7 @@
 
 #include <memory>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -144,25 +145,24 @@ protected:
     void Get()
     {
         m_page.btnGetClick();
-        m_pageDev.WaitForCount(3, 1000);
+        devicemarker::WaitUntilAnswered(m_pageDev);
         m_pageDev.ClearReceived();
     }
-    // The Set datagrams the selected device saw.
-    std::vector<std::string> Sets(size_t count = 1)
+    // Everything the page sent the selected device (its Sets) and its own port: what they
+    // received before a marker sent now.
+    std::vector<std::string> Sets() const
     {
-        m_selectedDev.WaitForCount(count, 1000);
-        std::vector<std::string> seen;
-        for (const Bytes& b : devsim::Sent(m_selectedDev, kSetHeader))
-            seen.push_back(devsim::ToHex(b));
-        return seen;
+        return devsim::HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev));
     }
-    std::vector<std::string> PageRequests(size_t count)
+    std::vector<std::string> PageRequests() const
     {
-        m_pageDev.WaitForCount(count, 1000);
-        std::vector<std::string> seen;
-        for (const auto& d : m_pageDev.Received())
-            seen.push_back(devsim::ToHex(d.bytes));
-        return seen;
+        return devsim::HexTexts(devicemarker::ReceivedBeforeMarker(m_pageDev));
+    }
+    // How many of the requests the page's own port received are `request`.
+    size_t PageRequestsOf(const Bytes& request) const
+    {
+        const std::vector<std::string> all = PageRequests();
+        return size_t(std::count(all.begin(), all.end(), devsim::ToHex(request)));
     }
     void Click(int row, int column) { m_page.DrawGrid1->setCurrentCell(row, column); }
     // One tick of the status poll, and the window runs until its result was applied.
@@ -186,7 +186,7 @@ TEST_F(D78Page, GetShowsTheRecordTheStatusAndTheProgramList)
     Answer(kRecord, status, ListData(5));
     m_page.btnGetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
-    EXPECT_EQ(PageRequests(3), (std::vector<std::string> { "47 78 11", "47 78 11", "47 78 13" }));
+    EXPECT_EQ(PageRequests(), (std::vector<std::string> { "47 78 11", "47 78 11", "47 78 13" }));
     EXPECT_EQ(devicemarker::CountBeforeMarker(m_selectedDev), 0u);
 
     const std::pair<QLineEdit*, const char*> edits[] = {
@@ -235,7 +235,7 @@ TEST_F(D78Page, AnUnchangedSetWritesTheRecordReadThenReadsAgain)
     Get();
     m_page.btnSetClick();
     EXPECT_EQ(Sets(), std::vector<std::string> { SetOf(kRecord) });
-    EXPECT_EQ(PageRequests(3), (std::vector<std::string> { "47 78 11", "47 78 11", "47 78 13" }));
+    EXPECT_EQ(PageRequests(), (std::vector<std::string> { "47 78 11", "47 78 11", "47 78 13" }));
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
@@ -260,6 +260,7 @@ TEST_F(D78Page, WritesSendOnlyARecordReadFromTheDecoderShown)
     m_page.SetAddress("127.0.0.2", other.Port());
     m_page.btnGetClick();  // silent: the page keeps the first decoder's record
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    devicemarker::WaitUntilAnswered(other);
     other.ClearReceived();
     m_seams.messages.clear();
     m_page.btnSetClick();
@@ -398,7 +399,7 @@ TEST_F(D78Page, SaveAsksTheDeviceToStoreItsSettings)
 {
     m_pageDev.OnPrefix(Hex("47 09"), Hex("47 09"));
     m_page.btnSave->click();
-    EXPECT_EQ(PageRequests(1), std::vector<std::string> { "47 09" });
+    EXPECT_EQ(PageRequests(), std::vector<std::string> { "47 09" });
     EXPECT_TRUE(m_seams.messages.isEmpty());
     EXPECT_EQ(devicemarker::CountBeforeMarker(m_selectedDev), 0u);
 }
@@ -412,7 +413,7 @@ TEST_F(D78Page, AFailedGetShowsOneMessageAndChangesNothing)
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(m_page.edtdvbcFreq->text(), "500000");
     EXPECT_EQ(m_page.ProgramCount(), 5);
-    EXPECT_EQ(PageRequests(1).size(), 1u);  // neither status nor list is read
+    EXPECT_EQ(PageRequests(), std::vector<std::string> { "47 78 11" });  // neither status nor list is read
 }
 
 // A device that falls silent after the record is not asked for its program list: Get
@@ -430,8 +431,7 @@ TEST_F(D78Page, GetStopsWhereTheDeviceFallsSilent)
     });
     m_pageDev.OnPrefix(kList, [](const devsim::Datagram&) { return devsim::SegmentedReplies(kList, ListData(2)); });
     m_page.btnGetClick();
-    EXPECT_EQ(devicemarker::CountBeforeMarker(m_pageDev), 2u);
-    EXPECT_TRUE(devsim::Sent(m_pageDev, kList).empty());
+    EXPECT_EQ(PageRequests(), (std::vector<std::string> { "47 78 11", "47 78 11" }));
     EXPECT_EQ(m_page.DrawGrid1->rowCount(), rows);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     m_pageDev.ClearRules();
@@ -492,6 +492,7 @@ TEST_F(D78Page, GetIsTakenWhileTheStatusPollWaitsForASilentDevice)
         [this] { return devsim::Sent(m_pageDev, kList).size(); });
     EXPECT_EQ(r.taken, 20);
     EXPECT_EQ(r.disabledByPoll, 0);
+    EXPECT_EQ(PageRequestsOf(kList), 20u) << "one Get per click";
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     JoinDevicePolls();
     m_page.removeEventFilter(watch.get());
@@ -586,7 +587,7 @@ TEST_F(D78Page, SearchFollowsTheDevicesStatesToItsEnd)
         EXPECT_EQ(m_seams.messages, c.messages);
         EXPECT_EQ(Sets(), std::vector<std::string> { SetOf(Patched(kRecord, 52, Hex("0A"))) });
         // The last state ended the polls: as many as the device gave states.
-        EXPECT_EQ(devsim::Sent(m_pageDev, kSearch).size(), c.states.size());
+        EXPECT_EQ(PageRequestsOf(kSearch), c.states.size());
         EXPECT_EQ(m_page.ggeSignalStrenth->value(), c.strength);
         EXPECT_EQ(m_page.cbprg_cnt->currentText(), c.count);
         EXPECT_TRUE(m_page.btnsearch->isEnabled());
@@ -622,8 +623,8 @@ TEST_F(D78Page, SearchRunsUnderTheProgressDialogWhileTheWindowKeepsRunning)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(m_seams.messages, QStringList { "Total: 2 Program" });
     // Get's own reads (record, status, list) after the Set, then two polls: no more.
-    EXPECT_EQ(devsim::Sent(m_pageDev, kGet).size(), 2u);
-    EXPECT_EQ(devsim::Sent(m_pageDev, kSearch).size(), 2u);
+    EXPECT_EQ(PageRequests(),
+              (std::vector<std::string> { "47 78 11", "47 78 11", "47 78 13", "47 78 17", "47 78 17" }));
 }
 
 TEST_F(D78Page, SearchEndsSilentlyOnAFailedReadOrAtItsTimeLimit)
@@ -634,7 +635,7 @@ TEST_F(D78Page, SearchEndsSilentlyOnAFailedReadOrAtItsTimeLimit)
     States({});
     m_page.btnsearchClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
-    EXPECT_EQ(devsim::Sent(m_pageDev, kSearch).size(), 1u);
+    EXPECT_EQ(PageRequestsOf(kSearch), 1u);
     EXPECT_EQ(m_page.ggeSignalStrenth->value(), 0x2A);
 
     // A device that keeps searching: polls until the clock passes the limit.
@@ -644,7 +645,7 @@ TEST_F(D78Page, SearchEndsSilentlyOnAFailedReadOrAtItsTimeLimit)
     States({ "01 00 00 00 00" });
     m_page.btnsearchClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
-    EXPECT_EQ(devsim::Sent(m_pageDev, kSearch).size(), 4u);
+    EXPECT_EQ(PageRequestsOf(kSearch), 4u);
 }
 
 TEST_F(D78Page, HardwareTypeSetsTheVolumeRangeAndExitChecksHoldTheEdits)

@@ -37,6 +37,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <cstdio>
@@ -58,9 +59,12 @@ const Bytes kSetHeader = Hex("47 57 04");
 std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
 std::string SetOf(const Bytes& block) { return HexOf(Concat({ kSetHeader, block })); }
 
-std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1) { return devsim::SeenHex(dev, count); }
+// Everything the page sent the device: what it received before a marker sent now.
+std::vector<std::string> AllSent(const FakeDevice& dev)
+{
+    return devsim::HexTexts(devicemarker::ReceivedBeforeMarker(dev));
+}
 using h264test::PollShown;
-using h264test::Settled;
 using h264test::Silent;
 
 // The page's address points at one fake encoder (Get, monitor and multiplex go there);
@@ -88,14 +92,14 @@ protected:
         m_pageStore.SetRecord(block);
         m_page.btnGetClick();
         ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        ASSERT_TRUE(m_pageDev.WaitForCount(1, 1000));
+        devicemarker::WaitUntilAnswered(m_pageDev);
         m_pageDev.ClearReceived();
     }
     std::vector<std::string> SetSends()
     {
         m_selectedDev.ClearReceived();
         m_page.btnSetClick();
-        return Seen(m_selectedDev);
+        return AllSent(m_selectedDev);
     }
 
     FakeDevice m_pageDev;
@@ -169,7 +173,7 @@ TEST_F(New4In1Page, InitFrameBuildsTabsChannelsAndTreesWithoutTouchingTheDevice)
 TEST_F(New4In1Page, GetShowsTheCommonPartAndEveryChannel)
 {
     m_page.btnGetClick();
-    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { "47 57 03" });
+    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 57 03" });
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
     EXPECT_EQ(m_page.IPEdit->GetIP(), 0xC0A8010Au);
@@ -417,7 +421,7 @@ TEST_F(New4In1Page, MonitorPollsOnlyWhileItsTabIsShown)
     m_page.pgc->setCurrentWidget(m_page.tabMonitor);
     m_page.Timer1Timer();
     ASSERT_TRUE(PollShown(&m_page));
-    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { "47 57 10" });
+    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 57 10" });
     EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), " Current Program Count: 5");
     EXPECT_EQ(m_page.fmMonitor->edtCurStream->text(), " Current Bitrate: 15.040Mbps");
 
@@ -427,7 +431,7 @@ TEST_F(New4In1Page, MonitorPollsOnlyWhileItsTabIsShown)
     m_pageDev.OnPrefix(Hex("47 57 10"), Hex("47 57 10 05"));
     m_page.Timer1Timer();
     ASSERT_TRUE(PollShown(&m_page));
-    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { "47 57 10" });
+    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 57 10" });
     EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), " Current Program Count: 0");
     EXPECT_EQ(m_page.fmMonitor->edtCurStream->text(), " Current Bitrate: 0.000Mbps");
     EXPECT_TRUE(m_seams.messages.isEmpty());
@@ -453,7 +457,7 @@ TEST_F(New4In1Page, ImportConfigThatCannotReadItsFileSendsNothing)
 TEST_F(New4In1Page, FactorySettingReadsTheBlock)
 {
     m_page.FactorySetting();
-    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { "47 57 03" });
+    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 57 03" });
     EXPECT_EQ(m_page.edtPort->text(), "1234");
 }
 
@@ -496,6 +500,8 @@ TEST_F(New4In1Page, ASilentMonitorTakesEveryGetClickAndAStaleReadingIsNotShown)
     EXPECT_EQ(disabledWhileNoCall, 0);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(m_page.edtPort->text(), "1234");
+    const std::vector<std::string> sent = AllSent(m_pageDev);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), HexOf(kGet)), 20) << "one Get per click";
 
     // A reading held back until the page shows another device is dropped. One tick starts
     // the poll: a timer left running would poll the new device as soon as the held one was
@@ -653,7 +659,7 @@ protected:
     {
         m_page.tvInputProgram->setCurrentItem(InputChannel(channel));
         m_page.btnRefreshInput->click();
-        m_pageDev.WaitForCount(1, 1000);
+        devicemarker::WaitUntilAnswered(m_pageDev);
         m_pageDev.ClearReceived();
     }
     static std::vector<std::string> OutputRefresh()
@@ -680,7 +686,7 @@ TEST_F(New4In1Multiplex, LocalLoadUploadsThenReadsTheBlockAndTheOutput)
     m_page.ImportConfig(file);
     const std::vector<std::string> expected = Then(
         { "47 B1 02 58 00 00 00 05", "01 00 00 00 2A 10 20 30 40 50", "02 00 00 00 2A", "47 57 03" }, OutputRefresh());
-    EXPECT_EQ(Seen(m_pageDev, expected.size()), expected);
+    EXPECT_EQ(AllSent(m_pageDev), expected);
     EXPECT_EQ(m_page.edtPort->text(), "1234");
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
@@ -693,12 +699,11 @@ TEST_F(New4In1Multiplex, LocalLoadUploadsThenReadsTheBlockAndTheOutput)
     m_pageDev.ClearReceived();
     m_page.ImportConfig(file);
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    const std::vector<std::string> sent = Seen(m_pageDev, 2);
+    const std::vector<std::string> sent = AllSent(m_pageDev);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0], "47 B1 02 58 00 00 02 BC");
-    const size_t all = Settled(m_pageDev);
-    for (size_t i = 0; i < all; ++i)
-        EXPECT_NE(HexOf(m_pageDev.Received()[i].bytes).substr(0, 5), "47 57") << i;
+    for (size_t i = 0; i < sent.size(); ++i)
+        EXPECT_NE(sent[i].substr(0, 5), "47 57") << i;
     QFile::remove(file);
 }
 
@@ -714,10 +719,10 @@ TEST_F(New4In1Multiplex, ASilentDeviceIsAskedForOneListOnly)
 
     m_mux.Silence(0x08);
     m_page.ListTimeoutMs = 50;
+    devicemarker::WaitUntilAnswered(m_pageDev);
     m_pageDev.ClearReceived();
     m_page.btnRefreshOut->click();
-    EXPECT_EQ(Settled(m_pageDev), 1u);
-    EXPECT_EQ(HexOf(m_pageDev.Received()[0].bytes), "47 57 08 01 00");
+    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 57 08 01 00" });
     EXPECT_EQ(OutputChannel(2)->childCount(), 1);
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
@@ -731,9 +736,9 @@ TEST_F(New4In1Multiplex, ASilentDeviceIsAskedForOneListOnly)
     m_mux.Serve(m_pageDev);
     m_pageDev.ClearReceived();
     m_page.ImportConfig(file);
-    const size_t sent = Settled(m_pageDev);
-    ASSERT_GE(sent, 1u);
-    EXPECT_EQ(HexOf(m_pageDev.Received()[sent - 1].bytes), "47 57 03");
+    const std::vector<std::string> sent = AllSent(m_pageDev);
+    ASSERT_GE(sent.size(), 1u);
+    EXPECT_EQ(sent.back(), "47 57 03");
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     QFile::remove(file);
 }
@@ -752,8 +757,7 @@ TEST_F(New4In1Multiplex, EscapeGivesUpASilentListRead)
                                          .requestReached = [this] { return m_pageDev.ReceivedCount() == 1; },
                                          .escapeAt = m_page.tvInputProgram })
                     .escaped);
-    EXPECT_EQ(Settled(m_pageDev), 1u);
-    EXPECT_EQ(HexOf(m_pageDev.Received()[0].bytes), "47 57 06 02");
+    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 57 06 02" });
     EXPECT_TRUE(m_seams.messages.isEmpty());
     EXPECT_EQ(InputChannel(2)->childCount(), 5);
 }
@@ -784,7 +788,7 @@ TEST_F(New4In1Multiplex, SelectingAProgramSetsItsTableByteAppliesAndRereadsTheOu
     const std::vector<std::string> expected =
         Then({ "47 57 01 02 00", HexOf(Concat({ Hex("47 57 02 02 00 01 00 A0 00"), table })), "47 57 08 02 01" },
              OutputRefresh());
-    EXPECT_EQ(Seen(m_pageDev, expected.size()), expected);
+    EXPECT_EQ(AllSent(m_pageDev), expected);
     EXPECT_TRUE(m_seams.messages.isEmpty());
     EXPECT_EQ(m_mux.Table(), table);
     EXPECT_EQ(GetNodeImage(InputChannel(2)->child(3)), 4);
@@ -801,7 +805,7 @@ TEST_F(New4In1Multiplex, SelectingAProgramSetsItsTableByteAppliesAndRereadsTheOu
         Then({ "47 57 01 02 00", HexOf(Concat({ Hex("47 57 02 02 00 01 00 A0 00"), Bytes(160, 0) })),
                "47 57 08 02 01" },
              OutputRefresh());
-    EXPECT_EQ(Seen(m_pageDev, back.size()), back);
+    EXPECT_EQ(AllSent(m_pageDev), back);
     EXPECT_EQ(OutputChannel(2)->childCount(), 0);
     EXPECT_EQ(GetNodeImage(InputChannel(2)->child(3)), 6);
 }
@@ -830,8 +834,7 @@ TEST_F(New4In1Multiplex, ASelectionThatCannotBeReadOrWrittenStopsWithOneMessage)
         m_page.tvInputProgram->setCurrentItem(InputChannel(2)->child(3));
         m_page.btnSelectPrg->click();
         EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-        EXPECT_EQ(Seen(m_pageDev, c.sent.size()), c.sent);
-        EXPECT_EQ(Settled(m_pageDev), c.sent.size()) << "went on after the failure";
+        EXPECT_EQ(AllSent(m_pageDev), c.sent) << "went on after the failure";
         EXPECT_EQ(GetNodeImage(InputChannel(2)->child(3)), 6);
     }
 }
@@ -843,8 +846,9 @@ TEST_F(New4In1Multiplex, AnApplyTheDeviceDoesNotTakeIsShownOnceAndNothingIsRerea
     m_page.tvInputProgram->setCurrentItem(InputChannel(2)->child(1));
     m_page.btnSelectPrg->click();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(Seen(m_pageDev, 3).back(), "47 57 08 02 01");
-    EXPECT_EQ(Settled(m_pageDev), 3u);
+    const std::vector<std::string> sent = AllSent(m_pageDev);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent.back(), "47 57 08 02 01");
 }
 
 TEST_F(New4In1Multiplex, ModifyProgramSendsTheEditedProgramAndRereadsTheOutput)
@@ -854,6 +858,7 @@ TEST_F(New4In1Multiplex, ModifyProgramSendsTheEditedProgramAndRereadsTheOutput)
     m_page.tvInputProgram->setCurrentItem(InputChannel(2)->child(3));
     m_page.btnSelectPrg->click();
     ASSERT_EQ(OutputChannel(2)->childCount(), 1);
+    devicemarker::WaitUntilAnswered(m_pageDev);
     m_pageDev.ClearReceived();
 
     // With a channel node selected: a warning and nothing sent.
@@ -875,7 +880,7 @@ TEST_F(New4In1Multiplex, ModifyProgramSendsTheEditedProgramAndRereadsTheOutput)
     const Bytes modify = Concat({ Hex("47 57 07 02"), Bytes { uint8_t((n + 2) >> 8), uint8_t(n + 2), 0, 4 },
                                   Bytes(text, text + n), Hex("FF FF FF FF") });
     const std::vector<std::string> expected = Then({ HexOf(modify) }, OutputRefresh());
-    EXPECT_EQ(Seen(m_pageDev, expected.size()), expected);
+    EXPECT_EQ(AllSent(m_pageDev), expected);
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
     // A device that does not take it: one message, no refresh.
@@ -884,8 +889,7 @@ TEST_F(New4In1Multiplex, ModifyProgramSendsTheEditedProgramAndRereadsTheOutput)
     m_page.tvOut1Program->setCurrentItem(OutputChannel(2)->child(0));
     m_page.btnModifPrg->click();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(modify) });
-    EXPECT_EQ(Settled(m_pageDev), 1u);
+    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { HexOf(modify) });
 }
 
 TEST_F(New4In1Multiplex, ALongOutputListIsRefusedAndTheChannelKeepsItsPrograms)

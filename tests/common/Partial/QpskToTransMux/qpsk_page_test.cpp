@@ -71,6 +71,12 @@ const Bytes kInQam = Hex("02 00 00 00 28 B9 00 00 DB 1A 00 00 38 C7 00 00 28 1B 
 const Bytes kGet = Hex("47 52 03");
 const Bytes kSetHeader = Hex("47 52 04");
 
+// Everything the page sent the device: what it received before a marker sent now.
+std::vector<std::string> AllSent(const FakeDevice& dev)
+{
+    return HexTexts(devicemarker::ReceivedBeforeMarker(dev));
+}
+
 // The selected device's programs: one base before the page fixture, see ListedPrograms.
 class QpskPage : public ListedPrograms, public PageFixture<TfmQpskToTransMux> {
 protected:
@@ -84,8 +90,8 @@ protected:
         InstallLists(m_selectedDev, 4);
         Activate();
         // The activation's own read (parameters and sub-type) is not what the cases watch.
-        m_selectedDev.WaitForCount(1, 1000);
-        m_pageDev.WaitForCount(1, 1000);
+        devicemarker::WaitUntilAnswered(m_selectedDev);
+        devicemarker::WaitUntilAnswered(m_pageDev);
         m_selectedDev.ClearReceived();
         m_pageDev.ClearReceived();
     }
@@ -102,6 +108,7 @@ protected:
         m_page.resize(1200, 900);
         m_owner.show();
         ShowTabQuietly(m_page.pgc, tab);
+        devicemarker::WaitUntilAnswered(m_selectedDev);
         m_selectedDev.ClearReceived();
     }
     void UseSubType(uint16_t subType)
@@ -155,9 +162,8 @@ TEST_F(QpskPage, GetFillsTheTunerVariantAndAnUnchangedSetWritesTheRecordRead)
     m_page.btnSetInputClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     // The sub-type is asked at the page's own port; the record goes to the selected one.
-    const auto seen = SeenBySelected(1);
-    EXPECT_EQ(seen, std::vector<std::string> { SetOf(kTuner) });
-    EXPECT_EQ(HexTexts(m_pageDev.Received()), std::vector<std::string> { "47 0F" });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { SetOf(kTuner) });
+    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 0F" });
 }
 
 TEST_F(QpskPage, GetFillsTheInQamVariantAndItsBytesGoBackUnchanged)
@@ -178,7 +184,7 @@ TEST_F(QpskPage, GetFillsTheInQamVariantAndItsBytesGoBackUnchanged)
     EXPECT_EQ(m_page.cbCenterFreqMode->currentText(), "36.15 MHz");
 
     m_page.btnSetInputClick();
-    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { SetOf(kInQam) });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { SetOf(kInQam) });
 
     // The operator's choices land in bytes 0-11 and 29.
     m_selectedDev.ClearReceived();
@@ -188,7 +194,7 @@ TEST_F(QpskPage, GetFillsTheInQamVariantAndItsBytesGoBackUnchanged)
     m_page.btnSetInputClick();
     Bytes changed = Patched(kInQam, 0, Hex("00 00 00 00 AE 15 00 00"));
     changed[29] = 0;
-    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { SetOf(changed) });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { SetOf(changed) });
 }
 
 TEST_F(QpskPage, SatelliteAndLnbMustLieBetween950And2150MHzApart)
@@ -208,7 +214,9 @@ TEST_F(QpskPage, SatelliteAndLnbMustLieBetween950And2150MHzApart)
         m_page.btnSetInputClick();
         if (c.sent) {
             EXPECT_TRUE(m_seams.messages.isEmpty()) << c.satellite << "/" << c.lnb;
-            EXPECT_TRUE(m_selectedDev.WaitForCount(1)) << c.satellite << "/" << c.lnb;
+            const auto sent = AllSent(m_selectedDev);
+            ASSERT_EQ(sent.size(), 1u) << c.satellite << "/" << c.lnb;
+            EXPECT_EQ(sent[0].substr(0, 8), "47 52 04") << c.satellite << "/" << c.lnb;
         } else {
             EXPECT_EQ(m_seams.messages,
                       QStringList { "The difference between the Sat.Freq and the LNB Freq must be from 950 to 2150MHz" });
@@ -245,7 +253,7 @@ TEST_F(QpskPage, ExitChecksClampAndCutToTheStepAndSetSendsWholeUnits)
         (m_page.*c.exit)();
         EXPECT_EQ(c.edit->text(), c.shown) << c.typed;
         m_page.btnSetInputClick();
-        const auto seen = SeenBySelected(1);
+        const auto seen = AllSent(m_selectedDev);
         ASSERT_EQ(seen.size(), 1u) << c.typed;
         EXPECT_EQ(seen[0], SetOf(Patched(m_params.Record(), c.offset, c.sent))) << c.typed;
         const Bytes stored = m_params.Record();
@@ -288,7 +296,7 @@ TEST_F(QpskPage, AQamModeNoListItemCarriesIsShownAsNoneAndGoesBackAsRead)
     Get();
     EXPECT_EQ(m_page.cbQamMode->currentIndex(), -1);
     m_page.btnSetInputClick();
-    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { SetOf(Patched(kTuner, 23, Hex("07"))) });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { SetOf(Patched(kTuner, 23, Hex("07"))) });
 }
 
 TEST_F(QpskPage, FailedReadsAndWritesShowTheFailureOnceAndChangeNothing)
@@ -311,6 +319,7 @@ TEST_F(QpskPage, FailedReadsAndWritesShowTheFailureOnceAndChangeNothing)
     m_page.SetActive(false);
     m_page.SetActive(true);
     m_seams.messages.clear();
+    devicemarker::WaitUntilAnswered(m_selectedDev);
     m_selectedDev.ClearReceived();
     m_page.edtTunerFreq1->setText("11000");
     m_page.edtTunerFreq2->setText("10000");
@@ -320,7 +329,7 @@ TEST_F(QpskPage, FailedReadsAndWritesShowTheFailureOnceAndChangeNothing)
     m_page.edtRf->setText("1");
     m_page.btnSetInputClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 52 03" });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 03" });
 }
 
 TEST_F(QpskPage, DeactivationEmptiesTheParametersAndActivationReadsThemAgain)
@@ -344,9 +353,8 @@ TEST_F(QpskPage, DeactivationEmptiesTheParametersAndActivationReadsThemAgain)
     // Shown again: the parameters from the selected device, the input variant from the
     // page's own address, and nothing else.
     m_page.SetActive(true);
-    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { "47 52 03" });
-    ASSERT_TRUE(m_pageDev.WaitForCount(1));
-    EXPECT_EQ(HexTexts(m_pageDev.Received()), std::vector<std::string> { "47 0F" });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 03" });
+    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 0F" });
     EXPECT_EQ(m_page.edtFreq->text(), "474");
     EXPECT_EQ(m_page.edtStreamId->text(), "");
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
@@ -356,7 +364,7 @@ TEST_F(QpskPage, DeactivationEmptiesTheParametersAndActivationReadsThemAgain)
     m_selectedDev.ClearRules();
     m_selectedDev.ClearReceived();
     m_page.SetActive(true);
-    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { "47 52 03" });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 03" });
     EXPECT_EQ(m_page.edtFreq->text(), "");
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
 }
@@ -364,7 +372,7 @@ TEST_F(QpskPage, DeactivationEmptiesTheParametersAndActivationReadsThemAgain)
 TEST_F(QpskPage, TheParametersTabReadsWhenShownAndTheMonitorTabClears)
 {
     m_page.pgc->setCurrentWidget(m_page.tabParameters);
-    ASSERT_TRUE(m_selectedDev.WaitForCount(1));
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 03" });
     EXPECT_EQ(m_page.edtFreq->text(), "474");
     m_page.pgc->setCurrentWidget(m_page.tabMonitor);
     EXPECT_EQ(m_page.fmMonitor->Series1->count(), 25);
@@ -376,7 +384,7 @@ TEST_F(QpskPage, TheTickShowsTheMonitorWhenShownAndTheLampsFromByte28)
     m_page.pgc->setCurrentWidget(m_page.tabMonitor);
     m_page.MonitorTick();
     ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
-    EXPECT_EQ(HexTexts(m_selectedDev.Received()), (std::vector<std::string> { "47 52 10", "47 52 03" }));
+    EXPECT_EQ(AllSent(m_selectedDev), (std::vector<std::string> { "47 52 10", "47 52 03" }));
     EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text().contains("5"), true);
     const QColor green(0, 255, 0);
     EXPECT_EQ(m_page.spAsi1->BrushColor(), green);
@@ -390,7 +398,7 @@ TEST_F(QpskPage, TheTickShowsTheMonitorWhenShownAndTheLampsFromByte28)
     m_params.SetRecord(Patched(kTuner, 28, Hex("02")));
     m_page.MonitorTick();
     ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
-    EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 52 03" });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 03" });
     EXPECT_EQ(m_page.spAsi1->BrushColor(), QColor(Qt::red));
     EXPECT_EQ(m_page.spAsi2->BrushColor(), green);
     EXPECT_TRUE(m_seams.messages.isEmpty());
@@ -407,12 +415,13 @@ TEST_F(QpskPage, SelectReadsTheTableChangesOneByteAppliesAndRefreshes)
     m_page.btnRefreshInputClick();
     QTreeWidgetItem* channel = Channel(m_page.tvInputProgram, 2);
     ASSERT_EQ(channel->childCount(), 3);
+    devicemarker::WaitUntilAnswered(m_selectedDev);
     m_selectedDev.ClearReceived();
 
     m_page.tvInputProgram->setCurrentItem(channel->child(1));
     m_page.btnSelectPrgClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const auto seen = SeenBySelected(7);
+    const auto seen = AllSent(m_selectedDev);
     Bytes table(512, 0);
     table[5] = 1;
     table[128 + 1] = 1;
@@ -445,16 +454,16 @@ TEST_F(QpskPage, ASelectionWhoseApplyGetsNoAnswerIsToldOnceAndAsksNoLists)
     ASSERT_EQ(channel->childCount(), 3);
     m_selectedDev.ClearRules();
     m_table.Install(m_selectedDev, 0x52);
+    devicemarker::WaitUntilAnswered(m_selectedDev);
     m_selectedDev.ClearReceived();
     m_page.Programs().ApplyTimeoutMs = 100;
     m_page.tvInputProgram->setCurrentItem(channel->child(1));
     m_page.btnSelectPrgClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    const auto seen = SeenBySelected(3);
+    const auto seen = AllSent(m_selectedDev);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], "47 52 01 02 00");
     EXPECT_EQ(seen[2], "47 52 09 02 01");
-    EXPECT_EQ(devicemarker::ReceivedBeforeMarker(m_selectedDev).size(), 3u);
     EXPECT_EQ(GetNodeImage(channel->child(1)), 4);
 }
 
@@ -466,11 +475,12 @@ TEST_F(QpskPage, ASelectionTableThatCannotBeReadIsNeverWritten)
     m_selectedDev.ClearRules();
     // 9 + 100 bytes: not the table.
     m_selectedDev.OnPrefix(Hex("47 52 01 02 00"), Concat({ Hex("47 52 01 02 00 02 00 64 00"), Bytes(100, 0) }));
+    devicemarker::WaitUntilAnswered(m_selectedDev);
     m_selectedDev.ClearReceived();
     m_page.tvInputProgram->setCurrentItem(program);
     m_page.btnSelectPrgClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)), std::vector<std::string> { "47 52 01 02 00" });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 01 02 00" });
     EXPECT_EQ(GetNodeImage(program), 6);
 }
 
@@ -519,12 +529,13 @@ TEST_F(QpskPage, ModifyProgramEditsACopyAndSendsItOrAsksForAProgram)
         box->lvPrgInfo->topLevelItem(2)->setText(2, "0ABC"); // PMT PID
         return int(QDialog::Accepted);
     };
+    devicemarker::WaitUntilAnswered(m_selectedDev);
     m_selectedDev.ClearReceived();
     PrgInfo expected = m_page.Model().OutPrograms[0].Items[1];
     expected.PmtPid = 0x0ABC;
     m_page.btnModifPrgClick();
-    const auto seen = SeenBySelected(5);
-    ASSERT_GE(seen.size(), 5u);
+    const auto seen = AllSent(m_selectedDev);
+    ASSERT_EQ(seen.size(), 5u);
     uint8_t text[kMaxPrgTlvSize];
     const int n = BuildPrgTlvService(expected, text, int(sizeof text));
     EXPECT_EQ(seen[0], devsim::ToHex(Concat({ Bytes { 0x47, 0x52, 0x08, 0x01, uint8_t(n >> 8), uint8_t(n), 0x00, 0x02 },
@@ -579,11 +590,12 @@ TEST_F(QpskPage, PidPassReadsEightChannelsAndWritesTheFirstFour)
     third.OldPid = 0x30;
     third.NewPid = 0x31;
     m_page.fmTransparentTransmit1->AddEntryRow(third);
+    devicemarker::WaitUntilAnswered(m_selectedDev);
     m_selectedDev.ClearReceived();
     m_page.fmTransparentTransmit1btnSetTransparentTransmitTableClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    EXPECT_EQ(SeenBySelected(4), (std::vector<std::string> { "47 52 12 01 02 01 00 01 10 02 00 02 20", "47 52 12 02 00",
-                                                             "47 52 12 03 01 00 30 00 31", "47 52 12 04 00" }));
+    EXPECT_EQ(AllSent(m_selectedDev), (std::vector<std::string> { "47 52 12 01 02 01 00 01 10 02 00 02 20", "47 52 12 02 00",
+                                                                  "47 52 12 03 01 00 30 00 31", "47 52 12 04 00" }));
 }
 
 // The tables of every channel read from the device, all empty.
@@ -606,7 +618,7 @@ TEST_F(QpskPage, PidPassStopsAtASilentReadAndAtAFailedWrite)
     QTreeWidget* rows = m_page.fmTransparentTransmit1->lvTransparentTransmit;
     m_page.fmTransparentTransmit1btnGetTransparentTransmitTableClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)), std::vector<std::string> { "47 52 13 01" });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 13 01" });
     ASSERT_EQ(rows->topLevelItemCount(), 1);
     EXPECT_EQ(rows->topLevelItem(0)->text(1), "0x0040");
 
@@ -621,10 +633,11 @@ TEST_F(QpskPage, PidPassStopsAtASilentReadAndAtAFailedWrite)
     ServeEmptyPidPass(m_selectedDev);
     m_page.fmTransparentTransmit1btnGetTransparentTransmitTableClick();
     ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    devicemarker::WaitUntilAnswered(m_selectedDev);
     m_selectedDev.ClearReceived();
     m_page.fmTransparentTransmit1btnSetTransparentTransmitTableClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)), std::vector<std::string> { "47 52 12 01 00" });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 12 01 00" });
 }
 
 // The write replaces the device's tables: only a list this device gave goes back to it. A
@@ -656,6 +669,7 @@ TEST_F(QpskPage, PidPassGoesOnlyToTheDeviceWhoseTablesTheListShows)
     ServeEmptyPidPass(m_selectedDev);
     m_selectedDev.OnPrefix(Hex("47 52 12"), Hex("47 52 12"));
     recordguard::ClickAndWait(m_page.fmTransparentTransmit1->btnGetTransparentTransmitTable);
+    devicemarker::WaitUntilAnswered(m_selectedDev);
     m_selectedDev.ClearReceived();
     recordguard::ClickAndWait(m_page.fmTransparentTransmit1->btnSetTransparentTransmitTable);
     EXPECT_EQ(m_seams.messages, (QStringList { "Operation failed", "Read the device first." }));
@@ -666,6 +680,7 @@ TEST_F(QpskPage, PidPassRefusesMoreThanATableHoldsAndChannelsThePageDoesNotWrite
 {
     ServeEmptyPidPass(m_selectedDev);
     m_page.fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    devicemarker::WaitUntilAnswered(m_selectedDev);
     m_selectedDev.ClearReceived();
     for (int i = 0; i < 65; ++i) {
         TransparentTransmitEntry e;
@@ -708,6 +723,7 @@ TEST_F(QpskPage, APidPassSetGivenUpPartWayLeavesALineAndNoBox)
     m_page.fmTransparentTransmit1btnGetTransparentTransmitTableClick();
     ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     m_selectedDev.OnPrefix(Hex("47 52 12 01"), Hex("47 52 12 01 00"));   // the second is not answered
+    devicemarker::WaitUntilAnswered(m_selectedDev);
     m_selectedDev.ClearReceived();
     givenup::ReportLines report;
     m_page.SetMainInterface(&report);
@@ -717,8 +733,7 @@ TEST_F(QpskPage, APidPassSetGivenUpPartWayLeavesALineAndNoBox)
                           Hex("47 52 12 02"), [this] { m_page.fmTransparentTransmit1btnSetTransparentTransmitTableClick(); });
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(report.messages, QStringList { "PID pass Set given up after step 1 of 4" });
-    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev)),
-              (std::vector<std::string> { "47 52 12 01 00", "47 52 12 02 00" }));
+    EXPECT_EQ(AllSent(m_selectedDev), (std::vector<std::string> { "47 52 12 01 00", "47 52 12 02 00" }));
     m_page.SetMainInterface(nullptr);
 }
 
@@ -757,8 +772,7 @@ TEST_F(QpskPage, ListsTheOperatorDidNotChooseFromGoBackAsTheDeviceHasThem)
         edit->setText(QString::fromLatin1(text));
     recordguard::ClickAndWait(m_page.btnSetInput);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    EXPECT_EQ(HexTexts(devicemarker::ReceivedBeforeMarker(other)),
-              (std::vector<std::string> { "47 52 03", "47 0F", SetOf(recordB) }));
+    EXPECT_EQ(AllSent(other), (std::vector<std::string> { "47 52 03", "47 0F", SetOf(recordB) }));
 }
 
 // --- program order ------------------------------------------------------------------------
@@ -783,6 +797,7 @@ TEST_F(QpskPage, ProgramOrderReadsWith0A02AndWritesIntoTheBlockRead)
     ASSERT_EQ(m_page.fmProgram_order1->lvProgram->topLevelItemCount(), 1);
     m_page.fmProgram_order1->lvProgram->topLevelItem(0)->setText(2, "0055");
     m_page.fmProgram_order1->lvProgram->topLevelItem(0)->setText(3, "3");
+    devicemarker::WaitUntilAnswered(m_selectedDev);
     m_selectedDev.ClearReceived();
     m_page.fmProgram_order1->btnSet->click();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
@@ -790,7 +805,7 @@ TEST_F(QpskPage, ProgramOrderReadsWith0A02AndWritesIntoTheBlockRead)
     sent[0] = 1;
     sent[3] = 3;
     sent[6] = 0x55; sent[7] = 0x00;
-    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { devsim::ToHex(Concat({ Hex("52 0A"), sent })) });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { devsim::ToHex(Concat({ Hex("52 0A"), sent })) });
 
     // The block holds this device's indexes and numbers: with another device selected the
     // operator's Set sends nothing to it.
@@ -816,8 +831,7 @@ TEST_F(QpskPage, TheOwnNitVariantGoesAs47520CWithItsVersionAndCompletedPrivateTe
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(m_page.fmNIT1->edtDescriptor_Content->text(), "ABC0");
     m_page.fmNIT1btnSendClick();
-    ASSERT_TRUE(m_selectedDev.WaitForCount(2));
-    const auto got = m_selectedDev.Received();
+    const auto got = devicemarker::ReceivedBeforeMarker(m_selectedDev);
     ASSERT_EQ(got.size(), 2u);
     const Bytes& first = got[0].bytes;
     ASSERT_GE(first.size(), 6u + 188);
@@ -858,8 +872,9 @@ TEST_F(QpskPage, ARefusedOwnNitSectionUsesUpNoVersion)
     m_seams.messages.clear();
     m_page.fmNIT1btnSendClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    ASSERT_TRUE(m_selectedDev.WaitForCount(1));
-    const Bytes sent = m_selectedDev.Received()[0].bytes;
+    const auto got = devicemarker::ReceivedBeforeMarker(m_selectedDev);
+    ASSERT_EQ(got.size(), 1u);
+    const Bytes& sent = got[0].bytes;
     ASSERT_GE(sent.size(), 6u + 188);
     const uint8_t* section = sent.data() + 6 + 5;
     EXPECT_EQ((section[5] >> 1) & 0x1F, (before + 1) % 32);
@@ -870,8 +885,9 @@ TEST_F(QpskPage, TheEditorsOwnNitGoesTheSameWayWithItsOwnCounter)
     m_page.fmNIT1->edtNetworkId->setText("7");
     m_page.fmNIT1->edtNetworkName->setText("X");
     m_page.fmNIT1btnSendClick();
-    ASSERT_TRUE(m_selectedDev.WaitForCount(1));
-    const Bytes d = m_selectedDev.Received()[0].bytes;
+    const auto got = devicemarker::ReceivedBeforeMarker(m_selectedDev);
+    ASSERT_EQ(got.size(), 1u);
+    const Bytes& d = got[0].bytes;
     EXPECT_EQ(Bytes(d.begin(), d.begin() + 6), Hex("47 52 0C 01 01 01"));
     const uint8_t* section = d.data() + 6 + 5;
     // The editor's section has the name in the network loop.
@@ -887,8 +903,7 @@ TEST_F(QpskPage, TheSystemTabReadsThreeValuesAndItsWritesAreChecked)
     m_pageDev.OnPrefix(Hex("47 52 02 06"), Hex("47 52 02 06 00"));
     m_page.pgc->setCurrentWidget(m_page.tabSystem);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    EXPECT_EQ(HexTexts(m_pageDev.Received()),
-              (std::vector<std::string> { "47 52 01 06 00", "47 52 0A 00", "47 52 01 07 00" }));
+    EXPECT_EQ(AllSent(m_pageDev), (std::vector<std::string> { "47 52 01 06 00", "47 52 0A 00", "47 52 01 07 00" }));
     EXPECT_EQ(m_page.edtStreamId->text(), "12345");
     EXPECT_TRUE(m_page.rbPidNotMap->isChecked());
     EXPECT_EQ(m_page.edtOrgNetworkId->text(), "34");
@@ -896,11 +911,11 @@ TEST_F(QpskPage, TheSystemTabReadsThreeValuesAndItsWritesAreChecked)
     m_page.btnGetSDTClick();
     EXPECT_TRUE(m_page.rbSDT_Send->isChecked());
 
+    devicemarker::WaitUntilAnswered(m_pageDev);
     m_pageDev.ClearReceived();
     m_page.edtStreamId->setText("258");
     m_page.btnSetStreamIdClick();
-    EXPECT_TRUE(m_pageDev.WaitForCount(1));
-    EXPECT_EQ(HexTexts(m_pageDev.Received()), std::vector<std::string> { "47 52 02 06 00 01 00 04 00 02 01 00 00" });
+    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 52 02 06 00 01 00 04 00 02 01 00 00" });
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
     // No answer to the network id write: told once.
@@ -968,7 +983,7 @@ TEST_F(QpskPage, EscapeGivesUpASilentGetWithoutABoxAndAsksNothingMore)
                                                    .requestReached = [this] { return m_selectedDev.ReceivedCount() == 1; } });
     EXPECT_TRUE(run.escaped);
     QCoreApplication::processEvents();
-    EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 52 03" });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 03" });
     EXPECT_TRUE(Silent(m_pageDev));
     EXPECT_EQ(m_page.edtFreq->text(), "500");
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
@@ -994,7 +1009,7 @@ TEST_F(QpskPage, SequencesStopAtTheFirstReadTheDeviceLeavesUnanswered)
     m_pageDev.ClearRules();
     m_page.edtOrgNetworkId->setText("77");
     m_page.pgc->setCurrentWidget(m_page.tabSystem);
-    EXPECT_EQ(HexTexts(m_pageDev.Received()), std::vector<std::string> { "47 52 01 06 00" });
+    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 52 01 06 00" });
     EXPECT_EQ(m_page.edtOrgNetworkId->text(), "77");
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 
@@ -1008,11 +1023,12 @@ TEST_F(QpskPage, SequencesStopAtTheFirstReadTheDeviceLeavesUnanswered)
     const int before = DeviceTimeoutMs(DeviceTimeout::TransMux);
     SetDeviceTimeoutMs(DeviceTimeout::TransMux, 100);
     m_selectedDev.ClearRules();
+    devicemarker::WaitUntilAnswered(m_selectedDev);
     m_selectedDev.ClearReceived();
     m_seams.messages.clear();
     m_page.btnRefreshOutClick();
     SetDeviceTimeoutMs(DeviceTimeout::TransMux, before);
-    EXPECT_EQ(HexTexts(m_selectedDev.Received()), std::vector<std::string> { "47 52 09 01 00" });
+    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 09 01 00" });
     EXPECT_EQ(FindChNode(m_page.tvOut1Program, 2)->childCount(), shown);
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 }
@@ -1023,7 +1039,7 @@ TEST_F(QpskPage, LocalSaveAsksThePagesOwnDeviceForItsConfiguration)
     m_pageDev.OnPrefix(Hex("47 B0 00 00"), Hex("01"));
     const QString file = QDir::currentPath() + "/qpsk-config.bin";
     m_page.ExportConfig(file);
-    EXPECT_EQ(HexTexts(m_pageDev.Received()), std::vector<std::string> { "47 B0 00 00" });
+    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 B0 00 00" });
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(Silent(m_selectedDev));

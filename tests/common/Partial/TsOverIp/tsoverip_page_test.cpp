@@ -56,13 +56,13 @@ protected:
         m_dev.OnPrefix(Hex("47 49 15"), Hex("47 49 15 73 65 63 00 FF"));
     }
 
-    std::vector<Bytes> Seen(size_t count)
+    // Everything the page sent the gateway: what it received before a marker sent now.
+    std::vector<Bytes> AllSent() const
     {
-        m_dev.WaitForCount(count, 2000);
-        std::vector<Bytes> seen;
-        for (const auto& d : m_dev.Received())
-            seen.push_back(d.bytes);
-        return seen;
+        std::vector<Bytes> sent;
+        for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(m_dev))
+            sent.push_back(d.bytes);
+        return sent;
     }
 
     FakeDevice m_dev;
@@ -117,6 +117,7 @@ TEST_F(TsOverIpPage, SetSendsTheRecordTheSwitchAndThePasswordField)
     m_dev.OnPrefix(Hex("47 49 04"), Hex("47 49 04"));
     m_dev.OnPrefix(Hex("47 49 14"), Hex("47 49 14"));
     m_dev.OnPrefix(Hex("47 49 16"), Hex("47 49 16"));
+    devicemarker::WaitUntilAnswered(m_dev);
     m_dev.ClearReceived();
     m_page.IpEdit->SetIP(0xC0A80102);
     m_page.edtPort->setText("65535");
@@ -125,7 +126,7 @@ TEST_F(TsOverIpPage, SetSendsTheRecordTheSwitchAndThePasswordField)
     m_page.chkEncrypt->setChecked(false);
     m_page.btnSetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const std::vector<Bytes> seen = Seen(3);
+    const std::vector<Bytes> seen = AllSent();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], Hex("47 49 04 C0 A8 01 02 FF FF 03 02"));
     EXPECT_EQ(seen[1], Hex("47 49 14 00"));
@@ -134,7 +135,9 @@ TEST_F(TsOverIpPage, SetSendsTheRecordTheSwitchAndThePasswordField)
     m_dev.ClearReceived();
     m_page.edtPassword->setText("new");
     m_page.btnSetClick();
-    EXPECT_EQ(Seen(3).back(), PasswordField("new"));
+    const std::vector<Bytes> again = AllSent();
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[2], PasswordField("new"));
 
     // Unanswered: the failure shows once.
     m_dev.ClearRules();
@@ -183,7 +186,11 @@ TEST_F(TsOverIpPage, GetIsTakenWhileTheRatesPollWaitsForASilentGateway)
         [this] { return devsim::Sent(m_dev, Hex("47 49 15")).size(); });
     EXPECT_EQ(r.taken, 20);
     EXPECT_EQ(r.disabledByPoll, 0);
-    EXPECT_GE(devsim::Sent(m_dev, Hex("47 49 05")).size(), 1u);
+    // One Get per click: its first and last reads went out 20 times each.
+    const std::vector<Bytes> sent = AllSent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Hex("47 49 03")), 20);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), Hex("47 49 15")), 20);
+    EXPECT_GE(std::count(sent.begin(), sent.end(), Hex("47 49 05")), 1);
     JoinDevicePolls();
 }
 
@@ -316,6 +323,7 @@ TEST(TsOverIpTwoGateways, NothingOfTheGatewayShownBeforeStaysOrReachesTheNext)
 
     // A again: what was read of A went with the page's look when C was shown.
     seams.messages.clear();
+    devicemarker::WaitUntilAnswered(a);
     a.ClearReceived();
     show(a);
     EXPECT_EQ(page->edtPassword->text(), "");
