@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -759,8 +760,12 @@ void TfmD86Mul::TreeView1CustomDraw()
     for (int k = 1; k <= kD86Slots; ++k) {
         QComboBox* list = cbChSel[size_t(k - 1)];
         const QRect rect = TreeView1->visualItemRect(Root(k));
-        const QPoint at = viewport->mapTo(tabMul, rect.topLeft() + QPoint(TreeView1->indentation(), 0));
-        list->move(at);
+        // The list keeps within its root's row: left at the size a widget is made with, it
+        // reaches over the top of the first program below the root.
+        const int left = rect.left() + TreeView1->indentation();
+        const QSize size(std::min(list->sizeHint().width(), viewport->width() - left),
+                         std::min(list->sizeHint().height(), rect.height()));
+        list->setGeometry(QRect(viewport->mapTo(tabMul, QPoint(left, rect.top())), size));
         list->setVisible(rect.isValid() && rect.top() >= 0 && rect.top() + list->height() < viewport->height());
     }
 }

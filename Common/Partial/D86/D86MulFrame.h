@@ -120,7 +120,8 @@ public:
     void chkMul_Click();
     void btnParseClick();
     void btnModifPrgClick();
-    // Places each slot list over its root node's text; hidden while the root is out of view.
+    // Places each slot list over its root node's text, within the root's row; hidden while
+    // the root is out of view.
     void TreeView1CustomDraw();
 
     void tabTransparentTransmitShow();

@@ -12,12 +12,14 @@
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -602,6 +604,140 @@ TEST_F(D86MulPage, SlotListsSitOverTheirRootsAndEveryControlIsNamed)
     EXPECT_EQ(mul->cbChSel[1]->y(), at.y());
     EXPECT_TRUE(mul->cbChSel[1]->isVisible());
     EXPECT_TRUE(UnnamedControls(&card).isEmpty()) << UnnamedControls(&card).join(", ").toStdString();
+}
+
+// A rectangle as "x,y wxh", for a failure's text.
+std::string Where(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// A row's rectangle in the coordinates of `in`.
+QRect RowIn(QTreeWidget* tree, QTreeWidgetItem* item, QWidget* in)
+{
+    const QRect row = tree->visualItemRect(item);
+    return QRect(tree->viewport()->mapTo(in, row.topLeft()), row.size());
+}
+
+// The shown controls beside `tree` on `tab` that lie over `rect` (in the tab's coordinates).
+QStringList ControlsOver(QWidget* tab, QWidget* tree, const QRect& rect)
+{
+    QStringList over;
+    for (QWidget* w : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != tree && w->isVisible() && w->geometry().intersects(rect))
+            over << w->objectName();
+    return over;
+}
+
+// A left click at a point of the screen, given to whichever control of the window lies
+// there, as the window system gives it.
+void PostClickAt(QWidget* window, const QPoint& global)
+{
+    QWidget* under = window->childAt(window->mapFromGlobal(global));
+    if (!under)
+        under = window;
+    const QPointF local = under->mapFromGlobal(QPointF(global));
+    QCoreApplication::postEvent(under, new QMouseEvent(QEvent::MouseButtonPress, local, QPointF(global), Qt::LeftButton,
+                                                       Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(under, new QMouseEvent(QEvent::MouseButtonRelease, local, QPointF(global),
+                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    // A click that opened a list's drop-down lands nowhere else; the drop-down goes.
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+// Each slot list lies on its root's row, above the programs of its slot; no control of the
+// tab lies over another, and every program row shows whole and takes the operator's click.
+TEST_F(D86MulPage, NoControlOfTheMuxTabCoversAnotherOrAProgramRow)
+{
+    // More programs under the first slot than the view holds: reaching the others scrolls
+    // the first root, and its list, out of view.
+    mux.With(2, [](FakeD86Mux::Card& c) {
+        c.bindings = { 3, 5, 7 };
+        for (uint32_t n = 0; n < 40; ++n)
+            c.inputs[3].push_back(D86Program(0x300 + n, "Three"));
+        c.inputs[5] = { D86Program(0x50, "Five"), D86Program(0x51, "Five B") };
+        c.inputs[7] = { D86Program(0x70, "Seven") };
+    });
+    card.PageControl1->setCurrentWidget(card.tabMul);
+    mul->Refresh();
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    QWidget* tab = mul->tabMul;
+    for (const QSize size : { card.minimumSizeHint(), card.minimumSizeHint() + QSize(400, 300) }) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        card.resize(size);
+        card.show();
+        QCoreApplication::processEvents();
+
+        // The first program row of each slot, and of the output.
+        std::vector<std::pair<QTreeWidget*, QTreeWidgetItem*>> rows;
+        for (int k = 0; k < 3; ++k)
+            rows.emplace_back(mul->TreeView1, mul->TreeView1->topLevelItem(k)->child(0));
+        rows.emplace_back(mul->tvOut, mul->tvOut->topLevelItem(0));
+        for (const auto& [tree, first] : rows) {
+            ASSERT_NE(first, nullptr);
+            SCOPED_TRACE(first->text(0).toStdString());
+            tree->scrollToItem(first);
+            QCoreApplication::processEvents();
+
+            // The tab's controls, pairwise: a slot list lies within its root's row in the
+            // input tree's view, anything else lies clear of the others.
+            const QList<QWidget*> shown = [&] {
+                QList<QWidget*> out;
+                for (QWidget* w : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (w->isVisible())
+                        out << w;
+                return out;
+            }();
+            for (int k = 0; k < 3; ++k) {
+                QComboBox* list = mul->cbChSel[size_t(k)];
+                if (!list->isVisible())
+                    continue;
+                const QRect root = RowIn(mul->TreeView1, mul->TreeView1->topLevelItem(k), tab);
+                const QRect inputView(mul->TreeView1->viewport()->mapTo(tab, QPoint(0, 0)),
+                                      mul->TreeView1->viewport()->size());
+                EXPECT_TRUE(root.contains(list->geometry()) && inputView.contains(list->geometry()))
+                    << list->objectName().toStdString() << " " << Where(list->geometry()) << " root row " << Where(root);
+            }
+            for (qsizetype i = 0; i < shown.size(); ++i)
+                for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                    QWidget* a = shown[i];
+                    QWidget* b = shown[j];
+                    const bool slotOverInput = (a == mul->TreeView1 && b->objectName().startsWith("cbChSel"))
+                        || (b == mul->TreeView1 && a->objectName().startsWith("cbChSel"));
+                    if (!slotOverInput) {
+                        EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                            << a->objectName().toStdString() << " " << Where(a->geometry()) << " meets "
+                            << b->objectName().toStdString() << " " << Where(b->geometry());
+                    }
+                }
+
+            // The first program row, and every other program row in view, shows whole and
+            // nothing lies over it.
+            const QRect firstRow = tree->visualItemRect(first);
+            EXPECT_TRUE(tree->viewport()->rect().contains(firstRow)) << Where(firstRow) << " in " << Where(tree->viewport()->rect());
+            const QRect view(tree->viewport()->mapTo(tab, QPoint(0, 0)), tree->viewport()->size());
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                if (tree == mul->TreeView1 && !(*it)->parent())
+                    continue;   // a root: its slot list lies over its text
+                const QRect shownPart = RowIn(tree, *it, tab) & view;
+                if (!shownPart.isEmpty()) {
+                    EXPECT_TRUE(ControlsOver(tab, tree, shownPart).isEmpty())
+                        << (*it)->text(0).toStdString() << " " << Where(shownPart) << " under "
+                        << ControlsOver(tab, tree, shownPart).join(", ").toStdString();
+                }
+            }
+
+            // The operator's click in the middle of its text selects it.
+            tree->setCurrentItem(nullptr);
+            const QPoint text(firstRow.left() + tree->fontMetrics().horizontalAdvance(first->text(0)) / 2,
+                              firstRow.center().y());
+            PostClickAt(card.window(), tree->viewport()->mapToGlobal(text));
+            EXPECT_EQ(tree->currentItem(), first) << "current: "
+                                                  << (tree->currentItem() ? tree->currentItem()->text(0).toStdString() : "none");
+        }
+    }
 }
 
 } // namespace
