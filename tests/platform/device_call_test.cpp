@@ -868,13 +868,7 @@ TEST(DeviceCall, AClickMeantForCancelLandingAfterTheWaitPressesNothingUnderIt)
         ASSERT_TRUE(set->isEnabled());
 
         const auto clickAt = [&](const QPoint& global) {
-            QWidget* under = top.childAt(top.mapFromGlobal(global));
-            ASSERT_EQ(under, set);
-            const QPointF local = set->mapFromGlobal(QPointF(global));
-            QCoreApplication::postEvent(set, new QMouseEvent(QEvent::MouseButtonPress, local, QPointF(global),
-                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(set, new QMouseEvent(QEvent::MouseButtonRelease, local, QPointF(global),
-                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            ASSERT_EQ(PostClickAt(&top, global), set);
             QCoreApplication::processEvents();
         };
         clickAt(cancelAt);

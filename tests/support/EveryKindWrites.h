@@ -271,6 +271,8 @@ inline const char* NameOf(Answers answers)
         return "Short";
     case Answers::Wrong:
         return "Wrong";
+    case Answers::Full:
+        return "Full";
     }
     return "?";
 }
@@ -417,14 +419,9 @@ protected:
             if (tabWidget->currentIndex() == index)
                 continue;
             clicked = true;
-            QTabBar* bar = tabWidget->tabBar();
-            const QPointF at = QRectF(bar->tabRect(index)).center();
-            QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, bar->mapToGlobal(at),
-                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at),
-                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            PostTabClick(tabWidget, index);
             Settle();
-            if (!bar->isTabVisible(index)) {
+            if (!tabWidget->tabBar()->isTabVisible(index)) {
                 ADD_FAILURE() << "the tab " << tabWidget->tabText(index).toStdString() << " is not offered";
                 return clicked;
             }

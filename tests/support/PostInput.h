@@ -37,40 +37,43 @@ bool RunUntil(Done done, int capMs = 60000)
     return true;
 }
 
-// A click of the left mouse button in the middle of the widget.
-inline void PostClick(QWidget* target)
+// A press and release of the left mouse button at a point of the widget.
+inline void PostPressAndRelease(QWidget* target, const QPointF& at)
 {
-    const QPointF centre = QRectF(target->rect()).center();
-    const QPointF global = target->mapToGlobal(centre);
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+    const QPointF global = target->mapToGlobal(at);
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
                                                         Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
                                                         Qt::NoButton, Qt::NoModifier));
 }
+
+// A click of the left mouse button in the middle of the widget.
+inline void PostClick(QWidget* target) { PostPressAndRelease(target, QRectF(target->rect()).center()); }
 
 // A click on a tree's item, as the operator selects a node (the tree must be shown).
 inline void PostTreeClick(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     tree->scrollToItem(item);
-    QWidget* viewport = tree->viewport();
-    const QPointF at = QRectF(tree->visualItemRect(item)).center();
-    const QPointF global = viewport->mapToGlobal(at);
-    QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                          Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                          Qt::NoButton, Qt::NoModifier));
+    PostPressAndRelease(tree->viewport(), QRectF(tree->visualItemRect(item)).center());
 }
 
 // A click on a tab of a tab control, as the operator brings a sheet to the front.
 inline void PostTabClick(QTabWidget* tabs, int index)
 {
     QTabBar* bar = tabs->tabBar();
-    const QPointF at = QRectF(bar->tabRect(index)).center();
-    const QPointF global = bar->mapToGlobal(at);
-    QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                     Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                     Qt::NoButton, Qt::NoModifier));
+    PostPressAndRelease(bar, QRectF(bar->tabRect(index)).center());
+}
+
+// A click at a point of the screen, given to whichever control of the window lies there,
+// as the window system gives it (the window itself where no control is). Returns that
+// control.
+inline QWidget* PostClickAt(QWidget* window, const QPoint& global)
+{
+    QWidget* under = window->childAt(window->mapFromGlobal(global));
+    if (!under)
+        under = window;
+    PostPressAndRelease(under, under->mapFromGlobal(QPointF(global)));
+    return under;
 }
 
 // A key pressed and let go on the widget (Qt::Key_Space with " " presses a button).

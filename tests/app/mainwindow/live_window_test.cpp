@@ -628,11 +628,7 @@ TEST_F(LiveWindow, AfterAMenuClosedWithEscapeTheNextEscapeGivesTheWaitUp)
         .When([&] { return Showing(slowPage) && Idle(); }, [&] { PostClick(slowPage->btnGet); })
         .When([&] { return Waiting(); },
               [&] {
-                  const QPointF at = QRectF(bar->actionGeometry(file->menuAction())).center();
-                  QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, bar->mapToGlobal(at),
-                                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-                  QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at),
-                                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+                  PostPressAndRelease(bar, QRectF(bar->actionGeometry(file->menuAction())).center());
               })
         .When([&] { return QApplication::activePopupWidget() == file; },
               [&] {

@@ -629,20 +629,12 @@ QStringList ControlsOver(QWidget* tab, QWidget* tree, const QRect& rect)
     return over;
 }
 
-// A left click at a point of the screen, given to whichever control of the window lies
-// there, as the window system gives it.
-void PostClickAt(QWidget* window, const QPoint& global)
+// A left click at a point of the screen, as the window system gives it; a click that
+// opened a list's drop-down lands nowhere else, and the drop-down goes.
+void ClickAt(QWidget* window, const QPoint& global)
 {
-    QWidget* under = window->childAt(window->mapFromGlobal(global));
-    if (!under)
-        under = window;
-    const QPointF local = under->mapFromGlobal(QPointF(global));
-    QCoreApplication::postEvent(under, new QMouseEvent(QEvent::MouseButtonPress, local, QPointF(global), Qt::LeftButton,
-                                                       Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(under, new QMouseEvent(QEvent::MouseButtonRelease, local, QPointF(global),
-                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    PostClickAt(window, global);
     QCoreApplication::processEvents();
-    // A click that opened a list's drop-down lands nowhere else; the drop-down goes.
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
 }
@@ -733,7 +725,7 @@ TEST_F(D86MulPage, NoControlOfTheMuxTabCoversAnotherOrAProgramRow)
             tree->setCurrentItem(nullptr);
             const QPoint text(firstRow.left() + tree->fontMetrics().horizontalAdvance(first->text(0)) / 2,
                               firstRow.center().y());
-            PostClickAt(card.window(), tree->viewport()->mapToGlobal(text));
+            ClickAt(card.window(), tree->viewport()->mapToGlobal(text));
             EXPECT_EQ(tree->currentItem(), first) << "current: "
                                                   << (tree->currentItem() ? tree->currentItem()->text(0).toStdString() : "none");
         }
