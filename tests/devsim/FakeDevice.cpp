@@ -56,6 +56,11 @@ Bytes Concat(std::initializer_list<Bytes> parts)
     return out;
 }
 
+bool StartsWith(const Bytes& bytes, const Bytes& prefix)
+{
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
 namespace {
 int BindUdp(const std::string& ip, uint16_t port, uint16_t* boundPort)
 {
@@ -231,7 +236,7 @@ void FakeDevice::Run()
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             for (const Rule& r : m_rules) {
-                if (d.bytes.size() >= r.prefix.size() && std::equal(r.prefix.begin(), r.prefix.end(), d.bytes.begin())) {
+                if (StartsWith(d.bytes, r.prefix)) {
                     h = r.handler;
                     break;
                 }
@@ -355,7 +360,7 @@ std::vector<Bytes> Sent(const FakeDevice& dev, const Bytes& prefix)
 {
     std::vector<Bytes> out;
     for (const Datagram& d : dev.Received())
-        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
+        if (StartsWith(d.bytes, prefix))
             out.push_back(d.bytes);
     return out;
 }
@@ -369,10 +374,71 @@ std::vector<std::string> HexTexts(const std::vector<Datagram>& datagrams)
     return out;
 }
 
+const Bytes& Marker()
+{
+    // No request of any page starts with these bytes.
+    static const Bytes marker { 0xFE, 0xED, 0xFA, 0xCE, 0x4D, 0x4B };
+    return marker;
+}
+
+bool IsMarker(const Datagram& d) { return d.bytes == Marker(); }
+
+size_t MarkersIn(const std::vector<Datagram>& datagrams)
+{
+    return size_t(std::count_if(datagrams.begin(), datagrams.end(), IsMarker));
+}
+
+void SendMarker(const FakeDevice& dev)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        throw std::runtime_error("marker socket");
+    SendFrom(fd, dev.Ip(), dev.Port(), Marker());
+    close(fd);
+}
+
+bool WaitOnDevice(const FakeDevice& dev, const std::function<bool()>& arrived)
+{
+    // The bound on datagrams only ends a flood that never satisfies the wait.
+    for (int datagrams = 0; datagrams < 100000; ++datagrams) {
+        const size_t count = dev.ReceivedCount();
+        if (arrived())
+            return true;
+        if (!dev.WaitForCount(count + 1, 60000))
+            return arrived();
+    }
+    return false;
+}
+
+std::vector<Datagram> ReceivedBeforeMarker(const FakeDevice& dev, const WaitFor& waitFor)
+{
+    const size_t earlier = MarkersIn(dev.Received());
+    SendMarker(dev);
+    std::vector<Datagram> got;
+    const std::function<bool()> arrived = [&] {
+        got = dev.Received();
+        return MarkersIn(got) > earlier;
+    };
+    if (!(waitFor ? waitFor(arrived) : WaitOnDevice(dev, arrived)))
+        throw std::runtime_error("the marker never reached the device");
+    std::vector<Datagram> before;
+    size_t markers = 0;
+    for (const Datagram& d : got) {
+        if (!IsMarker(d))
+            before.push_back(d);
+        else if (markers++ == earlier)
+            break;
+    }
+    return before;
+}
+
 std::vector<std::string> SeenHex(const FakeDevice& dev, size_t count)
 {
-    dev.WaitForCount(count, 2000);
-    return HexTexts(dev.Received());
+    WaitOnDevice(dev, [&dev, count] {
+        const std::vector<Datagram> got = dev.Received();
+        return got.size() - MarkersIn(got) >= count;
+    });
+    return HexTexts(ReceivedBeforeMarker(dev));
 }
 
 } // namespace devsim

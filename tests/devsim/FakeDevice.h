@@ -22,6 +22,9 @@ using Bytes = std::vector<uint8_t>;
 Bytes Hex(const std::string& text);
 std::string ToHex(const Bytes& bytes);
 Bytes Concat(std::initializer_list<Bytes> parts);
+// True when `bytes` begins with `prefix` (every datagram begins with an empty prefix): how a
+// device picks its rule and how a test knows a request by its leading bytes.
+bool StartsWith(const Bytes& bytes, const Bytes& prefix);
 
 struct Datagram {
     Bytes bytes;
@@ -128,9 +131,30 @@ std::vector<Reply> SegmentedReplies(const Bytes& header, const Bytes& data, int 
 
 // Datagrams as hexadecimal texts ("47 0F 00"), in the order they came.
 std::vector<std::string> HexTexts(const std::vector<Datagram>& datagrams);
-// What the device received, as hexadecimal texts, once `count` datagrams came or the wait
-// ended (a device writes a request down after it answered it, so a test that saw its
-// answer waits here for the record).
+
+// "Nothing (more) reached the device" without waiting a while and hoping: a marker datagram
+// sent to a fake device now lands behind everything sent to it before, so once the device
+// has the marker, what it received before the marker is all there is. Each marker stays in
+// the device's record, behind what came before it. (tests/support/DeviceMarker.h gives the
+// tests' forms of it.)
+const Bytes& Marker();
+bool IsMarker(const Datagram& d);
+size_t MarkersIn(const std::vector<Datagram>& datagrams);
+void SendMarker(const FakeDevice& dev);
+
+// How a test waits for something to reach a device: returns once arrived() holds, or false
+// when it gave up. A window test passes one that keeps its event loop running.
+using WaitFor = std::function<bool(const std::function<bool()>& arrived)>;
+// The wait on the device alone (no event loop runs meanwhile). It gives up only when no
+// datagram came for a minute: the cap turns a datagram that never comes into a failure.
+bool WaitOnDevice(const FakeDevice& dev, const std::function<bool()>& arrived);
+
+// What the device received before a marker sent now, without the markers of earlier calls;
+// waits with `waitFor` (WaitOnDevice when none). Throws when the marker never arrived.
+std::vector<Datagram> ReceivedBeforeMarker(const FakeDevice& dev, const WaitFor& waitFor = {});
+// Once `count` datagrams other than markers came (WaitOnDevice: what must come), exactly what
+// the device received before a marker sent then, as hexadecimal texts. A datagram more, sent
+// before now, is in the list; fewer than `count` show as the list the device had.
 std::vector<std::string> SeenHex(const FakeDevice& dev, size_t count = 1);
 
 // A stateful device record: a read request (exact prefix) is answered with

@@ -24,14 +24,15 @@ public:
     }
     explicit Prefix(const char* text) : Prefix(std::string(text)) {}
 
+    // The exact rule decides, once each byte that "??" stands for is taken as the prefix
+    // holds it.
     bool Matches(const devsim::Bytes& bytes) const
     {
-        if (bytes.size() < m_bytes.size())
-            return false;
-        for (std::size_t i = 0; i < m_bytes.size(); ++i)
-            if (!m_any[i] && bytes[i] != m_bytes[i])
-                return false;
-        return true;
+        devsim::Bytes lead(bytes.begin(), bytes.begin() + long(std::min(bytes.size(), m_bytes.size())));
+        for (std::size_t i = 0; i < lead.size(); ++i)
+            if (m_any[i])
+                lead[i] = m_bytes[i];
+        return devsim::StartsWith(lead, m_bytes);
     }
 
 private:

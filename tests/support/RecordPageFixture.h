@@ -51,6 +51,7 @@ protected:
     explicit RecordPageFixture(const RecordPageSetup& setup)
         : m_pageStore(setup.pageRecord.value_or(devsim::Bytes {}))
         , m_selectedStore(setup.selectedRecord)
+        , m_get(setup.get)
         , m_setHeader(setup.setHeader)
         , m_swapsSelection(setup.selectedType.has_value())
     {
@@ -75,8 +76,8 @@ protected:
         m_page.InitFrame();
     }
 
-    // The datagrams a device saw, as hexadecimal texts, once `count` of them arrived (a
-    // device writes a request down after it answered it).
+    // Once `count` datagrams came, exactly what reached the device before now, as
+    // hexadecimal texts (tests/devsim/FakeDevice.h).
     static std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count = 1)
     {
         return devsim::SeenHex(dev, count);
@@ -87,13 +88,16 @@ protected:
     static std::string HexOf(const devsim::Bytes& bytes) { return devsim::ToHex(bytes); }
     std::string SetOf(const devsim::Bytes& record) const { return HexOf(devsim::Concat({ m_setHeader, record })); }
 
-    // The operator's Get of `record` from the page's own port, which then forgets the request.
+    // The operator's Get of `record` from the page's own port, which sends the read alone
+    // there; the port forgets what came before and, once answered, the read, so that
+    // nothing of the Get reaches what the case reads next.
     void GetRecord(const devsim::Bytes& record)
     {
+        devicemarker::Forget(m_pageDev);
         m_pageStore.SetRecord(record);
         m_page.btnGetClick();
         ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        ASSERT_TRUE(m_pageDev.WaitForCount(1, 1000));
+        ASSERT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(m_get) });
         m_pageDev.ClearReceived();
     }
 
@@ -108,6 +112,7 @@ protected:
     Page m_page { &m_owner };
 
 private:
+    const devsim::Bytes m_get;
     const devsim::Bytes m_setHeader;
     const bool m_swapsSelection;
 };
@@ -268,10 +273,8 @@ public:
     std::vector<std::string> Writes(Device& d)
     {
         std::vector<std::string> writes;
-        for (const devsim::Datagram& datagram : devicemarker::ReceivedBeforeMarker(d.dev))
-            if (datagram.bytes.size() >= m_case.setHeader.size()
-                && std::equal(m_case.setHeader.begin(), m_case.setHeader.end(), datagram.bytes.begin()))
-                writes.push_back(devsim::ToHex(datagram.bytes));
+        for (const Bytes& write : devicemarker::SentBeforeMarker(d.dev, m_case.setHeader))
+            writes.push_back(devsim::ToHex(write));
         d.dev.ClearReceived();
         return writes;
     }

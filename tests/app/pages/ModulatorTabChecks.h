@@ -7,7 +7,6 @@
 #include "support/RecordPageFixture.h"
 #include "z/nit.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -24,15 +23,6 @@ inline Bytes WithCommand(Bytes record, uint8_t command)
 {
     record[2] = command;
     return record;
-}
-
-// The head (at most three bytes) of every datagram the device received, in order.
-inline std::vector<std::string> ReceivedHeads(const FakeDevice& dev)
-{
-    std::vector<std::string> heads;
-    for (const devsim::Datagram& d : dev.Received())
-        heads.push_back(ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + std::min<size_t>(3, d.bytes.size()))));
-    return heads;
 }
 
 // A row of a cable NIT: the stream of `network` at `mhz`, 64QAM at 6.875 Msym/s.
@@ -112,9 +102,6 @@ protected:
     // Another loopback address at each call: a click on the device shown does nothing, so
     // a case that must be read again selects a device of its own.
     std::string NextAddress() { return "127.0.0." + std::to_string(m_nextHost++); }
-
-    // The datagrams the device received that begin with the head.
-    static std::vector<Bytes> SentWith(const FakeDevice& dev, const Bytes& head) { return devsim::Sent(dev, head); }
 
     // After the captions are made, every control of these sheets can be reached by name.
     void ExpectEveryControlNamed(std::initializer_list<QWidget*> sheets)

@@ -19,7 +19,7 @@ using devsim::Hex;
 
 std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
 
-std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1) { return devsim::SeenHex(dev, count); }
+using h264test::Seen;
 
 class MulExchange : public ::testing::Test {
 protected:
@@ -186,7 +186,9 @@ TEST_F(MulExchange, ModifyProgramFramesTheProgramTextAndWaitsForTheEcho)
     m_dev.ClearReceived();
     m_dev.OnPrefix(Hex("47 66 57 02"), Hex("47 66 58 02"));
     EXPECT_EQ(MulModifyProgram(DevicePeer(), MulCommandsOf(0x66), program).status, ExchangeStatus::WrongEcho);
-    EXPECT_EQ(Seen(m_dev)[0].substr(0, 11), "47 66 57 02");
+    const std::vector<std::string> seen = Seen(m_dev);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].substr(0, 11), "47 66 57 02");
 
     // A record whose counts the program text cannot carry sends nothing.
     m_dev.ClearReceived();

@@ -71,14 +71,7 @@ public:
         return m_selection[size_t((channel - 1) * kPerChannel + index)];
     }
     // The datagrams that began with the prefix, of all that were sent before now.
-    std::vector<Bytes> Sent(const Bytes& prefix) const
-    {
-        std::vector<Bytes> out;
-        for (const auto& d : devicemarker::ReceivedBeforeMarker(dev))
-            if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
-                out.push_back(d.bytes);
-        return out;
-    }
+    std::vector<Bytes> Sent(const Bytes& prefix) const { return devicemarker::SentBeforeMarker(dev, prefix); }
 
     devsim::FakeDevice dev;
     std::atomic<bool> silentSelection { false };

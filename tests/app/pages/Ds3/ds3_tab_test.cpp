@@ -26,14 +26,7 @@ Bytes Status(uint8_t modeA, uint8_t modeB, uint8_t lockA, uint8_t lockB, int16_t
 }
 
 // The mode writes the adaptor received up to now.
-std::vector<Bytes> ModeSets(const FakeDevice& dev, const Bytes& head)
-{
-    std::vector<Bytes> sets;
-    for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(dev))
-        if (d.bytes.size() >= head.size() && std::equal(head.begin(), head.end(), d.bytes.begin()))
-            sets.push_back(d.bytes);
-    return sets;
-}
+std::vector<Bytes> ModeSets(const FakeDevice& dev, const Bytes& head) { return devicemarker::SentBeforeMarker(dev, head); }
 
 class Ds3Tab : public MainWindow {
 protected:

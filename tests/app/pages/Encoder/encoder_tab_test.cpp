@@ -15,6 +15,7 @@
 #include "z/ctrls/RadioGroup.h"
 #include "z/ctrls/StatusLamp.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,13 +133,17 @@ protected:
         seams.messages.clear();
         return node;
     }
-    // The encoder datagrams the device has written down, once n of them have come (they
-    // are written down after answering).
+    // The encoder datagrams that reached the device, once n of them have come: all of them,
+    // so one more is seen. The cap only turns a lost request into a failure.
     std::vector<Bytes> WaitEncoderDatagrams(const FakeDevice& dev, size_t n)
     {
-        for (int round = 0; round < 500 && EncoderDatagrams(polltest::ReceivedSoFar(dev)).size() < n; ++round)
+        const QDeadlineTimer cap(60000);
+        std::vector<Bytes> got = EncoderDatagrams(polltest::ReceivedSoFar(dev));
+        while (got.size() < n && !cap.hasExpired()) {
             dev.WaitForCount(dev.ReceivedCount() + 1, 10);
-        return EncoderDatagrams(polltest::ReceivedSoFar(dev));
+            got = EncoderDatagrams(polltest::ReceivedSoFar(dev));
+        }
+        return got;
     }
     Bytes SingleRecord() const
     {
@@ -166,7 +171,7 @@ TEST_F(EncoderTabs, SelectionRefreshesAndConfirmSendsTheRecordBack)
     Select(dev, 1, false);
     EXPECT_EQ(CurrentSheet()->objectName(), "tabEncoder");
     EXPECT_FALSE(form->BitBtn1->isHidden());
-    ASSERT_EQ(devsim::ToHex(dev.Received().at(0).bytes), "05");
+    ASSERT_EQ(EncoderDatagrams(polltest::ReceivedSoFar(dev)), std::vector<Bytes> { Bytes { 0x05 } });
 
     // The controls show the reply.
     EXPECT_EQ(single->PidEdit[kPidVideo]->text(), "101");
@@ -211,7 +216,7 @@ TEST_F(EncoderTabs, AShortOrMissingReplyChangesNothingAndAnotherDevicesRecordIsN
     shortReply.pop_back();  // 112 bytes
     second.OnPrefix(Bytes { 0x05 }, shortReply);
     Select(second, 1, false);
-    ASSERT_TRUE(second.WaitForCount(1));
+    ASSERT_EQ(WaitEncoderDatagrams(second, 1).size(), 1u);
     EXPECT_EQ(SingleRecord(), before);
     // Nothing of the first encoder stays on the page shown for the second.
     EXPECT_EQ(single->Edit16->text(), asMade);
@@ -477,7 +482,7 @@ TEST_F(EncoderTabs, FourInOneRecordReadThenConfirmedGoesBackWithOnlyTwoBytesChan
     dev.OnPrefix(Bytes { 0x01 }, changed);
     const Bytes before = FourRecord();
     form->BitBtn1Click();
-    ASSERT_TRUE(dev.WaitForCount(dev.ReceivedCount()));
+    ASSERT_EQ(WaitEncoderDatagrams(dev, 3).size(), 3u);  // the selection's Refresh, Confirm, this Refresh
     EXPECT_EQ(FourRecord(), before);
     EXPECT_EQ(four->Edit21->text(), "27.5");
 }
@@ -524,7 +529,7 @@ TEST_F(EncoderTabs, FourInOneConfirmSendsOnlyARecordReadFromThisEncoder)
     ASSERT_EQ(WaitEncoderDatagrams(read, 1).size(), 1u);
     FakeDevice silent("127.0.0.3");
     Select(silent, 9, true);  // the defaults again, and a Refresh that gets no answer
-    ASSERT_TRUE(silent.WaitForCount(1));
+    ASSERT_EQ(WaitEncoderDatagrams(silent, 1).size(), 1u);
     seams.messages.clear();
     form->BitBtn2Click();
     EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });

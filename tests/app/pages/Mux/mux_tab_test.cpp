@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 #include <QValueAxis>
@@ -75,11 +76,13 @@ Bytes ListReply(uint8_t command, int ch, const std::vector<uint8_t>& flags)
     return r;
 }
 
-// Runs the event loop until `done` holds (false if it never does).
+// Runs the event loop until `done` holds; the cap only turns what never comes into a
+// failure.
 template <typename Done>
 bool WaitUntil(Done done)
 {
-    for (int n = 0; n < 2000 && !done(); ++n) {
+    const QDeadlineTimer cap(60000);
+    while (!done() && !cap.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }
@@ -115,6 +118,7 @@ protected:
         dev.OnPrefix(Hex("47 43 01"), Hex("00"));
         TDevTreeItem* node = AddDevice(fp, 2, dev.Ip(), dev.Port());
         Click(node);
+        devicemarker::WaitUntilAnswered(dev);
         dev.ClearReceived();
         return node;
     }
@@ -184,7 +188,8 @@ TEST_F(MuxTabTest, SelectWritesTheWholeSelectionAndAppliesTheChannel)
     dev.ClearReceived();
     tab->BitBtn4Click();
 
-    const std::vector<Bytes> writes = Sent(dev, Hex("47 06"));
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+    const std::vector<Bytes> writes = WithPrefix(sent, Hex("47 06"));
     ASSERT_EQ(writes.size(), 1u);
     Bytes expected(258, 0);
     expected[0] = 0x47;
@@ -192,7 +197,7 @@ TEST_F(MuxTabTest, SelectWritesTheWholeSelectionAndAppliesTheChannel)
     expected[2] = 1;  // what the device multiplexes already
     expected[3] = 1;  // the program chosen
     EXPECT_EQ(writes[0], expected);
-    EXPECT_EQ(Sent(dev, Hex("47 08 01 01")).size(), 1u);
+    EXPECT_EQ(WithPrefix(sent, Hex("47 08 01 01")).size(), 1u);
     EXPECT_EQ(GetNodeImage(second), 4);
     EXPECT_EQ(Texts(FindChNode(tab->TreeView3, 1)).size(), 1);  // the output read again
     EXPECT_TRUE(seams.messages.isEmpty());
@@ -242,8 +247,11 @@ TEST_F(MuxTabTest, ARoutingOrProgramWriteWithAnotherAnswerFails)
             dev.ClearReceived();
             tab->BitBtn4->click();
         }
-        EXPECT_EQ(Sent(dev, Hex(c.request)).size(), 1u);
-        EXPECT_TRUE(Sent(dev, Hex(c.notAfter)).empty());
+        const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+        EXPECT_EQ(WithPrefix(sent, Hex(c.request)).size(), 1u);
+        EXPECT_TRUE(WithPrefix(sent, Hex(c.notAfter)).empty());
+        ASSERT_FALSE(sent.empty());
+        EXPECT_TRUE(Prefix(Hex(c.request)).Matches(sent.back()));
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
     }
 }
@@ -285,9 +293,9 @@ TEST_F(MuxTabTest, ASelectionWriteWithoutAnswerIsAFailureAndAppliesNothing)
     tab->TreeView3->setCurrentItem(FindChNode(tab->TreeView3, 1)->child(0));
     dev.ClearReceived();
     tab->BitBtn5Click();
-    EXPECT_EQ(devicemarker::CountBeforeMarker(dev), 1u);
-    EXPECT_EQ(Sent(dev, Hex("47 06")).size(), 1u);
-    EXPECT_TRUE(Sent(dev, Hex("47 08 01 01")).empty());
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(Prefix(Hex("47 06")).Matches(sent[0]));
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(FindChNode(tab->TreeView3, 1)->childCount(), 1);
 }
@@ -308,7 +316,7 @@ TEST_F(MuxTabTest, EditSendsTheChangedProgram)
     };
     dev.ClearReceived();
     tab->BitBtn11Click();
-    const std::vector<Bytes> sent = Sent(dev, Hex("47 07"));
+    const std::vector<Bytes> sent = WithPrefix(devicemarker::SentBeforeMarker(dev), Hex("47 07"));
     ASSERT_EQ(sent.size(), 1u);
     // Channel 1, record 2: PMT 0x0200, PCR, video, audio, the name, selected; no CA entries.
     Bytes entry = Hex("47 07 01 02 00 02 11 01 11 41 12 81");
@@ -359,8 +367,9 @@ TEST_F(MuxTabTest, AnOnlineMultiplexerShowsItsOutputAndAFactoryResetClearsItsInp
     ASSERT_EQ(FindChNode(tab->TreeView2, 1)->childCount(), 2);
     dev.ClearReceived();
     form->SpeedButton8Click();
-    EXPECT_EQ(Sent(dev, Hex("47 0B")).size(), 1u);
-    EXPECT_EQ(Sent(dev, Hex("47 08 01 00")).size(), 1u);
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+    EXPECT_EQ(WithPrefix(sent, Hex("47 0B")).size(), 1u);
+    EXPECT_EQ(WithPrefix(sent, Hex("47 08 01 00")).size(), 1u);
     EXPECT_EQ(FindChNode(tab->TreeView2, 1)->childCount(), 0);
     EXPECT_EQ(FindChNode(tab->TreeView3, 1)->childCount(), 2);
 }
@@ -498,7 +507,7 @@ TEST_F(MuxTabTest, AnswersThatDoNotEchoTheirCommandShowNothingAndFailTheWrite)
         t->RadioButton68->setChecked(true);
         t->ListView4->clear();
         (tab->*c.button)->click();
-        const std::vector<Bytes> sent = Sent(dev);
+        const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
         ASSERT_FALSE(sent.empty());
         const Bytes request = Hex(c.request);
         EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + long(std::min(sent[0].size(), request.size()))), request);
@@ -711,11 +720,13 @@ TEST_F(MuxTabTest, ASilentMonitorPollNeverHoldsUpTheOperatorsRead)
         ASSERT_TRUE(WaitUntil([&] { return Sent(dev, Hex("47 01")).size() == n && !DeviceCallInFlight(tab->tabMux); }))
             << n;
     }
-    EXPECT_FALSE(Sent(dev, Hex("47 10")).empty());
-    EXPECT_EQ(tab->Edit18->text(), QStringLiteral("38.520"));
-    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     MuxMonitor().Stop();
     JoinDevicePolls();
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+    EXPECT_EQ(WithPrefix(sent, Hex("47 01")).size(), 20u);
+    EXPECT_FALSE(WithPrefix(sent, Hex("47 10")).empty());
+    EXPECT_EQ(tab->Edit18->text(), QStringLiteral("38.520"));
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
 // A reading that comes after another device was selected is not shown.
@@ -763,6 +774,19 @@ TEST_F(MuxTabTest, ASilentDeviceIsAskedOnlyTheFirstPidTable)
 
 class MuxConfigTest : public MuxTabTest {
 protected:
+    // All a load sends to a device that takes every write: its 24 writes, the device block
+    // last, then the tab reads the device back (the output lists, and the PID tables up to
+    // the first one left unanswered).
+    static void ExpectLoadThenReadBack(const std::vector<Bytes>& sent)
+    {
+        ASSERT_EQ(sent.size(), 33u);
+        EXPECT_EQ(sent[23], Hex("47 43 11 01 03 00 80 00 00"));
+        std::vector<Bytes> readBack;
+        for (int ch = 1; ch <= 8; ++ch)
+            readBack.push_back(Bytes { 0x47, 0x08, uint8_t(ch), 0x00 });
+        readBack.push_back(Hex("47 13 01"));
+        EXPECT_EQ(std::vector<Bytes>(sent.begin() + 24, sent.end()), readBack);
+    }
     // A device with programs on channels 1 and 2, a PID pair on channel 3 and a device block.
     static void AnswerAsSaved(FakeDevice& dev)
     {
@@ -806,25 +830,26 @@ TEST_F(MuxConfigTest, AConfigurationSavedFromOneDeviceLoadsIntoAnotherAsStored)
     AnswerWrites(b);
     Select(b);
     tab->LoadConfig(path);
-    EXPECT_EQ(Sent(b, Hex("47 02")), std::vector<Bytes> { Hex("47 02 00 96 78") });
-    EXPECT_EQ(Sent(b, Hex("47 05")), std::vector<Bytes> { Hex("47 05 00 2A") });
-    EXPECT_EQ(Sent(b, Hex("47 43 10 01")), std::vector<Bytes> { Hex("47 43 10 01 01") });
-    const std::vector<Bytes> selection = Sent(b, Hex("47 06"));
+    // The device block is the last of the load's writes and has no answer to wait for.
+    ASSERT_TRUE(WaitForPrefix(b, Hex("47 43 11 01")));
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(b);
+    EXPECT_EQ(WithPrefix(sent, Hex("47 02")), std::vector<Bytes> { Hex("47 02 00 96 78") });
+    EXPECT_EQ(WithPrefix(sent, Hex("47 05")), std::vector<Bytes> { Hex("47 05 00 2A") });
+    EXPECT_EQ(WithPrefix(sent, Hex("47 43 10 01")), std::vector<Bytes> { Hex("47 43 10 01 01") });
+    const std::vector<Bytes> selection = WithPrefix(sent, Hex("47 06"));
     ASSERT_EQ(selection.size(), 1u);
     EXPECT_EQ(selection[0][2], 1);
     EXPECT_EQ(selection[0][3], 0);
     EXPECT_EQ(selection[0][2 + 32], 1);
     // Three stored programs: channel 1's with its (empty) CA block, channel 2's without.
-    const std::vector<Bytes> modifies = Sent(b, Hex("47 07"));
+    const std::vector<Bytes> modifies = WithPrefix(sent, Hex("47 07"));
     ASSERT_EQ(modifies.size(), 3u);
     EXPECT_EQ(modifies[0].size(), 46u);
     EXPECT_EQ(modifies[2].size(), 44u);
     EXPECT_EQ(Bytes(modifies[2].begin(), modifies[2].begin() + 6), Hex("47 07 02 01 00 01"));
-    // The device block is the load's last datagram and has no answer to wait for.
-    ASSERT_TRUE(WaitForPrefix(b, Hex("47 43 11 01")));
-    EXPECT_EQ(Sent(b, Hex("47 12 03")), std::vector<Bytes> { Hex("47 12 03 01 01 00 02 00") });
-    EXPECT_EQ(Sent(b, Hex("47 12 01")), std::vector<Bytes> { Hex("47 12 01 00") });
-    EXPECT_EQ(Sent(b, Hex("47 43 11 01")), std::vector<Bytes> { Hex("47 43 11 01 03 00 80 00 00") });
+    EXPECT_EQ(WithPrefix(sent, Hex("47 12 03")), std::vector<Bytes> { Hex("47 12 03 01 01 00 02 00") });
+    EXPECT_EQ(WithPrefix(sent, Hex("47 12 01")), std::vector<Bytes> { Hex("47 12 01 00") });
+    ExpectLoadThenReadBack(sent);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
@@ -903,7 +928,7 @@ TEST_F(MuxConfigTest, ASaveWhoseSettingsReadFailsWritesNoFile)
         tab->SaveConfig(path);
         EXPECT_FALSE(QFile::exists(path)) << c.what;
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what;
-        EXPECT_TRUE(Sent(a, Hex("47 13")).empty()) << c.what;
+        EXPECT_TRUE(WithPrefix(devicemarker::SentBeforeMarker(a), Hex("47 13")).empty()) << c.what;
     }
 }
 
@@ -993,15 +1018,17 @@ TEST_F(MuxConfigTest, ALongerFileLoadsItsRecord)
     AnswerWrites(b);
     Select(b);
     tab->LoadConfig(path);
-    EXPECT_EQ(Sent(b, Hex("47 02")), std::vector<Bytes> { Hex("47 02 00 96 78") });
     ASSERT_TRUE(WaitForPrefix(b, Hex("47 43 11 01")));
-    EXPECT_EQ(Sent(b, Hex("47 43 11 01")), std::vector<Bytes> { Hex("47 43 11 01 03 00 80 00 00") });
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(b);
+    EXPECT_EQ(WithPrefix(sent, Hex("47 02")), std::vector<Bytes> { Hex("47 02 00 96 78") });
+    ExpectLoadThenReadBack(sent);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 
     // A shorter one is still refused.
     WriteFile(path, file.left(557404));
     b.ClearReceived();
     tab->LoadConfig(path);
+    EXPECT_TRUE(devicemarker::NothingReached(b));
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 

@@ -28,11 +28,13 @@ protected:
         form->BuiltInTab(11);
         return form->findChild<TfmMux_4Out*>();
     }
+    // The first bytes of every datagram that reached the device before now, once `count`
+    // of them have come; the cap only turns a lost request into a failure.
     std::vector<std::string> Heads(const FakeDevice& dev, size_t count) const
     {
-        dev.WaitForCount(count, 2000);
+        EXPECT_TRUE(dev.WaitForCount(count, 60000));
         std::vector<std::string> heads;
-        for (const auto& d : dev.Received())
+        for (const auto& d : devicemarker::ReceivedBeforeMarker(dev))
             heads.push_back(devsim::ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + std::min<size_t>(5, d.bytes.size()))));
         return heads;
     }
@@ -82,11 +84,13 @@ TEST_F(Mux4OutTab, SelectingAnOnlineDeviceReadsBothOutputTrees)
     MarkOnline(node);
     Click(node);
     Page()->Timer1->stop();
-    const std::vector<std::string> heads = Heads(dev, 17);
-    ASSERT_GE(heads.size(), 17u);
-    EXPECT_EQ(heads[0], "47 0F");
-    EXPECT_EQ(heads[1], "47 47 08 01 00");
-    EXPECT_EQ(heads[16], "47 47 08 08 00");
+    // The list format, each output's eight channel lists, then the window's version query.
+    std::vector<std::string> expected { "47 0F" };
+    for (int output = 1; output <= 2; ++output)
+        for (int ch = 1; ch <= 8; ++ch)
+            expected.push_back("47 47 08 0" + std::to_string(ch) + " 00");
+    expected.push_back("47 97");
+    EXPECT_EQ(Heads(dev, expected.size()), expected);
     EXPECT_EQ(FindChNode(Page()->tvOut2Program, 8)->text(0), "CH8 Program Count0");
 }
 

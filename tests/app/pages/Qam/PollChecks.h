@@ -5,18 +5,16 @@
 // page nor the operator's own reads.
 #include "devsim/FakeDevice.h"
 #include "platform/gui/DevicePoll.h"
+#include "support/DeviceMarker.h"
 #include "support/PostInput.h"
+#include "support/Prefix.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QWidget>
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -24,48 +22,11 @@
 
 namespace polltest {
 
-// A datagram no page sends and no fake device answers.
-inline const devsim::Bytes& Marker()
-{
-    static const devsim::Bytes marker = devsim::Hex("FE ED 4D 41 52 4B");
-    return marker;
-}
-
-// What the device received up to now, without the markers: a marker sent to it now
-// arrives behind everything a page sent before, and the device writes datagrams down in
-// the order they arrive, so once the marker is written down nothing sent earlier is
-// still on its way.
+// What the device received up to now (see devicemarker::ReceivedBeforeMarker); a marker
+// that never arrives fails the test instead of reading as "nothing sent".
 inline std::vector<devsim::Datagram> ReceivedSoFar(const devsim::FakeDevice& dev)
 {
-    const devsim::Bytes& marker = Marker();
-    const auto isMarker = [&marker](const devsim::Datagram& d) { return d.bytes == marker; };
-    const auto markers = [&isMarker](const std::vector<devsim::Datagram>& received) {
-        return size_t(std::count_if(received.begin(), received.end(), isMarker));
-    };
-    const size_t before = markers(dev.Received());
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to {};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(dev.Port());
-    inet_pton(AF_INET, dev.Ip().c_str(), &to.sin_addr);
-    (void)!sendto(s, marker.data(), marker.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    close(s);
-    for (;;) {
-        const std::vector<devsim::Datagram> received = dev.Received();
-        if (markers(received) > before) {
-            std::vector<devsim::Datagram> upToMarker;
-            size_t seen = 0;
-            for (const devsim::Datagram& d : received) {
-                if (isMarker(d) && ++seen > before)
-                    break;
-                if (!isMarker(d))
-                    upToMarker.push_back(d);
-            }
-            return upToMarker;
-        }
-        if (!dev.WaitForCount(received.size() + 1, 10000))
-            return {};
-    }
+    return devicemarker::ReceivedBeforeMarker(dev);
 }
 
 inline size_t SentSoFar(const devsim::FakeDevice& dev)
@@ -76,9 +37,10 @@ inline size_t SentSoFar(const devsim::FakeDevice& dev)
 // The datagrams beginning with `head` the device received up to now.
 inline std::vector<devsim::Bytes> SentSoFar(const devsim::FakeDevice& dev, const devsim::Bytes& head)
 {
+    const Prefix prefix(head);
     std::vector<devsim::Bytes> sent;
     for (const devsim::Datagram& d : ReceivedSoFar(dev))
-        if (d.bytes.size() >= head.size() && std::equal(head.begin(), head.end(), d.bytes.begin()))
+        if (prefix.Matches(d.bytes))
             sent.push_back(d.bytes);
     return sent;
 }
@@ -106,17 +68,19 @@ inline void WaitForPollOut(const QObject* owner)
 }
 
 // Until the device has received `count` datagrams that begin with `head`, the event loop
-// running meanwhile; false when they did not come.
+// running meanwhile; false when they did not come. The cap only turns a lost request into
+// a failure; whether more came is for the caller to prove with SentSoFar.
 inline bool WaitForSent(const devsim::FakeDevice& dev, const devsim::Bytes& head, size_t count)
 {
-    for (int round = 0; round < 5000; ++round) {
+    const QDeadlineTimer cap(60000);
+    while (!cap.hasExpired()) {
         const size_t seen = dev.ReceivedCount();
         if (devsim::Sent(dev, head).size() >= count)
             return true;
         QCoreApplication::processEvents();
         dev.WaitForCount(seen + 1, 10);
     }
-    return false;
+    return devsim::Sent(dev, head).size() >= count;
 }
 
 // The poll of `owner` is out to a device that does not answer it: twenty clicks on the
@@ -125,7 +89,7 @@ inline bool WaitForSent(const devsim::FakeDevice& dev, const devsim::Bytes& head
 inline void ExpectReadsPassASilentPoll(QWidget* owner, QAbstractButton* read, const devsim::FakeDevice& dev,
                                        const devsim::Bytes& readHead)
 {
-    const size_t before = devsim::Sent(dev, readHead).size();
+    const size_t before = SentSoFar(dev, readHead).size();
     for (int click = 1; click <= 20; ++click) {
         WaitForPollOut(owner);
         EXPECT_TRUE(owner->isEnabled()) << click;
@@ -133,6 +97,7 @@ inline void ExpectReadsPassASilentPoll(QWidget* owner, QAbstractButton* read, co
         PostClick(read);
         ASSERT_TRUE(WaitForSent(dev, readHead, before + size_t(click))) << click;
     }
+    EXPECT_EQ(SentSoFar(dev, readHead).size(), before + 20);
 }
 
 } // namespace polltest

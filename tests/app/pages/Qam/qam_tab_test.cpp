@@ -9,6 +9,7 @@
 #include "app/pages/Qam/PollChecks.h"
 #include "support/DeviceMarker.h"
 #include "support/PostInput.h"
+#include "support/Prefix.h"
 #include "support/dvbpsi_nit.h"
 #include "z/bytes.h"
 
@@ -24,6 +25,7 @@
 
 #include "z/ctrls/RadioGroup.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -100,7 +102,7 @@ TEST_F(QamTab, SetSendsTheTypedFrequencyAndLocalSaveStoresTheSameCommand)
     page->Edit43->setText("474.3");
     page->Edit42->setText("16");
     page->BitBtn35Click();
-    const std::vector<Bytes> sets = SentWith(dev, Hex("47 44 04"));
+    const std::vector<Bytes> sets = polltest::SentSoFar(dev, Hex("47 44 04"));
     ASSERT_EQ(sets.size(), 1u);
     Bytes expected = WithCommand(kRecord, 0x04);
     expected[15] = 160;
@@ -124,9 +126,9 @@ TEST_F(QamTab, LocalLoadSendsAWholeFileUnchangedAndNothingFromABadOne)
     WriteFile(good, QByteArray(reinterpret_cast<const char*>(Concat({ Hex("03 4D 41 51"), command }).data()), 26));
     dev.ClearReceived();
     tab->LoadConfig(good);
-    ASSERT_EQ(SentWith(dev, Hex("47 44 04")).size(), 1u);
-    EXPECT_EQ(ToHex(SentWith(dev, Hex("47 44 04"))[0]), ToHex(command));
-    EXPECT_EQ(SentWith(dev, Hex("47 44 03")).size(), 1u);  // then shows what the device holds
+    ASSERT_EQ(polltest::SentSoFar(dev, Hex("47 44 04")).size(), 1u);
+    EXPECT_EQ(ToHex(polltest::SentSoFar(dev, Hex("47 44 04"))[0]), ToHex(command));
+    EXPECT_EQ(polltest::SentSoFar(dev, Hex("47 44 03")).size(), 1u);  // then shows what the device holds
     EXPECT_TRUE(seams.messages.isEmpty());
 
     const struct {
@@ -322,7 +324,7 @@ TEST_F(QamTab, ACodeNoItemCarriesGoesBackAsRead)
     EXPECT_EQ(page->rgEncodeMode->ItemIndex(), -1);
     dev.ClearReceived();
     page->BitBtn35Click();
-    const std::vector<Bytes> sets = SentWith(dev, Hex("47 44 04"));
+    const std::vector<Bytes> sets = polltest::SentSoFar(dev, Hex("47 44 04"));
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(ToHex(sets[0]), ToHex(WithCommand(record, 0x04)));
 }
@@ -465,8 +467,10 @@ TEST_F(QamTab, NothingOfTheDeviceShownBeforeGoesToTheNextOne)
             EXPECT_EQ(d.bytes[3 + 256], 0);
         }
     }
-    EXPECT_TRUE(devsim::Sent(a, Hex("47 44 04")).empty());
-    EXPECT_EQ(devsim::Sent(a, Hex("47 44 0A 01")).size(), 0u);
+    const std::vector<Bytes> toA = devicemarker::SentBeforeMarker(a);
+    EXPECT_TRUE(std::none_of(toA.begin(), toA.end(), [](const Bytes& d) {
+        return Prefix("47 44 04").Matches(d) || Prefix("47 44 0A 01").Matches(d);
+    }));
 
     page->PageControl9->setCurrentWidget(page->tabParameters);
     polltest::PollOnce(page, [this] { page->Timer1Timer(); });
@@ -505,8 +509,8 @@ TEST_F(QamTab, PidListFilterAndSelection)
     dev.OnPrefix(Hex("47 44 06"), Hex("47 44 06"));
     dev.ClearReceived();
     page->BitBtn43Click();
-    ASSERT_EQ(SentWith(dev, Hex("47 44 06")).size(), 1u);
-    EXPECT_EQ(SentWith(dev, Hex("47 44 06"))[0], Concat({ Hex("47 44 06"), Bytes(8192, 0) }));
+    ASSERT_EQ(polltest::SentSoFar(dev, Hex("47 44 06")).size(), 1u);
+    EXPECT_EQ(polltest::SentSoFar(dev, Hex("47 44 06"))[0], Concat({ Hex("47 44 06"), Bytes(8192, 0) }));
     EXPECT_EQ(seams.messages, QStringList { "Filter success" });
 
     // 256 and 257 pass; "Select PID" then shows them and the null PID marked.
@@ -520,8 +524,8 @@ TEST_F(QamTab, PidListFilterAndSelection)
     page->BitBtn43Click();
     Bytes map(8192, 0);
     map[256] = map[257] = 1;
-    ASSERT_EQ(SentWith(dev, Hex("47 44 06")).size(), 1u);
-    EXPECT_EQ(SentWith(dev, Hex("47 44 06"))[0], Concat({ Hex("47 44 06"), map }));
+    ASSERT_EQ(polltest::SentSoFar(dev, Hex("47 44 06")).size(), 1u);
+    EXPECT_EQ(polltest::SentSoFar(dev, Hex("47 44 06"))[0], Concat({ Hex("47 44 06"), map }));
     EXPECT_EQ(page->AppliedPids(), (std::vector<uint16_t> { 256, 257 }));
     page->BitBtn44Click();
     std::vector<int> marked;
@@ -607,7 +611,7 @@ TEST_F(QamTab, CableNitOfTwoPacketsGoesOutAs385Bytes)
         AddCableRow(nit->lvCable, CableStream(ts, 1, 474 + 8 * ts));
     dev.ClearReceived();
     nit->btnSend->click();
-    const std::vector<Bytes> sent = SentWith(dev, Hex("47 04"));
+    const std::vector<Bytes> sent = polltest::SentSoFar(dev, Hex("47 04"));
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].size(), 385u);
     EXPECT_EQ(Bytes(sent[0].end() - 7, sent[0].end()), Bytes(7, 0));
@@ -641,9 +645,9 @@ TEST_F(QamTab, GetOriginalSiWantsItsEchoAndEveryExchangeGoesToTheDeviceShown)
     page->btnGetOrgSdtClick();
     page->BitBtn34Click();
     page->BitBtn35Click();
-    EXPECT_EQ(SentWith(dev, Hex("47 44 01")).size(), 1u);
-    EXPECT_EQ(SentWith(dev, Hex("47 44 03")).size(), 1u);
-    EXPECT_EQ(SentWith(dev, Hex("47 44 04")).size(), 1u);
+    EXPECT_EQ(polltest::SentSoFar(dev, Hex("47 44 01")).size(), 1u);
+    EXPECT_EQ(polltest::SentSoFar(dev, Hex("47 44 03")).size(), 1u);
+    EXPECT_EQ(polltest::SentSoFar(dev, Hex("47 44 04")).size(), 1u);
     EXPECT_TRUE(seams.messages.isEmpty());
     EXPECT_EQ(polltest::SentSoFar(other), 0u);
 
@@ -691,7 +695,7 @@ TEST_F(QamTab, FactorySettingAndRemoteLoadReadTheDeviceAgain)
     dev.ClearReceived();
     form->SpeedButton8Click();
     form->SpeedButton3Click();
-    EXPECT_EQ(ReceivedHeads(dev), (std::vector<std::string> { "47 0B", "47 44 03", "47 0A", "47 44 03" }));
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev), (std::vector<Bytes> { Hex("47 0B"), Hex("47 44 03"), Hex("47 0A"), Hex("47 44 03") }));
 }
 
 TEST_F(QamTab, EveryControlOfThePagesOwnSheetsIsNamed)

@@ -5,6 +5,7 @@
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "app/pages/ModulatorTabChecks.h"
 #include "app/pages/Qam/PollChecks.h"
+#include "support/DeviceMarker.h"
 #include "support/PageInput.h"
 #include "support/dvbpsi_nit.h"
 
@@ -57,8 +58,8 @@ TEST_F(QpskTab, AnOnlineDeviceIsReadAndAnUnchangedSetWritesItBack)
 
     dev.ClearReceived();
     page->btnSetClick();
-    ASSERT_EQ(SentWith(dev, Hex("47 49 04")).size(), 1u);
-    EXPECT_EQ(ToHex(SentWith(dev, Hex("47 49 04"))[0]), ToHex(WithCommand(kReply, 0x04)));
+    ASSERT_EQ(polltest::SentSoFar(dev, Hex("47 49 04")).size(), 1u);
+    EXPECT_EQ(ToHex(polltest::SentSoFar(dev, Hex("47 49 04"))[0]), ToHex(WithCommand(kReply, 0x04)));
 
     // The operator's choices, sent with Enter from the frequency edit.
     page->edtFreq->setText("1234.56");
@@ -68,8 +69,8 @@ TEST_F(QpskTab, AnOnlineDeviceIsReadAndAnUnchangedSetWritesItBack)
     dev.ClearReceived();
     QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(page->edtFreq, &enter);
-    ASSERT_EQ(SentWith(dev, Hex("47 49 04")).size(), 1u);
-    EXPECT_EQ(ToHex(SentWith(dev, Hex("47 49 04"))[0]), "47 49 04 40 E2 01 00 DB 1A 00 00 00 00 02 00 C8 02");
+    ASSERT_EQ(polltest::SentSoFar(dev, Hex("47 49 04")).size(), 1u);
+    EXPECT_EQ(ToHex(polltest::SentSoFar(dev, Hex("47 49 04"))[0]), "47 49 04 40 E2 01 00 DB 1A 00 00 00 00 02 00 C8 02");
     EXPECT_TRUE(seams.messages.isEmpty());
 }
 
@@ -87,11 +88,11 @@ TEST_F(QpskTab, CodesNoItemCarriesGoBackAsReadAndReservedBytesAsZero)
     EXPECT_EQ(page->cbFreq_Convolute->currentIndex(), -1);
     dev.ClearReceived();
     page->btnSetClick();
-    ASSERT_EQ(SentWith(dev, Hex("47 49 04")).size(), 1u);
+    ASSERT_EQ(polltest::SentSoFar(dev, Hex("47 49 04")).size(), 1u);
     Bytes expected = WithCommand(reply, 0x04);
     expected[11] = 0;
     expected[14] = 0;
-    EXPECT_EQ(ToHex(SentWith(dev, Hex("47 49 04"))[0]), ToHex(expected));
+    EXPECT_EQ(ToHex(polltest::SentSoFar(dev, Hex("47 49 04"))[0]), ToHex(expected));
 }
 
 TEST_F(QpskTab, OnlyTheWholeEchoedRecordIsShown)
@@ -290,7 +291,7 @@ TEST_F(QpskTab, NitGoesOutAsPacketsBehind4704)
     AddCableRow(nit->lvCable, CableStream(3, 7, 474));
     dev.ClearReceived();
     nit->btnSend->click();
-    const std::vector<Bytes> sent = SentWith(dev, Hex("47 04"));
+    const std::vector<Bytes> sent = polltest::SentSoFar(dev, Hex("47 04"));
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].size(), 2u + 188 + 7);
     EXPECT_EQ(Bytes(sent[0].end() - 7, sent[0].end()), Bytes(7, 0));
@@ -321,7 +322,7 @@ TEST_F(QpskTab, PidFilterIsWrittenOnlyAfterThisDevicesBlockWasRead)
     page->frPidFilter1->btnGetPidFilterTable->click();
     page->frPidFilter1->btnWritePidFilterTable->click();
     EXPECT_EQ(seams.messages, (QStringList { "Operation failed", "Read the device first." }));
-    EXPECT_TRUE(SentWith(silent, Hex("47 48 11 01")).empty());
+    EXPECT_TRUE(polltest::SentSoFar(silent, Hex("47 48 11 01")).empty());
 
     seams.messages.clear();
     Select(dev, true);
@@ -329,7 +330,7 @@ TEST_F(QpskTab, PidFilterIsWrittenOnlyAfterThisDevicesBlockWasRead)
     ASSERT_EQ(page->frPidFilter1->cklbPidFilter->count(), 2);
     dev.ClearReceived();
     page->frPidFilter1->btnWritePidFilterTable->click();
-    const std::vector<Bytes> writes = SentWith(dev, Hex("47 48 11 01"));
+    const std::vector<Bytes> writes = polltest::SentSoFar(dev, Hex("47 48 11 01"));
     ASSERT_EQ(writes.size(), 1u);
     ASSERT_EQ(writes[0].size(), 1024u);
     EXPECT_EQ(ToHex(Bytes(writes[0].begin(), writes[0].begin() + 12)), ToHex(Concat({ Hex("47 48 11 01"), block })));
@@ -356,7 +357,7 @@ TEST_F(QpskTab, FactorySettingResetsThenReads)
     Select(dev, true);
     dev.ClearReceived();
     form->SpeedButton8Click();
-    EXPECT_EQ(ReceivedHeads(dev), (std::vector<std::string> { "47 0B", "47 49 03" }));
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev), (std::vector<Bytes> { Hex("47 0B"), Hex("47 49 03") }));
     EXPECT_EQ(pauses, std::vector<int> { 5000 });
 
     // A reset the page cannot send is told, not dropped.

@@ -133,10 +133,11 @@ protected:
         tab->ComboBox13->setCurrentIndex(0);
         tab->ComboBox14->setCurrentIndex(0);
     }
+    // What the device received up to now (behind a marker) under that command byte.
     std::vector<Bytes> Sent(const FakeDevice& dev, uint8_t command) const
     {
         std::vector<Bytes> sent;
-        for (const auto& d : dev.Received())
+        for (const auto& d : polltest::ReceivedSoFar(dev))
             if (d.bytes.size() >= 3 && d.bytes[2] == command)
                 sent.push_back(d.bytes);
         return sent;

@@ -536,7 +536,7 @@ TEST_F(ScramblerTab, ThePollReadsInTheBackgroundUntilHiddenStoppedOrClosed)
     Select(dev, true, true);
     ASSERT_TRUE(tab->ScramblerPollRunning());
     // The poll's findings reach the tree on the user-interface thread.
-    const size_t before = devsim::Sent(dev, Hex("47 40 07")).size();
+    const size_t before = SentOf(dev, "47 40 07").size();
     ASSERT_TRUE(polltest::WaitForSent(dev, Hex("47 40 07"), before + 2));
     while (tab->RootNode()->text(0) != "ASI IN (5.875 Mbps)")
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -683,7 +683,7 @@ TEST_F(ScramblerTab, AnAccessCriteriaWriteGoesOutInThousandByteSegmentsWithoutEn
     };
     dev.ClearReceived();
     tab->BitBtn23Click();
-    ASSERT_TRUE(dev.WaitForCount(3));
+    EXPECT_EQ(polltest::SentSoFar(dev), 3u);
     const auto segments = SentOf(dev, "47 40 06");
     ASSERT_EQ(segments.size(), 3u);
     for (size_t j = 0; j < 3; ++j) {
@@ -765,6 +765,9 @@ TEST_F(ScramblerTab, ASavedFileReplaysByteForByteAndADamagedOneSendsNothing)
     EXPECT_EQ(replayed[0], expectedBlock);
     EXPECT_EQ(replayed[1], seg1);
     EXPECT_EQ(replayed[2], seg2);
+    // The refresh behind the replay reads; it writes nothing more.
+    EXPECT_EQ(SentOf(target, "47 40 04"), std::vector<Bytes> { expectedBlock });
+    EXPECT_EQ(SentOf(target, "47 40 06"), (std::vector<Bytes> { seg1, seg2 }));
 
     // A damaged file sends nothing.
     const QByteArray good = file;
@@ -869,7 +872,7 @@ TEST_F(ScramblerTab, EditPmtReadsThePidOfTheProgramAndAFailedReadSaysSo)
     tab->TreeView4->setCurrentItem(ProgramNode(0));
     seams.messages.clear();
     tab->pmiScramblerPmtClick();
-    ASSERT_TRUE(dev.WaitForCount(1));
+    EXPECT_EQ(polltest::SentSoFar(dev), 1u);
     EXPECT_EQ(seams.messages, QStringList { QStringLiteral("通讯错误") });
     EXPECT_EQ(seams.modalCount, 0);
     seams.messages.clear();

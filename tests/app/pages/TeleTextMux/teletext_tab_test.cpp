@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 #include <QPushButton>
@@ -147,6 +148,7 @@ protected:
         QTreeWidgetItem* ch2 = FindChNode(tab->TreeView8, 2);
         tab->TreeView8->setCurrentItem(ch2);
         tab->BitBtn58Click();
+        devicemarker::WaitUntilAnswered(dev);
         dev.ClearReceived();
         return ch2;
     }
@@ -158,6 +160,7 @@ protected:
         dev.OnPrefix(Hex("47 0F"), DevInfo(format));
         TDevTreeItem* node = AddDevice(fp, type, dev.Ip(), dev.Port());
         Click(node);
+        devicemarker::WaitUntilAnswered(dev);
         dev.ClearReceived();
         return node;
     }
@@ -193,6 +196,7 @@ TEST_F(TeleTextTabTest, TheNitCarriesThePrivateDescriptorAndTheVersionAfterTheMu
     muxTab->BitBtn10Click();
     muxTab->BitBtn88Click();
     ASSERT_TRUE(WaitForPrefix(mux, Hex("47 04 47")));
+    ASSERT_EQ(WithPrefix(devicemarker::SentBeforeMarker(mux), Hex("47 04")).size(), 1u);
 
     FakeDevice dev;
     Select(dev, 2);
@@ -287,7 +291,8 @@ TEST_P(TeleTextSelectTest, SelectWritesTheWholeSelectionAppliesTheChannelAndNoti
     tab->TreeView8->setCurrentItem(FindPrgNode(tab->TreeView8, 2, 5));
     tab->BitBtn57Click();
     ASSERT_TRUE(WaitForPrefix(dev, Hex("43 1A")));
-    const std::vector<Bytes> writes = Sent(dev, Hex("47 43 06"));
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+    const std::vector<Bytes> writes = WithPrefix(sent, Hex("47 43 06"));
     ASSERT_EQ(writes.size(), 1u);
     const int records = format == 0 ? 32 : 128;
     const size_t at = format == 0 ? 3 : 5;
@@ -299,8 +304,8 @@ TEST_P(TeleTextSelectTest, SelectWritesTheWholeSelectionAppliesTheChannelAndNoti
     table[1] = 1;                    // channel 1's program 1, as the device output it
     table[size_t(records + 5)] = 1;  // the selected program
     EXPECT_EQ(Bytes(writes[0].begin() + long(at), writes[0].end()), table);
-    EXPECT_EQ(Sent(dev, Hex("47 43 08 02 01")).size(), 1u);
-    EXPECT_EQ(Sent(dev, Hex("43 1A")), std::vector<Bytes> { Hex("43 1A 02 00 05") });
+    EXPECT_EQ(WithPrefix(sent, Hex("47 43 08 02 01")).size(), 1u);
+    EXPECT_EQ(WithPrefix(sent, Hex("43 1A")), std::vector<Bytes> { Hex("43 1A 02 00 05") });
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join("|").toStdString();
 }
 
@@ -334,8 +339,12 @@ TEST_F(TeleTextTabTest, ASelectionWriteOrApplyWithAnotherAnswerFails)
         tab->TreeView8->setCurrentItem(FindPrgNode(tab->TreeView8, 2, 1));
         tab->BitBtn57->click();
         ASSERT_TRUE(WaitForPrefix(dev, Hex("43 1A")));
-        EXPECT_EQ(Sent(dev, Hex(c.request)).size(), 1u);
-        EXPECT_TRUE(Sent(dev, Hex(c.notAfter)).empty());
+        const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+        EXPECT_EQ(WithPrefix(sent, Hex(c.request)).size(), 1u);
+        EXPECT_TRUE(WithPrefix(sent, Hex(c.notAfter)).empty());
+        // The notice of the change is the last datagram.
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), Hex("43 1A 02 00 01"));
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
     }
 }
@@ -366,21 +375,20 @@ TEST_F(TeleTextTabTest, ASilentDeviceIsAskedOnlyTheFirstQuestionOfASequence)
     TDevTreeItem* node = AddDevice(fp, 12, dev.Ip(), dev.Port());
     MarkOnline(node);
     Click(node);
-    EXPECT_EQ(Sent(dev, Hex("47 0F")).size(), 1u);
-    EXPECT_TRUE(Sent(dev, Hex("47 43 08")).empty());
-    EXPECT_TRUE(Sent(dev, Hex("47 43 23")).empty());
+    std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+    std::erase_if(sent, [](const Bytes& b) { return Prefix("47 43 01").Matches(b); });  // the window's own probe
+    EXPECT_EQ(sent, std::vector<Bytes> { Hex("47 0F") });
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 
     dev.ClearReceived();
     tab->btnD47WholeRefreshClick();
-    EXPECT_EQ(Sent(dev, Hex("47 0F")).size(), 1u);
-    EXPECT_TRUE(Sent(dev, Hex("47 43 03")).empty());
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 0F") });
 
     // PID Pass refresh: one table asked; the rows of the channels not asked stay.
     AddMuxPidRow(tab->ListView9, "4", "0x0100", "0x0200");
     dev.ClearReceived();
     tab->BitBtn79Click();
-    EXPECT_EQ(Sent(dev, Hex("47 43 13")), std::vector<Bytes> { Hex("47 43 13 01") });
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 43 13 01") });
     ASSERT_EQ(tab->ListView9->topLevelItemCount(), 1);
     EXPECT_EQ(tab->ListView9->topLevelItem(0)->text(0), "4");
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
@@ -576,13 +584,14 @@ TEST_F(TeleTextConfigTest, ASavedFileHoldsTheDevicesSettingsAndLoadsIntoAnotherD
     Select(b, 2);
     tab->LoadConfig(path);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
-    // The device block is the load's last datagram and has no answer to wait for.
+    // The device block is the last of the load's writes and has no answer to wait for.
     ASSERT_TRUE(WaitForPrefix(b, Hex("47 43 11 01")));
-    EXPECT_EQ(Sent(b, Hex("47 43 02")), std::vector<Bytes> { Hex("47 43 02 00 D2 F0") });
-    EXPECT_EQ(Sent(b, Hex("47 43 05")), std::vector<Bytes> { Hex("47 43 05 00 64") });
-    EXPECT_EQ(Sent(b, Hex("47 43 09 01")), std::vector<Bytes> { Hex("47 43 09 01 01 00") });
-    EXPECT_EQ(Sent(b, Hex("47 43 0A 01")), std::vector<Bytes> { Hex("47 43 0A 01 01") });
-    const std::vector<Bytes> selection = Sent(b, Hex("47 43 06"));
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(b);
+    EXPECT_EQ(WithPrefix(sent, Hex("47 43 02")), std::vector<Bytes> { Hex("47 43 02 00 D2 F0") });
+    EXPECT_EQ(WithPrefix(sent, Hex("47 43 05")), std::vector<Bytes> { Hex("47 43 05 00 64") });
+    EXPECT_EQ(WithPrefix(sent, Hex("47 43 09 01")), std::vector<Bytes> { Hex("47 43 09 01 01 00") });
+    EXPECT_EQ(WithPrefix(sent, Hex("47 43 0A 01")), std::vector<Bytes> { Hex("47 43 0A 01 01") });
+    const std::vector<Bytes> selection = WithPrefix(sent, Hex("47 43 06"));
     ASSERT_EQ(selection.size(), 1u);
     Bytes expected = Hex("47 43 06 08 80");
     expected.resize(5 + 8 * 128, 0);
@@ -590,20 +599,23 @@ TEST_F(TeleTextConfigTest, ASavedFileHoldsTheDevicesSettingsAndLoadsIntoAnotherD
     expected[5 + 128 + 1] = 1;    // channel 2, program 1
     EXPECT_EQ(selection[0], expected);
     for (int ch = 1; ch <= 8; ++ch)
-        EXPECT_EQ(Sent(b, Bytes { 0x47, 0x43, 0x08, uint8_t(ch), 0x01 }).size(), 1u) << ch;
+        EXPECT_EQ(WithPrefix(sent, Bytes { 0x47, 0x43, 0x08, uint8_t(ch), 0x01 }).size(), 1u) << ch;
     // Ten stored programs, in table and record order, in the form with the ECM PIDs.
-    const std::vector<Bytes> modifies = Sent(b, Hex("47 43 07"));
+    const std::vector<Bytes> modifies = WithPrefix(sent, Hex("47 43 07"));
     ASSERT_EQ(modifies.size(), 10u);
     const PrgInfo second = ListProgram(2, 1, 1);
     std::vector<uint8_t> text(kMaxPrgTlvSize);
     text.resize(size_t(BuildPrgTlvEcm(second, text.data(), int(text.size()))));
     const Bytes head { 0x47, 0x43, 0x07, 0x02, uint8_t((text.size() + 2) >> 8), uint8_t(text.size() + 2), 0x00, 0x02 };
     EXPECT_EQ(modifies[3], Concat({ head, text }));
-    EXPECT_EQ(Sent(b, Hex("47 43 12")),
+    EXPECT_EQ(WithPrefix(sent, Hex("47 43 12")),
               (std::vector<Bytes> { Hex("47 43 12 01 00"), Hex("47 43 12 02 00"), Hex("47 43 12 03 01 01 00 02 00"),
                                     Hex("47 43 12 04 00"), Hex("47 43 12 05 00"), Hex("47 43 12 06 00"),
                                     Hex("47 43 12 07 00"), Hex("47 43 12 08 00") }));
-    EXPECT_EQ(Sent(b, Hex("47 43 11 01")), std::vector<Bytes> { Hex("47 43 11 01 03 00 80") });
+    // The input lists read first (24), the load's 32 writes with the device block last, then
+    // the format and the eight output lists read back.
+    ASSERT_EQ(sent.size(), 65u);
+    EXPECT_EQ(sent[55], Hex("47 43 11 01 03 00 80"));
     // The settings went through the tab's own controls, and the input lists show the routing.
     EXPECT_EQ(tab->Edit114->text(), QStringLiteral("0100"));
     EXPECT_TRUE(tab->RadioButton91->isChecked());
@@ -636,8 +648,12 @@ TEST_F(TeleTextConfigTest, ALocalLoadGivenUpPartWayLeavesALineAndNoBox)
     b.ClearReceived();
     givenup::EscapeAtStep(form->TreeView1, b, Hex("47 43 08 03 01"), [this, path] { tab->LoadConfig(path); });
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
-    EXPECT_TRUE(Sent(b, Hex("47 43 07")).empty());
-    EXPECT_TRUE(Sent(b, Hex("47 43 11 01")).empty());
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(b);
+    EXPECT_TRUE(WithPrefix(sent, Hex("47 43 07")).empty());
+    EXPECT_TRUE(WithPrefix(sent, Hex("47 43 11 01")).empty());
+    // The input lists read first (24), then the load's writes up to the apply given up.
+    ASSERT_EQ(sent.size(), 32u);
+    EXPECT_EQ(sent.back(), Hex("47 43 08 03 01"));
     QStringList lines;
     for (int i = 0; i < form->ListView2->topLevelItemCount(); ++i)
         if (form->ListView2->topLevelItem(i)->text(3) == text)
@@ -748,7 +764,7 @@ TEST_F(TeleTextConfigTest, ASaveTakesNoSettingItDidNotReadFromThisDevice)
         tab->SaveConfig(path);
         EXPECT_FALSE(QFile::exists(path)) << c.what;
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what;
-        EXPECT_TRUE(Sent(dev, Hex("47 43 13")).empty()) << c.what;
+        EXPECT_TRUE(WithPrefix(devicemarker::SentBeforeMarker(dev), Hex("47 43 13")).empty()) << c.what;
     }
 }
 
@@ -778,9 +794,10 @@ TEST_F(TeleTextConfigTest, ALongerFileLoadsItsRecord)
     WriteFile(path, GoodFile() + QByteArray(500, char(0x47)));
     tab->LoadConfig(path);
     ASSERT_TRUE(WaitForPrefix(dev, Hex("47 43 11 01")));
-    EXPECT_EQ(Sent(dev, Hex("47 43 11 01")), std::vector<Bytes> { Hex("47 43 11 01 03 00 80") });
-    EXPECT_EQ(Sent(dev, Hex("47 43 12 03")), std::vector<Bytes> { Hex("47 43 12 03 01 01 00 02 00") });
-    EXPECT_EQ(Sent(dev, Hex("47 43 07")).size(), 1u);
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+    EXPECT_EQ(WithPrefix(sent, Hex("47 43 11 01")), std::vector<Bytes> { Hex("47 43 11 01 03 00 80") });
+    EXPECT_EQ(WithPrefix(sent, Hex("47 43 12 03")), std::vector<Bytes> { Hex("47 43 12 03 01 01 00 02 00") });
+    EXPECT_EQ(WithPrefix(sent, Hex("47 43 07")).size(), 1u);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
@@ -800,7 +817,9 @@ TEST_F(TeleTextTabTest, TheMonitorTakesNoReadingFromAnotherAnswer)
     tab->PageControl13->setCurrentWidget(tab->TabSheet49);
     ASSERT_TRUE(MuxMonitor().Running());
     const auto settled = [this] {
-        for (int n = 0; n < 5000 && DevicePollInFlight(tab->tabMulTelet); ++n) {
+        // The cap only turns a poll that never ends into a failure.
+        const QDeadlineTimer cap(60000);
+        while (DevicePollInFlight(tab->tabMulTelet) && !cap.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(1);
         }
@@ -823,7 +842,7 @@ TEST_F(TeleTextTabTest, TheMonitorTakesNoReadingFromAnotherAnswer)
         ASSERT_TRUE(settled());
         EXPECT_EQ(tab->Chart2->Series->count(), 0);
         EXPECT_EQ(tab->Edit117->text(), QStringLiteral("PrgNum:5"));
-        EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 43 10") });
+        EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 43 10") });
     }
     MuxMonitor().Stop();
     MuxMonitor().Timer2->setInterval(500);

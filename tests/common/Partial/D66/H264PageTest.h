@@ -30,7 +30,7 @@ inline devsim::Bytes Patched(devsim::Bytes bytes, size_t offset, const devsim::B
     return bytes;
 }
 
-// Waits for count datagrams (or a second), then all the device saw, in hex.
+// Once `count` datagrams came, exactly what reached the device before now, in hex.
 inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count = 1) { return devsim::SeenHex(dev, count); }
 
 // The number of datagrams the device has had from the page so far (tests/support/DeviceMarker.h);

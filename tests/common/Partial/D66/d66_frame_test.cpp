@@ -69,9 +69,11 @@ protected:
 
     void Get()
     {
+        devicemarker::Forget(m_selectedDev);
         m_page.btnGetClick();
         ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        ASSERT_TRUE(m_selectedDev.WaitForCount(2, 1000));
+        // Forgotten once answered.
+        ASSERT_EQ(Seen(m_selectedDev, 2).size(), 2u);
         m_selectedDev.ClearReceived();
     }
     std::vector<std::string> SetSends(size_t count = 2)

@@ -68,6 +68,7 @@ protected:
         InstallDevice();
         page->btnGetClick();
         ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        devicemarker::WaitUntilAnswered(dev);
         dev.ClearReceived();
     }
 };
@@ -88,13 +89,12 @@ TEST_F(D72Page, GetShowsTheRecordsAndSetSendsThemBack)
     page->edtPort[2]->setText("50000");
     dev.ClearReceived();
     page->btnSetClick();
-    ASSERT_TRUE(dev.WaitForCount(14));
-    const std::vector<Bytes> sent = Sent(dev);
+    const std::vector<std::string> sent = devsim::SeenHex(dev, 14);
     ASSERT_EQ(sent.size(), 14u);
-    EXPECT_EQ(sent[0], Hex("47 72 0B 0A 01 A8 C0 00 FF FF FF"));
-    EXPECT_EQ(sent[1], Hex("47 72 02 01 01 00 00 0A 51 C3 00 00"));
-    EXPECT_EQ(sent[3], Hex("47 72 02 03 03 00 00 0A 50 C3 00 00"));
-    EXPECT_EQ(sent[13], Hex("47 72 0D 01 01 01 01 01 00 01 01 01 01 01 01"));
+    EXPECT_EQ(sent[0], "47 72 0B 0A 01 A8 C0 00 FF FF FF");
+    EXPECT_EQ(sent[1], "47 72 02 01 01 00 00 0A 51 C3 00 00");
+    EXPECT_EQ(sent[3], "47 72 02 03 03 00 00 0A 50 C3 00 00");
+    EXPECT_EQ(sent[13], "47 72 0D 01 01 01 01 01 00 01 01 01 01 01 01");
     EXPECT_TRUE(seams.messages.isEmpty());
 }
 
@@ -151,9 +151,10 @@ TEST_F(D72Page, EnableBoxesDriveTheirRowsAndTheEnableRequest)
     for (QLineEdit* port : page->edtPort)
         port->setText("1");
     page->btnSetClick();
-    ASSERT_TRUE(dev.WaitForCount(14));
+    const std::vector<std::string> sent = devsim::SeenHex(dev, 14);
+    ASSERT_EQ(sent.size(), 14u);
     // Output 6 as read (off), 3 and 12 as cleared.
-    EXPECT_EQ(Sent(dev, Hex("47 72 0D")), std::vector<Bytes> { Hex("47 72 0D 01 01 00 01 01 00 01 01 01 01 01 00") });
+    EXPECT_EQ(sent[13], "47 72 0D 01 01 00 01 01 00 01 01 01 01 01 00");
 }
 
 TEST_F(D72Page, PortTextsAreCheckedBeforeAnythingIsSent)

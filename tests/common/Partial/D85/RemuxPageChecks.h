@@ -14,7 +14,7 @@ using devsim::HexTexts;
 // Nothing came (what the device received before a marker sent now).
 inline bool Silent(devsim::FakeDevice& dev) { return devicemarker::NothingReached(dev); }
 
-// What the device received once `count` datagrams came (or the wait ended).
+// Once `count` datagrams came, exactly what the device received before now.
 inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count) { return devsim::SeenHex(dev, count); }
 
 // A record write as the device sees it.

@@ -161,14 +161,18 @@ protected:
     // What both devices received is then forgotten.
     void Get()
     {
+        devicemarker::Forget(m_selectedDev);
+        if (m_pageReadsOfGet > 0)
+            devicemarker::Forget(m_pageDev);
         m_page.btnGetInputClick();
         ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        m_selectedDev.WaitForCount(1);
-        if (m_pageReadsOfGet > 0)
-            m_pageDev.WaitForCount(m_pageReadsOfGet);
+        // Forgotten once answered.
+        ASSERT_EQ(Seen(m_selectedDev, 1).size(), 1u);
         m_selectedDev.ClearReceived();
-        if (m_pageReadsOfGet > 0)
+        if (m_pageReadsOfGet > 0) {
+            ASSERT_EQ(Seen(m_pageDev, m_pageReadsOfGet).size(), m_pageReadsOfGet);
             m_pageDev.ClearReceived();
+        }
     }
 
     // --- cases every page of this design runs ---------------------------------------------
@@ -336,8 +340,9 @@ protected:
             m_seams.messages.clear();
             recordguard::ClickAndWait(press.button);
             ASSERT_EQ(m_seams.messages.size(), 1) << m_seams.messages.join('|').toStdString();
-            if (press.notRead)
+            if (press.notRead) {
                 EXPECT_EQ(m_seams.messages.front(), ReadTheDeviceFirstText());
+            }
         }
         const std::vector<Bytes> reads = { m_get, Hex("47 0F"), param(5), param(6), param(7), pidMapping };
         for (FakeDevice* b : { &bPage, &bSelected })

@@ -190,8 +190,8 @@ private:
 template <int Card>
 class D86CardTest : public ::testing::Test {
 protected:
-    // The datagrams the card saw, as hexadecimal texts, once `count` of them arrived (a
-    // fake device writes a request down after it answered it).
+    // Once `count` datagrams came, exactly what reached the card before now, as hexadecimal
+    // texts.
     std::vector<std::string> Seen(size_t count) const { return devsim::SeenHex(m_dev, count); }
     bool Silent() { return NothingArrived(m_dev); }
 

@@ -77,9 +77,11 @@ protected:
 
     void GetAll()
     {
+        devicemarker::Forget(m_dev);
         m_in->btnGetClick();
         ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        m_dev.WaitForCount(14, 1000);
+        // Forgotten once answered.
+        ASSERT_EQ(Seen(14).size(), 14u);
         m_dev.ClearReceived();
     }
 

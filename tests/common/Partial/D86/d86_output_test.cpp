@@ -71,9 +71,11 @@ protected:
 
     void GetAll()
     {
+        devicemarker::Forget(m_dev);
         m_out->btnGetClick();
         ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        m_dev.WaitForCount(3, 1000);
+        // Forgotten once answered.
+        ASSERT_EQ(Seen(3).size(), 3u);
         m_dev.ClearReceived();
     }
 

@@ -128,10 +128,11 @@ protected:
     void GetRecord(const Bytes& record)
     {
         m_store->SetRecord(record);
-        m_dev.ClearReceived();
+        devicemarker::Forget(m_dev);
         m_page->btnGetClick();
         ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        ASSERT_TRUE(m_dev.WaitForCount(GetCount(), 1000));
+        // Forgotten once answered.
+        ASSERT_EQ(Seen(m_dev, GetCount()).size(), GetCount());
         m_dev.ClearReceived();
     }
 

@@ -36,10 +36,7 @@ inline Bytes Name(const std::string& text, size_t size)
 
 inline std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
 
-// The datagrams a device saw, as hexadecimal texts, once `count` of them arrived (a device
-// writes a request down after it answered it).
-inline std::vector<std::string> Seen(const devsim::FakeDevice& dev, size_t count = 1) { return devsim::SeenHex(dev, count); }
-
+using h264test::Seen;
 using h264test::Settled;
 using h264test::Silent;
 

@@ -88,14 +88,15 @@ protected:
 
     void GetRecord(const Bytes& record)
     {
+        devicemarker::Forget(m_selectedDev);
+        devicemarker::Forget(m_pageDev);
         m_store->SetRecord(record);
         m_page->btnGetClick();
         ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        ASSERT_TRUE(m_selectedDev.WaitForCount(1, 1000));
+        // Both devices forget the Get, once they answered it.
+        ASSERT_EQ(Seen(m_selectedDev).size(), 1u);
         m_selectedDev.ClearReceived();
-        if (IsIp()) {
-            ASSERT_TRUE(m_pageDev.WaitForCount(1, 1000));
-        }
+        ASSERT_EQ(Seen(m_pageDev, IsIp() ? 1 : 0).size(), IsIp() ? 1u : 0u);
         m_pageDev.ClearReceived();
     }
 

@@ -107,25 +107,29 @@ public:
     FakeDevice& GetDev() { return kind.getAtSelected ? selectedDev : pageDev; }
     RecordStore& GetStore() { return kind.getAtSelected ? selectedStore : pageStore; }
 
-    // The datagrams a device saw once `count` of them arrived (a device writes a request
-    // down after it answered it).
+    // Once `count` datagrams came, exactly what reached the device before now, as
+    // hexadecimal texts.
     static std::vector<std::string> Seen(const FakeDevice& dev, size_t count = 1) { return devsim::SeenHex(dev, count); }
     static bool Silent(FakeDevice& dev) { return devicemarker::NothingReached(dev); }
     std::string SetOf(const Bytes& record) const { return HexOf(devsim::Concat({ kind.setHeader, record })); }
 
-    // A Get that the device answers with `record`; both devices forget what they saw.
+    // A Get that the device answers with `record`, the read alone; both devices forget what
+    // they saw before and with it.
     void GetRecord(const Bytes& record)
     {
+        Forget();
         GetStore().SetRecord(record);
         page->btnGetClick();
         ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
-        ASSERT_TRUE(GetDev().WaitForCount(1, 2000));
+        ASSERT_EQ(Seen(GetDev()), std::vector<std::string> { HexOf(kind.get) });
         Forget();
     }
+    // Both devices forget what reached them before now, once they answered it, so that none
+    // of it reaches what the case reads next.
     void Forget()
     {
-        pageDev.ClearReceived();
-        selectedDev.ClearReceived();
+        devicemarker::Forget(pageDev);
+        devicemarker::Forget(selectedDev);
     }
     // Set, expecting exactly `record` at the selected port (and the read-back, where the
     // page reads back); the devices then forget what they saw.
