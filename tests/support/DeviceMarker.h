@@ -27,17 +27,21 @@ using devsim::ReceivedBeforeMarker;
 
 // The same, the bytes of each datagram alone, and only those that begin with `prefix` when
 // one is given.
-inline std::vector<devsim::Bytes> SentBeforeMarker(const devsim::FakeDevice& dev, const devsim::Bytes& prefix = {})
+inline std::vector<devsim::Bytes> SentBeforeMarker(const devsim::FakeDevice& dev, const devsim::Bytes& prefix = {},
+                                                   const devsim::WaitFor& waitFor = {})
 {
     std::vector<devsim::Bytes> sent;
-    for (devsim::Datagram& d : ReceivedBeforeMarker(dev))
+    for (devsim::Datagram& d : ReceivedBeforeMarker(dev, waitFor))
         if (devsim::StartsWith(d.bytes, prefix))
             sent.push_back(std::move(d.bytes));
     return sent;
 }
 
 // How many datagrams of the page reached the device before now.
-inline size_t CountBeforeMarker(const devsim::FakeDevice& dev) { return ReceivedBeforeMarker(dev).size(); }
+inline size_t CountBeforeMarker(const devsim::FakeDevice& dev, const devsim::WaitFor& waitFor = {})
+{
+    return ReceivedBeforeMarker(dev, waitFor).size();
+}
 
 // Returns once the device has answered everything that reached it before now. The device
 // answers one datagram before it takes the next, so when the marker has arrived the answers
@@ -54,9 +58,9 @@ inline void Forget(devsim::FakeDevice& dev)
 }
 
 // True when nothing reached the device; its record is then emptied (of the marker alone).
-inline bool NothingReached(devsim::FakeDevice& dev)
+inline bool NothingReached(devsim::FakeDevice& dev, const devsim::WaitFor& waitFor = {})
 {
-    if (CountBeforeMarker(dev) != 0)
+    if (CountBeforeMarker(dev, waitFor) != 0)
         return false;
     dev.ClearReceived();
     return true;

@@ -185,12 +185,7 @@ inline void ClickAndWait(QAbstractButton* button)
     // Connected after the page's own handler, so it runs once that one returned.
     const QMetaObject::Connection done =
         QObject::connect(button, &QAbstractButton::clicked, [&handled] { handled = true; });
-    const QPointF at = ClickPoint(button);
-    const QPointF global = button->mapToGlobal(at);
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                        Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                        Qt::NoButton, Qt::NoModifier));
+    PostPressAndRelease(button, ClickPoint(button));
     const bool clicked = RunUntil([&handled] { return handled; });
     QObject::disconnect(done);
     ASSERT_TRUE(clicked) << button->objectName().toStdString() << " did not take the click";

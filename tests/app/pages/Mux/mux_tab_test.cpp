@@ -316,7 +316,7 @@ TEST_F(MuxTabTest, EditSendsTheChangedProgram)
     };
     dev.ClearReceived();
     tab->BitBtn11Click();
-    const std::vector<Bytes> sent = WithPrefix(devicemarker::SentBeforeMarker(dev), Hex("47 07"));
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev, Hex("47 07"));
     ASSERT_EQ(sent.size(), 1u);
     // Channel 1, record 2: PMT 0x0200, PCR, video, audio, the name, selected; no CA entries.
     Bytes entry = Hex("47 07 01 02 00 02 11 01 11 41 12 81");
@@ -928,7 +928,7 @@ TEST_F(MuxConfigTest, ASaveWhoseSettingsReadFailsWritesNoFile)
         tab->SaveConfig(path);
         EXPECT_FALSE(QFile::exists(path)) << c.what;
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what;
-        EXPECT_TRUE(WithPrefix(devicemarker::SentBeforeMarker(a), Hex("47 13")).empty()) << c.what;
+        EXPECT_TRUE(devicemarker::SentBeforeMarker(a, Hex("47 13")).empty()) << c.what;
     }
 }
 

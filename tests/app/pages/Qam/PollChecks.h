@@ -37,12 +37,7 @@ inline size_t SentSoFar(const devsim::FakeDevice& dev)
 // The datagrams beginning with `head` the device received up to now.
 inline std::vector<devsim::Bytes> SentSoFar(const devsim::FakeDevice& dev, const devsim::Bytes& head)
 {
-    const Prefix prefix(head);
-    std::vector<devsim::Bytes> sent;
-    for (const devsim::Datagram& d : ReceivedSoFar(dev))
-        if (prefix.Matches(d.bytes))
-            sent.push_back(d.bytes);
-    return sent;
+    return devicemarker::SentBeforeMarker(dev, head);
 }
 
 // Until the owner's poll under way has ended (and its reading was applied or dropped).

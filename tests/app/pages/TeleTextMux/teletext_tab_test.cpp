@@ -196,7 +196,7 @@ TEST_F(TeleTextTabTest, TheNitCarriesThePrivateDescriptorAndTheVersionAfterTheMu
     muxTab->BitBtn10Click();
     muxTab->BitBtn88Click();
     ASSERT_TRUE(WaitForPrefix(mux, Hex("47 04 47")));
-    ASSERT_EQ(WithPrefix(devicemarker::SentBeforeMarker(mux), Hex("47 04")).size(), 1u);
+    ASSERT_EQ(devicemarker::SentBeforeMarker(mux, Hex("47 04")).size(), 1u);
 
     FakeDevice dev;
     Select(dev, 2);
@@ -764,7 +764,7 @@ TEST_F(TeleTextConfigTest, ASaveTakesNoSettingItDidNotReadFromThisDevice)
         tab->SaveConfig(path);
         EXPECT_FALSE(QFile::exists(path)) << c.what;
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << c.what;
-        EXPECT_TRUE(WithPrefix(devicemarker::SentBeforeMarker(dev), Hex("47 43 13")).empty()) << c.what;
+        EXPECT_TRUE(devicemarker::SentBeforeMarker(dev, Hex("47 43 13")).empty()) << c.what;
     }
 }
 

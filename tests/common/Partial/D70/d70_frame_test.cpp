@@ -193,8 +193,7 @@ struct D70Sim {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (observe)
                     observe(d);
-                const bool silent = !silentFrom.empty() && d.bytes.size() >= silentFrom.size()
-                    && std::equal(silentFrom.begin(), silentFrom.end(), d.bytes.begin());
+                const bool silent = !silentFrom.empty() && devsim::StartsWith(d.bytes, silentFrom);
                 std::vector<Reply> replies = silent ? std::vector<Reply>() : f(d);
                 lastAsked = d.bytes;
                 return replies;

@@ -36,12 +36,6 @@ using namespace h264test;
 using devsim::FakeDevice;
 using devsim::RecordStore;
 
-// Everything the page sent the device: what it received before a marker sent now.
-std::vector<std::string> AllSent(const FakeDevice& dev)
-{
-    return devsim::HexTexts(devicemarker::ReceivedBeforeMarker(dev));
-}
-
 // Gains of the 0x71 channels: 1, -5, 0, 11 (at the selected port). The 0x73 side values
 // at the page's port: ASI 3, filter 0, gain -4.
 void AnswerSideValues(FakeDevice& selected, FakeDevice& page, uint8_t type, bool skipChannel2 = false,
@@ -178,15 +172,15 @@ TEST_P(D71Page, GetReadsTheBlockAtTheSelectedPortAndTheSideValuesWhereTheyLive)
     m_page.btnGetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
     if (Spts71()) {
-        EXPECT_EQ(AllSent(m_selectedDev), (std::vector<std::string> { "47 71 08 01", "47 71 08 02", "47 71 08 03",
+        EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), (std::vector<std::string> { "47 71 08 01", "47 71 08 02", "47 71 08 03",
                                                                         "47 71 08 04", "47 71 01" }));
         EXPECT_TRUE(Silent(m_pageDev));
         EXPECT_EQ(Ch(1)->scbAudio_gain->GetPosition(), 1);
         EXPECT_EQ(Ch(2)->scbAudio_gain->GetPosition(), -5);
         EXPECT_EQ(Ch(4)->scbAudio_gain->GetPosition(), 11);
     } else {
-        EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 73 01" });
-        EXPECT_EQ(AllSent(m_pageDev), (std::vector<std::string> { "47 73 04", "47 73 06", "47 73 08" }));
+        EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { "47 73 01" });
+        EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), (std::vector<std::string> { "47 73 04", "47 73 06", "47 73 08" }));
         EXPECT_EQ(m_page.cbAsiNumber->currentText(), "3");
         EXPECT_FALSE(m_page.chkFilterNullPkt->isChecked());
         EXPECT_EQ(m_page.scbAudio_gain->GetPosition(), -4);
@@ -221,19 +215,19 @@ TEST_P(D71Page, UnchangedSetWritesTheRecordReadAndTheSideValuesBack)
         const std::vector<std::string> unchanged { SetOf(D71Block()), "47 71 09 01 01 00 00 00",
                                                    "47 71 09 02 FB FF FF FF", "47 71 09 03 00 00 00 00",
                                                    "47 71 09 04 0B 00 00 00" };
-        EXPECT_EQ(AllSent(m_selectedDev), unchanged);
+        EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), unchanged);
         EXPECT_TRUE(Silent(m_pageDev));
         // The ASI choice of the hidden tab stays in the page.
         m_page.cbAsiNumber->setCurrentIndex(2);
         m_selectedDev.ClearReceived();
         m_page.btnSetClick();
-        EXPECT_EQ(AllSent(m_selectedDev), unchanged);
+        EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), unchanged);
         EXPECT_TRUE(Silent(m_pageDev));
         EXPECT_EQ(m_page.AsiCode(), 3);
     } else {
-        EXPECT_EQ(AllSent(m_pageDev),
+        EXPECT_EQ(devsim::SeenHex(m_pageDev, 0),
                   (std::vector<std::string> { "47 73 05 03", "47 73 07 00", "47 73 09 FC FF FF FF" }));
-        EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { SetOf(D71Block()) });
+        EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { SetOf(D71Block()) });
     }
     EXPECT_EQ(m_selectedStore.Record(), D71Block());
 }
@@ -244,7 +238,7 @@ TEST_P(D71Page, ASideValueThatCannotBeReadIsNotWrittenBack)
     Get();
     m_page.btnSetClick();
     if (Spts71()) {
-        EXPECT_EQ(AllSent(m_selectedDev),
+        EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0),
                   (std::vector<std::string> { SetOf(D71Block()), "47 71 09 01 01 00 00 00", "47 71 09 03 00 00 00 00",
                                               "47 71 09 04 0B 00 00 00" }));
         // Not the channel before it either.
@@ -253,13 +247,13 @@ TEST_P(D71Page, ASideValueThatCannotBeReadIsNotWrittenBack)
         Ch(2)->scbAudio_gain->SetPosition(3);
         m_selectedDev.ClearReceived();
         m_page.btnSetClick();
-        const std::vector<std::string> sent = AllSent(m_selectedDev);
+        const std::vector<std::string> sent = devsim::SeenHex(m_selectedDev, 0);
         ASSERT_EQ(sent.size(), 5u);
         EXPECT_EQ(sent[2], "47 71 09 02 03 00 00 00");
     } else {
         EXPECT_EQ(m_page.cbAsiNumber->currentText(), "1");
-        EXPECT_EQ(AllSent(m_pageDev), (std::vector<std::string> { "47 73 07 00", "47 73 09 FC FF FF FF" }));
-        EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { SetOf(D71Block()) });
+        EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), (std::vector<std::string> { "47 73 07 00", "47 73 09 FC FF FF FF" }));
+        EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { SetOf(D71Block()) });
     }
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
@@ -281,7 +275,7 @@ TEST_P(D71Page, EditedFieldsChangeOnlyTheirBytes)
     expected = Patched(expected, 224 + 102, Hex("D2 04"));
     expected = Patched(expected, 69, Hex("41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 51 52 53 54 55"));
     m_page.btnSetClick();
-    const std::vector<std::string> sent = AllSent(m_selectedDev);
+    const std::vector<std::string> sent = devsim::SeenHex(m_selectedDev, 0);
     ASSERT_EQ(sent.size(), Spts71() ? 5u : 1u);
     EXPECT_EQ(sent[0], SetOf(expected));
     EXPECT_TRUE(m_seams.messages.isEmpty());
@@ -339,7 +333,7 @@ TEST_P(D71Page, ASetTheDeviceDoesNotTakeIsShownOnce)
     // Nothing follows the first write the device did not take: the block on 0x71, the ASI
     // number on 0x73.
     FakeDevice& first = Spts71() ? m_selectedDev : m_pageDev;
-    const std::vector<std::string> sent = AllSent(first);
+    const std::vector<std::string> sent = devsim::SeenHex(first, 0);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].substr(0, 8), Spts71() ? "47 71 02" : "47 73 05");
     EXPECT_EQ(Settled(Spts71() ? m_pageDev : m_selectedDev), 0u);
@@ -358,7 +352,7 @@ TEST_P(D71Page, MonitorChartsTheFiveRatesInMbps)
     EXPECT_EQ(m_page.AxisLeft->max(), 70);
     m_page.MonitorTick();
     ASSERT_TRUE(PollShown(&m_page));
-    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { HexOf(Cmd(T(), "03")) });
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { HexOf(Cmd(T(), "03")) });
     EXPECT_TRUE(Silent(m_selectedDev));
     EXPECT_EQ(m_page.lblCh1->text(), "Channel 1 1.5Mbps");
     EXPECT_EQ(m_page.lblCh2->text(), "Channel 2 1Mbps");
@@ -430,12 +424,12 @@ TEST_P(D71Page, ASilentDeviceIsAskedNoFurtherAndShowsOneFailure)
     m_pageDev.ClearRules();
     if (Spts71()) {
         m_page.btnGetClick();
-        EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 71 08 01" });
+        EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { "47 71 08 01" });
     } else {
         // The block comes, then the device falls silent: the ASI number is the last asked.
         m_selectedStore.Install(m_selectedDev, Cmd(T(), "01"), Cmd(T(), "02"));
         m_page.btnGetClick();
-        EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 73 04" });
+        EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 73 04" });
         EXPECT_EQ(m_page.cbAsiNumber->currentText(), "3");
         EXPECT_FALSE(m_page.chkFilterNullPkt->isChecked());
         EXPECT_EQ(m_page.scbAudio_gain->GetPosition(), -4);
@@ -452,7 +446,7 @@ TEST_P(D71Page, ASilentDeviceIsAskedNoFurtherAndShowsOneFailure)
     m_seams.messages.clear();
     m_page.btnSetClick();
     FakeDevice& first = Spts71() ? m_selectedDev : m_pageDev;
-    const std::vector<std::string> sent = AllSent(first);
+    const std::vector<std::string> sent = devsim::SeenHex(first, 0);
     ASSERT_EQ(sent.size(), 1u);
     // 0x73: the ASI number went unanswered, so the filter is the first side value written.
     EXPECT_EQ(sent[0].substr(0, 8), Spts71() ? "47 71 02" : "47 73 07");

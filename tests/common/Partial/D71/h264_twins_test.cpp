@@ -71,9 +71,8 @@ std::vector<Bytes> Written(const FakeDevice& dev, uint8_t type)
 {
     const Bytes setHeader { 0x47, type, 0x02 };
     std::vector<Bytes> written;
-    for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(dev))
-        if (d.bytes.size() > 3 && std::equal(setHeader.begin(), setHeader.end(), d.bytes.begin()))
-            written.emplace_back(d.bytes.begin() + 3, d.bytes.end());
+    for (const Bytes& set : devicemarker::SentBeforeMarker(dev, setHeader))
+        written.emplace_back(set.begin() + long(setHeader.size()), set.end());
     return written;
 }
 
@@ -153,7 +152,7 @@ TEST(H264Twins, UnchangedSetWritesTheRecordReadToTheSelectedPortAndTheMonitorAsk
         pgc->setCurrentWidget(page->findChild<QWidget*>("tabMonitor"));
         page->MonitorTick();
         ASSERT_TRUE(PollShown(page));
-        EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(pageDev)),
+        EXPECT_EQ(devsim::SeenHex(pageDev, 0),
                   std::vector<std::string> { devsim::ToHex({ 0x47, twin.type, 0x03 }) });
         EXPECT_EQ(Settled(selectedDev), 0u);
     }
@@ -290,7 +289,7 @@ TEST(H264Twins, ASilentMonitorTakesNoInputAndAStaleReadingIsNotShown)
         watch.stop();
         EXPECT_EQ(disabledWhileNoCall, 0);
         EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
-        const std::vector<std::string> sent = devsim::HexTexts(devicemarker::ReceivedBeforeMarker(selectedDev));
+        const std::vector<std::string> sent = devsim::SeenHex(selectedDev, 0);
         EXPECT_EQ(std::count(sent.begin(), sent.end(), devsim::ToHex(getRequest)), 20);
 
         // A reading held back until the page shows another device is dropped. One tick

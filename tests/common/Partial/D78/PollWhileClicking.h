@@ -7,6 +7,8 @@
 #include "support/PostInput.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
@@ -18,6 +20,21 @@
 #include <limits>
 #include <memory>
 
+// Counts the mouse releases a widget is given: a click's handler runs on the release.
+class ReleasesGiven : public QObject {
+public:
+    explicit ReleasesGiven(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            ++count;
+        return false;
+    }
+};
+
 struct ClicksWhilePolling {
     int taken = 0;          // clicks whose request reached the device
     int polls = 0;          // ticks that started a poll
@@ -27,8 +44,10 @@ struct ClicksWhilePolling {
 // Ticks the page's poll every few milliseconds (as its timer would, skipped while an
 // operator call is out) and posts `clicks` clicks on `button`, one after the other, each
 // once a poll is out and its request has reached the device (`sentByPolls` grew since the
-// poll started; it may count the clicks' requests too). A click counts as taken when
-// `sentByClicks` grew by one and the page's call has ended.
+// poll started; it may count the clicks' requests too). A click counts as taken when its
+// release was handled, the page's call has ended and `sentByClicks` grew by exactly one: a
+// request more of one click shows here by the next click's at the latest, as the device takes
+// them in order; the last click's own is for the caller to rule out with the device marker.
 inline ClicksWhilePolling ClickWhilePolling(QWidget* page, QWidget* button, const std::function<void()>& tick,
                                             const std::function<std::size_t()>& sentByPolls,
                                             const std::function<std::size_t()>& sentByClicks, int clicks = 20)
@@ -54,11 +73,17 @@ inline ClicksWhilePolling ClickWhilePolling(QWidget* page, QWidget* button, cons
     });
     ticker.start();
     const std::size_t before = sentByClicks();
+    ReleasesGiven releases(button);
     for (int i = 0; i < clicks; ++i) {
         if (!RunUntil([&] { return DevicePollInFlight(page) && sentByPolls() > startedAt; }))
             break;
         PostClick(button);
-        if (!RunUntil([&] { return sentByClicks() >= before + std::size_t(i + 1) && !DeviceCallInFlight(page); }))
+        const std::size_t expected = before + std::size_t(i + 1);
+        if (!RunUntil([&] {
+                return releases.count > i && sentByClicks() >= expected && !DeviceCallInFlight(page);
+            }))
+            break;
+        if (sentByClicks() != expected)
             break;
         ++r.taken;
     }

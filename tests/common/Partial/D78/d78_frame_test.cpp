@@ -152,11 +152,11 @@ protected:
     // received before a marker sent now.
     std::vector<std::string> Sets() const
     {
-        return devsim::HexTexts(devicemarker::ReceivedBeforeMarker(m_selectedDev));
+        return devsim::SeenHex(m_selectedDev, 0);
     }
     std::vector<std::string> PageRequests() const
     {
-        return devsim::HexTexts(devicemarker::ReceivedBeforeMarker(m_pageDev));
+        return devsim::SeenHex(m_pageDev, 0);
     }
     // How many of the requests the page's own port received are `request`.
     size_t PageRequestsOf(const Bytes& request) const

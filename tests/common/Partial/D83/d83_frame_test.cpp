@@ -431,13 +431,14 @@ TEST_F(D83Page, ProgramLayersAreShownAndWrittenPerProgram)
     m_page.chkbLayerA->click();
     m_page.chkbLayerB->click();
     m_page.chkbLayerC->click();
-    ASSERT_TRUE(m_dev.WaitForCount(12, 1000));
-    std::vector<std::string> layerCommands;
-    for (const auto& d : m_dev.Received())
-        if (d.bytes.size() == 8 && d.bytes[2] == 0x14)
-            layerCommands.push_back(devsim::ToHex(d.bytes));
-    ASSERT_EQ(layerCommands.size(), 3u);
-    EXPECT_EQ(layerCommands.back(), HexOf(Hex("47 83 14 01 00 00 00 00")));
+    // Each box's write (B and C, C alone, none), then the program list read again.
+    const std::vector<std::string> readBack { "47 83 11", "47 83 13 00 00 00 00", "47 83 13 01 00 00 00" };
+    std::vector<std::string> expected;
+    for (const char* write : { "47 83 14 01 00 00 00 06", "47 83 14 01 00 00 00 03", "47 83 14 01 00 00 00 00" }) {
+        expected.push_back(write);
+        expected.insert(expected.end(), readBack.begin(), readBack.end());
+    }
+    EXPECT_EQ(Seen(12), expected);
     EXPECT_EQ(TopNodes()[1], "Two->Layer NO");
 }
 

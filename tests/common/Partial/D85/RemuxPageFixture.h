@@ -283,8 +283,8 @@ protected:
         m_page.MonitorTick();
         ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
         ASSERT_NE(m_page.spAsi1->BrushColor(), QColor(Qt::white));   // A's lock
-        m_pageDev.ClearReceived();
-        m_selectedDev.ClearReceived();
+        devicemarker::Forget(m_pageDev);
+        devicemarker::Forget(m_selectedDev);
 
         FakeDevice bPage;
         FakeDevice bSelected;

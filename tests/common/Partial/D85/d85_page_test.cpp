@@ -55,7 +55,7 @@ protected:
     {
         Activate();
         // The activation's own read (a test of its own looks at it).
-        m_selectedDev.ClearReceived();
+        devicemarker::Forget(m_selectedDev);
     }
 
     static QString Chosen(const TRadioGroup* group) { return group->Item(group->ItemIndex()); }
@@ -90,7 +90,7 @@ TEST_F(D85Page, GetFillsBothTunersAndAnUnchangedSetWritesThe48BytesRead)
     EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { Write(kSetHeader, kRecord) });
 
     // Tuner 2's edits land in bytes 16 to 29 only.
-    m_selectedDev.ClearReceived();
+    devicemarker::Forget(m_selectedDev);
     m_page.edtTuner1Freq1->setText("11700");
     m_page.edtTuner1SymbolRate->setText("22");
     m_page.rgTuner122KHz->SetItemIndex(1);
@@ -120,7 +120,7 @@ TEST_F(D85Page, EachTunerMustHaveSatelliteAndLnb950To2150MHzApartAndTheFirstFail
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_seams.messages.clear();
-        m_selectedDev.ClearReceived();
+        devicemarker::Forget(m_selectedDev);
         m_page.edtTuner0Freq1->setText(c.sat0);
         m_page.edtTuner0Freq2->setText(c.lnb0);
         m_page.edtTuner1Freq1->setText(c.sat1);
@@ -175,7 +175,7 @@ TEST_F(D85Page, FailedReadsShowTheFailureOnceAndSetSendsNothingAfterIt)
 
     // A Set with no record read: the read fails, nothing is written.
     m_seams.messages.clear();
-    m_selectedDev.ClearReceived();
+    devicemarker::Forget(m_selectedDev);
     m_page.edtTuner0Freq1->setText("11000");
     m_page.edtTuner0Freq2->setText("10000");
     m_page.edtTuner1Freq1->setText("11000");

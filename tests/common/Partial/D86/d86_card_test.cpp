@@ -371,9 +371,9 @@ TEST_F(D86Page, CardTabsRefreshWhenShownOnlyWhileOnline)
     GoOnline();
     card->TabSet1->setCurrentIndex(5);
     card->TabSet1->setCurrentIndex(6);
-    const auto seen = Seen(1);
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), "47 86 07 02 06");
+    // Each sheet shown asks its channel's output, PIDs and programs.
+    EXPECT_EQ(Seen(6), (std::vector<std::string> { "47 86 07 02 06", "47 86 09 02 06", "47 86 13 02 06",
+                                                   "47 86 07 02 07", "47 86 09 02 07", "47 86 13 02 07" }));
     EXPECT_EQ(card->fmD86Mul1->gbChOut->title(), "CH07");
 
     // With "Mux" shown, the status tick asks nothing.

@@ -47,6 +47,17 @@ std::string SetOf(int input, const Bytes& record)
     return devsim::ToHex(Concat({ Bytes { 0x47, 0x86, 0x04, 0x01, uint8_t(input) }, record }));
 }
 
+// A Set of the table the case's device held, `record` in the place of `input`: the page
+// writes every input, the whole table twice.
+std::vector<std::string> TableSetWith(int input, const Bytes& record)
+{
+    std::vector<std::string> sets;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 1; i <= 14; ++i)
+            sets.push_back(SetOf(i, i == input ? record : InputRecord(i)));
+    return sets;
+}
+
 void LeaveEdit(QWidget* edit)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -188,7 +199,7 @@ TEST_F(D86Inputs, CodesTheRowsDoNotKnowAreKeptUntilTheOperatorChanges)
     EXPECT_EQ(m_in->cbMode[r2]->currentIndex(), -1);
 
     m_in->btnSetClick();
-    EXPECT_EQ(Seen(28)[1], SetOf(2, Be32s({ 1002, 0xEF010102, 2, 7 })));
+    EXPECT_EQ(Seen(28), TableSetWith(2, Be32s({ 1002, 0xEF010102, 2, 7 })));
 
     m_dev.ClearReceived();
     m_in->chkMulticast[r2]->setChecked(true);
@@ -196,7 +207,7 @@ TEST_F(D86Inputs, CodesTheRowsDoNotKnowAreKeptUntilTheOperatorChanges)
     m_in->cbMode[r2]->setCurrentIndex(0);
     m_in->edtPort[r2]->setText("4321");
     m_in->btnSetClick();
-    EXPECT_EQ(Seen(28)[1], SetOf(2, Be32s({ 4321, 0xEF010102, 1, 0 })));
+    EXPECT_EQ(Seen(28), TableSetWith(2, Be32s({ 4321, 0xEF010102, 1, 0 })));
     EXPECT_EQ(m_card.Input(2), Be32s({ 4321, 0xEF010102, 1, 0 }));
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }

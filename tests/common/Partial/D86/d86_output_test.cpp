@@ -43,6 +43,16 @@ std::string SetOf(int card, int group, const Bytes& record)
     return devsim::ToHex(Concat({ Bytes { 0x47, 0x86, 0x02, uint8_t(card), uint8_t(group) }, record }));
 }
 
+// A Set of the card's three groups, `first` as group 1 and the others as the case's device
+// held them: the page writes them all, twice.
+std::vector<std::string> GroupSetWith(const Bytes& first)
+{
+    const std::vector<std::string> once { SetOf(2, 1, first), SetOf(2, 2, kGroup2), SetOf(2, 3, kGroup3) };
+    std::vector<std::string> sets = once;
+    sets.insert(sets.end(), once.begin(), once.end());
+    return sets;
+}
+
 std::vector<std::pair<QString, int>> Items(const QComboBox* list)
 {
     std::vector<std::pair<QString, int>> items;
@@ -180,7 +190,7 @@ TEST_F(D86Outputs, OperatorsEditsTravelTruncatedAndInTheirFields)
     Choose(G(1)->cbout_gain[3], "-2.5");
     m_out->btnSetClick();
     const Bytes edited = Be32s({ 4, 6875, 474250, 6000, 3, 1, 1, 0, 0, 0, 1, 2, 5 });
-    EXPECT_EQ(Seen(6)[0], SetOf(2, 1, edited));
+    EXPECT_EQ(Seen(6), GroupSetWith(edited));
     EXPECT_EQ(m_card.Group(1), edited);
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
@@ -199,7 +209,7 @@ TEST_F(D86Outputs, CodesTheListsDoNotKnowAreKeptUntilTheOperatorChooses)
     EXPECT_TRUE(G(1)->chk_output_switch[3]->isChecked());
 
     m_out->btnSetClick();
-    EXPECT_EQ(Seen(6)[0], SetOf(2, 1, odd));
+    EXPECT_EQ(Seen(6), GroupSetWith(odd));
 
     m_dev.ClearReceived();
     Choose(G(1)->cbout_gain[0], "0");
@@ -208,7 +218,7 @@ TEST_F(D86Outputs, CodesTheListsDoNotKnowAreKeptUntilTheOperatorChooses)
     G(1)->chk_output_switch[2]->setChecked(true);
     G(1)->chk_output_switch[2]->setChecked(false);  // and output 3 on and off again: as shown
     m_out->btnSetClick();
-    EXPECT_EQ(Seen(6)[0], SetOf(2, 1, Be32s({ 0, 6875, 860000, 7000, 4, 1, 0, 7, 1, 0, 0, 0, 33 })));
+    EXPECT_EQ(Seen(6), GroupSetWith(Be32s({ 0, 6875, 860000, 7000, 4, 1, 0, 7, 1, 0, 0, 0, 33 })));
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 

@@ -17,30 +17,25 @@
 #include <functional>
 #include <vector>
 
-// What of the page reached the device before now (tests/support/DeviceMarker.h), in order,
-// as bytes, and only what begins with `prefix` when one is given. The window keeps running
+// The wait for the device's marker in the tests that share this: the window keeps running
 // meanwhile, as it does for the operator.
+inline bool WhileWindowRuns(const std::function<bool()>& arrived) { return RunUntil(arrived); }
+
+// What of the page reached the device before now (tests/support/DeviceMarker.h), in order,
+// as bytes, and only what begins with `prefix` when one is given.
 inline std::vector<devsim::Bytes> SentBeforeMarker(const devsim::FakeDevice& dev, const devsim::Bytes& prefix = {})
 {
-    std::vector<devsim::Bytes> sent;
-    for (const devsim::Datagram& d :
-         devicemarker::ReceivedBeforeMarker(dev, [](const auto& arrived) { return RunUntil(arrived); }))
-        if (d.bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d.bytes.begin()))
-            sent.push_back(d.bytes);
-    return sent;
+    return devicemarker::SentBeforeMarker(dev, prefix, WhileWindowRuns);
 }
 
 // How many datagrams of the page reached the device before now.
-inline size_t ArrivedBeforeMarker(const devsim::FakeDevice& dev) { return SentBeforeMarker(dev).size(); }
+inline size_t ArrivedBeforeMarker(const devsim::FakeDevice& dev)
+{
+    return devicemarker::CountBeforeMarker(dev, WhileWindowRuns);
+}
 
 // True when nothing reached the device before now; its list is then emptied.
-inline bool NothingArrived(devsim::FakeDevice& dev)
-{
-    if (ArrivedBeforeMarker(dev) != 0)
-        return false;
-    dev.ClearReceived();
-    return true;
-}
+inline bool NothingArrived(devsim::FakeDevice& dev) { return devicemarker::NothingReached(dev, WhileWindowRuns); }
 
 // Clicks `button` through the event queue `clicks` times, each after the previous click's
 // call is done, and expects each click's request at the device (counted by `requests`) while the

@@ -59,11 +59,6 @@ const Bytes kSetHeader = Hex("47 57 04");
 std::string HexOf(const Bytes& bytes) { return devsim::ToHex(bytes); }
 std::string SetOf(const Bytes& block) { return HexOf(Concat({ kSetHeader, block })); }
 
-// Everything the page sent the device: what it received before a marker sent now.
-std::vector<std::string> AllSent(const FakeDevice& dev)
-{
-    return devsim::HexTexts(devicemarker::ReceivedBeforeMarker(dev));
-}
 using h264test::PollShown;
 using h264test::Silent;
 
@@ -99,7 +94,7 @@ protected:
     {
         m_selectedDev.ClearReceived();
         m_page.btnSetClick();
-        return AllSent(m_selectedDev);
+        return devsim::SeenHex(m_selectedDev, 0);
     }
 
     FakeDevice m_pageDev;
@@ -173,7 +168,7 @@ TEST_F(New4In1Page, InitFrameBuildsTabsChannelsAndTreesWithoutTouchingTheDevice)
 TEST_F(New4In1Page, GetShowsTheCommonPartAndEveryChannel)
 {
     m_page.btnGetClick();
-    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 57 03" });
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 57 03" });
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
     EXPECT_EQ(m_page.IPEdit->GetIP(), 0xC0A8010Au);
@@ -421,7 +416,7 @@ TEST_F(New4In1Page, MonitorPollsOnlyWhileItsTabIsShown)
     m_page.pgc->setCurrentWidget(m_page.tabMonitor);
     m_page.Timer1Timer();
     ASSERT_TRUE(PollShown(&m_page));
-    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 57 10" });
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 57 10" });
     EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), " Current Program Count: 5");
     EXPECT_EQ(m_page.fmMonitor->edtCurStream->text(), " Current Bitrate: 15.040Mbps");
 
@@ -431,7 +426,7 @@ TEST_F(New4In1Page, MonitorPollsOnlyWhileItsTabIsShown)
     m_pageDev.OnPrefix(Hex("47 57 10"), Hex("47 57 10 05"));
     m_page.Timer1Timer();
     ASSERT_TRUE(PollShown(&m_page));
-    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 57 10" });
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 57 10" });
     EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text(), " Current Program Count: 0");
     EXPECT_EQ(m_page.fmMonitor->edtCurStream->text(), " Current Bitrate: 0.000Mbps");
     EXPECT_TRUE(m_seams.messages.isEmpty());
@@ -457,7 +452,7 @@ TEST_F(New4In1Page, ImportConfigThatCannotReadItsFileSendsNothing)
 TEST_F(New4In1Page, FactorySettingReadsTheBlock)
 {
     m_page.FactorySetting();
-    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 57 03" });
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 57 03" });
     EXPECT_EQ(m_page.edtPort->text(), "1234");
 }
 
@@ -500,7 +495,7 @@ TEST_F(New4In1Page, ASilentMonitorTakesEveryGetClickAndAStaleReadingIsNotShown)
     EXPECT_EQ(disabledWhileNoCall, 0);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(m_page.edtPort->text(), "1234");
-    const std::vector<std::string> sent = AllSent(m_pageDev);
+    const std::vector<std::string> sent = devsim::SeenHex(m_pageDev, 0);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), HexOf(kGet)), 20) << "one Get per click";
 
     // A reading held back until the page shows another device is dropped. One tick starts
@@ -686,7 +681,7 @@ TEST_F(New4In1Multiplex, LocalLoadUploadsThenReadsTheBlockAndTheOutput)
     m_page.ImportConfig(file);
     const std::vector<std::string> expected = Then(
         { "47 B1 02 58 00 00 00 05", "01 00 00 00 2A 10 20 30 40 50", "02 00 00 00 2A", "47 57 03" }, OutputRefresh());
-    EXPECT_EQ(AllSent(m_pageDev), expected);
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), expected);
     EXPECT_EQ(m_page.edtPort->text(), "1234");
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
@@ -699,7 +694,7 @@ TEST_F(New4In1Multiplex, LocalLoadUploadsThenReadsTheBlockAndTheOutput)
     m_pageDev.ClearReceived();
     m_page.ImportConfig(file);
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    const std::vector<std::string> sent = AllSent(m_pageDev);
+    const std::vector<std::string> sent = devsim::SeenHex(m_pageDev, 0);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0], "47 B1 02 58 00 00 02 BC");
     for (size_t i = 0; i < sent.size(); ++i)
@@ -722,7 +717,7 @@ TEST_F(New4In1Multiplex, ASilentDeviceIsAskedForOneListOnly)
     devicemarker::WaitUntilAnswered(m_pageDev);
     m_pageDev.ClearReceived();
     m_page.btnRefreshOut->click();
-    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 57 08 01 00" });
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 57 08 01 00" });
     EXPECT_EQ(OutputChannel(2)->childCount(), 1);
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
@@ -736,7 +731,7 @@ TEST_F(New4In1Multiplex, ASilentDeviceIsAskedForOneListOnly)
     m_mux.Serve(m_pageDev);
     m_pageDev.ClearReceived();
     m_page.ImportConfig(file);
-    const std::vector<std::string> sent = AllSent(m_pageDev);
+    const std::vector<std::string> sent = devsim::SeenHex(m_pageDev, 0);
     ASSERT_GE(sent.size(), 1u);
     EXPECT_EQ(sent.back(), "47 57 03");
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
@@ -757,7 +752,7 @@ TEST_F(New4In1Multiplex, EscapeGivesUpASilentListRead)
                                          .requestReached = [this] { return m_pageDev.ReceivedCount() == 1; },
                                          .escapeAt = m_page.tvInputProgram })
                     .escaped);
-    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 57 06 02" });
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 57 06 02" });
     EXPECT_TRUE(m_seams.messages.isEmpty());
     EXPECT_EQ(InputChannel(2)->childCount(), 5);
 }
@@ -788,7 +783,7 @@ TEST_F(New4In1Multiplex, SelectingAProgramSetsItsTableByteAppliesAndRereadsTheOu
     const std::vector<std::string> expected =
         Then({ "47 57 01 02 00", HexOf(Concat({ Hex("47 57 02 02 00 01 00 A0 00"), table })), "47 57 08 02 01" },
              OutputRefresh());
-    EXPECT_EQ(AllSent(m_pageDev), expected);
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), expected);
     EXPECT_TRUE(m_seams.messages.isEmpty());
     EXPECT_EQ(m_mux.Table(), table);
     EXPECT_EQ(GetNodeImage(InputChannel(2)->child(3)), 4);
@@ -805,7 +800,7 @@ TEST_F(New4In1Multiplex, SelectingAProgramSetsItsTableByteAppliesAndRereadsTheOu
         Then({ "47 57 01 02 00", HexOf(Concat({ Hex("47 57 02 02 00 01 00 A0 00"), Bytes(160, 0) })),
                "47 57 08 02 01" },
              OutputRefresh());
-    EXPECT_EQ(AllSent(m_pageDev), back);
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), back);
     EXPECT_EQ(OutputChannel(2)->childCount(), 0);
     EXPECT_EQ(GetNodeImage(InputChannel(2)->child(3)), 6);
 }
@@ -834,7 +829,7 @@ TEST_F(New4In1Multiplex, ASelectionThatCannotBeReadOrWrittenStopsWithOneMessage)
         m_page.tvInputProgram->setCurrentItem(InputChannel(2)->child(3));
         m_page.btnSelectPrg->click();
         EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-        EXPECT_EQ(AllSent(m_pageDev), c.sent) << "went on after the failure";
+        EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), c.sent) << "went on after the failure";
         EXPECT_EQ(GetNodeImage(InputChannel(2)->child(3)), 6);
     }
 }
@@ -846,7 +841,7 @@ TEST_F(New4In1Multiplex, AnApplyTheDeviceDoesNotTakeIsShownOnceAndNothingIsRerea
     m_page.tvInputProgram->setCurrentItem(InputChannel(2)->child(1));
     m_page.btnSelectPrg->click();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    const std::vector<std::string> sent = AllSent(m_pageDev);
+    const std::vector<std::string> sent = devsim::SeenHex(m_pageDev, 0);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent.back(), "47 57 08 02 01");
 }
@@ -880,7 +875,7 @@ TEST_F(New4In1Multiplex, ModifyProgramSendsTheEditedProgramAndRereadsTheOutput)
     const Bytes modify = Concat({ Hex("47 57 07 02"), Bytes { uint8_t((n + 2) >> 8), uint8_t(n + 2), 0, 4 },
                                   Bytes(text, text + n), Hex("FF FF FF FF") });
     const std::vector<std::string> expected = Then({ HexOf(modify) }, OutputRefresh());
-    EXPECT_EQ(AllSent(m_pageDev), expected);
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), expected);
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
     // A device that does not take it: one message, no refresh.
@@ -889,7 +884,7 @@ TEST_F(New4In1Multiplex, ModifyProgramSendsTheEditedProgramAndRereadsTheOutput)
     m_page.tvOut1Program->setCurrentItem(OutputChannel(2)->child(0));
     m_page.btnModifPrg->click();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { HexOf(modify) });
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { HexOf(modify) });
 }
 
 TEST_F(New4In1Multiplex, ALongOutputListIsRefusedAndTheChannelKeepsItsPrograms)

@@ -71,12 +71,6 @@ const Bytes kInQam = Hex("02 00 00 00 28 B9 00 00 DB 1A 00 00 38 C7 00 00 28 1B 
 const Bytes kGet = Hex("47 52 03");
 const Bytes kSetHeader = Hex("47 52 04");
 
-// Everything the page sent the device: what it received before a marker sent now.
-std::vector<std::string> AllSent(const FakeDevice& dev)
-{
-    return HexTexts(devicemarker::ReceivedBeforeMarker(dev));
-}
-
 // The selected device's programs: one base before the page fixture, see ListedPrograms.
 class QpskPage : public ListedPrograms, public PageFixture<TfmQpskToTransMux> {
 protected:
@@ -162,8 +156,8 @@ TEST_F(QpskPage, GetFillsTheTunerVariantAndAnUnchangedSetWritesTheRecordRead)
     m_page.btnSetInputClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     // The sub-type is asked at the page's own port; the record goes to the selected one.
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { SetOf(kTuner) });
-    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 0F" });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { SetOf(kTuner) });
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 0F" });
 }
 
 TEST_F(QpskPage, GetFillsTheInQamVariantAndItsBytesGoBackUnchanged)
@@ -184,7 +178,7 @@ TEST_F(QpskPage, GetFillsTheInQamVariantAndItsBytesGoBackUnchanged)
     EXPECT_EQ(m_page.cbCenterFreqMode->currentText(), "36.15 MHz");
 
     m_page.btnSetInputClick();
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { SetOf(kInQam) });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { SetOf(kInQam) });
 
     // The operator's choices land in bytes 0-11 and 29.
     m_selectedDev.ClearReceived();
@@ -194,7 +188,7 @@ TEST_F(QpskPage, GetFillsTheInQamVariantAndItsBytesGoBackUnchanged)
     m_page.btnSetInputClick();
     Bytes changed = Patched(kInQam, 0, Hex("00 00 00 00 AE 15 00 00"));
     changed[29] = 0;
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { SetOf(changed) });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { SetOf(changed) });
 }
 
 TEST_F(QpskPage, SatelliteAndLnbMustLieBetween950And2150MHzApart)
@@ -214,7 +208,7 @@ TEST_F(QpskPage, SatelliteAndLnbMustLieBetween950And2150MHzApart)
         m_page.btnSetInputClick();
         if (c.sent) {
             EXPECT_TRUE(m_seams.messages.isEmpty()) << c.satellite << "/" << c.lnb;
-            const auto sent = AllSent(m_selectedDev);
+            const auto sent = devsim::SeenHex(m_selectedDev, 0);
             ASSERT_EQ(sent.size(), 1u) << c.satellite << "/" << c.lnb;
             EXPECT_EQ(sent[0].substr(0, 8), "47 52 04") << c.satellite << "/" << c.lnb;
         } else {
@@ -253,7 +247,7 @@ TEST_F(QpskPage, ExitChecksClampAndCutToTheStepAndSetSendsWholeUnits)
         (m_page.*c.exit)();
         EXPECT_EQ(c.edit->text(), c.shown) << c.typed;
         m_page.btnSetInputClick();
-        const auto seen = AllSent(m_selectedDev);
+        const auto seen = devsim::SeenHex(m_selectedDev, 0);
         ASSERT_EQ(seen.size(), 1u) << c.typed;
         EXPECT_EQ(seen[0], SetOf(Patched(m_params.Record(), c.offset, c.sent))) << c.typed;
         const Bytes stored = m_params.Record();
@@ -296,7 +290,7 @@ TEST_F(QpskPage, AQamModeNoListItemCarriesIsShownAsNoneAndGoesBackAsRead)
     Get();
     EXPECT_EQ(m_page.cbQamMode->currentIndex(), -1);
     m_page.btnSetInputClick();
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { SetOf(Patched(kTuner, 23, Hex("07"))) });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { SetOf(Patched(kTuner, 23, Hex("07"))) });
 }
 
 TEST_F(QpskPage, FailedReadsAndWritesShowTheFailureOnceAndChangeNothing)
@@ -329,7 +323,7 @@ TEST_F(QpskPage, FailedReadsAndWritesShowTheFailureOnceAndChangeNothing)
     m_page.edtRf->setText("1");
     m_page.btnSetInputClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 03" });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { "47 52 03" });
 }
 
 TEST_F(QpskPage, DeactivationEmptiesTheParametersAndActivationReadsThemAgain)
@@ -353,8 +347,8 @@ TEST_F(QpskPage, DeactivationEmptiesTheParametersAndActivationReadsThemAgain)
     // Shown again: the parameters from the selected device, the input variant from the
     // page's own address, and nothing else.
     m_page.SetActive(true);
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 03" });
-    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 0F" });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { "47 52 03" });
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 0F" });
     EXPECT_EQ(m_page.edtFreq->text(), "474");
     EXPECT_EQ(m_page.edtStreamId->text(), "");
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
@@ -364,7 +358,7 @@ TEST_F(QpskPage, DeactivationEmptiesTheParametersAndActivationReadsThemAgain)
     m_selectedDev.ClearRules();
     m_selectedDev.ClearReceived();
     m_page.SetActive(true);
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 03" });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { "47 52 03" });
     EXPECT_EQ(m_page.edtFreq->text(), "");
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
 }
@@ -372,7 +366,7 @@ TEST_F(QpskPage, DeactivationEmptiesTheParametersAndActivationReadsThemAgain)
 TEST_F(QpskPage, TheParametersTabReadsWhenShownAndTheMonitorTabClears)
 {
     m_page.pgc->setCurrentWidget(m_page.tabParameters);
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 03" });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { "47 52 03" });
     EXPECT_EQ(m_page.edtFreq->text(), "474");
     m_page.pgc->setCurrentWidget(m_page.tabMonitor);
     EXPECT_EQ(m_page.fmMonitor->Series1->count(), 25);
@@ -384,7 +378,7 @@ TEST_F(QpskPage, TheTickShowsTheMonitorWhenShownAndTheLampsFromByte28)
     m_page.pgc->setCurrentWidget(m_page.tabMonitor);
     m_page.MonitorTick();
     ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
-    EXPECT_EQ(AllSent(m_selectedDev), (std::vector<std::string> { "47 52 10", "47 52 03" }));
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), (std::vector<std::string> { "47 52 10", "47 52 03" }));
     EXPECT_EQ(m_page.fmMonitor->edtCurPrgCount->text().contains("5"), true);
     const QColor green(0, 255, 0);
     EXPECT_EQ(m_page.spAsi1->BrushColor(), green);
@@ -398,7 +392,7 @@ TEST_F(QpskPage, TheTickShowsTheMonitorWhenShownAndTheLampsFromByte28)
     m_params.SetRecord(Patched(kTuner, 28, Hex("02")));
     m_page.MonitorTick();
     ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 03" });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { "47 52 03" });
     EXPECT_EQ(m_page.spAsi1->BrushColor(), QColor(Qt::red));
     EXPECT_EQ(m_page.spAsi2->BrushColor(), green);
     EXPECT_TRUE(m_seams.messages.isEmpty());
@@ -421,7 +415,7 @@ TEST_F(QpskPage, SelectReadsTheTableChangesOneByteAppliesAndRefreshes)
     m_page.tvInputProgram->setCurrentItem(channel->child(1));
     m_page.btnSelectPrgClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const auto seen = AllSent(m_selectedDev);
+    const auto seen = devsim::SeenHex(m_selectedDev, 0);
     Bytes table(512, 0);
     table[5] = 1;
     table[128 + 1] = 1;
@@ -460,7 +454,7 @@ TEST_F(QpskPage, ASelectionWhoseApplyGetsNoAnswerIsToldOnceAndAsksNoLists)
     m_page.tvInputProgram->setCurrentItem(channel->child(1));
     m_page.btnSelectPrgClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    const auto seen = AllSent(m_selectedDev);
+    const auto seen = devsim::SeenHex(m_selectedDev, 0);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], "47 52 01 02 00");
     EXPECT_EQ(seen[2], "47 52 09 02 01");
@@ -480,7 +474,7 @@ TEST_F(QpskPage, ASelectionTableThatCannotBeReadIsNeverWritten)
     m_page.tvInputProgram->setCurrentItem(program);
     m_page.btnSelectPrgClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 01 02 00" });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { "47 52 01 02 00" });
     EXPECT_EQ(GetNodeImage(program), 6);
 }
 
@@ -534,7 +528,7 @@ TEST_F(QpskPage, ModifyProgramEditsACopyAndSendsItOrAsksForAProgram)
     PrgInfo expected = m_page.Model().OutPrograms[0].Items[1];
     expected.PmtPid = 0x0ABC;
     m_page.btnModifPrgClick();
-    const auto seen = AllSent(m_selectedDev);
+    const auto seen = devsim::SeenHex(m_selectedDev, 0);
     ASSERT_EQ(seen.size(), 5u);
     uint8_t text[kMaxPrgTlvSize];
     const int n = BuildPrgTlvService(expected, text, int(sizeof text));
@@ -594,7 +588,7 @@ TEST_F(QpskPage, PidPassReadsEightChannelsAndWritesTheFirstFour)
     m_selectedDev.ClearReceived();
     m_page.fmTransparentTransmit1btnSetTransparentTransmitTableClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    EXPECT_EQ(AllSent(m_selectedDev), (std::vector<std::string> { "47 52 12 01 02 01 00 01 10 02 00 02 20", "47 52 12 02 00",
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), (std::vector<std::string> { "47 52 12 01 02 01 00 01 10 02 00 02 20", "47 52 12 02 00",
                                                                   "47 52 12 03 01 00 30 00 31", "47 52 12 04 00" }));
 }
 
@@ -618,7 +612,7 @@ TEST_F(QpskPage, PidPassStopsAtASilentReadAndAtAFailedWrite)
     QTreeWidget* rows = m_page.fmTransparentTransmit1->lvTransparentTransmit;
     m_page.fmTransparentTransmit1btnGetTransparentTransmitTableClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 13 01" });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { "47 52 13 01" });
     ASSERT_EQ(rows->topLevelItemCount(), 1);
     EXPECT_EQ(rows->topLevelItem(0)->text(1), "0x0040");
 
@@ -637,7 +631,7 @@ TEST_F(QpskPage, PidPassStopsAtASilentReadAndAtAFailedWrite)
     m_selectedDev.ClearReceived();
     m_page.fmTransparentTransmit1btnSetTransparentTransmitTableClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 12 01 00" });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { "47 52 12 01 00" });
 }
 
 // The write replaces the device's tables: only a list this device gave goes back to it. A
@@ -733,7 +727,7 @@ TEST_F(QpskPage, APidPassSetGivenUpPartWayLeavesALineAndNoBox)
                           Hex("47 52 12 02"), [this] { m_page.fmTransparentTransmit1btnSetTransparentTransmitTableClick(); });
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(report.messages, QStringList { "PID pass Set given up after step 1 of 4" });
-    EXPECT_EQ(AllSent(m_selectedDev), (std::vector<std::string> { "47 52 12 01 00", "47 52 12 02 00" }));
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), (std::vector<std::string> { "47 52 12 01 00", "47 52 12 02 00" }));
     m_page.SetMainInterface(nullptr);
 }
 
@@ -772,7 +766,7 @@ TEST_F(QpskPage, ListsTheOperatorDidNotChooseFromGoBackAsTheDeviceHasThem)
         edit->setText(QString::fromLatin1(text));
     recordguard::ClickAndWait(m_page.btnSetInput);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    EXPECT_EQ(AllSent(other), (std::vector<std::string> { "47 52 03", "47 0F", SetOf(recordB) }));
+    EXPECT_EQ(devsim::SeenHex(other, 0), (std::vector<std::string> { "47 52 03", "47 0F", SetOf(recordB) }));
 }
 
 // --- program order ------------------------------------------------------------------------
@@ -805,7 +799,7 @@ TEST_F(QpskPage, ProgramOrderReadsWith0A02AndWritesIntoTheBlockRead)
     sent[0] = 1;
     sent[3] = 3;
     sent[6] = 0x55; sent[7] = 0x00;
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { devsim::ToHex(Concat({ Hex("52 0A"), sent })) });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { devsim::ToHex(Concat({ Hex("52 0A"), sent })) });
 
     // The block holds this device's indexes and numbers: with another device selected the
     // operator's Set sends nothing to it.
@@ -903,7 +897,7 @@ TEST_F(QpskPage, TheSystemTabReadsThreeValuesAndItsWritesAreChecked)
     m_pageDev.OnPrefix(Hex("47 52 02 06"), Hex("47 52 02 06 00"));
     m_page.pgc->setCurrentWidget(m_page.tabSystem);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    EXPECT_EQ(AllSent(m_pageDev), (std::vector<std::string> { "47 52 01 06 00", "47 52 0A 00", "47 52 01 07 00" }));
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), (std::vector<std::string> { "47 52 01 06 00", "47 52 0A 00", "47 52 01 07 00" }));
     EXPECT_EQ(m_page.edtStreamId->text(), "12345");
     EXPECT_TRUE(m_page.rbPidNotMap->isChecked());
     EXPECT_EQ(m_page.edtOrgNetworkId->text(), "34");
@@ -915,7 +909,7 @@ TEST_F(QpskPage, TheSystemTabReadsThreeValuesAndItsWritesAreChecked)
     m_pageDev.ClearReceived();
     m_page.edtStreamId->setText("258");
     m_page.btnSetStreamIdClick();
-    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 52 02 06 00 01 00 04 00 02 01 00 00" });
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 52 02 06 00 01 00 04 00 02 01 00 00" });
     EXPECT_TRUE(m_seams.messages.isEmpty());
 
     // No answer to the network id write: told once.
@@ -983,7 +977,7 @@ TEST_F(QpskPage, EscapeGivesUpASilentGetWithoutABoxAndAsksNothingMore)
                                                    .requestReached = [this] { return m_selectedDev.ReceivedCount() == 1; } });
     EXPECT_TRUE(run.escaped);
     QCoreApplication::processEvents();
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 03" });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { "47 52 03" });
     EXPECT_TRUE(Silent(m_pageDev));
     EXPECT_EQ(m_page.edtFreq->text(), "500");
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
@@ -1009,7 +1003,7 @@ TEST_F(QpskPage, SequencesStopAtTheFirstReadTheDeviceLeavesUnanswered)
     m_pageDev.ClearRules();
     m_page.edtOrgNetworkId->setText("77");
     m_page.pgc->setCurrentWidget(m_page.tabSystem);
-    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 52 01 06 00" });
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 52 01 06 00" });
     EXPECT_EQ(m_page.edtOrgNetworkId->text(), "77");
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 
@@ -1028,7 +1022,7 @@ TEST_F(QpskPage, SequencesStopAtTheFirstReadTheDeviceLeavesUnanswered)
     m_seams.messages.clear();
     m_page.btnRefreshOutClick();
     SetDeviceTimeoutMs(DeviceTimeout::TransMux, before);
-    EXPECT_EQ(AllSent(m_selectedDev), std::vector<std::string> { "47 52 09 01 00" });
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { "47 52 09 01 00" });
     EXPECT_EQ(FindChNode(m_page.tvOut1Program, 2)->childCount(), shown);
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 }
@@ -1039,7 +1033,7 @@ TEST_F(QpskPage, LocalSaveAsksThePagesOwnDeviceForItsConfiguration)
     m_pageDev.OnPrefix(Hex("47 B0 00 00"), Hex("01"));
     const QString file = QDir::currentPath() + "/qpsk-config.bin";
     m_page.ExportConfig(file);
-    EXPECT_EQ(AllSent(m_pageDev), std::vector<std::string> { "47 B0 00 00" });
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 B0 00 00" });
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(Silent(m_selectedDev));

@@ -56,15 +56,6 @@ protected:
         m_dev.OnPrefix(Hex("47 49 15"), Hex("47 49 15 73 65 63 00 FF"));
     }
 
-    // Everything the page sent the gateway: what it received before a marker sent now.
-    std::vector<Bytes> AllSent() const
-    {
-        std::vector<Bytes> sent;
-        for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(m_dev))
-            sent.push_back(d.bytes);
-        return sent;
-    }
-
     FakeDevice m_dev;
     FixedSelectedDevice m_selected;
     ISelectedDevice* m_oldProvider = nullptr;
@@ -126,7 +117,7 @@ TEST_F(TsOverIpPage, SetSendsTheRecordTheSwitchAndThePasswordField)
     m_page.chkEncrypt->setChecked(false);
     m_page.btnSetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    const std::vector<Bytes> seen = AllSent();
+    const std::vector<Bytes> seen = devicemarker::SentBeforeMarker(m_dev);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], Hex("47 49 04 C0 A8 01 02 FF FF 03 02"));
     EXPECT_EQ(seen[1], Hex("47 49 14 00"));
@@ -135,7 +126,7 @@ TEST_F(TsOverIpPage, SetSendsTheRecordTheSwitchAndThePasswordField)
     m_dev.ClearReceived();
     m_page.edtPassword->setText("new");
     m_page.btnSetClick();
-    const std::vector<Bytes> again = AllSent();
+    const std::vector<Bytes> again = devicemarker::SentBeforeMarker(m_dev);
     ASSERT_EQ(again.size(), 3u);
     EXPECT_EQ(again[2], PasswordField("new"));
 
@@ -187,7 +178,7 @@ TEST_F(TsOverIpPage, GetIsTakenWhileTheRatesPollWaitsForASilentGateway)
     EXPECT_EQ(r.taken, 20);
     EXPECT_EQ(r.disabledByPoll, 0);
     // One Get per click: its first and last reads went out 20 times each.
-    const std::vector<Bytes> sent = AllSent();
+    const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(m_dev);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), Hex("47 49 03")), 20);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), Hex("47 49 15")), 20);
     EXPECT_GE(std::count(sent.begin(), sent.end(), Hex("47 49 05")), 1);
@@ -318,7 +309,7 @@ TEST(TsOverIpTwoGateways, NothingOfTheGatewayShownBeforeStaysOrReachesTheNext)
     recordguard::ClickAndWait(page->btnGet);
     recordguard::ClickAndWait(page->btnSet);
     EXPECT_EQ(seams.messages, (QStringList { ReadTheDeviceFirstText(), "Operation failed", ReadTheDeviceFirstText() }));
-    EXPECT_EQ(devsim::HexTexts(devicemarker::ReceivedBeforeMarker(c)), std::vector<std::string> { "47 49 03" });
+    EXPECT_EQ(devsim::SeenHex(c, 0), std::vector<std::string> { "47 49 03" });
     c.ClearReceived();
 
     // A again: what was read of A went with the page's look when C was shown.
