@@ -142,8 +142,8 @@ TEST_F(D88Exchange, WritesCarryTheirHeadersAndNeedTheEcho)
     EXPECT_TRUE(D88ParsePsi(DevPeer(), 3));
     const Bytes packets(2 * 188, 0x47);
     EXPECT_EQ(D88SendNit(DevPeer(), 2, packets, 1000).status, ExchangeStatus::WrongEcho);
-    ASSERT_TRUE(m_dev.WaitForCount(3, 1000));
-    const auto seen = m_dev.Received();
+    const auto seen = devsim::ReceivedBeforeMarker(m_dev);
+    ASSERT_EQ(seen.size(), 3u);
     ASSERT_EQ(seen[0].bytes.size(), 1028u);
     EXPECT_EQ(devsim::ToHex(Bytes(seen[0].bytes.begin(), seen[0].bytes.begin() + 7)), devsim::ToHex(Hex("47 88 06 04 00 00 03")));
     EXPECT_EQ(devsim::ToHex(seen[1].bytes), devsim::ToHex(Hex("47 88 01 02")));

@@ -250,8 +250,8 @@ TEST_F(HdSideMessages, WritesCarryTheirValues)
     EXPECT_TRUE(HdWriteTtl(peer, kHdEncoderType, 64));
     EXPECT_TRUE(D77WriteByteParam(peer, 1));
     EXPECT_TRUE(D77WriteIpOutput(peer, 2, D77IpOutput { 0xC0A8010A, 5000, 1 }));
-    ASSERT_TRUE(m_dev.WaitForCount(4, 1000));
-    const auto seen = m_dev.Received();
+    const auto seen = devsim::ReceivedBeforeMarker(m_dev);
+    ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].bytes, Hex("47 61 04 F5 FF FF FF"));
     EXPECT_EQ(seen[1].bytes, Hex("47 61 09 40"));
     EXPECT_EQ(seen[2].bytes, Hex("47 77 06 01"));

@@ -357,8 +357,7 @@ TEST(TerrestrialExchanges, NitGoesOutInSegmentsOfAThousandBytes)
     const ExchangeResult sent = DvbtSendNit(SelectedPeer(dev.Ip()), packets);
     SetSelectedDeviceProvider(old);
     EXPECT_TRUE(sent);
-    ASSERT_TRUE(dev.WaitForCount(2, 2000));
-    const auto seen = dev.Received();
+    const auto seen = devsim::ReceivedBeforeMarker(dev);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(devsim::ToHex(seen[0].bytes),
               devsim::ToHex(devsim::Concat({ Hex("47 53 0C 01 01 02"), Bytes(packets.begin(), packets.begin() + 1000) })));

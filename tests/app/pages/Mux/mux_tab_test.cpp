@@ -458,6 +458,7 @@ TEST_F(MuxTabTest, AnswersThatDoNotEchoTheirCommandShowNothingAndFailTheWrite)
         std::function<Bytes(const Bytes&)> answer;  // the reply to each request
         std::function<bool()> shows;
         QStringList messages;
+        size_t asked = 1;   // the requests sent: a wrong answer ends the exchange
     };
     const auto fixed = [](const char* reply) { return [r = Hex(reply)](const Bytes&) { return r; }; };
     // The request's first n bytes with its last command byte (n - 1) changed, then `tail`.
@@ -492,7 +493,7 @@ TEST_F(MuxTabTest, AnswersThatDoNotEchoTheirCommandShowNothingAndFailTheWrite)
           nitFailed },
         { "NIT answered with one byte", &TMuxTab::BitBtn88, "47 04", fixed("47"), [] { return true; }, nitFailed },
         { "PID tables answered for another channel", &TMuxTab::BitBtn16, "47 13 01", changed(3, "01 01 00 02 00"),
-          [t] { return t->ListView4->topLevelItemCount() == 0; }, {} },
+          [t] { return t->ListView4->topLevelItemCount() == 0; }, {}, 8 },   // each channel is asked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -508,7 +509,7 @@ TEST_F(MuxTabTest, AnswersThatDoNotEchoTheirCommandShowNothingAndFailTheWrite)
         t->ListView4->clear();
         (tab->*c.button)->click();
         const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
-        ASSERT_FALSE(sent.empty());
+        ASSERT_EQ(sent.size(), c.asked);
         const Bytes request = Hex(c.request);
         EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + long(std::min(sent[0].size(), request.size()))), request);
         EXPECT_TRUE(c.shows());

@@ -508,11 +508,13 @@ TEST_P(D66Page, SelectingAProgramWritesTheTwinsSelectionTableToThePagesPort)
     m_page.btnSelectPrg->click();
     Bytes table(160, 0);
     table[1] = 1;
-    const std::vector<std::string> sent = Seen(m_pageDev, 3);
-    ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(sent[0], S("51 02 00"));
-    EXPECT_EQ(sent[1], HexOf(Concat({ Cmd(t, "52 02 00 01 00 A0 00"), table })));
-    EXPECT_EQ(sent[2], S("58 01 01"));
+    // The table read and written, the output's list asked with flag 1, then every output's
+    // list read back.
+    std::vector<std::string> expected { S("51 02 00"), HexOf(Concat({ Cmd(t, "52 02 00 01 00 A0 00"), table })),
+                                        S("58 01 01") };
+    for (const char* output : { "58 01 00", "58 02 00", "58 03 00", "58 04 00", "58 05 00" })
+        expected.push_back(S(output));
+    EXPECT_EQ(Seen(m_pageDev, expected.size()), expected);
     EXPECT_TRUE(Silent(m_selectedDev));
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }

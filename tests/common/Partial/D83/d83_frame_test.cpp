@@ -202,7 +202,7 @@ TEST_F(D83Page, StatusPollLightsTheLampsOfTheSetBits)
     // Set carries the word the poll brought.
     m_dev.ClearReceived();
     m_page.btnSetClick();
-    EXPECT_EQ(Seen(2)[0], SetOf(Patched(kRecord, 0, Hex("09 80"))));
+    EXPECT_EQ(Seen(2), (std::vector<std::string> { SetOf(Patched(kRecord, 0, Hex("09 80"))), HexOf(kGet) }));
 
     // A poll that is not answered in kind leaves the lamps and says nothing.
     m_dev.ClearRules();
@@ -326,7 +326,7 @@ TEST_F(D83Page, SegmentTotalIsPaintedAndDoesNotHoldSetBack)
     sent[36 + 4] = 5;
     sent[44 + 4] = 5;
     sent[52 + 4] = 5;
-    EXPECT_EQ(Seen(2)[0], SetOf(sent));
+    EXPECT_EQ(Seen(2), (std::vector<std::string> { SetOf(sent), HexOf(kGet) }));
 }
 
 TEST_F(D83Page, TransmissionModeRenamesTheInterleaveLengthsKeepingTheirCodes)
@@ -363,7 +363,7 @@ TEST_F(D83Page, UnknownCodesGoBackAsRead)
     EXPECT_EQ(m_page.cbchGuardInter->currentIndex(), -1);
     EXPECT_EQ(m_page.cbCarriMod[0]->currentIndex(), -1);
     m_page.btnSetClick();
-    EXPECT_EQ(Seen(2)[0], SetOf(odd));
+    EXPECT_EQ(Seen(2), (std::vector<std::string> { SetOf(odd), HexOf(kGet) }));
 }
 
 TEST_F(D83Page, ExitChecksHoldTheEditsToTheirLimits)
@@ -396,7 +396,7 @@ TEST_F(D83Page, AttenuationButtonsStepCheckWriteAndReadBack)
     m_dev.ClearReceived();
     m_page.sbtn_nIFFreq->DownButton()->click();
     EXPECT_EQ(m_page.edtnIFATT->text(), "30");
-    EXPECT_EQ(Seen(3)[0], SetOf(Patched(kRecord, 72, Hex("2C 01"))));
+    EXPECT_EQ(Seen(3), (std::vector<std::string> { SetOf(Patched(kRecord, 72, Hex("2C 01"))), HexOf(kGet), HexOf(kGet) }));
 }
 
 TEST_F(D83Page, ProgramLayersAreShownAndWrittenPerProgram)
@@ -418,9 +418,9 @@ TEST_F(D83Page, ProgramLayersAreShownAndWrittenPerProgram)
     EXPECT_EQ(Boxes(), (std::vector<bool> { true, false, true }));
     m_dev.ClearReceived();
     m_page.chkbLayerB->click();
-    const auto seen = Seen(4);
-    ASSERT_GE(seen.size(), 1u);
-    EXPECT_EQ(seen[0], HexOf(Hex("47 83 14 01 00 00 00 07")));
+    // The layers are written, then the program list is read again.
+    EXPECT_EQ(Seen(4), (std::vector<std::string> { "47 83 14 01 00 00 00 07", "47 83 11", "47 83 13 00 00 00 00",
+                                                   "47 83 13 01 00 00 00" }));
     EXPECT_EQ(TopNodes(), (QStringList { "One->Layer A", "Two->Layer A,B,C" }));
     EXPECT_EQ(m_page.TreeView1->currentItem(), m_page.TreeView1->topLevelItem(1));
     EXPECT_EQ(Boxes(), (std::vector<bool> { true, true, true }));
@@ -568,8 +568,8 @@ TEST_F(D83Page, LayersAndPassListsGoOnlyToTheDeviceTheyWereReadFrom)
     m_page.PageControl1->setCurrentWidget(m_page.tabLayer);
     m_dev.ClearReceived();
     recordguard::ClickAndWait(m_page.chkbLayerC);
-    ASSERT_GE(Seen(1).size(), 1u);
-    EXPECT_EQ(Seen(1)[0], HexOf(Hex("47 83 14 00 00 00 00 05")));
+    EXPECT_EQ(Seen(4), (std::vector<std::string> { "47 83 14 00 00 00 00 05", "47 83 11", "47 83 13 00 00 00 00",
+                                                   "47 83 13 01 00 00 00" }));
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
 }
 

@@ -14,6 +14,7 @@
 #include "common/Partial/D85/RemuxPageFixture.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
+#include "support/PageInput.h"
 #include "platform/gui/DevicePoll.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,13 @@ const Bytes kRecord = Hex("F8 2A 00 00 10 27 00 00 6C 6B 00 00 01 01 11 22"
                           "28 B9 00 00 DB 1A 00 00 01 00 4B 02 01 01 0A 66");
 const Bytes kGet = Hex("47 85 03");
 const Bytes kSetHeader = Hex("47 85 04");
+
+// A number typed in a field, as the record holds it.
+Bytes Le32(const char* text)
+{
+    const auto v = uint32_t(std::stoul(text));
+    return Bytes { uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24) };
+}
 
 class D85Page : public PageFixture<TfmD85> {
 protected:
@@ -133,8 +141,13 @@ TEST_F(D85Page, EachTunerMustHaveSatelliteAndLnb950To2150MHzApartAndTheFirstFail
         m_page.btnSetInputClick();
         if (c.sent) {
             EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-            // Never read since the activation: the record is read first, then written.
-            EXPECT_TRUE(m_selectedDev.WaitForCount(1));
+            // The record the activation read goes back with the typed values (the second
+            // tuner's symbol rate and the level included), and nothing else is asked.
+            Bytes written = Patched(kRecord, 0, Concat({ Le32(c.sat0), Le32(c.lnb0) }));
+            written = Patched(written, 16, Concat({ Le32(c.sat1), Le32(c.lnb1), Le32("27500") }));
+            written = Patched(written, 42, Hex("00"));
+            EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { Write(kSetHeader, written) });
+            EXPECT_TRUE(Silent(m_pageDev));
         } else {
             EXPECT_EQ(m_seams.messages,
                       QStringList { "The difference between the Sat.Freq and the LNB Freq must be from 950 to 2150MHz" });

@@ -379,9 +379,10 @@ TEST_F(D86Page, CardTabsRefreshWhenShownOnlyWhileOnline)
     // With "Mux" shown, the status tick asks nothing.
     page.PageControl1->setCurrentWidget(page.tabCard2);
     Tick();
-    ArrivedBeforeMarker(dev);
-    for (const auto& d : dev.Received())
-        EXPECT_NE(d.bytes[2], kD86CmdInputStatus);
+    for (const Bytes& sent : SentBeforeMarker(dev)) {
+        ASSERT_GE(sent.size(), 3u);
+        EXPECT_NE(sent[2], kD86CmdInputStatus);
+    }
 }
 
 TEST_F(D86Page, StatusTickGoesToTheShownViewOfTheShownCard)

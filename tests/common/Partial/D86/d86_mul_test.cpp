@@ -334,10 +334,9 @@ TEST_F(D86MulPage, SelectingAProgramBindsSelectsAndMarksIt)
     mul->TreeView1->setCurrentItem(second);
     dev.ClearReceived();
     mul->btnSel->click();
-    const auto seen = Seen(2);
-    ASSERT_GE(seen.size(), 2u);
-    EXPECT_EQ(seen[0], "47 86 0A 02 05 03 0F 0F");
-    EXPECT_EQ(seen[1], "47 86 0C 02 05 01 01");
+    // The sources, the selection, then the output's program list read again.
+    EXPECT_EQ(Seen(4), (std::vector<std::string> { "47 86 0A 02 05 03 0F 0F", "47 86 0C 02 05 01 01", "47 86 13 02 05",
+                                                   "47 86 14 02 05 01" }));
     EXPECT_EQ(mul->TreeView1->topLevelItem(0)->child(0)->text(0), "Program 16 One ->");
     // The next program of the slot is chosen.
     EXPECT_EQ(mul->TreeView1->currentItem(), mul->TreeView1->topLevelItem(0)->child(1));

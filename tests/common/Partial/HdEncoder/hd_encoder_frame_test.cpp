@@ -144,6 +144,11 @@ protected:
     }
 
     std::string SetOf(const Bytes& record) const { return HexOf(Concat({ Cmd(0x02), record })); }
+    // What a Set sends when the TTL and gain stay as the device gave them (32 and -5).
+    std::vector<std::string> SetWithSidesAsRead(const std::string& set) const
+    {
+        return { set, HexOf(Concat({ Cmd(0x09), Hex("20") })), HexOf(Concat({ Cmd(0x04), Hex("FB FF FF FF") })) };
+    }
 
     void ExpectSetOnlyAfterAReadOfThisDevice(const Bytes& record)
     {
@@ -312,7 +317,7 @@ TEST_F(HdEncoderPage, ThePortListFollowsTheVideoInputAndUnknownPortsAreKept)
     EXPECT_FALSE(page().rgResolution->isEnabled());
     EXPECT_TRUE(page().rgVideoFieldMode->isEnabled());
     EXPECT_EQ(page().rgVideoFieldMode->title(), "Video Field Mode");
-    EXPECT_EQ(SetAndSeen(3)[0], SetOf(cvbs));
+    EXPECT_EQ(SetAndSeen(3), SetWithSidesAsRead(SetOf(cvbs)));
 
     // Codes no group knows: the groups show nothing and the codes go back.
     const Bytes odd = Patched(Patched(kHdRecord, 0, Hex("09 00 00 00 07")), 8, Hex("08 00 00 00 03"));
@@ -321,7 +326,7 @@ TEST_F(HdEncoderPage, ThePortListFollowsTheVideoInputAndUnknownPortsAreKept)
     EXPECT_EQ(page().rgResolution->ItemIndex(), -1);
     EXPECT_EQ(page().rgVideoFieldMode->ItemIndex(), -1);
     EXPECT_EQ(page().cbAudioInputPort->currentIndex(), -1);
-    EXPECT_EQ(SetAndSeen(3)[0], SetOf(odd));
+    EXPECT_EQ(SetAndSeen(3), SetWithSidesAsRead(SetOf(odd)));
 }
 
 TEST_F(HdEncoderPage, ClicksApplyTheRules)
@@ -340,7 +345,10 @@ TEST_F(HdEncoderPage, ClicksApplyTheRules)
     EXPECT_EQ(page().cbAudioInputPort->currentText(), "SDICH1");
     Click(page().rgVideoInputMode, "HDMI");
     EXPECT_EQ(page().cbAudioInputPort->currentText(), "HDMI");
-    EXPECT_EQ(SetAndSeen(3)[0].substr(0, 23), "47 61 02 04 00 00 00 03");
+    const std::vector<std::string> seen = SetAndSeen(3);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].substr(0, 23), "47 61 02 04 00 00 00 03");
+    EXPECT_EQ(seen, SetWithSidesAsRead(seen[0]));
 
     // SDI HD with 576I: the group keeps its own caption and items, and is disabled.
     GetRecord(Patched(kHdRecord, 0, Hex("00 00 00 00 00 00 00 00 02")));  // CVBS, 576I
@@ -362,7 +370,7 @@ TEST_F(HdEncoderPage, EditsTravelInTheirFieldsAndTooWideValuesAreRefused)
     expected = Patched(expected, 18, Hex("FF FF"));
     expected = Patched(expected, 128, Hex("01 00 00 00"));
     expected = Patched(expected, 73, Bytes(21, 'Q'));
-    EXPECT_EQ(SetAndSeen(3)[0], SetOf(expected));
+    EXPECT_EQ(SetAndSeen(3), SetWithSidesAsRead(SetOf(expected)));
 
     struct Case {
         const char* edit;

@@ -895,13 +895,13 @@ TEST_F(D69Model, SelectSetsTheProgramsFlagAmongThoseRead)
     dev.OnPrefix(Hex("47 69 13 02"), Hex("47 69 13 02 05 00 00 00 00 00"));
     in.setCurrentItem(FindPrgNode(&in, 2, 2));
     model.SelectProgram();
-    const std::vector<Bytes> sent = Sent(dev);
-    ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(sent[0], Hex("47 69 13 02"));
-    EXPECT_EQ(sent[1], Hex("47 69 14 02 05 00 00 01 00 00"));
-    EXPECT_EQ(sent[2], Hex("47 69 06 02 01"));
-    EXPECT_EQ(sent[3], Hex("47 69 06 01 00"));
-    EXPECT_EQ(sent.back(), Hex("47 69 04 02"));
+    // The flags read and written, the source's list asked with flag 1, then every output's
+    // list and the input read back.
+    std::vector<Bytes> expected { Hex("47 69 13 02"), Hex("47 69 14 02 05 00 00 01 00 00"), Hex("47 69 06 02 01") };
+    for (uint8_t ch = 1; ch <= 13; ++ch)
+        expected.push_back(Bytes { 0x47, 0x69, 0x06, ch, 0x00 });
+    expected.push_back(Hex("47 69 04 02"));
+    EXPECT_EQ(Sent(dev), expected);
     // Output 1 shows only the program it carries.
     EXPECT_EQ(FindChNode(&out, 1)->childCount(), 1);
     EXPECT_EQ(FindChNode(&out, 1)->text(0), "CH1 Program Count1");
@@ -927,11 +927,13 @@ TEST_F(D69Model, UnselectClearsTheFlagOfTheSourceTheDeviceNames)
     dev.OnPrefix(Hex("47 69 15 01 02"), Hex("47 69 15 01 02 02 03"));
     dev.OnPrefix(Hex("47 69 13 02"), Hex("47 69 13 02 03 01 01 01"));
     model.UnselectProgram();
-    const std::vector<Bytes> sent = Sent(dev);
-    ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(sent[0], Hex("47 69 15 01 02"));
-    EXPECT_EQ(sent[1], Hex("47 69 13 02"));
-    EXPECT_EQ(sent[2], Hex("47 69 14 02 03 01 01 00"));
+    // The source asked, its flags read and written, then every output's list and the input
+    // read back.
+    std::vector<Bytes> expected { Hex("47 69 15 01 02"), Hex("47 69 13 02"), Hex("47 69 14 02 03 01 01 00") };
+    for (uint8_t ch = 1; ch <= 13; ++ch)
+        expected.push_back(Bytes { 0x47, 0x69, 0x06, ch, 0x00 });
+    expected.push_back(Hex("47 69 04 02"));
+    EXPECT_EQ(Sent(dev), expected);
 
     // A source query without a reply picks no channel: nothing more is sent.
     dev.ClearReceived();

@@ -315,7 +315,7 @@ TEST_F(D79Page, ActivationStopsAtTheFirstListThatGetsNoAnswer)
     GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
     page->SetActive(true);
     const auto seen = devicemarker::SentBeforeMarker(device.dev);
-    ASSERT_FALSE(seen.empty());
+    ASSERT_EQ(seen.size(), 4u);   // the three of the snapshot and the list request
     EXPECT_EQ(seen.front(), Hex("47 B0 00 00"));
     EXPECT_EQ(PageRequests(seen), std::vector<std::string> { "list1/0" });
     EXPECT_EQ(seen.back(), Hex("47 79 08 01 00"));

@@ -206,7 +206,7 @@ TEST_F(Mux4OutPage, InputListInSeveralDatagramsIsJoinedAndShown)
     m_page.tvInputProgram->setCurrentItem(ch1);
     m_page.btnRefreshInputClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    EXPECT_EQ(Seen().front(), Hex("47 47 03 01"));
+    EXPECT_EQ(Seen(), std::vector<Bytes> { Hex("47 47 03 01") });
     ASSERT_EQ(ch1->childCount(), 2);
     EXPECT_EQ(ch1->text(0), "CH1 Program Count2");
     EXPECT_EQ(ch1->child(0)->text(0), "Program 1 One");
@@ -255,7 +255,7 @@ TEST_F(Mux4OutPage, RoutingRewritesOneTableByteAndRereadsTheOutputs)
     m_page.btnSelectChbPrgClick();
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     const std::vector<Bytes> seen = Seen();
-    ASSERT_GE(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], Hex("47 47 01 06 00"));
     ASSERT_EQ(seen[1].size(), 521u);
     EXPECT_EQ(Bytes(seen[1].begin(), seen[1].begin() + 9), Hex("47 47 02 06 00 02 00 00 02"));
@@ -413,16 +413,19 @@ TEST_F(Mux4OutPage, SavedFileHoldsWhatTheDeviceGaveAndLoadReplaysIt)
     m_page.LoadConfigFile(path);
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     const std::vector<Bytes> seen = Seen();
-    ASSERT_GE(seen.size(), 21u);
     std::vector<std::string> heads;
-    for (size_t i = 0; i < 21; ++i)
+    for (size_t i = 0; i < seen.size(); ++i)
         heads.push_back(devsim::ToHex(Bytes(seen[i].begin(), seen[i].begin() + std::min<size_t>(5, seen[i].size()))));
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "47 47 02 06 00", "47 47 02 01 00", "47 47 02 03 00", "47 47 02 09 00", "47 47 02 0B 00", "47 47 02 02 00", "47 47 02 04 00",
         "47 47 02 0A 00", "47 47 02 0C 00", "47 47 12 01 00", "47 47 12 02 00", "47 47 12 03 01", "47 47 12 04 00", "47 47 12 05 00",
-        "47 47 12 06 00", "47 47 12 07 00", "47 47 12 08 00", "47 47 08 02 01", "47 47 07 02 00", "47 47 08 01 00", "47 47 08 02 00",
+        "47 47 12 06 00", "47 47 12 07 00", "47 47 12 08 00", "47 47 08 02 01", "47 47 07 02 00",
     };
-    EXPECT_EQ(heads, expected);
+    // Then what the device now holds is read back: both output trees, then the pass tables.
+    for (const char* read : { "08 %02X 00", "08 %02X 00", "13 %02X" })
+        for (int ch = 1; ch <= 8; ++ch)
+            expected.push_back("47 47 " + QString::asprintf(read, ch).toStdString());
+    ASSERT_EQ(heads, expected);
     EXPECT_EQ(seen[0].size(), 265u);
     EXPECT_EQ(seen[1], Hex("47 47 02 01 00 01 00 04 00 64 96 00 00 00"));   // 38500 kbit/s
 }

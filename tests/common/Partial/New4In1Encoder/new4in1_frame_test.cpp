@@ -695,7 +695,7 @@ TEST_F(New4In1Multiplex, LocalLoadUploadsThenReadsTheBlockAndTheOutput)
     m_page.ImportConfig(file);
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     const std::vector<std::string> sent = devsim::SeenHex(m_pageDev, 0);
-    ASSERT_FALSE(sent.empty());
+    ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0], "47 B1 02 58 00 00 02 BC");
     for (size_t i = 0; i < sent.size(); ++i)
         EXPECT_NE(sent[i].substr(0, 5), "47 57") << i;
@@ -731,9 +731,8 @@ TEST_F(New4In1Multiplex, ASilentDeviceIsAskedForOneListOnly)
     m_mux.Serve(m_pageDev);
     m_pageDev.ClearReceived();
     m_page.ImportConfig(file);
-    const std::vector<std::string> sent = devsim::SeenHex(m_pageDev, 0);
-    ASSERT_GE(sent.size(), 1u);
-    EXPECT_EQ(sent.back(), "47 57 03");
+    EXPECT_EQ(devsim::SeenHex(m_pageDev, 0),
+              (std::vector<std::string> { "47 B1 02 58 00 00 00 02", "01 00 00 00 2A 10 20", "02 00 00 00 2A", "47 57 03" }));
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     QFile::remove(file);
 }
