@@ -83,6 +83,28 @@ inline void PostKey(QWidget* target, int key, const QString& text = QString())
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
 }
 
+// Counts the events of one type a widget is given (a click's handler runs on the release;
+// a repaint is a Paint).
+class EventsGiven : public QObject {
+public:
+    EventsGiven(QWidget* widget, QEvent::Type type)
+        : m_type(type)
+    {
+        widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == m_type;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
 // The page shown in a window for the scope's time, so that input posted to it reaches it.
 class InWindow {
 public:

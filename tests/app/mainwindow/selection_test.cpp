@@ -7,6 +7,7 @@
 #include "mainwindow/StatusBar.h"
 #include "Partial/D86/D86Frame.h"
 #include "support/DeviceMarker.h"
+#include "support/PostInput.h"
 
 #include <QAction>
 #include <QEvent>
@@ -72,20 +73,6 @@ TEST_F(MainWindow, SelectingDevicesActivatesTheNewPageAndDeactivatesTheOld)
         EXPECT_TRUE(devicemarker::NothingReached(*d));
 }
 
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        count += e->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 TEST_F(MainWindow, EveryPageShownIsPaintedAgainAfterItWasHidden)
 {
     FakeDevice a("127.0.0.1"), b("127.0.0.2");
@@ -114,9 +101,9 @@ TEST_F(MainWindow, EveryPageShownIsPaintedAgainAfterItWasHidden)
         for (QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (w->isVisible() && !w->size().isEmpty())
                 shown.append(w);
-        std::vector<std::unique_ptr<PaintCounter>> counters;
+        std::vector<std::unique_ptr<EventsGiven>> counters;
         for (QWidget* w : shown)
-            counters.push_back(std::make_unique<PaintCounter>(w));
+            counters.push_back(std::make_unique<EventsGiven>(w, QEvent::Paint));
         form->PageArea->widget()->repaint();
         for (size_t i = 0; i < counters.size(); ++i)
             EXPECT_GT(counters[i]->count, 0) << step.sheet << ": " << shown[qsizetype(i)]->metaObject()->className();

@@ -20,21 +20,6 @@
 #include <limits>
 #include <memory>
 
-// Counts the mouse releases a widget is given: a click's handler runs on the release.
-class ReleasesGiven : public QObject {
-public:
-    explicit ReleasesGiven(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            ++count;
-        return false;
-    }
-};
-
 struct ClicksWhilePolling {
     int taken = 0;          // clicks whose request reached the device
     int polls = 0;          // ticks that started a poll
@@ -73,7 +58,7 @@ inline ClicksWhilePolling ClickWhilePolling(QWidget* page, QWidget* button, cons
     });
     ticker.start();
     const std::size_t before = sentByClicks();
-    ReleasesGiven releases(button);
+    EventsGiven releases(button, QEvent::MouseButtonRelease);
     for (int i = 0; i < clicks; ++i) {
         if (!RunUntil([&] { return DevicePollInFlight(page) && sentByPolls() > startedAt; }))
             break;
