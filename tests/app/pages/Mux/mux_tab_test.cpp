@@ -788,6 +788,14 @@ protected:
         readBack.push_back(Hex("47 13 01"));
         EXPECT_EQ(std::vector<Bytes>(sent.begin() + 24, sent.end()), readBack);
     }
+    // The file Local Save writes from `dev` answering as AnswerAsSaved says.
+    QByteArray SavedFrom(FakeDevice& dev, const QString& path)
+    {
+        AnswerAsSaved(dev);
+        Select(dev);
+        tab->SaveConfig(path);
+        return ReadFile(path);
+    }
     // A device with programs on channels 1 and 2, a PID pair on channel 3 and a device block.
     static void AnswerAsSaved(FakeDevice& dev)
     {
@@ -821,10 +829,7 @@ TEST_F(MuxConfigTest, AConfigurationSavedFromOneDeviceLoadsIntoAnotherAsStored)
     QTemporaryDir dir;
     const QString path = dir.filePath("mux.cfg");
     FakeDevice a;
-    AnswerAsSaved(a);
-    Select(a);
-    tab->SaveConfig(path);
-    ASSERT_EQ(ReadFile(path).size(), 557405);
+    ASSERT_EQ(SavedFrom(a, path).size(), 557405);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 
     FakeDevice b;
@@ -859,10 +864,7 @@ TEST_F(MuxConfigTest, ADamagedFileSendsNothing)
     QTemporaryDir dir;
     const QString path = dir.filePath("mux.cfg");
     FakeDevice a;
-    AnswerAsSaved(a);
-    Select(a);
-    tab->SaveConfig(path);
-    QByteArray file = ReadFile(path);
+    QByteArray file = SavedFrom(a, path);
     ASSERT_EQ(file.size(), 557405);
     file[8] = char(0x81);  // 129 programs on channel 1
     WriteFile(path, file);
@@ -954,10 +956,7 @@ TEST_F(MuxConfigTest, ALoadIntoASilentDeviceStopsAtItsFirstAnsweredWrite)
     QTemporaryDir dir;
     const QString path = dir.filePath("mux.cfg");
     FakeDevice a;
-    AnswerAsSaved(a);
-    Select(a);
-    tab->SaveConfig(path);
-    ASSERT_EQ(ReadFile(path).size(), 557405);
+    ASSERT_EQ(SavedFrom(a, path).size(), 557405);
 
     FakeDevice b;
     Select(b);
@@ -979,10 +978,7 @@ TEST_F(MuxConfigTest, ALocalLoadGivenUpPartWayLeavesALineAndNoBox)
     QTemporaryDir dir;
     const QString path = dir.filePath("mux.cfg");
     FakeDevice a;
-    AnswerAsSaved(a);
-    Select(a);
-    tab->SaveConfig(path);
-    ASSERT_EQ(ReadFile(path).size(), 557405);
+    ASSERT_EQ(SavedFrom(a, path).size(), 557405);
 
     FakeDevice b;
     b.OnPrefix(Hex("47 07 02"), [](const Datagram&) { return std::vector<devsim::Reply> {}; });
@@ -1008,10 +1004,7 @@ TEST_F(MuxConfigTest, ALongerFileLoadsItsRecord)
     QTemporaryDir dir;
     const QString path = dir.filePath("mux.cfg");
     FakeDevice a;
-    AnswerAsSaved(a);
-    Select(a);
-    tab->SaveConfig(path);
-    QByteArray file = ReadFile(path);
+    QByteArray file = SavedFrom(a, path);
     ASSERT_EQ(file.size(), 557405);
     WriteFile(path, file + QByteArray(300, char(0x47)));
 

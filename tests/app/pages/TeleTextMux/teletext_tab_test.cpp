@@ -492,6 +492,15 @@ protected:
         TeleTextTabTest::SetUp();
         tab->Timeouts.ConfigRead = 300;
     }
+    // The file Local Save writes from `dev` answering as AnswerAsSaved says, shown as a
+    // device of channel 2.
+    QByteArray SavedFrom(FakeDevice& dev, const QString& path)
+    {
+        AnswerAsSaved(dev);
+        Select(dev, 2);
+        tab->SaveConfig(path);
+        return ReadFile(path);
+    }
     // A device in list format 2 with programs on channels 1 and 2 (channel 1's first and
     // channel 2's second in the output), one more on each other channel, TS id 100, SDT on,
     // PID mapping off, one PID pair on channel 3 and a device block.
@@ -556,10 +565,7 @@ TEST_F(TeleTextConfigTest, ASavedFileHoldsTheDevicesSettingsAndLoadsIntoAnotherD
     QTemporaryDir dir;
     const QString path = dir.filePath("teletext.cfg");
     FakeDevice a;
-    AnswerAsSaved(a);
-    Select(a, 2);
-    tab->SaveConfig(path);
-    const QByteArray file = ReadFile(path);
+    const QByteArray file = SavedFrom(a, path);
     ASSERT_EQ(file.size(), 557147);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     EXPECT_EQ(BytesAt(file, 0, 4), Hex("4D 55 4C 09"));
@@ -633,10 +639,7 @@ TEST_F(TeleTextConfigTest, ALocalLoadGivenUpPartWayLeavesALineAndNoBox)
     QTemporaryDir dir;
     const QString path = dir.filePath("teletext.cfg");
     FakeDevice a;
-    AnswerAsSaved(a);
-    Select(a, 2);
-    tab->SaveConfig(path);
-    ASSERT_EQ(ReadFile(path).size(), 557147);
+    ASSERT_EQ(SavedFrom(a, path).size(), 557147);
 
     FakeDevice b;
     b.OnPrefix(Hex("47 43 08 03 01"), [](const Datagram&) { return std::vector<devsim::Reply> {}; });
