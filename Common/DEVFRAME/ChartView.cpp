@@ -5,6 +5,7 @@
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegend>
+#include <QXYSeries>
 #include <QPointer>
 
 #include <vector>
@@ -91,4 +92,12 @@ void TChartView::showEvent(QShowEvent* event)
     QChartView::showEvent(event);
     if (LayoutHold* hold = LayoutHold::Of(chart()))
         hold->LayOutHeld();
+}
+
+void TChartView::ShowNotRead()
+{
+    if (QChart* shown = chart())
+        for (QAbstractSeries* series : shown->series())
+            if (auto* points = qobject_cast<QXYSeries*>(series))
+                points->clear();
 }

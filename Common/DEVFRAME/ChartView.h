@@ -5,9 +5,15 @@
 // operator opens later. So while the view is not shown the layout requests and resizes of
 // its chart and legend are held; the view lays the chart out once when it is shown, at its
 // own size, before the chart is first painted.
+#include "platform/gui/ShownDevice.h"
+
 #include <QChartView>
 
-class TChartView : public QChartView {
+//
+// A curve is a live reading of the device shown: when the page goes back to its not-read
+// look, every series of the chart is emptied, so no curve of one device runs on under the
+// next.
+class TChartView : public QChartView, public NotReadControl {
     Q_OBJECT
 
 public:
@@ -16,6 +22,8 @@ public:
 
     // Shows chart in this view (in place of the one before), under the same rule.
     void SetChart(QChart* chart);
+
+    void ShowNotRead() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -68,15 +68,11 @@ void TfmDev::SetAddress(const char* ip, int port)
     char next[sizeof DevIp] = {};
     if (ip)
         std::strncpy(next, ip, sizeof next - 1);
-    const bool changed = port != DevPort || std::strcmp(next, DevIp) != 0;
     // Until the page first shows a device its controls are as made (the address it is made
-    // with names none): that is the look it goes back to for each device after.
-    if (!HasNotReadLook(this)) {
-        if (!IsMadeWithAddress(next, port))
-            KeepNotReadLook(this);
-    } else if (changed) {
-        ShowNotRead(this);
-    }
+    // with names none): that is the look it goes back to, with everything the page held for
+    // the device forgotten, each time it shows another device after.
+    if (!IsMadeWithAddress(next, port))
+        ShowDevice(this, ShownDevice { next, port, DevType });
     std::memcpy(DevIp, next, sizeof DevIp);
     DevPort = port;
     // What a poll of the previous device brings is not this device's.

@@ -22,6 +22,7 @@
 // may touch a widget: capture the peer by value.
 #include "DEVFRAME/DevFrame.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/ShownDevice.h"
 #include "z/ctrls/OperationFailed.h"
 
 #include <QString>
@@ -30,79 +31,73 @@
 #include <optional>
 #include <string>
 
-// The device a record came from: the address and port the page showed when it read.
-struct RecordSource {
-    std::string ip;
-    int port = 0;
-    friend bool operator==(const RecordSource&, const RecordSource&) = default;
-};
+// The device a record came from: the device the page showed when it read, in that showing
+// of the page (platform/gui/ShownDevice.h).
+using RecordSource = ShownDevice;
 
 // The device a page shows now.
-inline RecordSource SourceOf(const TfmDev* page)
+inline ShownDevice SourceOf(const QObject* page)
 {
-    return RecordSource { page->GetIp(), page->GetPort() };
+    return ShownDeviceOf(page);
 }
 
+// What a read of a device brought, kept with the device it came from. It is held for the
+// page (HeldForDevice): when the page is put back to its not-read look (the device shown
+// changed) the framework forgets it, fields and mark, so a page met again writes nothing of
+// an earlier showing, whatever the page's own code remembers to do.
 template <typename Record>
-class DeviceRecord : public Record {
+class DeviceRecord : public Record, public HeldForDevice {
 public:
     // The fields start as a value-initialised record (zero where the record gives no
-    // initialiser), never as leftover memory.
-    DeviceRecord()
+    // initialiser), never as leftover memory. owner: the page or the control that holds it.
+    explicit DeviceRecord(QObject* owner)
         : Record()
+        , HeldForDevice(owner)
+        , m_made()
     {
     }
 
-    // True when the bytes were read whole from this device, or loaded from a file the
-    // operator chose (a configuration file is the operator's, for whichever device).
-    bool ReadFrom(const RecordSource& device) const { return m_fromFile || (m_source && *m_source == device); }
-    // A whole read of the device replaced the record.
-    void MarkRead(const RecordSource& device)
+    // MIGRATING: records not yet given their owner register with nobody.
+    DeviceRecord()
+        : DeviceRecord(nullptr)
     {
-        m_source = device;
-        m_fromFile = false;
     }
-    // The record was replaced by a file the operator chose.
-    void MarkLoadedFromFile()
-    {
-        m_source.reset();
-        m_fromFile = true;
-    }
-    // What the record holds no longer comes from any device (reset to defaults).
-    void Forget()
-    {
-        m_source.reset();
-        m_fromFile = false;
-    }
-    // A read of `device` ended: whole, or not (then what is held stands for no device).
-    void MarkReadIf(bool whole, const RecordSource& device)
+    void MarkRead(const ShownDevice& device) { m_source = device; }
+    void Forget() { m_source.reset(); }
+    Record& Fields() { return *this; }
+
+    // True when the bytes were read whole from this device in the showing given, or loaded
+    // in it from a file the operator chose.
+    bool ReadFrom(const ShownDevice& device) const { return m_source && *m_source == device; }
+    // A read of `device` ended: whole (the record now holds what it read), or not (then what
+    // is held stands for no device).
+    void MarkReadIf(bool whole, const ShownDevice& device)
     {
         if (whole)
-            MarkRead(device);
+            m_source = device;
         else
-            Forget();
+            m_source.reset();
     }
 
     // The fields are only ever replaced together with a word on where the new ones came
     // from: a bare assignment of fields would keep the old origin for bytes of another.
     DeviceRecord& operator=(const Record&) = delete;
     // Fields read whole from `device`.
-    void TakeRead(const Record& fields, const RecordSource& device)
+    void TakeRead(const Record& fields, const ShownDevice& device)
     {
         Record::operator=(fields);
-        MarkRead(device);
+        m_source = device;
     }
-    // Fields from a file the operator chose.
-    void TakeFromFile(const Record& fields)
-    {
-        Record::operator=(fields);
-        MarkLoadedFromFile();
-    }
-    // Fields that no device gave (defaults, a reset).
+    // Fields from a file the operator chose while the page showed `device`: the file is for
+    // that device, as a read of it would be, and is forgotten with the look as a read is.
+    void TakeFromFile(const Record& fields, const ShownDevice& device) { TakeRead(fields, device); }
+    // Fields that no device gave (defaults, a reset); what the record goes back to when the
+    // page forgets its device.
     void TakeUnread(const Record& fields = Record())
     {
         Record::operator=(fields);
-        Forget();
+        m_made = fields;
+        m_source.reset();
     }
     // This record's own fields after the page changed some of them (what the operator typed
     // on top of the last read, or what a write the device took made of it): they keep the
@@ -110,18 +105,50 @@ public:
     void TakeEdited(const Record& fields) { Record::operator=(fields); }
 
     // The record itself, for a codec or a copy that works on the plain fields.
-    Record& Fields() { return *this; }
     const Record& Fields() const { return *this; }
 
+protected:
+    void ForgetDevice() override
+    {
+        Record::operator=(m_made);
+        m_source.reset();
+    }
+
 private:
-    std::optional<RecordSource> m_source;
-    bool m_fromFile = false;
+    std::optional<ShownDevice> m_source;
+    Record m_made;
 };
 
 // Where the bytes of a read that a frame keeps in its own table came from (a PID filter
 // list, say): the same rule with no fields of its own.
 struct FrameHeldFields {};
 using DeviceReadMark = DeviceRecord<FrameHeldFields>;
+
+// A value a page keeps for the device it shows that is no record of it (the highest rate
+// seen, the channel chosen, a list kept for a later write): back to its value as made
+// whenever the page forgets its device.
+template <typename T>
+class DeviceHeld : public HeldForDevice {
+public:
+    explicit DeviceHeld(QObject* owner, T made = T())
+        : HeldForDevice(owner)
+        , m_made(made)
+        , m_value(std::move(made))
+    {
+    }
+    const T& Get() const { return m_value; }
+    T& Edit() { return m_value; }
+    void Set(T value) { m_value = std::move(value); }
+    const T& operator*() const { return m_value; }
+    const T* operator->() const { return &m_value; }
+
+protected:
+    void ForgetDevice() override { m_value = m_made; }
+
+private:
+    T m_made;
+    T m_value;
+};
 
 // The text the operator reads when a write would carry bytes of no read of this device.
 inline QString ReadTheDeviceFirstText() { return QStringLiteral("Read the device first."); }
@@ -144,9 +171,9 @@ bool RequireReadFrom(QWidget* page, const RecordSource& shown, const DeviceRecor
 }
 
 template <typename... Records>
-bool RequireRead(const TfmDev* page, const DeviceRecord<Records>&... records)
+bool RequireRead(QWidget* page, const DeviceRecord<Records>&... records)
 {
-    return RequireReadFrom(const_cast<TfmDev*>(page), SourceOf(page), records...);
+    return RequireReadFrom(page, ShownDeviceOf(page), records...);
 }
 
 template <typename T>
@@ -185,9 +212,9 @@ bool GetRecord(QWidget* page, const RecordSource& from, DeviceRecord<Record>& re
 }
 
 template <typename Record, typename Read>
-bool GetRecord(TfmDev* page, DeviceRecord<Record>& record, Read read, bool reportFailure = true)
+bool GetRecord(QWidget* page, DeviceRecord<Record>& record, Read read, bool reportFailure = true)
 {
-    return GetRecord(static_cast<QWidget*>(page), SourceOf(page), record, read, reportFailure);
+    return GetRecord(page, ShownDeviceOf(page), record, read, reportFailure);
 }
 
 // --- writes --------------------------------------------------------------------------
@@ -213,7 +240,7 @@ bool SetRecord(QWidget* page, const RecordSource& to, const DeviceRecord<Record>
 }
 
 template <typename Record, typename Write>
-bool SetRecord(TfmDev* page, const DeviceRecord<Record>& record, Write write)
+bool SetRecord(QWidget* page, const DeviceRecord<Record>& record, Write write)
 {
-    return SetRecord(static_cast<QWidget*>(page), SourceOf(page), record, write);
+    return SetRecord(page, ShownDeviceOf(page), record, write);
 }

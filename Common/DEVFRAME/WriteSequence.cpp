@@ -9,6 +9,7 @@ WriteOutcome WriteSteps::Run() const
 {
     WriteOutcome outcome;
     outcome.Total = Count();
+    outcome.Failure = ExchangeStatus::Sent;
     for (const auto& step : m_steps) {
         const ExchangeStatus status = step();
         if (status != ExchangeStatus::Sent) {
@@ -38,6 +39,10 @@ bool ReportWrites(QWidget* page, const WriteLog& log, const QString& command, co
 {
     if (outcome.Ok())
         return true;
+    // A sequence that never ran was refused or given up before its first write, and the
+    // operator was told so where it happened.
+    if (outcome.Total == 0)
+        return false;
     // A write whose time ran out just as the operator gave the wait up ends as a given-up
     // one: its box would not show now, and the line is all the operator would get.
     if (!outcome.GivenUp() && !DeviceCallsCancelled()) {

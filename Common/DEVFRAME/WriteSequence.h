@@ -29,11 +29,13 @@ class QWidget;
 class TfmDev;
 class TMainInterface;
 
+// As made, an outcome stands for a sequence that never ran (a call refused or given up before
+// its work began): nothing was sent, so it is no success.
 struct WriteOutcome {
     int Total = 0;
-    int Done = 0;                                 // writes answered, in order
-    ExchangeStatus Failure = ExchangeStatus::Sent; // how the first failed write ended
-    bool Ok() const { return Done == Total && Failure == ExchangeStatus::Sent; }
+    int Done = 0;                                      // writes answered, in order
+    ExchangeStatus Failure = ExchangeStatus::NotSent;  // how the first failed write ended
+    bool Ok() const { return Total > 0 && Done == Total && Failure == ExchangeStatus::Sent; }
     bool GivenUp() const { return Failure == ExchangeStatus::Cancelled; }
 };
 

@@ -372,14 +372,6 @@ private:
     bool m_selectionPending = false;
     // The node whose selection is under way (its probes), or null.
     QTreeWidgetItem* m_selecting = nullptr;
-    // The device each built-in tab's sheets showed last (kind as probed).
-    struct TabDevice {
-        QString ip;
-        int port = 0;
-        int type = -1;
-        bool operator==(const TabDevice&) const = default;
-    };
-    std::map<const TBuiltInTab*, TabDevice> m_tabDevices;
     // The selection's window paint, held until the selection has left the window settled.
     std::unique_ptr<PaintHold> m_selectionPaint;
     DeviceNameLookup m_previousNameLookup;

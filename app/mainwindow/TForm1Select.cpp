@@ -383,19 +383,13 @@ void TForm1::DispatchSelection(int t, const std::string& ip, int port, bool onli
     if (TBuiltInTab* tab = BuiltInTab(t)) {
         // Nothing the sheets showed of another device stays on them; the look they had as
         // made, before any device, is what they go back to.
-        const TabDevice device { ipText, port, t };
-        const auto shown = m_tabDevices.find(tab);
-        const bool changed = shown != m_tabDevices.end() && !(shown->second == device);
+        const ShownDevice device { ipText.toStdString(), port, t };
         for (QWidget* sheet : tab->Sheets()) {
-            if (!HasNotReadLook(sheet))
-                KeepNotReadLook(sheet);
-            else if (changed)
-                ShowNotRead(sheet);
+            ShowDevice(sheet, device);
             // The bar names the device it waits for as a registered page's does, from the
             // first exchange of this selection on.
             SetBusyText(sheet, DeviceWaitText(ipText));
         }
-        m_tabDevices[tab] = device;
     }
 
     if ((t >= 1 && t <= 12) || t == kFreqPointType)

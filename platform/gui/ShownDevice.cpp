@@ -22,6 +22,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <map>
 #include <unordered_set>
 #include <vector>
@@ -30,6 +31,37 @@ namespace {
 
 const char* const kKeepAcrossDevices = "zmtKeepAcrossDevices";
 const char* const kLookName = "zmtNotReadLook";
+const char* const kHeldName = "zmtHeldForDevice";
+const char* const kShownName = "zmtShownDevice";
+
+// The values an owner holds for the device shown.
+class HeldRegistry : public QObject {
+public:
+    explicit HeldRegistry(QObject* owner)
+        : QObject(owner)
+    {
+        setObjectName(QLatin1String(kHeldName));
+    }
+    std::vector<HeldForDevice*> held;
+};
+
+// The device a page shows, and which showing of the page it is.
+class ShownState : public QObject {
+public:
+    explicit ShownState(QObject* root)
+        : QObject(root)
+    {
+        setObjectName(QLatin1String(kShownName));
+    }
+    ShownDevice device;
+    bool shows = false;
+};
+
+template <typename T>
+T* OwnPart(const QObject* root, const char* name)
+{
+    return dynamic_cast<T*>(root->findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly));
+}
 
 // One cell of a table, or one item of a list or combo, as made.
 struct Cell {
@@ -53,6 +85,7 @@ struct Shown {
     QByteArray kind;     // its class
     bool named = false;  // only a named control can be told by its place
     bool hidden = false;
+    bool enabled = true; // not disabled by itself (a parent may still disable it)
     QVariant value;      // the control's own value (text, index, state, number)
     QString editText;    // an editable list's text
     int minimum = 0;     // a slider's or spin box's range
@@ -138,6 +171,7 @@ Shown Take(QWidget* w, const QWidget* root)
     s.kind = w->metaObject()->className();
     s.named = !w->objectName().isEmpty();
     s.hidden = w->isHidden();
+    s.enabled = !w->testAttribute(Qt::WA_ForceDisabled);
     if (dynamic_cast<NotReadControl*>(w))
         return s;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -311,6 +345,10 @@ void Restore(QWidget* w, const Shown& s)
     const QSignalBlocker hold(w);
     if (!HidesItself(w) && w->isHidden() != s.hidden)
         w->setHidden(s.hidden);
+    // A read that disabled a control (a group the device's mode has no use for) or enabled
+    // one made disabled left a state the page's own handlers would have set from that read.
+    if (w->testAttribute(Qt::WA_ForceDisabled) == s.enabled)
+        w->setEnabled(s.enabled);
     if (auto* own = dynamic_cast<NotReadControl*>(w)) {
         own->ShowNotRead();
         return;
@@ -395,6 +433,11 @@ bool HasNotReadLook(const QWidget* root)
 
 void ShowNotRead(QWidget* root)
 {
+    // What the page holds behind its controls goes first: a control put back may show
+    // from it.
+    ForgetHeldValues(root);
+    if (auto* state = OwnPart<ShownState>(root, kShownName))
+        ++state->device.showing;
     NotReadLook* look = LookOf(root);
     if (!look)
         return;
@@ -450,4 +493,66 @@ void ShowNotRead(QWidget* root)
 void KeepAcrossDevices(QWidget* control)
 {
     control->setProperty(kKeepAcrossDevices, true);
+}
+
+bool ShowDevice(QWidget* root, const ShownDevice& device)
+{
+    auto* state = OwnPart<ShownState>(root, kShownName);
+    if (!state)
+        state = new ShownState(root);
+    if (!state->shows) {
+        state->shows = true;
+        state->device = device;
+        state->device.showing = 1;
+        if (!HasNotReadLook(root))
+            KeepNotReadLook(root);
+        return true;
+    }
+    if (state->device.SameDevice(device))
+        return false;
+    ShowNotRead(root);
+    const std::uint64_t showing = state->device.showing;
+    state->device = device;
+    state->device.showing = showing;
+    return true;
+}
+
+ShownDevice ShownDeviceOf(const QObject* w)
+{
+    for (const QObject* o = w; o; o = o->parent())
+        if (const auto* state = OwnPart<ShownState>(o, kShownName); state && state->shows)
+            return state->device;
+    return {};
+}
+
+HeldForDevice::HeldForDevice(QObject* owner)
+{
+    if (!owner)
+        return;
+    auto* registry = OwnPart<HeldRegistry>(owner, kHeldName);
+    if (!registry)
+        registry = new HeldRegistry(owner);
+    registry->held.push_back(this);
+    m_registry = registry;
+}
+
+HeldForDevice::~HeldForDevice()
+{
+    if (auto* registry = static_cast<HeldRegistry*>(m_registry.data())) {
+        auto& held = registry->held;
+        held.erase(std::remove(held.begin(), held.end(), this), held.end());
+    }
+}
+
+void ForgetHeldValues(QObject* root)
+{
+    std::vector<HeldForDevice*> all;
+    const auto take = [&all](const QObject* o) {
+        if (const auto* registry = dynamic_cast<const HeldRegistry*>(o))
+            all.insert(all.end(), registry->held.begin(), registry->held.end());
+    };
+    for (const QObject* o : root->findChildren<QObject*>(QLatin1String(kHeldName)))
+        take(o);
+    for (HeldForDevice* h : all)
+        h->ForgetDevice();
 }

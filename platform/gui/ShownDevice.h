@@ -3,7 +3,8 @@
 // previous one may stay on it: a value left in an edit would be the next write's, and a
 // list left standing would be read as this device's. So the page goes back to the look it
 // had as made, before any device was read into it: every edit, list choice, check and radio
-// box, slider, spin box, label, progress bar and table cell as it stood then. The page's
+// box, slider, spin box, label, progress bar and table cell as it stood then, each enabled
+// or disabled as it was then. The page's
 // handlers do not run for it (the controls' signals are held): nothing is sent, and the
 // operator reads the new device with the page's own reads.
 //
@@ -16,7 +17,60 @@
 // view whose nodes its page's records point into) goes back itself, through
 // NotReadControl::ShowNotRead. A control a read made anew in place of one made with the page
 // (the same name at the same place) takes the look of the one it replaced.
+#include <QPointer>
 #include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+// The device a page (or a built-in tab's sheet) shows: its address and port as the window
+// gave them, its kind, and which showing of the page it is. The showing counts up each time
+// the page is put back to its not-read look, so a value held with one showing is never
+// taken for a later one, not even one of the same device met again.
+struct ShownDevice {
+    std::string ip;
+    int port = 0;
+    int type = 0;
+    std::uint64_t showing = 0;
+    friend bool operator==(const ShownDevice&, const ShownDevice&) = default;
+    // The same address, port and kind, whatever the showing.
+    bool SameDevice(const ShownDevice& other) const
+    {
+        return ip == other.ip && port == other.port && type == other.type;
+    }
+};
+
+// `root` shows `device` from now on. The first device it shows keeps the look the page has
+// then as its look before any device (KeepNotReadLook); a change of device after puts that
+// look back (ShowNotRead). Returns true when the device changed.
+bool ShowDevice(QWidget* root, const ShownDevice& device);
+// The device the page of `w` shows: of the nearest of `w` and its parents that was given one
+// by ShowDevice, with its current showing. Nothing (an empty address) before any.
+ShownDevice ShownDeviceOf(const QObject* w);
+
+// A value a page holds for the device it shows, behind its controls (a record read, a mark
+// of a read, a list kept, a maximum seen, a channel chosen). It registers with its owner as
+// it is made, and whenever the page of the owner is put back to its not-read look, the
+// framework forgets it (ForgetDevice): no page has to remember to.
+class HeldForDevice {
+public:
+    // owner: the page, or a control inside it. Nothing registers for a null owner.
+    explicit HeldForDevice(QObject* owner);
+    virtual ~HeldForDevice();
+    HeldForDevice(const HeldForDevice&) = delete;
+    HeldForDevice& operator=(const HeldForDevice&) = delete;
+
+    // Forgets every value held by `root` and anything inside it.
+    friend void ForgetHeldValues(QObject* root);
+
+protected:
+    // Back to what the value was as made: nothing of any device.
+    virtual void ForgetDevice() = 0;
+
+private:
+    QPointer<QObject> m_registry;
+};
+void ForgetHeldValues(QObject* root);
 
 // Takes the look of `root` and everything inside it as it stands now: the look before any
 // device. A later call replaces it.
@@ -24,7 +78,8 @@ void KeepNotReadLook(QWidget* root);
 // True when `root` has a look kept.
 bool HasNotReadLook(const QWidget* root);
 // Puts `root` back to the look kept (nothing when none was kept). Controls made since are
-// emptied: edits cleared, boxes unchecked.
+// emptied: edits cleared, boxes unchecked. Every value held for the device inside it
+// (HeldForDevice) is forgotten, and what `root` shows counts as a new showing.
 void ShowNotRead(QWidget* root);
 
 // The control (and everything inside it) shows no device's data.

@@ -74,7 +74,7 @@ void TfmAtsc_t_modulatorFrame::ImportConfig(const QString& fileName)
         return;
     }
     // The file holds the whole record: the operator's, for whichever device is shown.
-    m_params.TakeFromFile(read);
+    m_params.TakeFromFile(read, ShownDeviceOf(this));
     RecordToControls();
     btnSetClick();
 }

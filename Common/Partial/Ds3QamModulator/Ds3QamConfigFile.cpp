@@ -82,7 +82,7 @@ void TfmDs3QamModulator::ImportConfig(const QString& fileName)
 
     // The record of the file, shown and sent back: the file holds it whole, so it is the
     // operator's for whichever device is shown.
-    m_params.TakeFromFile(config->Params);
+    m_params.TakeFromFile(config->Params, ShownDeviceOf(this));
     ParamsToControls();
 
     // The replay is one sequence in the file's order, stopped by the first exchange that

@@ -68,7 +68,7 @@ void TfmEn_Mul::LoadConfigFile(const QString& fileName)
     }
     // The file is the operator's: its record may go to this device.
     ParamsToControls(config->Params);
-    m_params.MarkLoadedFromFile();
+    m_params.TakeFromFile(m_params.Fields(), ShownDeviceOf(this));
 
     // One command of many steps: the first the device does not take ends it, and a load
     // the operator gives up part-way leaves its line.

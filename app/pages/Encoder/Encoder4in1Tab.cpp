@@ -590,7 +590,7 @@ void TEncoder4in1Tab::BitBtn2Click()
     std::copy(words + 2, words + 6, Params.ProgramNumber);
     Params.Command = kEncoder4in1WriteCmd;
     Params.Reserved385 = 0;
-    const ExchangeResult sent = DeviceCall(sheet, [device, params = Params] { return Encoder4in1Write(device, params); });
+    const ExchangeResult sent = DeviceCall(sheet, [device, params = Params.Fields()] { return Encoder4in1Write(device, params); });
     if (!sent)
         ShowOperationFailed(sheet);
 }
@@ -606,7 +606,7 @@ void TEncoder4in1Tab::ImportEncoder4in1Config()
     if (!LoadAskedFile(PageControl1->currentWidget(),
                        [this](const QString& path) { return LoadEncoder4in1ConfigFile(path, &Params); }))
         return;
-    Params.MarkLoadedFromFile();
+    Params.TakeFromFile(Params.Fields(), ShownDeviceOf(tabEncoder4in1_General));
     ShowEncoder4in1Params();
     BitBtn2Click();
 }

@@ -447,7 +447,7 @@ void TEncoderTab::ImportEncoderConfig()
 {
     if (!LoadAskedFile(tabEncoder, [this](const QString& path) { return LoadEncoderConfigFile(path, &Params); }))
         return;
-    Params.MarkLoadedFromFile();
+    Params.TakeFromFile(Params.Fields(), ShownDeviceOf(tabEncoder));
     ShowParams(EncoderParams(Params));
     BitBtn2Click();
 }
