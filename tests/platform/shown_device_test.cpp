@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -21,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -114,12 +117,12 @@ struct Page {
     }
 };
 
-class ShownDevice : public ::testing::Test {
+class NotReadLookTest : public ::testing::Test {
 protected:
     Page page;
 };
 
-TEST_F(ShownDevice, EveryControlGoesBackToItsLookAsMadeWithoutItsHandlers)
+TEST_F(NotReadLookTest, EveryControlGoesBackToItsLookAsMadeWithoutItsHandlers)
 {
     KeepNotReadLook(page.root.get());
     ASSERT_TRUE(HasNotReadLook(page.root.get()));
@@ -169,7 +172,7 @@ TEST_F(ShownDevice, EveryControlGoesBackToItsLookAsMadeWithoutItsHandlers)
     EXPECT_EQ(page.handled, 0) << "a handler of the page ran for it";
 }
 
-TEST_F(ShownDevice, ControlsMadeAfterTheLookAreEmptied)
+TEST_F(NotReadLookTest, ControlsMadeAfterTheLookAreEmptied)
 {
     KeepNotReadLook(page.root.get());
     // A row of controls a read built.
@@ -181,7 +184,7 @@ TEST_F(ShownDevice, ControlsMadeAfterTheLookAreEmptied)
     EXPECT_FALSE(box->isChecked());
 }
 
-TEST_F(ShownDevice, NothingChangesWithoutALook)
+TEST_F(NotReadLookTest, NothingChangesWithoutALook)
 {
     page.Read();
     ShowNotRead(page.root.get());
@@ -191,7 +194,7 @@ TEST_F(ShownDevice, NothingChangesWithoutALook)
 }
 
 // A view whose items are held elsewhere too empties itself, holders and all.
-TEST_F(ShownDevice, AViewThatOwnsMoreThanItsItemsEmptiesItself)
+TEST_F(NotReadLookTest, AViewThatOwnsMoreThanItsItemsEmptiesItself)
 {
     struct HeldTree : QTreeWidget, NotReadControl {
         using QTreeWidget::QTreeWidget;
@@ -208,6 +211,151 @@ TEST_F(ShownDevice, AViewThatOwnsMoreThanItsItemsEmptiesItself)
     ShowNotRead(page.root.get());
     EXPECT_TRUE(tree->held.empty());
     EXPECT_EQ(tree->topLevelItemCount(), 0);
+}
+
+// What a read did beyond values: showed or hid controls and tabs, made a control anew in
+// place of one of the page, refilled a list the page made with items of its own, ticked
+// cells, typed into an editable list, enabled or disabled controls. Each goes back.
+TEST_F(NotReadLookTest, WhatAReadDidToTheControlsThemselvesGoesBack)
+{
+    QWidget* root = page.root.get();
+    auto* shownAsMade = new QLineEdit(root);
+    auto* hiddenAsMade = new QLineEdit(root);
+    hiddenAsMade->setHidden(true);
+    auto* sheets = new QTabWidget(root);
+    for (const char* caption : { "Input", "Output", "NIT" })
+        sheets->addTab(new QWidget, QString::fromLatin1(caption));
+    sheets->setTabVisible(2, false);
+    auto* frame = new QWidget(root);
+    frame->setObjectName(QStringLiteral("frRate"));
+    auto* rate = new QLineEdit(QStringLiteral("38.0"), frame);
+    rate->setObjectName(QStringLiteral("edtRate"));
+    auto* modes = new QComboBox(root);
+    modes->addItems({ QStringLiteral("MPEG-2"), QStringLiteral("H.264"), QStringLiteral("HEVC") });
+    modes->setCurrentIndex(1);
+    auto* cells = new QTableWidget(1, 2, root);
+    auto* ticked = new QTableWidgetItem;
+    ticked->setCheckState(Qt::Checked);
+    cells->setItem(0, 0, ticked);
+    cells->setItem(0, 1, new QTableWidgetItem(QStringLiteral("plain")));
+    auto* disabledAsMade = new QCheckBox(root);
+    disabledAsMade->setEnabled(false);
+    auto* enabledAsMade = new QSpinBox(root);
+    auto* group = new QWidget(root);
+    auto* inGroup = new QLineEdit(group);
+
+    KeepNotReadLook(root);
+
+    shownAsMade->setHidden(true);
+    hiddenAsMade->setHidden(false);
+    sheets->setTabVisible(0, false);
+    sheets->setTabVisible(2, true);
+    delete rate;
+    auto* rateAnew = new QLineEdit(QStringLiteral("52.5"), frame);
+    rateAnew->setObjectName(QStringLiteral("edtRate"));
+    modes->clear();
+    modes->addItems({ QStringLiteral("AAC"), QStringLiteral("MP2") });
+    modes->setCurrentIndex(0);
+    ticked->setCheckState(Qt::Unchecked);
+    cells->item(0, 1)->setCheckState(Qt::Checked);
+    page.typed->setCurrentIndex(1);
+    page.typed->setEditText(QStringLiteral("11"));
+    disabledAsMade->setEnabled(true);
+    enabledAsMade->setEnabled(false);
+    group->setEnabled(false);
+
+    ShowNotRead(root);
+
+    EXPECT_FALSE(shownAsMade->isHidden());
+    EXPECT_TRUE(hiddenAsMade->isHidden());
+    EXPECT_TRUE(sheets->isTabVisible(0));
+    EXPECT_TRUE(sheets->isTabVisible(1));
+    EXPECT_FALSE(sheets->isTabVisible(2));
+    EXPECT_EQ(rateAnew->text(), QStringLiteral("38.0")) << "the control made in place of the page's";
+    ASSERT_EQ(modes->count(), 3);
+    EXPECT_EQ(modes->itemText(2), QStringLiteral("HEVC"));
+    EXPECT_EQ(modes->currentText(), QStringLiteral("H.264"));
+    EXPECT_EQ(ticked->checkState(), Qt::Checked);
+    EXPECT_EQ(cells->item(0, 1)->checkState(), Qt::Unchecked) << "a cell a read ticked";
+    EXPECT_EQ(page.typed->currentText(), QStringLiteral("7"));
+    EXPECT_FALSE(disabledAsMade->isEnabled());
+    EXPECT_TRUE(enabledAsMade->isEnabled());
+    EXPECT_TRUE(group->isEnabled());
+    EXPECT_TRUE(inGroup->isEnabled());
+}
+
+// A page's sheets in a stacked widget show and hide themselves as the stack turns: the walk
+// leaves that to the stack.
+TEST_F(NotReadLookTest, AStackKeepsShowingItsCurrentSheet)
+{
+    QWidget* root = page.root.get();
+    auto* stack = new QStackedWidget(root);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    stack->addWidget(first);
+    stack->addWidget(second);
+    root->show();
+    KeepNotReadLook(root);
+    stack->setCurrentIndex(1);
+    ShowNotRead(root);
+    EXPECT_EQ(stack->currentWidget()->isHidden(), false);
+}
+
+// Values held behind the controls (a record read, a list kept, a maximum seen), registered
+// with the page or any control inside it, are forgotten with the look, and only those.
+TEST_F(NotReadLookTest, ValuesHeldForTheDeviceAreForgottenWithTheLook)
+{
+    struct Held : HeldForDevice {
+        using HeldForDevice::HeldForDevice;
+        int value = 0;
+        void ForgetDevice() override { value = 0; }
+    };
+    QWidget* root = page.root.get();
+    Held onPage(root);
+    Held inControl(page.table);
+    QWidget elsewhere;
+    Held outside(&elsewhere);
+    Held ownerless(nullptr);
+    auto gone = std::make_unique<Held>(page.list);
+    for (Held* h : { &onPage, &inControl, &outside, &ownerless, gone.get() })
+        h->value = 45;
+    gone.reset(); // a holder that went first is no longer asked
+
+    ShowNotRead(root); // also without a look kept
+    EXPECT_EQ(onPage.value, 0);
+    EXPECT_EQ(inControl.value, 0);
+    EXPECT_EQ(outside.value, 45);
+    EXPECT_EQ(ownerless.value, 45);
+}
+
+// The device a page shows: the first keeps the look; another puts it back, with a new
+// showing; the same one again changes nothing. A control inside the page names the page's.
+TEST_F(NotReadLookTest, ShowDeviceTellsShowingsApart)
+{
+    QWidget* root = page.root.get();
+    const ::ShownDevice a { "10.0.0.5", 5000, 3 };
+    const ::ShownDevice b { "10.0.0.6", 5000, 3 };
+    EXPECT_EQ(ShownDeviceOf(page.edit).ip, std::string());
+
+    EXPECT_TRUE(ShowDevice(root, a));
+    EXPECT_TRUE(HasNotReadLook(root));
+    const ::ShownDevice first = ShownDeviceOf(page.edit);
+    EXPECT_TRUE(first.SameDevice(a));
+
+    page.Read();
+    EXPECT_FALSE(ShowDevice(root, a));
+    EXPECT_EQ(ShownDeviceOf(page.edit), first);
+    EXPECT_EQ(page.edit->text(), QStringLiteral("471.25")) << "the same device keeps what it showed";
+
+    EXPECT_TRUE(ShowDevice(root, b));
+    EXPECT_EQ(page.edit->text(), QStringLiteral("made"));
+    EXPECT_TRUE(ShowDevice(root, a));
+    const ::ShownDevice again = ShownDeviceOf(page.edit);
+    EXPECT_TRUE(again.SameDevice(first));
+    EXPECT_NE(again, first) << "A met again is another showing";
+
+    // The same address as another kind is another device.
+    EXPECT_TRUE(ShowDevice(root, ::ShownDevice { a.ip, a.port, 4 }));
 }
 
 } // namespace

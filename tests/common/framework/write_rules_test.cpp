@@ -4,9 +4,11 @@
 #include "platform/gui/DeviceCall.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "DEVFRAME/WriteSequence.h"
+#include "platform/gui/ShownDevice.h"
 
 #include "devsim/FakeDevice.h"
 #include "platform/core/Cancel.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/PostInput.h"
 #include "z/uitext.h"
@@ -95,7 +97,7 @@ public:
         connect(btnSetAll, &QPushButton::clicked, this, [this] { SetAll(); });
     }
 
-    DeviceRecord<Pair> params;
+    DeviceRecord<Pair> params { this };
     QPushButton* btnGet = nullptr;
     QPushButton* btnSet = nullptr;
     QPushButton* btnSetAll = nullptr;
@@ -170,42 +172,55 @@ protected:
 };
 
 // Device A was read; device B is shown and its own read failed (or never happened): a Set
-// would carry A's reserved byte to B. It sends nothing and says why, once.
+// would carry A's reserved byte to B. It sends nothing and says why, once. Back on A with no
+// read of it since, the same: what A's page showed then was put back to its not-read look.
 TEST_F(WriteRules, ASetCarriesOnlyBytesReadFromTheDeviceItGoesTo)
 {
     struct Case {
         const char* name;
         std::vector<Reply> bAnswers; // B's answer to its read; empty: silent
         bool readB;                  // the operator pressed Get on B
+        bool backToA;                // then A is shown again, not read
     };
     const Case cases[] = {
-        { "B never read", {}, false },
-        { "B silent", {}, true },
-        { "B answers short", { Reply(Hex("47 3A 03 05")) }, true },
-        { "B answers another command", { Reply(Hex("47 3A 04 05 06")) }, true },
+        { "B never read", {}, false, false },
+        { "B silent", {}, true, false },
+        { "B answers short", { Reply(Hex("47 3A 03 05")) }, true, false },
+        { "B answers another command", { Reply(Hex("47 3A 04 05 06")) }, true, false },
+        { "A again after B never read", {}, false, true },
+        { "A again after B silent", {}, true, true },
+        { "A again after B short", { Reply(Hex("47 3A 03 05")) }, true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        a.ClearRules();
-        b.ClearRules();
-        b.ClearReceived();
+        for (FakeDevice* dev : { &a, &b }) {
+            devicemarker::Forget(*dev);
+            dev->ClearRules();
+            dev->OnPrefix(kWrite, [](const devsim::Datagram& d) { return std::vector<Reply> { Reply(d.bytes) }; });
+        }
         seams.messages.clear();
         a.OnPrefix(kRead, Hex("47 3A 03 01 AA"));
         b.OnPrefix(kRead, [c](const devsim::Datagram&) { return c.bAnswers; });
-        b.OnPrefix(kWrite, [](const devsim::Datagram& d) { return std::vector<Reply> { Reply(d.bytes) }; });
 
         Show(a);
         Press(page->btnGet);
         ASSERT_EQ(page->params.Reserved, 0xAA);
+        ASSERT_TRUE(page->params.ReadFrom(ShownDeviceOf(page)));
         Show(b);
+        EXPECT_EQ(page->params.Reserved, 0) << "B's page holds a byte of A";
         if (c.readB)
             Press(page->btnGet);
+        FakeDevice& target = c.backToA ? a : b;
+        if (c.backToA)
+            Show(a);
+        devicemarker::Forget(target);
         seams.messages.clear();
         Press(page->btnSet);
 
-        EXPECT_EQ(Writes(b), 0u);
+        EXPECT_TRUE(devicemarker::NothingReached(target)) << "a write went out";
         EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
-        EXPECT_EQ(page->params.Reserved, 0xAA) << "the failed read kept the record";
+        EXPECT_EQ(page->params.Reserved, 0) << "the page holds a byte no read of this showing gave";
+        Show(b); // each case starts from another device than A
     }
 }
 
@@ -233,20 +248,56 @@ TEST_F(WriteRules, AfterAReadOfThisDeviceTheSetSendsWhatItGave)
     EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
 }
 
-TEST_F(WriteRules, ARecordLoadedFromAFileIsTheOperatorsForAnyDevice)
+// A file the operator loads is for the device shown when it was loaded, and goes with the
+// look as a read does: Set sends it there, and nowhere once another device was shown.
+TEST_F(WriteRules, ARecordLoadedFromAFileIsForTheDeviceShownWhenLoaded)
 {
-    b.OnPrefix(kWrite, [](const devsim::Datagram& d) { return std::vector<Reply> { Reply(d.bytes) }; });
-    page->params.Shown = 7;
-    page->params.Reserved = 9;
-    page->params.MarkLoadedFromFile();
-    Show(b);
+    for (FakeDevice* dev : { &a, &b })
+        dev->OnPrefix(kWrite, [](const devsim::Datagram& d) { return std::vector<Reply> { Reply(d.bytes) }; });
+    Show(a);
+    page->params.TakeFromFile(Pair { 7, 9 }, ShownDeviceOf(page));
     Press(page->btnSet);
-    ASSERT_EQ(Writes(b), 1u);
-    EXPECT_EQ(b.Received().back().bytes, Hex("47 3A 02 07 09"));
+    EXPECT_EQ(devicemarker::SentBeforeMarker(a), std::vector<devsim::Bytes> { Hex("47 3A 02 07 09") });
 
-    page->params.Forget();
-    Press(page->btnSet);
-    EXPECT_EQ(Writes(b), 1u);
+    for (FakeDevice* next : { &b, &a }) {
+        Show(*next);
+        devicemarker::Forget(*next);
+        seams.messages.clear();
+        Press(page->btnSet);
+        EXPECT_TRUE(devicemarker::NothingReached(*next));
+        EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    }
+}
+
+// A read that began on one showing and ended on another (the device changed meanwhile) names
+// the showing it began on, which is gone: it makes nothing count as read.
+TEST_F(WriteRules, AMarkOfAnEarlierShowingNeverCountsAgain)
+{
+    Show(a);
+    const ShownDevice first = ShownDeviceOf(page);
+    EXPECT_EQ(first.ip, a.Ip());
+    EXPECT_EQ(first.port, a.Port());
+    Show(b);
+    Show(a);
+    const ShownDevice again = ShownDeviceOf(page);
+    EXPECT_TRUE(again.SameDevice(first));
+    EXPECT_NE(again, first);
+    page->params.TakeRead(Pair { 1, 2 }, first);
+    EXPECT_FALSE(page->params.ReadFrom(again));
+    // The same device given again (the operator clicked the node shown) is the same showing.
+    Show(a);
+    EXPECT_EQ(ShownDeviceOf(page), again);
+}
+
+// A call refused before its work ran (another waits) sent nothing: its outcome is no
+// success, and the page shows no box for it (the status bar said why).
+TEST_F(WriteRules, AWriteThatNeverRanIsNoSuccess)
+{
+    EXPECT_FALSE(WriteOutcome {}.Ok());
+    EXPECT_FALSE(WriteSteps {}.Run().Ok());
+    Show(a);
+    EXPECT_FALSE(ReportWrites(page, QStringLiteral("Set"), WriteOutcome {}));
+    EXPECT_TRUE(seams.messages.isEmpty());
 }
 
 // A command of three writes: each failure stops it where it happened, one box; a wait the
