@@ -50,6 +50,26 @@ TEST(StrToInt, AnyOtherTextRaisesTheIntegerError)
     }
 }
 
+// A hexadecimal field reads as HexStrToInt reads it, but an empty one is no zero.
+TEST(HexFieldToInt, AnEmptyFieldIsNoNumber)
+{
+    struct Case {
+        const char* text;
+        int value;
+    } const cases[] = { { "1FFF", 0x1FFF }, { " 0x10 ", 0x10 }, { "0", 0 }, { "ffffffff", -1 } };
+    for (const Case& c : cases)
+        EXPECT_EQ(HexFieldToInt(QString::fromLatin1(c.text)), c.value) << c.text;
+    EXPECT_EQ(HexStrToInt(QString()), 0) << "the library's own reading is unchanged";
+    for (const char* text : { "", "   ", "12G", "0x" }) {
+        try {
+            HexFieldToInt(QString::fromLatin1(text));
+            ADD_FAILURE() << '"' << text << "\" converted";
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(std::string(error.what()), "'" + std::string(text) + "' is not a valid integer value");
+        }
+    }
+}
+
 TEST(StrToFloat, DecimalFractionsWithThePoint)
 {
     struct Case {

@@ -1,6 +1,7 @@
 // The IPv4 address edit: value layout, per-field ranges, the notifications an
 // operator's typing produces, and the names under which a screen reader reaches it.
 #include "ctrls/TestKeys.h"
+#include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "z/ctrls/IPEdit.h"
 #include "platform/gui/EditWidth.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -81,6 +83,69 @@ TEST(IPEdit, ClearEmptiesTheFieldsButKeepsTheStoredValues)
     EXPECT_EQ(ip.Field3(), 1);
     ip.SetIP(0x0A000001u); // the fields show 0 now, so this is a change
     EXPECT_EQ(Shown(ip), QStringList({ "10", "0", "0", "1" }));
+}
+
+// An address that goes to a device is read whole or not at all: an empty or half-typed
+// address is refused with the field's own error, where GetIP would read its blanks as 0.
+TEST(IPEdit, OnlyAWholeAddressIsRead)
+{
+    DialogSeams seams;
+    QWidget form;
+    auto* layout = new QFormLayout(&form);
+    auto* ip = new TIPEdit;
+    layout->addRow(QStringLiteral("Service Address:"), ip);
+    ip->SetFieldRange(3, FieldRange(1, 254));
+
+    ip->SetIP(0xC0A80001u);
+    EXPECT_TRUE(ip->IsWhole());
+    EXPECT_EQ(ip->WholeIP(), std::optional<uint32_t>(0xC0A80001u));
+
+    // (field texts, whole address when whole): a field beyond its range is held to it, as
+    // leaving the field would hold it.
+    struct Case {
+        QStringList fields;
+        std::optional<uint32_t> whole;
+        const char* error;
+    } const cases[] = {
+        { { "10", "0", "0", "7" }, 0x0A000007u, nullptr },
+        { { "10", "0", "0", "0" }, 0x0A000001u, nullptr },
+        { { "10", "0", "0", "999" }, 0x0A0000FEu, nullptr },
+        { { "", "", "", "" }, std::nullopt, "Service Address: no address typed. Type all four numbers, 0 to 255 each." },
+        { { "192", "168", "", "" },
+          std::nullopt,
+          "Service Address: '192.168..' is not a whole address. Type all four numbers, 0 to 255 each." },
+        { { "", "0", "0", "1" },
+          std::nullopt,
+          "Service Address: '.0.0.1' is not a whole address. Type all four numbers, 0 to 255 each." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields.join('.').toStdString());
+        for (int i = 0; i < 4; ++i)
+            ip->FieldEdit(i)->setText(c.fields[i]);
+        EXPECT_EQ(ip->IsWhole(), c.whole.has_value());
+        EXPECT_EQ(ip->WholeIP(), c.whole);
+        seams.messages.clear();
+        uint32_t value = 0x01020304u;
+        EXPECT_EQ(ip->WholeIPOrShow(&value), c.whole.has_value());
+        if (c.whole) {
+            EXPECT_EQ(value, *c.whole);
+            EXPECT_TRUE(seams.messages.isEmpty());
+        } else {
+            EXPECT_EQ(value, 0x01020304u) << "a refused address leaves the value alone";
+            EXPECT_EQ(seams.messages, QStringList { QString::fromLatin1(c.error) });
+        }
+    }
+
+    // Another device shown: the fields are empty, and so the address is no address.
+    ip->SetIP(0x0A000001u);
+    ip->ShowNotRead();
+    EXPECT_EQ(ip->WholeIP(), std::nullopt);
+    EXPECT_EQ(ip->GetIP(), 0u) << "GetIP keeps its old reading for the callers that want it";
+
+    // Nameless, the error still says what it is.
+    TIPEdit alone;
+    alone.Clear();
+    EXPECT_EQ(alone.NotWholeText(), "Address: no address typed. Type all four numbers, 0 to 255 each.");
 }
 
 TEST(IPEdit, InvalidOrUnchangedRangesAreIgnored)

@@ -60,6 +60,13 @@ int StrToInt(const QString& text)
     return negative ? int32_t(0u - uint32_t(v)) : v;
 }
 
+int HexFieldToInt(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        throw EConvertError(text.toStdString());
+    return HexStrToInt(text);
+}
+
 bool TryStrToFloat(const QString& text, double* value)
 {
     bool ok = false;

@@ -24,6 +24,12 @@ bool StrToIntOrShow(QWidget* parent, const QString& text, int* value);
 // Any other text raises "'text' is not a valid integer value".
 int StrToInt(const QString& text);
 
+// A hexadecimal field the operator filled, as HexStrToInt (z/program.h) reads it, except
+// that an empty field is no number: it raises "'' is not a valid integer value" where
+// HexStrToInt would give 0. For every field whose value goes to a device: a field left
+// empty is never written as zero.
+int HexFieldToInt(const QString& text);
+
 // The class library's decimal conversion: a decimal fraction ("6.875", "-1", "1e3") with
 // '.' as the decimal point whatever the locale, blanks around it allowed; infinities and
 // not-a-number are no values. Any other text raises "'text' is not a valid floating point

@@ -1,6 +1,7 @@
 #include "z/ctrls/IPEdit.h"
 
 #include "platform/gui/BuddyLabel.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/EditWidth.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QStringList>
 
 namespace {
 uint8_t RangeLow(TFieldRange r) { return uint8_t(r & 0xFF); }
@@ -95,6 +97,55 @@ uint32_t TIPEdit::GetIP() const
     for (QLineEdit* e : m_edits)
         value = value << 8 | (e->text().toUInt() & 0xFF);
     return value;
+}
+
+bool TIPEdit::IsWhole() const
+{
+    for (QLineEdit* e : m_edits)
+        if (e->text().trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+std::optional<uint32_t> TIPEdit::WholeIP() const
+{
+    if (!IsWhole())
+        return std::nullopt;
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        // The fields take digits only; a number beyond the field's range is held to it, as
+        // CommitField holds it when the operator leaves the field.
+        const TFieldRange range = m_ranges[size_t(i)];
+        const int typed = m_edits[size_t(i)]->text().trimmed().toInt();
+        const int held = typed < RangeLow(range) ? RangeLow(range) : typed > RangeHigh(range) ? RangeHigh(range) : typed;
+        value = value << 8 | uint32_t(held);
+    }
+    return value;
+}
+
+QString TIPEdit::NotWholeText() const
+{
+    QString name = NameForFields();
+    if (name.isEmpty())
+        name = QStringLiteral("Address");
+    if (GetBlank())
+        return QStringLiteral("%1: no address typed. Type all four numbers, 0 to 255 each.").arg(name);
+    QStringList shown;
+    for (QLineEdit* e : m_edits)
+        shown << e->text();
+    return QStringLiteral("%1: '%2' is not a whole address. Type all four numbers, 0 to 255 each.")
+        .arg(name, shown.join(QLatin1Char('.')));
+}
+
+bool TIPEdit::WholeIPOrShow(uint32_t* value) const
+{
+    const std::optional<uint32_t> whole = WholeIP();
+    if (!whole) {
+        ShowMessage(const_cast<TIPEdit*>(this), NotWholeText(), QString(), MsgIcon::Error);
+        return false;
+    }
+    *value = *whole;
+    return true;
 }
 
 void TIPEdit::SetIP(uint32_t value)

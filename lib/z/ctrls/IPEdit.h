@@ -6,9 +6,12 @@
 
 #include <QFrame>
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -28,7 +31,21 @@ public:
     explicit TIPEdit(QWidget* owner = nullptr);
 
     // What the fields show now; blank fields count as 0. The stored fields are not refreshed.
+    // A value that goes to a device is read with WholeIP / WholeIPOrShow instead: an empty
+    // or half-typed address is no address, and 0.0.0.0 in its place could cut a device off
+    // its network.
     uint32_t GetIP() const;
+    // True when every field holds a number: the address shown is whole.
+    bool IsWhole() const;
+    // The address the fields show, each field held to its range as leaving it would hold
+    // it; nothing when a field is empty.
+    std::optional<uint32_t> WholeIP() const;
+    // WholeIP into *value. When the address is not whole: the operator reads this field's
+    // own error (NotWholeText), *value is unchanged and the result is false: send nothing.
+    bool WholeIPOrShow(uint32_t* value) const;
+    // The error of an address that is not whole, naming the field by its label (or
+    // accessible name).
+    QString NotWholeText() const;
     // Stores the four bytes and shows them, unless the fields already show this address.
     void SetIP(uint32_t value);
 
