@@ -118,6 +118,10 @@ bool IsPageControl(const QWidget* w, const QWidget* root)
 {
     if (w->objectName().startsWith(QLatin1String("qt_")))
         return false;
+    // An editable list's own edit and popup are the list's: it puts its text back itself.
+    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p))
+            return false;
     if (qobject_cast<const QScrollBar*>(w) && w->parentWidget()
         && w->parentWidget()->objectName().startsWith(QLatin1String("qt_scrollarea")))
         return false;
