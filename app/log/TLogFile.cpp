@@ -54,3 +54,15 @@ QByteArray ReportLogLine(const QString& ipText, const QString& typeName, const Q
     };
     return field(ipText) + '\t' + field(typeName) + '\t' + field(message) + '\t' + field(dateTimeText) + "\r\n";
 }
+
+TLogFile& ProgramLogFile()
+{
+    static TLogFile log(TLogFile::DefaultPath());
+    return log;
+}
+
+void WriteProgramLogLine(const QString& message)
+{
+    const QByteArray line = ReportLogLine(QString(), QString(), message, ReportDateTimeText(QDateTime::currentDateTime()));
+    ProgramLogFile().Write(line.constData(), line.size());
+}

@@ -38,3 +38,9 @@ QString ReportDateTimeText(const QDateTime& when);
 // a TAB) is written as a blank, so one report stays one line of four fields.
 QByteArray ReportLogLine(const QString& ipText, const QString& typeName, const QString& message,
                          const QString& dateTimeText);
+
+// The program's log file (DefaultPath), opened when first used and kept to the end.
+TLogFile& ProgramLogFile();
+// A line of the program's own (no device's) into that file, for what happens where no
+// report list is at hand (the sign-in, before the main window exists).
+void WriteProgramLogLine(const QString& message);

@@ -8,6 +8,7 @@
 #include "dialogs/TfrmOptions.h"
 #include "log/TLogFile.h"
 #include "log/TReportList.h"
+#include "log/UnwrittenFile.h"
 #include "logo/LogoPicture.h"
 #include "mainwindow/BuiltInTab.h"
 #include "mainwindow/BuiltInTabs.h"
@@ -81,12 +82,6 @@ QAction* MenuItem(QMenu* menu, const char* name, const QString& text)
     return a;
 }
 
-TLogFile& ProgramLogFile()
-{
-    static TLogFile log(TLogFile::DefaultPath());
-    return log;
-}
-
 // The pause in which a device stores or restarts, on the call's worker: given up with
 // the call.
 void BlockingPause(int ms)
@@ -111,6 +106,14 @@ TForm1::TForm1(TForm7* signIn, QWidget* parent)
     TDevTreeItem::SetImageList(ImageList1);
 
     BuildControls();
+    // The user file's failures are reports of the window while it lives.
+    if (m_signIn)
+        m_signIn->Log = [list = QPointer<TReportList>(ReportList)](const QString& line) {
+            if (list)
+                list->AddLogEntry(-1, QString(), 0, line);
+            else
+                WriteProgramLogLine(line);
+        };
     FormCreate();
 
     // The pages' long reads run under the console's one progress dialog; the pages reach
@@ -171,6 +174,8 @@ TForm1::~TForm1()
     if (SeverThread)
         SeverThread->StopAndJoin();
     SetSelectedDeviceProvider(m_previousProvider);
+    if (m_signIn)
+        m_signIn->Log = nullptr;
 }
 
 void TForm1::BuildControls()
@@ -776,8 +781,8 @@ void TForm1::FormClose()
     for (const QPointer<TfmDev>& page : CloseNotifyList)
         if (page)
             page->SaveSettings();
+    SaveTreeAtClose();
     try {
-        TreeFiles.SaveAtClose(TreeView1);
         StopPolling();
         if (SeverThread) {
             SeverThread->StopAndJoin();
@@ -790,6 +795,27 @@ void TForm1::FormClose()
         ShowMessage(this, QStringLiteral("Close Error"));
     }
     FreeDevTypes();
+}
+
+void TForm1::SaveTreeAtClose()
+{
+    // A tree that was never read is no operator's work, and must not overwrite their file.
+    if (!TreeFiles.HasTreeToWrite())
+        return;
+    FileToKeep file;
+    file.what = QStringLiteral("The device tree");
+    file.path = TreeFiles.TreePath();
+    file.filter = QStringLiteral("Device tree (*.bin);;All files (*)");
+    file.dropChoice = QStringLiteral("Close Without Saving");
+    file.dropConsequence = QStringLiteral("the console closes and every change made to the tree since the start "
+                                          "is lost");
+    file.write = [this, own = file.path](const QString& path, QString* reason) {
+        // Its own place only through the tree files, which never overwrite a file they
+        // could not read.
+        return path == own ? TreeFiles.SaveAtClose(TreeView1, reason) : SaveInfoTree(TreeView1, path, reason);
+    };
+    file.log = [this](const QString& line) { ReportList->AddLogEntry(-1, QString(), 0, line); };
+    KeepFile(this, file);
 }
 
 // --- status bar -------------------------------------------------------------------------

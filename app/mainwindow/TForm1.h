@@ -76,7 +76,8 @@ public:
     void FormCreate();
     // First showing: captions, status thread, list columns and hints.
     void FormShow();
-    // Close: page settings, tree file, threads.
+    // Close: page settings, tree file (a tree that cannot be written is the operator's
+    // choice, never lost in silence), threads.
     void FormClose();
 
     // --- device selection ---------------------------------------------------------
@@ -310,6 +311,9 @@ private:
     void StopPolling();
     void DispatchSelection(int t, const std::string& ip, int port, bool online, TfmDev*& activated);
     void WaitForStatusThread();
+    // Writes the tree back into its file; when that fails the operator chooses what becomes
+    // of it (try again, another file, or close without it).
+    void SaveTreeAtClose();
     // The device shown left the tree: nothing is shown any more and no command goes to it.
     void ForgetShownDevice();
     // A selection given up before it changed anything: the tree goes back to the device shown.

@@ -187,12 +187,18 @@ DevTreeNodes TreeNodes(QTreeWidget* tree)
     return ChildNodes(tree->invisibleRootItem());
 }
 
-bool SaveInfoTree(QTreeWidget* tree, const QString& path)
+bool SaveInfoTree(QTreeWidget* tree, const QString& path, QString* reason)
 {
     QTreeWidgetItem* root = tree->invisibleRootItem();
     InfoTreeWriter out(CountItems(root));
     WriteItems(out, root);
-    return WriteFileReplacing(path, out.Finish());
+    const QByteArray bytes = out.Finish();
+    TReplacingFile file(path);
+    if (file.Commit(bytes.constData(), bytes.size()))
+        return true;
+    if (reason)
+        *reason = file.ErrorString();
+    return false;
 }
 
 TreeFileRead LoadInfoTree(QTreeWidget* tree, const QString& path)
@@ -254,13 +260,17 @@ void TDevTreeFiles::KeepUnreadableAside(const QString& path)
                         .arg(shown);
 }
 
-bool TDevTreeFiles::SaveAtClose(QTreeWidget* tree)
+bool TDevTreeFiles::SaveAtClose(QTreeWidget* tree, QString* reason)
 {
     if (m_treePath.isEmpty())
         return false;
     // An unreadable file that could not be kept aside stays as it is, unless the operator
     // has moved it away meanwhile.
-    if (!m_unreadable.isEmpty() && QFileInfo::exists(m_unreadable))
+    if (!m_unreadable.isEmpty() && QFileInfo::exists(m_unreadable)) {
+        if (reason)
+            *reason = QStringLiteral("the file there could not be read at start and could not be kept aside, so it "
+                                     "is left as it was (move it away to write the tree there)");
         return false;
-    return SaveInfoTree(tree, m_treePath);
+    }
+    return SaveInfoTree(tree, m_treePath, reason);
 }

@@ -63,8 +63,9 @@ DevTreeNodes TreeNodes(QTreeWidget* tree);
 
 // Writes the whole tree to `path` (each record's ChildCount refreshed first). The file
 // is written beside its final place and renamed over it, so a failure leaves the old
-// file as it was. False when nothing could be written.
-bool SaveInfoTree(QTreeWidget* tree, const QString& path);
+// file as it was. False when nothing could be written, with the reason in the file
+// system's words in `reason`.
+bool SaveInfoTree(QTreeWidget* tree, const QString& path, QString* reason = nullptr);
 // Replaces the tree by the file's nodes when the file opens and its signature matches;
 // otherwise leaves the tree untouched.
 TreeFileRead LoadInfoTree(QTreeWidget* tree, const QString& path);
@@ -96,9 +97,14 @@ public:
                        const InfoRecord& registryRecord, InfoRecord& legacy);
 
     // Writes the tree into TreePath. Writes nothing, and gives false, when the tree was
-    // never read (LoadAtStart did not finish, whatever stopped it) or when a tree file
-    // that could not be read is still where it was.
-    bool SaveAtClose(QTreeWidget* tree);
+    // never read (LoadAtStart did not finish, whatever stopped it: HasTreeToWrite is false,
+    // and there is no reason) or when a tree file that could not be read is still where it
+    // was; and false when the file could not be written. `reason` says why, for the
+    // operator.
+    bool SaveAtClose(QTreeWidget* tree, QString* reason = nullptr);
+    // The tree was read at start: the close has a tree to write, and losing it loses the
+    // operator's work.
+    bool HasTreeToWrite() const { return !m_treePath.isEmpty(); }
 
     TreeFileRead StartRead() const { return m_startRead; }
     // Where the tree is written at close; empty until LoadAtStart has finished.

@@ -347,7 +347,7 @@ void TAboutBox12::BitBtn1Click()
         Status(1, ComboBox4->itemText(CurrentUser()) == QLatin1String("1") ? QStringLiteral("User's Authority  Admin ")
                                                                          : QStringLiteral("User's Authority  Operator"));
     }
-    m_form->SaveUsers();
+    m_form->SaveUsers(this);
     Status(2, users.AutoSignIn == 1 ? QStringLiteral("Auto Register  Yes") : QStringLiteral("Auto Register  No"));
     accept();
 }

@@ -1,5 +1,7 @@
 #include "users/TForm7.h"
 
+#include "log/TLogFile.h"
+#include "log/UnwrittenFile.h"
 #include "platform/gui/Dialogs.h"
 #include "settings/RegistrySettings.h"
 #include "tree/TextField.h"
@@ -175,9 +177,23 @@ void TForm7::CheckBox1Click(bool checked)
     Users.AutoSignIn = checked ? 1 : 0;
 }
 
-bool TForm7::SaveUsers()
+bool TForm7::SaveUsers(QWidget* parent)
 {
-    return WriteUserFile(UserFilePath, Users);
+    FileToKeep file;
+    file.what = QStringLiteral("The user file");
+    file.path = UserFilePath;
+    file.filter = QStringLiteral("User file (*.bin);;All files (*)");
+    file.dropChoice = QStringLiteral("Do Not Save");
+    file.dropConsequence = QStringLiteral("the users, their passwords, the automatic sign-in and the last user hold "
+                                          "for this run only, and the next start reads the file as it is now");
+    file.write = [this](const QString& path, QString* reason) { return WriteUserFile(path, Users, reason); };
+    file.log = [this](const QString& line) {
+        if (Log)
+            Log(line);
+        else
+            WriteProgramLogLine(line);
+    };
+    return KeepFile(parent, file) != FileKept::Dropped;
 }
 
 QString TForm7::StatusPanelText(int panel) const

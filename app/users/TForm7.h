@@ -6,6 +6,7 @@
 #include "users/UserInfo.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -26,8 +27,14 @@ public:
     void BitBtn2Click();             // Cancel
     void CheckBox1Click(bool checked);
 
-    // Writes the whole table to UserFilePath (owner-only); a failure is not reported.
-    bool SaveUsers();
+    // Writes the whole table to UserFilePath (owner-only). When it cannot be written the
+    // operator is told (a box over `parent`) and chooses to try again, to save it elsewhere
+    // or not to save it; each failure and the outcome go to the log. False when the operator
+    // chose not to save it.
+    bool SaveUsers(QWidget* parent = nullptr);
+    // Where the log lines of the user file go: the main window's report list once there is
+    // one; without it (the sign-in) straight into the program's log file.
+    std::function<void(const QString& line)> Log;
 
     // The current user's name and password as stored (UserName and Password are their
     // shown texts); the User Setting dialog sets them when the operator edits their own

@@ -139,8 +139,18 @@ bool ReadUserFile(const QString& path, UserInfoRecord& out)
     return true;
 }
 
-bool WriteUserFile(const QString& path, const UserInfoRecord& record)
+bool WriteUserFile(const QString& path, const UserInfoRecord& record, QString* reason)
 {
-    const QByteArray file = EncodeUserFile(record);
-    return !file.isEmpty() && WriteFileReplacing(path, file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = EncodeUserFile(record);
+    TReplacingFile file(path);
+    if (bytes.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("the user table does not fit its file");
+        return false;
+    }
+    if (file.Open(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.Commit(bytes.constData(), bytes.size()))
+        return true;
+    if (reason)
+        *reason = file.ErrorString();
+    return false;
 }

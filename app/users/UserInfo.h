@@ -66,5 +66,5 @@ int DecodeUserFile(const QByteArray& fileBytes, UserInfoRecord& out);
 // the count. False when the file could not be opened.
 bool ReadUserFile(const QString& path, UserInfoRecord& out);
 // Writes the whole record, owner-only (0600), replacing the old file only once the new
-// one is complete. False when it could not be written.
-bool WriteUserFile(const QString& path, const UserInfoRecord& record);
+// one is complete. False when it could not be written, with the reason in `reason`.
+bool WriteUserFile(const QString& path, const UserInfoRecord& record, QString* reason = nullptr);

@@ -6,12 +6,16 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 MessageHandler g_message;
 QString g_defaultCaption;
 FileHandler g_file;
 ModalHandler g_modal;
+ChoiceHandler g_choice;
 
 QMessageBox::StandardButtons ToButtons(MsgButtons b)
 {
@@ -91,6 +95,44 @@ QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& 
 {
     if (DeviceCallsCancelled())
         return QString();
+    if (g_file)
+        return g_file(FileRequest { true, caption, dir, filter });
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+ChoiceHandler SetChoiceHandler(ChoiceHandler handler)
+{
+    ChoiceHandler old = std::move(g_choice);
+    g_choice = std::move(handler);
+    return old;
+}
+
+int AskChoice(QWidget* parent, const QString& text, const QStringList& choices, int escapeChoice, MsgIcon icon,
+              const QString& caption)
+{
+    const QString shownCaption = !caption.isEmpty()          ? caption
+                                 : !g_defaultCaption.isEmpty() ? g_defaultCaption
+                                                               : QApplication::applicationName();
+    const int escape = std::clamp(escapeChoice, 0, std::max(0, int(choices.size()) - 1));
+    if (g_choice) {
+        const int chosen = g_choice(ChoiceRequest { text, shownCaption, icon, choices, escape });
+        return chosen >= 0 && chosen < choices.size() ? chosen : escape;
+    }
+    QMessageBox box(ToIcon(icon), shownCaption, text, QMessageBox::NoButton, parent);
+    QList<QPushButton*> buttons;
+    for (const QString& choice : choices)
+        buttons << box.addButton(choice, QMessageBox::ActionRole);
+    if (buttons.isEmpty())
+        return escape;
+    box.setEscapeButton(buttons[escape]);
+    box.setDefaultButton(buttons[escape]);
+    box.exec();
+    const int chosen = int(buttons.indexOf(static_cast<QPushButton*>(box.clickedButton())));
+    return chosen >= 0 ? chosen : escape;
+}
+
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter, const QString& dir)
+{
     if (g_file)
         return g_file(FileRequest { true, caption, dir, filter });
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);

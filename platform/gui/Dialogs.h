@@ -6,6 +6,7 @@
 // DeviceCallsCancelled), none of them shows anything: a box answers Ok or Cancel, a file
 // dialog no file, a modal dialog Rejected.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -41,6 +42,28 @@ FileHandler SetFileHandler(FileHandler handler);
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& filter,
                         const QString& dir = QString());
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                        const QString& dir = QString());
+
+// A box whose buttons say what each does, for a question that yes and no cannot put: the
+// program asks it of its own accord about something that must not be lost (a file it could
+// not write). So, unlike the boxes above, it is shown also while a handler unwinds from a
+// device call given up or refused, and nothing answers it for the operator. Returns the
+// index of the choice taken; closing the box (Escape, its close button) takes
+// `escapeChoice`.
+struct ChoiceRequest {
+    QString text;
+    QString caption;
+    MsgIcon icon = MsgIcon::Warning;
+    QStringList choices;
+    int escapeChoice = 0;
+};
+using ChoiceHandler = std::function<int(const ChoiceRequest&)>;
+ChoiceHandler SetChoiceHandler(ChoiceHandler handler);
+int AskChoice(QWidget* parent, const QString& text, const QStringList& choices, int escapeChoice,
+              MsgIcon icon = MsgIcon::Warning, const QString& caption = QString());
+// The file dialog of such a question (the file handler answers it): shown also while a
+// handler unwinds.
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                         const QString& dir = QString());
 
 // Shows a dialog modally and returns its result (QDialog::Accepted / Rejected). Tests

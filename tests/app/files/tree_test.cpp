@@ -256,13 +256,16 @@ TEST_F(TreeFiles, AFailedWriteLeavesTheOldFile)
     small.rlim_cur = 1000;
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = SaveInfoTree(&tree, dir + "/InfoTree.bin");
+    QString reason;
+    const bool ok = SaveInfoTree(&tree, dir + "/InfoTree.bin", &reason);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(ok);
+    EXPECT_FALSE(reason.isEmpty()) << "a reason for the operator";
     EXPECT_EQ(ReadFile(dir + "/InfoTree.bin"), old);
-    EXPECT_FALSE(SaveInfoTree(&tree, dir + "/no/such/folder/InfoTree.bin"));
+    EXPECT_FALSE(SaveInfoTree(&tree, dir + "/no/such/folder/InfoTree.bin", &reason));
+    EXPECT_EQ(reason, "No such file or directory");
 }
 
 // The tree goes back into "InfoTree.bin" of the folder it was read from, also when it was
@@ -313,8 +316,11 @@ TEST_F(TreeFiles, ATreeNeverReadIsNeverWritten)
     WriteFile(dir + "/InfoTree.bin", operators);
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir));
-    EXPECT_FALSE(files.SaveAtClose(&tree));
+    QString reason;
+    EXPECT_FALSE(files.HasTreeToWrite());
+    EXPECT_FALSE(files.SaveAtClose(&tree, &reason));
     QDir::setCurrent(cwd);
+    EXPECT_TRUE(reason.isEmpty()) << "nothing failed: there is nothing to write";
     EXPECT_TRUE(files.TreePath().isEmpty());
     EXPECT_EQ(ReadFile(dir + "/InfoTree.bin"), operators);
 }
@@ -332,7 +338,9 @@ TEST_F(TreeFiles, AnUnreadableFileThatCannotBeKeptAsideIsLeftAlone)
     EXPECT_EQ(files.StartRead(), TreeFileRead::Truncated);
     EXPECT_TRUE(files.KeptAsidePath().isEmpty());
     EXPECT_TRUE(files.StartReport().contains("could not be kept aside")) << files.StartReport().toStdString();
-    EXPECT_FALSE(files.SaveAtClose(&tree));
+    QString reason;
+    EXPECT_FALSE(files.SaveAtClose(&tree, &reason));
+    EXPECT_TRUE(reason.contains("could not be read at start")) << reason.toStdString();
     EXPECT_EQ(ReadFile(dir + "/InfoTree.bin"), damaged);
     EXPECT_EQ(ReadFile(dir + "/InfoTree.bin.unreadable"), "older");
     for (const QString& f : QDir(dir).entryList({ "InfoTree.bin.unreadable*" }))
