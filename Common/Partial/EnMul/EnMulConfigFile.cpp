@@ -23,6 +23,7 @@ void TfmEn_Mul::SaveConfigFile(const QString& fileName)
     // so a read that does not come stops the save.
     std::array<bool, kEnMulInputChannels> came {};
     const SelectedPeer peer(m_ip.toStdString());
+    const ShownDevice shown = ShownDeviceOf(this);
     const bool read = DeviceCall(this, [peer, c = config.get(), &came] {
         for (int ch = 1; ch <= kEnMulInputChannels; ++ch) {
             came[std::size_t(ch - 1)] = bool(EnMulReadOutputList(peer, ch, 0, &c->Out[ch - 1]));
@@ -38,8 +39,8 @@ void TfmEn_Mul::SaveConfigFile(const QString& fileName)
     });
     for (int ch = 1; ch <= kEnMulInputChannels; ++ch)
         if (came[std::size_t(ch - 1)]) {
-            m_out[ch - 1] = config->Out[ch - 1];
-            m_outRead[std::size_t(ch - 1)].MarkRead(RecordSource { peer.ip, peer.port });
+            m_out.Edit()[std::size_t(ch - 1)] = std::make_shared<const PrgTable>(config->Out[ch - 1]);
+            m_outRead[std::size_t(ch - 1)].MarkReadIf(true, shown);
         }
     if (!read) {
         ShowOperationFailed(this);
@@ -66,9 +67,10 @@ void TfmEn_Mul::LoadConfigFile(const QString& fileName)
         ShowOperationFailed(this);
         return;
     }
-    // The file is the operator's: its record may go to this device.
+    // The file is the operator's, for the device shown now: its record may go to this
+    // device, and goes with the page's look as a read does.
     ParamsToControls(config->Params);
-    m_params.TakeFromFile(m_params.Fields(), ShownDeviceOf(this));
+    m_params.TakeFromFile(config->Params, ShownDeviceOf(this));
 
     // One command of many steps: the first the device does not take ends it, and a load
     // the operator gives up part-way leaves its line.

@@ -45,12 +45,7 @@
 #include <stdexcept>
 #include <vector>
 
-int TfmEn_Mul::MaxRate = 0;
-
 namespace {
-
-// The device whose readings MaxRate holds.
-DeviceReadMark g_maxRateOf;
 
 constexpr int kMonitorIntervalMs = 1000;
 constexpr int kChartBottom = -5;
@@ -77,9 +72,10 @@ QString MonitorLine(UiTextId format, double value)
     return text.replace(QStringLiteral("%4.3f"), QString::number(value, 'f', 3));
 }
 
+// An empty field is no number: it is refused, never written as zero.
 uint16_t HexId(const QString& text)
 {
-    const int value = HexStrToInt(text);
+    const int value = HexFieldToInt(text);
     if (value < 0 || value > kIdMax)
         throw std::invalid_argument("'" + text.toStdString() + "' is not a valid 16-bit number");
     return uint16_t(value);
@@ -311,29 +307,13 @@ void TfmEn_Mul::SetAddress(const QString& ip)
     CancelDevicePolls(this);
     m_ip = ip.left(16);
     fmNIT1->SetDevIp(m_ip);
-
-    // What the page holds of the device shown before: its record, flags, lists and trees.
-    m_params.TakeUnread();
-    m_autoFlags.Forget();
-    for (TfmEnParams* page : fmEnParams)
-        SetCheckedSilently(page->chkAuto, false);
-    for (int ch = 0; ch < kEnMulInputChannels; ++ch) {
-        m_out[ch] = PrgTable {};
-        m_outRead[std::size_t(ch)].Forget();
-    }
-    if (tvInputProgram->topLevelItemCount() > 0 || tvOut1Program->topLevelItemCount() > 0) {
-        ResetTree(tvInputProgram, UiTextTable[UT_InputProgramInformation]);
-        ResetTree(tvOut1Program, UiTextTable[UT_Output]);
-    }
-    fmTransparentTransmit1->btnClearClick();
-    m_passRead.Forget();
-    frPidFilter1->Forget();
 }
 
-RecordSource TfmEn_Mul::Shown() const
+const PrgTable& TfmEn_Mul::OutputTable(int channel) const
 {
-    const SelectedPeer peer(m_ip.toStdString());
-    return RecordSource { peer.ip, peer.port };
+    static const PrgTable none {};
+    const std::shared_ptr<const PrgTable>& table = m_out->at(std::size_t(channel - 1));
+    return table ? *table : none;
 }
 
 WriteLog TfmEn_Mul::Log() const
@@ -384,6 +364,7 @@ TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadParamsAndFlags()
         EnMulAutoFlags auto_ {};
     };
     const SelectedPeer peer(m_ip.toStdString());
+    const ShownDevice shown = ShownDeviceOf(this);
     const Read read = DeviceCall(this, [peer] {
         Read r;
         r.params = EnMulReadParams(peer, &r.record);
@@ -394,12 +375,12 @@ TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadParamsAndFlags()
     });
     if (read.params) {
         ParamsToControls(read.record);
-        m_params.MarkRead(RecordSource { peer.ip, peer.port });
+        m_params.TakeRead(read.record, shown);
     }
     if (read.flags) {
         for (int n = 0; n < kEnMulEncoderChannels; ++n)
             SetCheckedSilently(fmEnParams[std::size_t(n)]->chkAuto, read.auto_[std::size_t(n)]);
-        m_autoFlags.MarkRead(RecordSource { peer.ip, peer.port });
+        m_autoFlags.MarkReadIf(true, shown);
     }
     if (NothingCame(read.params) || NothingCame(read.flags))
         return ReadOutcome::Silent;
@@ -424,7 +405,7 @@ void TfmEn_Mul::ReadSelectedDevice()
 void TfmEn_Mul::btnSetClick()
 {
     const SelectedPeer peer(m_ip.toStdString());
-    if (!RequireReadFrom(this, RecordSource { peer.ip, peer.port }, m_params))
+    if (!RequireRead(this, m_params))
         return;
     EnMulParams params;
     if (!ControlsToParams(&params))
@@ -439,7 +420,7 @@ void TfmEn_Mul::btnSetClick()
 void TfmEn_Mul::AutoClick(int channel)
 {
     // The click writes all four flags: the other boxes must be this device's.
-    if (!RequireReadFrom(this, Shown(), m_autoFlags)) {
+    if (!RequireRead(this, m_autoFlags)) {
         QCheckBox* box = fmEnParams[std::size_t(channel - 1)]->chkAuto;
         SetCheckedSilently(box, !box->isChecked());
         return;
@@ -535,15 +516,11 @@ void TfmEn_Mul::UpdateMonitor()
 
 void TfmEn_Mul::ShowMonitor(const EnMulRealtime& status)
 {
-    // Another device's highest rate is none of this one's.
-    if (!g_maxRateOf.ReadFrom(Shown())) {
-        MaxRate = 0;
-        g_maxRateOf.MarkRead(Shown());
-    }
-    MaxRate = std::max(MaxRate, status.RateKbit);
+    // The highest rate is the device's shown: another device's went with the page's look.
+    m_maxRate.Set(std::max(*m_maxRate, status.RateKbit));
     edtCurPrgCount->setText(MonitorLine(UT_CurrentProgramCountFmt, status.Count));
     edtCurStream->setText(MonitorLine(UT_CurrentBitrateFmt, status.RateKbit * 0.001));
-    edtMaxStream->setText(MonitorLine(UT_MaxBitrateFmt, MaxRate * 0.001));
+    edtMaxStream->setText(MonitorLine(UT_MaxBitrateFmt, *m_maxRate * 0.001));
     RollSeries(Series1, status.RateKbit / 1000);
 }
 
@@ -552,18 +529,20 @@ void TfmEn_Mul::ShowMonitor(const EnMulRealtime& status)
 void TfmEn_Mul::frPidFilter1btnGetPidFilterTableClick()
 {
     const SelectedPeer peer(m_ip.toStdString());
+    const ShownDevice shown = ShownDeviceOf(this);
     std::vector<uint8_t> block;
     const ExchangeResult r = DeviceCall(this, [peer, &block] { return ReadPidFilterBlock(peer, &block); });
-    if (r && PidFilterFromBuffer(frPidFilter1, block.data(), int(block.size()), RecordSource { peer.ip, peer.port }) >= 0)
+    // A block that came short leaves the list empty, standing for no device; a read that got
+    // no answer leaves the list read before from this device as it was.
+    if (r && PidFilterFromBuffer(frPidFilter1, block.data(), int(block.size()), shown) >= 0)
         return;
-    frPidFilter1->Forget();
     ShowOperationFailed(this);
 }
 
 void TfmEn_Mul::frPidFilter1btnWritePidFilterTableClick()
 {
     const SelectedPeer peer(m_ip.toStdString());
-    const RecordSource device { peer.ip, peer.port };
+    const ShownDevice device = ShownDeviceOf(this);
     if (!RequirePidFilterRead(this, frPidFilter1, device))
         return;
     std::vector<uint8_t> block(kPidFilterRoom, 0);

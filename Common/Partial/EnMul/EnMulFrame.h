@@ -14,10 +14,12 @@
 //
 // Confirm sends the whole parameter record, reserved bytes and fields no control shows
 // included, so it goes only to the device whose Get gave the record (or after a
-// configuration file the operator loaded). Everything else the page keeps from a read (the
-// Auto flags, the output tables, the PID pass list) is held with the device it came from:
-// given another address the page forgets it all, and a write that would carry it, or
-// clear what it never read, asks the operator to read this device first.
+// configuration file the operator loaded while it was shown). Everything else the page
+// keeps from a read (the Auto flags, the output tables, the PID pass list, the highest
+// rate the monitor saw) is held for the device it came from: the window shows the page's
+// sheet another device (ShowDevice), the page goes back to its look before any device and
+// forgets it all, and a write that would carry it, or clear what it never read, asks the
+// operator to read this device first.
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "DEVFRAME/WriteSequence.h"
@@ -59,7 +61,8 @@ public:
     explicit TfmEn_Mul(QWidget* owner = nullptr);
 
     void InitFrame();
-    // Another device: nothing read from the one shown before stays on the page or in it.
+    // The address the page's exchanges go to. The window has shown the sheet this device
+    // first (ShowDevice): what the page held of the device shown before is gone by then.
     void SetAddress(const QString& ip);
     // Where a write sequence given up part-way is written down (the window's report list).
     void SetWriteLog(TMainInterface* main) { m_main = main; }
@@ -100,8 +103,9 @@ public:
     void btnSelectPrgClick();
     void btnUnSelectClick();
     void btnModifPrgClick();
-    // The output table of channel 1..5 as the last successful read brought it.
-    const PrgTable& OutputTable(int channel) const { return m_out[std::size_t(channel - 1)]; }
+    // The output table of channel 1..5 as the last successful read of the device shown
+    // brought it (an empty one before).
+    const PrgTable& OutputTable(int channel) const;
     // How long an input list may take (the device scans its input).
     int InputListTimeoutMs = kEnMulInputListTimeoutMs;
     // The monitor's wait for a reading.
@@ -118,9 +122,8 @@ public:
     void btnGetTransparentTransmitTableClick();
     void btnSetTransparentTransmitTableClick();
 
-    // The largest output rate the monitor saw (kbit/s) of the device it last showed, since
-    // the program started or that device was first shown after another.
-    static int MaxRate;
+    // The largest output rate (kbit/s) the monitor saw of the device shown.
+    int MaxRate() const { return *m_maxRate; }
 
     // --- controls --------------------------------------------------------------------
     QTabWidget* pgcEnMul = nullptr;
@@ -184,8 +187,6 @@ private:
     ReadOutcome ReadAllInputs();
     ReadOutcome ReadAllOutputs();
     void ShowMonitor(const EnMulRealtime& status);
-    // The device the page shows, as its reads mark what they bring.
-    RecordSource Shown() const;
     WriteLog Log() const;
 
     void BuildControls();
@@ -207,15 +208,19 @@ private:
     TMainInterface* m_main = nullptr;
     // The Auto boxes stand for the device's flags once a flag read of it came; a click
     // sends all four.
-    DeviceReadMark m_autoFlags;
+    DeviceReadMark m_autoFlags { this };
     // The PID pass list was read whole from this device: Transparent writes every channel,
     // and would clear those the list never showed.
-    DeviceReadMark m_passRead;
+    DeviceReadMark m_passRead { this };
     // The record of the last complete Get, and the device it came from: bytes no control
     // owns go back as read, to that device only.
-    DeviceRecord<EnMulParams> m_params {};
-    std::unique_ptr<PrgTable[]> m_outStore { new PrgTable[kEnMulInputChannels]() };
-    PrgTable* m_out = m_outStore.get();
-    // The device each output table came from.
-    std::array<DeviceReadMark, kEnMulInputChannels> m_outRead {};
+    DeviceRecord<EnMulParams> m_params { this };
+    // The output tables of channels 1..5 as the last reads of the device shown brought them
+    // (none before a read), and the read each came from.
+    DeviceHeld<std::array<std::shared_ptr<const PrgTable>, kEnMulInputChannels>> m_out { this };
+    static_assert(kEnMulInputChannels == 5, "one mark per output channel");
+    std::array<DeviceReadMark, kEnMulInputChannels> m_outRead { DeviceReadMark(this), DeviceReadMark(this),
+                                                                 DeviceReadMark(this), DeviceReadMark(this),
+                                                                 DeviceReadMark(this) };
+    DeviceHeld<int> m_maxRate { this, 0 };
 };

@@ -49,9 +49,10 @@ QPushButton* Button(QWidget* parent, const char* name)
     return Named(new QPushButton(parent), name);
 }
 
+// An empty field is no number: it is refused, never written as zero.
 uint16_t Hex16(const QString& text)
 {
-    const int value = HexStrToInt(text);
+    const int value = HexFieldToInt(text);
     if (value < 0 || value > kPidMax)
         throw std::invalid_argument("'" + text.toStdString() + "' is not a valid 16-bit number");
     return uint16_t(value);
@@ -218,14 +219,15 @@ void TfmEn_Mul::btnRefreshInputClick()
 void TfmEn_Mul::RefreshOutputNode(int channel, int flag)
 {
     QTreeWidgetItem* node = FindChNode(tvOut1Program, channel);
-    auto table = std::make_unique<PrgTable>();
+    auto table = std::make_shared<PrgTable>();
     const SelectedPeer peer(m_ip.toStdString());
+    const ShownDevice shown = ShownDeviceOf(this);
     const ExchangeResult r = DeviceCall(this, [peer, channel, flag, t = table.get()] {
         return EnMulReadOutputList(peer, channel, flag, t);
     });
     if (r) {
-        m_out[channel - 1] = *table;
-        m_outRead[std::size_t(channel - 1)].MarkRead(RecordSource { peer.ip, peer.port });
+        m_out.Edit()[std::size_t(channel - 1)] = table;
+        m_outRead[std::size_t(channel - 1)].MarkReadIf(true, shown);
     }
     if (node) {
         ClearChildNodes(node);
@@ -241,6 +243,7 @@ TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadAllOutputs()
     auto tables = std::make_unique<PrgTable[]>(kEnMulInputChannels);
     std::array<ExchangeResult, kEnMulInputChannels> results {};
     const SelectedPeer peer(m_ip.toStdString());
+    const ShownDevice shown = ShownDeviceOf(this);
     const int asked = DeviceCall(this, [peer, t = tables.get(), &results] {
         for (int ch = 1; ch <= kEnMulInputChannels; ++ch) {
             results[std::size_t(ch - 1)] = EnMulReadOutputList(peer, ch, 0, &t[ch - 1]);
@@ -259,8 +262,8 @@ TfmEn_Mul::ReadOutcome TfmEn_Mul::ReadAllOutputs()
             continue;
         }
         if (r) {
-            m_out[ch - 1] = tables[ch - 1];
-            m_outRead[std::size_t(ch - 1)].MarkRead(RecordSource { peer.ip, peer.port });
+            m_out.Edit()[std::size_t(ch - 1)] = std::make_shared<const PrgTable>(tables[ch - 1]);
+            m_outRead[std::size_t(ch - 1)].MarkReadIf(true, shown);
         }
         if (QTreeWidgetItem* node = FindChNode(tvOut1Program, ch)) {
             ClearChildNodes(node);
@@ -340,12 +343,13 @@ void TfmEn_Mul::btnModifPrgClick()
         return;
     const int ch = GetChNoOf(node);
     const int index = GetPrgIndex(node);
-    if (ch < 1 || ch > kEnMulInputChannels || index < 0 || index >= std::clamp(m_out[ch - 1].Count, 0, kMaxPrograms))
+    if (ch < 1 || ch > kEnMulInputChannels || index < 0 || index >= std::clamp(OutputTable(ch).Count, 0, kMaxPrograms))
         return;
     // The program goes back whole, fields the dialog does not show included.
-    if (!RequireReadFrom(this, Shown(), m_outRead[std::size_t(ch - 1)]))
+    if (!RequireRead(this, m_outRead[std::size_t(ch - 1)]))
         return;
-    const PrgInfo& record = m_out[ch - 1].Items[index];
+    // A copy: the table held may be replaced while the dialog is up.
+    const PrgInfo record = OutputTable(ch).Items[index];
     const int streams = std::min<int>(record.StreamCount, kMaxStreams);
 
     TfrmPrgEditing dialog(this);
@@ -394,7 +398,12 @@ void TfmEn_Mul::btnModifPrgClick()
         ShowOperationFailed(this);
         return;
     }
-    m_out[ch - 1].Items[index] = edited;
+    // The table the device took the program into, as it stands after the write.
+    if (m_outRead[std::size_t(ch - 1)].ReadFrom(ShownDeviceOf(this))) {
+        auto table = std::make_shared<PrgTable>(OutputTable(ch));
+        table->Items[index] = edited;
+        m_out.Edit()[std::size_t(ch - 1)] = table;
+    }
     RefreshOutputNode(ch, 0);
 }
 
@@ -422,6 +431,7 @@ void TfmEn_Mul::btnGetTransparentTransmitTableClick()
 {
     auto tables = std::make_unique<PidPassTable[]>(kEnMulPassChannels);
     const SelectedPeer peer(m_ip.toStdString());
+    const ShownDevice shown = ShownDeviceOf(this);
     const bool read = DeviceCall(this, [peer, t = tables.get()] {
         for (int ch = 1; ch <= kEnMulInputChannels; ++ch)
             if (!EnMulReadPidPass(peer, ch, &t[ch - 1]))
@@ -444,13 +454,13 @@ void TfmEn_Mul::btnGetTransparentTransmitTableClick()
             fmTransparentTransmit1->AddEntryRow(entry);
         }
     }
-    m_passRead.MarkRead(RecordSource { peer.ip, peer.port });
+    m_passRead.MarkReadIf(true, shown);
 }
 
 void TfmEn_Mul::btnSetTransparentTransmitTableClick()
 {
     // Every channel's table is written: one the list never showed would be cleared.
-    if (!RequireReadFrom(this, Shown(), m_passRead))
+    if (!RequireRead(this, m_passRead))
         return;
     auto tables = std::make_unique<PidPassTable[]>(kEnMulPassChannels);
     for (int i = 0; i < lvTransparentTransmit->topLevelItemCount(); ++i) {

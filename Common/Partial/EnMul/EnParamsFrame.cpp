@@ -70,9 +70,15 @@ TfmEnParams::TfmEnParams(QWidget* parent)
     : QFrame(parent)
 {
     BuildControls();
-    m_coding.AudioPid = 0x22;
-    m_coding.VideoPid = 0x21;
-    m_coding.PcrPid = 0x23;
+}
+
+EnMulChCoding TfmEnParams::DefaultCoding()
+{
+    EnMulChCoding coding {};
+    coding.AudioPid = 0x22;
+    coding.VideoPid = 0x21;
+    coding.PcrPid = 0x23;
+    return coding;
 }
 
 void TfmEnParams::BuildControls()
@@ -274,17 +280,17 @@ void TfmEnParams::InitFrame()
 
 bool TfmEnParams::Is525Line() const
 {
-    return EnMulIs525Line(ChosenCode(cbSRC_TV_STANDARD, m_coding.TvStandard));
+    return EnMulIs525Line(ChosenCode(cbSRC_TV_STANDARD, m_coding->TvStandard));
 }
 
 int TfmEnParams::IsMpeg4() const
 {
-    return ChosenCode(rgVID_ENC_STANDARD, m_coding.EncStandard);
+    return ChosenCode(rgVID_ENC_STANDARD, m_coding->EncStandard);
 }
 
 int TfmEnParams::GetBitrateModeCode() const
 {
-    return ChosenCode(rgVID_BITRATE_MODE, m_coding.BitrateMode);
+    return ChosenCode(rgVID_BITRATE_MODE, m_coding->BitrateMode);
 }
 
 void TfmEnParams::RefreshVideoLists()
@@ -308,8 +314,8 @@ void TfmEnParams::rgVID_BITRATE_MODEClick()
 
 void TfmEnParams::RecordToControls(const EnMulChCoding& coding, const EnMulChPicture& picture)
 {
-    m_coding = coding;
-    m_picture = picture;
+    m_coding.Set(coding);
+    m_picture.Set(picture);
     ShowCode(cbSRC_TV_STANDARD, coding.TvStandard);
     ShowCode(rgVID_ENC_STANDARD, coding.EncStandard);
     RefreshVideoLists();
@@ -342,12 +348,12 @@ void TfmEnParams::RecordToControls(const EnMulChCoding& coding, const EnMulChPic
 
 bool TfmEnParams::ControlsToRecord(EnMulChCoding* coding, EnMulChPicture* picture)
 {
-    EnMulChCoding c = m_coding;
-    EnMulChPicture p = m_picture;
+    EnMulChCoding c = *m_coding;
+    EnMulChPicture p = *m_picture;
     try {
-        const int video = HexStrToInt(edtOUT_VIDEO_PID->text());
-        const int audio = HexStrToInt(edtOUT_AUDIO_PID->text());
-        const int pcr = HexStrToInt(edtOUT_PCR_PID->text());
+        const int video = HexFieldToInt(edtOUT_VIDEO_PID->text());
+        const int audio = HexFieldToInt(edtOUT_AUDIO_PID->text());
+        const int pcr = HexFieldToInt(edtOUT_PCR_PID->text());
         for (int pid : { video, audio, pcr })
             if (pid < 0 || pid > kPidMax)
                 throw std::invalid_argument("'" + std::to_string(pid) + "' is not a valid PID");
@@ -358,7 +364,7 @@ bool TfmEnParams::ControlsToRecord(EnMulChCoding* coding, EnMulChPicture* pictur
         ShowConvertError(this, error);
         return false;
     }
-    const QByteArray stored = ProviderBytes(m_picture);
+    const QByteArray stored = ProviderBytes(*m_picture);
     if (!SameStoredText(stored, edtProvider->text())) {
         QByteArray typed;
         if (!EncodeText(edtProvider->text(), CodecOf(stored), &typed) || typed.size() > kEnMulProviderSize) {
@@ -369,31 +375,31 @@ bool TfmEnParams::ControlsToRecord(EnMulChCoding* coding, EnMulChPicture* pictur
         std::copy(typed.begin(), typed.end(), p.Provider);
     }
 
-    c.TvStandard = uint8_t(ChosenCode(cbSRC_TV_STANDARD, m_coding.TvStandard));
-    c.EncStandard = uint8_t(ChosenCode(rgVID_ENC_STANDARD, m_coding.EncStandard));
-    c.AudioBitrate = uint8_t(ChosenCode(rgAUDIO_BITRATE, m_coding.AudioBitrate));
-    c.AudioFormat = uint8_t(ChosenCode(rgAUDIO_FORMAT, m_coding.AudioFormat));
-    c.GopB = uint8_t(ChosenCode(rgGOP_B_PICTURE_NUM, m_coding.GopB));
-    c.Mp4Profile = uint8_t(ChosenCode(rgMP4_PROFILE, m_coding.Mp4Profile));
-    c.SampleRate = uint8_t(ChosenCode(rgOUTPUT_AUDIO_SAMPLE_RATE, m_coding.SampleRate));
-    c.Aspect = uint8_t(ChosenCode(cbVID_ASPECT_RATIO, m_coding.Aspect));
-    c.VideoBitrate = uint32_t(ChosenCode(cbVID_BITRATE, int(m_coding.VideoBitrate)));
-    c.BitrateMode = uint8_t(ChosenCode(rgVID_BITRATE_MODE, m_coding.BitrateMode));
+    c.TvStandard = uint8_t(ChosenCode(cbSRC_TV_STANDARD, m_coding->TvStandard));
+    c.EncStandard = uint8_t(ChosenCode(rgVID_ENC_STANDARD, m_coding->EncStandard));
+    c.AudioBitrate = uint8_t(ChosenCode(rgAUDIO_BITRATE, m_coding->AudioBitrate));
+    c.AudioFormat = uint8_t(ChosenCode(rgAUDIO_FORMAT, m_coding->AudioFormat));
+    c.GopB = uint8_t(ChosenCode(rgGOP_B_PICTURE_NUM, m_coding->GopB));
+    c.Mp4Profile = uint8_t(ChosenCode(rgMP4_PROFILE, m_coding->Mp4Profile));
+    c.SampleRate = uint8_t(ChosenCode(rgOUTPUT_AUDIO_SAMPLE_RATE, m_coding->SampleRate));
+    c.Aspect = uint8_t(ChosenCode(cbVID_ASPECT_RATIO, m_coding->Aspect));
+    c.VideoBitrate = uint32_t(ChosenCode(cbVID_BITRATE, int(m_coding->VideoBitrate)));
+    c.BitrateMode = uint8_t(ChosenCode(rgVID_BITRATE_MODE, m_coding->BitrateMode));
     if (cbVID_DIS_WIDTH->currentIndex() >= 0) {
         const int size = SelectedObject(cbVID_DIS_WIDTH);
         c.Width = uint32_t(size & 0xFFFF);
         c.Height = uint32_t(size >> 16);
     }
-    c.FrameRate = uint8_t(ChosenCode(cbVID_FRAME_RATE, m_coding.FrameRate));
-    c.MaxVideoBitrate = uint32_t(ChosenCode(cbVID_MAX_BITRATE, int(m_coding.MaxVideoBitrate)));
-    c.Sharpness = uint8_t(ChosenCode(rgVIDEO_SHARPNESS, m_coding.Sharpness));
+    c.FrameRate = uint8_t(ChosenCode(cbVID_FRAME_RATE, m_coding->FrameRate));
+    c.MaxVideoBitrate = uint32_t(ChosenCode(cbVID_MAX_BITRATE, int(m_coding->MaxVideoBitrate)));
+    c.Sharpness = uint8_t(ChosenCode(rgVIDEO_SHARPNESS, m_coding->Sharpness));
 
     p.Brightness = uint8_t(PositionOf(scbVideoBrightness));
     p.Contrast = uint8_t(PositionOf(scbVideoContrast));
     p.Saturation = uint8_t(PositionOf(scbVideoSaturation));
     // A hue of -128 shows at the slider's end; untouched, it goes back as it came.
     const int hue = scbVideoHue->GetPosition();
-    if (hue != HuePosition(m_picture.Hue))
+    if (hue != HuePosition(m_picture->Hue))
         p.Hue = uint8_t(hue & 0xFF);
 
     *coding = c;

@@ -6,6 +6,7 @@
 //
 // Codes the lists do not carry stay in the kept record and go back as they were read, so
 // an unchanged Confirm writes what the device holds.
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/EnMul/EnMulRecord.h"
 
 #include <QFrame>
@@ -98,7 +99,10 @@ public:
 
 private:
     void BuildControls();
+    // The coding part before any device: zero, with the default PIDs.
+    static EnMulChCoding DefaultCoding();
     // The last record shown (or the defaults): its codes stand while no item is chosen.
-    EnMulChCoding m_coding {};
-    EnMulChPicture m_picture {};
+    // Held for the device shown: they go back to the defaults with the page's look.
+    DeviceHeld<EnMulChCoding> m_coding { this, DefaultCoding() };
+    DeviceHeld<EnMulChPicture> m_picture { this };
 };

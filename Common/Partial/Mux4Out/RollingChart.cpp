@@ -22,6 +22,8 @@ void ResetRollingSeries(QLineSeries* series)
 
 void RollSeries(QLineSeries* series, double y)
 {
+    if (series->count() == 0)
+        ResetRollingSeries(series);
     const double last = series->count() > 0 ? series->at(series->count() - 1).x() : -1;
     if (series->count() > 0)
         series->remove(0);

@@ -70,7 +70,6 @@ protected:
     {
         SetLanguage(kLangEnglish);
         m_old = SetSelectedDeviceProvider(&m_selected);
-        m_selected.Select(13, "127.0.0.1", m_dev.Port());
         m_dev.SetFallback([](const devsim::Datagram& d) {
             const Bytes& b = d.bytes;
             if (b.size() >= 4 && (b[2] == 0x03 || b[2] == 0x08))
@@ -82,14 +81,30 @@ protected:
             return std::vector<devsim::Reply> {};
         });
         m_page.InitFrame();
-        m_page.SetAddress("127.0.0.1");
+        Select(m_dev);
     }
     ~EnMulMultiplex() override { SetSelectedDeviceProvider(m_old); }
+
+    // As the window selects a device: the sheet shows it, then the page takes its address.
+    void Select(const FakeDevice& dev)
+    {
+        m_selected.Select(kEnMulTreeType, dev.Ip(), dev.Port());
+        ShowDevice(&m_owner, ShownDevice { dev.Ip(), dev.Port(), kEnMulTreeType });
+        m_page.SetAddress(QString::fromStdString(dev.Ip()));
+    }
 
     void AnswerSelection()
     {
         m_dev.OnPrefix(Hex("47 48 01 02 00"), devsim::Concat({ Hex("47 48 01 02 00 01 00 80 02"), SelectionTable() }));
         m_dev.OnPrefix(Hex("47 48 02 02 00"), Hex("47 48 02 02 00"));
+    }
+    // A Local Save of what the page shows, the two id fields (empty before a read) filled
+    // by the operator: an empty field is never saved as a zero.
+    void Save(const QString& path)
+    {
+        m_page.edtStreamId->setText("0000");
+        m_page.edtOrgNetworkId->setText("0000");
+        m_page.SaveConfigFile(path);
     }
     // What reached the device before now.
     std::vector<Bytes> Sent() const
@@ -207,7 +222,7 @@ TEST_F(EnMulMultiplex, SavedFileHoldsEveryPartAndLoadsBackInOrder)
     AnswerSelection();
     QTemporaryDir dir;
     const QString path = dir.filePath("enmul.cfg");
-    m_page.SaveConfigFile(path);
+    Save(path);
     ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -253,7 +268,7 @@ TEST_F(EnMulMultiplex, DamagedFilesSendNothing)
     AnswerSelection();
     QTemporaryDir dir;
     const QString good = dir.filePath("good.cfg");
-    m_page.SaveConfigFile(good);
+    Save(good);
     QFile f(good);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -284,13 +299,29 @@ TEST_F(EnMulMultiplex, DamagedFilesSendNothing)
     }
 }
 
-TEST_F(EnMulMultiplex, SaveWritesNoFileWhenAReadFails)
+// No file is written with a part missing: a read that fails (the selection table is not
+// answered), or an id field left empty, which no device gave, stops the save with one
+// message; the empty field asks the device nothing.
+TEST_F(EnMulMultiplex, SaveWritesNoFileWhenAReadFailsOrAFieldIsEmpty)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("none.cfg");
-    m_page.SaveConfigFile(path);   // the selection table is not answered
+    Save(path);
     EXPECT_EQ(m_seams.messages.size(), 1);
     EXPECT_FALSE(QFile::exists(path));
+
+    AnswerSelection();
+    for (QLineEdit* id : { m_page.edtStreamId, m_page.edtOrgNetworkId }) {
+        m_page.edtStreamId->setText("0001");
+        m_page.edtOrgNetworkId->setText("0002");
+        id->clear();
+        ForgetSent();
+        m_seams.messages.clear();
+        m_page.SaveConfigFile(path);
+        EXPECT_EQ(m_seams.messages, QStringList { "'' is not a valid integer value" }) << id->objectName().toStdString();
+        EXPECT_TRUE(devicemarker::NothingReached(m_dev)) << id->objectName().toStdString();
+        EXPECT_FALSE(QFile::exists(path)) << id->objectName().toStdString();
+    }
 }
 
 // Transparent and Local Load write in steps. Given up with Escape while the device waits
@@ -301,7 +332,7 @@ TEST_F(EnMulMultiplex, AWriteOfStepsGivenUpPartWayLeavesALineAndNoBox)
     AnswerSelection();
     QTemporaryDir dir;
     const QString path = dir.filePath("enmul.cfg");
-    m_page.SaveConfigFile(path);
+    Save(path);
     m_page.btnGetTransparentTransmitTableClick();
     ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     givenup::ReportLines report;
@@ -331,6 +362,32 @@ TEST_F(EnMulMultiplex, AWriteOfStepsGivenUpPartWayLeavesALineAndNoBox)
         EXPECT_EQ(report.ips, QStringList { "127.0.0.1" }) << c.what;
         EXPECT_EQ(devicemarker::ReceivedBeforeMarker(m_dev).size(), c.sent) << c.what;
         report.ips.clear();
+    }
+}
+
+// A configuration file is for the device shown when it was loaded: its record goes to that
+// device (Local Load ends with its Confirm), and Confirm on B, or on A met again after B,
+// sends nothing and asks for a read, as a record read from A would.
+TEST_F(EnMulMultiplex, AFileLoadedOnADeviceIsNeverConfirmedToAnother)
+{
+    AnswerSelection();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("enmul.cfg");
+    Save(path);
+    ForgetSent();
+    m_page.LoadConfigFile(path);
+    ASSERT_EQ(devicemarker::SentBeforeMarker(m_dev, Hex("47 48 05")).size(), 1u) << "the load's Confirm";
+    m_seams.messages.clear();
+
+    FakeDevice b("127.0.0.2");
+    for (const FakeDevice* device : { &b, &m_dev }) {
+        Select(*device);
+        ForgetSent();
+        m_page.btnSetClick();
+        EXPECT_TRUE(devicemarker::NothingReached(b)) << device->Ip();
+        EXPECT_TRUE(devicemarker::NothingReached(m_dev)) << device->Ip();
+        EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." }) << device->Ip();
+        m_seams.messages.clear();
     }
 }
 

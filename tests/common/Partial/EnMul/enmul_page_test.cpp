@@ -85,12 +85,11 @@ protected:
     {
         SetLanguage(kLangEnglish);
         m_old = SetSelectedDeviceProvider(&m_selected);
-        m_selected.Select(13, "127.0.0.1", m_dev.Port());
         m_store.Install(m_dev, kGet, kSet);
         m_dev.OnPrefix(Hex("47 48 15"), Hex("47 48 15 01 00 01 00"));
         m_dev.OnPrefix(Hex("47 48 14"), Hex("47 48 14"));
         m_page.InitFrame();
-        m_page.SetAddress("127.0.0.1");
+        Select(m_dev);
     }
     ~EnMulPage() override
     {
@@ -98,6 +97,15 @@ protected:
         SetSelectedDeviceProvider(m_old);
     }
 
+    // The operator selects `dev` in the tree: as the window does, the page's sheet shows
+    // it (another device: the look as made, and nothing the page held of the one before),
+    // then the page takes its address.
+    void Select(const FakeDevice& dev)
+    {
+        m_selected.Select(kEnMulTreeType, dev.Ip(), dev.Port());
+        ShowDevice(&m_owner, ShownDevice { dev.Ip(), dev.Port(), kEnMulTreeType });
+        m_page.SetAddress(QString::fromStdString(dev.Ip()));
+    }
     // What reached the device before now.
     static std::vector<Bytes> Sent(const FakeDevice& dev)
     {
@@ -271,9 +279,13 @@ TEST_F(EnMulPage, NitInsertionShowsEnableForAnyNonZeroByteAndWritesOne)
 TEST_F(EnMulPage, BadTextsSendNothing)
 {
     Get(Record());
+    // An empty field is no number either: it is never written as zero.
     const std::pair<QLineEdit*, const char*> cases[] = {
-        { m_page.edtbOutput_stream, "5x" }, { m_page.edtStreamId, "XYZ" }, { m_page.edtOrgNetworkId, "10000" },
-        { Channel(2)->edtOUT_AUDIO_PID, "G1" },
+        { m_page.edtbOutput_stream, "5x" },   { m_page.edtStreamId, "XYZ" },
+        { m_page.edtOrgNetworkId, "10000" },  { Channel(2)->edtOUT_AUDIO_PID, "G1" },
+        { m_page.edtbOutput_stream, "" },     { m_page.edtStreamId, "" },
+        { m_page.edtOrgNetworkId, " " },      { Channel(2)->edtOUT_AUDIO_PID, "" },
+        { Channel(4)->edtOUT_VIDEO_PID, "" }, { Channel(3)->edtOUT_PCR_PID, "" },
     };
     for (const auto& [edit, text] : cases) {
         const QString before = edit->text();
@@ -368,7 +380,8 @@ TEST_F(EnMulPage, MonitorShowsTheRateAndKeepsTheMaximum)
     EXPECT_FALSE(DevicePollInFlight(&m_page));
     EXPECT_TRUE(devicemarker::NothingReached(m_dev));
     EXPECT_EQ(m_page.edtCurStream->text(), " Current Bitrate: 0.000Mbps");
-    EXPECT_GE(TfmEn_Mul::MaxRate, 155);
+    EXPECT_EQ(m_page.MaxRate(), 155);
+    EXPECT_EQ(m_page.edtMaxStream->text(), " Max Bitrate: 0.155Mbps");
     m_page.pgcMul->setCurrentWidget(m_page.TabSheet52);
     EXPECT_FALSE(m_page.Timer1->isActive());
 }
@@ -480,13 +493,11 @@ TEST_F(EnMulPage, ConfirmGoesOnlyToTheDeviceWhoseGetGaveTheRecord)
         { "B never read", nullptr },
     };
     for (const auto& c : cases) {
-        m_selected.Select(13, m_dev.Ip(), m_dev.Port());
-        m_page.SetAddress(QString::fromStdString(m_dev.Ip()));
+        Select(m_dev);
         Get(Record());
 
         b.ClearRules();
-        m_selected.Select(13, b.Ip(), b.Port());
-        m_page.SetAddress(QString::fromStdString(b.Ip()));
+        Select(b);
         if (c.rules) {
             c.rules();
             m_page.btnGetClick();
@@ -529,7 +540,8 @@ TEST_F(EnMulPage, AReadingOfTheDeviceShownBeforeIsNotShown)
     const QString before = m_page.edtCurPrgCount->text();
     m_page.UpdateMonitor();
     ASSERT_TRUE(m_dev.WaitForCount(1, 5000));
-    m_page.SetAddress("127.0.0.2");
+    const FakeDevice b("127.0.0.2");
+    Select(b);
     *gate = true;
     ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(&m_page); }));
     QCoreApplication::processEvents();
@@ -555,6 +567,99 @@ TEST_F(EnMulPage, PidFilterReadNeedsItsEchoAndWritesTheListBack)
     m_page.frPidFilter1btnGetPidFilterTableClick();
     EXPECT_EQ(m_seams.messages.size(), 1);
     EXPECT_EQ(m_page.frPidFilter1->cklbPidFilter->count(), 2);
+}
+
+// Back on a device after another, the page shows it as not read and writes as not read:
+// the record, the Auto flags, the PID filter and the pass list read before B was shown
+// went with the look (B, silent, gave nothing). Each write sends nothing, to A or to B,
+// and says why; the boxes A's read ticked are clear again.
+TEST_F(EnMulPage, BackOnADeviceAfterAnotherEveryWriteWaitsForItsOwnRead)
+{
+    m_dev.OnPrefix(Hex("47 48 11 00"), Hex("47 48 11 00 02 00 00 10 00 01 00 11 01"));
+    m_dev.OnPrefix(Hex("47 48 11 01"), Hex("47 48 11 01"));
+    m_dev.OnPrefix(Hex("47 48 13"), [](const devsim::Datagram& d) {
+        return std::vector<devsim::Reply> { devsim::Reply(Bytes { 0x47, 0x48, 0x13, d.bytes.at(3), 1, 0, 0x40, 0, 0x41 }) };
+    });
+    m_dev.OnPrefix(Hex("47 48 12"), [](const devsim::Datagram& d) {
+        return std::vector<devsim::Reply> { devsim::Reply(Bytes(d.bytes.begin(), d.bytes.begin() + 4)) };
+    });
+    FakeDevice b("127.0.0.2");
+    const struct {
+        const char* what;
+        std::function<void()> press;
+    } writes[] = {
+        { "Confirm", [this] { m_page.btnSetClick(); } },
+        { "an Auto box", [this] { Channel(2)->chkAuto->click(); } },
+        { "the PID filter's Setting", [this] { m_page.frPidFilter1btnWritePidFilterTableClick(); } },
+        { "Transparent", [this] { m_page.btnSetTransparentTransmitTableClick(); } },
+    };
+    for (const auto& w : writes) {
+        Select(m_dev);
+        Get(Record());
+        m_page.frPidFilter1btnGetPidFilterTableClick();
+        m_page.btnGetTransparentTransmitTableClick();
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << w.what << ": " << m_seams.messages.join('|').toStdString();
+        ASSERT_TRUE(Channel(1)->chkAuto->isChecked()) << w.what;
+        ASSERT_EQ(m_page.edtStreamId->text(), "5678") << w.what;
+        ASSERT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), kEnMulInputChannels) << w.what;
+
+        Select(b);
+        Select(m_dev);
+        EXPECT_FALSE(Channel(1)->chkAuto->isChecked()) << w.what;
+        EXPECT_NE(m_page.edtStreamId->text(), "5678") << w.what;
+        EXPECT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 0) << w.what;
+        ForgetSent(m_dev);
+        w.press();
+        EXPECT_TRUE(devicemarker::NothingReached(m_dev)) << w.what;
+        EXPECT_TRUE(devicemarker::NothingReached(b)) << w.what;
+        EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." }) << w.what;
+        m_seams.messages.clear();
+    }
+}
+
+// A's read of an MPEG-4 channel enabled channel 2's profile radios; on B, never read, they
+// are disabled again as the page made them.
+TEST_F(EnMulPage, ControlsAReadEnabledAreDisabledAgainOnTheNextDevice)
+{
+    constexpr size_t kCoding2 = kCoding1 + 36;
+    Get(Patched(Record(), kCoding2 + 25, Hex("01")));   // channel 2: MPEG-4
+    ASSERT_TRUE(Channel(2)->rgMP4_PROFILE->isEnabled());
+    ASSERT_TRUE(Channel(2)->cbVID_MAX_BITRATE->isEnabled());   // VBR
+
+    const FakeDevice b("127.0.0.2");
+    Select(b);
+    EXPECT_FALSE(Channel(2)->rgMP4_PROFILE->isEnabled());
+    EXPECT_FALSE(Channel(2)->cbVID_MAX_BITRATE->isEnabled());
+}
+
+// The monitor's maximum is the device's shown: B, never read before, shows none of A's,
+// nor A's curve; B's own readings raise B's maximum from nothing.
+TEST_F(EnMulPage, TheMaximumRateOfADeviceIsNeverShownForAnother)
+{
+    m_dev.OnPrefix(Hex("47 48 10 00"), Hex("47 48 10 03 00 6A"));   // 155 kbit/s
+    FakeDevice b("127.0.0.2");
+    b.OnPrefix(Hex("47 48 10 00"), Hex("47 48 10 01 00 10"));        // 23 kbit/s
+    m_page.pgcMul->setCurrentWidget(m_page.tabMonitor);
+    m_page.Timer1->stop();
+    m_page.Online();
+    m_page.UpdateMonitor();
+    ASSERT_TRUE(WaitUntil([this] { return m_page.edtMaxStream->text() == " Max Bitrate: 0.155Mbps"; }));
+    ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(&m_page); }));
+    ASSERT_EQ(m_page.Series1->at(m_page.Series1->count() - 1).y(), 0);
+
+    Select(b);
+    EXPECT_EQ(m_page.MaxRate(), 0);
+    EXPECT_FALSE(m_page.edtMaxStream->text().contains("0.155")) << m_page.edtMaxStream->text().toStdString();
+    EXPECT_EQ(m_page.Series1->count(), 0);
+
+    m_page.UpdateMonitor();
+    ASSERT_TRUE(WaitUntil([this] { return m_page.edtCurStream->text() == " Current Bitrate: 0.023Mbps"; }));
+    EXPECT_EQ(m_page.edtMaxStream->text(), " Max Bitrate: 0.023Mbps");
+    EXPECT_EQ(m_page.MaxRate(), 23);
+    // B's curve starts from the blank points.
+    ASSERT_EQ(m_page.Series1->count(), 25);
+    EXPECT_EQ(m_page.Series1->at(0).y(), -100);
+    JoinDevicePolls();
 }
 
 } // namespace
