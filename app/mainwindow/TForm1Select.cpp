@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr int kTallTreeHeight = 485;
@@ -229,6 +230,11 @@ void TForm1::TreeView1Click()
     // longer than a blink for its devices.
     m_selectionPaint = std::make_unique<PaintHold>(this, kSelectionPaintHoldMs);
     m_selecting = node;
+    // The page shown until now takes no call from here until the new one is shown: the
+    // operator is leaving its device, and what it sent would go out inside this
+    // selection's waits.
+    std::optional<CallsRefusedInside> leaving;
+    leaving.emplace(PageControl1);
     bool changed = false;
     const struct EndOnEveryWayOut {
         TForm1* form;
@@ -315,6 +321,8 @@ void TForm1::TreeView1Click()
         }
 
         TfmDev* activated = nullptr;
+        // The new page is shown from here on; its own reads are its to make.
+        leaving.reset();
         {
             // What the selection reads (the device's version, the page's own reads) is one
             // sequence of the page shown: it is busy from the first read to the last, not

@@ -66,6 +66,8 @@ bool g_cancelling = false;
 // until it is back in the event loop.
 bool g_refused = false;
 bool g_drainPosted = false;
+// The areas a selection under way has left (CallsRefusedInside).
+std::vector<QPointer<const QWidget>> g_leftAreas;
 // True while a page is being disabled for its call: the focus Qt moves out of it then is
 // not the operator leaving an edit, so no exit check of the page runs inside the call.
 bool g_disabling = false;
@@ -777,9 +779,33 @@ WindowWait::~WindowWait()
         PostDrain();
 }
 
+CallsRefusedInside::CallsRefusedInside(const QWidget* area)
+    : m_area(area)
+{
+    g_leftAreas.push_back(m_area);
+}
+
+CallsRefusedInside::~CallsRefusedInside()
+{
+    const auto it = std::find(g_leftAreas.begin(), g_leftAreas.end(), m_area);
+    if (it != g_leftAreas.end())
+        g_leftAreas.erase(it);
+}
+
+namespace {
+// The asker lies in an area a selection under way has left.
+bool InLeftArea(const QObject* asker)
+{
+    for (const QPointer<const QWidget>& area : g_leftAreas)
+        if (area && asker && IsInside(asker, area))
+            return true;
+    return false;
+}
+} // namespace
+
 bool RefuseWhileWaiting(const QObject* asker)
 {
-    if (Idle())
+    if (Idle() && !InLeftArea(asker))
         return false;
     TellRefused(asker);
     return true;
@@ -853,8 +879,9 @@ void RunDeviceCall(const QObject* owner, const std::function<void()>& work)
         RunGivenUp(work);
         return;
     }
-    if (!Idle()) {
-        // Run here, this call would hold the wait it runs inside until it ended itself.
+    if (!Idle() || InLeftArea(owner)) {
+        // Run here, this call would hold the wait it runs inside until it ended itself (or
+        // go to the device a selection under way is leaving).
         TellRefused(owner);
         g_refused = true;
         EnsureWatch();

@@ -104,6 +104,22 @@ public:
     EscapeLeavesCalls& operator=(const EscapeLeavesCalls&) = delete;
 };
 
+// A selection leaves the page shown: from the moment it starts until the page it selects
+// is shown, a call asked for by anything inside `area` (the page being left, whatever waits
+// or does not wait meanwhile) is refused as one asked for during another wait: it would go
+// to a device the operator is leaving, in the middle of the selection. Commands that ask
+// RefuseWhileWaiting are refused the same way.
+class CallsRefusedInside {
+public:
+    explicit CallsRefusedInside(const QWidget* area);
+    ~CallsRefusedInside();
+    CallsRefusedInside(const CallsRefusedInside&) = delete;
+    CallsRefusedInside& operator=(const CallsRefusedInside&) = delete;
+
+private:
+    QPointer<const QWidget> m_area;
+};
+
 // The calls one handler makes one after another (a page's reads when it is shown) keep the
 // widgets inside `area` that they make busy busy from the first call to the end of the
 // sequence, rather than enabling them after each call to disable them again at the next:

@@ -628,6 +628,31 @@ TEST(OneCallAtATime, AGetDuringTheWindowsOwnWaitIsRefused)
     EXPECT_EQ(seams.messages, QStringList { "later" });
 }
 
+// A selection under way leaves the page shown: a call of that page is refused with a word
+// and no box, while one of another page still runs; once the selection has shown its page
+// the left page's calls run again.
+TEST(OneCallAtATime, ACallOfAPageASelectionLeavesIsRefused)
+{
+    DialogSeams seams;
+    FakeDevice devA;
+    FakeDevice devB;
+    devB.SetFallback([](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; });
+    TwoPages w;
+    {
+        const CallsRefusedInside leaving(w.a.page);
+        EXPECT_FALSE(ReadStep(w.a.page, devA, 1));
+        EXPECT_TRUE(RefuseWhileWaiting(w.a.page));
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        EXPECT_TRUE(w.top.statusBar()->currentMessage().contains("busy"));
+        ASSERT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
+        EXPECT_TRUE(ReadStep(w.b.page, devB, 1)) << "a page the selection does not leave";
+    }
+    EXPECT_TRUE(devicemarker::NothingReached(devA));
+    EXPECT_FALSE(RefuseWhileWaiting(w.a.page));
+    devA.SetFallback([](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; });
+    EXPECT_TRUE(ReadStep(w.a.page, devA, 1));
+}
+
 // A call whose worker cannot start throws, and leaves nothing behind: the page is given
 // back and the next call runs on its worker as usual, not refused.
 TEST(OneCallAtATime, AWorkerThatCannotStartLeavesNothingBehind)

@@ -7,6 +7,7 @@
 
 #include "mainwindow/BuiltInTab.h"
 #include "mainwindow/BuiltInTabs.h"
+#include "mainwindow/InlinePages.h"
 #include "platform/gui/DeviceCall.h"
 #include "support/DeviceMarker.h"
 #include "dialogs/DeviceDialogs.h"
@@ -311,6 +312,50 @@ TEST_F(LiveWindow, AGetOfTheOldPageDuringASelectionsProbeIsRefused)
     EXPECT_EQ(form->SelectedNode(), dvbtNode);
     EXPECT_EQ(VisibleSheets(), QStringList { "Tab83" });
     EXPECT_TRUE(static_cast<TfmJournalPage*>(form->MadeDevicePage(18))->IsActive());
+}
+
+// From the moment a selection starts until its page is shown, the page being left takes no
+// call: the E1 adapter's Set clicked while the window asks a silent multiplexer what it is
+// would otherwise go out inside that wait. The click comes at each moment of the selection:
+// queued with the tree click, and once the probe is out.
+TEST_F(LiveWindow, TheLeftPagesSetDuringAMultiplexersProbeIsRefused)
+{
+    InstallInlinePages();
+    InstallBuiltInTabs();
+    enum class When { WithTheTreeClick, OnceTheProbeIsOut };
+    for (const When when : { When::WithTheTreeClick, When::OnceTheProbeIsOut }) {
+        SCOPED_TRACE(when == When::WithTheTreeClick ? "queued with the tree click" : "once the probe is out");
+        FakeDevice e1("127.0.0.4");
+        FakeDevice mux("127.0.0.5"); // silent: the probe waits out its time-out
+        e1.OnPrefix(Hex("47 50"), [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; });
+        Start();
+        form->show();
+        TDevTreeItem* fp = AddFreqPointNode();
+        TDevTreeItem* e1Node = AddDevice(fp, 17, e1.Ip(), e1.Port(), "E1");
+        TDevTreeItem* muxNode = AddDevice(fp, 2, mux.Ip(), mux.Port(), "Mux");
+        form->TreeView1->expandAll();
+
+        PostTreeClick(form->TreeView1, e1Node);
+        ASSERT_TRUE(RunUntil([&] { return form->E1Page && Showing(form->E1Page) && Idle(); }));
+        auto* set = form->E1Page->findChild<QPushButton*>(QStringLiteral("btnSet"));
+        ASSERT_NE(set, nullptr);
+        devicemarker::Forget(e1);
+
+        OperatorScript op;
+        if (when == When::WithTheTreeClick) {
+            op.When([&] { return true; }, [&] {
+                PostTreeClick(form->TreeView1, muxNode);
+                PostClick(set);
+            });
+        } else {
+            op.When([&] { return true; }, [&] { PostTreeClick(form->TreeView1, muxNode); })
+                .When([&] { return mux.ReceivedCount() > 0; }, [&] { PostClick(set); });
+        }
+        ASSERT_TRUE(RunUntil([&] { return op.Done() && form->SelectedNode() == muxNode && Idle() && !Showing(form->E1Page); }));
+        EXPECT_TRUE(devicemarker::NothingReached(e1)) << "the E1 page's Set went out during the selection";
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        Close();
+    }
 }
 
 // Escape in the tree's item editor closes the editor; the page's read goes on and shows
