@@ -24,12 +24,6 @@ QString FormatText(int textId, auto value)
 }
 }
 
-int32_t& TfmMonitor1Out::MaxRate()
-{
-    static int32_t maxRate = 0;
-    return maxRate;
-}
-
 TfmMonitor1Out::TfmMonitor1Out(QWidget* owner)
     : QFrame(owner)
 {
@@ -81,8 +75,9 @@ TfmMonitor1Out::TfmMonitor1Out(QWidget* owner)
 void TfmMonitor1Out::ColourPoints()
 {
     Series1->clearPointsConfiguration();
-    for (size_t i = 0; i < m_sample.size(); ++i)
-        if (m_sample[i])
+    const std::deque<bool>& sample = *m_sample;
+    for (size_t i = 0; i < sample.size(); ++i)
+        if (sample[i])
             Series1->setPointConfiguration(int(i), QXYSeries::PointConfiguration::Color, QColor(Qt::yellow));
 }
 
@@ -115,7 +110,7 @@ void TfmMonitor1Out::ClearPoints()
     for (int x = 0; x < kPoints; ++x)
         blank.append(QPointF(x, kBlankValue));
     Series1->replace(blank);
-    m_sample.assign(kPoints, false);
+    m_sample.Edit().assign(kPoints, false);
     ColourPoints();
 }
 
@@ -134,21 +129,23 @@ void MonitorClearOnScale(TfmMonitor1Out* frame, double low, double high)
 
 void MonitorUpdate(TfmMonitor1Out* frame, int programCount, int rateKbps)
 {
-    int32_t& maxRate = TfmMonitor1Out::MaxRate();
-    if (rateKbps > maxRate)
-        maxRate = rateKbps;
+    if (rateKbps > *frame->m_maxRate)
+        frame->m_maxRate.Set(rateKbps);
     frame->edtCurPrgCount->setText(FormatText(UT_CurrentProgramCountFmt, programCount));
     frame->edtCurStream->setText(FormatText(UT_CurrentBitrateFmt, rateKbps * 0.001));
-    frame->edtMaxStream->setText(FormatText(UT_MaxBitrateFmt, maxRate * 0.001));
+    frame->edtMaxStream->setText(FormatText(UT_MaxBitrateFmt, *frame->m_maxRate * 0.001));
 
     QLineSeries* series = frame->Series1;
-    if (series->count() > 0) {
-        series->remove(0);
-        frame->m_sample.pop_front();
-    }
+    // The curve of the device shown before went with the page's look: this device's starts
+    // from the blank points.
+    if (series->count() == 0)
+        frame->ClearPoints();
+    std::deque<bool>& sample = frame->m_sample.Edit();
+    series->remove(0);
+    sample.pop_front();
     const double x = series->count() > 0 ? series->at(series->count() - 1).x() + 1 : 0;
     series->append(x, rateKbps / 1000);
-    frame->m_sample.push_back(true);
+    sample.push_back(true);
     frame->ColourPoints();
     frame->FitAxes();
 }

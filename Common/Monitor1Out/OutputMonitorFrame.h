@@ -2,6 +2,13 @@
 // The live output display that multiplexing and encoding pages embed: program count,
 // bit rate, the highest bit rate seen, and a rolling chart of the last 25 rates. The
 // page polls its device itself and hands each sample over; the frame keeps no connection.
+//
+// Every reading is the device's the page shows: the maximum and the chart's samples are
+// held for that device, and when the page is put back to its not-read look (another device
+// is shown) they are forgotten with it, so one device's highest rate never stands beside
+// another's current one.
+#include "DEVFRAME/RecordExchange.h"
+
 #include <QFrame>
 #include <cstdint>
 #include <deque>
@@ -18,9 +25,8 @@ class TfmMonitor1Out : public QFrame {
 public:
     explicit TfmMonitor1Out(QWidget* owner = nullptr);
 
-    // The highest rate (kbit/s) any monitor frame of the program has received; shared by
-    // all of them and kept for the whole run.
-    static int32_t& MaxRate();
+    // The highest rate (kbit/s) this frame received from the device its page shows.
+    int32_t MaxRate() const { return *m_maxRate; }
 
     QLineEdit* edtCurPrgCount = nullptr;
     QLineEdit* edtCurStream = nullptr;
@@ -41,7 +47,10 @@ private:
 
     QValueAxis* m_axisX = nullptr;
     QValueAxis* m_axisY = nullptr;
-    std::deque<bool> m_sample;  // per point: added by an update
+    DeviceHeld<int32_t> m_maxRate { this, 0 };
+    // Per point: added by an update. Emptied with the chart's series when the page forgets
+    // its device.
+    DeviceHeld<std::deque<bool>> m_sample { this };
 };
 
 // Title "Realtime Monitor", the three edits empty.
@@ -53,5 +62,6 @@ void MonitorClear(TfmMonitor1Out* frame);
 // lays the chart's axis texts out again).
 void MonitorClearOnScale(TfmMonitor1Out* frame, double low, double high);
 // One sample: the maximum, the three edits, and the chart rolls on by one point holding
-// the rate in whole Mbit/s.
+// the rate in whole Mbit/s (a chart emptied with the page's look starts again from the 25
+// blank points).
 void MonitorUpdate(TfmMonitor1Out* frame, int programCount, int rateKbps);

@@ -1,6 +1,7 @@
-// The output monitor frame: its chart rolls on by one whole-Mbit/s point per sample and
-// every frame of the program shows the same maximum.
+// The output monitor frame: its chart rolls on by one whole-Mbit/s point per sample, and its
+// maximum and curve are those of the device its page shows.
 #include "Monitor1Out/OutputMonitorFrame.h"
+#include "platform/gui/ShownDevice.h"
 #include "support/FindByLabel.h"
 #include "z/uitext.h"
 
@@ -50,7 +51,6 @@ TEST(MonitorFrame, EditsAreNamedForTheOperator)
 
 TEST(MonitorFrame, TwentyFivePointsRollOnWithWholeMbps)
 {
-    TfmMonitor1Out::MaxRate() = 0;
     TfmMonitor1Out frame;
     MonitorClear(&frame);
     ASSERT_EQ(frame.Series1->count(), 25);
@@ -78,25 +78,47 @@ TEST(MonitorFrame, TwentyFivePointsRollOnWithWholeMbps)
     EXPECT_EQ(frame.edtMaxStream->text(), " Max Bitrate: 2.600Mbps");
 }
 
-TEST(MonitorFrame, EveryFrameShowsTheMaximumOfAllFrames)
+// A maximum is the device's that the page shows: a frame on another page keeps its own,
+// and when the page shows another device the maximum and the curve of the one before go
+// with its look; the next device's samples start from nothing and from the blank points.
+TEST(MonitorFrame, TheMaximumAndTheCurveAreThoseOfTheDeviceShown)
 {
-    TfmMonitor1Out::MaxRate() = 0;
-    TfmMonitor1Out a, b;
-    MonitorClear(&a);
-    MonitorClear(&b);
-    MonitorUpdate(&a, 1, 38000);
-    MonitorUpdate(&b, 1, 12000);
-    EXPECT_EQ(b.edtMaxStream->text(), " Max Bitrate: 38.000Mbps");
-    EXPECT_EQ(b.edtCurStream->text(), " Current Bitrate: 12.000Mbps");
-    MonitorUpdate(&a, 1, 500);
-    EXPECT_EQ(a.edtMaxStream->text(), " Max Bitrate: 38.000Mbps");
+    QWidget page;
+    auto* frame = new TfmMonitor1Out(&page);
+    MonitorInit(frame);
+    MonitorClear(frame);
+    ShowDevice(&page, ShownDevice { "10.0.0.1", 5000, 0x87 });
+    MonitorUpdate(frame, 3, 45120);
+    MonitorUpdate(frame, 3, 30000);
+    EXPECT_EQ(frame->edtMaxStream->text(), " Max Bitrate: 45.120Mbps");
+
+    TfmMonitor1Out other;
+    MonitorClear(&other);
+    MonitorUpdate(&other, 1, 1504);
+    EXPECT_EQ(other.edtMaxStream->text(), " Max Bitrate: 1.504Mbps");
+    EXPECT_EQ(frame->MaxRate(), 45120);
+
+    ShowDevice(&page, ShownDevice { "10.0.0.2", 5000, 0x87 });
+    EXPECT_EQ(frame->MaxRate(), 0);
+    EXPECT_TRUE(frame->edtMaxStream->text().isEmpty());
+    EXPECT_EQ(frame->Series1->count(), 0);
+    MonitorUpdate(frame, 1, 1504);
+    EXPECT_EQ(frame->edtMaxStream->text(), " Max Bitrate: 1.504Mbps");
+    EXPECT_EQ(frame->edtCurStream->text(), " Current Bitrate: 1.504Mbps");
+    std::vector<double> expected(24, -100);
+    expected.push_back(1);
+    EXPECT_EQ(Values(frame->Series1), expected);
+
+    // A again: nothing of its earlier showing comes back.
+    ShowDevice(&page, ShownDevice { "10.0.0.1", 5000, 0x87 });
+    MonitorUpdate(frame, 1, 900);
+    EXPECT_EQ(frame->edtMaxStream->text(), " Max Bitrate: 0.900Mbps");
 }
 
 // Cleared on a fixed scale: blank points, the axes on that scale, and a clear on a scale
 // the axes stand on already changes neither axis (each change lays the axis texts out).
 TEST(MonitorFrame, AClearOnAScaleSetsTheAxesOnceAndNotAgain)
 {
-    TfmMonitor1Out::MaxRate() = 0;
     TfmMonitor1Out frame;
     MonitorClear(&frame);
     for (int i = 0; i < 30; ++i)

@@ -49,4 +49,22 @@ TEST(RollingChart, AResetAfterRollingStartsOverAtZeroWithTheAxisFollowing)
     ExpectBlankFromZero(a, chart.get());
 }
 
+// A page that shows another device empties its chart's series (ChartView.h): the next
+// sample starts again from the blank points rather than rolling one lone point along.
+TEST(RollingChart, AnEmptiedSeriesRollsOnFromTheBlankPoints)
+{
+    auto* a = new QLineSeries;
+    std::unique_ptr<QChart> chart(MakeRollingChart({ a }, 100));
+    for (int i = 0; i < 30; ++i)
+        RollSeries(a, i);
+    a->clear();
+    RollSeries(a, 7);
+    RollSeries(a, 8);
+    ASSERT_EQ(a->count(), kRollingChartPoints);
+    for (int i = 0; i < kRollingChartPoints - 2; ++i)
+        EXPECT_LT(a->at(i).y(), 0) << i;
+    EXPECT_EQ(a->at(kRollingChartPoints - 2), QPointF(25, 7));
+    EXPECT_EQ(a->at(kRollingChartPoints - 1), QPointF(26, 8));
+}
+
 } // namespace
