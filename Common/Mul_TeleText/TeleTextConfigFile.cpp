@@ -10,12 +10,16 @@ static_assert(8 + kTeleChannels * kPrgTableSize == 487464);
 
 } // namespace
 
-QByteArray EncodeTeleTextMuxConfigFile(const TeleTextMuxConfig& config)
+bool EncodeTeleTextMuxConfigFile(const TeleTextMuxConfig& config, QByteArray* file)
 {
-    if (!MuxConfigStoreFits(config, kTeleLimits))
-        return {};
-    QByteArray file(kTeleTextMuxConfigFileSize, '\0');
-    ByteWriter w(reinterpret_cast<uint8_t*>(file.data()), size_t(file.size()));
+    if (!MuxConfigStoreFits(config, kTeleLimits)) {
+        file->clear();
+        return false;
+    }
+    // Every byte is written below (the writer must end at the file's end), so what the
+    // buffer held before never shows through.
+    file->resize(kTeleTextMuxConfigFileSize);
+    ByteWriter w(reinterpret_cast<uint8_t*>(file->data()), size_t(file->size()));
     w.Bytes(kTeleTextMuxConfigSignature);
     w.Le32(uint32_t(config.ListFormat));
     PutMuxConfigTables(w, config);
@@ -23,30 +27,47 @@ QByteArray EncodeTeleTextMuxConfigFile(const TeleTextMuxConfig& config)
     w.U8(config.PidMap);
     w.U8(config.Reserved);
     PutMuxConfigStore(w, config);
-    if (!w.AtEnd())
-        return {};
+    if (!w.AtEnd()) {
+        file->clear();
+        return false;
+    }
+    return true;
+}
+
+QByteArray EncodeTeleTextMuxConfigFile(const TeleTextMuxConfig& config)
+{
+    QByteArray file;
+    EncodeTeleTextMuxConfigFile(config, &file);
     return file;
 }
 
-MuxConfigStatus DecodeTeleTextMuxConfigFile(const QByteArray& file, TeleTextMuxConfig* config)
+MuxConfigStatus DecodeTeleTextMuxConfigFile(const QByteArray& file, TeleTextMuxConfig* config,
+                                            TeleTextMuxConfig* scratch)
 {
     ByteReader r;
     if (const MuxConfigStatus opened
         = OpenMuxConfigFile(file, kTeleTextMuxConfigFileSize, kTeleTextMuxConfigSignature, &r);
         opened != MuxConfigStatus::Ok)
         return opened;
-    auto read = std::make_unique<TeleTextMuxConfig>();
-    read->ListFormat = int32_t(r.Le32());
-    GetMuxConfigTables(r, read.get());
-    GetMuxConfigSettings(r, read.get());
-    read->PidMap = r.U8();
-    read->Reserved = r.U8();
-    GetMuxConfigStore(r, read.get(), kTeleLimits);
-    if (!r.AtEnd() || !MuxConfigSendable(*read, kTeleLimits) || !TeleConfigSelectionCmd(*read)
-        || !TeleConfigProgramModifies(*read))
+    // A reader that gets to the file's end has written every field of `scratch`, so nothing
+    // of what it held before is taken.
+    scratch->ListFormat = int32_t(r.Le32());
+    GetMuxConfigTables(r, scratch);
+    GetMuxConfigSettings(r, scratch);
+    scratch->PidMap = r.U8();
+    scratch->Reserved = r.U8();
+    GetMuxConfigStore(r, scratch, kTeleLimits);
+    if (!r.AtEnd() || !MuxConfigSendable(*scratch, kTeleLimits) || !TeleConfigSelectionCmd(*scratch)
+        || !TeleConfigProgramModifies(*scratch))
         return MuxConfigStatus::Damaged;
-    *config = std::move(*read);
+    *config = std::move(*scratch);
     return MuxConfigStatus::Ok;
+}
+
+MuxConfigStatus DecodeTeleTextMuxConfigFile(const QByteArray& file, TeleTextMuxConfig* config)
+{
+    auto scratch = std::make_unique<TeleTextMuxConfig>();
+    return DecodeTeleTextMuxConfigFile(file, config, scratch.get());
 }
 
 std::optional<std::vector<uint8_t>> TeleConfigSelectionCmd(const TeleTextMuxConfig& config)

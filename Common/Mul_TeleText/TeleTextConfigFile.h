@@ -41,6 +41,10 @@ struct TeleTextMuxConfig : MuxConfigCommon {
 
 // The file image; empty when a slot or the block exceeds what the file holds.
 QByteArray EncodeTeleTextMuxConfigFile(const TeleTextMuxConfig& config);
+// The same into an image the caller keeps; false, and `file` emptied, when it cannot be made.
+// A buffer that already has the file's size and is not shared is written over where it
+// lies: one who encodes file after file makes no new half megabyte each time.
+bool EncodeTeleTextMuxConfigFile(const TeleTextMuxConfig& config, QByteArray* file);
 
 // Checks everything before anything is used: the size and signature, a list format that
 // has a selection (0, 1, 2), the tables (counts, every record at its own channel and index,
@@ -48,6 +52,10 @@ QByteArray EncodeTeleTextMuxConfigFile(const TeleTextMuxConfig& config);
 // holding their count's pairs) and the block's length (at most 32764). `config` is written
 // only on Ok.
 MuxConfigStatus DecodeTeleTextMuxConfigFile(const QByteArray& file, TeleTextMuxConfig* config);
+// The same, read into `scratch` first (another record than `config`; what it held is lost):
+// one who decodes file after file keeps one scratch instead of a new record each time.
+MuxConfigStatus DecodeTeleTextMuxConfigFile(const QByteArray& file, TeleTextMuxConfig* config,
+                                            TeleTextMuxConfig* scratch);
 
 // What a load writes from the file: the selection of the stored tables in the stored list
 // format, and a program change for every stored program in table and record order (in the

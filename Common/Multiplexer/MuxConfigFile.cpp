@@ -167,12 +167,16 @@ bool MuxConfigSendable(const MuxConfigCommon& config, const MuxConfigLimits& lim
 
 // --- the multiplexer's file -----------------------------------------------------------------
 
-QByteArray EncodeMuxConfigFile(const MuxConfig& config)
+bool EncodeMuxConfigFile(const MuxConfig& config, QByteArray* file)
 {
-    if (!MuxConfigStoreFits(config, kMuxLimits))
-        return {};
-    QByteArray file(kMuxConfigFileSize, '\0');
-    ByteWriter w(reinterpret_cast<uint8_t*>(file.data()), size_t(file.size()));
+    if (!MuxConfigStoreFits(config, kMuxLimits)) {
+        file->clear();
+        return false;
+    }
+    // Every byte is written below (the writer must end at the file's end), so what the
+    // buffer held before never shows through.
+    file->resize(kMuxConfigFileSize);
+    ByteWriter w(reinterpret_cast<uint8_t*>(file->data()), size_t(file->size()));
     w.Bytes(kMuxConfigSignature);
     w.Le32(0);
     PutMuxConfigTables(w, config);
@@ -180,29 +184,45 @@ QByteArray EncodeMuxConfigFile(const MuxConfig& config)
     PutMuxConfigSettings(w, config);
     w.Bytes(config.Reserved);
     PutMuxConfigStore(w, config);
-    if (!w.AtEnd())
-        return {};
+    if (!w.AtEnd()) {
+        file->clear();
+        return false;
+    }
+    return true;
+}
+
+QByteArray EncodeMuxConfigFile(const MuxConfig& config)
+{
+    QByteArray file;
+    EncodeMuxConfigFile(config, &file);
     return file;
 }
 
-MuxConfigStatus DecodeMuxConfigFile(const QByteArray& file, MuxConfig* config)
+MuxConfigStatus DecodeMuxConfigFile(const QByteArray& file, MuxConfig* config, MuxConfig* scratch)
 {
     ByteReader r;
     if (const MuxConfigStatus opened = OpenMuxConfigFile(file, kMuxConfigFileSize, kMuxConfigSignature, &r);
         opened != MuxConfigStatus::Ok)
         return opened;
     r.Skip(4);
-    auto read = std::make_unique<MuxConfig>();
-    GetMuxConfigTables(r, read.get());
-    GetCaEmmList(r, &read->OutCa);
+    // A reader that gets to the file's end has written every field of `scratch`, so nothing
+    // of what it held before is taken.
+    GetMuxConfigTables(r, scratch);
+    GetCaEmmList(r, &scratch->OutCa);
     static_assert(8 + kMuxChannels * kPrgTableSize + kCaEmmListSize == kRateOffset);
-    GetMuxConfigSettings(r, read.get());
-    r.Bytes(read->Reserved);
-    GetMuxConfigStore(r, read.get(), kMuxLimits);
+    GetMuxConfigSettings(r, scratch);
+    r.Bytes(scratch->Reserved);
+    GetMuxConfigStore(r, scratch, kMuxLimits);
     if (!r.AtEnd())
         return MuxConfigStatus::Damaged;
-    if (read->OutCa.Count > kMuxModifyMaxCaEntries || !MuxConfigSendable(*read, kMuxLimits))
+    if (scratch->OutCa.Count > kMuxModifyMaxCaEntries || !MuxConfigSendable(*scratch, kMuxLimits))
         return MuxConfigStatus::Damaged;
-    *config = std::move(*read);
+    *config = std::move(*scratch);
     return MuxConfigStatus::Ok;
+}
+
+MuxConfigStatus DecodeMuxConfigFile(const QByteArray& file, MuxConfig* config)
+{
+    auto scratch = std::make_unique<MuxConfig>();
+    return DecodeMuxConfigFile(file, config, scratch.get());
 }

@@ -63,6 +63,10 @@ struct MuxConfig : MuxConfigCommon {
 
 // The file image; empty when a slot or the block exceeds what a save takes.
 QByteArray EncodeMuxConfigFile(const MuxConfig& config);
+// The same into an image the caller keeps; false, and `file` emptied, when it cannot be made.
+// A buffer that already has the file's size and is not shared is written over where it
+// lies: one who encodes file after file makes no new half megabyte each time.
+bool EncodeMuxConfigFile(const MuxConfig& config, QByteArray* file);
 
 enum class MuxConfigStatus {
     Ok,
@@ -76,6 +80,9 @@ enum class MuxConfigStatus {
 // read back as decimal), PID slots (at most 137 bytes holding their count's pairs) and the
 // block's length. `config` is written only on Ok.
 MuxConfigStatus DecodeMuxConfigFile(const QByteArray& file, MuxConfig* config);
+// The same, read into `scratch` first (another record than `config`; what it held is lost):
+// one who decodes file after file keeps one scratch instead of a new record each time.
+MuxConfigStatus DecodeMuxConfigFile(const QByteArray& file, MuxConfig* config, MuxConfig* scratch);
 
 // The TS id as a load writes it back into the edit: at least four hexadecimal digits.
 QString MuxConfigTsIdText(int32_t tsId);

@@ -1,14 +1,23 @@
 #include "fuzz/FuzzSupport.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
+
+// The run cannot go on, for a reason that is no input's fault.
+[[noreturn]] void Fatal(const char* what)
+{
+    std::fprintf(stderr, "fuzz: %s: %s\n", what, std::strerror(errno));
+    std::_Exit(2);
+}
 
 void WriteSeeds(const std::filesystem::path& dir)
 {
@@ -63,16 +72,24 @@ Bytes Parts(const std::vector<Bytes>& parts)
 
 QString FuzzFile(const Bytes& bytes)
 {
-    static QTemporaryDir dir;
-    static QString path;
-    static int counter = 0;
-    // A new file each time: truncating and rewriting one file makes some file systems
-    // flush it at every close.
-    if (!path.isEmpty())
-        QFile::remove(path);
-    path = dir.filePath(QStringLiteral("input-%1.bin").arg(++counter));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    // One file held in memory for the whole run, rewritten for each input and opened by
+    // name through /proc: a file made, written and removed in a folder for every input went
+    // through the file system each time, which cost more than the decoders that read it.
+    static const int fd = [] {
+        const int made = memfd_create("fuzz-input", MFD_CLOEXEC);
+        if (made < 0)
+            Fatal("no in-memory file for the decoders that read one");
+        return made;
+    }();
+    static const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    // A file that did not hold the input would make the decoder's checks mean nothing.
+    if (ftruncate(fd, 0) != 0)
+        Fatal("the in-memory file cannot be emptied");
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+        if (n <= 0)
+            Fatal("the input cannot be written into the in-memory file");
+        done += size_t(n);
+    }
     return path;
 }

@@ -56,8 +56,8 @@ void DispatchBySelector(const uint8_t* data, size_t size, std::initializer_list<
 // the input ends first). Empty once the input is used up.
 Bytes NextPart(ByteReader& r);
 
-// Writes the bytes into a file of this process's temporary folder (the one of the call
-// before is removed) and returns its path.
+// Writes the bytes into the one file this process keeps in memory (what the call before
+// wrote is gone) and returns the path that opens it.
 QString FuzzFile(const Bytes& bytes);
 
 // Seed helpers: the selector byte in front of an input, and parts led by their lengths.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -38,17 +37,22 @@ void Ds3Record(const Bytes& input)
 // input 121 kB): the tables are zero programs; the header and the record come first.
 void ModxFile(const Bytes& input)
 {
+    // The file and its record are 122 kB each: one of each for the run rather than new ones
+    // for every input (the file, grown in steps, went past what the allocator keeps and
+    // became a new mapping each time).
+    static Bytes file;
+    static ModxConfig* const config = new ModxConfig;
     ByteReader r(input.data(), input.size());
     const Bytes head = Hex("4D 4F 44 58 00 00 00 00");
     const auto record = r.View(std::min<size_t>(r.Remaining(), kDs3QamParamsSize));
-    Bytes file = Concat({ head, Bytes(record.begin(), record.end()) });
+    file.assign(head.begin(), head.end());
+    file.insert(file.end(), record.begin(), record.end());
     file.resize(file.size() + (record.size() == size_t(kDs3QamParamsSize) ? 2 * sizeof(PrgTable) : 0), 0);
-    const Bytes rest = Rest(r);
+    const auto rest = r.View(r.Remaining());
     file.insert(file.end(), rest.begin(), rest.end());
 
-    auto config = std::make_unique<ModxConfig>();
     config->Params.Reserved15 = 0x5A;
-    if (DecodeModxFile(file, config.get()) != ModxStatus::Ok) {
+    if (DecodeModxFile(file, config) != ModxStatus::Ok) {
         FUZZ_REQUIRE(config->Params.Reserved15 == 0x5A);
         return;
     }

@@ -13,7 +13,6 @@
 #include "../../Common/Multiplexer/MuxWire.cpp"
 
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -30,14 +29,22 @@ void PidTable(const Bytes& input)
     FUZZ_REQUIRE(d && std::equal(d->begin() + 3, d->begin() + 4 + std::ptrdiff_t(4 * pairs.size()), input.begin() + 3));
 }
 
+// Tables of 60 kB, one kept for the run rather than one made for each input.
+PrgTable* ClearedTable()
+{
+    static PrgTable* const table = new PrgTable;
+    std::memset(table, 0, sizeof(PrgTable));
+    return table;
+}
+
 void ProgramList(const Bytes& input)
 {
-    auto table = std::make_unique<PrgTable>();
+    PrgTable* const table = ClearedTable();
     table->Count = 77;
     CaEmmList ca {};
     ca.Count = 5;
     const int channel = input.empty() ? 1 : 1 + input[0] % kMuxChannels;
-    if (!DecodeMuxProgramList(input, channel, table.get(), &ca)) {
+    if (!DecodeMuxProgramList(input, channel, table, &ca)) {
         FUZZ_REQUIRE(table->Count == 77 && ca.Count == 5);
         return;
     }
@@ -71,34 +78,58 @@ void NitListFile(const Bytes& input)
     }
 }
 
-// A good file with bytes of the input written over it: (offset 24 bits, byte) pairs.
-QByteArray PatchedConfig(const Bytes& input)
+// The configuration file and its record are over half a megabyte each. Made afresh for every
+// input, each was a new mapping that the kernel filled page by page, which cost more than
+// the decode; the target keeps one of each for its whole run.
+struct ConfigRoom {
+    QByteArray good;   // a file that loads
+    QByteArray file;   // `good` with the input written over it, put back after each input
+    QByteArray again;  // the loaded record written back
+    QByteArray twice;  // and what that reads back as, written once more
+    MuxConfig config;
+    MuxConfig back;
+    MuxConfig scratch;
+};
+
+ConfigRoom& Room()
 {
-    static const QByteArray good = [] {
-        auto c = std::make_unique<MuxConfig>();
-        c->Tables[0].Count = 1;
-        c->Tables[0].Items[0].Channel = 1;
-        c->OutCa.Count = 1;
-        c->RateMbps = 38.5;
-        c->TsId = 0x1234;
-        c->PidSlots[2] = { 1, 1, 0, 2, 0 };
-        c->Block = { 3, 0, 0x80 };
-        return EncodeMuxConfigFile(*c);
+    static ConfigRoom* const room = [] {
+        auto* r = new ConfigRoom;
+        MuxConfig& c = r->config;
+        c.Tables[0].Count = 1;
+        c.Tables[0].Items[0].Channel = 1;
+        c.OutCa.Count = 1;
+        c.RateMbps = 38.5;
+        c.TsId = 0x1234;
+        c.PidSlots[2] = { 1, 1, 0, 2, 0 };
+        c.Block = { 3, 0, 0x80 };
+        r->good = EncodeMuxConfigFile(c);
+        // A copy of its own, so that writing into it never detaches it from `good`.
+        r->file = QByteArray(r->good.constData(), r->good.size());
+        return r;
     }();
-    QByteArray file = good;
-    for (size_t i = 0; i + 3 < input.size(); i += 4) {
-        const size_t offset = (size_t(input[i]) << 16 | size_t(input[i + 1]) << 8 | input[i + 2]) % size_t(file.size());
-        file[qsizetype(offset)] = char(input[i + 3]);
-    }
-    return file;
+    return *room;
+}
+
+// The input's bytes go over the file as (offset 24 bits, byte) pairs.
+template <typename Each>
+void ForEachPatch(const Bytes& input, qsizetype fileSize, Each each)
+{
+    for (size_t i = 0; i + 3 < input.size(); i += 4)
+        each(qsizetype((size_t(input[i]) << 16 | size_t(input[i + 1]) << 8 | input[i + 2]) % size_t(fileSize)),
+             input[i + 3]);
 }
 
 void ConfigFile(const Bytes& input)
 {
-    auto config = std::make_unique<MuxConfig>();
+    ConfigRoom& room = Room();
+    char* const file = room.file.data();
+    ForEachPatch(input, room.file.size(), [&](qsizetype at, uint8_t byte) { file[at] = char(byte); });
+    MuxConfig* const config = &room.config;
     config->TsId = 99;
-    const QByteArray file = PatchedConfig(input);
-    if (DecodeMuxConfigFile(file, config.get()) != MuxConfigStatus::Ok) {
+    const MuxConfigStatus status = DecodeMuxConfigFile(room.file, config, &room.scratch);
+    ForEachPatch(input, room.file.size(), [&](qsizetype at, uint8_t) { file[at] = room.good.at(at); });
+    if (status != MuxConfigStatus::Ok) {
         FUZZ_REQUIRE(config->TsId == 99);
         return;
     }
@@ -108,9 +139,9 @@ void ConfigFile(const Bytes& input)
         for (int i = 0; i < t.Count; ++i)
             FUZZ_REQUIRE(MuxProgramModifyCmd(ch, t.Items[i], MuxEntryOfRecord(t.Items[i]), config->OutCa));
     }
-    const QByteArray again = EncodeMuxConfigFile(*config);
-    auto back = std::make_unique<MuxConfig>();
-    FUZZ_REQUIRE(DecodeMuxConfigFile(again, back.get()) == MuxConfigStatus::Ok && EncodeMuxConfigFile(*back) == again);
+    FUZZ_REQUIRE(EncodeMuxConfigFile(*config, &room.again));
+    FUZZ_REQUIRE(DecodeMuxConfigFile(room.again, &room.back, &room.scratch) == MuxConfigStatus::Ok
+                 && EncodeMuxConfigFile(room.back, &room.twice) && room.twice == room.again);
 }
 
 } // namespace

@@ -82,9 +82,10 @@ void Status(const Bytes& input)
 
 void ProgramList(const Bytes& input)
 {
-    auto table = std::make_unique<PrgTable>();
+    // 60 kB, kept for the run rather than made for each input.
+    static PrgTable* const table = new PrgTable;
     for (uint32_t format : { 0u, 2u }) {
-        std::memset(table.get(), 0x11, sizeof(PrgTable));
+        std::memset(table, 0x11, sizeof(PrgTable));
         if (ParseMux47PrgList(format, input, *table))
             FUZZ_REQUIRE(table->Count >= 0 && table->Count <= kMaxPrograms);
         else
@@ -100,7 +101,10 @@ void ConfigFile(const Bytes& input)
         config->TableSize = 512;
         return EncodeMux4OutConfig(*config);
     }();
-    Bytes file = kValid;
+    // The file is half a megabyte: one buffer for the run, the valid file copied back into
+    // it for each input, where a new one was a new mapping the kernel filled page by page.
+    static Bytes file;
+    file.assign(kValid.begin(), kValid.end());
     ByteReader r(input.data(), input.size());
     while (r.Remaining() > 4) {
         const uint32_t at = r.Be32() % uint32_t(file.size() + 1);

@@ -12,7 +12,6 @@
 #include "../../Common/Multiplexer/MuxNitListFile.cpp"
 
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -40,23 +39,30 @@ void PidPass(const Bytes& input)
     FUZZ_REQUIRE(d && std::equal(d->begin() + 4, d->begin() + 5 + std::ptrdiff_t(4 * pairs.size()), input.begin() + 4));
 }
 
+// Tables of 60 kB, one kept for the run rather than one made for each input.
+PrgTable* ClearedTable()
+{
+    static PrgTable* const table = new PrgTable;
+    std::memset(table, 0, sizeof(PrgTable));
+    return table;
+}
+
 void ProgramList(const Bytes& input)
 {
     const uint32_t format = input.empty() ? 0 : input[0] % 4;
     const std::span<const uint8_t> list = std::span<const uint8_t>(input).subspan(input.empty() ? 0 : 1);
-    auto table = std::make_unique<PrgTable>();
-    std::memset(table.get(), 0, sizeof(PrgTable));
+    PrgTable* const table = ClearedTable();
     table->Count = 77;
     CaEmmList ca {};
     ca.Count = 5;
-    if (!DecodeTeleProgramList(format, list, table.get(), &ca)) {
+    if (!DecodeTeleProgramList(format, list, table, &ca)) {
         FUZZ_REQUIRE(table->Count == 77 && ca.Count == 5);
         return;
     }
     FUZZ_REQUIRE(format <= 2 && table->Count >= 0 && table->Count <= kMaxPrograms);
     // Every program read can be selected and changed (or is refused whole).
     std::array<const PrgTable*, kTeleChannels> tables;
-    tables.fill(table.get());
+    tables.fill(table);
     for (int i = 0; i < table->Count; ++i) {
         const auto selection = TeleSelectionWriteCmd(format, tables, 1, i, true);
         FUZZ_REQUIRE(selection || i >= TeleSelectionRecords(format));
@@ -87,43 +93,73 @@ void NitListFile(const Bytes& input)
     }
 }
 
-// A good file with runs of the input written over it: each part (led by its length, as
-// NextPart reads it) is a 24-bit offset and the bytes that go there, so the 32-bit lengths
-// and the rate change whole as well as byte by byte.
-QByteArray PatchedConfig(const Bytes& input)
+// The configuration file and its record are over half a megabyte each. Made afresh for every
+// input, each was a new mapping that the kernel filled page by page, which cost more than
+// the decode; the target keeps one of each for its whole run.
+struct ConfigRoom {
+    QByteArray good;   // a file that loads
+    QByteArray file;   // `good` with the input written over it, put back after each input
+    QByteArray again;  // the loaded record written back
+    QByteArray twice;  // and what that reads back as, written once more
+    TeleTextMuxConfig config;
+    TeleTextMuxConfig back;
+    TeleTextMuxConfig scratch;
+};
+
+ConfigRoom& Room()
 {
-    static const QByteArray good = [] {
-        auto c = std::make_unique<TeleTextMuxConfig>();
-        c->ListFormat = 2;
-        c->Tables[0].Count = 2;
-        c->Tables[0].Items[0].Channel = 1;
-        c->Tables[0].Items[1].Channel = 1;
-        c->Tables[0].Items[1].Index = 1;
-        c->Tables[0].Items[1].Selected = 1;
-        c->Tables[0].Items[1].StreamCount = 1;
-        c->Tables[0].Items[1].EcmCount = 1;
-        c->RateMbps = 54;
-        c->TsId = 0x100;
-        c->PidSlots[2] = { 1, 1, 0, 2, 0 };
-        c->Block = { 3, 0, 0x80 };
-        return EncodeTeleTextMuxConfigFile(*c);
+    static ConfigRoom* const room = [] {
+        auto* r = new ConfigRoom;
+        TeleTextMuxConfig& c = r->config;
+        c.ListFormat = 2;
+        c.Tables[0].Count = 2;
+        c.Tables[0].Items[0].Channel = 1;
+        c.Tables[0].Items[1].Channel = 1;
+        c.Tables[0].Items[1].Index = 1;
+        c.Tables[0].Items[1].Selected = 1;
+        c.Tables[0].Items[1].StreamCount = 1;
+        c.Tables[0].Items[1].EcmCount = 1;
+        c.RateMbps = 54;
+        c.TsId = 0x100;
+        c.PidSlots[2] = { 1, 1, 0, 2, 0 };
+        c.Block = { 3, 0, 0x80 };
+        r->good = EncodeTeleTextMuxConfigFile(c);
+        // A copy of its own, so that writing into it never detaches it from `good`.
+        r->file = QByteArray(r->good.constData(), r->good.size());
+        return r;
     }();
-    QByteArray file = good;
+    return *room;
+}
+
+// Runs of the input go over the file: each part (led by its length, as NextPart reads it) is
+// a 24-bit offset and the bytes that go there, so the 32-bit lengths and the rate change
+// whole as well as byte by byte. `each` gets the offset and the bytes that fit.
+template <typename Each>
+void ForEachPatch(const Bytes& input, qsizetype fileSize, Each each)
+{
     ByteReader r(input);
     for (Bytes part = NextPart(r); part.size() > 3; part = NextPart(r)) {
-        const qsizetype at = qsizetype((size_t(part[0]) << 16 | size_t(part[1]) << 8 | part[2]) % size_t(file.size()));
-        const qsizetype n = std::min<qsizetype>(qsizetype(part.size() - 3), file.size() - at);
-        std::memcpy(file.data() + at, part.data() + 3, size_t(n));
+        const qsizetype at = qsizetype((size_t(part[0]) << 16 | size_t(part[1]) << 8 | part[2]) % size_t(fileSize));
+        const qsizetype n = std::min<qsizetype>(qsizetype(part.size() - 3), fileSize - at);
+        each(at, part.data() + 3, n);
     }
-    return file;
 }
 
 void ConfigFile(const Bytes& input)
 {
-    auto config = std::make_unique<TeleTextMuxConfig>();
+    ConfigRoom& room = Room();
+    char* const file = room.file.data();
+    const qsizetype size = room.file.size();
+    ForEachPatch(input, size, [&](qsizetype at, const uint8_t* bytes, qsizetype n) {
+        std::memcpy(file + at, bytes, size_t(n));
+    });
+    TeleTextMuxConfig* const config = &room.config;
     config->TsId = 99;
-    const QByteArray file = PatchedConfig(input);
-    if (DecodeTeleTextMuxConfigFile(file, config.get()) != MuxConfigStatus::Ok) {
+    const MuxConfigStatus status = DecodeTeleTextMuxConfigFile(room.file, config, &room.scratch);
+    ForEachPatch(input, size, [&](qsizetype at, const uint8_t*, qsizetype n) {
+        std::memcpy(file + at, room.good.constData() + at, size_t(n));
+    });
+    if (status != MuxConfigStatus::Ok) {
         FUZZ_REQUIRE(config->TsId == 99);
         return;
     }
@@ -142,10 +178,9 @@ void ConfigFile(const Bytes& input)
         FUZZ_REQUIRE(slot.size() <= size_t(kTeleConfigPidSlotMax)
                      && (slot.empty() || 1 + 4 * size_t(slot[0]) <= slot.size()));
     FUZZ_REQUIRE(config->Block.size() <= size_t(kTeleConfigBlockMax));
-    const QByteArray again = EncodeTeleTextMuxConfigFile(*config);
-    auto back = std::make_unique<TeleTextMuxConfig>();
-    FUZZ_REQUIRE(DecodeTeleTextMuxConfigFile(again, back.get()) == MuxConfigStatus::Ok
-                 && EncodeTeleTextMuxConfigFile(*back) == again);
+    FUZZ_REQUIRE(EncodeTeleTextMuxConfigFile(*config, &room.again));
+    FUZZ_REQUIRE(DecodeTeleTextMuxConfigFile(room.again, &room.back, &room.scratch) == MuxConfigStatus::Ok
+                 && EncodeTeleTextMuxConfigFile(room.back, &room.twice) && room.twice == room.again);
 }
 
 } // namespace
