@@ -161,8 +161,6 @@ void TfmD85::ShowNoDevice()
         t.Polarisation->SetItemIndex(-1);
         t.Tone22k->SetItemIndex(-1);
     }
-    // The record is read again before a Set.
-    m_params.TakeUnread(D85Params {});
 }
 
 TfmQpskToTransMux::OutputFields TfmD85::Output(D85Params& p)
@@ -173,16 +171,17 @@ TfmQpskToTransMux::OutputFields TfmD85::Output(D85Params& p)
 
 void TfmD85::RecordToControls()
 {
+    D85Params p = m_params;
     for (int i = 0; i < 2; ++i) {
         const TunerControls t = Tuner(i);
-        const D85Tuner& f = m_params.Tuner[i];
+        const D85Tuner& f = p.Tuner[i];
         t.Satellite->setText(QString::number(f.Satellite));
         t.Lnb->setText(QString::number(f.Lnb));
         t.SymbolRate->setText(ShowUnits(f.SymbolRate, kRemuxSymbolRateScale));
         ShowCode(t.Polarisation, f.LnbPolarisation);
         ShowCode(t.Tone22k, f.Tone22k);
     }
-    OutputToControls(Output(m_params));
+    OutputToControls(Output(p));
 }
 
 bool TfmD85::ControlsToRecord(D85Params& record)
@@ -231,10 +230,12 @@ void TfmD85::btnSetInputClick()
     D85Params checked = m_params;
     if (!ControlsToRecord(checked))
         return;
-    if (!m_params.ReadFrom(SourceOf(this)) && !ReadRecord())
+    if (!m_params.ReadFrom(ShownDeviceOf(this)) && !ReadRecord())
         return;
-    if (!ControlsToRecord(m_params))
+    D85Params edited = m_params;
+    if (!ControlsToRecord(edited))
         return;
+    m_params.TakeEdited(edited);
     SetRecord(this, m_params, [peer = SelectedPeer(DevIp)](const D85Params& params) {
         return RemuxWriteParams(peer, kD85Kind, EncodeD85Params(params));
     });

@@ -50,7 +50,7 @@ public:
 
 protected:
     void TickRecord(std::span<const uint8_t> record) override;
-    // The tuners' entries and lists too, and the record.
+    // The tuners' entries and lists too.
     void ShowNoDevice() override;
 
 private:
@@ -71,7 +71,7 @@ private:
 
     // The record of the last Get, and the device it came from; bytes no control owns go
     // back as it brought them, and only to that device.
-    DeviceRecord<D85Params> m_params;
+    DeviceRecord<D85Params> m_params { this };
 };
 
 // The counter of this page's own NIT variant (0 at start, first section version 1).

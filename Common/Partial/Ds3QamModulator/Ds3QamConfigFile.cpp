@@ -41,7 +41,7 @@ void TfmDs3QamModulator::ExportConfig(const QString& fileName)
     Ds3QamParams checked = m_params;
     if (!ControlsToParams(checked))
         return;
-    if (!m_params.ReadFrom(SourceOf(this)) && !ReadParams())
+    if (!m_params.ReadFrom(ShownDeviceOf(this)) && !ReadParams())
         return;
     auto config = std::make_unique<ModxConfig>();
     config->Params = m_params;
@@ -80,9 +80,10 @@ void TfmDs3QamModulator::ImportConfig(const QString& fileName)
         return;
     }
 
-    // The record of the file, shown and sent back: the file holds it whole, so it is the
-    // operator's for whichever device is shown.
-    m_params.TakeFromFile(config->Params, ShownDeviceOf(this));
+    // The record of the file, shown and sent back: the file holds it whole, and it is for
+    // the device shown now, as a read of it would be; another device shown forgets it.
+    const ShownDevice source = ShownDeviceOf(this);
+    m_params.TakeFromFile(config->Params, source);
     ParamsToControls();
 
     // The replay is one sequence in the file's order, stopped by the first exchange that
@@ -90,7 +91,6 @@ void TfmDs3QamModulator::ImportConfig(const QString& fileName)
     // before the file's selection goes out, so that their programs can be marked: a device
     // that does not give them is given nothing of the file after the record.
     const SelectedPeer peer(DevIp);
-    const RecordSource source = SourceOf(this);
     const int timeoutMs = DeviceTimeoutMs(DeviceTimeout::TransMux);
     const std::shared_ptr<const ModxConfig> file = std::move(config);
     const auto reads = std::make_shared<LoadReads>();

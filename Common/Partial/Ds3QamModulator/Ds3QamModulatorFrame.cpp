@@ -104,8 +104,9 @@ bool EditDs3PidPassEntry(TfrmDs3QamMulPidPass* dialog, TransparentTransmitEntry&
     int oldPid = 0;
     int newPid = 0;
     try {
-        oldPid = HexStrToInt(dialog->edtOldPid->text());
-        newPid = HexStrToInt(dialog->edtNewPid->text());
+        // A PID left empty is no PID 0.
+        oldPid = HexFieldToInt(dialog->edtOldPid->text());
+        newPid = HexFieldToInt(dialog->edtNewPid->text());
     } catch (const EConvertError& error) {
         ShowConvertError(dialog, error);
         return false;
@@ -215,8 +216,6 @@ void TfmDs3QamModulator::ShowNoDevice()
     gbInTuner->hide();
     gbInQam->hide();
     cbds3Protocol->setCurrentIndex(-1);
-    // The record is read again before a Set: another device may stand behind the node.
-    m_params.TakeUnread();
 }
 
 TfmQpskToTransMux::OutputFields TfmDs3QamModulator::Output(Ds3QamParams& p)
@@ -227,8 +226,9 @@ TfmQpskToTransMux::OutputFields TfmDs3QamModulator::Output(Ds3QamParams& p)
 
 void TfmDs3QamModulator::ParamsToControls()
 {
-    OutputToControls(Output(m_params));
-    ShowCode(cbds3Protocol, m_params.Ds3Protocol);
+    Ds3QamParams p = m_params;
+    OutputToControls(Output(p));
+    ShowCode(cbds3Protocol, p.Ds3Protocol);
 }
 
 bool TfmDs3QamModulator::ControlsToParams(Ds3QamParams& params)
@@ -247,7 +247,7 @@ ExchangeResult TfmDs3QamModulator::ReadParams(bool reportFailure)
         ExchangeResult result;
         Ds3QamParams params;
     };
-    const RecordSource source = SourceOf(this);
+    const ShownDevice source = ShownDeviceOf(this);
     Read read = DeviceCall(this, [peer = SelectedPeer(DevIp), params = Ds3QamParams(m_params)]() mutable {
         Ds3QamBytes bytes {};
         Read r { RemuxReadParams(peer, kDs3QamKind, bytes), params };
@@ -280,10 +280,12 @@ void TfmDs3QamModulator::btnSetClick()
     Ds3QamParams checked = m_params;
     if (!ControlsToParams(checked))
         return;
-    if (!m_params.ReadFrom(SourceOf(this)) && !ReadParams())
+    if (!m_params.ReadFrom(ShownDeviceOf(this)) && !ReadParams())
         return;
-    if (!ControlsToParams(m_params))
+    Ds3QamParams edited = m_params;
+    if (!ControlsToParams(edited))
         return;
+    m_params.TakeEdited(edited);
     SetRecord(this, m_params, [peer = SelectedPeer(DevIp)](const Ds3QamParams& params) {
         return RemuxWriteParams(peer, kDs3QamKind, EncodeDs3QamParams(params));
     });
@@ -295,7 +297,7 @@ void TfmDs3QamModulator::TickRecord(std::span<const uint8_t> record)
     if (!DecodeDs3QamParams(record, &params))
         return;
     // A poll of the device shown now (one of the device shown before is dropped).
-    m_params.TakeRead(params, SourceOf(this));
+    m_params.TakeRead(params, ShownDeviceOf(this));
     ShowLamps(params.LockFlags);
 }
 

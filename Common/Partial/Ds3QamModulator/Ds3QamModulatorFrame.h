@@ -81,7 +81,7 @@ public slots:
 
 protected:
     void TickRecord(std::span<const uint8_t> record) override;
-    // The protocol list too, and the record.
+    // The protocol list too.
     void ShowNoDevice() override;
 
 private:
@@ -91,7 +91,7 @@ private:
 
     // The record of the last read or file load, and where it came from; bytes no control
     // owns go back as it brought them, and only to the device that gave them.
-    DeviceRecord<Ds3QamParams> m_params;
+    DeviceRecord<Ds3QamParams> m_params { this };
     TfrmDs3QamMulPidPass* m_pidPassDialog = nullptr;
 };
 

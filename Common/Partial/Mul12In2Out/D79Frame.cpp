@@ -132,7 +132,8 @@ void TfmD79::btnNetworkIdSetClick(int output)
 {
     int id = 0;
     try {
-        id = HexStrToInt((output == 1 ? edtChAOrg_network_id : edtChBOrg_network_id)->text());
+        // An id left empty is no id 0.
+        id = HexFieldToInt((output == 1 ? edtChAOrg_network_id : edtChBOrg_network_id)->text());
     } catch (const std::invalid_argument& error) {
         ShowConvertError(this, error);
         return;

@@ -43,19 +43,11 @@
 #include <QValueAxis>
 
 #include <algorithm>
-#include <map>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kChartTop = 200;
-
-// The highest rates of each kind's page, kept for the whole run of the program.
-int* MaxRates(uint8_t type)
-{
-    static std::map<uint8_t, std::array<int, 2>> rates;
-    return rates[type].data();
-}
 
 QString Fmt(UiTextId id, const char* output, const QString& value)
 {
@@ -77,14 +69,24 @@ T* Make(QWidget* parent, const char* name)
     return Named(new T(parent), name);
 }
 
+// The address a read gave, shown whole. SetIP leaves empty fields empty for 0.0.0.0 (it
+// compares with what the fields show), and an empty address is no address a Set writes.
+void ShowReadAddress(TIPEdit* edit, uint32_t address)
+{
+    edit->SetIP(address);
+    if (edit->IsWhole())
+        return;
+    for (int f = 0; f < 4; ++f)
+        edit->SetField(f, uint8_t(address >> (24 - 8 * f)));
+    edit->SetIPAddress();
+}
+
 } // namespace
 
 TfmMul12In2Out::TfmMul12In2Out(QWidget* owner, const Mul12Kind& kind)
-    : TfmDev(owner), m_kind(kind), m_in(kMul12Channels), m_out(kMul12Channels)
+    : TfmDev(owner), m_kind(kind)
 {
     DevType = kind.TypeCode;
-    m_maxA = MaxRates(kind.Type);
-    m_maxB = m_maxA + 1;
     BuildControls();
     const PidPassChannelForm form = kind.DecimalChannels ? PidPassChannelForm::Decimal : PidPassChannelForm::Hex;
     m_pidPass = std::make_unique<TPidPassList>(lvTransparentTransmit, this,
@@ -757,8 +759,8 @@ ExchangeResult TfmMul12In2Out::ReadIpOutputs()
         return r;
     SetCheckedSilently(chbEnableAIpOut, a.Enabled);
     SetCheckedSilently(chbEnableBIpOut, b.Enabled);
-    ipA->SetIP(a.Address);
-    ipB->SetIP(b.Address);
+    ShowReadAddress(ipA, a.Address);
+    ShowReadAddress(ipB, b.Address);
     edtAPort->setText(QString::number(a.Port));
     edtBPort->setText(QString::number(b.Port));
     return r;
@@ -772,11 +774,16 @@ void TfmMul12In2Out::btnGetClick()
 
 void TfmMul12In2Out::btnSetClick()
 {
+    // An address left empty or half typed is no address: 0.0.0.0 in its place would send
+    // the output nowhere.
+    uint32_t addressA = 0, addressB = 0;
+    if (!ipA->WholeIPOrShow(&addressA) || !ipB->WholeIPOrShow(&addressB))
+        return;
     int portA = 0, portB = 0;
     if (!StrToIntOrShow(this, edtAPort->text(), &portA) || !StrToIntOrShow(this, edtBPort->text(), &portB))
         return;
-    const Mul12IpOut a { chbEnableAIpOut->isChecked(), ipA->GetIP(), uint32_t(portA) };
-    const Mul12IpOut b { chbEnableBIpOut->isChecked(), ipB->GetIP(), uint32_t(portB) };
+    const Mul12IpOut a { chbEnableAIpOut->isChecked(), addressA, uint32_t(portA) };
+    const Mul12IpOut b { chbEnableBIpOut->isChecked(), addressB, uint32_t(portB) };
     // Every byte is a control the operator sees; each set goes only once the device took
     // the one before it.
     const WriteOutcome outcome = DeviceCall(this, [peer = Selected(), sets = EncodeMul12IpOutSets(m_kind.Type, a, b)] {
@@ -815,12 +822,14 @@ std::vector<PidPassItem> TfmMul12In2Out::TransparentItems() const
 
 ExchangeResult TfmMul12In2Out::ReadTransparentList()
 {
+    const ShownDevice source = ShownDeviceOf(this);
     Mul12PidPassTables tables {};
     const ExchangeResult r = DeviceCall(this, [peer = Selected(), type = m_kind.Type, &tables] {
         return ReadMul12PidPassTables(peer, type, &tables);
     });
     if (r)
         m_pidPass->Show(PidPassItemsOfTables(std::span<const PidPassTable>(tables)));
+    m_pidPassRead.MarkReadIf(bool(r), source);
     return r;
 }
 
@@ -852,6 +861,10 @@ void TfmMul12In2Out::btnClearClick()
 
 void TfmMul12In2Out::btnSetTransparentTransmitTableClick()
 {
+    // The write replaces all twelve tables: without a whole read of this device it would
+    // clear the channels the list never showed.
+    if (!RequireRead(this, m_pidPassRead))
+        return;
     Mul12PidPassTables tables {};
     if (!PidPassTablesOfItems(TransparentItems(), std::span<PidPassTable>(tables))) {
         ShowOperationFailed(this);
@@ -908,8 +921,8 @@ void TfmMul12In2Out::MonitorTick()
 
 void TfmMul12In2Out::ShowRealtimeStatus(const RealtimeStatus& s)
 {
-    *m_maxA = std::max(*m_maxA, s.RateA);
-    *m_maxB = std::max(*m_maxB, s.RateB);
+    m_maxA.Set(std::max(*m_maxA, s.RateA));
+    m_maxB.Set(std::max(*m_maxB, s.RateB));
     edtCurPrgCount1->setText(Fmt(UT_CurrentProgramCountFmt, "A", QString::number(s.CountA)));
     edtCurStream1->setText(Fmt(UT_CurrentBitrateFmt, "A", Mbps3(ShownMbps(s.RateA))));
     edtMaxStream1->setText(Fmt(UT_MaxBitrateFmt, "A", Mbps3(ShownMbps(*m_maxA))));

@@ -11,6 +11,7 @@
 // at the first one the device does not answer at all and says it failed once; what
 // activation reads fails without a word.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/Mul12In2Out/Mul12In2OutRecord.h"
 #include "Partial/Mux4Out/Mux4OutModel.h"
 #include "Partial/Mux4Out/PidPassList.h"
@@ -54,9 +55,10 @@ public:
     void SetImages(const TImageList* images) override;
 
     const Mul12Kind& Kind() const { return m_kind; }
-    PrgTable& InTable(int channel) { return m_in[std::size_t(channel - 1)]; }
-    PrgTable& OutTable(int channel) { return m_out[std::size_t(channel - 1)]; }
-    // The highest rates the monitor saw (kbit/s as the kind counts), kept for the whole run.
+    PrgTable& InTable(int channel) { return m_tables.In[std::size_t(channel - 1)]; }
+    PrgTable& OutTable(int channel) { return m_tables.Out[std::size_t(channel - 1)]; }
+    // The highest rates the monitor saw of the device shown (kbit/s as the kind counts);
+    // none again for each device shown.
     int MaxRateA() const { return *m_maxA; }
     int MaxRateB() const { return *m_maxB; }
 
@@ -174,11 +176,34 @@ private:
     void ShowRealtimeStatus(const RealtimeStatus& s);
     void SendFlag(uint16_t id, bool on);
 
+    // The input and output program lists of the channels read, held for the device shown.
+    class THeldTables : public HeldForDevice {
+    public:
+        explicit THeldTables(QObject* owner)
+            : HeldForDevice(owner)
+            , In(kMul12Channels)
+            , Out(kMul12Channels)
+        {
+        }
+        ZeroedArray<PrgTable> In;
+        ZeroedArray<PrgTable> Out;
+
+    protected:
+        // Fresh zero memory, as made: nothing of the lists read is copied or kept.
+        void ForgetDevice() override
+        {
+            In = ZeroedArray<PrgTable>(kMul12Channels);
+            Out = ZeroedArray<PrgTable>(kMul12Channels);
+        }
+    };
+
     const Mul12Kind& m_kind;
-    ZeroedArray<PrgTable> m_in;
-    ZeroedArray<PrgTable> m_out;
-    int* m_maxA;
-    int* m_maxB;
+    THeldTables m_tables { this };
+    DeviceHeld<int> m_maxA { this, 0 };
+    DeviceHeld<int> m_maxB { this, 0 };
+    // The PID pass list shows every channel's table as the last read of this device
+    // brought it: only then may its write replace the device's twelve tables.
+    DeviceReadMark m_pidPassRead { this };
     QTreeWidget* m_focusedOutput = nullptr;
     QGridLayout* m_parameters = nullptr;
     std::unique_ptr<TPidPassList> m_pidPass;

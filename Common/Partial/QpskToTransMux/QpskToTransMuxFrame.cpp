@@ -538,6 +538,10 @@ void TfmQpskToTransMux::ResetShown(bool active)
 
 void TfmQpskToTransMux::ShowNoDevice()
 {
+    // The look the page had as made, and everything it held for a device forgotten by the
+    // page framework; then what the look as made does not show: the trees' channel nodes,
+    // lists without a choice, the monitor on its scale.
+    ShowNotRead(this);
     m_programs->ResetTrees();
     m_system->ShowNotRead();
     MonitorInit(fmMonitor);
@@ -555,8 +559,6 @@ void TfmQpskToTransMux::ShowNoDevice()
     tabMonitorShow();
     // Which input the device has is known after its next read.
     ShowVariant(false);
-    frPidFilter1->Forget();
-    m_params.TakeUnread(QpskToTransMuxParams {});
 }
 
 void TfmQpskToTransMux::SetImages(const TImageList* images)
@@ -582,7 +584,7 @@ void TfmQpskToTransMux::ShowLamps(uint8_t lockFlags)
 
 bool TfmQpskToTransMux::ReadVariant(bool* inQam, bool withRecord, bool reportFailure)
 {
-    const RecordSource source = SourceOf(this);
+    const ShownDevice source = ShownDeviceOf(this);
     const ParamsRead r = DeviceCall(this, [selected = SelectedPeer(DevIp), own = DevicePeer(), withRecord] {
         return ReadParamsAndVariant(selected, own, withRecord);
     });
@@ -594,9 +596,8 @@ bool TfmQpskToTransMux::ReadVariant(bool* inQam, bool withRecord, bool reportFai
             ShowOperationFailed(this);
         return false;
     }
-    m_params.TakeEdited(params);
     if (withRecord)
-        m_params.MarkRead(source);
+        m_params.TakeRead(params, source);
     *inQam = r.inQam;
     return true;
 }
@@ -612,7 +613,7 @@ void TfmQpskToTransMux::btnGetInputClick()
 
 void TfmQpskToTransMux::RecordToControls(bool inQam)
 {
-    QpskToTransMuxParams& p = m_params;
+    QpskToTransMuxParams p = m_params;
     if (inQam) {
         edtInQamFreq->setText(ShowUnits(p.Input1, kRemuxFreqScale));
         edtInQamSymbol_rate->setText(ShowUnits(p.Input2, kRemuxSymbolRateScale));
@@ -714,7 +715,7 @@ void TfmQpskToTransMux::btnSetInputClick()
     // record is read first unless a Get of this device since the activation brought it
     // (the read also tells the variant).
     bool inQam = false;
-    if (!ReadVariant(&inQam, !m_params.ReadFrom(SourceOf(this))))
+    if (!ReadVariant(&inQam, !m_params.ReadFrom(ShownDeviceOf(this))))
         return;
     if (!ControlsToRecord(inQam))
         return;

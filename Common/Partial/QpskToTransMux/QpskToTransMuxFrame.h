@@ -240,10 +240,11 @@ protected:
     // The base activation, then ShowNoDevice: what every activation and deactivation does
     // before any read.
     void ResetShown(bool active);
-    // Nothing of any device shown or kept: the trees with their channel nodes only, the
-    // entries empty, the lists and radio groups without a choice, the lamps as made, the
-    // system values not read, the monitor cleared, the records and lists the page kept
-    // forgotten. A page with entries or a record of its own adds them.
+    // Nothing of any device shown or kept: the page's look as made with everything it held
+    // for a device forgotten (ShowNotRead), then the trees with their channel nodes only,
+    // the entries empty, the lists and radio groups without a choice, the lamps as made,
+    // the system values not read, the monitor cleared. A page with entries of its own adds
+    // them.
     virtual void ShowNoDevice();
     // The system tab's three values, until one gets no reply at all; the failure shown once
     // when asked (a page that reads them on activation does not ask: the device may simply
@@ -268,7 +269,7 @@ private:
     std::unique_ptr<TRemuxSystem> m_system;
     // The record of the last Get, and the device it came from; bytes no control owns go
     // back as it brought them, and only to that device.
-    DeviceRecord<QpskToTransMuxParams> m_params;
+    DeviceRecord<QpskToTransMuxParams> m_params { this };
 };
 
 // QpskToTransMuxRegister.cpp: the main window's factory for tree type 16.

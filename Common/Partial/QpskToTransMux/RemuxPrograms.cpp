@@ -46,9 +46,11 @@ void BuildTree(QTreeWidget* tree, const QString& rootText, const QStringList& ch
 
 TRemuxPrograms::TRemuxPrograms(TfmDev* page, const RemuxKind& kind, RemuxProgramsControls controls,
                                RemuxProgramsLabels labels)
-    : m_page(page), m_model(kind), m_controls(controls), m_labels(std::move(labels)),
-      m_outputRead(size_t(kind.Tables))
+    : m_page(page), m_model(page, kind), m_controls(controls), m_labels(std::move(labels)), m_order(page),
+      m_pidPass(page)
 {
+    for (int ch = 1; ch <= kind.Tables; ++ch)
+        m_outputRead.push_back(std::make_unique<DeviceReadMark>(page));
 }
 
 TRemuxPrograms::~TRemuxPrograms()
@@ -71,13 +73,6 @@ void TRemuxPrograms::ResetTrees()
         m_controls.OutputCa->clear();
     if (m_controls.PidPass)
         m_controls.PidPass->btnClearClick();
-    // What the page read stands for no device now: an emptied list is no device's tables,
-    // and a channel shown empty has no CA list of its device to replace.
-    m_model.Clear();
-    m_pidPass.Forget();
-    m_order.TakeUnread();
-    for (DeviceReadMark& read : m_outputRead)
-        read.Forget();
 }
 
 void TRemuxPrograms::ShowInputList(int ch, const RemuxListRead& read)
@@ -95,13 +90,13 @@ void TRemuxPrograms::ShowInputList(int ch, const RemuxListRead& read)
     ShowCaEmmList(m_model.InCa[size_t(ch - 1)], m_controls.InputCa);
 }
 
-void TRemuxPrograms::ShowOutputList(int ch, const RemuxListRead& read, const RecordSource& source)
+void TRemuxPrograms::ShowOutputList(int ch, const RemuxListRead& read, const ShownDevice& source)
 {
     if (!read.result || ch < 1 || ch > m_model.Kind.Tables)
         return;
     m_model.OutPrograms[size_t(ch - 1)] = *read.table;
     m_model.OutCa[size_t(ch - 1)] = read.ca;
-    m_outputRead[size_t(ch - 1)].MarkRead(source);
+    m_outputRead[size_t(ch - 1)]->MarkReadIf(true, source);
     QTreeWidgetItem* node = m_controls.OutputTree ? FindChNode(m_controls.OutputTree, ch) : nullptr;
     if (!node)
         return;
@@ -159,7 +154,7 @@ ExchangeResult TRemuxPrograms::RefreshOutput(bool report, bool reportSilence)
         reads[size_t(ch - 1)].ca = m_model.OutCa[size_t(ch - 1)];
     }
     const int timeoutMs = DeviceTimeoutMs(DeviceTimeout::TransMux);
-    const RecordSource source = SourceOf(m_page);
+    const ShownDevice source = ShownDeviceOf(m_page);
     reads = DeviceCall(m_page, [peer = Device(), &kind, timeoutMs, reads = std::move(reads)]() mutable {
         // A silent device would keep the operator waiting a list time-out per channel.
         for (size_t i = 0; i < reads.size(); ++i) {
@@ -331,7 +326,7 @@ void TRemuxPrograms::ModifyCa()
     const int ch = GetChNoOf(m_controls.OutputTree->currentItem());
     if (ch < 1 || ch > m_model.Kind.Tables)
         return;
-    if (!RequireRead(m_page, m_outputRead[size_t(ch - 1)]))
+    if (!RequireRead(m_page, *m_outputRead[size_t(ch - 1)]))
         return;
     ModifyCaList(0x47, m_model.Kind.Type, kRemuxCmdModify, Device(), ch, m_controls.OutputCa,
                  m_model.OutCa[size_t(ch - 1)]);
@@ -343,7 +338,7 @@ void TRemuxPrograms::ReadPidPass()
     if (!list)
         return;
     const RemuxKind& kind = m_model.Kind;
-    const RecordSource source = SourceOf(m_page);
+    const ShownDevice source = ShownDeviceOf(m_page);
     struct ChannelRead {
         ExchangeResult result;
         PidPassTable table;
@@ -398,10 +393,7 @@ void TRemuxPrograms::ReadPidPass()
             list->AddEntryRow(entry);
     // Only a list of every input channel of this device may replace its tables: a channel
     // not read would be cleared by rows it never had.
-    if (!failed && int(reads.size()) >= kind.InCount)
-        m_pidPass.MarkRead(source);
-    else
-        m_pidPass.Forget();
+    m_pidPass.MarkReadIf(!failed && int(reads.size()) >= kind.InCount, source);
     if (failed)
         ShowOperationFailed(m_page);
 }
@@ -479,7 +471,7 @@ void TRemuxPrograms::OrderGet()
     if (!m_controls.ProgramOrder)
         return;
     const RemuxKind& kind = m_model.Kind;
-    const RecordSource source = SourceOf(m_page);
+    const ShownDevice source = ShownDeviceOf(m_page);
     struct OrderRead {
         ExchangeResult result;
         std::array<uint8_t, kProgramOrderBlockSize> block {};

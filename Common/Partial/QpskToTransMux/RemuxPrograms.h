@@ -52,6 +52,21 @@ constexpr int kRemuxImageNotMultiplexed = 6;
 // record then holds the edited values).
 bool EditProgramInfo(PrgInfo& record);
 
+// The program data of a page, held for the device it shows: every table is zero again
+// whenever the page is put back to its not-read look, so no list of one device stands
+// behind the trees of the next.
+class TRemuxHeldModel : public RemuxModel, public HeldForDevice {
+public:
+    TRemuxHeldModel(QObject* owner, const RemuxKind& kind)
+        : RemuxModel(kind)
+        , HeldForDevice(owner)
+    {
+    }
+
+protected:
+    void ForgetDevice() override { Clear(); }
+};
+
 // One channel's program list as a read on the worker brought it; the page's tables change
 // only when it is shown, on the user-interface thread.
 struct RemuxListRead {
@@ -70,13 +85,13 @@ public:
     RemuxModel& Model() { return m_model; }
 
     // Both trees as a root and one empty node per channel; the CA lists and the PID pass
-    // list emptied, the program data and the lists and order block read forgotten (every
-    // activation and deactivation of the page, and another device shown).
+    // list emptied (every activation and deactivation of the page, and another device
+    // shown). What was read goes with the page's look (the page framework forgets it).
     void ResetTrees();
     // A successful read of channel ch's input (or output) list, from `source`: kept,
     // its node filled, its CA list shown. Nothing for a read that failed.
     void ShowInputList(int ch, const RemuxListRead& read);
-    void ShowOutputList(int ch, const RemuxListRead& read, const RecordSource& source);
+    void ShowOutputList(int ch, const RemuxListRead& read, const ShownDevice& source);
 
     // The selected input channel node's programs read again (list time-out of the
     // settings); its CA list shown. Any other node: nothing (Sent). A failure is shown.
@@ -138,17 +153,16 @@ private:
     void RefreshAfter(Selection selection);
 
     TfmDev* m_page;
-    RemuxModel m_model;
+    TRemuxHeldModel m_model;
     RemuxProgramsControls m_controls;
     RemuxProgramsLabels m_labels;
     TfrmTransparentTransmitTpl* m_entryDialog = nullptr;
     // The block carries the device's old indexes and numbers: it goes back only to the
     // device that gave it.
-    DeviceRecord<std::array<uint8_t, kProgramOrderBlockSize>> m_order {};
+    DeviceRecord<std::array<uint8_t, kProgramOrderBlockSize>> m_order;
     // The PID pass list as the last read of every input channel left it; its rows are in
     // the list view, which the operator edits.
-    struct PidPassList {};
-    DeviceRecord<PidPassList> m_pidPass;
+    DeviceReadMark m_pidPass;
     // Per channel, the device its output list (and CA list) was last read from.
-    std::vector<DeviceReadMark> m_outputRead;
+    std::vector<std::unique_ptr<DeviceReadMark>> m_outputRead;
 };

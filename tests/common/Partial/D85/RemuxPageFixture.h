@@ -227,17 +227,24 @@ protected:
         EXPECT_EQ(m_page.spQpsk->BrushColor(), before);
     }
 
+    // A DevParam read of the page's type (ids 5 SDT, 6 TS id, 7 original network id).
+    Bytes ParamRead(uint8_t id) const { return Bytes { 0x47, m_get.at(1), 0x01, id, 0x00 }; }
+    Bytes PidMappingRead() const { return Bytes { 0x47, m_get.at(1), 0x0A, 0x00 }; }
+    // Every request a page may send as a read, whatever it got back.
+    std::vector<Bytes> Reads() const
+    {
+        return { m_get, Hex("47 0F"), ParamRead(5), ParamRead(6), ParamRead(7), PidMappingRead() };
+    }
+
     // Device A (the fixture's two devices) read on every sheet: the record, the system
     // values, the PID pass tables, the program order and the output lists, whose CA list
-    // of channel 1 the page keeps. The window then selects B, whose two devices answer every
-    // request with its own bytes only: no read of B succeeds, and a write would be taken.
-    // The page shows none of A's values, and every write control the operator presses
-    // sends B nothing but reads; each is refused once.
-    void ExpectNothingOfTheDeviceShownBeforeReachesTheNext(int treeType)
+    // of channel 1 the page keeps; the lamps lit by a tick. What both devices received is
+    // then forgotten.
+    void ReadEverySheetOfA()
     {
         const uint8_t t = m_get.at(1);
-        const auto param = [t](uint8_t id) { return Bytes { 0x47, t, 0x01, id, 0x00 }; };
-        const Bytes pidMapping { 0x47, t, 0x0A, 0x00 };
+        const auto param = [this](uint8_t id) { return ParamRead(id); };
+        const Bytes pidMapping = PidMappingRead();
         m_pageDev.OnPrefix(param(6), Concat({ param(6), Hex("01 00 04 00 39 30 00 00") }));
         m_pageDev.OnPrefix(param(7), Concat({ param(7), Hex("01 00 04 00 22 00 00 00") }));
         m_pageDev.OnPrefix(param(5), Concat({ param(5), Hex("01 00 01 00 01") }));
@@ -279,30 +286,21 @@ protected:
         ca.Count = 1;
         ca.CaSystemId[0] = 0x0B00;
         ca.EmmPid[0] = 0x0123;
-        const QString timeout = m_page.edtTransMux_Timeout->text();
         m_page.MonitorTick();
         ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
         ASSERT_NE(m_page.spAsi1->BrushColor(), QColor(Qt::white));   // A's lock
         devicemarker::Forget(m_pageDev);
         devicemarker::Forget(m_selectedDev);
+    }
 
-        FakeDevice bPage;
-        FakeDevice bSelected;
-        for (FakeDevice* b : { &bPage, &bSelected })
-            b->SetFallback([](const devsim::Datagram& d) { return std::vector<Reply> { Reply(d.bytes) }; });
-        m_selected.Select(treeType, "127.0.0.1", bSelected.Port());
-        m_page.SetAddress("127.0.0.1", bPage.Port());
-        m_page.SetActive(true);
-        m_owner.resize(1200, 900);
-        m_page.resize(1200, 900);
-        m_owner.show();
-
+    // The page shows none of the values a read gave: the system values, the PID pass list,
+    // the program order, the trees and the CA list, the lamps.
+    void ExpectNoSystemValueListOrTreeShown()
+    {
         EXPECT_EQ(m_page.edtStreamId->text(), "");
         EXPECT_EQ(m_page.edtOrgNetworkId->text(), "");
         for (const QRadioButton* choice : { m_page.rbPidMap, m_page.rbPidNotMap, m_page.rbSDT_Send, m_page.rbSDT_Not_Send })
             EXPECT_FALSE(choice->isChecked()) << choice->objectName().toStdString();
-        EXPECT_EQ(m_page.edtFreq->text(), "");
-        EXPECT_EQ(m_page.cbQamMode->currentIndex(), -1);
         EXPECT_EQ(m_page.fmTransparentTransmit1->lvTransparentTransmit->topLevelItemCount(), 0);
         EXPECT_EQ(m_page.fmProgram_order1->lvProgram->topLevelItemCount(), 0);
         EXPECT_EQ(FindChNode(m_page.tvInputProgram, 1)->childCount(), 0);
@@ -312,18 +310,21 @@ protected:
         EXPECT_EQ(m_page.lvOutCa->topLevelItemCount(), 0);
         for (const TYesNoShape* lamp : { m_page.spAsi1, m_page.spAsi2, m_page.spQpsk, m_page.spAsi3 })
             EXPECT_EQ(lamp->BrushColor(), QColor(Qt::white)) << lamp->objectName().toStdString();
-        // A program setting is no device's.
-        EXPECT_EQ(m_page.edtTransMux_Timeout->text(), timeout);
+    }
 
+    // Every write control the operator presses is refused once, with "Read the device
+    // first." where the write needs a value no read of the device shown gave (the record's
+    // Set, when `withRecordSet`, tells its own reason).
+    void ExpectEveryWriteRefused(bool withRecordSet)
+    {
         // The DS3 modulator shows its system values on its parameter sheet.
         QWidget* system = m_page.pgc->indexOf(m_page.tabSystem) >= 0 ? m_page.tabSystem : m_page.tabParameters;
         struct Press {
             QWidget* sheet;
             QAbstractButton* button;
-            bool notRead;   // refused as a value no read of B gave (the record's Set tells its own reason)
+            bool notRead;   // refused as a value no read of the device shown gave
         };
-        const Press presses[] = {
-            { m_page.tabParameters, m_page.btnSetInput, false },
+        std::vector<Press> presses = {
             { system, m_page.btnSetStreamId, true },
             { system, m_page.btnPidMappingSet, true },
             { system, m_page.btnOrgNetworkIdSet, true },
@@ -332,6 +333,8 @@ protected:
             { m_page.TabProgram_order, m_page.fmProgram_order1->btnSet, true },
             { m_page.tabMux, m_page.btnModifCA, true },
         };
+        if (withRecordSet)
+            presses.insert(presses.begin(), Press { m_page.tabParameters, m_page.btnSetInput, false });
         for (const Press& press : presses) {
             SCOPED_TRACE(press.button->objectName().toStdString());
             ShowTabQuietly(m_page.pgc, press.sheet);
@@ -344,12 +347,77 @@ protected:
                 EXPECT_EQ(m_seams.messages.front(), ReadTheDeviceFirstText());
             }
         }
-        const std::vector<Bytes> reads = { m_get, Hex("47 0F"), param(5), param(6), param(7), pidMapping };
+    }
+
+    // Nothing but reads reached the device before now.
+    void ExpectOnlyReadsReached(FakeDevice& dev)
+    {
+        const std::vector<Bytes> reads = Reads();
+        for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(dev))
+            EXPECT_NE(std::find(reads.begin(), reads.end(), d.bytes), reads.end()) << devsim::ToHex(d.bytes);
+    }
+
+    // A read on every sheet (ReadEverySheetOfA). The window then selects B, whose two
+    // devices answer every request with its own bytes only: no read of B succeeds, and a
+    // write would be taken. The page shows none of A's values, and every write control the
+    // operator presses sends B nothing but reads; each is refused once.
+    void ExpectNothingOfTheDeviceShownBeforeReachesTheNext(int treeType)
+    {
+        ReadEverySheetOfA();
+        const QString timeout = m_page.edtTransMux_Timeout->text();
+
+        FakeDevice bPage;
+        FakeDevice bSelected;
         for (FakeDevice* b : { &bPage, &bSelected })
-            for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(*b))
-                EXPECT_NE(std::find(reads.begin(), reads.end(), d.bytes), reads.end()) << devsim::ToHex(d.bytes);
+            b->SetFallback([](const devsim::Datagram& d) { return std::vector<Reply> { Reply(d.bytes) }; });
+        m_selected.Select(treeType, "127.0.0.1", bSelected.Port());
+        m_page.SetAddress("127.0.0.1", bPage.Port());
+        m_page.SetActive(true);
+        m_owner.resize(1200, 900);
+        m_page.resize(1200, 900);
+        m_owner.show();
+
+        ExpectNoSystemValueListOrTreeShown();
+        EXPECT_EQ(m_page.edtFreq->text(), "");
+        EXPECT_EQ(m_page.cbQamMode->currentIndex(), -1);
+        // A program setting is no device's.
+        EXPECT_EQ(m_page.edtTransMux_Timeout->text(), timeout);
+
+        ExpectEveryWriteRefused(true);
+        for (FakeDevice* b : { &bPage, &bSelected })
+            ExpectOnlyReadsReached(*b);
         EXPECT_TRUE(Silent(m_pageDev));
         EXPECT_TRUE(Silent(m_selectedDev));
+    }
+
+    // A read on every sheet (ReadEverySheetOfA); then B, which never answers, is shown; then
+    // A again, whose selection reads only its parameter record (the page's own device
+    // gives none of the values beside it this time). The page shows none of A's earlier
+    // values, and every write of a value the earlier showing read sends A nothing and says
+    // "Read the device first.".
+    void ExpectADeviceMetAgainShowsAndWritesAsNotRead(int treeType)
+    {
+        ReadEverySheetOfA();
+        FakeDevice bPage;
+        FakeDevice bSelected;
+        m_selected.Select(treeType, "127.0.0.1", bSelected.Port());
+        m_page.SetAddress("127.0.0.1", bPage.Port());
+        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+        m_selected.Select(treeType, "127.0.0.1", m_selectedDev.Port());
+        m_pageDev.ClearRules();
+        m_pageDev.SetFallback([](const devsim::Datagram& d) { return std::vector<Reply> { Reply(d.bytes) }; });
+        m_page.SetActive(true);
+        m_owner.resize(1200, 900);
+        m_page.resize(1200, 900);
+        m_owner.show();
+        EXPECT_TRUE(Silent(bPage));
+        EXPECT_TRUE(Silent(bSelected));
+        m_seams.messages.clear();
+
+        ExpectNoSystemValueListOrTreeShown();
+        ExpectEveryWriteRefused(false);
+        ExpectOnlyReadsReached(m_pageDev);
+        ExpectOnlyReadsReached(m_selectedDev);
     }
 
     const Bytes m_get;

@@ -317,6 +317,13 @@ TEST_F(D85Page, NothingOfTheDeviceShownBeforeStaysOrReachesTheNext)
     EXPECT_EQ(m_page.rgTuner122KHz->ItemIndex(), -1);
 }
 
+// Met again after B, the selection reads only the parameter record: A's TS id, network id
+// and PID pass tables of the earlier showing are neither shown nor sent.
+TEST_F(D85Page, ADeviceMetAgainShowsAndWritesAsNotReadUntilReadAgain)
+{
+    ExpectADeviceMetAgainShowsAndWritesAsNotRead(0x85);
+}
+
 TEST(D85Registration, TheRegistryBuildsThePageForType0x85WithEveryControlNamed)
 {
     SetLanguage(kLangEnglish);

@@ -584,6 +584,11 @@ TEST_F(Ds3Page, NothingOfTheDeviceShownBeforeStaysOrReachesTheNext)
     EXPECT_EQ(m_page.cbds3Protocol->currentIndex(), -1);
 }
 
+TEST_F(Ds3Page, ADeviceMetAgainShowsAndWritesAsNotReadUntilReadAgain)
+{
+    ExpectADeviceMetAgainShowsAndWritesAsNotRead(kDs3QamTypeCode);
+}
+
 // B gives its record and every value beside it but its TS id: the entry shows no value and
 // its Set sends nothing, while the values B gave go back as B gave them, and a TS id the
 // operator types goes as typed.

@@ -187,6 +187,20 @@ TEST_F(D79Page, OwnValuesGoOutAsTheirBytes)
     EXPECT_EQ(page->edtChBOrg_network_id->text(), "1234");
 }
 
+// An original network id left empty is no id 0: the conversion error, nothing sent.
+TEST_F(D79Page, AnEmptyNetworkIdIsRefusedAndSendsNothing)
+{
+    for (const QString& text : { QString(), QStringLiteral("  ") }) {
+        SCOPED_TRACE(text.toStdString());
+        seams.messages.clear();
+        page->edtChAOrg_network_id->setText(text);
+        page->ChAOrg_network_idSet->click();
+        EXPECT_EQ(seams.messages.size(), 1);
+        EXPECT_TRUE(seams.messages.value(0).contains("is not a valid integer value")) << seams.messages.join('|').toStdString();
+        EXPECT_TRUE(devicemarker::NothingReached(device.dev));
+    }
+}
+
 TEST_F(D79Page, RefreshInputIsLoggedAndRawRateIsUnitsOf188)
 {
     page->btnRefreshInput->click();

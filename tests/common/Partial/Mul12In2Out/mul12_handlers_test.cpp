@@ -16,6 +16,7 @@
 #include "support/DialogSeams.h"
 #include "support/GivenUpWrites.h"
 #include "support/PostInput.h"
+#include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
@@ -492,6 +493,17 @@ TEST_P(Mul12Handlers, PidRemappingReadsAndSendsTheChoice)
 
 TEST_P(Mul12Handlers, TransparentDialogsWriteTheChannelAsThePageDoes)
 {
+    // The write replaces all twelve tables: before a read of this device it would clear
+    // every channel the list does not show, so it waits for one.
+    page->btnSetTransparentTransmitTable->click();
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(devicemarker::NothingReached(device.dev));
+    seams.messages.clear();
+    page->btnGetTransparentTransmitTable->click();   // twelve empty tables
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    ASSERT_EQ(device.Sent(0x13).size(), 12u);
+    devicemarker::Forget(device.dev);
+
     QString offered;
     QString range;
     seams.modal = [&](QDialog* d) {
@@ -614,6 +626,8 @@ TEST_P(Mul12Handlers, AnIpOutputSetGivenUpPartWayLeavesALineAndNoBox)
     givenup::ReportLines report;
     page->SetMainInterface(&report);
     page->show();
+    page->ipA->SetIP(0xC0A8010A);
+    page->ipB->SetIP(0xEF000001);
     page->edtAPort->setText("5000");
     page->edtBPort->setText("5001");
     givenup::EscapeAtStep(page->btnSet, plain, Bytes { 0x47, kind.type, 0x02, 0x10 }, [this] { page->btnSetClick(); });

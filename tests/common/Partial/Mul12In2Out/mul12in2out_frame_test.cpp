@@ -188,6 +188,31 @@ TEST_F(Mul12Page, IpOutputsSetSendsSixConfirmedValuesInOrder)
     EXPECT_EQ(seams.messages.size(), 1);
 }
 
+// An address left empty or half typed is no address: Set sends nothing, and the operator
+// reads the field's own error, never a 0.0.0.0 written in its place.
+TEST_F(Mul12Page, AnIpOutputAddressEmptyOrHalfTypedSendsNothing)
+{
+    page->edtAPort->setText("1234");
+    page->edtBPort->setText("5678");
+    page->ipA->SetIP(0xC0A8010A);
+    const struct {
+        const char* name;
+        TIPEdit* edit;
+        int emptied;   // fields emptied, from the last
+    } cases[] = { { "B never typed", page->ipB, 4 }, { "A half typed", page->ipA, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page->ipB->SetIP(0xEF000001);
+        page->ipA->SetIP(0xC0A8010A);
+        for (int f = 4 - c.emptied; f < 4; ++f)
+            c.edit->FieldEdit(f)->clear();
+        seams.messages.clear();
+        page->btnSet->click();
+        EXPECT_EQ(seams.messages, QStringList { c.edit->NotWholeText() });
+        EXPECT_TRUE(devicemarker::NothingReached(dev));
+    }
+}
+
 TEST_F(Mul12Page, MonitorShowsRatesOfRaw1000And2000)
 {
     dev.OnPrefix(Hex("47 10 00 00"), Hex("47 10 03 04 03 E8 07 D0"));
@@ -206,6 +231,35 @@ TEST_F(Mul12Page, MonitorShowsRatesOfRaw1000And2000)
     // A poll started would stand until its answer came, or have sent before the marker.
     EXPECT_FALSE(DevicePollInFlight(page.get()));
     EXPECT_TRUE(devicemarker::NothingReached(dev));
+}
+
+// The highest rates are those of the device shown: B, never read, shows none of A's, and
+// once its own readings come, its own maxima below A's.
+TEST_F(Mul12Page, TheMaximumRatesAreTheDeviceShowns)
+{
+    const auto poll = [this] {
+        page->MonitorTick();
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(page.get()); }));
+    };
+    dev.OnPrefix(Hex("47 10 00 00"), Hex("47 10 03 04 0B B8 0F A0"));   // 3000 and 4000
+    page->PageControl1->setCurrentWidget(page->tbsRealTimeData);
+    poll();
+    ASSERT_GT(page->MaxRateA(), 0);
+    ASSERT_GT(page->MaxRateB(), page->MaxRateA());
+    const QString maxA = page->edtMaxStream1->text();
+    const QString maxB = page->edtMaxStream2->text();
+
+    FakeDevice b;
+    b.OnPrefix(Hex("47 10 00 00"), Hex("47 10 01 02 03 E8 07 D0"));   // 1000 and 2000
+    sel.Select(0x60, b.Ip(), b.Port());
+    page->SetAddress(b.Ip().c_str(), b.Port());
+    EXPECT_EQ(page->MaxRateA(), 0);
+    EXPECT_EQ(page->MaxRateB(), 0);
+    EXPECT_NE(page->edtMaxStream1->text(), maxA);
+    EXPECT_NE(page->edtMaxStream2->text(), maxB);
+    poll();
+    EXPECT_TRUE(page->edtMaxStream1->text().contains("11.744")) << page->edtMaxStream1->text().toStdString();
+    EXPECT_TRUE(page->edtMaxStream2->text().contains("23.496")) << page->edtMaxStream2->text().toStdString();
 }
 
 TEST_F(Mul12Page, PidPassListOfChannelTwelveGoesBackAsTwelveTables)
