@@ -45,13 +45,7 @@
 #include <functional>
 #include <stdexcept>
 
-int TfmMux_4Out::MaxRateA = 0;
-int TfmMux_4Out::MaxRateB = 0;
-
 namespace {
-
-// The device whose readings MaxRateA and MaxRateB hold.
-DeviceReadMark g_maxRatesOf;
 
 constexpr int kChartTop = 160;
 constexpr int kMonitorIntervalMs = 1000;
@@ -272,14 +266,6 @@ void TfmMux_4Out::SetAddress(const QString& ip)
     m_model->SetAddress(ip, GetSelectedDevPort());
     m_model->Log.Ip = ip;
     fmNIT1->SetDevIp(ip.left(16));
-    // The list read from the device shown before is none of this one's.
-    m_pidPass->Clear();
-    m_passRead.Forget();
-}
-
-RecordSource TfmMux_4Out::Shown() const
-{
-    return RecordSource { m_model->Ip(), m_model->Port() };
 }
 
 ExchangeResult TfmMux_4Out::Activate()
@@ -469,6 +455,7 @@ void TfmMux_4Out::btnPidMappingGetClick()
         ShowServerGetFault(this);
         return;
     }
+    m_pidRemap.Set(std::clamp(remap, 0, 0xFF));
     // A code of neither meaning leaves both buttons clear.
     rbPidMap->setAutoExclusive(false);
     rbPidNotMap->setAutoExclusive(false);
@@ -480,8 +467,19 @@ void TfmMux_4Out::btnPidMappingGetClick()
 
 void TfmMux_4Out::btnPidMappingSetClick()
 {
-    const bool ok = DeviceCall(this, [peer = SelectedPeer(m_model->Ip()), remap = rbPidMap->isChecked()] {
-        return bool(WriteMux47PidRemap(peer, remap));
+    // With neither button shown chosen, the code this device's Get brought goes back as it
+    // came; "not mapped" in its place would be a change the operator never chose.
+    uint8_t code = 0;
+    if (rbPidMap->isChecked() || rbPidNotMap->isChecked()) {
+        code = rbPidMap->isChecked() ? 1 : 0;
+    } else if (*m_pidRemap >= 0) {
+        code = uint8_t(*m_pidRemap);
+    } else {
+        SayReadTheDeviceFirst(this);
+        return;
+    }
+    const bool ok = DeviceCall(this, [peer = SelectedPeer(m_model->Ip()), code] {
+        return bool(WriteMux47PidRemapCode(peer, code));
     });
     if (!ok)
         ShowServerSetFault(this);
@@ -521,20 +519,15 @@ void TfmMux_4Out::Timer1Timer()
 
 void TfmMux_4Out::ShowRealtimeStatus(const RealtimeStatus& s)
 {
-    // Another device's highest rates are none of this one's.
-    if (!g_maxRatesOf.ReadFrom(Shown())) {
-        MaxRateA = 0;
-        MaxRateB = 0;
-        g_maxRatesOf.MarkRead(Shown());
-    }
-    MaxRateA = std::max(MaxRateA, s.RateA);
-    MaxRateB = std::max(MaxRateB, s.RateB);
+    // The highest rates are the device's shown: another device's went with the page's look.
+    m_maxRateA.Set(std::max(*m_maxRateA, s.RateA));
+    m_maxRateB.Set(std::max(*m_maxRateB, s.RateB));
     edtCurPrgCount1->setText(QString(UiTextTable[UT_CurrentProgramCountFmt]).replace("%s", "A").replace("%d", QString::number(s.CountA)));
     edtCurStream1->setText(RateLine(UT_CurrentBitrateFmt, "A", s.RateA));
-    edtMaxStream1->setText(RateLine(UT_MaxBitrateFmt, "A", MaxRateA));
+    edtMaxStream1->setText(RateLine(UT_MaxBitrateFmt, "A", *m_maxRateA));
     edtCurPrgCount2->setText(QString(UiTextTable[UT_CurrentProgramCountFmt]).replace("%s", "B").replace("%d", QString::number(s.CountB)));
     edtCurStream2->setText(RateLine(UT_CurrentBitrateFmt, "B", s.RateB));
-    edtMaxStream2->setText(RateLine(UT_MaxBitrateFmt, "B", MaxRateB));
+    edtMaxStream2->setText(RateLine(UT_MaxBitrateFmt, "B", *m_maxRateB));
     RollSeries(Series1, s.RateA * 0.001);
     RollSeries(Series2, s.RateB * 0.001);
     if (tvOut1Program->topLevelItemCount() > 0)
@@ -553,10 +546,11 @@ std::vector<PidPassItem> TfmMux_4Out::TransparentItems() const
 ExchangeResult TfmMux_4Out::ReadTransparentList()
 {
     Mux47PidPassTables tables {};
+    const ShownDevice shown = ShownDeviceOf(this);
     const ExchangeResult r = m_model->ReadPidPassTables(&tables);
     if (r) {
         m_pidPass->Show(PidPassItemsOfTables(tables));
-        m_passRead.MarkRead(Shown());
+        m_passRead.MarkReadIf(true, shown);
     }
     return r;
 }
@@ -590,7 +584,7 @@ void TfmMux_4Out::btnModify_TT_TableClick()
 void TfmMux_4Out::btnSetTransparentTransmitTableClick()
 {
     // Every channel's table is written: one the list never showed would be cleared.
-    if (!RequireReadFrom(this, Shown(), m_passRead))
+    if (!RequireRead(this, m_passRead))
         return;
     Mux47PidPassTables tables {};
     if (!PidPassTablesOfItems(TransparentItems(), &tables)) {

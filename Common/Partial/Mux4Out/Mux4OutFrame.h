@@ -6,6 +6,11 @@
 // through the page's model (TMux_4OutMul); the configuration file saves everything the
 // device holds and loads it back into a device.
 //
+// What the page holds of a device (the lists, the transparent list's read, the PID
+// remapping code, the monitor's maxima) is held for the device shown: when the window shows
+// the page's sheet another device (ShowDevice) the page goes back to its look before any
+// device and forgets it all.
+//
 // Every exchange of the operator runs on a worker in the page's name (DeviceCall); the
 // monitor's tick reads in the background (StartDevicePoll) and is skipped while an exchange
 // of the page or its previous tick is out. A command made of several reads stops at the
@@ -58,10 +63,9 @@ public:
     TMux_4OutMul* Model() const { return m_model.get(); }
     // Where a write given up part-way is written down, and the tree type it names.
     void SetWriteLog(TMainInterface* main, int devType);
-    // The highest rates the monitor saw (kbit/s) of the device it last showed, since the
-    // program started or that device was first shown after another.
-    static int MaxRateA;
-    static int MaxRateB;
+    // The highest rates (kbit/s) of outputs A and B the monitor saw of the device shown.
+    int MaxRateA() const { return *m_maxRateA; }
+    int MaxRateB() const { return *m_maxRateB; }
 
     // --- controls (the shared ones are TTwoOutputSheets') -----------------------------
     QTimer* Timer1 = nullptr;
@@ -120,13 +124,15 @@ private:
     void BuildParametersSheet();
     QGroupBox* BuildOutputGroup(int output);
 
-    // The device the page shows, as its reads mark what they bring.
-    RecordSource Shown() const;
-
     std::unique_ptr<TMux_4OutMul> m_model;
     std::unique_ptr<TPidPassList> m_pidPass;
     // The transparent list was read whole from this device: Send writes every channel, and
     // would clear those the list never showed.
-    DeviceReadMark m_passRead;
+    DeviceReadMark m_passRead { this };
+    // The remapping code the last Get of the device shown brought (-1: none); a code of
+    // neither meaning shows neither button, and an unchanged Set writes it back.
+    DeviceHeld<int> m_pidRemap { this, -1 };
+    DeviceHeld<int> m_maxRateA { this, 0 };
+    DeviceHeld<int> m_maxRateB { this, 0 };
     QWidget* m_shownSheet = nullptr;
 };

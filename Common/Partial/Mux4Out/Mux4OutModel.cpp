@@ -168,6 +168,13 @@ TMux_4OutMul::TMux_4OutMul(QTreeWidget* inputTree, QTreeWidget* outATree, QTreeW
 {
 }
 
+void TMux_4OutMul::HeldLists::ForgetDevice()
+{
+    m_model->m_in.Clear();
+    m_model->m_out.Clear();
+    m_model->PrgListFormat = 0;
+}
+
 void TMux_4OutMul::SetAddress(const QString& ip, int port)
 {
     m_ip = ip.left(15).toStdString();

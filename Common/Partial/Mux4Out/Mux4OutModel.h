@@ -6,6 +6,9 @@
 // operator edit an output program and sends it back, and wraps the parameter and flag
 // commands.
 //
+// The lists and the list format are the device's the owner page shows: when the page goes
+// back to its look before any device (another device is shown), they are emptied with it.
+//
 // Every exchange runs on a worker in the name of the owner page (DeviceCall); the trees
 // change on the user-interface thread once the exchange is over. A read that failed
 // changes no list and no node and shows "Server Get Fault"; a write that the device did
@@ -15,6 +18,7 @@
 // at the end.
 #include "DEVFRAME/WriteSequence.h"
 #include "Partial/Mux4Out/Mux4OutRecord.h"
+#include "platform/gui/ShownDevice.h"
 #include "z/zeroed.h"
 
 #include <QString>
@@ -133,6 +137,23 @@ private:
     QTreeWidget* m_focusedOutput = nullptr;
     ZeroedArray<PrgTable> m_in;
     ZeroedArray<PrgTable> m_out;
+
+    // Empties the lists and forgets the format when the owner page forgets its device.
+    class HeldLists : public HeldForDevice {
+    public:
+        HeldLists(TMux_4OutMul* model, QObject* owner)
+            : HeldForDevice(owner)
+            , m_model(model)
+        {
+        }
+
+    protected:
+        void ForgetDevice() override;
+
+    private:
+        TMux_4OutMul* m_model;
+    };
+    HeldLists m_held { this, m_owner };
 };
 
 // Message boxes of the two-output multiplexer pages: "Server Get Fault" / "Server Set

@@ -469,7 +469,12 @@ ExchangeResult ReadMux47PidRemap(const SelectedPeer& peer, int* remap, uint8_t t
 
 ExchangeResult WriteMux47PidRemap(const SelectedPeer& peer, bool remap, uint8_t type)
 {
-    const uint8_t request[] = { kLead, type, kCmdPidRemap, kPidRemapWrite, uint8_t(remap ? 1 : 0) };
+    return WriteMux47PidRemapCode(peer, uint8_t(remap ? 1 : 0), type);
+}
+
+ExchangeResult WriteMux47PidRemapCode(const SelectedPeer& peer, uint8_t code, uint8_t type)
+{
+    const uint8_t request[] = { kLead, type, kCmdPidRemap, kPidRemapWrite, code };
     return WriteEchoed(peer, request, 4, kMux47ParamTimeoutMs);
 }
 

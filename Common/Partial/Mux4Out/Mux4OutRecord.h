@@ -138,6 +138,8 @@ ExchangeResult WriteMux47Flag(const Peer& peer, uint16_t id, bool on);
 ExchangeResult ReadMux47PidRemap(const SelectedPeer& peer, int* remap, uint8_t type = kMux47Type);
 // 47 47 0A 01 v; the reply must repeat 47 47 0A 01.
 ExchangeResult WriteMux47PidRemap(const SelectedPeer& peer, bool remap, uint8_t type = kMux47Type);
+// The same with the code v as given (a code read that has no meaning goes back as read).
+ExchangeResult WriteMux47PidRemapCode(const SelectedPeer& peer, uint8_t code, uint8_t type = kMux47Type);
 
 // --- one program's information replaced ------------------------------------------------------
 

@@ -88,10 +88,11 @@ bool TPidPassList::ItemFromDialog(TfrmTransparentTransmit* dialog, PidPassItem* 
             if (!StrToIntOrShow(m_owner, dialog->edtInChId->text(), &channel))
                 return false;
         } else {
-            channel = HexStrToInt(dialog->edtInChId->text());
+            channel = HexFieldToInt(dialog->edtInChId->text());
         }
-        const int oldPid = HexStrToInt(dialog->edtOldPid->text());
-        const int newPid = HexStrToInt(dialog->edtNewPid->text());
+        // An empty field is no number: it is refused, never taken as zero.
+        const int oldPid = HexFieldToInt(dialog->edtOldPid->text());
+        const int newPid = HexFieldToInt(dialog->edtNewPid->text());
         // A row outside the page's channels or the 16-bit PIDs has no place in a table.
         if (channel < 1 || channel > m_style.Channels || oldPid < 0 || oldPid > 0xFFFF || newPid < 0 || newPid > 0xFFFF) {
             ShowMessage(m_owner, UiTextTable[UT_InputChannel]

@@ -60,17 +60,26 @@ protected:
     {
         SetLanguage(kLangEnglish);
         m_oldProvider = SetSelectedDeviceProvider(&m_selected);
-        m_selected.Select(11, "127.0.0.1", m_dev.Port());
         SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, kReplyTimeoutMs);
         m_dev.SetFallback([this](const Datagram& d) { return Answer(d.bytes); });
-        m_page.InitFrame();
-        m_page.ApplyUiTexts();
-        m_page.SetAddress("127.0.0.1");
+        Select(m_dev);
     }
     ~Mux4OutPage() override
     {
         SetSelectedDeviceProvider(m_oldProvider);
         SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, kDefaultDeviceTimeoutMs);
+    }
+
+    // The operator selects `dev` in the tree. As the window does: the page's sheet shows it
+    // (another device: the look as made, and nothing the page held of the one before), then
+    // the tab makes the page ready and gives it the address.
+    void Select(const FakeDevice& dev)
+    {
+        m_selected.Select(11, dev.Ip(), dev.Port());
+        ShowDevice(&m_page, ShownDevice { dev.Ip(), dev.Port(), 11 });
+        m_page.InitFrame();
+        m_page.ApplyUiTexts();
+        m_page.SetAddress(QString::fromStdString(dev.Ip()));
     }
 
     // A read that should succeed gets ample time (a loaded machine is slow; the wait ends
@@ -224,27 +233,44 @@ TEST_F(Mux4OutPage, InputListInSeveralDatagramsIsJoinedAndShown)
     }
 }
 
-// The page made ready for another device keeps nothing of the lists read before.
+// The page made ready for another device keeps nothing of the lists read before: the
+// tab's InitFrame empties them, and so does the page's look put back when the window shows
+// it another device, before anything else runs.
 TEST_F(Mux4OutPage, ThePageReadyForTheNextDeviceHoldsNoListOfTheLast)
 {
-    Change([this] {
-        inputReplies = { Reply(ProgramList(0x03, 1, { "One", "Two" })) };
-        outputs[1] = { "a", "b", "c" };
-    });
-    m_page.tvInputProgram->setCurrentItem(FindChNode(m_page.tvInputProgram, 1));
-    m_page.btnRefreshInputClick();
-    ASSERT_TRUE(m_page.Model()->ReadOutputTable(1, 1));
-    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-    ASSERT_EQ(m_page.Model()->InTable(1).Count, 2);
-    ASSERT_EQ(m_page.Model()->OutTable(1).Count, 3);
+    FakeDevice other("127.0.0.2");
+    const struct {
+        const char* what;
+        std::function<void()> next;
+    } cases[] = {
+        { "InitFrame", [this] { m_page.InitFrame(); } },
+        { "another device shown", [&] { ShowDevice(&m_page, ShownDevice { other.Ip(), other.Port(), 11 }); } },
+    };
+    for (const auto& c : cases) {
+        Select(m_dev);
+        Change([this] {
+            inputReplies = { Reply(ProgramList(0x03, 1, { "One", "Two" })) };
+            outputs[1] = { "a", "b", "c" };
+        });
+        m_page.tvInputProgram->setCurrentItem(FindChNode(m_page.tvInputProgram, 1));
+        m_page.btnRefreshInputClick();
+        ASSERT_TRUE(m_page.Model()->ReadOutputTable(1, 1)) << c.what;
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << c.what << ": " << m_seams.messages.join('|').toStdString();
+        ASSERT_EQ(m_page.Model()->InTable(1).Count, 2) << c.what;
+        ASSERT_EQ(m_page.Model()->OutTable(1).Count, 3) << c.what;
+        m_page.Model()->PrgListFormat = 2;   // as a device's information answer sets it
 
-    m_page.InitFrame();
-    const PrgTable empty {};
-    for (int ch = 1; ch <= kMux47Channels; ++ch) {
-        EXPECT_EQ(std::memcmp(&m_page.Model()->InTable(ch), &empty, sizeof empty), 0) << "input list " << ch;
-        EXPECT_EQ(std::memcmp(&m_page.Model()->OutTable(ch), &empty, sizeof empty), 0) << "output list " << ch;
+        c.next();
+        const PrgTable empty {};
+        for (int ch = 1; ch <= kMux47Channels; ++ch) {
+            EXPECT_EQ(std::memcmp(&m_page.Model()->InTable(ch), &empty, sizeof empty), 0) << c.what << ": input list " << ch;
+            EXPECT_EQ(std::memcmp(&m_page.Model()->OutTable(ch), &empty, sizeof empty), 0) << c.what << ": output list " << ch;
+        }
+        EXPECT_EQ(m_page.Model()->PrgListFormat, 0u) << c.what;
+        // The trees as the page was before its first device (the tab builds them again).
+        const QTreeWidgetItem* ch1 = FindChNode(m_page.tvInputProgram, 1);
+        EXPECT_TRUE(!ch1 || ch1->childCount() == 0) << c.what;
     }
-    EXPECT_EQ(FindChNode(m_page.tvInputProgram, 1)->childCount(), 0);
 }
 
 TEST_F(Mux4OutPage, RoutingRewritesOneTableByteAndRereadsTheOutputs)
@@ -325,33 +351,36 @@ TEST_F(Mux4OutPage, PidPassRowsAreSentPerChannel)
     EXPECT_EQ(seen[7], Hex("47 47 12 08 00"));
 }
 
-// Send writes all eight channels: a list not read from the device shown (never read, or
-// read from the device shown before) would clear what it never showed, so it sends nothing
-// and asks for a read.
+// Send writes all eight channels: a list not read from the device shown (never read, read
+// from the device shown before, or read from this device before another was shown) would
+// clear what it never showed, so it sends nothing and asks for a read.
 TEST_F(Mux4OutPage, APidPassSendNeedsTheListReadFromTheDeviceShown)
 {
     FakeDevice other("127.0.0.2");
     const struct {
         const char* what;
         bool readFirst;
-    } cases[] = { { "never read", false }, { "read from the device shown before", true } };
+        bool back;   // A again after B
+    } cases[] = { { "never read", false, false },
+                  { "read from the device shown before", true, false },
+                  { "read from this device before another was shown", true, true } };
     for (const auto& c : cases) {
         m_seams.messages.clear();
-        m_selected.Select(11, "127.0.0.1", m_dev.Port());
-        m_page.InitFrame();
-        m_page.SetAddress("127.0.0.1");
+        Select(m_dev);
         if (c.readFirst) {
             Change([this] { pass[2] = Hex("01 03 00 00 00 30 00 31"); });
             ReadEmptyPassList();
             ASSERT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 1) << c.what;
         }
-        m_selected.Select(11, "127.0.0.2", other.Port());
-        m_page.InitFrame();
-        m_page.SetAddress("127.0.0.2");
+        Select(other);
+        if (c.back)
+            Select(m_dev);
         EXPECT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 0) << c.what << ": the rows of the device before";
+        devicemarker::Forget(m_dev);
         m_seams.messages.clear();
         m_page.btnSetTransparentTransmitTableClick();
         EXPECT_TRUE(devicemarker::NothingReached(other)) << c.what;
+        EXPECT_TRUE(devicemarker::NothingReached(m_dev)) << c.what;
         EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." }) << c.what;
     }
 }
@@ -362,7 +391,6 @@ TEST_F(Mux4OutPage, APidPassSendGivenUpPartWayLeavesALineAndNoBox)
 {
     givenup::ReportLines report;
     m_page.SetWriteLog(&report, 11);
-    m_page.SetAddress("127.0.0.1");
     ReadEmptyPassList();
     m_page.show();
     m_dev.OnPrefix(Hex("47 47 12 03"), [](const Datagram&) { return std::vector<Reply> {}; });
@@ -448,7 +476,6 @@ TEST_F(Mux4OutPage, ALocalLoadGivenUpPartWayLeavesALineAndNoBox)
     ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     givenup::ReportLines report;
     m_page.SetWriteLog(&report, 11);
-    m_page.SetAddress("127.0.0.1");
     m_page.show();
     m_dev.OnPrefix(Hex("47 47 12 03"), [](const Datagram&) { return std::vector<Reply> {}; });
     devicemarker::WaitUntilAnswered(m_dev);
@@ -496,7 +523,6 @@ TEST_F(Mux4OutPage, ParameterReadWithoutReplyShowsTheFaultAndKeepsTheEdit)
 
 TEST_F(Mux4OutPage, MonitorTickShowsRatesRaisesTheMaximaAndRollsTheChart)
 {
-    TfmMux_4Out::MaxRateA = TfmMux_4Out::MaxRateB = 0;
     Change([this] { status = Hex("47 10 05 02 10 00 00 01"); });   // A: 5 programs, 6016 kbit/s; B: 2, 1 kbit/s
     m_page.Timer1Timer();
     ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
@@ -551,6 +577,7 @@ TEST_F(Mux4OutPage, SettingARateSendsWholeKilobitsAndATypoSendsNothing)
         { "38.5", "47 47 02 01 00 01 00 04 00 64 96 00 00 00" },
         { "1.001", "47 47 02 01 00 01 00 04 00 E9 03 00 00 00" },
         { "38,5", "" },
+        { "", "" },
     };
     for (const auto& c : cases) {
         m_dev.ClearReceived();
@@ -685,18 +712,16 @@ TEST_F(Mux4OutPage, ASilentMonitorTakesNoInput)
 // A tick's status that comes for the device shown before is not shown for the next one.
 TEST_F(Mux4OutPage, AStatusOfTheDeviceShownBeforeIsDropped)
 {
-    TfmMux_4Out::MaxRateA = 0;
     Change([this] { status = Hex("47 10 05 02 10 00 00 01"); });
     FakeDevice next;
     next.OnPrefix(Hex("47 10"), Hex("47 10 01 00 00 00 00 00"));
     m_page.Timer1Timer();
     ASSERT_TRUE(m_dev.WaitForCount(1, 60000));   // the cap only turns a lost request into a failure
-    m_selected.Select(11, "127.0.0.1", next.Port());
-    m_page.SetAddress("127.0.0.1");
+    Select(next);
     m_page.Timer1Timer();
     ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.edtCurPrgCount1->text(), "A Current Program Count: 1");
-    EXPECT_EQ(TfmMux_4Out::MaxRateA, 0);
+    EXPECT_EQ(m_page.MaxRateA(), 0);
     JoinDevicePolls();
 }
 
@@ -748,6 +773,99 @@ TEST_F(Mux4OutPage, ASilentDeviceIsAskedOnceAndTheFailureSaidAtMostOnce)
         EXPECT_EQ(m_seams.messages.size(), c.boxes);
         EXPECT_EQ(FindChNode(m_page.tvOut1Program, 1), ch1);
         EXPECT_EQ(ch1->text(0), before);
+    }
+}
+
+// The monitor's maxima and curves are the device's shown: B, never read before, shows none
+// of A's; B's own status raises B's maxima from nothing, and its curves start from the
+// blank points.
+TEST_F(Mux4OutPage, TheMaximaAndCurvesOfADeviceAreNeverShownForAnother)
+{
+    Change([this] { status = Hex("47 10 05 02 10 00 00 01"); });   // A: 6016 and 1 kbit/s
+    m_page.Timer1Timer();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
+    ASSERT_EQ(m_page.edtMaxStream1->text(), "A Max Bitrate: 6.016Mbps");
+
+    FakeDevice b("127.0.0.2");
+    Select(b);
+    EXPECT_EQ(m_page.MaxRateA(), 0);
+    EXPECT_EQ(m_page.MaxRateB(), 0);
+    EXPECT_FALSE(m_page.edtMaxStream1->text().contains("6.016")) << m_page.edtMaxStream1->text().toStdString();
+    EXPECT_EQ(m_page.Series1->count(), 0);
+    EXPECT_EQ(m_page.Series2->count(), 0);
+
+    b.OnPrefix(Hex("47 10"), Hex("47 10 01 01 00 01 00 00"));        // B: 1 and 0 kbit/s
+    m_page.Timer1Timer();
+    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
+    EXPECT_EQ(m_page.edtMaxStream1->text(), "A Max Bitrate: 0.001Mbps");
+    EXPECT_EQ(m_page.edtMaxStream2->text(), "B Max Bitrate: 0Mbps");
+    for (QLineSeries* series : { m_page.Series1, m_page.Series2 }) {
+        ASSERT_EQ(series->count(), 25);
+        EXPECT_LT(series->at(23).y(), 0);
+    }
+    EXPECT_DOUBLE_EQ(m_page.Series1->at(24).y(), 0.001);
+    JoinDevicePolls();
+}
+
+// A remapping code of neither meaning shows neither button; an unchanged Set writes it back
+// as the device gave it, never "not mapped" in its place. The operator's choice is sent as
+// chosen.
+TEST_F(Mux4OutPage, PidRemappingSetWritesBackACodeOfNeitherMeaningAsRead)
+{
+    const struct {
+        const char* code;   // what the device's Get gives
+        QRadioButton* choice;  // the operator's, or none
+        const char* sent;
+    } cases[] = {
+        { "05", nullptr, "47 47 0A 01 05" },
+        { "05", m_page.rbPidNotMap, "47 47 0A 01 00" },
+        { "01", nullptr, "47 47 0A 01 01" },
+        { "00", nullptr, "47 47 0A 01 00" },
+    };
+    for (const auto& c : cases) {
+        m_dev.ClearRules();
+        m_dev.OnPrefix(Hex("47 47 0A 01"), Hex("47 47 0A 01"));
+        m_dev.OnPrefix(Hex("47 47 0A 00"), devsim::Concat({ Hex("47 47 0A 00"), Hex(c.code) }));
+        m_page.btnPidMappingGetClick();
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << c.code << ": " << m_seams.messages.join('|').toStdString();
+        if (c.choice)
+            c.choice->click();
+        devicemarker::Forget(m_dev);
+        m_page.btnPidMappingSetClick();
+        EXPECT_EQ(Seen(), std::vector<Bytes> { Hex(c.sent) }) << c.code;
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << c.code << ": " << m_seams.messages.join('|').toStdString();
+        devicemarker::Forget(m_dev);
+    }
+}
+
+// An empty TS ID is no number: Set sends nothing and shows the conversion error; an empty
+// PID in the entry dialog adds no row.
+TEST_F(Mux4OutPage, EmptyFieldsAreNeverSentAsZero)
+{
+    for (QLineEdit* id : { m_page.edtStreamId_A, m_page.edtStreamId_B }) {
+        id->clear();
+        m_seams.messages.clear();
+        m_page.btnSetStreamIdClick(id == m_page.edtStreamId_A ? 1 : 2);
+        EXPECT_TRUE(Silent()) << id->objectName().toStdString();
+        EXPECT_EQ(m_seams.messages, QStringList { "'' is not a valid integer value" }) << id->objectName().toStdString();
+    }
+
+    m_seams.messages.clear();
+    ReadEmptyPassList();
+    const char* rows[][4] = { { "2", "A", "", "200" }, { "2", "A", "100", "" }, { "", "A", "100", "200" } };
+    for (const auto& row : rows) {
+        m_seams.modal = [&](QDialog* d) {
+            auto* dialog = static_cast<TfrmTransparentTransmit*>(d);
+            dialog->edtInChId->setText(row[0]);
+            dialog->edtOutChId->setCurrentIndex(dialog->edtOutChId->findText(row[1]));
+            dialog->edtOldPid->setText(row[2]);
+            dialog->edtNewPid->setText(row[3]);
+            return int(QDialog::Accepted);
+        };
+        m_seams.messages.clear();
+        m_page.btnAddClick();
+        EXPECT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 0) << row[0] << "/" << row[2] << "/" << row[3];
+        EXPECT_EQ(m_seams.messages.size(), 1) << row[0] << "/" << row[2] << "/" << row[3];
     }
 }
 
