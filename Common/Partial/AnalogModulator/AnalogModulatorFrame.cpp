@@ -543,8 +543,6 @@ void TfmAnalogModulator::InitFrame()
 void TfmAnalogModulator::SetAddress(const char* ip, int)
 {
     TfmDev::SetAddress(ip, 0);
-    // The failed reads counted were another modulator's: the first of this one's clears.
-    ReadFailCount = 0;
     int address = 0;
     if (StrToIntOrShow(this, QString::fromLatin1(ip ? ip : ""), &address))
         DeviceAddress = address;
@@ -640,9 +638,9 @@ void TfmAnalogModulator::ShowAllParameters(const TPortRun& run)
         return;
     if (first == AmOutcome::Failed) {
         // Cleared once; the labels stay empty until a read completes.
-        if (ReadFailCount == 0)
+        if (*ReadFailCount == 0)
             ClearReadings();
-        ++ReadFailCount;
+        ReadFailCount.Set(*ReadFailCount + 1);
         return;
     }
     for (const TRead& read : run.Reads) {
@@ -653,7 +651,7 @@ void TfmAnalogModulator::ShowAllParameters(const TPortRun& run)
     }
     Label49->setText(AboutBox6->PortName());
     Label48->setText(QString::number(DeviceAddress));
-    ReadFailCount = 0;
+    ReadFailCount.Set(0);
 }
 
 bool TfmAnalogModulator::ProbeDevice(const char* ip, int)

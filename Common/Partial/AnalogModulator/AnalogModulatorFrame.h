@@ -12,6 +12,7 @@
 // the background and takes no input; a tick that comes while an operation of the page or
 // the previous read is out is skipped. Only one of them has the port at a time.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/AnalogModulator/AnalogModRecord.h"
 
 #include <QDialog>
@@ -129,7 +130,7 @@ public:
     void SpeedButton19Click();  // date code
 
     int GetDeviceAddress() const { return DeviceAddress; }
-    int GetReadFailCount() const { return ReadFailCount; }
+    int GetReadFailCount() const { return *ReadFailCount; }
 
     // The line's read time-outs; tests shorten the silences.
     SerialTimeouts ReadTimeouts = kAmReadTimeouts;
@@ -232,7 +233,9 @@ private:
     void ShowChannel(const AnalogModChannel& channel, bool periodic);
 
     int DeviceAddress = 0;
-    int ReadFailCount = 0;
+    // The periodic reads that failed in a row on the modulator shown: the first of them
+    // clears the readings. Counted for that modulator only; another one starts at none.
+    DeviceHeld<int> ReadFailCount { this, 0 };
 };
 
 TfmDev* CreateAnalogModulatorFrame(QWidget* owner);

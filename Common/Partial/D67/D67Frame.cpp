@@ -98,7 +98,6 @@ void TfmD67::SetActive(bool active)
 void TfmD67::AddressChanged(int reason)
 {
     TfmDev::AddressChanged(reason);
-    tabIpSetting->ForgetDevice();
     if (m_model)
         m_model->SetAddress(DevIp, DevPort);
 }
@@ -118,11 +117,11 @@ void TfmD67::MonitorTick()
 
 void TfmD67::btnGetClick()
 {
-    D67Block block = m_block;
+    D67Block block = *m_block;
     const ExchangeResult blockRead =
         DeviceCall(this, [peer = DevicePeer(), &block] { return D67ReadBlock(peer, &block); });
     if (blockRead)
-        m_block = block;
+        m_block.Set(block);
     // A device that gave no reply at all is not asked for its inputs.
     const bool inputs = !Unanswered(blockRead.status) && bool(tabIpSetting->btnGetIpsClick(false));
     if (!blockRead || !inputs)

@@ -6,6 +6,7 @@
 // Every exchange runs on a worker in the page's name (DeviceCall) to the page's own
 // device. The operator reads the device with Get.
 #include "DEVFRAME/DevFrame.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/D67/D67Record.h"
 #include "Partial/IpGateway/GatewayIpTab.h"
 
@@ -59,12 +60,13 @@ public:
 
     // --- state (read by the tests) ---------------------------------------------------
     TD67Mul* Model() const { return m_model.get(); }
-    const D67Block& Block() const { return m_block; }
+    const D67Block& Block() const { return *m_block; }
 
 private:
     void BuildTree();
 
-    D67Block m_block {};
+    // The block the last whole read of the device shown gave (no control shows it).
+    DeviceHeld<D67Block> m_block { this };
     std::unique_ptr<TD67Mul> m_model;
 };
 

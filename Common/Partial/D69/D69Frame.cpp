@@ -237,7 +237,6 @@ void TfmD69::BuildTrees()
 void TfmD69::AddressChanged(int reason)
 {
     TfmDev::AddressChanged(reason);
-    tabIpSetting->ForgetDevice();
     if (m_model)
         m_model->SetAddress(DevIp, DevPort);
     fmNIT1->SetDevIp(QString::fromLatin1(DevIp));
@@ -277,15 +276,14 @@ void TfmD69::edtTransMux_TimeoutExit() { DecoderListTimeoutExit(edtTransMux_Time
 
 void TfmD69::btnPidMappingGetClick()
 {
-    const RecordSource device = SourceOf(this);
+    const ShownDevice device = ShownDeviceOf(this);
     bool remap = false;
     const bool read = DeviceCall(this, [peer = DevicePeer(), &remap] { return bool(D69ReadPidMapping(peer, &remap)); });
     if (!read) {
         ShowOperationFailed(this);
         return;
     }
-    m_pidMapping.Remap = remap;
-    m_pidMapping.MarkRead(device);
+    m_pidMapping.TakeRead(D69PidMappingShown { remap }, device);
     (remap ? rbPidMap : rbPidNotMap)->setChecked(true);
 }
 
@@ -302,7 +300,7 @@ void TfmD69::btnPidMappingSetClick()
 
 void TfmD69::ReadRemoteParams()
 {
-    const RecordSource device = SourceOf(this);
+    const ShownDevice device = ShownDeviceOf(this);
     D69RemoteParams params;
     const bool read = DeviceCall(this, [peer = DevicePeer(), &params] { return bool(D69ReadRemoteParams(peer, &params)); });
     if (!read) {
@@ -368,7 +366,7 @@ void TfmD69::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
         bool read = false;
         PidPassTable table {};
     };
-    const RecordSource device = SourceOf(this);
+    const ShownDevice device = ShownDeviceOf(this);
     std::array<ChannelRead, kD69PidPassChannels> reads {};
     reads = DeviceCall(this, [peer = DevicePeer(), reads]() mutable {
         for (int ch = 1; ch <= kD69PidPassChannels; ++ch) {
@@ -382,6 +380,7 @@ void TfmD69::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
         return reads;
     });
     bool failed = false;
+    std::array<PidPassTable, kD69PidPassChannels> tables = pid_pass_table;
     for (int ch = 1; ch <= kD69PidPassChannels; ++ch) {
         const ChannelRead& r = reads[std::size_t(ch - 1)];
         // A silent channel adds nothing: no rows of another reply.
@@ -389,7 +388,7 @@ void TfmD69::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
             failed = true;
             continue;
         }
-        PidPassTable& table = pid_pass_table[std::size_t(ch - 1)];
+        PidPassTable& table = tables[std::size_t(ch - 1)];
         table = r.table;
         for (int i = 0; i < table.Count; ++i) {
             TransparentTransmitEntry entry;
@@ -402,12 +401,10 @@ void TfmD69::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
     }
     // A channel left out would be written back empty: the rows are this device's tables
     // only when every channel came.
-    if (failed) {
-        pid_pass_table.Forget();
+    pid_pass_table.TakeEdited(tables);
+    pid_pass_table.MarkReadIf(!failed, device);
+    if (failed)
         ShowOperationFailed(this);
-    } else {
-        pid_pass_table.MarkRead(device);
-    }
 }
 
 void TfmD69::fmTransparentTransmit1btnSetTransparentTransmitTableClick()

@@ -127,11 +127,13 @@ private:
     // Each of the four Set buttons of the remote parameters writes all four of them, and
     // a page that read another device (or none) shows values that are not this device's:
     // they go only to the device they were read from, like the PID mapping choice.
-    DeviceRecord<D69RemoteParams> m_remote {};
-    DeviceRecord<D69PidMappingShown> m_pidMapping {};
+    // They are held for the page: the framework forgets them whenever the page shows
+    // another device, or the same one anew.
+    DeviceRecord<D69RemoteParams> m_remote { this };
+    DeviceRecord<D69PidMappingShown> m_pidMapping { this };
     // The rows of the transparent list carry the output mask, which the list does not
     // show: they are written only over a whole read of this device's tables.
-    DeviceRecord<std::array<PidPassTable, kD69PidPassChannels>> pid_pass_table {};
+    DeviceRecord<std::array<PidPassTable, kD69PidPassChannels>> pid_pass_table { this };
     std::unique_ptr<TD69Mul> m_model;
     TfrmTransparentTransmitTpl* m_entryDialog = nullptr;
 };

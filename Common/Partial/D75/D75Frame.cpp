@@ -180,10 +180,15 @@ void TfmD75::btnLoadCfgClick()
         QByteArray text;
         if (!ReadConfigFile(path, kD75ConfigLimit, &text))
             return;
-        if (!ParseD75Config(text, &m_params)) {
+        D75Params loaded = m_params;
+        if (!ParseD75Config(text, &loaded)) {
             ShowOperationFailed(this);
             return;
         }
+        // The file holds the settings only: status, counters and reserved bytes stay those
+        // of the last read, so the record keeps that read's device (none when the device
+        // shown was not read) and Set still wants a read of the device shown.
+        m_params.TakeEdited(loaded);
     }
     RecordToControls();
 }

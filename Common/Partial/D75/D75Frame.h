@@ -24,9 +24,9 @@ public:
     // The settings as the controls show them into the chosen file; nothing is sent.
     void btnSaveCfgClick();
     // A file whose settings all check out is shown (Set then sends it, over the status,
-    // counters and reserved bytes of this device's read); a file that does not changes
-    // nothing and shows the failure. Cancelled: the record is shown again, dropping edits
-    // that were neither sent nor saved.
+    // counters and reserved bytes of this device's read in this showing; without such a
+    // read Set sends nothing); a file that does not changes nothing and shows the failure.
+    // Cancelled: the record is shown again, dropping edits that were neither sent nor saved.
     void btnLoadCfgClick();
 
     QGroupBox* gbTx;

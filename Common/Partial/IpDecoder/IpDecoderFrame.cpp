@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -238,7 +239,7 @@ TDecoderChannelControls& TfmIpDecoder::MadeChannel(int channel)
     if (c.Brightness)
         return c;
     BuildChannelTab(channel);
-    if (m_chParamsShown)
+    if (ch_params.ReadFrom(ShownDeviceOf(this)))
         ShowChannelParams(channel);
     SetChannelHandler(channel, m_handlersAttached);
     return c;
@@ -280,8 +281,6 @@ void TfmIpDecoder::BuildChannelTabs()
 void TfmIpDecoder::AddressChanged(int reason)
 {
     TfmDev::AddressChanged(reason);
-    // What the page holds came from the device shown before.
-    tabIpSetting->ForgetDevice();
     if (m_model)
         m_model->SetAddress(DevIp, DevPort);
 }
@@ -432,7 +431,7 @@ bool TfmIpDecoder::eventFilter(QObject* watched, QEvent* event)
 ExchangeResult TfmIpDecoder::ReadChParams()
 {
     DecoderChTable table = ch_params;
-    const RecordSource from = SourceOf(this);
+    const ShownDevice from = ShownDeviceOf(this);
     const ExchangeResult read = DeviceCall(this, [peer = DevicePeer(), &table] {
         return IpDecoderReadChParams(peer, &table);
     });
@@ -444,11 +443,34 @@ ExchangeResult TfmIpDecoder::ReadChParams()
 
 void TfmIpDecoder::ShowChParams()
 {
-    m_chParamsShown = true;
+    // A read that failed on this device leaves a record of no device (all zero once the
+    // page forgot the device before): none of it is shown as read.
+    if (!ch_params.ReadFrom(ShownDeviceOf(this)))
+        return;
     SetChannelHandlers(false);
     for (int ch = 1; ch <= kDecoderChannels; ++ch)
         ShowChannelParams(ch);
     SetChannelHandlers(true);
+}
+
+void TfmIpDecoder::ForgetChannelSheets()
+{
+    const bool attached = m_handlersAttached;
+    SetChannelHandlers(false);
+    for (int ch = 1; ch <= kDecoderChannels; ++ch) {
+        const TDecoderChannelControls& c = m_channels[std::size_t(ch - 1)];
+        if (!c.Brightness)
+            continue;
+        {
+            const QSignalBlocker hold(c.AudioSelect);
+            c.AudioSelect->clear();
+        }
+        // As BuildChannelTab makes them; channel 1's the framework puts back anyway.
+        for (TExtrScrollBar* slider : { c.Brightness, c.Contrast, c.Saturation, c.Volume })
+            slider->SetPosition(kDecoderLevelMin);
+        c.AudioChannel->SetItemIndex(0);
+    }
+    SetChannelHandlers(attached);
 }
 
 void TfmIpDecoder::ShowChannelParams(int channel)
@@ -499,14 +521,18 @@ void TfmIpDecoder::SetChannelHandler(int ch, bool attach)
 
 void TfmIpDecoder::ChannelLevelChanged(int channel, uint8_t DecoderChParams::*field, int position)
 {
-    ch_params[std::size_t(channel - 1)].*field = uint8_t(position);
+    DecoderChTable edited = ch_params;
+    edited[std::size_t(channel - 1)].*field = uint8_t(position);
+    ch_params.TakeEdited(edited);
     SendChannelParams(channel);
 }
 
 void TfmIpDecoder::AudioChannelClick(int channel)
 {
     const TDecoderChannelControls& c = m_channels[std::size_t(channel - 1)];
-    ch_params[std::size_t(channel - 1)].AudioChannel = uint8_t(SelectedObject(c.AudioChannel));
+    DecoderChTable edited = ch_params;
+    edited[std::size_t(channel - 1)].AudioChannel = uint8_t(SelectedObject(c.AudioChannel));
+    ch_params.TakeEdited(edited);
     SendChannelParams(channel);
 }
 
@@ -543,7 +569,8 @@ void TfmIpDecoder::AudioSelectChange(int channel)
     const int position = SelectedObject(c.AudioSelect);
     if (position <= 0)
         return;
-    AudioSelectTable table = audio_select;
+    const ShownDevice shown = ShownDeviceOf(this);
+    AudioSelectTable table = *audio_select;
     const bool done = DeviceCall(this, [peer = DevicePeer(), channel, position, &table] {
         return bool(IpDecoderSelectAudio(peer, channel, position, &table));
     });
@@ -551,13 +578,15 @@ void TfmIpDecoder::AudioSelectChange(int channel)
         ShowOperationFailed(this);
         return;
     }
-    audio_select = table;
+    if (ShownDeviceOf(this) == shown)
+        audio_select.Set(table);
 }
 
 void TfmIpDecoder::ShowChannelTab(int channel)
 {
     QComboBox* combo = MadeChannel(channel).AudioSelect;
-    AudioSelectTable table = audio_select;
+    const ShownDevice shown = ShownDeviceOf(this);
+    AudioSelectTable table = *audio_select;
     AudioPidList pids;
     const ExchangeResult selectRead = DeviceCall(this, [peer = DevicePeer(), channel, &table, &pids] {
         const ExchangeResult select = IpDecoderReadAudioSelect(peer, &table);
@@ -565,16 +594,17 @@ void TfmIpDecoder::ShowChannelTab(int channel)
             IpDecoderReadAudioPids(peer, channel, &pids);
         return select;
     });
-    // A device that gave no reply at all leaves the tab as it was.
-    if (Unanswered(selectRead.status))
+    // A device that gave no reply at all leaves the tab as it was; what came for a device
+    // the page no longer shows is not this one's.
+    if (Unanswered(selectRead.status) || ShownDeviceOf(this) != shown)
         return;
     if (selectRead)
-        audio_select = table;
-    audio_pids[std::size_t(channel - 1)] = pids;
+        audio_select.Set(table);
+    audio_pids.Edit()[std::size_t(channel - 1)] = pids;
 
     combo->clear();
     for (int i = 0; i < pids.Count; ++i)
         combo->addItem(QString::asprintf("%04X", unsigned(pids.Pids[std::size_t(i)])), i + 1);
     if (pids.Count > 0)
-        SelectObject(combo, audio_select[std::size_t(channel - 1)]);
+        SelectObject(combo, audio_select.Get()[std::size_t(channel - 1)]);
 }

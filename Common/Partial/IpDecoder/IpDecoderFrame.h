@@ -7,7 +7,8 @@
 // Every exchange runs on a worker in the page's name (DeviceCall) to the page's own
 // device. The channel settings are sent as the operator changes them, but only once this
 // device's settings were read: until then the page holds nothing true to send with the
-// changed byte. A slider that moves while its write is still out is sent once more, with
+// changed byte. Everything a read gave (settings, audio lists and choices, program lists)
+// is held for the page, and goes when the page shows another device. A slider that moves while its write is still out is sent once more, with
 // its last position, when that write ends. The reads on activation are quiet; the
 // operator's Get tells a failure once.
 #include "DEVFRAME/DevFrame.h"
@@ -79,8 +80,8 @@ public:
 
     // --- channel settings ------------------------------------------------------------
     ExchangeResult ReadChParams();
-    // The settings read, on every channel whose controls are made (the others show them
-    // when they are made).
+    // The settings a read of the device shown gave, on every channel whose controls are
+    // made (the others show them when they are made); nothing before such a read.
     void ShowChParams();
     void SetChannelHandlers(bool attach);
     // The channel tab `channel` came into view: its audio PIDs and the selection.
@@ -128,8 +129,8 @@ public:
     // The controls of a channel, made now when its tab has not been shown yet.
     const TDecoderChannelControls& Channel(int channel) { return MadeChannel(channel); }
     const DecoderChTable& ChParams() const { return ch_params; }
-    const AudioPidList& AudioPids(int channel) const { return audio_pids[std::size_t(channel - 1)]; }
-    const AudioSelectTable& AudioSelect() const { return audio_select; }
+    const AudioPidList& AudioPids(int channel) const { return audio_pids.Get()[std::size_t(channel - 1)]; }
+    const AudioSelectTable& AudioSelect() const { return *audio_select; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,16 +151,34 @@ private:
     // The reads of the activation; false when the device gave no reply at all to one
     // (the later ones are not asked).
     bool ReadAtActivation();
+    // The page forgets its device: every channel's audio list is emptied, and the controls
+    // of channels made after the page first showed a device (the framework's look knows
+    // nothing of them) show no setting of it.
+    void ForgetChannelSheets();
 
     // The settings of the twelve channels and the device they were read from: a change of
     // one byte is sent with the other four as that device gave them, to that device only.
-    DeviceRecord<DecoderChTable> ch_params {};
-    std::array<AudioPidList, kDecoderChannels> audio_pids {};
-    AudioSelectTable audio_select {};
+    DeviceRecord<DecoderChTable> ch_params { this };
+    DeviceHeld<std::array<AudioPidList, kDecoderChannels>> audio_pids { this };
+    DeviceHeld<AudioSelectTable> audio_select { this };
     std::array<TDecoderChannelControls, kDecoderChannels> m_channels {};
+    // What the channel sheets show beside the look the framework keeps, forgotten with it.
+    class TChannelSheets final : public HeldForDevice {
+    public:
+        explicit TChannelSheets(TfmIpDecoder* page)
+            : HeldForDevice(page)
+            , m_page(page)
+        {
+        }
+
+    protected:
+        void ForgetDevice() override { m_page->ForgetChannelSheets(); }
+
+    private:
+        TfmIpDecoder* m_page;
+    };
+    TChannelSheets m_channelSheets { this };
     bool m_handlersAttached = false;
-    // The settings were shown on the channels (a channel made later shows them too).
-    bool m_chParamsShown = false;
     bool m_sending = false;
     std::array<bool, kDecoderChannels> m_pendingWrite {};
 

@@ -197,7 +197,7 @@ void TGatewayIpTab::ShowInputs()
 
 ExchangeResult TGatewayIpTab::btnGetIpsClick(bool showFailure)
 {
-    const RecordSource device = SourceOf(m_page);
+    const ShownDevice device = ShownDeviceOf(m_page);
     IpInputTable table = ip_inputs;
     const ExchangeResult read = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, entries = m_kind.IpInputsRead, &table] {
         return GatewayReadIpInputs(peer, type, &table, entries);
@@ -223,9 +223,8 @@ void TGatewayIpTab::btnSetIpsClick()
     for (int n = 0; n < kGatewayIpInputs; ++n) {
         const std::size_t i = std::size_t(n);
         int port = 0;
-        if (!StrToIntOrShow(m_page, edtPort[i]->text(), &port))
+        if (!StrToIntOrShow(m_page, edtPort[i]->text(), &port) || !IpEdit[i]->WholeIPOrShow(&table[i].Address))
             return;
-        table[i].Address = IpEdit[i]->GetIP();
         table[i].Port = uint16_t(port);
         table[i].Multicast = rbMulticast[i]->isChecked() ? 1 : 0;
         if (cbIgmp[i])
@@ -275,7 +274,9 @@ ExchangeResult TGatewayIpTab::btnUnicastSettingGetClick(bool showFailure)
 void TGatewayIpTab::btnUnicastSettingSetClick()
 {
     MakeAddressEdits();
-    const GatewayServiceAddress service { UnicastIpEdit->GetIP(), UnicastMaskEdit->GetIP() };
+    GatewayServiceAddress service;
+    if (!UnicastIpEdit->WholeIPOrShow(&service.Address) || !UnicastMaskEdit->WholeIPOrShow(&service.Mask))
+        return;
     const bool written = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, service] {
         return bool(GatewayWriteServiceAddress(peer, type, service));
     });

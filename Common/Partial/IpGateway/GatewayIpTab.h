@@ -6,7 +6,9 @@
 //
 // The rows hold bytes no control owns (byte 7 of an entry on 0x59 and 0x69): they go back
 // as this device's last read brought them. So the rows are not written before a read of
-// this device succeeded; a text that is no port number sends nothing at all.
+// this device succeeded (the page's framework forgets the rows whenever the page shows
+// another device); a text that is no port number, or an address edit that holds no whole
+// address, sends nothing at all.
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/IpGateway/IpGatewayRecord.h"
 
@@ -52,20 +54,21 @@ public:
     // Captions and the port edits' exit check (0..65535). The address edits are made in
     // their panels when the tab is first shown, or first shows or sends an address.
     void InitTab();
-    // The page shows another device (or the same again): its rows must be read before
-    // they are written.
-    void ForgetDevice() { ip_inputs.Forget(); }
 
     // 47 g 01: the rows show the entries. A failed exchange changes no row; with
     // showFailure the failure message is shown then.
     ExchangeResult btnGetIpsClick(bool showFailure = true);
     // 47 g 02 n for rows 1 to 12 in order, each only after the row before it was
-    // answered. Nothing is sent without a read of this device's rows; every port text is
-    // checked first, and a text that is no number is shown and nothing is sent.
+    // answered. Nothing is sent without a read of this device's rows; every port text and
+    // address is checked first, and a text that is no number, or an address left empty or
+    // half-typed, is shown and nothing is sent.
     void btnSetIpsClick();
     void rbUnicastClick(int row);
     void rbMulticastClick(int row);
     ExchangeResult btnUnicastSettingGetClick(bool showFailure = true);
+    // 47 g 0B with the address and mask the edits show: both are the device's own, so an
+    // edit left empty or half-typed is refused with its own error and nothing is sent
+    // (0.0.0.0 in its place would cut the device off its network).
     void btnUnicastSettingSetClick();
 
     const IpInputTable& IpInputs() const { return ip_inputs; }
@@ -105,5 +108,5 @@ private:
 
     const TGatewayKind& m_kind;
     TfmDev* m_page;
-    DeviceRecord<IpInputTable> ip_inputs {};
+    DeviceRecord<IpInputTable> ip_inputs { this };
 };

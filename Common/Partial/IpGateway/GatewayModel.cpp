@@ -42,6 +42,26 @@ void BuildGatewayTree(QTreeWidget* tree, const QString& rootText, int channels)
     root->setExpanded(true);
 }
 
+// --- the lists read -----------------------------------------------------------------------
+
+TGatewayLists::TGatewayLists(QObject* page, int channels)
+    : HeldForDevice(page)
+    , InCas(std::size_t(channels))
+    , OutCas(std::size_t(channels))
+    , In(std::size_t(channels))
+    , Out(std::size_t(channels))
+    , m_channels(std::size_t(channels))
+{
+}
+
+void TGatewayLists::ForgetDevice()
+{
+    InCas = ZeroedArray<CaEmmList>(m_channels);
+    OutCas = ZeroedArray<CaEmmList>(m_channels);
+    In = ZeroedArray<PrgTable>(m_channels);
+    Out = ZeroedArray<PrgTable>(m_channels);
+}
+
 // --- the shared model --------------------------------------------------------------------
 
 TGatewayMul::TGatewayMul(const TGatewayKind& kind, QWidget* page, QTreeWidget* inTree, QTreeWidget* outTree)
@@ -49,18 +69,15 @@ TGatewayMul::TGatewayMul(const TGatewayKind& kind, QWidget* page, QTreeWidget* i
     , m_page(page)
     , m_inTree(inTree)
     , m_outTree(outTree)
-    , m_inCas(std::size_t(kind.Channels))
-    , m_outCas(std::size_t(kind.Channels))
-    , m_in(std::size_t(kind.Channels))
-    , m_outCh(std::size_t(kind.Channels))
+    , m_lists(page, kind.Channels)
 {
 }
 
 TGatewayMul::~TGatewayMul() = default;
 
-PrgTable& TGatewayMul::GetOutCh(int chId) { return m_outCh.at(std::size_t(chId - 1)); }
-CaEmmList& TGatewayMul::GetInCas(int chId) { return m_inCas.at(std::size_t(chId - 1)); }
-CaEmmList& TGatewayMul::GetOutCas(int chId) { return m_outCas.at(std::size_t(chId - 1)); }
+PrgTable& TGatewayMul::GetOutCh(int chId) { return m_lists.Out.at(std::size_t(chId - 1)); }
+CaEmmList& TGatewayMul::GetInCas(int chId) { return m_lists.InCas.at(std::size_t(chId - 1)); }
+CaEmmList& TGatewayMul::GetOutCas(int chId) { return m_lists.OutCas.at(std::size_t(chId - 1)); }
 int TGatewayMul::GetChCount() const { return m_kind.Channels; }
 
 void TGatewayMul::SetAddress(const char* ip, int port)
@@ -103,10 +120,10 @@ bool TGatewayMul::ReadInputChannel(int channel, bool first, QTreeWidgetItem* cha
     });
     if (!read)
         return false;
-    m_in[std::size_t(channel - 1)] = list->Table;
-    m_inCas[std::size_t(channel - 1)] = list->Ca;
+    m_lists.In[std::size_t(channel - 1)] = list->Table;
+    m_lists.InCas[std::size_t(channel - 1)] = list->Ca;
     ClearChildNodes(channelNode);
-    FillInputNode(m_in[std::size_t(channel - 1)], channelNode, channel);
+    FillInputNode(m_lists.In[std::size_t(channel - 1)], channelNode, channel);
     channelNode->setExpanded(true);
     return true;
 }
@@ -129,11 +146,11 @@ void TGatewayMul::RefreshOutputNodes()
     for (int ch = 1; ch <= std::min(root->childCount(), m_kind.Channels); ++ch) {
         if (!ReadOutputList(ch, false, list.get()))
             return;
-        m_outCh[std::size_t(ch - 1)] = list->Table;
-        m_outCas[std::size_t(ch - 1)] = list->Ca;
+        m_lists.Out[std::size_t(ch - 1)] = list->Table;
+        m_lists.OutCas[std::size_t(ch - 1)] = list->Ca;
         QTreeWidgetItem* channelNode = root->child(ch - 1);
         ClearChildNodes(channelNode);
-        FillOutputNode(m_outCh[std::size_t(ch - 1)], channelNode, ch);
+        FillOutputNode(m_lists.Out[std::size_t(ch - 1)], channelNode, ch);
         channelNode->setExpanded(true);
     }
     root->setExpanded(true);
@@ -144,6 +161,7 @@ void TGatewayMul::RefreshOutputNodes()
 TSelectionTableMul::TSelectionTableMul(const TGatewayKind& kind, QWidget* page, QTreeWidget* inTree,
                                        QTreeWidget* outTree)
     : TGatewayMul(kind, page, inTree, outTree)
+    , m_selection(page)
 {
 }
 
@@ -159,12 +177,12 @@ void TSelectionTableMul::RefreshOutputs() { RefreshOutputNodes(); }
 
 bool TSelectionTableMul::ReadSelection()
 {
-    GatewaySelectionTable table = m_selection;
+    GatewaySelectionTable table = *m_selection;
     const bool read = DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type, &table] {
         return bool(GatewayReadSelection(peer, type, &table));
     });
     if (read)
-        m_selection = table;
+        m_selection.Set(table);
     return read;
 }
 
@@ -173,7 +191,7 @@ bool TSelectionTableMul::WriteSelection(int outputChannel)
     if (outputChannel < 1 || outputChannel > kGatewaySelectionEntries)
         return false;
     return DeviceCall(m_page, [peer = DevicePeer(), type = m_kind.Type,
-                               entry = m_selection[std::size_t(outputChannel - 1)]] {
+                               entry = m_selection.Get()[std::size_t(outputChannel - 1)]] {
         return bool(GatewayWriteSelectionEntry(peer, type, entry));
     });
 }
@@ -182,8 +200,8 @@ void TSelectionTableMul::SetSelection(int inputChannel, int programIndex, int ou
 {
     if (outputChannel < 1 || outputChannel > kGatewaySelectionEntries)
         return;
-    m_selection[std::size_t(outputChannel - 1)] = { uint8_t(inputChannel), uint8_t(programIndex + 1),
-                                                    uint8_t(outputChannel) };
+    m_selection.Edit()[std::size_t(outputChannel - 1)] = { uint8_t(inputChannel), uint8_t(programIndex + 1),
+                                                           uint8_t(outputChannel) };
 }
 
 void TSelectionTableMul::WriteAndRefresh(int outputChannel)
@@ -227,7 +245,7 @@ void TSelectionTableMul::UnselectProgram()
         ShowOperationFailed(m_page);
         return;
     }
-    m_selection[std::size_t(outputChannel - 1)].OutputChannel = 0;
+    m_selection.Edit()[std::size_t(outputChannel - 1)].OutputChannel = 0;
     WriteAndRefresh(outputChannel);
 }
 
@@ -368,12 +386,12 @@ void TD69Mul::ModifyProgram()
     ClearChildNodes(channelNode);
     auto list = std::make_unique<GatewayList>();
     if (ReadOutputList(channel, true, list.get())) {
-        m_outCh[std::size_t(channel - 1)] = list->Table;
-        m_outCas[std::size_t(channel - 1)] = list->Ca;
-        FillPrgNodes(m_outCh[std::size_t(channel - 1)], channelNode, channel);
+        m_lists.Out[std::size_t(channel - 1)] = list->Table;
+        m_lists.OutCas[std::size_t(channel - 1)] = list->Ca;
+        FillPrgNodes(m_lists.Out[std::size_t(channel - 1)], channelNode, channel);
     } else {
         // The channel shows again what it showed: the device's list did not come.
-        FillOutputNode(m_outCh[std::size_t(channel - 1)], channelNode, channel);
+        FillOutputNode(m_lists.Out[std::size_t(channel - 1)], channelNode, channel);
     }
     channelNode->setExpanded(true);
 }

@@ -12,8 +12,12 @@
 // Every exchange runs on a worker in the page's name (DeviceCall) to the page's own device.
 // Reads of the trees fail silently (a channel keeps what it showed); a change of the
 // device's selection that cannot be made shows the failure message once: a selection that
-// could not be read is never written back from what the model happens to hold.
+// could not be read is never written back from what the model happens to hold. What the
+// model read is held for the page: when the page shows another device, the framework
+// forgets it together with the trees' nodes.
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/IpGateway/IpGatewayRecord.h"
+#include "platform/gui/ShownDevice.h"
 #include "z/zeroed.h"
 
 #include <QString>
@@ -23,6 +27,26 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+
+// The program lists a model read from the device its page shows: each channel's input and
+// output programs with the CA lists that came with them. When the page forgets its device
+// they go back to all zero, as made: fresh lists that touch no memory until a read fills
+// one (a list of 128 programs is 61 KB a channel).
+class TGatewayLists final : public HeldForDevice {
+public:
+    TGatewayLists(QObject* page, int channels);
+
+    ZeroedArray<CaEmmList> InCas;
+    ZeroedArray<CaEmmList> OutCas;
+    ZeroedArray<PrgTable> In;
+    ZeroedArray<PrgTable> Out;
+
+protected:
+    void ForgetDevice() override;
+
+private:
+    std::size_t m_channels;
+};
 
 // The bare tree of a gateway page: a root with the text, under it one channel node per
 // channel ("CH1", "CH2", ...) with image 3; the root expanded.
@@ -51,7 +75,7 @@ public:
     void FillInputNode(const PrgTable& table, QTreeWidgetItem* channelNode, int channel);
 
     const TGatewayKind& Kind() const { return m_kind; }
-    const PrgTable& InputTable(int channel) const { return m_in.at(std::size_t(channel - 1)); }
+    const PrgTable& InputTable(int channel) const { return m_lists.In.at(std::size_t(channel - 1)); }
 
 protected:
     // Reads input channel `channel` (03 first, 04 again) and redraws its node; a read that
@@ -71,10 +95,7 @@ protected:
     QTreeWidget* m_outTree;
     const char* m_ip = "";
     int m_port = 0;
-    ZeroedArray<CaEmmList> m_inCas;
-    ZeroedArray<CaEmmList> m_outCas;
-    ZeroedArray<PrgTable> m_in;
-    ZeroedArray<PrgTable> m_outCh;
+    TGatewayLists m_lists;
 };
 
 // The 12-channel model of types 0x59 and 0x67.
@@ -98,14 +119,15 @@ public:
     bool ReadSelection();
     bool WriteSelection(int outputChannel);
     void SetSelection(int inputChannel, int programIndex, int outputChannel);
-    const GatewaySelectionTable& Selection() const { return m_selection; }
+    const GatewaySelectionTable& Selection() const { return *m_selection; }
 
 private:
     // Writes the output's entry and reads the trees again; a write the device did not
     // take shows the failure.
     void WriteAndRefresh(int outputChannel);
 
-    GatewaySelectionTable m_selection {};
+    // The selection table as the last read gave it, for the write of one of its entries.
+    DeviceHeld<GatewaySelectionTable> m_selection;
 };
 
 class TIpDecoderMul : public TSelectionTableMul {

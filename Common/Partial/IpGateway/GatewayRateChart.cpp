@@ -49,6 +49,20 @@ void TGatewayRateChart::InitChart()
         QLineSeries* series = m_series[std::size_t(s)];
         series->setColor(QColor(kSeriesColours[s]));
         series->setName(s == 0 ? QStringLiteral("TOTAL") : UiTextTable[UT_Ch].trimmed() + QString::number(s));
+    }
+    ShowBlank();
+}
+
+void TGatewayRateChart::ShowNotRead()
+{
+    TChartView::ShowNotRead();
+    ShowBlank();
+}
+
+void TGatewayRateChart::ShowBlank()
+{
+    for (int s = 0; s < kGatewayChartSeries; ++s) {
+        QLineSeries* series = m_series[std::size_t(s)];
         QList<QPointF> blank;
         m_labels[std::size_t(s)].clear();
         for (m_counter = 1; m_counter <= kGatewayChartPoints; ++m_counter) {

@@ -2,7 +2,8 @@
 // The live rate chart of the gateway pages ("Chart1"): thirteen line series, the total
 // first ("TOTAL", red) and then channels 1 to 12, each always holding 25 points. Every
 // rate reply moves all of them on by one point, labelled with a running count that wraps
-// after 1000; the bottom axis shows the labels of the newest points.
+// after 1000; the bottom axis shows the labels of the newest points. The curves are the
+// device's shown: when the page shows another device the chart starts blank again.
 #include "DEVFRAME/ChartView.h"
 #include "Partial/IpGateway/IpGatewayRecord.h"
 
@@ -33,6 +34,9 @@ public:
     void InitChart();
     // One rate reply: each series drops its oldest point and takes the new rate in Mbit/s.
     void AddRates(const GatewayRates& rates);
+    // The page forgets its device: 25 blank points per series again, labelled 1 to 25, so
+    // no curve of the device shown before runs on under the next.
+    void ShowNotRead() override;
 
     // Series 0 is the total, series ch channel ch.
     QLineSeries* Series(int index) const { return m_series[std::size_t(index)]; }
@@ -41,6 +45,7 @@ public:
     int PointCounter() const { return m_counter; }
 
 private:
+    void ShowBlank();
     void AddPoint(int index, double value);
     void ShowLabels();
 

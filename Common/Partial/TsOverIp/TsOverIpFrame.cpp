@@ -30,6 +30,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -137,9 +138,7 @@ void TfmTsOverIp::SetAddress(const char* ip, int port)
 {
     TfmDev::SetAddress(ip, port);
     m_ip = std::string(ip ? ip : "").substr(0, 15);
-    // The controls no longer show what the gateway shown before gave, nor do its rates.
-    if (!m_read.ReadFrom(SourceOf(this)))
-        m_read.TakeUnread();
+    // The framework emptied the chart's curves with the page's look: they start blank.
     ResetChart();
 }
 
@@ -202,9 +201,11 @@ void TfmTsOverIp::btnSetClick()
 {
     if (!RequireRead(this, m_read))
         return;
-    TsOverIpSettings next = m_read.Fields();
+    TsOverIpSettings next = std::as_const(m_read).Fields();
     TsOverIpParams& params = next.Params;
-    const uint32_t ip = IpEdit->GetIP();
+    uint32_t ip = 0;
+    if (!IpEdit->WholeIPOrShow(&ip))
+        return;
     params.DestIp[0] = uint8_t(ip >> 24);
     params.DestIp[1] = uint8_t(ip >> 16);
     params.DestIp[2] = uint8_t(ip >> 8);

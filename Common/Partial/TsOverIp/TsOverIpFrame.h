@@ -64,7 +64,8 @@ public:
     void btnGetClick();
     // Needs a Get of the gateway shown: the password edit is masked, so the operator cannot
     // see whose password it stands for. An unchanged password goes back as its bytes were
-    // read; a changed one as typed.
+    // read; a changed one as typed. An address left empty or half-typed is refused with
+    // the edit's own error. Only a Set the gateway took is kept as its settings.
     void btnSetClick();
 
     const TsOverIpParams& Params() const { return m_read.Params; }
@@ -74,8 +75,9 @@ private:
     SelectedPeer Device() const { return SelectedPeer(m_ip); }
 
     std::string m_ip;
-    // The last whole Get, and the gateway it came from (or the Set it took since).
-    DeviceRecord<TsOverIpSettings> m_read;
+    // The last whole Get, and the gateway it came from (or the Set it took since); the
+    // framework forgets it whenever the page shows another gateway, or this one anew.
+    DeviceRecord<TsOverIpSettings> m_read { this };
 };
 
 TfmDev* CreateTsOverIpFrame(QWidget* owner);

@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -233,6 +234,93 @@ TEST_F(D69Page, RemoteSettingsGoOnlyToTheDeviceTheyWereReadFrom)
         EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 3), Hex(c.written));
         dev.ClearReceived();
     }
+}
+
+// A read whole (PID mapping "Yes", 24 rows of transparent PIDs on channel 4), then B shown
+// (silent, or answering short), then A again: the page shows A as not read (no choice, no
+// row), and no Set sends anything until A is read again, neither a "No" A never chose nor
+// thirteen emptied tables; B gets nothing either.
+TEST_F(D69Page, BackOnADeviceAfterAnotherNothingIsWrittenUntilItIsReadAgain)
+{
+    dev.OnPrefix(Hex("47 69 07"), Hex("47 69 07 01"));
+    dev.OnPrefix(Hex("47 69 0C"), Hex("47 69 0C 70 94 00 00 07 00 00 00 02 00 00 00 00 00 00 00"));
+    AnswerWrites("47 69 08", 3);
+    AnswerWrites("47 69 09", 5);
+    AnswerWrites("47 69 0D", 3);
+    Bytes rows;
+    for (uint8_t i = 0; i < 24; ++i)
+        rows = Concat({ rows, Bytes { 0x03, 0x01, i, 0x02, i } });
+    const auto readA = [this, &rows] {
+        seams.messages.clear();
+        page->btnPidMappingGet->click();
+        page->btnGetStreamId->click();
+        ReadTransparentTables(4, rows);
+        ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    };
+    const struct {
+        const char* name;
+        QPushButton* set;
+    } sets[] = {
+        { "PID mapping", page->btnPidMappingSet },
+        { "remote parameters", page->btnSetStreamId },
+        { "transparent tables", page->fmTransparentTransmit1->btnSetTransparentTransmitTable },
+    };
+    const struct {
+        const char* name;
+        std::function<void(devsim::FakeDevice&)> answer;
+    } others[] = {
+        { "B silent", [](devsim::FakeDevice&) {} },
+        { "B answering short",
+          [](devsim::FakeDevice& b) {
+              b.OnPrefix(Hex("47 69 07"), Hex("47 69 07"));
+              b.OnPrefix(Hex("47 69 0C"), Hex("47 69 0C 70 94"));
+              b.OnPrefix(Hex("47 69 10"), Hex("47 69 10"));
+          } },
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        ASSERT_NO_FATAL_FAILURE(readA());
+        ASSERT_TRUE(page->rbPidMap->isChecked());
+        ASSERT_EQ(page->fmTransparentTransmit1->lvTransparentTransmit->topLevelItemCount(), 24);
+
+        devsim::FakeDevice b;
+        other.answer(b);
+        page->SetAddress(b.Ip().c_str(), b.Port());
+        page->btnPidMappingGet->click();
+        page->btnGetStreamId->click();
+        page->fmTransparentTransmit1->btnGetTransparentTransmitTable->click();
+        devicemarker::Forget(b);
+        for (const auto& set : sets) {
+            seams.messages.clear();
+            set.set->click();
+            EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() }) << set.name << " on B";
+        }
+        EXPECT_TRUE(NothingArrived(b));
+
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+        EXPECT_FALSE(page->rbPidMap->isChecked());
+        EXPECT_FALSE(page->rbPidNotMap->isChecked());
+        EXPECT_EQ(page->edtStreamId->text(), "");
+        EXPECT_EQ(page->fmTransparentTransmit1->lvTransparentTransmit->topLevelItemCount(), 0);
+        for (const auto& set : sets) {
+            seams.messages.clear();
+            set.set->click();
+            EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() }) << set.name << " on A again";
+        }
+        EXPECT_TRUE(NothingArrived(dev));
+        EXPECT_TRUE(NothingArrived(b));
+    }
+
+    // Read again, A takes its own choice and its own tables back.
+    ASSERT_NO_FATAL_FAILURE(readA());
+    page->btnPidMappingSet->click();
+    page->fmTransparentTransmit1->btnSetTransparentTransmitTable->click();
+    const std::vector<Bytes> sent = SentBeforeMarker(dev);
+    ASSERT_EQ(sent.size(), 14u);
+    EXPECT_EQ(sent[0], Hex("47 69 08 01"));
+    EXPECT_EQ(sent[4], Concat({ Hex("47 69 09 04 18"), rows }));
+    EXPECT_EQ(sent[1], Hex("47 69 09 01 00"));
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
 TEST_F(D69Page, PidMappingReadAndWritten)

@@ -498,13 +498,17 @@ TEST_F(IpDecoderPage, IpInputsAreNotWrittenUnreadOrWithATextThatIsNoPort)
     EXPECT_EQ(seams.messages.size(), 1);
     EXPECT_TRUE(seams.messages[0].contains("12a")) << seams.messages[0].toStdString();
 
-    // Another device's rows are not this one's.
-    tab->edtPort[6]->setText("12");
-    page->SetAddress(dev.Ip().c_str(), dev.Port());
-    seams.messages.clear();
-    tab->btnSetIps->click();
-    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
-    EXPECT_TRUE(NothingArrived(dev));
+    // Another device's rows are not this one's, nor are they this one's once it is shown
+    // again after another.
+    FakeDevice b("127.0.0.2");
+    for (FakeDevice* shown : { &b, &dev }) {
+        page->SetAddress(shown->Ip().c_str(), shown->Port());
+        tab->edtPort[6]->setText("12");
+        seams.messages.clear();
+        tab->btnSetIps->click();
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        EXPECT_TRUE(NothingArrived(*shown));
+    }
 }
 
 TEST_F(IpDecoderPage, PortEditsAreHeldToTheirRangeWhenLeft)
@@ -625,6 +629,89 @@ TEST_F(IpDecoderPage, NoChannelIsWrittenBeforeThisDevicesSettingsWereRead)
         page->Channel(2).Brightness->SetPosition(32);
         EXPECT_EQ(Sent(b, Hex("47 59 08")), std::vector<Bytes> { Hex("47 59 08 02 45 46 20 48 49") }) << c.what;
         EXPECT_TRUE(seams.messages.isEmpty()) << c.what << ": " << seams.messages.join('|').toStdString();
+    }
+}
+
+// A's settings and audio lists shown on channel 1 (made with the page) and on channel 2
+// (made when first shown, after the page showed A), then B shown, silent or answering short,
+// and then A again: neither sheet shows any of A's levels, its audio channel or its audio
+// PIDs until a read of the device shown brings its own.
+TEST_F(IpDecoderPage, NoChannelSheetShowsTheSettingsOrAudioListsOfTheDeviceShownBefore)
+{
+    sim.Change([this] {
+        sim.audioPids[2] = Hex("01 04 06");
+        sim.audioSelect[1] = 1;
+    });
+    // Channels 1 and 2 as A's read leaves them (see DecoderSim): audio channel, volume,
+    // brightness, saturation, contrast.
+    const std::array<std::array<int, 5>, 2> readOfA { { { 2, 1, 2, 3, 4 }, { 5, 6, 7, 8, 9 } } };
+    const auto levels = [this](int channel) {
+        const TDecoderChannelControls& c = page->Channel(channel);
+        return std::array<int, 4> { c.Volume->GetPosition(), c.Brightness->GetPosition(),
+                                    c.Saturation->GetPosition(), c.Contrast->GetPosition() };
+    };
+    const auto showA = [&] {
+        Get();
+        page->ShowChannelTab(2);
+        ASSERT_EQ(page->Channel(2).AudioSelect->count(), 1);
+        ASSERT_EQ(page->Channel(2).AudioSelect->currentText(), "0406");
+        for (int ch = 1; ch <= 2; ++ch) {
+            const std::array<int, 5>& a = readOfA[size_t(ch - 1)];
+            ASSERT_EQ(levels(ch), (std::array<int, 4> { a[1], a[2], a[3], a[4] })) << ch;
+        }
+        ASSERT_EQ(page->Channel(1).AudioChannel->ItemIndex(), 2);
+        devicemarker::Forget(dev);
+    };
+    // Channel 1 as a page shows it before any device; channel 2, made after, shows no value
+    // beside its sliders (a zero of a read that failed would show "0" there).
+    FakeDevice never("127.0.0.3");
+    const std::unique_ptr<TfmIpDecoder> fresh = decoderpage::OpenPage<TfmIpDecoder>(never);
+    const QString notRead[2] = { fresh->Channel(1).Volume->Edit->text(), QString() };
+    const auto expectNothingOfA = [&](const char* when) {
+        for (int ch = 1; ch <= 2; ++ch) {
+            SCOPED_TRACE(std::string(when) + ", channel " + std::to_string(ch));
+            const TDecoderChannelControls& c = page->Channel(ch);
+            EXPECT_EQ(levels(ch), (std::array<int, 4> { 0, 0, 0, 0 }));
+            for (TExtrScrollBar* slider : { c.Volume, c.Brightness, c.Saturation, c.Contrast })
+                EXPECT_EQ(slider->Edit->text(), notRead[ch - 1]);
+            EXPECT_NE(c.AudioChannel->ItemIndex(), ch == 1 ? 2 : 1);
+            EXPECT_EQ(c.AudioSelect->count(), 0);
+        }
+    };
+
+    const struct {
+        const char* name;
+        std::function<void(FakeDevice&)> answer;
+    } others[] = {
+        { "B silent", [](FakeDevice&) {} },
+        { "B answering short", [](FakeDevice& b) {
+              b.SetFallback([](const Datagram& d) {
+                  Bytes reply = d.bytes;
+                  reply.push_back(0x01);
+                  return One(reply);
+              });
+          } },
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        ASSERT_NO_FATAL_FAILURE(showA());
+        FakeDevice b("127.0.0.2");
+        other.answer(b);
+        page->SetAddress(b.Ip().c_str(), b.Port());
+        expectNothingOfA("B shown");
+        page->btnGetClick();
+        page->ShowChannelTab(2);
+        expectNothingOfA("after B's Get");
+        devicemarker::Forget(b);
+
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+        expectNothingOfA("A again");
+        seams.messages.clear();
+        page->Channel(2).Brightness->SetPosition(40);
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        EXPECT_TRUE(NothingArrived(dev));
+        EXPECT_TRUE(NothingArrived(b));
+        seams.messages.clear();
     }
 }
 
