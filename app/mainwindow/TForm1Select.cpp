@@ -5,6 +5,7 @@
 #include "DEVFRAME/DevFrame.h"
 #include "dialogs/TAboutBox8.h"
 #include "mainwindow/BuiltInTab.h"
+#include "mainwindow/SelectionKinds.h"
 #include "mainwindow/StatusBar.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
@@ -346,48 +347,11 @@ void TForm1::TreeView1Click()
     }
 }
 
-// The per-type part of the selection. Toolbar groups as the operators know them:
-//   A(b, f): Refresh/Confirm visible = b, Factory Setting enabled = f, Remote Save enabled
-//   B(s, f): Open, Save enabled, Save As = s, menu Factory Setting = f, adding disabled
-//   R: Remote Load enabled   X: Restart disabled   H: Read/Save Data hidden
-//   T: the tree drawn tall   S: background polling of the tabs stops
+// The per-type part of the selection: the steps of the kind's row (SelectionKinds.h), in
+// the row's order.
 void TForm1::DispatchSelection(int t, const std::string& ip, int port, bool online, TfmDev*& activated)
 {
     const QString ipText = QString::fromStdString(ip);
-    const auto A = [&](bool b, bool f) {
-        BitBtn1->setVisible(b);
-        BitBtn2->setVisible(b);
-        SpeedButton8->setEnabled(f);
-        SpeedButton4->setEnabled(true);
-    };
-    const auto B = [&](bool s, bool f) {
-        N2->setEnabled(true);
-        N3->setEnabled(true);
-        N4->setEnabled(s);
-        N19->setEnabled(f);
-        N9->setEnabled(false);
-        N10->setEnabled(false);
-        SpeedButton1->setEnabled(false);
-        SpeedButton6->setEnabled(false);
-    };
-    const auto R = [&] { SpeedButton3->setEnabled(true); };
-    const auto X = [&] { SpeedButton7->setEnabled(false); };
-    const auto H = [&] {
-        N21->setVisible(false);
-        N22->setVisible(false);
-    };
-    const auto T = [&] { SetTreeHeight(kTallTreeHeight); };
-    const auto S = [&] { StopPolling(); };
-    const auto deviceButtons = [&](bool enabled) {
-        SpeedButton4->setEnabled(enabled);
-        SpeedButton8->setEnabled(enabled);
-        SpeedButton7->setEnabled(enabled);
-    };
-    // The tab's own part of the selection.
-    const auto tabSelected = [&](int type) {
-        if (TBuiltInTab* tab = BuiltInTab(type))
-            tab->DeviceSelected(ipText, port, online);
-    };
     if (TBuiltInTab* tab = BuiltInTab(t)) {
         // Nothing the sheets showed of another device stays on them; the look they had as
         // made, before any device, is what they go back to.
@@ -400,162 +364,182 @@ void TForm1::DispatchSelection(int t, const std::string& ip, int port, bool onli
         }
     }
 
-    if ((t >= 1 && t <= 12) || t == kFreqPointType)
-        SetInfoCaption(RowIpAddress, UiTextTable[UT_IpAddress]);
+    const SelectionKind* own = SelectionKindOf(t);
+    const SelectionKind& kind = own ? *own : RegisteredPageKind();
+    // The kinds served by a page: the page of the type; nothing of the page is done without one.
+    TfmDev* page = nullptr;
+    for (const SelectStep step : kind.steps)
+        if (step == SelectStep::ShowPage)
+            page = DevicePage(t);
 
-    switch (t) {
-    case 1:
-        SetInfo(RowEquipmentType, UiTextTable[UT_KindEncoder]);
-        ShowBuiltInTab(1);
-        A(true, true), R(), B(true, true), X(), H();
-        tabSelected(1);
-        BitBtn1Click();
-        break;
-    case 2:
-        ShowBuiltInTab(2);
-        SetInfo(RowEquipmentType, UiTextTable[UT_KindMultiplexer]);
-        A(false, true), R(), B(false, true), X();
-        N21->setVisible(true);
-        N22->setVisible(true);
-        T(), S();
-        tabSelected(2);
-        if (online)
-            QueryDevVersion();
-        TreeView1->setEnabled(true);
-        break;
-    case 3:
+    const auto refreshConfirm = [&](bool shown, bool factory) {
+        BitBtn1->setVisible(shown);
+        BitBtn2->setVisible(shown);
+        SpeedButton8->setEnabled(factory);
+        SpeedButton4->setEnabled(true);
+    };
+    const auto menus = [&](bool saveAs, bool factory) {
+        N2->setEnabled(true);
+        N3->setEnabled(true);
+        N4->setEnabled(saveAs);
+        N19->setEnabled(factory);
         N9->setEnabled(false);
         N10->setEnabled(false);
         SpeedButton1->setEnabled(false);
         SpeedButton6->setEnabled(false);
-        H(), S();
-        ShowQamTab();
-        tabSelected(3);
-        break;
-    case 4:
-        SetInfo(RowEquipmentType, QStringLiteral("QPSK"));
-        ShowBuiltInTab(4);
-        if (online) {
-            deviceButtons(true);
-            QueryDevVersion();
+    };
+    const auto deviceButtons = [&](bool enabled) {
+        SpeedButton4->setEnabled(enabled);
+        SpeedButton8->setEnabled(enabled);
+        SpeedButton7->setEnabled(enabled);
+    };
+    const auto readSave = [&](bool shown) {
+        N21->setVisible(shown);
+        N22->setVisible(shown);
+    };
+    const auto typeText = [&]() -> QString {
+        switch (kind.textFrom) {
+        case KindText::UiText:
+            return UiTextTable[kind.uiText];
+        case KindText::Literal:
+            return QString::fromLatin1(kind.literal);
+        case KindText::TypeName:
+            return DevTypeName(t);
+        case KindText::PageTab:
+            return PageControl1->tabText(PageControl1->indexOf(page->parentWidget()));
         }
-        tabSelected(4);
-        break;
-    case 5:
-    case 6:
-        SetInfo(RowEquipmentType, UiTextTable[t == 5 ? UT_KindDs3NetworkAdapter : UT_KindQpskToQamAdapter]);
-        ShowBuiltInTab(t);
-        A(false, false), R(), H(), B(false, false), X(), T(), S();
-        tabSelected(t);
-        break;
-    case 7:
-        SetInfo(RowEquipmentType, QStringLiteral("DVB-T Modulator"));
-        break;
-    case 8:
-        ShowBuiltInTab(8);
-        A(false, false), R(), B(false, false);
-        SpeedButton7->setEnabled(true);
-        H(), T();
-        SetInfo(RowEquipmentType, DevTypeName(8));
-        if (TBuiltInTab* tab = BuiltInTab(8); tab && !tab->Sheets().isEmpty())
-            PageControl1->setTabText(PageControl1->indexOf(tab->Sheets().first()), DevTypeName(8));
-        S();
-        tabSelected(8);
-        break;
-    case 9:
-        SetInfo(RowEquipmentType, UiTextTable[UT_Kind4In1Encoder]);
-        ShowBuiltInTab(9);
-        A(true, true), R(), B(true, true), H(), X(), S();
-        tabSelected(9);
-        QueryDevVersion();
-        break;
-    case 11:
-    case 15:
-        if (t == 11) {
-            SetInfo(RowEquipmentType, DevTypeName(11));
-            if (TBuiltInTab* tab = BuiltInTab(11); tab && !tab->Sheets().isEmpty())
-                PageControl1->setTabText(PageControl1->indexOf(tab->Sheets().first()), DevTypeName(11));
-        }
-        SpeedButton7->setEnabled(true);
-        A(false, true), R(), B(false, true), H(), T(), S();
-        TreeView1->setEnabled(true);
-        ShowBuiltInTab(t);
-        tabSelected(t);
-        if (online)
-            QueryDevVersion();
-        break;
-    case 12:
-        ShowBuiltInTab(12);
-        SetInfo(RowEquipmentType, UiTextTable[UT_KindMultiplexerTeleText]);
-        A(false, true), R(), B(false, true);
-        SpeedButton7->setEnabled(true);
-        H(), T(), S();
-        tabSelected(12);
-        TreeView1->setEnabled(true);
-        break;
-    case 13:
-        SetInfo(RowEquipmentType, QStringLiteral("Super Encoder"));
-        tabSelected(13);
-        if (online)
-            QueryDevVersion();
-        deviceButtons(online);
-        ShowBuiltInTab(13);
-        break;
-    case 16:
-    case 17: {
-        TfmDev* page = DevicePage(t);
-        SetInfo(RowEquipmentType, UiTextTable[t == 16 ? UT_KindTransmux : UT_KindE1Adapter]);
-        if (page)
+        return QString();
+    };
+
+    for (const SelectStep step : kind.steps) {
+        using enum SelectStep;
+        const bool pageStep = step == ShowPage || step == GivePage || step == ActivatePage || step == PageIsActive
+            || (step == TypeText && kind.textFrom == KindText::PageTab);
+        if (pageStep && !page)
+            continue;
+        switch (step) {
+        case IpCaption:
+            SetInfoCaption(RowIpAddress, UiTextTable[UT_IpAddress]);
+            break;
+        case TypeText:
+            SetInfo(RowEquipmentType, typeText());
+            break;
+        case ShowTab:
+            ShowBuiltInTab(t);
+            break;
+        case ShowQamTab:
+            this->ShowQamTab();
+            break;
+        case ShowFreqPoint:
+            ShowFreqPointTab();
+            break;
+        case ShowPage:
             ShowSheet(page->parentWidget(), true);
-        if (page) {
+            break;
+        case GivePage:
             page->SetAddress(ip.c_str(), port);
             // A write sequence of the page given up part-way reports through the window.
             page->SetMainInterface(this);
-        }
-        if (online)
-            QueryDevVersion();
-        if (page)
+            break;
+        case ActivatePage:
             page->SetActive(true);
-        if (t == 16) {
-            deviceButtons(true);
-        } else {
+            break;
+        case PageIsActive:
+            activated = page;
+            break;
+        case TabPart:
+            if (TBuiltInTab* tab = BuiltInTab(t))
+                tab->DeviceSelected(ipText, port, online);
+            break;
+        case Refresh:
+            BitBtn1Click();
+            break;
+        case Version:
+            QueryDevVersion();
+            break;
+        case VersionIfOnline:
+            if (online)
+                QueryDevVersion();
+            break;
+        case EncoderBar:
+            refreshConfirm(true, true);
+            break;
+        case MultiplexerBar:
+            refreshConfirm(false, true);
+            break;
+        case PlainBar:
+            refreshConfirm(false, false);
+            break;
+        case EncoderMenus:
+            menus(true, true);
+            break;
+        case MultiplexerMenus:
+            menus(false, true);
+            break;
+        case PlainMenus:
+            menus(false, false);
+            break;
+        case NoAdding:
+            N9->setEnabled(false);
+            N10->setEnabled(false);
+            SpeedButton1->setEnabled(false);
+            SpeedButton6->setEnabled(false);
+            break;
+        case FreqPointBar:
+            for (int row = RowIpAddress; row <= RowSoftWareVersion; ++row)
+                SetInfo(row, QString());
+            for (QWidget* w : std::initializer_list<QWidget*> { SpeedButton8, SpeedButton4, SpeedButton3 })
+                w->setEnabled(false);
+            for (QAction* a : { N19, N2, N3, N4 })
+                a->setEnabled(false);
+            for (QAction* a : { N9, N10 })
+                a->setEnabled(true);
+            SpeedButton1->setEnabled(true);
+            SpeedButton6->setEnabled(true);
+            break;
+        case RemoteLoad:
+            SpeedButton3->setEnabled(true);
+            break;
+        case Restart:
+            SpeedButton7->setEnabled(true);
+            break;
+        case NoRestart:
+            SpeedButton7->setEnabled(false);
+            break;
+        case NoRemoteSave:
             SpeedButton4->setEnabled(false);
             SpeedButton8->setEnabled(false);
-            X();
-        }
-        break;
-    }
-    case kFreqPointType:
-        SetInfo(RowEquipmentType, UiTextTable[UT_FreqPoint]);
-        for (int row = RowIpAddress; row <= RowSoftWareVersion; ++row)
-            SetInfo(row, QString());
-        for (QWidget* w : std::initializer_list<QWidget*> { SpeedButton8, SpeedButton4, SpeedButton3 })
-            w->setEnabled(false);
-        for (QAction* a : { N19, N2, N3, N4 })
-            a->setEnabled(false);
-        for (QAction* a : { N9, N10 })
-            a->setEnabled(true);
-        SpeedButton1->setEnabled(true);
-        SpeedButton6->setEnabled(true);
-        X(), H(), S();
-        ShowFreqPointTab();
-        break;
-    default: {
-        deviceButtons(true);
-        TfmDev* page = DevicePage(t);
-        if (!page)
             break;
-        QWidget* sheet = page->parentWidget();
-        SetInfo(RowEquipmentType, PageControl1->tabText(PageControl1->indexOf(sheet)));
-        ShowSheet(sheet, true);
-        if (online)
-            QueryDevVersion();
-        page->SetAddress(ip.c_str(), port);
-        page->SetMainInterface(this);
-        page->SetActive(true);
-        activated = page;
-        break;
-    }
+        case DeviceButtons:
+            deviceButtons(true);
+            break;
+        case DeviceButtonsIfOnline:
+            if (online)
+                deviceButtons(true);
+            break;
+        case DeviceButtonsAsOnline:
+            deviceButtons(online);
+            break;
+        case ShowReadSave:
+            readSave(true);
+            break;
+        case HideReadSave:
+            readSave(false);
+            break;
+        case TallTree:
+            SetTreeHeight(kTallTreeHeight);
+            break;
+        case TreeEnabled:
+            TreeView1->setEnabled(true);
+            break;
+        case StopPolling:
+            this->StopPolling();
+            break;
+        case TabCaption:
+            if (TBuiltInTab* tab = BuiltInTab(t); tab && !tab->Sheets().isEmpty())
+                PageControl1->setTabText(PageControl1->indexOf(tab->Sheets().first()), DevTypeName(t));
+            break;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // stays silent, or answers wrong) to everything but the window's own type probe. Shared
 // by the window suites that run through every kind.
 #include "devsim/FakeDevice.h"
+#include "mainwindow/SelectionKinds.h"
 #include "support/Prefix.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,18 @@ inline constexpr DeviceKind kKinds[] = {
     { 0x87, "TabDev87", "btnGet", "47 87 08" },           // the time-to-live before the record
     { 0x88, "TabDev88", "btnGet", "47 88 03" },
 };
+
+// The tree types whose selection shows one of the window's own tabs, as the window's table
+// of kinds says; the others show the page the window makes for the type, if any.
+inline std::set<int> TypesShowingATab()
+{
+    std::set<int> types;
+    for (const SelectionKind& kind : SelectionKinds())
+        for (const SelectStep step : kind.steps)
+            if (step == SelectStep::ShowTab || step == SelectStep::ShowQamTab)
+                types.insert(kind.treeType);
+    return types;
+}
 
 inline std::string Describe(const DeviceKind& k)
 {

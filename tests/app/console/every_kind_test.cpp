@@ -144,6 +144,22 @@ protected:
 
 };
 
+// The kinds run through here are the kinds the window shows something for: a tab, by its
+// table of kinds, or a page it makes for the type. A kind the window learns is met here,
+// and a row here names a kind the window shows.
+TEST_F(Console, TheKindsRunThroughAreTheKindsTheWindowShows)
+{
+    Start();
+    std::set<int> shown = everykind::TypesShowingATab();
+    for (int type = 0; type < 256; ++type)
+        if (form->DevicePage(type))
+            shown.insert(type);
+    std::set<int> rows;
+    for (const DeviceKind& kind : kKinds)
+        EXPECT_TRUE(rows.insert(kind.treeType).second) << "two rows for " << Describe(kind);
+    EXPECT_EQ(rows, shown);
+}
+
 TEST_F(Console, EveryKindShowsItsPageAndItsFirstReadReachesTheDevice)
 {
     StartWithEveryKind();
