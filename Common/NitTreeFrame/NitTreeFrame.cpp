@@ -1,6 +1,7 @@
 #include "NitTreeFrame/NitTreeFrame.h"
 
 #include "platform/gui/EditWidth.h"
+#include "DEVFRAME/RecordExchange.h"
 #include "NITFrame/NitFrameCommon.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
@@ -308,6 +309,33 @@ TNitTreeNode* TNitTreeView::Restart()
     return AddNitNode(nullptr, QStringLiteral("NIT"), -1);
 }
 
+void TNitTreeView::ShowInitialTree()
+{
+    TNitTreeNode* root = Restart();
+    TNitTreeNode* section = AddNitNode(root, QStringLiteral("section"), NitNodeTag::Section);
+    AddNitNode(section, QStringLiteral("Network_id"), NitNodeTag::IntValue);
+    AddNitNode(section, QStringLiteral("network_descriptors"), NitNodeTag::DescriptorList);
+    AddNitNode(section, QStringLiteral("transport_streams"), NitNodeTag::TransportStreams);
+}
+
+void TNitTreeView::ShowNotRead()
+{
+    ShowInitialTree();
+}
+
+bool TNitTreeView::EveryValueGiven() const
+{
+    for (TTagTreeNode* n = const_cast<TNitTreeView*>(this)->Items().GetFirstNode(); n; n = n->GetNext()) {
+        const auto* node = dynamic_cast<const TNitTreeNode*>(n);
+        const bool valueNode = node
+            && (node->Tag == NitNodeTag::IntValue || node->Tag == NitNodeTag::RealValue
+                || node->Tag == NitNodeTag::TextValue || node->Tag == NitNodeTag::TsEntry);
+        if (valueNode && std::holds_alternative<std::monostate>(node->Value))
+            return false;
+    }
+    return true;
+}
+
 void TNitTreeView::AddSectionContent(TTagTreeNode* sectionNode, const NitSectionValue& s)
 {
     TNitTreeNode* id = AddNitNode(sectionNode, QString(), NitNodeTag::IntValue, s.networkId);
@@ -431,11 +459,7 @@ void TfmNitTree::InitNitTree()
         NitTree->OnChange = [this](QObject*, TTagTreeNode* node) { NitTreeNodeChanged(node); };
         NitTree->viewport()->installEventFilter(this);
     }
-    TNitTreeNode* root = NitTree->Restart();
-    TNitTreeNode* section = NitTree->AddNitNode(root, QStringLiteral("section"), NitNodeTag::Section);
-    NitTree->AddNitNode(section, QStringLiteral("Network_id"), NitNodeTag::IntValue, int32_t(0));
-    NitTree->AddNitNode(section, QStringLiteral("network_descriptors"), NitNodeTag::DescriptorList);
-    NitTree->AddNitNode(section, QStringLiteral("transport_streams"), NitNodeTag::TransportStreams);
+    NitTree->ShowInitialTree();
 }
 
 bool TfmNitTree::eventFilter(QObject* watched, QEvent* event)
@@ -499,6 +523,12 @@ void TfmNitTree::btnSetClick()
 {
     if (!NitTree)
         return;
+    // A value the tree shows none of (the initial network_id) was neither read nor typed:
+    // a 0 in its place would be no value of this device's.
+    if (!NitTree->EveryValueGiven()) {
+        SayReadTheDeviceFirst(this);
+        return;
+    }
     std::vector<uint8_t> packets(kNitTreeMaxSetBytes);
     const int n = BuildNitTreePackets(NitTree, packets.data());
     if (n < 0) {
@@ -531,7 +561,10 @@ void TfmNitTree::NitTreeNodeChanged(TTagTreeNode* base)
     }
     case NitNodeTag::IntValue:
     case NitNodeTag::TsEntry:
-        edtValue->setText(QString::number(uint32_t(node->IntValue()), 16).toUpper());
+        // A node with no value shows none: the operator types it.
+        edtValue->setText(std::holds_alternative<std::monostate>(node->Value)
+                              ? QString()
+                              : QString::number(uint32_t(node->IntValue()), 16).toUpper());
         SetValueControls(true);
         return;
     case NitNodeTag::RealValue:
@@ -570,7 +603,8 @@ void TfmNitTree::btnPostClick()
         }
         case NitNodeTag::IntValue:
         case NitNodeTag::TsEntry:
-            node->Value = int32_t(HexStrToInt(edtValue->text()));
+            // An empty edit is no number: never a 0 the operator did not type.
+            node->Value = int32_t(HexFieldToInt(edtValue->text()));
             break;
         case NitNodeTag::RealValue:
             node->Value = StrToFloat(edtValue->text());

@@ -5,6 +5,12 @@
 // pages of transport packets (47 44 09), Parse as raw sections (47 44 07 index), Set writes
 // it back as packets in numbered datagrams (47 44 08). The exchanges go to the address
 // given with SetDevIp and the port of the device selected in the tree.
+//
+// The values live in the nodes, behind the texts the tree shows. When the page the tree
+// sits in shows another device, the tree goes back to its initial NIT with them: nothing
+// read from one device is left in a node for a Set to another. The initial network_id
+// holds no value (the tree shows none): a Set needs it read or typed first.
+#include "platform/gui/ShownDevice.h"
 #include "z/ctrls/TagTreeView.h"
 #include "z/nit_tree.h"
 
@@ -38,6 +44,8 @@ constexpr int32_t DescriptorList = 100004;
 // an integer (IntValue; the transport_stream_id of a TsEntry), a double (RealValue), the
 // network name (TextValue, at most 255 characters) or the bytes of a descriptor shown as
 // bytes (another tag, or a delivery descriptor whose values could not give them back).
+// A value node holding nothing (the initial network_id) reads as 0 and has no value to
+// send.
 class TNitTreeNode : public TTagTreeNode {
 public:
     std::variant<std::monostate, int32_t, double, std::string, std::vector<uint8_t>> Value;
@@ -46,11 +54,19 @@ public:
     double RealValue() const;
 };
 
-class TNitTreeView : public TTagTreeView {
+class TNitTreeView : public TTagTreeView, public NotReadControl {
     Q_OBJECT
 
 public:
     explicit TNitTreeView(QWidget* owner = nullptr);
+
+    // The initial NIT: root "NIT", one section with the network_id node "Network_id" (no
+    // value), "network_descriptors" and "transport_streams".
+    void ShowInitialTree();
+    // Another device is shown: the initial NIT again, nothing of the nodes' values kept.
+    void ShowNotRead() override;
+    // True when every value node holds a value: read from the device, or typed.
+    bool EveryValueGiven() const;
 
     // A node with its tag and value, last child of `parent` (a root when parent is null).
     TNitTreeNode* AddNitNode(TTagTreeNode* parent, const QString& text, int32_t tag,

@@ -43,33 +43,34 @@ void TfrPidFilter::btnUnselectallClick()
         cklbPidFilter->item(i)->setCheckState(Qt::Unchecked);
 }
 
-int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length, const RecordSource& source)
+int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length, const ShownDevice& source)
 {
     frame->cklbPidFilter->clear();
-    if (!frame->m_table.FromBlock(block, length)) {
-        frame->m_table.Clear();
-        frame->m_source.Forget();
+    CPidFilterTable& table = frame->m_table.Edit();
+    const bool whole = table.FromBlock(block, length);
+    frame->m_source.MarkReadIf(whole, source);
+    if (!whole) {
+        table.Clear();
         return -1;
     }
-    frame->m_source.MarkRead(source);
-    for (int i = 0; i < frame->m_table.Count(); ++i) {
-        const tagPidFilterDescriptor& e = frame->m_table.Entry(i);
+    for (int i = 0; i < table.Count(); ++i) {
+        const tagPidFilterDescriptor& e = table.Entry(i);
         auto* item = new QListWidgetItem(PidFilterItemText(e.Pid), frame->cklbPidFilter);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setData(Qt::UserRole, i);
         item->setCheckState((e.Flags & kPidFilterBlocked) ? Qt::Checked : Qt::Unchecked);
     }
-    return frame->m_table.Count();
+    return table.Count();
 }
 
-bool RequirePidFilterRead(QWidget* page, const TfrPidFilter* frame, const RecordSource& device)
+bool RequirePidFilterRead(QWidget* page, const TfrPidFilter* frame, const ShownDevice& device)
 {
     return RequireReadFrom(page, device, frame->m_source);
 }
 
-int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity, const RecordSource& device)
+int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity, const ShownDevice& device)
 {
-    CPidFilterTable& table = frame->m_table;
+    CPidFilterTable& table = frame->m_table.Edit();
     const int items = frame->cklbPidFilter->count();
     if (!frame->ReadFrom(device) || items != table.Count()
         || kPidFilterBlockHead + kPidFilterEntrySize * items > capacity)

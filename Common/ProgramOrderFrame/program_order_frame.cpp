@@ -85,21 +85,14 @@ void TfmProgram_order::SetIp(const char* ip)
     std::memset(m_ip, 0, sizeof m_ip);
     if (ip)
         std::strncpy(m_ip, ip, sizeof m_ip - 1);
-    // The list of the device shown before is gone with it; so is what a Set would build on.
-    m_buffer.Forget();
-}
-
-RecordSource TfmProgram_order::Device() const
-{
-    const SelectedPeer peer(m_ip);
-    return RecordSource { peer.ip, peer.port };
 }
 
 void TfmProgram_order::ReadOrder(uint8_t mode, int timeoutMs)
 {
+    // The list is read anew: until the read came whole, there is nothing a Set could carry.
     lvProgram->clear();
-    m_buffer.Forget();
-    const RecordSource source = Device();
+    m_buffer.TakeUnread();
+    const ShownDevice source = ShownDeviceOf(this);
     const SelectedPeer peer(m_ip);
     const std::array<uint8_t, 4> request { 0x47, kPrgOrderGroup, kPrgOrderCommand, mode };
     struct Reply {
@@ -135,9 +128,9 @@ void TfmProgram_order::btnSetClick()
 {
     // The block carries the device's old indexes and program numbers: without a read of
     // this device there is nothing true to send.
-    if (!RequireReadFrom(this, Device(), m_buffer) || lvProgram->topLevelItemCount() == 0)
+    if (!RequireRead(this, m_buffer) || lvProgram->topLevelItemCount() == 0)
         return;
-    std::array<uint8_t, kBufferSize> set = m_buffer.Fields();
+    std::array<uint8_t, kBufferSize> set = m_buffer;
     uint8_t* block = set.data() + kHeader;
     if (ProgramOrderToBuffer(this, block, kBufferSize - kHeader) < 0)
         return;

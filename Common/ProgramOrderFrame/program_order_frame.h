@@ -8,8 +8,9 @@
 // ProgramOrderToBuffer and LocaliseProgramOrder.
 //
 // The frame's own exchange keeps its last request and reply in a buffer of its own, held
-// with the device it was read from: a Set carries the old indexes and program numbers of
-// that read, so it goes only to that device, and nothing goes before it was read.
+// with the device its page showed when it was read: a Set carries the old indexes and
+// program numbers of that read, so it goes only to that device in that showing, and
+// nothing goes before it was read. The page forgets it with its look.
 #include "DEVFRAME/RecordExchange.h"
 #include "z/prgorder.h"
 
@@ -41,8 +42,9 @@ public:
     QPushButton* btnSet = nullptr;
     QPushButton* btnParse = nullptr;
 
-    // The device's IP text (at most 15 characters are kept). The block read before belongs
-    // to the device shown before: a Set needs a read of the device given now.
+    // The device's IP text (at most 15 characters are kept), where the exchanges go. The
+    // block read before belongs to the device the page showed before: the page forgets it
+    // when it shows another device, and a Set needs a read of the device shown now.
     void SetIp(const char* ip);
     const char* Ip() const { return m_ip; }
 
@@ -58,13 +60,11 @@ public:
 
 private:
     void ReadOrder(uint8_t mode, int timeoutMs);
-    // The device the frame's exchanges go to: its IP text at the selected device's port.
-    RecordSource Device() const;
 
     char m_ip[16] = {};
     // 47 44 0A, then the ProgramOrderBlock of the last Get or Parse that this frame read,
     // checked and listed.
-    DeviceRecord<std::array<uint8_t, kBufferSize>> m_buffer;
+    DeviceRecord<std::array<uint8_t, kBufferSize>> m_buffer { this };
 };
 
 // Clears the list and adds one row per entry of a block of `length` bytes. The count, or -1

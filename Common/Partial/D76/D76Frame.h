@@ -116,8 +116,9 @@ private:
     void SendAttenuation(double dB);
 
     // Zero until the first successful Get; the bytes no control owns keep what it brought,
-    // and the record knows the device it came from.
-    DeviceRecord<D76Params> m_params;
+    // and the record knows the device it came from. Held for the page: forgotten with its
+    // look when it shows another device.
+    DeviceRecord<D76Params> m_params { this };
 };
 
 // D76Register.cpp: the factory and the registration under type 0x76.

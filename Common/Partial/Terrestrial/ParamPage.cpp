@@ -392,7 +392,7 @@ bool TfmParamPage::ReadBinding(const TBinding& b)
         const QString text = static_cast<QLineEdit*>(b.Control)->text();
         uint32_t value = 0;
         try {
-            value = uint32_t(HexStrToInt(text));
+            value = uint32_t(HexFieldToInt(text));
         } catch (const EConvertError& error) {
             ShowConvertError(this, error);
             return false;
@@ -408,9 +408,13 @@ bool TfmParamPage::ReadBinding(const TBinding& b)
     }
     case TBindKind::Shown:
         return true;
-    case TBindKind::Ip:
-        b.Field.Set(static_cast<TIPEdit*>(b.Control)->GetIP());
+    case TBindKind::Ip: {
+        uint32_t address = 0;
+        if (!static_cast<TIPEdit*>(b.Control)->WholeIPOrShow(&address))
+            return false;
+        b.Field.Set(address);
         return true;
+    }
     }
     return true;
 }

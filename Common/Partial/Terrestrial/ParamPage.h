@@ -144,11 +144,12 @@ protected:
     // A decimal edit: the field counts scale units per shown unit, shown in the
     // validators' text or with `decimals` fixed decimals; read back truncated.
     void BindNumber(QLineEdit* edit, TFieldRef field, TUnitScale scale = { 1 }, int decimals = -1);
-    // Upper-case hexadecimal, at least `digits` digits.
+    // Upper-case hexadecimal, at least `digits` digits; an empty edit is no number.
     void BindHex(QLineEdit* edit, TFieldRef field, int digits = 0);
     // Shown only; Set sends the field as read.
     void BindShown(QLineEdit* edit, TFieldRef field);
-    // An address edit: the field holds GetIP() as it is.
+    // An address edit: the field holds the address it shows; an empty or half-typed
+    // address is refused with the edit's own error (never sent as 0.0.0.0).
     void BindIp(TIPEdit* edit, TFieldRef field);
     // The exit check of a decimal edit (ClampFloatEdit).
     void ClampOnExit(QLineEdit* edit, double min, double max, double step);
@@ -247,6 +248,8 @@ protected:
         return false;
     }
 
-    DeviceRecord<Record> m_params;
+    // Held for the page: when it shows another device (or the same one anew), the framework
+    // forgets the fields and the read they came from, so a Set needs this device's read.
+    DeviceRecord<Record> m_params { this };
     const TParamCodec<Record, N> m_codec;
 };

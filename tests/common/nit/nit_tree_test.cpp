@@ -3,6 +3,7 @@
 #include "nit_common.h"
 
 #include "NitTreeFrame/NitTreeFrame.h"
+#include "platform/gui/ShownDevice.h"
 #include "support/DeviceMarker.h"
 #include "support/PostInput.h"
 #include "z/nit.h"
@@ -322,6 +323,7 @@ TEST_F(NitTreeTest, GetFromASlowDeviceKeepsTheWindowRunningAndRefusesInput)
 
 TEST_F(NitTreeTest, SetThatCannotLeaveFails)
 {
+    Apply(Child(Root(), { 0, 0 }), "1");
     MessageIcons icons;
     frame.SetDevIp("no address");
     frame.btnSetClick();
@@ -441,6 +443,7 @@ TEST_F(NitTreeTest, WhatTheTreeSetsItsGetReadsBack)
     frame.pmiOtherDescriptorClick();
     TTagTreeNode* name = Child(loop, { 0, 0 });
     TTagTreeNode* other = Child(loop, { 1 });
+    Apply(Child(section, { 0 }), "21");
 
     // Under a delivery system tag the data must hold the descriptor's 11 bytes of values.
     Select(other);
@@ -547,6 +550,7 @@ TEST_F(NitTreeTest, DeliveryDescriptorsTheirValuesCannotSpellGoBackAsTheyCame)
 TEST_F(NitTreeTest, SetOfMoreThanTheDeviceTakesFails)
 {
     // Twenty-two sections of 25 streams are more packets than one Set carries.
+    Apply(Child(Root(), { 0, 0 }), "1");
     TTagTreeNode* root = Root();
     for (int i = 0; i < 22; ++i)
         frame.NitTree->AddSectionContent(frame.NitTree->AddNitNode(root, "section", NitNodeTag::Section),
@@ -556,6 +560,86 @@ TEST_F(NitTreeTest, SetOfMoreThanTheDeviceTakesFails)
     EXPECT_EQ(seams.messages, QStringList({ "Operation failed" }));
     EXPECT_EQ(icons.icons, std::vector<MsgIcon>({ MsgIcon::Information }));
     EXPECT_TRUE(devicemarker::NothingReached(dev));
+}
+
+// The initial network_id holds no value (the tree shows "Network_id" and nothing): a Set
+// would put a 0 the operator never saw in its place, so it sends nothing until the value is
+// read or typed. An empty value typed is no number either.
+TEST_F(NitTreeTest, ASetWantsTheNetworkIdReadOrTyped)
+{
+    TTagTreeNode* id = Child(Root(), { 0, 0 });
+    frame.btnSetClick();
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
+
+    seams.messages.clear();
+    Apply(id, "");
+    EXPECT_EQ(seams.messages, QStringList { "'' is not a valid integer value" });
+    EXPECT_EQ(id->GetText(), "Network_id");
+    frame.btnSetClick();
+    EXPECT_EQ(seams.messages.last(), "Read the device first.");
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
+
+    seams.messages.clear();
+    Apply(id, "0");
+    EXPECT_EQ(id->GetText(), "network_id: 0x0000");
+    frame.btnSetClick();
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    const Bytes sent = SetPackets(1);
+    std::vector<std::vector<uint8_t>> sections;
+    ASSERT_TRUE(CollectNitSections(sent.data(), int(sent.size()), &sections));
+    ASSERT_EQ(sections.size(), 1u);
+    ASSERT_GE(sections[0].size(), 16u);
+    EXPECT_EQ(ToHex(Bytes(sections[0].begin(), sections[0].begin() + 16)),
+              ToHex(Hex("40 F0 0D 00 00 C1 00 00 F0 00 F0 00 60 24 58 C8")));
+}
+
+// The tree keeps its values in its nodes, behind the texts: when the page it sits in shows
+// another device, the tree is the initial NIT again, so nothing read from the first device
+// reaches a Set to the next, nor to the first one met again after it.
+TEST_F(NitTreeTest, AnotherDeviceShownLeavesNoValueOfTheFirstInTheTree)
+{
+    QWidget page;
+    frame.setParent(&page);
+    ShowDevice(&page, { dev.Ip(), dev.Port(), 3 });
+    NitSectionValue a = DeviceSection();
+    a.networkId = 0x1234;
+    ServePages({ PacketsOf({ a }) }, 1);
+    frame.btnGetClick();
+    ASSERT_EQ(Child(Root(), { 0, 0 })->GetText(), "network_id: 0x1234");
+    ASSERT_TRUE(dev.WaitForCount(1));
+    Select(Child(Root(), { 0, 0 }));
+    ASSERT_EQ(frame.edtValue->text(), "1234");
+
+    devsim::FakeDevice b;
+    selected.Select(0x44, b.Ip(), b.Port());
+    for (const auto& [name, next] : { std::pair<const char*, devsim::FakeDevice*> { "B, never read", &b },
+                                      std::pair<const char*, devsim::FakeDevice*> { "A again", &dev } }) {
+        SCOPED_TRACE(name);
+        selected.Select(0x44, next->Ip(), next->Port());
+        ShowDevice(&page, { next->Ip(), next->Port(), 3 });
+        frame.SetDevIp(QString::fromStdString(next->Ip()));
+        dev.ClearReceived();
+
+        // The tree, and what it builds, are the initial NIT's: none of A's values.
+        TTagTreeNode* section = Child(Root(), { 0 });
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(Root()->childCount(), 1);
+        EXPECT_EQ(Child(section, { 0 })->GetText(), "Network_id");
+        EXPECT_EQ(Child(section, { 1 })->childCount(), 0);
+        EXPECT_EQ(Child(section, { 2 })->childCount(), 0);
+        uint8_t out[kMaxSectionBytes];
+        const int n = BuildNitTreeSection(frame.NitTree, out, section);
+        EXPECT_EQ(ToHex(Bytes(out, out + n)), ToHex(Hex("40 F0 0D 00 00 C1 00 00 F0 00 F0 00 60 24 58 C8")));
+        EXPECT_EQ(frame.edtValue->text(), "");
+
+        seams.messages.clear();
+        frame.btnSetClick();
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        EXPECT_TRUE(devicemarker::NothingReached(*next));
+        EXPECT_TRUE(devicemarker::NothingReached(dev));
+    }
+    frame.setParent(nullptr);
 }
 
 TEST_F(NitTreeTest, MenuOffersWhatFitsTheSelectedNode)
@@ -584,7 +668,7 @@ TEST_F(NitTreeTest, MenuOffersWhatFitsTheSelectedNode)
     EXPECT_FALSE(frame.edtDescriptor_tag->isEnabled());
     Select(Child(section, { 0 }));
     EXPECT_TRUE(frame.edtValue->isEnabled());
-    EXPECT_EQ(frame.edtValue->text(), "0");
+    EXPECT_EQ(frame.edtValue->text(), "") << "the initial network_id shows no value";
 
     // Commands under nodes that cannot take them change nothing.
     Select(section);

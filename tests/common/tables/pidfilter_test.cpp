@@ -2,6 +2,7 @@
 // writes only the table that it read itself.
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "devsim/FakeDevice.h"
+#include "platform/gui/ShownDevice.h"
 #include "z/uitext.h"
 
 #include <QListWidget>
@@ -13,16 +14,16 @@ namespace {
 using devsim::Bytes;
 using devsim::Hex;
 
-const RecordSource kDeviceA { "127.0.0.5", 5000 };
-const RecordSource kDeviceB { "127.0.0.6", 5000 };
+const ShownDevice kDeviceA { "127.0.0.5", 5000 };
+const ShownDevice kDeviceB { "127.0.0.6", 5000 };
 
-int Load(TfrPidFilter& frame, const Bytes& block, const RecordSource& from = kDeviceA)
+int Load(TfrPidFilter& frame, const Bytes& block, const ShownDevice& from = kDeviceA)
 {
     return PidFilterFromBuffer(&frame, block.data(), int(block.size()), from);
 }
 
 // The block the frame writes now for a device, or "refused".
-std::string Written(TfrPidFilter& frame, const RecordSource& to = kDeviceA)
+std::string Written(TfrPidFilter& frame, const ShownDevice& to = kDeviceA)
 {
     Bytes out(kPidFilterBlockRoom, 0xEE);
     const int n = PidFilterToBuffer(&frame, out.data(), int(out.size()), to);
@@ -128,6 +129,32 @@ TEST_F(PidFilter, ListThatNoLongerMatchesTheTableIsRefused)
     ASSERT_EQ(Load(frame, Hex("02 00 00 01 00 00 01 01")), 2);
     Bytes small(7);
     EXPECT_EQ(PidFilterToBuffer(&frame, small.data(), int(small.size()), kDeviceA), -1);
+}
+
+// The frame in a page: its list and table go with the page's look. Once the page shows
+// another device, nothing of the first one's list stays to be written, not to the device
+// shown now and not to the first one met again; only a Refresh of the device shown gives a
+// list to write.
+TEST_F(PidFilter, TheListGoesWithThePagesLookWhenItShowsAnotherDevice)
+{
+    QWidget page;
+    auto* frame = new TfrPidFilter(&page);
+    ShowDevice(&page, { "127.0.0.5", 5000, 0x48 });
+    ASSERT_EQ(Load(*frame, Hex("02 00 00 01 00 80 00 11"), ShownDeviceOf(frame)), 2);
+    EXPECT_EQ(Written(*frame, ShownDeviceOf(frame)), "02 00 00 01 00 80 00 11");
+
+    ShowDevice(&page, { "127.0.0.6", 5000, 0x48 });
+    EXPECT_EQ(frame->cklbPidFilter->count(), 0);
+    EXPECT_EQ(frame->Table().Count(), 0) << "the table read from the first device is forgotten";
+    EXPECT_FALSE(frame->ReadFrom(ShownDeviceOf(frame)));
+    EXPECT_EQ(Written(*frame, ShownDeviceOf(frame)), "refused");
+
+    ShowDevice(&page, { "127.0.0.5", 5000, 0x48 });
+    EXPECT_EQ(frame->Table().Count(), 0);
+    EXPECT_EQ(Written(*frame, ShownDeviceOf(frame)), "refused") << "the first device met again is not read";
+
+    ASSERT_EQ(Load(*frame, Hex("01 00 80 00 12"), ShownDeviceOf(frame)), 1);
+    EXPECT_EQ(Written(*frame, ShownDeviceOf(frame)), "01 00 80 00 12");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ProgramOrderFrame/program_order_frame.h"
 #include "ctrls/TestKeys.h"
 #include "devsim/FakeDevice.h"
+#include "platform/gui/ShownDevice.h"
 #include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/PostInput.h"
@@ -32,8 +33,12 @@ protected:
     {
         selected.Select(0x44, dev.Ip(), dev.Port());
         previous = SetSelectedDeviceProvider(&selected);
+        Show(dev);
         frame.SetIp(dev.Ip().c_str());
     }
+    // The page the frame sits in shows the device at that port (as its host's page is given
+    // one by the window).
+    void Show(const devsim::FakeDevice& d) { ShowDevice(&page, { d.Ip(), d.Port(), 0x44 }); }
     void TearDown() override { SetSelectedDeviceProvider(previous); }
 
     QStringList Row(int i) const
@@ -54,7 +59,8 @@ protected:
     FixedSelectedDevice selected;
     ISelectedDevice* previous = nullptr;
     DialogSeams seams;
-    TfmProgram_order frame;
+    QWidget page;
+    TfmProgram_order& frame = *new TfmProgram_order(&page);
 };
 
 TEST_F(ProgramOrder, GetRenumberAndSet)
@@ -148,9 +154,9 @@ TEST_F(ProgramOrder, ASlowDeviceLeavesTheWindowRunning)
     EXPECT_EQ(frame.lvProgram->topLevelItemCount(), 3);
 }
 
-// The block read is the device's it came from: once the frame is given another device, or
-// the same one anew, Set sends nothing anywhere and asks for a read; a Get of the device
-// now shown makes Set carry that device's own block to it.
+// The block read is the device's its page showed: once the page shows another device, or
+// the first one met again after another, Set sends nothing anywhere and asks for a read; a
+// Get of the device now shown makes Set carry that device's own block to it.
 TEST_F(ProgramOrder, ASetNeedsAReadOfTheDeviceNowGiven)
 {
     // Two other devices, each with a block of one program: 0x0022 at old index 5.
@@ -166,26 +172,41 @@ TEST_F(ProgramOrder, ASetNeedsAReadOfTheDeviceNowGiven)
         { "another device",
           [&] {
               selected.Select(0x44, other.Ip(), other.Port());
+              Show(other);
               frame.SetIp(other.Ip().c_str());
           },
           &other },
-        // The frame is not told: the read's device alone tells the block from another.
-        { "the same address, another device's port", [&] { selected.Select(0x44, dev.Ip(), besides.Port()); },
+        // The frame's address text stays: the page's device alone tells the block from another.
+        { "the same address, another device's port",
+          [&] {
+              selected.Select(0x44, dev.Ip(), besides.Port());
+              Show(besides);
+          },
           &besides },
-        { "the same device given anew", [&] { frame.SetIp(dev.Ip().c_str()); }, &dev },
+        { "the first device met again after another",
+          [&] {
+              selected.Select(0x44, other.Ip(), other.Port());
+              Show(other);
+              frame.SetIp(other.Ip().c_str());
+              selected.Select(0x44, dev.Ip(), dev.Port());
+              Show(dev);
+              frame.SetIp(dev.Ip().c_str());
+          },
+          &dev },
     };
     dev.OnPrefix(Hex("47 44 0A 00"), Hex(kOrderReply));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         selected.Select(0x44, dev.Ip(), dev.Port());
+        Show(dev);
         frame.SetIp(dev.Ip().c_str());
         frame.btnGet->click();
         ASSERT_EQ(frame.lvProgram->topLevelItemCount(), 3);
         c.change();
+        EXPECT_EQ(frame.lvProgram->topLevelItemCount(), 0) << "the rows go with the page's look";
         for (devsim::FakeDevice* d : { &dev, &other, &besides })
             d->ClearReceived();
         seams.messages.clear();
-        // The rows still listed (a host that does not clear them) change nothing.
         frame.btnSet->click();
         for (devsim::FakeDevice* d : { &dev, &other, &besides })
             EXPECT_TRUE(devicemarker::NothingReached(*d));

@@ -129,6 +129,38 @@ TEST(AtscPage, LocalLoadSendsAWholeFileAndNothingOfAnyOther)
     EXPECT_TRUE(PageOnDevices::Silent(p.selectedDev));
 }
 
+// A file loaded is for the device shown when it was loaded: it goes to that device, and
+// neither to another one shown after nor to the first one met again.
+TEST(AtscPage, ALoadedFileIsTheDeviceShownWhenItWasLoaded)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("atsc.bin");
+    const Bytes loaded = Hex("02 01 40 4B 4C 00 32 00 01");
+    WriteBytes(path, AsBytes(devsim::Concat({ Hex("45 4E 43 35"), loaded })));
+    PageOnDevices p(Kind("ATSC-T"));
+    auto* page = static_cast<TfmAtsc_t_modulatorFrame*>(p.page.get());
+    page->ImportConfig(path);
+    EXPECT_EQ(PageOnDevices::Seen(p.selectedDev), std::vector<std::string> { p.SetOf(loaded) });
+    p.Forget();
+
+    FakeDevice b;
+    const auto show = [&p](FakeDevice& own, FakeDevice& selected) {
+        p.selected.Select(uint8_t(p.kind.probeType), "127.0.0.1", selected.Port());
+        p.page->SetAddress("127.0.0.1", own.Port());
+    };
+    show(b, b);
+    page->btnSetClick();
+    EXPECT_EQ(p.seams.messages, QStringList { "Read the device first." });
+    EXPECT_TRUE(PageOnDevices::Silent(b));
+
+    p.seams.messages.clear();
+    show(p.pageDev, p.selectedDev);
+    page->btnSetClick();
+    EXPECT_EQ(p.seams.messages, QStringList { "Read the device first." });
+    EXPECT_TRUE(PageOnDevices::Silent(p.selectedDev));
+    EXPECT_TRUE(PageOnDevices::Silent(p.pageDev));
+}
+
 // PID 1FFF, power 3, 80 %, 99 %, 10.0.0.1, 255.255.255.0, 10.0.0.254, user service,
 // 1024 kbit/s, counters 1..8, no clear, TX 30, 0x11, RX 24, 0x22, reserved.
 const Bytes kD75 = Hex("FF 1F 00 00 03 00 00 00 50 00 63 00 01 00 00 0A 00 FF FF FF FE 00 00 0A 01 00 00 00"

@@ -193,6 +193,71 @@ TEST(TerrestrialPages, ATextThatIsNoNumberStopsSetAndKeepsTheRecord)
     }
 }
 
+// An edit left empty is no number: Set names it and sends nothing (a hexadecimal edit
+// would otherwise read as 0).
+TEST(TerrestrialPages, AnEmptyEditStopsSetItIsNoZero)
+{
+    struct Case {
+        const char* page;
+        const char* edit;
+        const char* message;
+    } const cases[] = {
+        { "DTMB", "edtBDReceiveAddr", "'' is not a valid integer value" },
+        { "COFDM", "edtBDReceiveAddr", "'' is not a valid integer value" },
+        { "DVB-T", "edtFreq", "'' is not a valid integer value" },
+        { "SFN", "edtBrdcastSeekAddr", "'' is not a valid integer value" },
+        { "DMB-TH", "edtRf", "'' is not a valid floating point value" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.edit);
+        PageOnDevices p(Kind(c.page));
+        p.GetRecord(Patterned(p.kind.size));
+        p.Find<QLineEdit>(c.edit)->clear();
+        p.page->btnSetClick();
+        EXPECT_EQ(p.seams.messages, QStringList { QString::fromLatin1(c.message) });
+        EXPECT_TRUE(PageOnDevices::Silent(p.selectedDev));
+        EXPECT_TRUE(PageOnDevices::Silent(p.pageDev));
+    }
+}
+
+// The record goes with the look: once the page showed another device, it holds nothing of
+// the first one, not even when that one is shown again. Set then wants a read of the device
+// shown and sends nothing, to either device; after that read it sends what the read gave.
+TEST(TerrestrialPages, BackOnADeviceAfterAnotherItsRecordIsNotRead)
+{
+    for (const TPageKind& kind : PageKinds()) {
+        SCOPED_TRACE(kind.name);
+        PageOnDevices p(kind);
+        const Bytes recordA = Patterned(kind.size);
+        p.GetRecord(recordA);
+        FakeDevice b;
+        RecordStore storeB(Bytes(kind.size, 0x5A));
+        storeB.Install(b, kind.get, kind.setHeader);
+        const auto show = [&p, &kind](FakeDevice& own, FakeDevice& selected) {
+            p.selected.Select(uint8_t(kind.probeType), "127.0.0.1", selected.Port());
+            p.page->SetAddress("127.0.0.1", own.Port());
+        };
+
+        show(b, b);
+        p.page->btnSetClick();
+        EXPECT_EQ(p.seams.messages, QStringList { "Read the device first." });
+        EXPECT_TRUE(PageOnDevices::Silent(b));
+
+        p.seams.messages.clear();
+        show(p.pageDev, p.selectedDev);
+        p.page->btnSetClick();
+        EXPECT_EQ(p.seams.messages, QStringList { "Read the device first." });
+        EXPECT_TRUE(PageOnDevices::Silent(p.selectedDev));
+        EXPECT_TRUE(PageOnDevices::Silent(p.pageDev));
+        EXPECT_TRUE(PageOnDevices::Silent(b));
+
+        p.seams.messages.clear();
+        p.GetRecord(recordA);
+        p.ExpectSetSends(recordA);
+        EXPECT_TRUE(p.seams.messages.isEmpty()) << p.seams.messages.join('|').toStdString();
+    }
+}
+
 TEST(TerrestrialPages, ProbeAsksTheDeviceForItsType)
 {
     for (const TPageKind& kind : PageKinds()) {
