@@ -162,9 +162,11 @@ bool TfrmEditDesc::Edit(TDescFields* fields, bool isNew)
 
     TDescFields typed;
     try {
-        typed.Tag = HexStrToInt(edtDescriptor_tag->text());
-        typed.SystemId = HexStrToInt(edtCA_system_ID->text());
-        typed.Pid = HexStrToInt(edtCA_PID->text());
+        // A field left empty (a new descriptor's are) is no number: never a 0 the operator
+        // did not type.
+        typed.Tag = HexFieldToInt(edtDescriptor_tag->text());
+        typed.SystemId = HexFieldToInt(edtCA_system_ID->text());
+        typed.Pid = HexFieldToInt(edtCA_PID->text());
     } catch (const EConvertError& error) {
         ShowConvertError(this, error);
         return false;

@@ -3,6 +3,7 @@
 #include "ModifyCa/ModifyCaForm.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Convert.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/pidpass.h"
 
@@ -52,10 +53,16 @@ int ModifyCaList(uint8_t b0, uint8_t b1, uint8_t b2, const Peer& peer, int chann
     // Every row is read before the list changes, so a text that is no number leaves it whole.
     CaEmmList edited = ca;
     edited.Count = uint8_t(rows);
-    for (int i = 0; i < rows; ++i) {
-        const QTreeWidgetItem* row = dialog.lvCa->topLevelItem(i);
-        edited.EmmPid[i] = uint16_t(HexStrToInt(row->text(0)));
-        edited.CaSystemId[i] = uint16_t(HexStrToInt(row->text(1)));
+    try {
+        for (int i = 0; i < rows; ++i) {
+            const QTreeWidgetItem* row = dialog.lvCa->topLevelItem(i);
+            // A text the operator emptied is no number (never a PID or system 0).
+            edited.EmmPid[i] = uint16_t(HexFieldToInt(row->text(0)));
+            edited.CaSystemId[i] = uint16_t(HexFieldToInt(row->text(1)));
+        }
+    } catch (const EConvertError& error) {
+        ShowConvertError(listView, error);
+        return -1;
     }
     // The page keeps showing what its device holds: a list the device did not take
     // changes nothing.

@@ -176,19 +176,20 @@ bool ReadProgramInfoRows(TAboutBox13* dialog, PrgInfo& record, bool withProvider
     PrgInfo work = record;
     try {
         PutText(work.Name, sizeof work.Name, value(0), kMaxNameChars);
-        work.ProgramNumber = uint32_t(HexStrToInt(value(1)));
-        work.PmtPid = uint16_t(HexStrToInt(value(2)));
-        work.PcrPid = uint16_t(HexStrToInt(value(3)));
-        work.ServiceType = uint8_t(HexStrToInt(value(4)));
+        // A value the operator emptied is no number: never a 0 they did not type.
+        work.ProgramNumber = uint32_t(HexFieldToInt(value(1)));
+        work.PmtPid = uint16_t(HexFieldToInt(value(2)));
+        work.PcrPid = uint16_t(HexFieldToInt(value(3)));
+        work.ServiceType = uint8_t(HexFieldToInt(value(4)));
         int row = 5;
         if (withProvider)
             PutText(work.ServiceProvider, sizeof work.ServiceProvider, value(row++), kMaxProviderChars);
         for (int s = 0; s < StreamRows(record); ++s, ++row) {
-            work.StreamType[s] = uint8_t(HexStrToInt(type(row)));
-            work.StreamPid[s] = uint16_t(HexStrToInt(value(row)));
+            work.StreamType[s] = uint8_t(HexFieldToInt(type(row)));
+            work.StreamPid[s] = uint16_t(HexFieldToInt(value(row)));
         }
         for (int e = 0; e < EcmRows(record); ++e, ++row)
-            work.EcmPid[e] = uint16_t(HexStrToInt(value(row)));
+            work.EcmPid[e] = uint16_t(HexFieldToInt(value(row)));
     } catch (const EConvertError& error) {
         ShowConvertError(dialog, error);
         return false;

@@ -192,7 +192,8 @@ int ProgramOrderToBuffer(TfmProgram_order* frame, uint8_t* block, int capacity)
     for (int i = 0; i < count; ++i) {
         const QTreeWidgetItem* row = frame->lvProgram->topLevelItem(i);
         try {
-            changes[i].NewProgramNumber = uint16_t(HexStrToInt(row->text(2)));
+            // A number the operator emptied is no program 0.
+            changes[i].NewProgramNumber = uint16_t(HexFieldToInt(row->text(2)));
         } catch (const EConvertError& error) {
             ShowConvertError(frame, error);
             return -1;

@@ -116,8 +116,9 @@ bool EditTransparentTransmitEntry(TfrmTransparentTransmitTpl* dialog, Transparen
     if (withOutput)
         work.OutputChannel = SelectedObject(dialog->edtOutChId);
     try {
-        work.OldPid = uint16_t(HexStrToInt(dialog->edtOldPid->text()));
-        work.NewPid = uint16_t(HexStrToInt(dialog->edtNewPid->text()));
+        // A PID left empty is no PID 0: the list would pass the PAT.
+        work.OldPid = uint16_t(HexFieldToInt(dialog->edtOldPid->text()));
+        work.NewPid = uint16_t(HexFieldToInt(dialog->edtNewPid->text()));
     } catch (const EConvertError& error) {
         ShowConvertError(dialog, error);
         return false;

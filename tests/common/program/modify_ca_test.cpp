@@ -137,19 +137,26 @@ TEST_F(ModifyCa, NothingHappensWithoutOkOrChannel)
     EXPECT_TRUE(devicemarker::NothingReached(m_device));
 }
 
+// A text that is no number, or none at all (never a 0 the operator did not type), is
+// shown as the conversion error; the list stays and nothing is sent.
 TEST_F(ModifyCa, TextThatIsNoNumberLeavesTheListAndSendsNothing)
 {
-    m_seams.modal = [](QDialog* d) {
-        auto* dialog = qobject_cast<TfrmMoodifyCA*>(d);
-        dialog->lvCa->topLevelItem(0)->setText(0, "0200");
-        dialog->lvCa->topLevelItem(1)->setText(1, "x1");
-        return int(QDialog::Accepted);
-    };
-    EXPECT_THROW(Modify(1), EConvertError);
-    EXPECT_EQ(+m_ca.Count, 2);
-    EXPECT_EQ(+m_ca.EmmPid[0], 0x100);
-    EXPECT_EQ(Rows(&m_list), QStringList({ "0100/0B00", "01F0/0604" }));
-    EXPECT_TRUE(devicemarker::NothingReached(m_device));
+    for (const char* typed : { "x1", "", " " }) {
+        SCOPED_TRACE(std::string("'") + typed + "'");
+        m_seams.messages.clear();
+        m_seams.modal = [typed](QDialog* d) {
+            auto* dialog = qobject_cast<TfrmMoodifyCA*>(d);
+            dialog->lvCa->topLevelItem(0)->setText(0, "0200");
+            dialog->lvCa->topLevelItem(1)->setText(1, QString::fromLatin1(typed));
+            return int(QDialog::Accepted);
+        };
+        EXPECT_EQ(Modify(1), -1);
+        EXPECT_EQ(m_seams.messages, QStringList { QStringLiteral("'%1' is not a valid integer value").arg(typed) });
+        EXPECT_EQ(+m_ca.Count, 2);
+        EXPECT_EQ(+m_ca.EmmPid[0], 0x100);
+        EXPECT_EQ(Rows(&m_list), QStringList({ "0100/0B00", "01F0/0604" }));
+        EXPECT_TRUE(devicemarker::NothingReached(m_device));
+    }
 }
 
 TEST_F(ModifyCa, DialogEditsTheSelectedRow)

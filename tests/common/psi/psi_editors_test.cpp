@@ -202,6 +202,37 @@ TEST(EditDescDialog, KeysAreFilteredAndLengthFollowsPrivateData)
     EXPECT_EQ(d.edtPrivateDataByte->text().size(), kMaxPrivateDataDigits);
 }
 
+// A new descriptor's dialog shows the CA system ID and PID empty: confirmed so, the empty
+// field is named as no number and the descriptor is not taken (never a 0 nobody typed).
+TEST(EditDescDialog, AFieldLeftEmptyIsNoZero)
+{
+    DialogSeams seams;
+    TfrmEditDesc d;
+    struct Case {
+        const char* system;
+        const char* pid;
+    } const cases[] = { { "", "1FF" }, { "B00", "" }, { "", "" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.system) + "/" + c.pid);
+        seams.messages.clear();
+        seams.modal = [&c](QDialog* dialog) {
+            auto* desc = qobject_cast<TfrmEditDesc*>(dialog);
+            EXPECT_EQ(desc->edtCA_system_ID->text(), "");
+            EXPECT_EQ(desc->edtCA_PID->text(), "");
+            desc->edtCA_system_ID->setText(QString::fromLatin1(c.system));
+            desc->edtCA_PID->setText(QString::fromLatin1(c.pid));
+            return int(QDialog::Accepted);
+        };
+        TDescFields fields;
+        fields.SystemId = 0x604;
+        fields.Pid = 0x123;
+        EXPECT_FALSE(d.Edit(&fields, true));
+        EXPECT_EQ(seams.messages, QStringList { "'' is not a valid integer value" });
+        EXPECT_EQ(fields.SystemId, 0x604);
+        EXPECT_EQ(fields.Pid, 0x123);
+    }
+}
+
 // --- CAT ----------------------------------------------------------------------------------------
 
 TEST_F(PsiEditors, CatReadEditedAndWrittenBack)

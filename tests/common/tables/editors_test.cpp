@@ -111,6 +111,16 @@ TEST_F(Editors, ProgramInformationBadTextOrCancelKeepsTheRecord)
     EXPECT_EQ(seams.messages.size(), 1);
     EXPECT_EQ(std::memcmp(&record, &original, sizeof record), 0);
 
+    // A value emptied is no number either: never a PID 0 in its place.
+    seams.messages.clear();
+    seams.modal = [](QDialog* d) {
+        qobject_cast<TAboutBox13*>(d)->lvPrgInfo->topLevelItem(2)->setText(2, "");
+        return int(QDialog::Accepted);
+    };
+    EXPECT_EQ(EditProgramInfoEx(record), 0);
+    EXPECT_EQ(seams.messages, QStringList { "'' is not a valid integer value" });
+    EXPECT_EQ(std::memcmp(&record, &original, sizeof record), 0);
+
     seams.modal = [](QDialog* d) {
         qobject_cast<TAboutBox13*>(d)->lvPrgInfo->topLevelItem(2)->setText(2, "0300");
         return int(QDialog::Rejected);
@@ -244,15 +254,20 @@ TEST_F(Transparent, NoOutputChannelAndBadTexts)
     EXPECT_EQ(int(entry.OutputChannel), -1);
     EXPECT_EQ(int(entry.InputChannel), 255) << "kept modulo 256";
 
+    // A PID that is no number, or none at all (never PID 0 in its place), changes nothing.
     const TransparentTransmitEntry before = entry;
-    seams.modal = [this](QDialog*) {
-        dialog.edtInChId->setText("7");
-        dialog.edtNewPid->setText("XYZ");
-        return int(QDialog::Accepted);
-    };
-    EXPECT_FALSE(EditTransparentTransmitEntry(&dialog, entry));
-    EXPECT_EQ(seams.messages.size(), 1);
-    EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
+    for (const char* typed : { "XYZ", "", "  " }) {
+        SCOPED_TRACE(std::string("'") + typed + "'");
+        seams.messages.clear();
+        seams.modal = [this, typed](QDialog*) {
+            dialog.edtInChId->setText("7");
+            dialog.edtNewPid->setText(QString::fromLatin1(typed));
+            return int(QDialog::Accepted);
+        };
+        EXPECT_FALSE(EditTransparentTransmitEntry(&dialog, entry));
+        EXPECT_EQ(seams.messages, QStringList { QStringLiteral("'%1' is not a valid integer value").arg(typed) });
+        EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
+    }
 }
 
 TEST_F(Transparent, DeleteAndClear)

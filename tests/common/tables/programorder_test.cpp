@@ -140,6 +140,14 @@ TEST_F(ProgramOrder, TextThatIsNoNumberSendsNothing)
     frame.lvProgram->topLevelItem(0)->setText(2, "G1");
     EXPECT_EQ(SetAndCount(), 0u);
     EXPECT_EQ(seams.messages.size(), 2);
+    // Numbers the operator emptied are no program 0 nor index 0.
+    for (int column : { 2, 3 }) {
+        frame.lvProgram->topLevelItem(0)->setText(2, "1");
+        frame.lvProgram->topLevelItem(0)->setText(column, "");
+        seams.messages.clear();
+        EXPECT_EQ(SetAndCount(), 0u) << column;
+        EXPECT_EQ(seams.messages, QStringList { "'' is not a valid integer value" }) << column;
+    }
 }
 
 TEST_F(ProgramOrder, ASlowDeviceLeavesTheWindowRunning)
