@@ -61,8 +61,10 @@ public:
     // The last older table image read by Open.
     QByteArray LegacyImage;
     // The device whose whole table the rows are (edited since by the operator, or loaded
-    // over it from a file): a write replaces that device's table and no other.
-    DeviceReadMark RowsRead;
+    // over it from a file): a write replaces that device's table and no other. The dialog
+    // serves every scrambler page: a page that forgets its device empties the rows and
+    // this mark with them (TAcTableShown).
+    DeviceReadMark RowsRead { this };
 
     void FormCreate();
     void btnConfirmClick();

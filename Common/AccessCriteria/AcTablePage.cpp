@@ -27,7 +27,22 @@ void ClearAcTable(AcIndexLists lists)
         list->clear();
     CreateAcTableDialogs();
     AboutBox10->ClearRows();
-    AboutBox10->RowsRead.Forget();
+    AboutBox10->RowsRead.TakeUnread();
+}
+
+TAcTableShown::TAcTableShown(QWidget* page, AcIndexLists lists)
+    : HeldForDevice(page)
+    , m_lists(lists.begin(), lists.end())
+{
+}
+
+void TAcTableShown::ForgetDevice()
+{
+    std::vector<QComboBox*> lists;
+    for (const QPointer<QComboBox>& list : m_lists)
+        if (list)
+            lists.push_back(list);
+    ClearAcTable(lists);
 }
 
 void ShowAcTableEntries(const std::vector<AcBlockEntry>& entries, AcIndexLists lists)
@@ -67,12 +82,12 @@ bool AcTableReadFailed(const PacketRunRead& read)
     return !AcTableEntriesOf(read, &entries);
 }
 
-bool ShowAcTableRead(QWidget* page, const RecordSource& from, const PacketRunRead& read, AcIndexLists lists,
+bool ShowAcTableRead(QWidget* page, const ShownDevice& from, const PacketRunRead& read, AcIndexLists lists,
                      bool reportFailure)
 {
     CreateAcTableDialogs();
     // Whatever the read brings, the rows shown before it are no longer the device's.
-    AboutBox10->RowsRead.Forget();
+    AboutBox10->RowsRead.TakeUnread();
     std::vector<AcBlockEntry> entries;
     if (!AcTableEntriesOf(read, &entries)) {
         if (reportFailure)
@@ -82,8 +97,7 @@ bool ShowAcTableRead(QWidget* page, const RecordSource& from, const PacketRunRea
     ShowAcTableEntries(entries, lists);
     // A table read with gaps is shown, but it is not the device's whole table.
     const bool whole = read.Result == PacketRunResult::Complete || read.Result == PacketRunResult::Empty;
-    if (whole)
-        AboutBox10->RowsRead.MarkRead(from);
+    AboutBox10->RowsRead.MarkReadIf(whole, from);
     return whole;
 }
 
@@ -114,7 +128,7 @@ bool WriteAcRows(QWidget* page, AcIndexLists lists,
 
 } // namespace
 
-bool WriteAcTableFromDialog(QWidget* page, const RecordSource& to, AcIndexLists lists,
+bool WriteAcTableFromDialog(QWidget* page, const ShownDevice& to, AcIndexLists lists,
                             const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write)
 {
     CreateAcTableDialogs();

@@ -7,6 +7,7 @@
 #include "z/packetrun.h"
 #include "DEVFRAME/RecordExchange.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -33,7 +34,7 @@ bool ConfirmAcTable();
 // that device's. A reply that does not hold together shows the failure message once and
 // nothing (read quietly, reportFailure false: nothing at all); a table shown with gaps, or
 // not shown, is no device's.
-bool ShowAcTableRead(QWidget* page, const RecordSource& from, const PacketRunRead& read, AcIndexLists lists,
+bool ShowAcTableRead(QWidget* page, const ShownDevice& from, const PacketRunRead& read, AcIndexLists lists,
                      bool reportFailure = true);
 // True for a read that ShowAcTableRead reports as failed: refused, or what came does not
 // hold a table.
@@ -44,6 +45,23 @@ bool AcTableReadFailed(const PacketRunRead& read);
 // edited since): otherwise nothing is sent and the operator reads "Read the device first.".
 // A row that cannot be written shows why (the conversion error of a number that is no
 // decimal) and a failed write the failure, nothing being sent. True when written.
-bool WriteAcTableFromDialog(QWidget* page, const RecordSource& to, AcIndexLists lists,
+bool WriteAcTableFromDialog(QWidget* page, const ShownDevice& to, AcIndexLists lists,
                             const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write);
+
+// The dialog's rows and a page's AC index lists show the table of the device the page
+// shows, though neither is a control the page's look holds (the dialog is the console's, an
+// index list keeps the items a read put in). Held for the page: when the page goes back to
+// its not-read look (another device is shown), the rows, their mark and the lists' items
+// are emptied (ClearAcTable), so nothing of one device's table is shown or written for
+// another.
+class TAcTableShown : public HeldForDevice {
+public:
+    TAcTableShown(QWidget* page, AcIndexLists lists);
+
+protected:
+    void ForgetDevice() override;
+
+private:
+    std::vector<QPointer<QComboBox>> m_lists;
+};
 

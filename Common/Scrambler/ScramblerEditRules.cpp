@@ -86,6 +86,20 @@ int PidExit(QWidget* page, QLineEdit* e, int channel, bool refocusEmpty, bool re
 
 } // namespace
 
+bool ScramblerEcmgIpOrShow(QWidget* page, const QLineEdit* edit)
+{
+    if (edit->text().isEmpty()) {
+        Say(page, UiTextTable[UT_ParamNotAllowEmpty]);
+        return false;
+    }
+    in_addr address {};
+    if (!ParseIpv4(edit->text().toLatin1().constData(), &address)) {
+        Say(page, UiTextTable[UT_IpAddressError]);
+        return false;
+    }
+    return true;
+}
+
 bool ScramblerGuarded(QWidget* page, const std::function<void()>& handler)
 {
     try {

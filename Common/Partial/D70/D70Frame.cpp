@@ -131,6 +131,7 @@ TfmD70::TfmD70(QWidget* owner)
     setObjectName(QStringLiteral("fmD70"));
     BuildControls();
     BindEditRules();
+    m_acTable = std::make_unique<TAcTableShown>(this, AcIndexLists());
 }
 
 TfmD70::~TfmD70() = default;
@@ -343,9 +344,12 @@ void TfmD70::BuildControls()
         m_controlTable[kEcmPid * kD70Channels + ch] = this->*kEcmPidM[ch];
         m_controlTable[kEcmId * kD70Channels + ch] = this->*kEcmIdM[ch];
     }
-    for (int i = 0; i < kD70Programs; ++i)
-        for (auto& ch : m_config.Channel)
-            ch.AcIndex[i] = kD70NoAcIndex;
+    // No program has an AC index before a read: 255 is "none". The record goes back to
+    // this whenever the page forgets its device.
+    D70Config none {};
+    for (auto& ch : none.Channel)
+        std::fill(std::begin(ch.AcIndex), std::end(ch.AcIndex), kD70NoAcIndex);
+    m_config.TakeUnread(none);
 
     connect(btnConfirm, &QPushButton::clicked, this, &TfmD70::btnConfirmClick);
     connect(btnParsePrg, &QPushButton::clicked, this, &TfmD70::btnParsePrgClick);
@@ -381,7 +385,9 @@ void TfmD70::BindEditRules()
         // A typing limit rather than a maximum length, which would also cut a channel id
         // of five digits read from the device.
         BindScramblerChannelEdits(this, edits, ch, kEcmChIdChars, [this, ch](uint16_t pid) {
-            m_config.Channel[ch - 1].EcmPid[m_currentProgram] = pid;
+            D70Config config = m_config;
+            config.Channel[ch - 1].EcmPid[*m_currentProgram] = pid;
+            m_config.TakeEdited(config);
         });
         BindExit(Edit(kEcmId, ch), [this, ch](QObject*) { edtScramblerEcmIdExit(ch); });
     }
@@ -436,7 +442,8 @@ void TfmD70::SetImages(const TImageList*) {}
 void TfmD70::AddressChanged(int reason)
 {
     TfmDev::AddressChanged(reason);
-    ClearDeviceData();
+    // The lamps are painted, not held by a control the look puts back.
+    ShowScramblerStatus(Lamps(), RootNode(), std::nullopt, 0);
 }
 
 void TfmD70::btnPsiEditorClick()
@@ -468,10 +475,11 @@ void TfmD70::TYPE8()
     pgc->setCurrentIndex(0);
     ClearDeviceData();
     // What the controls showed is gone: nothing may be written until it is read again.
-    m_config.Forget();
+    const ShownDevice shown = ShownDeviceOf(this);
+    m_config.MarkReadIf(false, shown);
     for (DeviceReadMark& channel : m_ecmIdsRead)
-        channel.Forget();
-    m_versionsRead.Forget();
+        channel.MarkReadIf(false, shown);
+    m_versionsRead.MarkReadIf(false, shown);
     // A device that does not answer one read is not asked the next: the page waits once.
     // The activation says nothing of a failure.
     if (IsDeviceOnline() && !(ReadD70ProgramList(false) && ReadD70Config() && DataCA(false)))
@@ -486,28 +494,23 @@ SelectedPeer TfmD70::SelectedDevice() const
 
 bool TfmD70::ReadD70Config()
 {
-    const RecordSource from = SourceOf(this);
+    const ShownDevice from = ShownDeviceOf(this);
     const D70ConfigRead read = DeviceCall(this, [peer = DevicePeer()] { return ReadD70ConfigAndEcmIds(peer); });
     ShowD70Config(read, from);
     return !read.NoReply;
 }
 
-void TfmD70::ShowD70Config(const D70ConfigRead& read, const RecordSource& from)
+void TfmD70::ShowD70Config(const D70ConfigRead& read, const ShownDevice& from)
 {
     if (!read.Result) {
         // The page keeps what it shows, but it no longer knows that it is the device's.
-        m_config.Forget();
+        m_config.MarkReadIf(false, from);
         return;
     }
     m_config.TakeRead(read.Config, from);
-    m_ecmIds = read.EcmIds;
-    for (int ch = 0; ch < kD70Channels; ++ch) {
-        DeviceReadMark& channel = m_ecmIdsRead[std::size_t(ch)];
-        if (read.EcmIdsRead[std::size_t(ch)])
-            channel.MarkRead(from);
-        else
-            channel.Forget();
-    }
+    m_ecmIds.Set(read.EcmIds);
+    for (int ch = 0; ch < kD70Channels; ++ch)
+        m_ecmIdsRead[std::size_t(ch)].MarkReadIf(read.EcmIdsRead[std::size_t(ch)], from);
 
     for (int ch = 1; ch <= kD70Channels; ++ch) {
         const D70ChannelRecord& c = m_config.Channel[ch - 1];
@@ -525,7 +528,7 @@ void TfmD70::ShowD70Config(const D70ConfigRead& read, const RecordSource& from)
     }
 
     m_tree->ShowMasks(m_config.ScrambleMask, true);
-    std::copy(std::begin(m_config.ScrambleMask), std::end(m_config.ScrambleMask), std::begin(m_masks));
+    std::copy(std::begin(m_config.ScrambleMask), std::end(m_config.ScrambleMask), m_masks.Edit().begin());
 
     edtScramblerOutputStream->setText(ShowUnits(m_config.OutputRate, kD70OutputRateScale));
     edtCryptoPeriod->setText(QString::number(m_config.CryptoPeriod));
@@ -537,7 +540,7 @@ ExchangeResult TfmD70::ReadD70ProtocolVersions()
         D70Versions versions;
         ExchangeResult result;
     };
-    const RecordSource from = SourceOf(this);
+    const ShownDevice from = ShownDeviceOf(this);
     const Read read = DeviceCall(this, [peer = DevicePeer()] {
         Read r {};
         r.result = ReadD70Versions(peer, &r.versions);
@@ -547,12 +550,13 @@ ExchangeResult TfmD70::ReadD70ProtocolVersions()
     return read.result;
 }
 
-void TfmD70::ShowD70Versions(const D70Versions& versions, bool complete, const RecordSource& from)
+void TfmD70::ShowD70Versions(const D70Versions& versions, bool complete, const ShownDevice& from)
 {
-    if (complete)
-        m_versionsRead.MarkRead(from);
-    else
-        m_versionsRead.Forget();
+    m_versionsRead.MarkReadIf(complete, from);
+    // A read that failed gave no version: the lists keep what they showed, and Confirm
+    // leaves the versions out (and says so) rather than write a 0 no device gave.
+    if (!complete)
+        return;
     for (int ch = 1; ch <= kD70Channels; ++ch)
         Version(ch)->setCurrentText(QString::number(versions[std::size_t(ch - 1)]));
 }
@@ -560,17 +564,22 @@ void TfmD70::ShowD70Versions(const D70Versions& versions, bool complete, const R
 bool TfmD70::ConfigFromControls(D70Config* out)
 {
     D70Config config = m_config;
+    // An empty or half-typed address is no address: it is refused with its own error.
+    for (int ch = 1; ch <= kD70Channels; ++ch)
+        if (!ScramblerEcmgIpOrShow(this, Edit(kEcmgIp, ch)))
+            return false;
     const auto readChannels = [this, &config] {
         for (int ch = 1; ch <= kD70Channels; ++ch) {
             D70ChannelRecord& c = config.Channel[ch - 1];
             SetD70EcmgIp(&c, Edit(kEcmgIp, ch)->text().toLatin1().constData());
             c.EcmgPort = uint16_t(StrToInt(Edit(kEcmgPort, ch)->text()));
             c.EcmChId = uint16_t(StrToInt(Edit(kEcmChId, ch)->text()));
-            c.EmmPid = uint16_t(HexStrToInt(Edit(kEmmPid, ch)->text()));
+            // An empty hexadecimal field is no number either, never a zero.
+            c.EmmPid = uint16_t(HexFieldToInt(Edit(kEmmPid, ch)->text()));
             // Only the operator's choice of an item changes the mode byte.
             c.EmmgMode = uint8_t(ChosenCode(Ctl<QComboBox>(kEmmgCommType, ch), c.EmmgMode));
             c.EmmgPort = uint16_t(StrToInt(Edit(c.EmmgMode != 0 ? kEmmgUdpPort : kEmmgTcpPort, ch)->text()));
-            c.SuperCasId = uint32_t(HexStrToInt(Edit(kSuperCasId, ch)->text()));
+            c.SuperCasId = uint32_t(HexFieldToInt(Edit(kSuperCasId, ch)->text()));
             c.Enabled = Ctl<QCheckBox>(kEnable, ch)->isChecked() ? 1 : 0;
         }
     };
@@ -603,12 +612,12 @@ void TfmD70::btnConfirmClick()
     if (!ConfigFromControls(&config) || !ScramblerGuarded(this, [&] { versions = VersionsFromControls(); }))
         return;
     BuildD70ScrambleMasks();
-    std::copy(std::begin(m_masks), std::end(m_masks), std::begin(config.ScrambleMask));
+    std::copy(m_masks->begin(), m_masks->end(), std::begin(config.ScrambleMask));
     m_config.TakeEdited(config);
 
-    // A channel's ECM IDs (256 programs, one shown) and the versions (0 where the read
-    // failed) go only where this device's read gave them.
-    const RecordSource shown = SourceOf(this);
+    // A channel's ECM IDs (256 programs, one shown) and the versions go only where this
+    // device's read gave them.
+    const ShownDevice shown = ShownDeviceOf(this);
     const bool versionsDue = m_versionsRead.ReadFrom(shown);
     std::array<bool, kD70Channels> ecmIdsDue {};
     for (int ch = 0; ch < kD70Channels; ++ch)
@@ -616,7 +625,8 @@ void TfmD70::btnConfirmClick()
     const bool leftOut = !versionsDue || std::count(ecmIdsDue.begin(), ecmIdsDue.end(), false) > 0;
 
     const WriteOutcome outcome = DeviceCall(this, [selected = SelectedDevice(), device = DevicePeer(),
-                                                   config = m_config.Fields(), versions, ids = m_ecmIds,
+                                                   config = static_cast<const D70Config&>(m_config), versions,
+                                                   ids = *m_ecmIds,
                                                    versionsDue, ecmIdsDue] {
         WriteSteps writes;
         writes.Add([&] { return WriteD70ConfigRecord(selected, config); });
@@ -674,8 +684,10 @@ void TfmD70::cbScramblerAcIndexChange(int channel)
 {
     const int index = Ctl<QComboBox>(kAcIndex, channel)->currentIndex();
     // 255 is "none"; a list longer than that has no byte for its later entries.
-    m_config.Channel[channel - 1].AcIndex[m_currentProgram]
+    D70Config config = m_config;
+    config.Channel[channel - 1].AcIndex[*m_currentProgram]
         = index < 0 || index >= kD70NoAcIndex ? kD70NoAcIndex : uint8_t(index);
+    m_config.TakeEdited(config);
 }
 
 void TfmD70::tabCHPropertyShow(int channel)
@@ -696,7 +708,7 @@ void TfmD70::edtScramblerEcmIdExit(int channel)
 {
     ScramblerGuarded(this, [&] {
         const int id = HexStrToInt(QStringLiteral("0x") + Edit(kEcmId, channel)->text().trimmed());
-        m_ecmIds.Id[channel - 1][m_currentProgram] = uint16_t(id);
+        m_ecmIds.Edit().Id[channel - 1][*m_currentProgram] = uint16_t(id);
     });
 }
 
@@ -747,16 +759,16 @@ void TfmD70::ClearProgramNodes()
 
 void TfmD70::BuildProgramTree(const std::vector<D70ProgramRecord>& programs, bool parsed)
 {
-    m_programNames = m_tree->Fill(programs, parsed);
-    if (!m_programNames.isEmpty())
-        Edit45->setText(m_programNames.first());
-    m_programCount = int(programs.size());
+    m_programNames.Set(m_tree->Fill(programs, parsed));
+    if (!m_programNames->isEmpty())
+        Edit45->setText(m_programNames->first());
+    m_programCount.Set(int(programs.size()));
     TreeView4->viewport()->update();
 }
 
 void TfmD70::BeginProgramRead()
 {
-    m_programCount = 0;
+    m_programCount.Set(0);
     ClearProgramNodes();
 }
 
@@ -765,8 +777,8 @@ void TfmD70::ClearDeviceData()
     ShowScramblerStatus(Lamps(), RootNode(), std::nullopt, 0);
     RootNode()->setText(0, kRootIdle);
     BeginProgramRead();
-    m_programNames.clear();
-    m_currentProgram = 0;
+    m_programNames.Set({});
+    m_currentProgram.Set(0);
     Edit45->clear();
     for (int ch = 1; ch <= kD70Channels; ++ch) {
         Edit(kEcmPid, ch)->clear();
@@ -842,17 +854,17 @@ void TfmD70::UpdateD70ProgramChecks()
         if (clear < n) {
             m_tree->SetChecked(program, true);
             if (clear == 0)
-                m_masks[p] |= low;
+                m_masks.Edit()[std::size_t(p)] |= low;
         } else {
             m_tree->SetChecked(program, false);
-            m_masks[p] &= uint8_t(~low);
+            m_masks.Edit()[std::size_t(p)] &= uint8_t(~low);
         }
     }
 }
 
 void TfmD70::BuildD70ScrambleMasks()
 {
-    m_tree->TakeMasks(m_masks);
+    m_tree->TakeMasks(m_masks.Edit());
 }
 
 void TfmD70::TreeView4Click()
@@ -862,11 +874,11 @@ void TfmD70::TreeView4Click()
     if (node && node->parent() == root) {
         const int p = root->indexOfChild(node);
         if (p < kD70Programs) {
-            m_currentProgram = p;
+            m_currentProgram.Set(p);
             ShowProgramPanel(p);
             TreeView4->setFocus();
         }
-    } else if (m_tree->ToggleStream(node, m_masks)) {
+    } else if (m_tree->ToggleStream(node, m_masks.Edit())) {
         TreeView4->setFocus();
         TreeView4->setCurrentItem(node->parent());
     }
@@ -876,7 +888,7 @@ void TfmD70::TreeView4Click()
 
 void TfmD70::ShowProgramPanel(int p)
 {
-    const RecordSource shown = SourceOf(this);
+    const ShownDevice shown = ShownDeviceOf(this);
     const bool configRead = m_config.ReadFrom(shown);
     for (int ch = 1; ch <= kD70Channels; ++ch) {
         const D70ChannelRecord& c = m_config.Channel[ch - 1];
@@ -891,11 +903,11 @@ void TfmD70::ShowProgramPanel(int p)
             Edit(kEcmPid, ch)->clear();
         }
         if (m_ecmIdsRead[std::size_t(ch - 1)].ReadFrom(shown))
-            Edit(kEcmId, ch)->setText(HexDigits(m_ecmIds.Id[ch - 1][p], 4));
+            Edit(kEcmId, ch)->setText(HexDigits(m_ecmIds->Id[ch - 1][p], 4));
         else
             Edit(kEcmId, ch)->clear();
     }
-    Edit45->setText(m_programNames.value(p));
+    Edit45->setText(m_programNames->value(p));
 }
 
 void TfmD70::TreeView4KeyDown(int key)
@@ -903,7 +915,7 @@ void TfmD70::TreeView4KeyDown(int key)
     QTreeWidgetItem* node = TreeView4->currentItem();
     if (key != Qt::Key_Space || !node || node->parent() != RootNode())
         return;
-    if (!m_tree->ToggleProgram(node, m_masks) && TScramblerTree::StreamCount(node) == 0)
+    if (!m_tree->ToggleProgram(node, m_masks.Edit()) && TScramblerTree::StreamCount(node) == 0)
         return;
     // The key does not reach the tree's own check box handling, so the box follows here.
     UpdateD70ProgramChecks();
@@ -953,7 +965,7 @@ void TfmD70::btnParsePrgClick()
 
 void TfmD70::RefreshD70Worker()
 {
-    const RecordSource from = SourceOf(this);
+    const ShownDevice from = ShownDeviceOf(this);
     BeginProgramRead();
     // How far the reads went: a read the device did not answer at all ends them there, and
     // the parts not asked keep what the page showed.
@@ -1017,7 +1029,7 @@ void TfmD70::ParseD70Worker()
         bool versionsAsked = false;
         bool versionsComplete = false;
     };
-    const RecordSource from = SourceOf(this);
+    const ShownDevice from = ShownDeviceOf(this);
     const DisabledDuring parsing(btnParsePrg);
     BeginProgramRead();
     const Reads reads = RunUnderProgress(this, [selected = SelectedDevice(), device = DevicePeer(),
@@ -1070,7 +1082,7 @@ std::array<QComboBox*, kD70Channels> TfmD70::AcIndexLists() const
 
 bool TfmD70::DataCA(bool reportFailure)
 {
-    const RecordSource from = SourceOf(this);
+    const ShownDevice from = ShownDeviceOf(this);
     const PacketRunRead read = DeviceCall(this, [peer = SelectedDevice()] {
         return ReadD70Packets(peer, kD70CmdReadAcTable, D70AcTableRule());
     });
@@ -1078,7 +1090,7 @@ bool TfmD70::DataCA(bool reportFailure)
     return !read.NoReply;
 }
 
-bool TfmD70::ShowD70AcTable(const PacketRunRead& read, bool reportFailure, const RecordSource& from)
+bool TfmD70::ShowD70AcTable(const PacketRunRead& read, bool reportFailure, const ShownDevice& from)
 {
     // A table that does not hold together is a failed read: read quietly, it changes
     // nothing and says nothing.
@@ -1093,7 +1105,7 @@ void TfmD70::btnTableACClick()
 
 void TfmD70::DataAC()
 {
-    WriteAcTableFromDialog(this, SourceOf(this), AcIndexLists(), [peer = SelectedDevice()](const std::vector<AcBlockEntry>& block) {
+    WriteAcTableFromDialog(this, ShownDeviceOf(this), AcIndexLists(), [peer = SelectedDevice()](const std::vector<AcBlockEntry>& block) {
         return WriteD70AcTable(peer, block);
     });
 }

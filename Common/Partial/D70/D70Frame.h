@@ -6,10 +6,13 @@
 // Confirm writes everything back.
 //
 // What Confirm writes is what was read from the device the page shows and then edited:
-// every part is held with the device it was read from. Without the configuration of this
-// device Confirm sends nothing; a part whose own read failed (one channel's ECM IDs, the
-// protocol versions) is left out and the operator is told so. The AC table is not written
-// over a table that was not read whole from this device.
+// every part is held for the device it was read from, and forgotten with the page's look
+// when another device is shown (the program list, the chosen program, the masks, the ECM
+// IDs, the AC table and its lists included). Without the configuration of this device
+// Confirm sends nothing; a part whose own read failed (one channel's ECM IDs, the protocol
+// versions) is left out and the operator is told so. The AC table is not written over a
+// table that was not read whole from this device. An address or number field left empty
+// is refused with its own error; nothing is sent.
 //
 // Every exchange runs on a worker (DeviceCall; Refresh and Parse Prg under the progress
 // dialog, RunUnderProgress) while only this page is busy; its result is shown on the
@@ -45,6 +48,7 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TAcTableShown;
 class TScramblerTree;
 
 // Seconds of the parse time-out edit, in milliseconds; one value for the process.
@@ -63,8 +67,8 @@ public:
     void FactorySetting() override;
     void MonitorTick() override;
     void SetImages(const TImageList* images) override;
-    // What the page holds of the previous device goes with it: the program tree, the AC
-    // table and its lists, the panel.
+    // The link lamps of the device shown before go dark (what the page held of it went
+    // with the look, TfmDev::SetAddress).
     void AddressChanged(int reason) override;
 
     // --- controls --------------------------------------------------------------------
@@ -213,10 +217,10 @@ public:
 
     // --- state (read by the tests) ----------------------------------------------------
     const D70Config& Config() const { return m_config; }
-    const D70EcmIdTable& EcmIds() const { return m_ecmIds; }
-    const uint8_t* ScrambleMasks() const { return m_masks; }
-    int CurrentProgram() const { return m_currentProgram; }
-    int ProgramCount() const { return m_programCount; }
+    const D70EcmIdTable& EcmIds() const { return *m_ecmIds; }
+    const uint8_t* ScrambleMasks() const { return m_masks->data(); }
+    int CurrentProgram() const { return *m_currentProgram; }
+    int ProgramCount() const { return *m_programCount; }
     QTreeWidgetItem* RootNode() const;
     // The program node of program index i, null when there is none.
     QTreeWidgetItem* ProgramNode(int index) const;
@@ -255,10 +259,10 @@ private:
     bool ShowD70ProgramList(const PacketRunRead& read, bool parsed, bool reportFailure);
     // The parse's list; false when it did not come whole (the parse ends there).
     bool ShowD70ParsedPrograms(const PacketRunRead& read);
-    void ShowD70Config(const D70ConfigRead& read, const RecordSource& from);
+    void ShowD70Config(const D70ConfigRead& read, const ShownDevice& from);
     void ShowD70Status(const std::optional<D70Status>& status);
-    bool ShowD70AcTable(const PacketRunRead& read, bool reportFailure, const RecordSource& from);
-    void ShowD70Versions(const D70Versions& versions, bool complete, const RecordSource& from);
+    bool ShowD70AcTable(const PacketRunRead& read, bool reportFailure, const ShownDevice& from);
+    void ShowD70Versions(const D70Versions& versions, bool complete, const ShownDevice& from);
     // The page's state before the program list or the parse is read.
     void BeginProgramRead();
     // Nothing the page showed of a device stays: the tree's programs, the AC table and
@@ -273,19 +277,24 @@ private:
 
     // Every program's ECM PID and AC index and the bytes kept as read travel in it, though
     // the page shows one program's: it goes only to the device it was read from.
-    DeviceRecord<D70Config> m_config;
-    int m_currentProgram = 0;
-    int m_programCount = 0;
-    uint8_t m_masks[kD70Programs] {};
+    DeviceRecord<D70Config> m_config { this };
+    // The program whose panel shows, the programs listed and their names, the scramble
+    // masks and the ECM IDs: all of the device shown.
+    DeviceHeld<int> m_currentProgram { this, 0 };
+    DeviceHeld<int> m_programCount { this, 0 };
+    DeviceHeld<std::array<uint8_t, kD70Programs>> m_masks { this };
     QWidget* m_controlTable[kControlGroups * kD70Channels] {};
-    D70EcmIdTable m_ecmIds;
-    QStringList m_programNames;
+    DeviceHeld<D70EcmIdTable> m_ecmIds { this };
+    DeviceHeld<QStringList> m_programNames { this };
 
     // Each channel's ECM IDs and the protocol versions are read apart from the
-    // configuration: the device each came from, none when its read failed (the versions
-    // then show 0, which no device gave).
-    std::array<DeviceReadMark, kD70Channels> m_ecmIdsRead;
-    DeviceReadMark m_versionsRead;
+    // configuration: the device each came from, none when its read failed.
+    static_assert(kD70Channels == 4, "one mark per channel");
+    std::array<DeviceReadMark, kD70Channels> m_ecmIdsRead { DeviceReadMark(this), DeviceReadMark(this),
+                                                            DeviceReadMark(this), DeviceReadMark(this) };
+    DeviceReadMark m_versionsRead { this };
+    // The AC table dialog's rows and the AC index lists: the table of the device shown.
+    std::unique_ptr<TAcTableShown> m_acTable;
     std::unique_ptr<TScramblerTree> m_tree;
 };
 

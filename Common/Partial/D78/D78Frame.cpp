@@ -131,12 +131,18 @@ uint8_t FlagByte(const QCheckBox* box, uint8_t received)
 
 } // namespace
 
+std::array<D78CardCode, kD78MaxPrograms> TfmD78::NoCards()
+{
+    std::array<D78CardCode, kD78MaxPrograms> cards;
+    cards.fill(kD78NoCard);
+    return cards;
+}
+
 TfmD78::TfmD78(QWidget* owner)
     : TfmDev(owner)
 {
     setObjectName(QStringLiteral("fmD78"));
     DevType = kD78Type;
-    m_cards.fill(kD78NoCard);
 
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     tabParams = Named(new QWidget, "tabParams");
@@ -420,7 +426,7 @@ void TfmD78::btnGetClick()
         ExchangeResult Status;
         D78Params StatusRecord;
     };
-    const RecordSource from = SourceOf(this);
+    const ShownDevice from = ShownDeviceOf(this);
     const Reads reads = DeviceCall(this, [peer = DevicePeer(), record = static_cast<const D78Params&>(m_params)] {
         Reads r { {}, record, {}, {} };
         r.Params = D78ReadParams(peer, &r.Record);
@@ -524,9 +530,10 @@ void TfmD78::MonitorTick()
 bool TfmD78::ControlsToRecord(D78Params* params)
 {
     D78Params& p = *params;
-    p.SrcIp = edtsrc_ip->GetIP();
-    p.DestIp = edtdest_ip->GetIP();
-    // Read in this order; a text that is no number stops here and nothing goes out.
+    // Read in this order; an address left empty or half typed, or a text that is no number,
+    // stops here with the field's error and nothing goes out.
+    if (!edtsrc_ip->WholeIPOrShow(&p.SrcIp) || !edtdest_ip->WholeIPOrShow(&p.DestIp))
+        return false;
     if (!ReadPort(this, edtsrc_port, &p.SrcPort) || !ReadPort(this, edtdest_port, &p.DestPort))
         return false;
     p.PrgCnt = uint16_t(ChosenCode(cbprg_cnt, p.PrgCnt));
@@ -688,7 +695,7 @@ bool TfmD78::ReadProgramList()
         l.Result = D78ReadProgramList(peer, &l.Programs);
         return l;
     });
-    m_programCount = 0;
+    m_programCount.Set(0);
     if (!list.Result)
         return false;
     ShowProgramList(list.Programs);
@@ -699,10 +706,11 @@ void TfmD78::ShowProgramList(const std::vector<D78Program>& programs)
 {
     // Filling the grid moves no selection: only the operator's clicks do.
     const QSignalBlocker quiet(DrawGrid1);
-    m_programCount = int(programs.size());
-    DrawGrid1->setRowCount(m_programCount + 1);
+    m_programCount.Set(int(programs.size()));
+    const int count = *m_programCount;
+    DrawGrid1->setRowCount(count + 1);
     DrawGrid1->setColumnWidth(2, kNameColumnWidth);
-    for (int i = 0; i < m_programCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         const D78Program& program = programs[std::size_t(i)];
         const QString texts[] = { QString::number(i + 1), program.Scrambled ? QStringLiteral("Yes") : QStringLiteral("No"),
                                   StoredText(program.Name) };
@@ -712,26 +720,27 @@ void TfmD78::ShowProgramList(const std::vector<D78Program>& programs)
             DrawGrid1->setItem(i + 1, column, item);
         }
     }
-    if (m_programCount > 0 && (DrawGrid1->currentRow() < 1 || DrawGrid1->currentColumn() < kFirstCardColumn))
+    if (count > 0 && (DrawGrid1->currentRow() < 1 || DrawGrid1->currentColumn() < kFirstCardColumn))
         DrawGrid1->setCurrentCell(1, kFirstCardColumn);
     DrawGrid1->viewport()->update();
 }
 
 void TfmD78::UnpackCardSelection(std::span<const uint8_t, 32> block)
 {
-    m_cards.fill(kD78NoCard);
+    std::array<D78CardCode, kD78MaxPrograms> cards = NoCards();
     // Programs after the 128th have no bits: they show no choice.
-    const int selectable = std::min(m_programCount, kD78SelectablePrograms);
+    const int selectable = std::min(*m_programCount, kD78SelectablePrograms);
     for (int i = 0; i < selectable; ++i)
-        m_cards[std::size_t(i)] = D78CardOf(block, i);
+        cards[std::size_t(i)] = D78CardOf(block, i);
+    m_cards.Set(cards);
     DrawGrid1->viewport()->update();
 }
 
 void TfmD78::PackCardSelection(std::span<uint8_t, 32> block) const
 {
-    const int selectable = std::min(m_programCount, kD78SelectablePrograms);
+    const int selectable = std::min(*m_programCount, kD78SelectablePrograms);
     for (int i = 0; i < selectable; ++i)
-        SetD78CardOf(block, i, m_cards[std::size_t(i)]);
+        SetD78CardOf(block, i, m_cards->at(std::size_t(i)));
 }
 
 void TfmD78::DrawGrid1Click()
@@ -741,8 +750,8 @@ void TfmD78::DrawGrid1Click()
     } else {
         const int row = DrawGrid1->currentRow();
         const int column = DrawGrid1->currentColumn();
-        if (row >= 1 && row <= m_programCount && column >= kFirstCardColumn && column < kGridColumns)
-            m_cards[std::size_t(row - 1)] = D78CardCode(column - kFirstCardColumn);
+        if (row >= 1 && row <= *m_programCount && column >= kFirstCardColumn && column < kGridColumns)
+            m_cards.Edit()[std::size_t(row - 1)] = D78CardCode(column - kFirstCardColumn);
     }
     DrawGrid1->viewport()->update();
 }

@@ -77,8 +77,8 @@ public:
     void DrawGrid1MouseWheelDown(bool shift);
     void DrawGrid1MouseWheelUp(bool shift);
     // The choice of program index i (0-based): a D78CardCode, kD78NoCard for none.
-    D78CardCode CardOf(int program) const { return m_cards[std::size_t(program)]; }
-    int ProgramCount() const { return m_programCount; }
+    D78CardCode CardOf(int program) const { return m_cards->at(std::size_t(program)); }
+    int ProgramCount() const { return *m_programCount; }
 
     // The search's timing; tests make it short. The clock (milliseconds) is ClockMs
     // unless set.
@@ -188,11 +188,16 @@ private:
     void ShowSearchState(int shapes);
     int64_t Now() const;
 
+    // The card of every program, none chosen.
+    static std::array<D78CardCode, kD78MaxPrograms> NoCards();
+
     // Zero until the first successful Get; bytes no control owns keep what it brought, and
     // go only to the device that gave them.
-    DeviceRecord<D78Params> m_params;
-    int m_programCount = 0;
-    std::array<D78CardCode, kD78MaxPrograms> m_cards {};
+    DeviceRecord<D78Params> m_params { this };
+    // The programs the device shown listed and the card chosen for each: forgotten with
+    // the page's look.
+    DeviceHeld<int> m_programCount { this, 0 };
+    DeviceHeld<std::array<D78CardCode, kD78MaxPrograms>> m_cards { this, NoCards() };
     bool m_wheel = false;
 };
 

@@ -427,13 +427,13 @@ TEST_F(D70Page, ConfirmTakesTheEditedFields)
     page->edtScramblerCh1EmmgUdpPort->setText("7001");   // the TCP edit still holds 6001
     page->edtScramblerOutputStream->setText("50.5");
     page->edtScramblerCh4Super_CAS_ID->setText("0x1F");
-    page->edtScramblerCh1EcmgIp->setText("not an address");
+    page->edtScramblerCh1EcmgIp->setText("10.1.2.3");
     const D70Config written = ConfirmedConfig();
     EXPECT_EQ(written.Channel[0].EmmgMode, 1);
     EXPECT_EQ(written.Channel[0].EmmgPort, 7001);
     EXPECT_EQ(written.OutputRate, 50500u);
     EXPECT_EQ(written.Channel[3].SuperCasId, 0x1Fu);
-    EXPECT_EQ(Bytes(written.Channel[0].EcmgIp, written.Channel[0].EcmgIp + 4), Hex("FF FF FF FF"));
+    EXPECT_EQ(Bytes(written.Channel[0].EcmgIp, written.Channel[0].EcmgIp + 4), Hex("0A 01 02 03"));
 
     page->edtScramblerOutputStream->setText("50.000");
     EXPECT_EQ(ConfirmedConfig().OutputRate, 50000u);
@@ -444,6 +444,37 @@ TEST_F(D70Page, ConfirmTakesTheEditedFields)
     EXPECT_TRUE(Sent(dev, Hex("47 70 04")).empty());
     ASSERT_EQ(seams.messages.size(), 1);
     EXPECT_TRUE(seams.messages[0].contains("12a"));
+}
+
+// An address that is empty or not whole is no address, and an empty number field no number:
+// Confirm sends nothing and the operator reads the field's own error (an address's as its
+// exit check words it), never 255.255.255.255 or a zero in its place.
+TEST_F(D70Page, AnEmptyOrHalfTypedFieldSendsNothingAndSaysWhy)
+{
+    Activate();
+    const struct {
+        QLineEdit* edit;
+        const char* text;
+        const char* error;
+    } cases[] = {
+        { page->edtScramblerCh1EcmgIp, "", "param not allow empty" },
+        { page->edtScramblerCh2EcmgIp, "192.168.1", "IP Address Error" },
+        { page->edtScramblerCh4EcmgIp, "not an address", "IP Address Error" },
+        { page->edtScramblerCh1EmmPid, "", "'' is not a valid integer value" },
+        { page->edtScramblerCh3Super_CAS_ID, "", "'' is not a valid integer value" },
+        { page->edtScramblerCh2EcmgPort, "", "'' is not a valid integer value" },
+        { page->edtCryptoPeriod, "", "'' is not a valid integer value" },
+    };
+    for (const auto& c : cases) {
+        const QString before = c.edit->text();
+        c.edit->setText(c.text);
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        page->btnConfirmClick();
+        EXPECT_TRUE(devicemarker::NothingReached(dev)) << c.edit->objectName().toStdString();
+        EXPECT_EQ(seams.messages, QStringList { c.error }) << c.edit->objectName().toStdString();
+        c.edit->setText(before);
+    }
 }
 
 TEST_F(D70Page, AFailedConfigurationReadIsNeverWrittenBack)
@@ -501,9 +532,10 @@ TEST_F(D70Page, ChannelsWhoseEcmIdsOrVersionsFailedAreNotWritten)
         sim.versions = Hex("03");    // so is the versions reply
     });
     Activate();
-    // Nothing of the short versions reply is shown.
-    EXPECT_EQ(page->cbScramblerCh1ProtocolVersion->currentText(), "0");
-    EXPECT_EQ(page->cbScramblerCh2ProtocolVersion->currentText(), "0");
+    // Nothing of the short versions reply is shown, and no 0 stands for the versions no
+    // read gave: the lists keep what they showed (here as the page was made).
+    EXPECT_EQ(page->cbScramblerCh1ProtocolVersion->currentText(), "2");
+    EXPECT_EQ(page->cbScramblerCh2ProtocolVersion->currentText(), "2");
     Confirm();
     EXPECT_EQ(Sent(dev, Hex("47 70 04")).size(), 4u);
     EXPECT_TRUE(Sent(dev, Hex("47 70 0B 01")).empty());
@@ -1481,6 +1513,72 @@ TEST_F(D70Page, EveryControlIsReachedByTheTextOfItsLabel)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FindByLabel(c.root, QLatin1String(c.label)), c.control) << c.label;
+}
+
+// Back on a device after another, with no read of it yet (offline: the page is not
+// activated), the page shows it as never read: no program, no AC table in the dialog or
+// the lists, the panel blank. Confirm and the AC table's write send nothing to it and say
+// why, the operator's own row in the dialog included.
+TEST_F(D70Page, BackOnADeviceAfterAnotherItsEarlierReadIsGone)
+{
+    sim.WithLock([this] { sim.acTable = Packets(0x05, { Hex("00 01 41 01 0A  01 01 42 00") }); });
+    Activate();
+    ASSERT_EQ(AboutBox10->RowCount(), 2);
+    ASSERT_GT(page->cbScramblerCh1AcIndex->count(), 0);
+    Click(page->ProgramNode(1));
+    ASSERT_EQ(page->CurrentProgram(), 1);
+    ASSERT_EQ(page->edtScramblerCh1EcmId->text(), "0906");
+    page->SetActive(false);
+    GetDevMange().Remove(dev.Ip().c_str(), 0x70);
+
+    FakeDevice b("127.0.0.2");
+    page->SetAddress(b.Ip().c_str(), b.Port());
+    page->SetAddress(dev.Ip().c_str(), dev.Port());
+    EXPECT_EQ(page->ProgramCount(), 0);
+    EXPECT_EQ(page->CurrentProgram(), 0);
+    EXPECT_EQ(page->RootNode()->childCount(), 0);
+    EXPECT_EQ(AboutBox10->RowCount(), 0);
+    EXPECT_EQ(page->cbScramblerCh1AcIndex->count(), 0);
+    EXPECT_EQ(page->edtScramblerCh1EcmId->text(), "");
+    EXPECT_EQ(page->edtScramblerCh1EcmgIp->text(), "");
+
+    seams.modal = [](QDialog* d) {
+        if (auto* box = dynamic_cast<TAboutBox10*>(d))
+            box->btnConfirmClick();
+        return int(QDialog::Accepted);
+    };
+    AboutBox10->AddRow({ "0", "Z", "01" });   // the operator's own row
+    for (QPushButton* write : { page->btnConfirm, page->btnTableAC }) {
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        write->click();
+        EXPECT_TRUE(devicemarker::NothingReached(dev)) << write->objectName().toStdString();
+        EXPECT_TRUE(devicemarker::NothingReached(b)) << write->objectName().toStdString();
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." }) << write->objectName().toStdString();
+    }
+    seams.modal = nullptr;
+}
+
+// A Confirm asked for while the window waits in a loop of its own is refused: nothing goes
+// out, and no word follows it, neither a failure nor the note on what a write left out (the
+// versions, whose read failed here). Once the wait is over, Confirm goes.
+TEST_F(D70Page, ARefusedConfirmSendsNothingAndSaysNothing)
+{
+    sim.WithLock([this] { sim.versions = Hex("03"); });
+    Activate();
+    devicemarker::Forget(dev);
+    seams.messages.clear();
+    {
+        const WindowWait wait;
+        page->btnConfirmClick();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+
+    Confirm();
+    EXPECT_EQ(Sent(dev, Hex("47 70 04")).size(), 4u);
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
 }
 
 } // namespace

@@ -269,6 +269,64 @@ TEST_F(D78Page, WritesSendOnlyARecordReadFromTheDecoderShown)
     EXPECT_TRUE(Silent(m_selectedDev));
 }
 
+// Back on the decoder after another, before its own read comes again, the page shows it
+// as never read (no program, no card chosen) and Set, Reset and Search send nothing to it
+// and say why.
+TEST_F(D78Page, BackOnTheDecoderAfterAnotherItsEarlierReadIsGone)
+{
+    Get();
+    ASSERT_EQ(m_page.ProgramCount(), 5);
+    ASSERT_EQ(m_page.CardOf(1), kD78CardA);
+    FakeDevice other("127.0.0.2");
+    m_page.SetAddress("127.0.0.2", other.Port());
+    m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+    EXPECT_EQ(m_page.ProgramCount(), 0);
+    EXPECT_EQ(m_page.CardOf(1), kD78NoCard);
+    EXPECT_EQ(m_page.DrawGrid1->rowCount(), 2);
+    for (QPushButton* button : { m_page.btnSet, m_page.btnreset, m_page.btnsearch }) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        m_seams.messages.clear();
+        button->click();
+        EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(Silent(m_selectedDev));
+        EXPECT_TRUE(Silent(m_pageDev));
+        EXPECT_TRUE(Silent(other));
+    }
+}
+
+// An address left empty or half typed is no address: Set sends nothing and the operator
+// reads the field's own error, never 0.0.0.0 in its place.
+TEST_F(D78Page, AnEmptyOrHalfTypedAddressSendsNothingAndSaysWhich)
+{
+    Get();
+    const struct {
+        const char* what;
+        TIPEdit* edit;
+        int emptied;   // fields emptied, from the last
+    } cases[] = {
+        { "input address empty", m_page.edtsrc_ip, 4 },
+        { "output address half typed", m_page.edtdest_ip, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t before = c.edit->GetIP();
+        for (int f = 4 - c.emptied; f < 4; ++f)
+            c.edit->FieldEdit(f)->clear();
+        const QString error = c.edit->NotWholeText();
+        m_seams.messages.clear();
+        m_page.btnSetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { error });
+        EXPECT_TRUE(Silent(m_selectedDev));
+        EXPECT_TRUE(Silent(m_pageDev));
+        c.edit->SetIP(0);
+        c.edit->SetIP(before);
+    }
+    m_seams.messages.clear();
+    m_page.btnSetClick();
+    EXPECT_EQ(Sets(), std::vector<std::string> { SetOf(kRecord) });
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+}
+
 TEST_F(D78Page, CodesAndFlagsTheListsDoNotKnowGoBackUnchanged)
 {
     // Constellation 9, resolution 7, output byte 2, subtitles 5, volume 20, audio 40,
