@@ -2,7 +2,8 @@
 // What every card page and every view of a card of the IP QAM modulator holds to reach
 // the device: the card it serves and two closures that give the device page's address and
 // port. The closures are asked at every request, so a new address on the device page
-// redirects every view at once.
+// redirects every view at once. The device a view shows, that its records are held with,
+// is its page's (ShownDeviceOf); the link only says where an exchange goes.
 #include "DEVFRAME/RecordExchange.h"
 #include "DEVFRAME/WriteSequence.h"
 #include "Partial/D86/D86Record.h"
@@ -30,8 +31,6 @@ struct D86CardLink {
     // The device as it is addressed now. Make it on the user-interface thread and hand it
     // to the worker by value. Without closures there is no device: nothing is sent.
     Peer DevicePeer() const { return Peer { GetIp ? GetIp() : std::string(), GetPort ? GetPort() : 0 }; }
-    // The same device as the source of a record read from it.
-    RecordSource Device() const { return RecordSource { DevicePeer().ip, DevicePeer().port }; }
     // Where a write sequence of a view of this card is written down.
     WriteLog Log() const
     {

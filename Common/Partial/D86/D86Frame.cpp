@@ -1,6 +1,7 @@
 #include "Partial/D86/D86Frame.h"
 
 #include "Partial/D86/D86ParamFrame.h"
+#include "Partial/D86/D86ViewKit.h"
 
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
@@ -105,7 +106,10 @@ void TfmD86::WireCard(int k)
     card->Link.GetPort = [this] { return GetPort(); };
     card->Link.GetMain = [this] { return GetMainInterface(); };
     card->InitFrame();
-    CardLater& later = m_later[size_t(k - 1)];
+    // As made, before anything of a device is shown in it: a card made after the page
+    // first showed a device is not in the page's own look.
+    card->KeepOwnLook();
+    CardLater& later = m_later.Edit()[size_t(k - 1)];
     if (later.Layout)
         ApplyLayoutToCard(k, *later.Layout);
     if (m_images)
@@ -178,7 +182,7 @@ ExchangeStatus TfmD86::ReadMuxUnasked(int k)
     const TfmD86Mul::MuxRead read = DeviceCall(CardTabs[size_t(k - 1)], [peer = DevicePeer(), k, t = MuxTimeoutMs] {
         return TfmD86Mul::ReadMux(peer, k, kFirstOutput, t);
     });
-    m_later[size_t(k - 1)].Keep(read);
+    m_later.Edit()[size_t(k - 1)].Keep(read);
     return read.Status();
 }
 
@@ -190,8 +194,8 @@ void TfmD86::ApplyLayout(D86Layout layout)
         } else if (m_wired) {
             // A layout before the wiring has nothing to keep: the card's own
             // initialisation would replace it.
-            m_later[size_t(k - 1)].Layout = layout;
-            m_later[size_t(k - 1)].MuxRead = false;
+            m_later.Edit()[size_t(k - 1)].Layout = layout;
+            m_later.Edit()[size_t(k - 1)].MuxRead = false;
         }
     }
     const bool oneCard = layout == D86Layout::OneCardOf8;
@@ -234,7 +238,7 @@ void TfmD86::tabParamsShow()
 
 void TfmD86::btnGetClick()
 {
-    const RecordSource device = SourceOf(this);
+    const ShownDevice device = ShownDeviceOf(this);
     const auto read = DeviceCall(this, [peer = DevicePeer(), t = DeviceIpTimeoutMs] {
         D86DeviceIp ip;
         return D86ReadDeviceIp(peer, &ip, t) ? std::optional(ip) : std::nullopt;
@@ -243,15 +247,19 @@ void TfmD86::btnGetClick()
     if (!read || !edtIp)
         return;
     m_deviceIp.TakeRead(*read, device);
-    edtIp->SetIP(read->Address);
-    edtMask->SetIP(read->Mask);
+    D86ShowReadAddress(edtIp, read->Address);
+    D86ShowReadAddress(edtMask, read->Mask);
 }
 
 void TfmD86::btnSetClick()
 {
     if (!edtIp || !RequireRead(this, m_deviceIp))
         return;
-    const D86DeviceIp ip { edtIp->GetIP(), edtMask->GetIP() };
+    // An address or mask left empty or half typed is refused: 0.0.0.0 in its place would
+    // cut the device off its network.
+    D86DeviceIp ip;
+    if (!edtIp->WholeIPOrShow(&ip.Address) || !edtMask->WholeIPOrShow(&ip.Mask))
+        return;
     const bool done = DeviceCall(this, [peer = DevicePeer(), ip, t = DeviceIpTimeoutMs] {
         return bool(D86WriteDeviceIp(peer, ip, t));
     });

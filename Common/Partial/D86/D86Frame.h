@@ -103,8 +103,10 @@ private:
 
     // The device's own address as last read: Set writes the edits only to the device it
     // was read from, never another device's address (or none read) to this one.
-    DeviceRecord<D86DeviceIp> m_deviceIp {};
-    std::array<CardLater, kD86Cards> m_later {};
+    DeviceRecord<D86DeviceIp> m_deviceIp { this };
+    // What the device shown gave for the cards not made yet: a card made after another
+    // device is shown takes none of it.
+    DeviceHeld<std::array<CardLater, kD86Cards>> m_later { this };
     // The last image list with an image in it (a card takes nothing from an empty one).
     std::optional<TImageList> m_images;
     bool m_wired = false;   // InitFrame has run

@@ -160,9 +160,8 @@ void TfmD86Channel_cfg::RecordToControls(int row, const D86InputParams& params)
     if (row < 1 || row > kD86InputsPerCard || !ipEdits[size_t(row - 1)])
         return;
     const size_t i = size_t(row - 1);
-    m_params[i] = params;
     edtPort[i]->setText(QString::number(params.Port));
-    ipEdits[i]->SetIP(params.Address);
+    D86ShowReadAddress(ipEdits[i], params.Address);
     chkMulticast[i]->setChecked(params.Multicast == 1);
     // A mode no item carries shows no item and goes back as it came.
     ShowCode(cbMode[i], int(params.Mode));
@@ -178,7 +177,8 @@ bool TfmD86Channel_cfg::ControlsToRecord(int row, D86InputParams* params)
     if (!StrToIntOrShow(this, edtPort[i]->text(), &port))
         return false;
     p.Port = uint32_t(port);
-    p.Address = ipEdits[i]->GetIP();
+    if (!D86ShownAddressOrShow(ipEdits[i], &p.Address))
+        return false;
     p.Multicast = D86FlagFromBox(chkMulticast[i], p.Multicast);
     p.Mode = uint32_t(ChosenCode(cbMode[i], int(p.Mode)));
     *params = p;
@@ -187,7 +187,7 @@ bool TfmD86Channel_cfg::ControlsToRecord(int row, D86InputParams* params)
 
 void TfmD86Channel_cfg::btnGetClick()
 {
-    const RecordSource device = Link.Device();
+    const ShownDevice device = ShownDeviceOf(this);
     const std::vector<D86InputParams> read =
         DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, timeoutMs = ReplyTimeoutMs] {
             std::vector<D86InputParams> inputs;
@@ -199,12 +199,17 @@ void TfmD86Channel_cfg::btnGetClick()
             }
             return inputs;
         });
-    for (size_t i = 0; i < read.size(); ++i)
+    std::array<D86InputParams, kD86InputsPerCard> records = m_params;
+    for (size_t i = 0; i < read.size(); ++i) {
+        records[i] = read[i];
         RecordToControls(int(i) + 1, read[i]);
+    }
     if (read.size() == size_t(kD86InputsPerCard)) {
-        m_params.MarkRead(device);
+        m_params.TakeRead(records, device);
     } else {
-        m_params.Forget();
+        // The rows read show; the table stands for no device until every input is read.
+        m_params.TakeEdited(records);
+        m_params.MarkReadIf(false, device);
         ShowOperationFailed(this);
     }
 }
@@ -215,7 +220,7 @@ void TfmD86Channel_cfg::btnSetClick()
     for (int row = 1; row <= kD86InputsPerCard; ++row)
         if (!ControlsToRecord(row, &records[size_t(row - 1)]))
             return;
-    if (!RequireReadFrom(this, Link.Device(), m_params))
+    if (!RequireRead(this, m_params))
         return;
     const WriteOutcome outcome = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, records,
                                                    timeoutMs = ReplyTimeoutMs] {

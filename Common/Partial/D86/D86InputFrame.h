@@ -55,8 +55,10 @@ public:
 
     // Row r (1..14) as a record: the kept record with the operator's changes. A mode or
     // multicast code the row showed as unknown goes back as it was read unless the
-    // operator chose another. False after a conversion error was shown.
+    // operator chose another. False after a conversion error, or an address left empty or
+    // half typed, was shown.
     bool ControlsToRecord(int row, D86InputParams* params);
+    // Row r shows the record (the kept records are the read's, not the row's).
     void RecordToControls(int row, const D86InputParams& params);
 
     // The form's rows 1..16 at index 0..15; rows 15 and 16 are hidden and never used.
@@ -94,5 +96,5 @@ private:
     QGridLayout* m_grid = nullptr;
     // The rows' kept records: codes the lists do not know go back as this device gave
     // them, so they go only to the device whose inputs were all read.
-    DeviceRecord<std::array<D86InputParams, kD86InputsPerCard>> m_params {};
+    DeviceRecord<std::array<D86InputParams, kD86InputsPerCard>> m_params { this };
 };

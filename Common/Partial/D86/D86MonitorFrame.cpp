@@ -25,6 +25,7 @@ constexpr double kChartTop = 100;
 
 TfmD86Monitor::TfmD86Monitor(QWidget* owner)
     : QFrame(owner)
+    , TD86OwnLook(this)
 {
     setObjectName(QStringLiteral("fmD86Monitor"));
     Panel1 = Named(new QFrame(this), "Panel1");

@@ -335,7 +335,7 @@ void TfmD86Mul::SetOutChannel(int out)
     if (out != m_out) {
         gbChOut->setTitle(QString::asprintf("CH%2.2d", out));
         // The parameters read belong to the output they were read for.
-        m_ts.Forget();
+        m_ts.TakeUnread();
     }
     m_out = out;
 }
@@ -343,7 +343,7 @@ void TfmD86Mul::SetOutChannel(int out)
 void TfmD86Mul::SetCardNo(int card)
 {
     if (card != Link.CardNo)
-        m_ts.Forget();
+        m_ts.TakeUnread();
     Link.CardNo = card;
 }
 
@@ -907,7 +907,7 @@ void TfmD86Mul::fmTransparentTransmit1btnModifyClick()
 
 void TfmD86Mul::btnGetParamsClick()
 {
-    const RecordSource device = Link.Device();
+    const ShownDevice device = ShownDeviceOf(this);
     const auto read = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, t = ReplyTimeoutMs] {
         D86OutTsParams p;
         return D86ReadOutTs(peer, card, out, &p, t) ? std::optional(p) : std::nullopt;
@@ -915,7 +915,7 @@ void TfmD86Mul::btnGetParamsClick()
     if (!read) {
         // What the controls show was not read from this output: Set refuses until a Get
         // succeeds, so nothing is written from a failed read.
-        m_ts.Forget();
+        m_ts.MarkReadIf(false, device);
         ShowOperationFailed(this);
         return;
     }
@@ -928,7 +928,7 @@ void TfmD86Mul::btnGetParamsClick()
 
 void TfmD86Mul::btnSetParamsClick()
 {
-    if (!RequireReadFrom(this, Link.Device(), m_ts))
+    if (!RequireRead(this, m_ts))
         return;
     D86OutTsParams p = m_ts;
     if (!ReadHexField(this, edtStreamId, 0xFFFFFFFFu, &p.StreamId)

@@ -190,6 +190,6 @@ private:
     int m_out = 1;
     // The transport parameters as last read from this output of this card; Set refuses
     // without such a read of the device it writes to.
-    DeviceRecord<D86OutTsParams> m_ts {};
+    DeviceRecord<D86OutTsParams> m_ts { this };
     QIcon m_icon;
 };

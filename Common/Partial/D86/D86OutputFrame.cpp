@@ -163,7 +163,7 @@ ExchangeResult TfmChannel_cfg_frame_InOne_Part::GetGroup(int timeoutMs)
         ExchangeResult Result;
         D86QamOutParams Params;
     };
-    const RecordSource device = Link.Device();
+    const ShownDevice device = ShownDeviceOf(this);
     const Read read = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, group = GroupNo, timeoutMs] {
         Read r;
         r.Result = D86ReadQamOut(peer, card, group, &r.Params, timeoutMs);
@@ -172,17 +172,16 @@ ExchangeResult TfmChannel_cfg_frame_InOne_Part::GetGroup(int timeoutMs)
     if (!read.Result) {
         // What the group shows may be the operator's over an older read: until a read
         // succeeds, it is not written.
-        m_params.Forget();
+        m_params.MarkReadIf(false, device);
         return read.Result;
     }
+    m_params.TakeRead(read.Params, device);
     RecordToControls(read.Params);
-    m_params.MarkRead(device);
     return read.Result;
 }
 
 void TfmChannel_cfg_frame_InOne_Part::RecordToControls(const D86QamOutParams& params)
 {
-    m_params.TakeEdited(params);
     // A code no item carries shows no item and goes back as it came.
     ShowCode(cbCons, int(params.Constellation));
     ShowCode(cbbandwith, int(params.Bandwidth));
@@ -229,6 +228,7 @@ void TfmChannel_cfg_frame_InOne_Part::ShowStatus(const D86OutputStatus& status)
 
 TfmD86channel_cfg_frame_InOne::TfmD86channel_cfg_frame_InOne(QWidget* owner)
     : QFrame(owner)
+    , TD86OwnLook(this)
 {
     setObjectName(QStringLiteral("fmD86channel_cfg_frame_InOne"));
     GroupBox1 = Named(new QGroupBox(QString::fromLatin1(kD86GroupCaptions[0]), this), "GroupBox1");
@@ -298,7 +298,7 @@ void TfmD86channel_cfg_frame_InOne::btnSetClick()
         if (shown[size_t(g - 1)] && !Groups[size_t(g - 1)]->ControlsToRecord(&records[size_t(g - 1)]))
             return;
     }
-    const RecordSource device = Link.Device();
+    const ShownDevice device = ShownDeviceOf(this);
     bool allRead = true;
     for (int g = 1; g <= kD86GroupsPerCard; ++g)
         allRead = allRead && (!shown[size_t(g - 1)] || Groups[size_t(g - 1)]->HasRecordOf(device));

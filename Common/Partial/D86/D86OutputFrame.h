@@ -9,6 +9,7 @@
 // while the tab is shown. The device page captions and hides the group boxes when it
 // learns the hardware layout (GroupBox1..3 are public for that).
 #include "Partial/D86/D86CardLink.h"
+#include "Partial/D86/D86OwnLook.h"
 #include "Partial/D86/D86Record.h"
 
 #include <QFrame>
@@ -43,12 +44,13 @@ public:
     // Shows nothing: the output page reports once for all groups.
     ExchangeResult GetGroup(int timeoutMs = kD86ReplyTimeoutMs);
     // True when the kept record is the last whole read of that device's group.
-    bool HasRecordOf(const RecordSource& device) const { return m_params.ReadFrom(device); }
+    bool HasRecordOf(const ShownDevice& device) const { return m_params.ReadFrom(device); }
 
     // The kept record with the operator's changes. Codes a list or switch showed as
     // unknown go back as they were read unless the operator chose another. False after
     // a conversion error was shown; *params is then unchanged.
     bool ControlsToRecord(D86QamOutParams* params);
+    // The group shows the record (the kept record is the read's, not the controls').
     void RecordToControls(const D86QamOutParams& params);
     // The entries of this group's outputs that the status table holds.
     void ShowStatus(const D86OutputStatus& status);
@@ -84,10 +86,11 @@ public:
     std::array<QLabel*, kD86OutputsPerGroup> lblValidRate {};
 
 private:
-    DeviceRecord<D86QamOutParams> m_params {};
+    DeviceRecord<D86QamOutParams> m_params { this };
 };
 
-class TfmD86channel_cfg_frame_InOne : public QFrame {
+// Made when "Out" is first shown, it keeps its own look (TD86OwnLook).
+class TfmD86channel_cfg_frame_InOne : public QFrame, public TD86OwnLook {
     Q_OBJECT
 
 public:

@@ -17,6 +17,7 @@
 
 TfmD86Param::TfmD86Param(QWidget* owner)
     : QFrame(owner)
+    , TD86OwnLook(this)
 {
     setObjectName(QStringLiteral("fmD86Param"));
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
@@ -102,8 +103,9 @@ ExchangeStatus TfmD86Param::ReadMuxUnasked()
         return ExchangeStatus::NotSent;
     // The operator did not ask for this read: a failure says nothing, and the multiplexer
     // is read again, with its message, when the operator shows it.
+    const ShownDevice device = ShownDeviceOf(this);
     const ExchangeStatus read = fmD86Mul1->Refresh(false);
-    m_mux.MarkReadIf(read == ExchangeStatus::Sent, Link.Device());
+    m_mux.MarkReadIf(read == ExchangeStatus::Sent, device);
     return read;
 }
 
@@ -111,7 +113,7 @@ void TfmD86Param::ShowEarlierMuxReads(const std::vector<TfmD86Mul::MuxRead>& rea
 {
     for (const TfmD86Mul::MuxRead& read : reads)
         fmD86Mul1->ShowMuxRead(read, false);
-    m_mux.MarkReadIf(muxRead, Link.Device());
+    m_mux.MarkReadIf(muxRead, ShownDeviceOf(this));
 }
 
 void TfmD86Param::tabIpShow()
@@ -137,6 +139,7 @@ TfmD86channel_cfg_frame_InOne* TfmD86Param::Output()
         auto* out = Named(new TfmD86channel_cfg_frame_InOne(tabCh), "fmD86channel_cfg_frame_InOne1");
         out->Link = Link;
         out->InitFrame();
+        out->KeepOwnLook();
         ShowGroupLayout(out);
         fmD86channel_cfg_frame_InOne1 = out;
         PlaceOnSheet(tabCh, out);
@@ -146,16 +149,16 @@ TfmD86channel_cfg_frame_InOne* TfmD86Param::Output()
 
 void TfmD86Param::SetGroupLayout(bool eight)
 {
-    m_eightOutputs = eight;
+    m_eightOutputs.Set(eight);
     if (fmD86channel_cfg_frame_InOne1)
         ShowGroupLayout(fmD86channel_cfg_frame_InOne1);
 }
 
 void TfmD86Param::ShowGroupLayout(TfmD86channel_cfg_frame_InOne* out) const
 {
-    if (!m_eightOutputs)
+    if (!m_eightOutputs->has_value())
         return;
-    const bool eight = *m_eightOutputs;
+    const bool eight = **m_eightOutputs;
     const int k = Link.CardNo;
     for (int g = 1; g <= kD86GroupsPerCard; ++g) {
         QGroupBox* box = out->GroupBoxes[size_t(g - 1)];
@@ -174,6 +177,7 @@ TfmD86Monitor* TfmD86Param::Monitor()
         fmD86Monitor1 = Named(new TfmD86Monitor(tabMonitor), "fmD86Monitor1");
         fmD86Monitor1->Link = Link;
         fmD86Monitor1->InitFrame();
+        fmD86Monitor1->KeepOwnLook();
         PlaceOnSheet(tabMonitor, fmD86Monitor1);
     }
     return fmD86Monitor1;
@@ -183,7 +187,8 @@ void TfmD86Param::ChooseOutput(int index)
 {
     fmD86Mul1->SetOutChannel(TabSet1->tabData(index).toInt());
     fmD86Mul1->SetCardNo(Link.CardNo);
-    m_mux.Forget();
+    // What the multiplexer showed was another output's.
+    m_mux.TakeUnread();
 }
 
 void TfmD86Param::TabSet1Change(int index)
@@ -191,8 +196,10 @@ void TfmD86Param::TabSet1Change(int index)
     if (index < 0 || index >= TabSet1->count())
         return;
     ChooseOutput(index);
-    if (Online())
-        m_mux.MarkReadIf(fmD86Mul1->Refresh() == ExchangeStatus::Sent, Link.Device());
+    if (Online()) {
+        const ShownDevice device = ShownDeviceOf(this);
+        m_mux.MarkReadIf(fmD86Mul1->Refresh() == ExchangeStatus::Sent, device);
+    }
 }
 
 void TfmD86Param::RefreshStatus()

@@ -6,6 +6,7 @@
 // nothing. The device page's status tick reaches the view that is shown (RefreshStatus).
 #include "Partial/D86/D86CardLink.h"
 #include "Partial/D86/D86MulFrame.h"
+#include "Partial/D86/D86OwnLook.h"
 #include "DEVFRAME/DevFrame.h"
 
 #include <QFrame>
@@ -20,7 +21,8 @@ class TfmD86Channel_cfg;
 class TfmD86channel_cfg_frame_InOne;
 class TfmD86Monitor;
 
-class TfmD86Param : public QFrame {
+// A card made after the page first showed a device keeps its own look (TD86OwnLook).
+class TfmD86Param : public QFrame, public TD86OwnLook {
     Q_OBJECT
 
 public:
@@ -49,7 +51,7 @@ public:
     // unread. NotSent while the device is offline.
     ExchangeStatus ReadMuxUnasked();
     // True when the multiplexer shows what was read for the chosen output.
-    bool MuxRead() const { return m_mux.ReadFrom(Link.Device()); }
+    bool MuxRead() const { return m_mux.ReadFrom(ShownDeviceOf(this)); }
     // What the device page read for this card's multiplexer before it made the card (its
     // unasked reads of the first output, in their order), shown as each would have been
     // shown when it came; `muxRead` is what MuxRead() would have said afterwards.
@@ -84,6 +86,7 @@ private:
     void ChooseOutput(int index);
     void ShowGroupLayout(TfmD86channel_cfg_frame_InOne* out) const;
 
-    DeviceReadMark m_mux;  // the output multiplexer's lists, read whole
-    std::optional<bool> m_eightOutputs; // the layout given last, if any
+    DeviceReadMark m_mux { this };  // the output multiplexer's lists, read whole
+    // The layout the device shown gave last, if any.
+    DeviceHeld<std::optional<bool>> m_eightOutputs { this };
 };

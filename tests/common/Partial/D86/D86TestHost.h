@@ -73,13 +73,16 @@ public:
         inputs->InitFrame();
         outputs->Link = Link;
         outputs->InitFrame();
+        ShowDevice(this, ShownDevice { m_ip, m_port, kD86Type });
     }
 
-    // As the device page's SetAddress: the views hold closures, not copies.
+    // As the device page's SetAddress: the views hold closures, not copies, and what they
+    // show and hold is of the device the host shows.
     void SetAddress(const std::string& ip, int port)
     {
         m_ip = ip;
         m_port = port;
+        ShowDevice(this, ShownDevice { m_ip, m_port, kD86Type });
     }
 
     D86CardLink Link;

@@ -358,6 +358,127 @@ TEST_F(D86Page, DeviceAddressTravelsFourthOctetFirst)
     EXPECT_TRUE(NothingArrived(other));
 }
 
+// An address or mask left empty or half typed is refused with the field's own error and
+// nothing goes: 0.0.0.0 in its place would cut the device off its network. An address
+// the device gave as 0.0.0.0 is shown whole and goes back as read.
+TEST_F(D86Page, AnEmptyOrHalfTypedDeviceAddressSendsNothing)
+{
+    dev.OnPrefix(Hex("47 86 18"), Hex("47 86 18 00 00 00 00 00 FF FF FF"));
+    dev.OnPrefix(Hex("47 86 19"), Hex("47 86 19"));
+    page.btnGet->click();
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_TRUE(page.edtIp->IsWhole());
+    EXPECT_EQ(page.edtIp->GetIP(), 0u);
+    devicemarker::Forget(dev);
+    page.btnSet->click();
+    EXPECT_EQ(Seen(1), (std::vector<std::string> { "47 86 19 00 00 00 00 00 FF FF FF" }));
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    devicemarker::Forget(dev);
+
+    const struct {
+        const char* name;
+        TIPEdit* edit;
+        int emptied;   // fields emptied, from the last
+    } cases[] = { { "mask half typed", page.edtMask, 1 }, { "address empty", page.edtIp, 4 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.edtIp->SetIP(0xC0A8010A);
+        page.edtMask->SetIP(0xFFFFFF00);
+        for (int f = 4 - c.emptied; f < 4; ++f)
+            c.edit->FieldEdit(f)->clear();
+        seams.messages.clear();
+        page.btnSet->click();
+        EXPECT_EQ(seams.messages, QStringList { c.edit->NotWholeText() });
+        EXPECT_TRUE(NothingArrived(dev));
+    }
+}
+
+// A read, B silent, A again: nothing A's earlier showing read is written, neither the
+// device's own address nor the inputs of card 2 (made after A was first shown); A's read
+// of this showing lets them go again.
+TEST_F(D86Page, ADeviceMetAgainWritesNothingUntilItIsReadAgain)
+{
+    dev.OnPrefix(Hex("47 86 18"), Hex("47 86 18 0A 01 A8 C0 00 FF FF FF"));
+    dev.OnPrefix(Hex("47 86 19"), Hex("47 86 19"));
+    FakeD86Card card2Device(dev, 2);
+    page.btnGet->click();
+    TfmD86Param* card2 = ChooseCard(2);
+    ASSERT_NE(card2, nullptr);
+    TfmD86Channel_cfg* inputs = card2->fmD86Channel_cfg1;
+    inputs->ReplyTimeoutMs = 300;
+    card2Device.SetInput(4, Be32s({ 4004, 0xEF010104, 1, 1 }));
+    inputs->btnGetClick();
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    ASSERT_EQ(inputs->edtPort[3]->text(), "4004");
+
+    devsim::FakeDevice b;
+    page.SetAddress("127.0.0.1", b.Port());
+    page.SetAddress("127.0.0.1", dev.Port());
+    devicemarker::Forget(dev);
+    EXPECT_NE(page.edtIp->GetIP(), 0xC0A8010Au);
+    EXPECT_EQ(inputs->edtPort[3]->text(), "");
+    EXPECT_NE(inputs->ipEdits[3]->GetIP(), 0xEF010104u);
+
+    // What the operator types goes only over a read of this showing.
+    page.edtIp->SetIP(0xC0A8010A);
+    page.edtMask->SetIP(0xFFFFFF00);
+    for (int i = 0; i < kD86InputsPerCard; ++i) {
+        inputs->edtPort[size_t(i)]->setText("1234");
+        inputs->ipEdits[size_t(i)]->SetIP(0xEF010101);
+    }
+    page.btnSet->click();
+    inputs->btnSetClick();
+    EXPECT_EQ(seams.messages, (QStringList { ReadTheDeviceFirstText(), ReadTheDeviceFirstText() }));
+    EXPECT_TRUE(NothingArrived(dev));
+    EXPECT_TRUE(NothingArrived(b));
+
+    seams.messages.clear();
+    page.btnGet->click();
+    devicemarker::Forget(dev);
+    page.btnSet->click();
+    EXPECT_EQ(Seen(1), (std::vector<std::string> { "47 86 19 0A 01 A8 C0 00 FF FF FF" }));
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
+// The live readings of a card are the device shown's: once B is shown, card 1's monitor
+// (made when first shown) and card 2's input rates (a card made after A was shown) show
+// none of A's, and B's own come when B answers.
+TEST_F(D86Page, NoRateOrCurveOfOneDeviceStaysForTheNext)
+{
+    dev.OnPrefix(Hex("47 86 05 01"), InputStatus(1, 0, 38500, 37000));
+    dev.OnPrefix(Hex("47 86 05 02"), InputStatus(2, 0, 12500, 12000));
+    TfmD86Param* card2 = ChooseCard(2);
+    ASSERT_NE(card2, nullptr);
+    QLabel* card2Total = card2->fmD86Channel_cfg1->lblTotalRate[0];
+    const QString card2Made = card2Total->text();
+    Tick();
+    ASSERT_EQ(card2Total->text(), "12.5Mbps");
+    TfmD86Param* card1 = ChooseCard(1);
+    PostTabClick(card1->PageControl1, card1->PageControl1->indexOf(card1->tabMonitor));
+    ASSERT_TRUE(RunUntil([&] { return card1->PageControl1->currentWidget() == card1->tabMonitor; }));
+    TfmD86Monitor* mon = card1->fmD86Monitor1;
+    ASSERT_NE(mon, nullptr);
+    Tick();
+    ASSERT_EQ(mon->Label1->text(), "Total bit rate:38.500000 Mbps");
+    ASSERT_EQ(mon->Label2->text(), "Effective bit rate:37.000000 Mbps");
+    ASSERT_EQ(LastY(mon->Series1), 38.5);
+
+    devsim::FakeDevice b;
+    page.SetAddress("127.0.0.1", b.Port());
+    EXPECT_EQ(mon->Label1->text(), "");
+    EXPECT_EQ(mon->Label2->text(), "");
+    for (QLineSeries* series : { mon->Series1, mon->Series2 })
+        for (int i = 0; i < series->count(); ++i)
+            EXPECT_NE(series->at(i).y(), series == mon->Series1 ? 38.5 : 37.0) << i;
+    EXPECT_EQ(card2Total->text(), card2Made);
+
+    b.OnPrefix(Hex("47 86 05 01"), InputStatus(1, 0, 5000, 4000));
+    Tick();
+    EXPECT_EQ(mon->Label1->text(), "Total bit rate:5.000000 Mbps");
+    EXPECT_EQ(LastY(mon->Series1), 5.0);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
 TEST_F(D86Page, CardTabsRefreshWhenShownOnlyWhileOnline)
 {
     FakeD86Mux mux(dev);

@@ -304,15 +304,41 @@ TEST_F(D86Inputs, SetBeforeAnyGetSendsNothing)
     EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(Silent());
 
-    // Read from this card at another address: not this device's inputs.
+    // Read from this card at another address: none of its inputs is shown for the device
+    // shown now, and what the operator types there still needs a read of it.
     m_seams.messages.clear();
     GetAll();
     FakeDevice other;
     FakeD86Card otherCard(other, 1);
     m_host.SetAddress("127.0.0.1", other.Port());
+    for (int i = 1; i <= 14; ++i) {
+        EXPECT_EQ(m_in->edtPort[Row(i)]->text(), "") << i;
+        const Bytes record = InputRecord(i);
+        const uint32_t address = uint32_t(record[4]) << 24 | uint32_t(record[5]) << 16 | uint32_t(record[6]) << 8 | record[7];
+        EXPECT_NE(m_in->ipEdits[Row(i)]->GetIP(), address) << i;
+        m_in->edtPort[Row(i)]->setText("1234");
+        m_in->ipEdits[Row(i)]->SetIP(0xEF010101);
+    }
     m_in->btnSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(NothingArrived(other));
+}
+
+// An input address left empty or half typed is no address: Set sends no input and the
+// operator reads the field's own error.
+TEST_F(D86Inputs, AnAddressLeftEmptyOrHalfTypedStopsSetBeforeAnyInputIsSent)
+{
+    GetAll();
+    for (int emptied : { 1, 4 }) {
+        SCOPED_TRACE(emptied);
+        m_in->ipEdits[Row(4)]->SetIP(0xEF010104);
+        for (int f = 4 - emptied; f < 4; ++f)
+            m_in->ipEdits[Row(4)]->FieldEdit(f)->clear();
+        m_seams.messages.clear();
+        m_in->btnSetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { m_in->ipEdits[Row(4)]->NotWholeText() });
+        EXPECT_TRUE(Silent());
+    }
 }
 
 TEST_F(D86Inputs, ATypoInALaterRowStopsSetBeforeAnyInputIsSent)

@@ -118,6 +118,8 @@ protected:
         view.Link.GetPort = [this] { return port != 0 ? port : int(dev.Port()); };
         view.Link.GetMain = [this] { return &reports; };
         view.InitFrame();
+        // The card shows the device as the device page would (the card stands for it).
+        ShowDevice(&view, ShownDevice { "127.0.0.1", int(dev.Port()), kD86Type });
         view.TabSet1->setCurrentIndex(4);   // OUT05
         TfmD86Mul* m = view.fmD86Mul1;
         m->ReplyTimeoutMs = 300;
@@ -586,6 +588,7 @@ TEST_F(D86MulPage, TransportParametersGetAndSet)
     ASSERT_TRUE(seams.messages.isEmpty());
     devsim::FakeDevice other;
     port = other.Port();
+    ShowDevice(&card, ShownDevice { "127.0.0.1", port, kD86Type });
     mul->btnSetParams->click();
     EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(NothingArrived(other));

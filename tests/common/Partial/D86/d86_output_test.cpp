@@ -343,12 +343,19 @@ TEST_F(D86Outputs, SetBeforeAnyGetSendsNothing)
     EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(Silent());
 
-    // Read from this card at another address: not this device's groups.
+    // Read from this card at another address: none of its groups is shown for the device
+    // shown now, and what the operator types there still needs a read of it.
     m_seams.messages.clear();
     GetAll();
     FakeDevice other;
     FakeD86Card otherCard(other, 2);
     m_host.SetAddress("127.0.0.1", other.Port());
+    for (int g = 1; g <= 3; ++g) {
+        EXPECT_EQ(G(g)->edtsymbol_rate->text(), "") << g;
+        EXPECT_EQ(G(g)->edtfrequency->text(), "") << g;
+        G(g)->edtsymbol_rate->setText("6.875");
+        G(g)->edtfrequency->setText("474");
+    }
     m_out->btnSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(NothingArrived(other));
