@@ -2,6 +2,7 @@
 
 #include "devsim/FakeSerialDevice.h"
 #include "platform/core/Registry.h"
+#include "platform/SettingsFileLines.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,6 +36,48 @@ TEST(SerialPortNames, MapToTheFirstTwoSerialDevicesUnlessTheSettingsSayOtherwise
     EXPECT_EQ(SerialDevicePath("COM1"), "/dev/ttyS0");
     EXPECT_EQ(SerialDevicePath("COM2"), "/dev/ttyUSB0");
     settings.DeleteValue("COM2");
+}
+
+// The port map as the operator writes it into the settings file, the lines the README
+// shows, beside lines that look right and map nothing: the name opens the line the map
+// names, and that line carries the exchange.
+TEST(SerialPortNames, TheSettingsFileLinesUnderTheProgramsKeyMapAName)
+{
+    FakeSerialDevice device;
+    const QByteArray pty = QByteArray::fromStdString(device.Path());
+    const struct {
+        const char* what;
+        QByteArray lines;
+        std::string com1, com2;
+    } cases[] = {
+        { "the program's key", "[Software]\nkvetra\\zmt\\SerialPorts\\COM1=" + pty + "\n", device.Path(),
+          "/dev/ttyS1" },
+        { "both names, quoted", "[Software]\nkvetra\\zmt\\SerialPorts\\COM1=\"" + pty
+                                    + "\"\nkvetra\\zmt\\SerialPorts\\COM2=/dev/ttyUSB1\n",
+          device.Path(), "/dev/ttyUSB1" },
+        { "a section named after the sub-key", "[SerialPorts]\nCOM1=" + pty + "\n", "/dev/ttyS0", "/dev/ttyS1" },
+        { "the name alone", "COM1=" + pty + "\n", "/dev/ttyS0", "/dev/ttyS1" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettingsFileLines(c.lines);
+        EXPECT_EQ(SerialDevicePath("COM1"), c.com1);
+        EXPECT_EQ(SerialDevicePath("COM2"), c.com2);
+    }
+
+    WriteSettingsFileLines(cases[0].lines);
+    device.SetHandler([](const Bytes& request) {
+        return devsim::SerialReply { request == Hex("01 02 03") ? Hex("10 06 AA") : Bytes {} };
+    });
+    SerialLine line;
+    ASSERT_EQ(line.Open(SerialDevicePath("COM1"), kPatient), SerialOpenResult::Opened);
+    EXPECT_EQ(line.Write(Hex("01 02 03")), 3u);
+    uint8_t reply[3] = {};
+    ASSERT_EQ(line.Read(reply), 3u);
+    EXPECT_EQ(Bytes(reply, reply + 3), Hex("10 06 AA"));
+    ASSERT_TRUE(device.WaitForCount(1));
+    EXPECT_EQ(device.Received(), std::vector<Bytes>({ Hex("01 02 03") }));
+    WriteSettingsFileLines("");
 }
 
 TEST(SerialLineOpen, SetsARaw9600EightNoneOneLineAndHoldsItExclusively)

@@ -1,6 +1,7 @@
 #include "platform/core/Registry.h"
 #include "UsersFixture.h"
 #include "ctrls/TestKeys.h"
+#include "platform/SettingsFileLines.h"
 #include "support/DialogSeams.h"
 #include "users/TForm7.h"
 #include "z/uitext.h"
@@ -90,6 +91,68 @@ TEST_F(SignIn, TheBuiltInPasswordIsASetting)
     DialogSeams seams;
     TForm7 form;
     EXPECT_EQ(Show(form, seams, { "tqbux", "s3cret" }), QDialog::Accepted);
+    EXPECT_EQ(seams.messages, QStringList({ "UserName/PassWord Error" }));
+}
+
+// The lines an operator writes into the settings file for the built-in password, as the
+// README shows them, and the lines that look right and are other settings.
+TEST_F(SignIn, TheBuiltInPasswordIsTheLineUnderTheProgramsKeyInTheSettingsFile)
+{
+    const struct {
+        const char* what;
+        QByteArray lines;
+        QString refused;  // typed first: refused
+        QString takes;    // typed next: signs in
+    } cases[] = {
+        { "the program's key", "[Software]\nkvetra\\zmt\\BuiltInPassword=s3cret\n", "tqbux", "s3cret" },
+        { "quoted: blanks at either end, a comma, a semicolon",
+          "[Software]\nkvetra\\zmt\\BuiltInPassword=\" a,b;c \"\n", "a", " a,b;c " },
+        { "quoted: a double quote and a backslash", "[Software]\nkvetra\\zmt\\BuiltInPassword=\"p\\\"q\\\\r\"\n",
+          "p\"q\\\\r", "p\"q\\r" },
+        { "the name alone is a setting of no program", "BuiltInPassword=s3cret\n", "s3cret", "tqbux" },
+        { "the name right under [Software] is another key", "[Software]\nBuiltInPassword=s3cret\n", "s3cret",
+          "tqbux" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(UserFile());
+        WriteSettingsFileLines(c.lines);
+        DialogSeams seams;
+        TForm7 form;
+        EXPECT_EQ(Show(form, seams, { c.refused, c.takes }), QDialog::Accepted);
+        EXPECT_EQ(seams.messages, QStringList({ "UserName/PassWord Error" }));
+    }
+}
+
+// Without quotes a comma makes the value a list, which is no password: the console says
+// which setting it could not read (the program entry shows the text and ends).
+TEST_F(SignIn, AnUnquotedCommaInTheBuiltInPasswordIsNamedAsUnreadable)
+{
+    WriteSettingsFileLines("[Software]\nkvetra\\zmt\\BuiltInPassword=a,b\n");
+    try {
+        TForm7 form;
+        ADD_FAILURE() << "the form was made with the password " << form.Password.toStdString();
+    } catch (const RegistryError& e) {
+        EXPECT_STREQ(e.what(), "Invalid data type for \"BuiltInPassword\"");
+    }
+}
+
+// The setting serves the first start only: the first sign-in writes the account into the
+// user file, and from then on its password is the file's.
+TEST_F(SignIn, TheBuiltInPasswordCountsUntilTheFirstSignInWritesTheUserFile)
+{
+    WriteSettingsFileLines("[Software]\nkvetra\\zmt\\BuiltInPassword=s3cret\n");
+    {
+        DialogSeams seams;
+        TForm7 form;
+        EXPECT_EQ(Show(form, seams, { "s3cret" }), QDialog::Accepted);
+    }
+    ASSERT_TRUE(QFile::exists(UserFile()));
+    WriteSettingsFileLines("[Software]\nkvetra\\zmt\\BuiltInPassword=changed\n");
+    DialogSeams seams;
+    TForm7 next;
+    EXPECT_EQ(next.ComboBox1->currentText(), "admin");
+    EXPECT_EQ(Show(next, seams, { "changed", "s3cret" }), QDialog::Accepted);
     EXPECT_EQ(seams.messages, QStringList({ "UserName/PassWord Error" }));
 }
 
