@@ -360,8 +360,13 @@ void TfrmModifIp::btnModifyClick()
     int port = 0;
     if (!StrToIntOrShow(this, edtPort->text(), &port))
         return;
-    const Peer device { DottedText(edtOldIp->GetIP()).toStdString(), port };
-    const uint32_t newIp = edtNewIp->GetIP();
+    // An address left empty or half typed is no address: 0.0.0.0 as the new one would cut
+    // the device off its network.
+    uint32_t oldIp = 0;
+    uint32_t newIp = 0;
+    if (!edtOldIp->WholeIPOrShow(&oldIp) || !edtNewIp->WholeIPOrShow(&newIp))
+        return;
+    const Peer device { DottedText(oldIp).toStdString(), port };
     std::array<uint8_t, 6> request {};
     ByteWriter w(request);
     w.Bytes(kChangeAddress);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -353,6 +354,34 @@ TEST_F(ModifIp, OtherAnswersAreFailures)
         dlg.btnModify->click();
         EXPECT_EQ(dlg.edtOldIp->GetIP(), 0x7F000001u) << answer;
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" }) << answer;
+    }
+}
+
+// An address with a field left empty is no address: the new one would otherwise go out as
+// zeros and cut the device off its network, the old one name no device.
+TEST_F(ModifIp, AnAddressNotWholeSendsNothingAndSaysWhichEdit)
+{
+    struct Case {
+        const char* name;
+        std::function<TIPEdit*(TfrmModifIp&)> edit;
+        std::function<void(TIPEdit*)> spoil;
+    };
+    const Case cases[] = {
+        { "new empty", [](TfrmModifIp& d) { return d.edtNewIp; }, [](TIPEdit* e) { e->Clear(); } },
+        { "new half typed", [](TfrmModifIp& d) { return d.edtNewIp; },
+          [](TIPEdit* e) { e->FieldEdit(3)->clear(); } },
+        { "old empty", [](TfrmModifIp& d) { return d.edtOldIp; }, [](TIPEdit* e) { e->Clear(); } },
+    };
+    device.OnPrefix(Hex("47 16"), Hex("47 16 00"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        seams.messages.clear();
+        TIPEdit* edit = c.edit(dlg);
+        c.spoil(edit);
+        dlg.btnModify->click();
+        EXPECT_TRUE(devicemarker::NothingReached(device));
+        EXPECT_EQ(seams.messages, QStringList { edit->NotWholeText() });
     }
 }
 
