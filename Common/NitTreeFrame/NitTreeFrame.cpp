@@ -621,7 +621,8 @@ void TfmNitTree::btnPostClick()
                 ShowOperationFailed(this);
                 return;
             }
-            const int tag = HexStrToInt(edtDescriptor_tag->text()) & 0xFF;
+            // A tag left empty is no tag: never a 0 the operator did not type.
+            const int tag = HexFieldToInt(edtDescriptor_tag->text()) & 0xFF;
             if (!NitDescriptorFitsOrShow(this, tag, size_t(count)))
                 return;
             std::vector<uint8_t> data(size_t(count) + 1);

@@ -530,6 +530,16 @@ TEST_F(NitTreeTest, DeliveryDescriptorsTheirValuesCannotSpellGoBackAsTheyCame)
     };
     EXPECT_EQ(ToHex(setDescriptor()), ToHex(descriptor));
 
+    // A tag left empty is refused with the conversion error; the node keeps its bytes.
+    Select(kept);
+    frame.edtDescriptor_tag->clear();
+    frame.edtValue->setText("01 17 47 50 01 92 C1 02 75 00 03");
+    frame.btnPostClick();
+    EXPECT_EQ(seams.messages, QStringList { "'' is not a valid integer value" });
+    EXPECT_EQ(ToHex(setDescriptor()), ToHex(descriptor));
+    seams.messages.clear();
+    frame.edtDescriptor_tag->setText("43");
+
     // Only the operator's own bytes change it; decimal digits read back as the values.
     Apply(kept, "01 17 47 50 01 92 C1 02 75 00 03");
     EXPECT_TRUE(seams.messages.isEmpty());
