@@ -37,9 +37,10 @@ void AddRow(QGridLayout* grid, int row, const QString& caption, QWidget* field, 
 } // namespace
 
 TDs3Tab::TDs3Tab(TForm1& form)
-    : m_form(form)
+    : tabDs3(Named(new QWidget, "tabDs3"))
+    , m_form(form)
+    , m_modes(tabDs3)
 {
-    tabDs3 = Named(new QWidget, "tabDs3");
     form.PageControl1->addTab(tabDs3, QStringLiteral("DS3 Network Adaptor"));
 
     auto makeCombo = [this](const char* name) {
@@ -102,9 +103,9 @@ QList<QWidget*> TDs3Tab::Sheets() const
 
 void TDs3Tab::DeviceSelected(const QString& ip, int port, bool online)
 {
+    // The lists went back to their first item with the sheet's look, and the modes read
+    // from the adaptor shown before with them.
     StopPoll();
-    // The lists go back to their first item: no read of this adaptor stands behind them.
-    m_modes.Forget();
     if (online)
         StartPolling(Peer { ip.toStdString(), port });
 }
@@ -177,6 +178,7 @@ void TDs3Tab::BitBtn25Click()
 {
     StopPoll();
     const Peer device = SelectedPeer(GetSelectedDevIp());
+    const ShownDevice shown = ShownDeviceOf(tabDs3);
     Ds3Status status;
     const ExchangeResult read = DeviceCall(tabDs3, [device, &status, ms = Timeouts.Status] {
         return Ds3ReadStatus(device, &status, ms);
@@ -189,7 +191,7 @@ void TDs3Tab::BitBtn25Click()
     // back as it came.
     ComboBox11->setCurrentIndex(status.Ds3ToAsiMode < kDs3ModeCount ? status.Ds3ToAsiMode : -1);
     ComboBox12->setCurrentIndex(status.AsiToDs3Mode < kDs3ModeCount ? status.AsiToDs3Mode : -1);
-    m_modes.TakeRead(Ds3Modes { status.Ds3ToAsiMode, status.AsiToDs3Mode }, RecordSource { device.ip, device.port });
+    m_modes.TakeRead(Ds3Modes { status.Ds3ToAsiMode, status.AsiToDs3Mode }, shown);
     ShowStatus(status);
     StartPolling(device);
 }
@@ -198,7 +200,7 @@ void TDs3Tab::BitBtn26Click()
 {
     StopPoll();
     const Peer device = SelectedPeer(GetSelectedDevIp());
-    if (!RequireReadFrom(tabDs3, RecordSource { device.ip, device.port }, m_modes)) {
+    if (!RequireRead(tabDs3, m_modes)) {
         StartPolling(device);
         return;
     }
@@ -228,9 +230,10 @@ void TDs3Tab::Timer1Timer()
             read.Got = bool(Ds3ReadStatus(device, &read.Status, ms));
             return read;
         },
-        [this, device = m_polled](const StatusRead& read) {
-            // The poll may have been stopped, or turned to another adaptor, while it waited.
-            if (!Timer1->isActive() || m_polled.ip != device.ip || m_polled.port != device.port)
+        [this, shown = ShownDeviceOf(tabDs3)](const StatusRead& read) {
+            // The poll may have been stopped, or the sheet turned to another adaptor, while it
+            // waited.
+            if (!Timer1->isActive() || ShownDeviceOf(tabDs3) != shown)
                 return;
             if (!read.Got) {
                 ClearLocks();

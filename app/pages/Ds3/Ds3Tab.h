@@ -69,9 +69,10 @@ private:
     void ClearLocks();
 
     TForm1& m_form;
-    // The adaptor the poll reads.
+    // The address the poll reads.
     Peer m_polled;
-    // The modes of the last Refresh of the adaptor shown.
+    // The modes of the last Refresh of the adaptor shown, held with the sheet: forgotten
+    // with its look when it shows another adaptor.
     DeviceRecord<Ds3Modes> m_modes;
 };
 

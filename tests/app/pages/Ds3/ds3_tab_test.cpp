@@ -49,6 +49,14 @@ protected:
         Click(node);
         return node;
     }
+    // The sheet as made: both lists at their first mode, no lock state and no rate.
+    void ExpectNothingOfAnAdaptorShown() const
+    {
+        EXPECT_EQ(tab->ComboBox11->currentIndex(), 0);
+        EXPECT_EQ(tab->ComboBox12->currentIndex(), 0);
+        for (const QLineEdit* edit : { tab->Edit79, tab->Edit80, tab->Edit81, tab->Edit82 })
+            EXPECT_EQ(edit->text(), QString()) << edit->objectName().toStdString();
+    }
     TDs3Tab* tab = nullptr;
 };
 
@@ -307,6 +315,7 @@ TEST_F(Ds3Tab, ConfirmCarriesOnlyModesThisAdaptorsRefreshGave)
         ASSERT_EQ(tab->ComboBox12->currentIndex(), 7);
 
         Click(AddDevice(nullptr, kDs3Type, b.Ip(), b.Port()));
+        ExpectNothingOfAnAdaptorShown();
         seams.messages.clear();
         PostClick(tab->BitBtn26);
         QCoreApplication::processEvents();
@@ -335,6 +344,7 @@ TEST_F(Ds3Tab, ConfirmCarriesOnlyModesThisAdaptorsRefreshGave)
 
     // A chosen anew shows its lists as made; what its earlier Refresh gave is not behind them.
     Click(nodeA);
+    ExpectNothingOfAnAdaptorShown();
     seams.messages.clear();
     PostClick(tab->BitBtn26);
     QCoreApplication::processEvents();
