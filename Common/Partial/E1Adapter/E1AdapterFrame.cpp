@@ -29,6 +29,8 @@ constexpr UiTextId kChannelCaptions[kE1Channels] = { UT_Channel1, UT_Channel2, U
 TYesNoShape* Lamp(QWidget* parent, QGridLayout* grid, int column, const char* name, const QString& caption)
 {
     auto* lamp = Named(new TYesNoShape(parent), name);
+    // Red until the adapter shown answers: also the colour the lamp takes again whenever the
+    // page shows another adapter (the lamp's colour goes with the page's look).
     lamp->SetBrushColor(kLedRed);
     grid->addWidget(lamp, 0, column, Qt::AlignHCenter);
     grid->addWidget(new QLabel(caption, parent), 1, column, Qt::AlignHCenter);
@@ -167,14 +169,6 @@ void TfmE1Adapter::Timer1Timer()
         return;
     if (Online)
         MonitorTick();
-}
-
-void TfmE1Adapter::AddressChanged(int reason)
-{
-    TfmDev::AddressChanged(reason);
-    shpAsiLock->SetBrushColor(kLedRed);
-    for (TYesNoShape* lamp : shpE1Lock)
-        lamp->SetBrushColor(kLedRed);
 }
 
 void TfmE1Adapter::MonitorTick()

@@ -21,14 +21,13 @@ public:
 
     void InitFrame() override;
     // The lamp update: the lock query; when it answers whole, each lamp is red for a lock
-    // byte that is not 0 and black for 0, otherwise the lamps stay as they are.
+    // byte that is not 0 and black for 0, otherwise the lamps stay as they are. Another
+    // adapter shown puts the lamps back red with the page's look (and the boxes back as
+    // made): nothing of the adapter shown before stays until this one answers.
     void MonitorTick() override;
     // The adapter is never listed online under its type code (0), so the lamps follow
     // the Online flag the status thread sets for tree type 17 instead.
     void Timer1Timer() override;
-    // The lamps showed the previous adapter's locks: red again until this one's first
-    // answer.
-    void AddressChanged(int reason) override;
 
     // Get: both directions are read, then shown; when either read fails nothing changes
     // and "Operation failed" is shown once.

@@ -343,15 +343,73 @@ TEST_F(E1Page, LocksThatComeAfterTheAddressChangedAreNotShown)
     m_selectedDev.ClearRules();
 }
 
-// The lamps showed the locks of the adapter shown before: another adapter starts red.
-TEST_F(E1Page, TheLampsOfTheAdapterShownBeforeGoWithIt)
+// A's boxes and lamps read, then adapter B shown (silent, answering short, or answering
+// another command, to Get and to the lock query alike), then A again: each time every box
+// is back as the page is made (unchecked, channels 2 to 4 waiting for the one before them)
+// and every lamp red, whatever A's reads had checked, opened and lit; nothing B failed to
+// give changes that, and A shows its own only once read again.
+TEST_F(E1Page, NothingOfTheAdapterShownBeforeStaysOnTheNextNorOnItselfMetAgain)
 {
-    m_selectedDev.OnPrefix(Hex("47 50 04"), Hex("47 50 04 00 00 00 00 00"));
-    m_page->MonitorTick();
-    ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(m_page.get()); }));
-    ASSERT_EQ(Lamps(*m_page), std::vector<QColor>(5, QColor(Qt::black)));
-    m_page->SetAddress("127.0.0.2", m_pageDev.Port());
-    EXPECT_EQ(Lamps(*m_page), std::vector<QColor>(5, QColor(Qt::red)));
+    const auto serveA = [this] {
+        m_selectedDev.OnPrefix(Hex("47 50 02"), Hex("47 50 02 01 01 01 01"));
+        m_selectedDev.OnPrefix(Hex("47 50 03"), Hex("47 50 03 01 01 01 00"));
+        m_selectedDev.OnPrefix(Hex("47 50 04"), Hex("47 50 04 00 00 01 00 00"));
+    };
+    const QColor red(Qt::red);
+    const QColor black(Qt::black);
+    const std::vector<QColor> litByA { black, black, red, black, black };
+    const Group fresh { { false, true }, { false, false }, { false, false }, { false, false } };
+    const auto readA = [&] {
+        m_selected.Select(17, "127.0.0.1", m_selectedDev.Port());
+        m_page->SetAddress("127.0.0.1", m_pageDev.Port());
+        m_page->btnGetClick();
+        m_page->MonitorTick();
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(m_page.get()); }));
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        ASSERT_EQ(StatesOf(m_page->cbAsiToE1), Group(4, Box { true, true }));
+        ASSERT_EQ(Lamps(*m_page), litByA);
+    };
+    const auto expectNothingOfA = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(StatesOf(m_page->cbAsiToE1), fresh) << GroupText(StatesOf(m_page->cbAsiToE1));
+        EXPECT_EQ(StatesOf(m_page->cbE1ToAsi), fresh) << GroupText(StatesOf(m_page->cbE1ToAsi));
+        EXPECT_EQ(Lamps(*m_page), std::vector<QColor>(5, red));
+    };
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> answers;  // B's, by request
+    } others[] = {
+        { "B silent", {} },
+        { "B answering short",
+          { { "47 50 02", "47 50 02 01 01 01" }, { "47 50 03", "47 50 03 01 01 01" }, { "47 50 04", "47 50 04" } } },
+        { "B answering another command",
+          { { "47 50 02", "47 50 03 01 01 01 01" },
+            { "47 50 03", "47 50 02 01 01 01 01" },
+            { "47 50 04", "47 50 03 00 00 00 00 00" } } },
+    };
+    serveA();
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        ASSERT_NO_FATAL_FAILURE(readA());
+
+        FakeDevice b("127.0.0.2");
+        for (const auto& [request, reply] : other.answers)
+            b.OnPrefix(Hex(request), Hex(reply));
+        m_selected.Select(17, b.Ip(), b.Port());
+        m_page->SetAddress(b.Ip().c_str(), b.Port());
+        expectNothingOfA("B shown");
+        m_seams.messages.clear();
+        m_page->btnGetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+        m_page->MonitorTick();
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(m_page.get()); }));
+        expectNothingOfA("after B's reads");
+
+        m_selected.Select(17, "127.0.0.1", m_selectedDev.Port());
+        m_page->SetAddress("127.0.0.1", m_pageDev.Port());
+        expectNothingOfA("A again");
+        m_seams.messages.clear();
+    }
     JoinDevicePolls();
 }
 
