@@ -52,6 +52,9 @@ QString ChName(const char* pattern, int number)
 
 TEncoder4in1Tab::TEncoder4in1Tab(QTabWidget* pageControl)
     : PageControl1(pageControl)
+    , tabEncoder4in1_General(Named(new QWidget, "tabEncoder4in1_General"))
+    , Params(tabEncoder4in1_General)
+    , m_lastPids(tabEncoder4in1_General)
 {
     BuildGeneralPage();
     for (int n = 1; n <= kEncoder4in1Channels; ++n)
@@ -59,13 +62,12 @@ TEncoder4in1Tab::TEncoder4in1Tab(QTabWidget* pageControl)
     // The controls' first values are the form's, not the device's: the record and the last
     // typed PIDs start empty.
     Params.TakeUnread();
-    for (TEncoder4in1ChannelPage& ch : Ch)
-        std::fill(std::begin(ch.LastPid), std::end(ch.LastPid), 0u);
+    m_lastPids.Set({});
 }
 
 void TEncoder4in1Tab::BuildGeneralPage()
 {
-    QWidget* page = tabEncoder4in1_General = Named(new QWidget, "tabEncoder4in1_General");
+    QWidget* page = tabEncoder4in1_General;
     PageControl1->addTab(page, QStringLiteral("General Parameters"));
     auto* layout = new QVBoxLayout(page);
 
@@ -422,11 +424,12 @@ void TEncoder4in1Tab::PidEditChange(int c, int kind)
         uint32_t typed = 0;
         if (!ReadHexText(ch.Sheet, ch.Pid[kind], &typed))
             return;
+        std::array<uint32_t, 3>& last = m_lastPids.Edit()[size_t(c)];
         if (kind != kPidPcr)
-            ch.LastPid[kind] = typed;
+            last[size_t(kind)] = typed;
         // Video and audio may not take the channel's last PMT PID or each other's.
-        const bool keep = (kind == kPidVideo && (typed == ch.LastPid[kPidPmt] || typed == ch.LastPid[kPidAudio]))
-            || (kind == kPidAudio && (typed == ch.LastPid[kPidPmt] || typed == ch.LastPid[kPidVideo]));
+        const bool keep = (kind == kPidVideo && (typed == last[kPidPmt] || typed == last[kPidAudio]))
+            || (kind == kPidAudio && (typed == last[kPidPmt] || typed == last[kPidVideo]));
         const uint32_t max = kind == kPidAudio ? kEncoder4in1AudioPidMax : kEncoderPidMax;
         ApplyPid(CheckEncoderPid(typed, kEncoderPidFallbacks[kind], max, keep, kind != kPidPmt), typed, fields[kind],
                  ch.PidLabel[kind]);
@@ -500,6 +503,10 @@ void TEncoder4in1Tab::ShowEncoder4in1Params()
 
 void TEncoder4in1Tab::SetEncoder4in1Defaults()
 {
+    // The controls' handlers write the record as the defaults are shown, on a record made
+    // anew (nothing of one held before stays among the defaults); the fields no control shows
+    // are set here, and the whole goes in as no device's.
+    Params.TakeUnread();
     Encoder4in1Params& p = Params;
     for (int c = 0; c < kEncoder4in1Channels; ++c) {
         TEncoder4in1ChannelPage& ch = Ch[size_t(c)];
@@ -547,7 +554,8 @@ void TEncoder4in1Tab::SetEncoder4in1Defaults()
     p.OriginalNetworkId = 0;
     p.TsId = 0;
     // The program's values, not any device's: no Confirm sends them before a Refresh.
-    Params.Forget();
+    const Encoder4in1Params defaults = Params;
+    Params.TakeUnread(defaults);
     if (IsOnline && IsOnline())
         BitBtn1Click();
 }
@@ -555,6 +563,7 @@ void TEncoder4in1Tab::SetEncoder4in1Defaults()
 void TEncoder4in1Tab::BitBtn1Click()
 {
     const SelectedPeer device(GetSelectedDevIp());
+    const ShownDevice shown = ShownDeviceOf(tabEncoder4in1_General);
     Encoder4in1Params read = Params;
     const ExchangeResult result = DeviceCall(PageControl1->currentWidget(), [device, &read] {
         return Encoder4in1Read(device, &read);
@@ -562,7 +571,7 @@ void TEncoder4in1Tab::BitBtn1Click()
     // Without a whole record the tab and the record stay as they were, without a word.
     if (!result)
         return;
-    Params.TakeRead(read, SourceOfPeer(device));
+    Params.TakeRead(read, shown);
     ShowEncoder4in1Params();
 }
 
@@ -571,8 +580,8 @@ void TEncoder4in1Tab::BitBtn2Click()
     QWidget* sheet = PageControl1->currentWidget();
     const SelectedPeer device(GetSelectedDevIp());
     // The record carries bytes no control shows: a Refresh of this device or a file the
-    // operator chose gives them, nothing else.
-    if (!RequireReadFrom(sheet, SourceOfPeer(device), Params))
+    // operator chose for it gives them, nothing else.
+    if (!RequireReadFrom(sheet, ShownDeviceOf(tabEncoder4in1_General), Params))
         return;
     // Every edit converts before any field changes: one text that is no number sends
     // nothing and changes nothing.
@@ -590,7 +599,9 @@ void TEncoder4in1Tab::BitBtn2Click()
     std::copy(words + 2, words + 6, Params.ProgramNumber);
     Params.Command = kEncoder4in1WriteCmd;
     Params.Reserved385 = 0;
-    const ExchangeResult sent = DeviceCall(sheet, [device, params = Params.Fields()] { return Encoder4in1Write(device, params); });
+    const ExchangeResult sent = DeviceCall(sheet, [device, params = static_cast<const Encoder4in1Params&>(Params)] {
+        return Encoder4in1Write(device, params);
+    });
     if (!sent)
         ShowOperationFailed(sheet);
 }
@@ -603,10 +614,13 @@ void TEncoder4in1Tab::ExportEncoder4in1Config()
 
 void TEncoder4in1Tab::ImportEncoder4in1Config()
 {
+    // The file is for the encoder the tab shows while the operator chooses it.
+    const ShownDevice shown = ShownDeviceOf(tabEncoder4in1_General);
+    Encoder4in1Params loaded = Params;
     if (!LoadAskedFile(PageControl1->currentWidget(),
-                       [this](const QString& path) { return LoadEncoder4in1ConfigFile(path, &Params); }))
+                       [&loaded](const QString& path) { return LoadEncoder4in1ConfigFile(path, &loaded); }))
         return;
-    Params.TakeFromFile(Params.Fields(), ShownDeviceOf(tabEncoder4in1_General));
+    Params.TakeFromFile(loaded, shown);
     ShowEncoder4in1Params();
     BitBtn2Click();
 }

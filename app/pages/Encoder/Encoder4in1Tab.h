@@ -47,8 +47,6 @@ struct TEncoder4in1ChannelPage {
     QLineEdit* Program = nullptr;
     QLabel* ProviderLabel = nullptr;
     QLabel* ProgramLabel = nullptr;
-    // The PMT, video and audio PIDs last typed into the channel's edits, taken or not.
-    uint32_t LastPid[3] = {};
 };
 
 class TEncoder4in1Tab : public QObject, public TBuiltInTab {
@@ -81,12 +79,14 @@ public:
     // Whether the node selected in the tree shows the online image.
     std::function<bool()> IsOnline;
 
-    // The bytes no control shows go only to the device a Refresh read them from, or come
-    // from a file the operator chose; the defaults of a selection are no device's.
-    DeviceRecord<Encoder4in1Params> Params;
-
     QTabWidget* PageControl1 = nullptr;
+    // The first of the tab's sheets: all five show one device, and what the tab holds for
+    // it is held with this one.
     QWidget* tabEncoder4in1_General = nullptr;
+    // The bytes no control shows go only to the device a Refresh read them from, or come
+    // from a file the operator chose while the tab showed it; the defaults of a selection
+    // are no device's.
+    DeviceRecord<Encoder4in1Params> Params;
     QRadioButton *RadioButton29 = nullptr, *RadioButton30 = nullptr;  // Insert SDT Yes, No
     QRadioButton* MuxYes[kEncoder4in1Channels] = {};  // RadioButton35, 33, 37, 39
     QRadioButton* MuxNo[kEncoder4in1Channels] = {};   // RadioButton36, 34, 38, 40
@@ -103,4 +103,7 @@ private:
     void PidEditChange(int n, int kind);
     void AudioModeChange(int n, int position);
     void SetAudioRateEnabling(int n, int position);
+
+    // The PMT, video and audio PIDs last typed into each channel's edits, taken or not.
+    DeviceHeld<std::array<std::array<uint32_t, 3>, kEncoder4in1Channels>> m_lastPids;
 };

@@ -112,12 +112,6 @@ void EnableNameEdits(QLineEdit* provider, QLineEdit* program, bool enabled);
 // backspace and the clipboard keys.
 void BindDigitKeys(QLineEdit* edit, bool minus = false);
 
-// The device a tab's exchanges go to, as its record remembers where it came from.
-inline RecordSource SourceOfPeer(const Peer& device)
-{
-    return RecordSource { device.ip, device.port };
-}
-
 // The encoders' own file dialogs, opened in the current folder ("" when cancelled), and
 // the two file messages, the same in every interface language.
 QString AskEncoderSaveFile(QWidget* page);

@@ -32,8 +32,11 @@ constexpr uint32_t kDefaultBitRate = 6000;
 } // namespace
 
 TEncoderTab::TEncoderTab(QTabWidget* pageControl)
+    : tabEncoder(Named(new QWidget, "tabEncoder"))
+    , Params(tabEncoder)
+    , EncoderLastVideoPid(tabEncoder, 0)
+    , EncoderLastAudioPid(tabEncoder, 0)
 {
-    tabEncoder = Named(new QWidget, "tabEncoder");
     pageControl->addTab(tabEncoder, QStringLiteral("Encoder"));
     PageControl7 = Named(new QTabWidget(tabEncoder), "PageControl7");
     TabSheet28 = Named(new QWidget, "TabSheet28");
@@ -272,11 +275,11 @@ void TEncoderTab::PidEditChange(int kind)
             return;
         bool keep = false;
         if (kind == kPidVideo) {
-            EncoderLastVideoPid = typed;
-            keep = typed == 0 || typed == EncoderLastAudioPid;
+            EncoderLastVideoPid.Set(typed);
+            keep = typed == 0 || typed == *EncoderLastAudioPid;
         } else if (kind == kPidAudio) {
-            EncoderLastAudioPid = typed;
-            keep = typed == 0 || typed == EncoderLastVideoPid;
+            EncoderLastAudioPid.Set(typed);
+            keep = typed == 0 || typed == *EncoderLastVideoPid;
         }
         const bool labelAlways = kind != kPidPmt;
         ApplyPid(CheckEncoderPid(typed, kEncoderPidFallbacks[kind], kEncoderPidMax, keep, labelAlways), typed,
@@ -324,13 +327,15 @@ void TEncoderTab::ShowParams(const EncoderParams& s)
 void TEncoderTab::BitBtn1Click()
 {
     const SelectedPeer device(GetSelectedDevIp());
+    const ShownDevice shown = ShownDeviceOf(tabEncoder);
     EncoderReadReply reply;
     const ExchangeResult read = DeviceCall(tabEncoder, [device, &reply] { return EncoderRead(device, &reply); });
     // No whole reply: the tab and the record stay as they were, without a word.
     if (!read)
         return;
-    EncoderToParams(reply, &Params);
-    Params.MarkRead(SourceOfPeer(device));
+    EncoderParams fields = Params;
+    EncoderToParams(reply, &fields);
+    Params.TakeRead(fields, shown);
     ShowParams(reply.Values);
 }
 
@@ -338,8 +343,9 @@ void TEncoderTab::BitBtn2Click()
 {
     const SelectedPeer device(GetSelectedDevIp());
     // The record carries bytes no control shows: a Refresh of this device, a file the
-    // operator chose or the factory defaults this device took give them, nothing else.
-    if (!RequireReadFrom(tabEncoder, SourceOfPeer(device), Params))
+    // operator chose for it or the factory defaults this device took give them, nothing
+    // else.
+    if (!RequireRead(tabEncoder, Params))
         return;
     SendParams(device);
 }
@@ -359,9 +365,10 @@ bool TEncoderTab::SendParams(const SelectedPeer& device)
 bool TEncoderTab::ConfirmDefaults()
 {
     const SelectedPeer device(GetSelectedDevIp());
+    const ShownDevice shown = ShownDeviceOf(tabEncoder);
     if (!SendParams(device))
         return false;
-    Params.MarkRead(SourceOfPeer(device));
+    Params.MarkReadIf(true, shown);
     return true;
 }
 
@@ -391,8 +398,11 @@ bool TEncoderTab::SetEncoderDefaults()
     EnableNameEdits(Edit9, Edit10, true);
     Edit9->clear();
     Edit10->clear();
+    ChooseItem(rgEncoderBitrateCtrlMode, 0);
 
-    EncoderParams& p = Params;
+    // The defaults are the same whichever encoder they go to: made anew, nothing of a record
+    // held before (a read's reserved bytes) is among them.
+    EncoderParams p {};
     p.PmtPid = kEncoderPidFallbacks[kPidPmt];
     p.VideoPid = kEncoderPidFallbacks[kPidVideo];
     p.AudioPid = kEncoderPidFallbacks[kPidAudio];
@@ -413,8 +423,9 @@ bool TEncoderTab::SetEncoderDefaults()
     ClearEncoderBlock(p.Provider);
     ClearEncoderBlock(p.Program);
     p.AudioInterface = 1;
+    p.RateControl = 0;
     // The program's values, not any device's.
-    Params.Forget();
+    Params.TakeUnread(p);
 
     if (IsOnline && IsOnline())
         return ConfirmDefaults();
@@ -445,9 +456,12 @@ void TEncoderTab::ExportEncoderConfig()
 
 void TEncoderTab::ImportEncoderConfig()
 {
-    if (!LoadAskedFile(tabEncoder, [this](const QString& path) { return LoadEncoderConfigFile(path, &Params); }))
+    // The file is for the encoder the sheet shows while the operator chooses it.
+    const ShownDevice shown = ShownDeviceOf(tabEncoder);
+    EncoderParams loaded = Params;
+    if (!LoadAskedFile(tabEncoder, [&loaded](const QString& path) { return LoadEncoderConfigFile(path, &loaded); }))
         return;
-    Params.TakeFromFile(Params.Fields(), ShownDeviceOf(tabEncoder));
-    ShowParams(EncoderParams(Params));
+    Params.TakeFromFile(loaded, shown);
+    ShowParams(loaded);
     BitBtn2Click();
 }

@@ -48,14 +48,16 @@ public:
     // Whether the node selected in the tree shows the online image.
     std::function<bool()> IsOnline;
 
+    // The tab's one sheet; what the tab holds for the device shown is held with it.
+    QWidget* tabEncoder = nullptr;
     // The bytes no control shows go only to the device a Refresh read them from (or that
-    // took the factory defaults), or come from a file the operator chose.
+    // took the factory defaults), or come from a file the operator chose while the sheet
+    // showed it.
     DeviceRecord<EncoderParams> Params;
     // The values last typed into the video and audio PID edits, taken or not.
-    uint32_t EncoderLastVideoPid = 0;
-    uint32_t EncoderLastAudioPid = 0;
+    DeviceHeld<uint32_t> EncoderLastVideoPid;
+    DeviceHeld<uint32_t> EncoderLastAudioPid;
 
-    QWidget* tabEncoder = nullptr;
     QTabWidget* PageControl7 = nullptr;
     QWidget* TabSheet28 = nullptr;  // "Video Parameters"
     QWidget* TabSheet29 = nullptr;  // "Audio Parameters"

@@ -10,6 +10,7 @@
 #include "app/pages/Qam/PollChecks.h"
 #include "mainwindow/StatusThreadHook.h"
 #include "status/StatusHost.h"
+#include "support/DeviceMarker.h"
 #include "z/bytes.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/RadioGroup.h"
@@ -217,11 +218,14 @@ TEST_F(EncoderTabs, AShortOrMissingReplyChangesNothingAndAnotherDevicesRecordIsN
     second.OnPrefix(Bytes { 0x05 }, shortReply);
     Select(second, 1, false);
     ASSERT_EQ(WaitEncoderDatagrams(second, 1).size(), 1u);
-    EXPECT_EQ(SingleRecord(), before);
-    // Nothing of the first encoder stays on the page shown for the second.
+    // Nothing of the first encoder stays behind the page shown for the second, nor on it,
+    // and nothing of the short reply came in.
+    const EncoderBytes made = EncodeEncoderParams(EncoderParams {});
+    EXPECT_NE(SingleRecord(), before);
+    EXPECT_EQ(SingleRecord(), Bytes(made.begin(), made.end()));
     EXPECT_EQ(single->Edit16->text(), asMade);
 
-    // The record is still the first encoder's: Confirm refuses it for the second, once.
+    // Nothing of the second encoder's is behind the page: Confirm refuses, once.
     form->BitBtn2Click();
     EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_LT(polltest::SentSoFar(second), 2u);
@@ -242,11 +246,11 @@ TEST_F(EncoderTabs, AShortOrMissingReplyChangesNothingAndAnotherDevicesRecordIsN
     EXPECT_TRUE(seams.messages.isEmpty());
 }
 
+// The defaults are the same whichever encoder they go to: nothing of a record read before
+// (its reserved bytes, its rate control) is among them, neither on the encoder that was read
+// nor on the next one, never read.
 TEST_F(EncoderTabs, FactorySettingSendsTheDefaults)
 {
-    FakeDevice dev;
-    Select(dev, 1, false);
-    single->FactorySetting();
     Bytes expected { 0x06 };
     for (uint32_t v : { 0x20u, 0x21u, 0x22u, 0x23u, 0u, 0u, 3u, 0u, 1u, 48000u, 384u, 2u, 0u, 6000u })
         AppendLe32(expected, v);
@@ -258,14 +262,28 @@ TEST_F(EncoderTabs, FactorySettingSendsTheDefaults)
     }
     for (uint8_t v : { 1, 0, 0 })
         expected.push_back(v);
-    const auto sent = WaitEncoderDatagrams(dev, 2);
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(devsim::ToHex(sent[1]), devsim::ToHex(expected));
-    // "Layer2" stands for the stored 2; the byte kept for the device is 1 in the record.
-    EXPECT_TRUE(single->RadioButton10->isChecked());
-    EXPECT_EQ(single->Params.Reserved57, 0);
-    EXPECT_EQ(single->PidLabel[kPidPcr]->text(), "35");
-    EXPECT_FALSE(single->ScrollBar[5]->isEnabled());
+    FakeDevice read;
+    read.OnPrefix(Bytes { 0x05 }, SingleReply());  // reserved bytes DE AD BE EF and 5C, VBR
+    FakeDevice next("127.0.0.2");
+    const struct {
+        const char* what;
+        FakeDevice* dev;
+    } cases[] = { { "an encoder read", &read }, { "the next one, never read", &next } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(*c.dev, 1, false);
+        single->FactorySetting();
+        const auto sent = WaitEncoderDatagrams(*c.dev, 2);
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(devsim::ToHex(sent[1]), devsim::ToHex(expected));
+        // "Layer2" stands for the stored 2; the byte kept for the device is 1 in the record.
+        EXPECT_TRUE(single->RadioButton10->isChecked());
+        EXPECT_EQ(single->rgEncoderBitrateCtrlMode->ItemIndex(), 0);
+        EXPECT_EQ(single->Params.Reserved57, 0);
+        EXPECT_EQ(single->PidLabel[kPidPcr]->text(), "35");
+        EXPECT_FALSE(single->ScrollBar[5]->isEnabled());
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    }
 }
 
 TEST_F(EncoderTabs, PictureAndBitRateEditsGoThroughTheirBars)
@@ -429,6 +447,104 @@ TEST_F(EncoderTabs, SingleFilesSaveAndLoadByteForByte)
     seams.files = { TempFile("none/x.bin") };
     form->btnSaveDevCfgClick();
     EXPECT_EQ(seams.messages, (QStringList { "文件打开失败.", "文件保存失败." }));
+}
+
+// Both encoders: A read by its Refresh, or given a file the operator loaded for it; then B,
+// whose read gives no record (silent, the request echoed, one byte short); then A met again
+// after it fell silent. B and A met again show nothing of A's earlier showing, the controls
+// A's read disabled enabled again as made; Confirm sends B nothing, and A nothing of its
+// earlier showing: each says to read the device first.
+TEST_F(EncoderTabs, AConfirmCarriesNothingOfAnotherDevicesOrAnEarlierShowing)
+{
+    Bytes singleFile = SentForReply(SingleReply());
+    singleFile[0] = kEncoderFileMark;
+    Bytes fourFile = FourReply();
+    fourFile[0] = kEncoder4in1FileMark;
+    Bytes singleShort = SingleReply();
+    singleShort.pop_back();
+    Bytes fourShort = FourReply();
+    fourShort.pop_back();
+    const struct {
+        const char* what;
+        int type;
+        Bytes request;
+        Bytes reply;
+        Bytes file;    // loaded on A in place of A's read when not empty
+        Bytes answer;  // B's answer to its read; empty: silence
+    } cases[] = {
+        { "single, read, B silent", 1, Bytes { 0x05 }, SingleReply(), {}, {} },
+        { "single, file, B echoing", 1, Bytes { 0x05 }, SingleReply(), singleFile, Bytes { 0x05 } },
+        { "single, read, B one byte short", 1, Bytes { 0x05 }, SingleReply(), {}, singleShort },
+        { "4-in-1, read, B silent", 9, Bytes { 0x01 }, FourReply(), {}, {} },
+        { "4-in-1, file, B one byte short", 9, Bytes { 0x01 }, FourReply(), fourFile, fourShort },
+        { "4-in-1, read, B echoing", 9, Bytes { 0x01 }, FourReply(), {}, Bytes { 0x01 } },
+    };
+    // The page of A's kind as it was made: the picture rows of the single encoder enabled
+    // (A's YPbPr input disabled the first four), no name, no PID; the 4-in-1's output ids
+    // as made (the selection's defaults leave them), channel 4's rates as stereo has them
+    // (A's channel 4 is mono).
+    const auto expectNothingOfA = [this](int type) {
+        if (type == 1) {
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_TRUE(single->ScrollBar[i]->isEnabled()) << "picture row " << i;
+                EXPECT_TRUE(single->PictureEdit[i]->isEnabled()) << "picture row " << i;
+            }
+            EXPECT_EQ(single->Edit9->text(), QString());
+            EXPECT_EQ(single->PidEdit[kPidVideo]->text(), QString());
+            EXPECT_FALSE(single->RadioButton3->isChecked());
+        } else {
+            EXPECT_EQ(four->edtTs_Id->text(), "0");
+            EXPECT_EQ(four->edtOriginal_Network_Id->text(), "0");
+            EXPECT_FALSE(four->Ch[3].AudioRate[0]->isEnabled());
+            EXPECT_TRUE(four->Ch[3].AudioRate[5]->isEnabled());
+            EXPECT_EQ(four->Ch[0].Provider->text(), QString());
+        }
+    };
+    int host = 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice a("127.0.0." + std::to_string(host++));
+        if (c.file.empty())
+            a.OnPrefix(c.request, c.reply);
+        TDevTreeItem* nodeA = Select(a, c.type, true);
+        if (!c.file.empty()) {
+            WriteFile(TempFile("loaded.bin"), QByteArray(reinterpret_cast<const char*>(c.file.data()),
+                                                         qsizetype(c.file.size())));
+            seams.files = { TempFile("loaded.bin") };
+            form->btnLoadDevCfgClick();
+            // The load itself confirms the file to A.
+            ASSERT_EQ(WaitEncoderDatagrams(a, 2).size(), 2u);
+            ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        }
+        if (c.type == 1)
+            ASSERT_FALSE(single->ScrollBar[0]->isEnabled());
+        else
+            ASSERT_EQ(four->edtTs_Id->text(), "ABC");
+
+        FakeDevice b("127.0.0." + std::to_string(host++));
+        if (!c.answer.empty())
+            b.OnPrefix(c.request, c.answer);
+        Select(b, c.type, true);
+        {
+            SCOPED_TRACE("B");
+            expectNothingOfA(c.type);
+        }
+        form->BitBtn2Click();
+        EXPECT_EQ(EncoderDatagrams(polltest::ReceivedSoFar(b)), std::vector<Bytes> { c.request }) << "the Refresh alone";
+        EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+
+        a.ClearRules();
+        Click(nodeA);
+        {
+            SCOPED_TRACE("A met again");
+            expectNothingOfA(c.type);
+        }
+        devicemarker::Forget(a);
+        seams.messages.clear();
+        form->BitBtn2Click();
+        EXPECT_EQ(EncoderDatagrams(polltest::ReceivedSoFar(a)), std::vector<Bytes> {});
+        EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    }
 }
 
 // --- 4-in-1 encoder ----------------------------------------------------------------------
