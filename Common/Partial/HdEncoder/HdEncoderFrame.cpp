@@ -16,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,10 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -277,10 +274,7 @@ void TfmHigh_definition_encoder::InitFrame()
     MakePictureSliders(kHdPictureMax, -128, 127);
     scbAudio_gain = MakeSlider(pnlAudio_gain, "scbAudio_gain", kHdGainMin, kHdGainMax, lblAudio_gain);
     // A gain shown blank takes a value only from the operator: moving the bar or typing.
-    connect(scbAudio_gain->ScrollBar, &QScrollBar::actionTriggered, this, [this] { m_gainBlank = false; });
-    connect(scbAudio_gain->Edit, &QLineEdit::textEdited, this, [this] { m_gainBlank = false; });
-    scbAudio_gain->Edit->installEventFilter(this);
-    pnlAudio_gain->installEventFilter(this);
+    m_gainBlank = new TSliderBlank(scbAudio_gain, pnlAudio_gain);
     scbOutput_stream = MakeSlider(pnlOutput_stream, "scbOutput_stream", 0, kHdOutputBitRateMax, lblOutput_stream);
     scbVideo_stream = MakeSlider(pnlVideo_stream, "scbVideo_stream", 0, kHdVideoBitRateMax, lblVideo_stream);
 
@@ -301,25 +295,6 @@ void TfmHigh_definition_encoder::SetImages(const TImageList* images)
         ShowTabImages(*images);
 }
 
-bool TfmHigh_definition_encoder::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_gainBlank && scbAudio_gain) {
-        QLineEdit* edit = scbAudio_gain->Edit;
-        // Leaving the blank gain untouched is no entry to convert: the edit alone hears it.
-        if (watched == edit && event->type() == QEvent::FocusOut && edit->text().isEmpty()) {
-            static_cast<QObject*>(edit)->event(event);
-            return true;
-        }
-        // The slider writes its position into the edit when laid out again; it stays blank.
-        if (watched == pnlAudio_gain && event->type() == QEvent::Resize)
-            QTimer::singleShot(0, this, [this] {
-                if (m_gainBlank)
-                    scbAudio_gain->Edit->clear();
-            });
-    }
-    return TfmDev::eventFilter(watched, event);
-}
-
 void TfmHigh_definition_encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }
 
 void TfmHigh_definition_encoder::btnGetClick()
@@ -333,7 +308,7 @@ void TfmHigh_definition_encoder::btnGetClick()
         std::array<D77IpOutput, kD77IpOutputCount> outputValues {};
         HdEncoderParams params;
     };
-    const RecordSource from = SourceOf(this);
+    const ShownDevice from = ShownDeviceOf(this);
     const Read read = DeviceCall(this, [peer = SelectedPeer(DevIp), model = &m_model,
                                         params = static_cast<const HdEncoderParams&>(m_params)] {
         const int type = model->Layout->Type;
@@ -371,12 +346,7 @@ void TfmHigh_definition_encoder::btnGetClick()
     // The side values are part of what the page shows: they change only with the record.
     // One that did not come keeps its value, marked unread.
     auto take = [&from](auto& side, const ExchangeResult& result, const auto& value) {
-        if (!result) {
-            side.read.Forget();
-            return;
-        }
-        side.value = value;
-        side.read.MarkRead(from);
+        side.Take(bool(result), value, from);
     };
     take(m_gain, read.gain, read.gainValue);
     take(m_ttl, read.ttl, int(read.ttlValue));
@@ -394,21 +364,23 @@ void TfmHigh_definition_encoder::btnSetClick()
     // The record carries bytes no control shows: only a read of this device gives them.
     if (!RequireRead(this, m_params) || !ControlsToRecord())
         return;
-    const RecordSource shown = SourceOf(this);
+    const ShownDevice shown = ShownDeviceOf(this);
     struct Write {
         bool ttl, gain, byteParam;
         std::array<bool, kD77IpOutputCount> outputs;
-    } due { m_ttl.value != kTtlNotRead && m_ttl.Due(m_ttl.value, shown), !m_gainBlank && m_gain.Due(m_gain.value, shown),
+    } due { m_ttl.value != kTtlNotRead && m_ttl.Due(m_ttl.value, shown), !m_gainBlank->Blank() && m_gain.Due(m_gain.value, shown),
             m_model.TwoIpOutputs && m_byteParam.ReadFrom(shown), {} };
     if (m_model.TwoIpOutputs)
         for (int i = 0; i < kD77IpOutputCount; ++i)
-            due.outputs[i] = m_outputs[i].ReadFrom(shown) ? m_outputs[i].Due(m_outputs[i].value, shown) : m_outputTyped[i];
-    // The byte parameter is shown nowhere: only its read gives it, and a Set that leaves it
-    // out for want of one says so.
-    const bool byteParamLeftOut = m_model.TwoIpOutputs && !due.byteParam;
+            due.outputs[i] =
+                m_outputs[i].ReadFrom(shown) ? m_outputs[i].Due(m_outputs[i].value, shown) : (*m_outputTyped)[i];
+    // A value left out for want of its read is said once the Set went: the time-to-live and
+    // the gain shown blank (their reads failed and the operator gave none), and the byte
+    // parameter, which is shown nowhere and only its read gives.
+    const bool leftOut = m_ttl.value == kTtlNotRead || m_gainBlank->Blank() || (m_model.TwoIpOutputs && !due.byteParam);
 
     const WriteOutcome outcome = DeviceCall(
-        this, [peer = SelectedPeer(DevIp), model = &m_model, params = m_params.Fields(), gain = m_gain.value,
+        this, [peer = SelectedPeer(DevIp), model = &m_model, params = HdEncoderParams(m_params), gain = m_gain.value,
                ttl = uint8_t(m_ttl.value), byte = m_byteParam.value,
                outputs = std::array { m_outputs[0].value, m_outputs[1].value }, due] {
             const int type = model->Layout->Type;
@@ -425,7 +397,7 @@ void TfmHigh_definition_encoder::btnSetClick()
                     writes.Add([&, i] { return D77WriteIpOutput(peer, i + 1, outputs[i]); });
             return writes.Run();
         });
-    if (ReportWrites(this, QStringLiteral("Set"), outcome) && byteParamLeftOut)
+    if (ReportWrites(this, QStringLiteral("Set"), outcome) && leftOut)
         SayReadTheDeviceFirst(this);
 }
 
@@ -524,7 +496,7 @@ void TfmHigh_definition_encoder::ApplyVideoInputRules()
         return;
     // The port stays when the new list offers it; a port the device shown reported and no
     // list shows counts as the one chosen (another device's is not this one's).
-    const int kept = m_params.ReadFrom(SourceOf(this)) ? int(m_params.AudioInputPort) : -1;
+    const int kept = m_params.ReadFrom(ShownDeviceOf(this)) ? int(m_params.AudioInputPort) : -1;
     const int port = ChosenCode(cbAudioInputPort, kept);
     FillStringsFromTable(cbAudioInputPort, ports.data(), int(ports.size()));
     SelectObject(cbAudioInputPort, port);
@@ -556,7 +528,7 @@ void TfmHigh_definition_encoder::RecordToControls()
         for (int i = 0; i < 4; ++i)
             chkChannelOut[i]->setChecked(p.E1Out[i] != 0);
         chkOut_Enable->setChecked(p.OutEnable != 0);
-        ipEdit->SetIP(p.IpAddress);
+        ShowAddressField(ipEdit, p.IpAddress);
     }
 
     ShowPictureLevels(p.Brightness, p.Contrast, p.Saturation);
@@ -566,10 +538,8 @@ void TfmHigh_definition_encoder::RecordToControls()
     // A side value whose own read failed shows blank, never what an earlier read brought.
     scbAudio_gain->SetPosition(m_gain.value);
     m_gain.shown = int32_t(SliderField(scbAudio_gain, m_gain.value));
-    const RecordSource shown = SourceOf(this);
-    m_gainBlank = !m_gain.ReadFrom(shown);
-    if (m_gainBlank)
-        scbAudio_gain->Edit->clear();
+    const ShownDevice shown = ShownDeviceOf(this);
+    m_gainBlank->SetBlank(!m_gain.ReadFrom(shown));
     CsedtTTL->setValue(m_ttl.ReadFrom(shown) ? m_ttl.value : kTtlNotRead);
     m_ttl.shown = CsedtTTL->value();
 
@@ -583,7 +553,7 @@ void TfmHigh_definition_encoder::RecordToControls()
                 chkEnableOut_n[i]->setChecked(false);
                 continue;
             }
-            ipEdit_n[i]->SetIP(out.Address);
+            ShowAddressField(ipEdit_n[i], out.Address);
             edtPort_n[i]->setText(QString::number(out.Port));
             chkEnableOut_n[i]->setChecked(out.Off == 0);
         }
@@ -593,8 +563,8 @@ void TfmHigh_definition_encoder::RecordToControls()
 D77IpOutput TfmHigh_definition_encoder::OutputFromControls(int index, const D77IpOutput& kept, bool* ok)
 {
     D77IpOutput out = kept;
-    out.Address = ipEdit_n[index]->GetBlank() ? 0 : ipEdit_n[index]->GetIP();
-    *ok = ReadDecimalField(this, edtPort_n[index], kField32Max, &out.Port);
+    // An address left empty or incomplete is refused, never sent as zeros.
+    *ok = ipEdit_n[index]->WholeIPOrShow(&out.Address) && ReadDecimalField(this, edtPort_n[index], kField32Max, &out.Port);
     // Ticked sends; unticked keeps a non-zero code as read.
     out.Off = chkEnableOut_n[index]->isChecked() ? 0 : (kept.Off != 0 ? kept.Off : 1);
     return out;
@@ -619,7 +589,8 @@ bool TfmHigh_definition_encoder::ControlsToRecord()
     if (!hex16(edtPCRPID, p.PcrPid) || !hex16(edtPMTPID, p.PmtPid))
         return false;
     if (!m_model.TwoIpOutputs) {
-        p.IpAddress = ipEdit->GetIP();
+        if (!ipEdit->WholeIPOrShow(&p.IpAddress))
+            return false;
         wide = p.Port;
         if (!ReadDecimalField(this, edtPort, kField16Max, &wide))
             return false;
@@ -637,7 +608,7 @@ bool TfmHigh_definition_encoder::ControlsToRecord()
     std::array<D77IpOutput, kD77IpOutputCount> outputs { m_outputs[0].value, m_outputs[1].value };
     std::array<bool, kD77IpOutputCount> typed {};
     if (m_model.TwoIpOutputs) {
-        const RecordSource shown = SourceOf(this);
+        const ShownDevice shown = ShownDeviceOf(this);
         for (int i = 0; i < kD77IpOutputCount; ++i) {
             // An output shown blank and left so is not the operator's: it stays unread. One
             // the operator fills in starts from nothing an earlier read brought.
@@ -674,13 +645,13 @@ bool TfmHigh_definition_encoder::ControlsToRecord()
     p.VideoBitRate = uint32_t(SliderField(scbVideo_stream, p.VideoBitRate));
 
     m_params.TakeEdited(p);
-    if (!m_gainBlank)
+    if (!m_gainBlank->Blank())
         m_gain.value = int32_t(SliderField(scbAudio_gain, m_gain.value));
     m_ttl.value = CsedtTTL->value();
     if (m_model.TwoIpOutputs)
         for (int i = 0; i < kD77IpOutputCount; ++i) {
             m_outputs[i].value = outputs[i];
-            m_outputTyped[i] = typed[i];
+            m_outputTyped.Edit()[i] = typed[i];
         }
     return true;
 }

@@ -10,9 +10,11 @@
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/HdEncoder/HdEncoderRecord.h"
+#include "Partial/IpEncoder/EncoderEdits.h"
 #include "Partial/IpEncoder/EncoderPanels.h"
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -67,13 +69,15 @@ public:
 
     // Get: the side values, then the record. A record that does not come: "Operation
     // failed", nothing changes; a device that does not answer one of the side values at
-    // all is not asked for the rest or the record. A side value answered wrongly keeps
+    // all is not asked for the rest or the record. A side value answered wrongly
     // shows blank (the gain's edit, the time-to-live, an output's address and port) and
     // is not written back until read again or given by the operator.
     void btnGetClick();
     // Set: the controls into the record, the record, then the side values. A text that
-    // cannot go into its field is shown and nothing is sent; a device that does not take
-    // a message shows "Operation failed" once and the messages after it are not sent.
+    // cannot go into its field, or an address left empty or half-typed, is shown and
+    // nothing is sent; a device that does not take a message shows "Operation failed" once
+    // and the messages after it are not sent. A side value left out for want of its read
+    // is said once the Set went ("Read the device first.").
     void btnSetClick();
     void btnPsiEditorClick();
     void rgVideoInputModeClick();
@@ -140,20 +144,46 @@ public:
 
 protected:
     TfmHigh_definition_encoder(QWidget* owner, const THdEncoderModel& model);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A value kept apart from the record: what the page holds, the device whose read gave
-    // it (none when its last read failed), and what the page showed of it.
+    // it (none when its last read failed), and what the page showed of it. Held for the
+    // device shown: the page meeting another device forgets all three.
     template <typename T>
-    struct Side {
+    class Side : public HeldForDevice {
+    public:
+        explicit Side(QObject* owner)
+            : HeldForDevice(owner)
+        {
+        }
         T value {};
-        DeviceReadMark read;
         T shown {};
-        bool ReadFrom(const RecordSource& device) const { return read.ReadFrom(device); }
+        bool ReadFrom(const ShownDevice& device) const { return m_read && *m_read == device; }
+        // A read of it ended: the value it gave, from `device`; or none (the value kept
+        // stands for no device).
+        void Take(bool read, const T& given, const ShownDevice& device)
+        {
+            if (!read) {
+                m_read.reset();
+                return;
+            }
+            value = given;
+            m_read = device;
+        }
         // Written by Set when read from the device, or when the operator changed what was
         // shown.
-        bool Due(const T& now, const RecordSource& device) const { return ReadFrom(device) || !(now == shown); }
+        bool Due(const T& now, const ShownDevice& device) const { return ReadFrom(device) || !(now == shown); }
+
+    protected:
+        void ForgetDevice() override
+        {
+            value = T {};
+            shown = T {};
+            m_read.reset();
+        }
+
+    private:
+        std::optional<ShownDevice> m_read;
     };
 
     void BuildVideoTab();
@@ -166,15 +196,16 @@ private:
     const THdEncoderModel& m_model;
     // Zero until the first successful Get; the bytes no control owns keep what it brought,
     // and go only to the device that gave them.
-    DeviceRecord<HdEncoderParams> m_params;
-    Side<int32_t> m_gain;
+    DeviceRecord<HdEncoderParams> m_params { this };
+    Side<int32_t> m_gain { this };
     // The gain's read failed and the operator has not given one: its edit shows blank.
-    bool m_gainBlank = false;
-    Side<int> m_ttl;
-    Side<uint8_t> m_byteParam;
-    std::array<Side<D77IpOutput>, kD77IpOutputCount> m_outputs;
+    // Made with the slider.
+    TSliderBlank* m_gainBlank = nullptr;
+    Side<int> m_ttl { this };
+    Side<uint8_t> m_byteParam { this };
+    std::array<Side<D77IpOutput>, kD77IpOutputCount> m_outputs { Side<D77IpOutput>(this), Side<D77IpOutput>(this) };
     // An output not read that the operator filled in since.
-    std::array<bool, kD77IpOutputCount> m_outputTyped {};
+    DeviceHeld<std::array<bool, kD77IpOutputCount>> m_outputTyped { this };
     // The time-to-live edit's value while it shows no time-to-live.
     static constexpr int kTtlNotRead = -1;
 };

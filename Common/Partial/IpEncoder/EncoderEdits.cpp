@@ -4,13 +4,17 @@
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ExtrScrollBar.h"
+#include "z/ctrls/IPEdit.h"
 #include "z/program.h"
 #include "z/storedtext.h"
 #include "z/trace.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -48,7 +52,8 @@ bool ReadHexField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32_t* 
 {
     uint32_t read = 0;
     try {
-        read = uint32_t(HexStrToInt(edit->text()));
+        // An empty edit holds no identifier: no zero in its place.
+        read = uint32_t(HexFieldToInt(edit->text()));
     } catch (const std::exception& error) {
         ShowConvertError(page, error);
         return false;
@@ -76,6 +81,13 @@ bool ReadDecimalField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32
     }
     *value = uint32_t(read);
     return true;
+}
+
+void ShowAddressField(TIPEdit* edit, uint32_t address)
+{
+    for (int i = 0; i < 4; ++i)
+        edit->SetField(i, uint8_t(address >> (24 - 8 * i)));
+    edit->SetIPAddress();
 }
 
 namespace {
@@ -130,4 +142,43 @@ uint32_t FlagField(bool ticked, uint32_t kept)
     if (!ticked)
         return 0;
     return kept != 0 ? kept : 1;
+}
+
+TSliderBlank::TSliderBlank(TExtrScrollBar* slider, QWidget* panel)
+    : QObject(slider)
+    , m_slider(slider)
+    , m_panel(panel)
+    , m_blank(slider, false)
+{
+    // A value of the operator's own: the bar moved or a number typed.
+    connect(slider->ScrollBar, &QScrollBar::actionTriggered, this, [this] { m_blank.Set(false); });
+    connect(slider->Edit, &QLineEdit::textEdited, this, [this] { m_blank.Set(false); });
+    slider->Edit->installEventFilter(this);
+    panel->installEventFilter(this);
+}
+
+void TSliderBlank::SetBlank(bool blank)
+{
+    m_blank.Set(blank);
+    if (blank)
+        m_slider->Edit->clear();
+}
+
+bool TSliderBlank::eventFilter(QObject* watched, QEvent* event)
+{
+    if (*m_blank) {
+        QLineEdit* edit = m_slider->Edit;
+        // Leaving the blank edit untouched is no entry to convert: the edit alone hears it.
+        if (watched == edit && event->type() == QEvent::FocusOut && edit->text().isEmpty()) {
+            static_cast<QObject*>(edit)->event(event);
+            return true;
+        }
+        // The slider writes its position into the edit when laid out again; it stays blank.
+        if (watched == m_panel && event->type() == QEvent::Resize)
+            QTimer::singleShot(0, this, [this] {
+                if (*m_blank)
+                    m_slider->Edit->clear();
+            });
+    }
+    return QObject::eventFilter(watched, event);
 }

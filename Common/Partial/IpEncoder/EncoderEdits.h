@@ -2,27 +2,38 @@
 // The edits of the single-program encoder pages (IP, SDI, HD and the two-output HD
 // encoder): numbers and names read into record fields of a fixed width. A value the
 // field cannot hold is refused with a message naming the edit; it is never cut to the
-// field's width. A name is kept as the bytes the device sent until the operator changes
-// it.
+// field's width. An edit left empty is refused the same way: it is no zero. A name is kept
+// as the bytes the device sent until the operator changes it.
+#include "DEVFRAME/RecordExchange.h"
+
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <span>
 
+class QEvent;
 class QLineEdit;
 class QWidget;
 class TExtrScrollBar;
+class TIPEdit;
 
 // Upper-case hexadecimal without leading zeros, as the identifiers are shown.
 QString HexFieldText(uint32_t value);
-// The identifier typed in a hexadecimal edit (HexStrToInt: blanks trimmed, empty is 0,
-// "0x" optional). A text that is no number shows the conversion error; a value above max
-// is refused. False after the message, *value unchanged.
+// The identifier typed in a hexadecimal edit (HexFieldToInt: blanks trimmed, "0x"
+// optional). A text that is no number, an empty one included, shows the conversion error;
+// a value above max is refused. False after the message, *value unchanged.
 bool ReadHexField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32_t* value);
 // The number typed in a decimal edit (the class library's integer conversion, StrToInt).
 // A text that is no number shows the conversion error; below 0 or above max it is
 // refused. False after the message, *value unchanged.
 bool ReadDecimalField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32_t* value);
+// Shows an address a read gave in every field of the edit, 0.0.0.0 too (TIPEdit::SetIP
+// leaves empty fields empty when the address equals what they count as, and an empty
+// field is no address a Set writes). What the operator typed goes back through
+// TIPEdit::WholeIPOrShow: an address left empty or half-typed is refused with the edit's
+// own error, never sent as zeros.
+void ShowAddressField(TIPEdit* edit, uint32_t address);
 
 // A name field as it is shown: its bytes up to the first zero, all of them when the name
 // fills the field (StoredText, z/storedtext.h).
@@ -39,3 +50,25 @@ bool StoreNameField(QWidget* page, const QLineEdit* edit, std::span<uint8_t> fie
 int64_t SliderField(const TExtrScrollBar* slider, int64_t kept);
 // A flag on a check box: ticked keeps a non-zero value as read (else 1), unticked is 0.
 uint32_t FlagField(bool ticked, uint32_t kept);
+
+// A slider for a value the device keeps apart from its record (an audio gain) whose own
+// read failed: its edit shows blank rather than a number no read gave, and stays blank
+// when laid out again or left by the operator, until the operator moves the bar or types
+// a value. Blank is held for the device shown: the page meeting another device forgets it.
+class TSliderBlank : public QObject {
+public:
+    // Watches slider, which fills panel; owned by the slider.
+    TSliderBlank(TExtrScrollBar* slider, QWidget* panel);
+
+    // Blank: the edit emptied; not blank: the caller shows the position.
+    void SetBlank(bool blank);
+    bool Blank() const { return *m_blank; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TExtrScrollBar* m_slider;
+    QWidget* m_panel;
+    DeviceHeld<bool> m_blank;
+};

@@ -233,6 +233,7 @@ void TfmIp_Encoder::InitFrame()
     if (m_model.HasGain) {
         lblAudio_gain->setText(QStringLiteral("Audio Gain"));
         scbAudio_gain = MakeSlider(pnlAudio_gain, "scbAudio_gain", kSpEncoderGainMin, kSpEncoderGainMax, lblAudio_gain);
+        m_gainBlank = new TSliderBlank(scbAudio_gain, pnlAudio_gain);
     }
 
     FillAndChooseFirst(cbAudioESMode, kSpEncoderAudioESModes);
@@ -260,9 +261,9 @@ void TfmIp_Encoder::btnGetClick()
         ExchangeResult record;
         IpEncoderParams params;
     };
-    const RecordSource from = SourceOf(this);
+    const ShownDevice from = ShownDeviceOf(this);
     const Read read = DeviceCall(this, [gainPeer = DevicePeer(), peer = SelectedPeer(DevIp), layout = m_model.Layout,
-                                        hasGain = m_model.HasGain, gain = m_gain,
+                                        hasGain = m_model.HasGain, gain = *m_gain,
                                         params = static_cast<const IpEncoderParams&>(m_params)]() mutable {
         Read r { {}, gain, {}, params };
         if (hasGain) {
@@ -282,7 +283,7 @@ void TfmIp_Encoder::btnGetClick()
     if (m_model.HasGain) {
         m_gainRead.MarkReadIf(bool(read.gain), from);
         if (read.gain)
-            m_gain = read.gainValue;
+            m_gain.Set(read.gainValue);
     }
     m_params.TakeRead(read.params, from);
     RecordToControls();
@@ -293,18 +294,21 @@ void TfmIp_Encoder::btnSetClick()
     // The record carries bytes no control shows: only a read of this device gives them.
     if (!RequireRead(this, m_params) || !ControlsToRecord())
         return;
-    // A gain whose read failed goes out only once the operator has moved it.
-    const bool writeGain = m_model.HasGain && (m_gainRead.ReadFrom(SourceOf(this)) || scbAudio_gain->GetPosition() != m_gainShown);
+    // A gain whose read failed goes out only once the operator has given one; left out, it
+    // is said.
+    const bool writeGain = m_model.HasGain && (m_gainRead.ReadFrom(ShownDeviceOf(this)) || !m_gainBlank->Blank());
+    const bool gainLeftOut = m_model.HasGain && !writeGain;
     const WriteOutcome outcome =
         DeviceCall(this, [gainPeer = DevicePeer(), peer = SelectedPeer(DevIp), layout = m_model.Layout,
-                          params = static_cast<const IpEncoderParams&>(m_params), gain = m_gain, writeGain] {
+                          params = static_cast<const IpEncoderParams&>(m_params), gain = *m_gain, writeGain] {
             WriteSteps writes;
             writes.Add([&] { return SpEncoderWriteParams(peer, *layout, params); });
             if (writeGain)
                 writes.Add([&] { return IpEncoderWriteGain(gainPeer, gain); });
             return writes.Run();
         });
-    ReportWrites(this, QStringLiteral("Set"), outcome);
+    if (ReportWrites(this, QStringLiteral("Set"), outcome) && gainLeftOut)
+        SayReadTheDeviceFirst(this);
 }
 
 void TfmIp_Encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }
@@ -335,7 +339,7 @@ void TfmIp_Encoder::RecordToControls()
     chkBroadcast->setChecked(p.Broadcast != 0);
     chkOut_Enable->setChecked(p.OutEnable != 0);
     (p.BitrateCtrl != 0 ? rbVBR : rbCBR)->setChecked(true);
-    ipEdit->SetIP(p.IpAddress);
+    ShowAddressField(ipEdit, p.IpAddress);
 
     ShowPictureLevels(p.Brightness, p.Contrast, p.Saturation);
     if (m_model.SignedHue)
@@ -344,8 +348,11 @@ void TfmIp_Encoder::RecordToControls()
         ShowPosition(scbVideoHue, p.Hue);
     ShowPosition(scbOutput_stream, p.OutputBitRate);
     if (m_model.HasGain) {
-        scbAudio_gain->SetPosition(m_gain);
-        m_gainShown = scbAudio_gain->GetPosition();
+        // A gain whose own read failed shows blank, not a value no read of it gave.
+        const bool read = m_gainRead.ReadFrom(ShownDeviceOf(this));
+        if (read)
+            scbAudio_gain->SetPosition(*m_gain);
+        m_gainBlank->SetBlank(!read);
     }
 }
 
@@ -361,8 +368,7 @@ bool TfmIp_Encoder::ControlsToRecord()
     p.OrgNetworkId = uint16_t(wide);
     if (!ReadHexField(this, edtPCRPID, kField32Max, &p.PcrPid) || !ReadHexField(this, edtPMTPID, kField32Max, &p.PmtPid))
         return false;
-    p.IpAddress = ipEdit->GetIP();
-    if (!ReadDecimalField(this, edtPort, kField32Max, &p.Port))
+    if (!ipEdit->WholeIPOrShow(&p.IpAddress) || !ReadDecimalField(this, edtPort, kField32Max, &p.Port))
         return false;
     wide = p.PrgNumber;
     if (!ReadDecimalField(this, edtPrg_number, kField16Max, &wide))
@@ -409,8 +415,8 @@ bool TfmIp_Encoder::ControlsToRecord()
         p.Hue = uint8_t(SliderField(scbVideoHue, p.Hue));
     }
     p.OutputBitRate = uint32_t(SliderField(scbOutput_stream, p.OutputBitRate));
-    if (m_model.HasGain)
-        m_gain = int32_t(SliderField(scbAudio_gain, m_gain));
+    if (m_model.HasGain && !m_gainBlank->Blank())
+        m_gain.Set(int32_t(SliderField(scbAudio_gain, *m_gain)));
     m_params.TakeEdited(p);
     return true;
 }

@@ -7,6 +7,7 @@
 // nothing; the operator reads the device with Get.
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/RecordExchange.h"
+#include "Partial/IpEncoder/EncoderEdits.h"
 #include "Partial/IpEncoder/EncoderPanels.h"
 #include "Partial/IpEncoder/IpEncoderRecord.h"
 
@@ -72,12 +73,13 @@ public:
 
     // Get: the gain (IP encoder), then the record. A record that does not come:
     // "Operation failed", nothing changes; a device that does not answer the gain at all
-    // is not asked for the record. A gain answered wrongly keeps its value and is not
-    // written back until read again or moved by the operator.
+    // is not asked for the record. A gain answered wrongly shows blank, never a value no
+    // read of it gave, and is not written back until read again or given by the operator.
     void btnGetClick();
     // Set: the controls into the record, the whole record, then the gain. A text that
     // cannot go into its field is shown and nothing is sent; a device that does not take
-    // a message shows "Operation failed" once.
+    // a message shows "Operation failed" once. A gain left out for want of its read is
+    // said once the record went ("Read the device first.").
     void btnSetClick();
     void btnPsiEditorClick();
 
@@ -138,12 +140,12 @@ private:
     const TSpEncoderModel& m_model;
     // Zero until the first successful Get; the bytes no control owns keep what it brought,
     // and go only to the device that gave them.
-    DeviceRecord<IpEncoderParams> m_params;
-    int32_t m_gain = 0;
-    // The gain was read by the last Get; otherwise it is written only once the operator
-    // moved its slider away from what it showed.
-    DeviceReadMark m_gainRead;
-    int m_gainShown = 0;
+    DeviceRecord<IpEncoderParams> m_params { this };
+    DeviceHeld<int32_t> m_gain { this, 0 };
+    // The gain was read by the last Get; otherwise it shows blank and is written only once
+    // the operator has given one (m_gainBlank, made with the slider).
+    DeviceReadMark m_gainRead { this };
+    TSliderBlank* m_gainBlank = nullptr;
 };
 
 // The SDI encoder's page: the IP encoder's form and code with the SDI encoder's table.

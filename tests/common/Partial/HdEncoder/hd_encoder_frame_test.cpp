@@ -116,8 +116,10 @@ protected:
             m_dev.OnPrefix(Cmd(command), Cmd(command));
         for (const char* output : { "47 77 0B 01", "47 77 0B 02" })
             m_dev.OnPrefix(Hex(output), Hex(output));
-        m_page->SetAddress("127.0.0.1", m_ownPort.Port());
+        // As the main window makes a page: its controls, then the device it shows.
+        m_page->SetAddress("127.0.0.1", 0);
         m_page->InitFrame();
+        m_page->SetAddress("127.0.0.1", m_ownPort.Port());
     }
 
     Bytes Cmd(uint8_t command) const { return Bytes { 0x47, m_type, command }; }
@@ -297,14 +299,18 @@ TEST_F(HdEncoderPage, SideValuesThatWereNotReadAreNotWritten)
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     EXPECT_EQ(SetAndSeen(1), std::vector<std::string> { SetOf(kHdRecord) });
     EXPECT_EQ(Settled(m_dev), 1u) << "a side value was written";
+    // What was left out is said.
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
 
-    // Once the operator sets them, they go.
+    // Once the operator sets them, they go, and nothing is said.
+    m_seams.messages.clear();
     page().CsedtTTL->setValue(64);
     page().scbAudio_gain->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_NE(gain->text(), "");
     EXPECT_EQ(SetAndSeen(3), (std::vector<std::string> { SetOf(kHdRecord), "47 61 09 40",
                                                          HexOf(Concat({ Cmd(0x04), LittleEndian32(
                                                                  page().scbAudio_gain->GetPosition()) })) }));
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
 }
 
 TEST_F(HdEncoderPage, ThePortListFollowsTheVideoInputAndUnknownPortsAreKept)
@@ -530,12 +536,22 @@ TEST_F(D77Page, AnOutputThatWasNotReadIsNotWritten)
     // The byte parameter is shown nowhere: the Set that leaves it out says so.
     EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
 
-    // A port the operator types for output 2 is a value of their own: it goes.
+    // A port the operator types for output 2 with its address left empty: an empty address
+    // is no 0.0.0.0. The address's own error, and nothing is sent.
     page().edtPort_n[1]->setText("5002");
+    m_seams.messages.clear();
+    m_dev.ClearReceived();
+    m_page->btnSetClick();
+    EXPECT_TRUE(Silent(m_dev));
+    EXPECT_EQ(m_seams.messages, QStringList { page().ipEdit_n[1]->NotWholeText() });
+
+    // With an address too, the output is the operator's own: it goes.
+    page().ipEdit_n[1]->SetIP(0xEF010203);
+    m_seams.messages.clear();
     const auto seen = SetAndSeen(5);
     ASSERT_EQ(seen.size(), 5u);
-    // Nothing of the earlier read goes with it: no address given, unticked is off.
-    EXPECT_EQ(seen[4], "47 77 0B 02 00 00 00 00 8A 13 00 00 01 00 00 00");
+    // Nothing of the earlier read goes with it: unticked is off.
+    EXPECT_EQ(seen[4], "47 77 0B 02 EF 01 02 03 8A 13 00 00 01 00 00 00");
 }
 
 // The two-output encoder's device falls silent after its first outputs' read: output 2 and

@@ -2,6 +2,7 @@
 // What the tests of the single-program encoder pages share: records patched byte by byte,
 // names in fixed fields, what a fake device saw, and the fixture's selected device.
 #include "common/Partial/D66/H264PageTest.h"
+#include "common/Partial/D66/PageLook.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "devsim/FakeDevice.h"
 #include "support/DialogSeams.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,9 +54,12 @@ protected:
     ~SelectedDeviceTest() override { SetSelectedDeviceProvider(m_oldProvider); }
 
     // The record carries bytes no control shows: before a Get of the device shown, Set
-    // sends nothing and says so once; a record read from one encoder does not go to
-    // another whose own read failed. getRecord reads the answered record of the page's
-    // devices (`ours`), which hear nothing of either refused Set.
+    // sends nothing and says so once. Then A (the page's devices, `ours`) is read
+    // (getRecord), and encoder B is shown, which is silent, answers short (each request
+    // echoed with nothing behind it) or answers another command: its Get fails once, the
+    // page shows none of A's values (every control as before any read), and Set sends
+    // neither B nor A anything. A shown again is not read either: the same look, the same
+    // refusal, until its own read.
     void ExpectSetOnlyAfterAReadOfThisDevice(TfmDev& page, uint8_t type, const std::function<void()>& get,
                                              const std::function<void()>& set, const std::function<void()>& getRecord,
                                              std::initializer_list<FakeDevice*> ours)
@@ -63,21 +68,58 @@ protected:
         EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
         for (FakeDevice* dev : ours)
             EXPECT_TRUE(Silent(*dev));
+        const std::map<std::string, std::string> notRead = pagelook::ShownValues(&page);
+        const std::string pageIp = page.GetIp();
+        const int pagePort = page.GetPort();
+        const int selectedPort = m_selected.SelectedNodePort();
 
-        m_seams.messages.clear();
-        getRecord();
-        FakeDevice other("127.0.0.2");
-        m_selected.Select(type, "127.0.0.2", other.Port());
-        page.SetAddress("127.0.0.2", other.Port());
-        get();  // silent: the page keeps the first encoder's record
-        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
-        other.ClearReceived();
-        m_seams.messages.clear();
-        set();
-        EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
-        EXPECT_TRUE(Silent(other));
-        for (FakeDevice* dev : ours)
-            EXPECT_TRUE(Silent(*dev));
+        const struct {
+            const char* name;
+            std::function<std::vector<devsim::Reply>(const devsim::Datagram&)> answer;  // none: silent
+        } others[] = {
+            { "B silent", {} },
+            { "B answering short",
+              [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; } },
+            { "B answering another command",
+              [](const devsim::Datagram& d) {
+                  Bytes reply = d.bytes;
+                  if (reply.size() > 2)
+                      reply[2] ^= 0x40;
+                  reply.resize(reply.size() + 512, 0x5A);
+                  return std::vector<devsim::Reply> { devsim::Reply(reply) };
+              } },
+        };
+        for (const auto& other : others) {
+            SCOPED_TRACE(other.name);
+            m_seams.messages.clear();
+            m_selected.Select(type, "127.0.0.1", selectedPort);
+            page.SetAddress(pageIp.c_str(), pagePort);
+            getRecord();
+
+            FakeDevice b("127.0.0.2");
+            if (other.answer)
+                b.SetFallback(other.answer);
+            m_selected.Select(type, b.Ip(), b.Port());
+            page.SetAddress(b.Ip().c_str(), b.Port());
+            pagelook::ExpectShows(&page, notRead);
+            get();
+            EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+            pagelook::ExpectShows(&page, notRead);
+            devicemarker::Forget(b);
+            m_seams.messages.clear();
+            set();
+            EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+            EXPECT_TRUE(Silent(b));
+
+            m_selected.Select(type, "127.0.0.1", selectedPort);
+            page.SetAddress(pageIp.c_str(), pagePort);
+            pagelook::ExpectShows(&page, notRead);
+            m_seams.messages.clear();
+            set();
+            EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+            for (FakeDevice* dev : ours)
+                EXPECT_TRUE(Silent(*dev));
+        }
     }
 
     FixedSelectedDevice m_selected;

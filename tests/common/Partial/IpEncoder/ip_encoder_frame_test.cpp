@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -79,8 +80,10 @@ protected:
         m_store->Install(m_selectedDev, m_get, m_setHeader);
         m_pageDev.OnPrefix(kGainGet, GainReply(Hex("FB FF FF FF")));  // -5
         m_pageDev.OnPrefix(kGainSetHeader, kGainSetHeader);
-        m_page->SetAddress("127.0.0.1", m_pageDev.Port());
+        // As the main window makes a page: its controls, then the device it shows.
+        m_page->SetAddress("127.0.0.1", 0);
         m_page->InitFrame();
+        m_page->SetAddress("127.0.0.1", m_pageDev.Port());
     }
 
     std::string SetOf(const Bytes& record) const { return HexOf(Concat({ m_setHeader, record })); }
@@ -354,6 +357,9 @@ TEST_F(IpEncoderPage, ValuesTheirFieldsCannotHoldAreRefusedAndNothingIsSent)
         { "edtPrg_number", "", "'' is not a valid integer value" },
         { "edtorg_network_id", "10000", "'10000' is out of range for Original Network ID(0x) (0 to 65535)" },
         { "edtVideoPID", "12G", "'12G' is not a valid integer value" },
+        // An identifier left empty is no zero.
+        { "edtVideoPID", "", "'' is not a valid integer value" },
+        { "edtorg_network_id", " ", "' ' is not a valid integer value" },
         { "edtPort", "50 00", "'50 00' is not a valid integer value" },
         { "edtprogram_name", QString(65, 'x'), "Program Name: the text is 65 bytes long; the device stores at most 64" },
         { "edtprovider_name", QString(33, QChar(0x4E2D)),
@@ -367,6 +373,20 @@ TEST_F(IpEncoderPage, ValuesTheirFieldsCannotHoldAreRefusedAndNothingIsSent)
         edit->setText(c.text);
         page().btnSetClick();
         EXPECT_EQ(m_seams.messages, QStringList { c.message });
+        EXPECT_TRUE(Silent(m_selectedDev));
+        EXPECT_TRUE(Silent(m_pageDev));
+        m_seams.messages.clear();
+    }
+
+    // An output address left empty or half-typed is no 0.0.0.0: the edit's own error.
+    for (const QStringList& fields : { QStringList {}, QStringList { "192", "168", "", "20" } }) {
+        SCOPED_TRACE(fields.join('.').toStdString());
+        GetRecord(kIpRecord);
+        page().ipEdit->Clear();
+        for (int f = 0; f < fields.size(); ++f)
+            page().ipEdit->FieldEdit(f)->setText(fields[f]);
+        page().btnSetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { page().ipEdit->NotWholeText() });
         EXPECT_TRUE(Silent(m_selectedDev));
         EXPECT_TRUE(Silent(m_pageDev));
         m_seams.messages.clear();
@@ -408,7 +428,9 @@ TEST_F(IpEncoderPage, FailedGetShowsOneMessageAndChangesNothing)
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
-TEST_F(IpEncoderPage, AGainThatWasNotReadIsNotWrittenUntilTheOperatorMovesIt)
+// A gain whose read failed shows blank, not what an earlier read brought; Set leaves it
+// out and says so, until the operator gives one.
+TEST_F(IpEncoderPage, AGainThatWasNotReadShowsBlankAndASetLeavingItOutSaysSo)
 {
     GetRecord(kIpRecord);
     // The gain comes without its value, the record comes.
@@ -417,13 +439,17 @@ TEST_F(IpEncoderPage, AGainThatWasNotReadIsNotWrittenUntilTheOperatorMovesIt)
     m_pageDev.OnPrefix(kGainSetHeader, kGainSetHeader);
     page().btnGetClick();
     EXPECT_TRUE(m_seams.messages.isEmpty());
-    EXPECT_EQ(page().scbAudio_gain->GetPosition(), -5);  // kept
+    EXPECT_EQ(page().scbAudio_gain->Edit->text(), "");
     EXPECT_EQ(SetAndSeen(), std::vector<std::string> { SetOf(kIpRecord) });
     EXPECT_TRUE(Silent(m_pageDev));
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
 
-    page().scbAudio_gain->SetPosition(2);
+    // The operator moves the bar: that gain goes, and nothing is said.
+    m_seams.messages.clear();
+    page().scbAudio_gain->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(page().scbAudio_gain->Edit->text(), "-4");
     SetAndSeen();
-    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(Concat({ kGainSetHeader, Hex("02 00 00 00") })) });
+    EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(Concat({ kGainSetHeader, Hex("FC FF FF FF") })) });
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
