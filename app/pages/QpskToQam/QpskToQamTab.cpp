@@ -41,17 +41,17 @@ Peer SelectedDevice()
     return SelectedPeer(GetSelectedDevIp());
 }
 
-RecordSource RecordSourceOf(const Peer& device)
-{
-    return RecordSource { device.ip, device.port };
-}
-
 } // namespace
 
 TQpskToQamTab::TQpskToQamTab(TForm1& form)
-    : m_form(form)
+    : tabQpskToQam(Named(new QWidget, "tabQpskToQam"))
+    , m_form(form)
+    , m_params(tabQpskToQam)
+    , m_outputFreqShown(tabQpskToQam)
+    , m_list(tabQpskToQam)
+    , m_selection(tabQpskToQam)
+    , m_programCount(tabQpskToQam, 0)
 {
-    tabQpskToQam = Named(new QWidget, "tabQpskToQam");
     form.PageControl1->addTab(tabQpskToQam, QStringLiteral("QPSK To QAM Adaptor"));
 
     ComboBox13 = Named(new QComboBox(tabQpskToQam), "ComboBox13");
@@ -137,10 +137,8 @@ QList<QWidget*> TQpskToQamTab::Sheets() const
 
 void TQpskToQamTab::DeviceSelected(const QString&, int, bool online)
 {
-    // The records keep the adaptor they were read from, so nothing read from another one
-    // goes to this one.
+    // What the tab held of the adaptor shown before went with the sheet's look.
     m_online = online;
-    m_programCount = 0;
     RefreshQpskToQam();
 }
 
@@ -167,8 +165,9 @@ void TQpskToQamTab::ClearTree()
     root->setData(0, Qt::CheckStateRole, QVariant());
     // The selection is one byte per program listed: with the programs gone it would choose
     // programs the tab no longer shows, until it is read again for the list that comes.
-    m_list.Forget();
-    m_selection.Forget();
+    const ShownDevice shown = ShownDeviceOf(tabQpskToQam);
+    m_list.MarkReadIf(false, shown);
+    m_selection.MarkReadIf(false, shown);
 }
 
 void TQpskToQamTab::ClearPage()
@@ -179,7 +178,7 @@ void TQpskToQamTab::ClearPage()
     ComboBox13->setCurrentIndex(-1);
     ComboBox14->setCurrentIndex(-1);
     // The reserved bytes went with the values shown beside them.
-    m_params.Forget();
+    m_params.MarkReadIf(false, ShownDeviceOf(tabQpskToQam));
     ClearTree();
 }
 
@@ -218,17 +217,18 @@ ExchangeResult TQpskToQamTab::ReadList(std::span<const uint8_t> command, int tim
     ClearTree();
     Q2qProgramList list;
     const Peer device = SelectedDevice();
+    const ShownDevice shown = ShownDeviceOf(tabQpskToQam);
     const ExchangeResult read = DeviceCall(tabQpskToQam, [device, command, timeoutMs, &list] {
         return Q2qReadProgramList(device, command, &list, timeoutMs);
     });
     *empty = false;
     if (!read) {
-        m_programCount = 0;
+        m_programCount.Set(0);
         return read;
     }
     *empty = list.Datagrams == 0;
     BuildTree(DecodeQ2qPrograms(list.Data));
-    m_list.MarkRead(RecordSourceOf(device));
+    m_list.MarkReadIf(true, shown);
     return read;
 }
 
@@ -256,21 +256,22 @@ void TQpskToQamTab::BuildTree(const std::vector<Q2qProgramEntry>& programs)
             TreeView5->expandAll();
         ++index;
     }
-    m_programCount = index;
+    m_programCount.Set(index);
 }
 
 ExchangeResult TQpskToQamTab::ReadParams()
 {
     Q2qParams read;
     const Peer device = SelectedDevice();
+    const ShownDevice shown = ShownDeviceOf(tabQpskToQam);
     const ExchangeResult got = DeviceCall(tabQpskToQam, [device, &read, ms = Timeouts.Params] {
         return Q2qReadParams(device, &read, ms);
     });
     if (!got)
         return got;
-    m_params.TakeRead(read, RecordSourceOf(device));
-    m_outputFreqShown = QString::number(m_params.OutputFreq / kQ2qOutputFreqScale);
-    Edit85->setText(m_outputFreqShown);
+    m_params.TakeRead(read, shown);
+    m_outputFreqShown.Set(QString::number(m_params.OutputFreq / kQ2qOutputFreqScale));
+    Edit85->setText(*m_outputFreqShown);
     Edit83->setText(QString::number(int16_t(m_params.TunerFreq)));
     Edit84->setText(QString::number(int16_t(m_params.TunerSymbolRate)));
     Edit86->setText(FloatText(m_params.SymbolRate / double(kQ2qSymbolRateScale)));
@@ -285,16 +286,16 @@ ExchangeResult TQpskToQamTab::ReadSelection()
 {
     Q2qSelection read {};
     const Peer device = SelectedDevice();
+    const ShownDevice shown = ShownDeviceOf(tabQpskToQam);
     const ExchangeResult got = DeviceCall(tabQpskToQam, [device, &read, ms = Timeouts.Selection] {
         return Q2qReadSelection(device, &read, ms);
     });
     if (!got)
         return got;
-    // Read after a list that did not come, it belongs to no program the tree shows.
-    if (m_list.ReadFrom(RecordSourceOf(device)))
-        m_selection.TakeRead(read, RecordSourceOf(device));
-    else
-        m_selection.TakeUnread(read);
+    // Read after a list that did not come, it belongs to no program the tree shows: it is
+    // shown, and stands for no device (the tree was emptied before the list was asked).
+    m_selection.TakeEdited(read);
+    m_selection.MarkReadIf(m_list.ReadFrom(shown), shown);
     ShowSelection();
     return got;
 }
@@ -391,7 +392,7 @@ bool TQpskToQamTab::ControlsToParams(Q2qParams* params)
 {
     Q2qParams p = m_params;
     // Unchanged, the output frequency goes back as read, hundredths included.
-    if (Edit85->text() != m_outputFreqShown) {
+    if (Edit85->text() != *m_outputFreqShown) {
         double mhz = 0;
         if (!StrToFloatOrShow(tabQpskToQam, Edit85->text(), &mhz))
             return false;
@@ -437,8 +438,8 @@ void TQpskToQamTab::BitBtn40Click()
     // The record and the selection hold bytes the tab does not show: they go only to the
     // adaptor whose reads gave them.
     const Peer device = SelectedDevice();
-    const RecordSource source = RecordSourceOf(device);
-    if (!RequireReadFrom(tabQpskToQam, source, m_params, m_selection))
+    const ShownDevice shown = ShownDeviceOf(tabQpskToQam);
+    if (!RequireReadFrom(tabQpskToQam, shown, m_params, m_selection))
         return;
     Q2qParams params;
     if (!ControlsToParams(&params))
@@ -472,7 +473,7 @@ void TQpskToQamTab::BitBtn40Click()
         });
     }
     if (done.check) {
-        m_selection.TakeRead(done.selection, source);
+        m_selection.TakeRead(done.selection, shown);
         ShowSelection();
     }
     ReportWrites(tabQpskToQam, WriteLog { &m_form, QString::fromStdString(device.ip), kTreeTypeQpskToQam },

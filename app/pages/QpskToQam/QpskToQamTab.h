@@ -94,13 +94,15 @@ private:
     bool m_online = false;
     // The check of one edit's exit runs; the exits its focus change causes are not checked.
     bool m_checkingExit = false;
-    DeviceRecord<Q2qParams> m_params {};
-    QString m_outputFreqShown;  // Edit85 as the last read showed it
+    // What the reads of the adaptor shown gave, held with the sheet: the framework forgets
+    // them with its look when the sheet shows another adaptor.
+    DeviceRecord<Q2qParams> m_params;
+    DeviceHeld<QString> m_outputFreqShown;  // Edit85 as the last read showed it
     // The programs the tree lists came whole from this adaptor; the selection counts only
     // when read after them.
     DeviceReadMark m_list;
-    DeviceRecord<Q2qSelection> m_selection {};
-    int m_programCount = 0;
+    DeviceRecord<Q2qSelection> m_selection;
+    DeviceHeld<int> m_programCount;
 };
 
 // The factory of BuiltInTabFactories().QpskToQam: the sheet on the window's page control,

@@ -406,6 +406,18 @@ TEST_F(QpskToQamTab, ConfirmCarriesOnlyWhatThisAdaptorsReadsGave)
         EXPECT_TRUE(Sent(a, 0x02).empty() && Sent(a, 0x08).empty()) << c.what;
     }
 
+    // A met again after B, silent now: nothing of its earlier reads goes to it.
+    AnswerBadly(Hex("47 42 06"), Answer::Silent);
+    Click(nodeA);
+    EXPECT_EQ(tab->Edit85->text(), "");
+    FillControls();
+    devicemarker::Forget(a);
+    seams.messages.clear();
+    PostClick(tab->BitBtn40);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(devicemarker::NothingReached(a));
+    MessagesExpected({ "Read the device first." }, "A met again");
+
     seams.messages.clear();
     tab->Edit83->clear();
     tab->BitBtn40Click();
