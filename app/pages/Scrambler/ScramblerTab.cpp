@@ -83,16 +83,11 @@ std::optional<D70Status> StatusOf(const SelectedPeer& peer, int timeoutMs)
     return status;
 }
 
-// The device a record came from: the scrambler's address and port as the tree selects it.
-RecordSource SourceOfPeer(const Peer& device)
-{
-    return RecordSource { device.ip, device.port };
-}
-
 } // namespace
 
 TScramblerTab::TScramblerTab(TForm1& form)
-    : m_form(form)
+    : tabStandAloneScramble(Named(new QWidget, "tabStandAloneScramble"))
+    , m_form(form)
 {
     BuildControls();
     InitScramblerControlTables();
@@ -130,7 +125,6 @@ QTreeWidgetItem* TScramblerTab::RootNode() const
 
 void TScramblerTab::BuildControls()
 {
-    tabStandAloneScramble = Named(new QWidget, "tabStandAloneScramble");
     m_form.PageControl1->addTab(tabStandAloneScramble, QStringLiteral("Stand Alone Scrambler"));
     QWidget* sheet = tabStandAloneScramble;
 
@@ -327,8 +321,8 @@ void TScramblerTab::BindEditRules()
         edits.SuperCasId = SuperCasId[i];
         edits.EcmPid = EcmPid[i];
         BindScramblerChannelEdits(tabStandAloneScramble, edits, ch, 0, [this, i](uint16_t pid) {
-            if (SelectedScramblerProgram < kScramblerPrograms)
-                Block.Channel[i].EcmPid[SelectedScramblerProgram] = pid;
+            if (*SelectedScramblerProgram < kScramblerPrograms)
+                Block.Channel[i].EcmPid[*SelectedScramblerProgram] = pid;
         });
         // The EMMG mode switch serves the first two channels only; it runs on the
         // operator's choice, not when a read shows a mode.
@@ -343,9 +337,9 @@ void TScramblerTab::BindEditRules()
 
 void TScramblerTab::DeviceSelected(const QString& ip, int, bool)
 {
+    // What the tab held of the scrambler shown before (its block, versions, program panel
+    // and masks) went with the sheet's look.
     ShowStatus(std::nullopt);
-    SelectedScramblerProgram = 0;
-    ProgramCount = 0;
     Edit38->setText(ip);
     QTreeWidgetItem* root = RootNode();
     root->setData(0, Qt::CheckStateRole, QVariant());
@@ -440,9 +434,6 @@ void TScramblerTab::RefreshScrambler()
     PageControl10->setCurrentIndex(0);
     ClearPrograms();
     ClearAcTable(AcIndex);
-    // What the controls showed is gone: nothing may be written until it is read again.
-    Block.Forget();
-    m_versionsRead.Forget();
     const auto* node = static_cast<const TDevTreeItem*>(m_form.SelectedNode());
     if (node && node->ImageIndex() == kImageOnline) {
         // One sequence of reads: a scrambler that does not answer one is asked nothing
@@ -472,6 +463,7 @@ void TScramblerTab::BitBtn24Click()
     PrepareProgress();
     ClearAcTable(AcIndex);
     ClearPrograms();
+    const ShownDevice shown = ShownDeviceOf(tabStandAloneScramble);
     struct Reads {
         PacketRunRead programs;
         ScramblerChannelRead channels;
@@ -502,7 +494,7 @@ void TScramblerTab::BitBtn24Click()
         return;
     }
     ShowStatus(reads.status);
-    ShowAcTableRead(tabStandAloneScramble, SourceOfPeer(Device()), reads.acTable, AcIndex);
+    ShowAcTableRead(tabStandAloneScramble, shown, reads.acTable, AcIndex);
     // What the program list could not read is said with the table's failure, once.
     if (reads.programs.Result == PacketRunResult::Refused && !AcTableReadFailed(reads.acTable))
         ShowOperationFailed(tabStandAloneScramble);
@@ -566,13 +558,14 @@ void TScramblerTab::ShowChannels(const ScramblerChannelRead& read)
 {
     // Only a whole block of this device is shown and may be written back; a failed read
     // keeps the tab as it was and leaves Confirm nothing to send.
+    const ShownDevice shown = ShownDeviceOf(tabStandAloneScramble);
     if (!read.Result) {
-        Block.Forget();
+        Block.MarkReadIf(false, shown);
         return;
     }
-    ScramblerChannelCount = read.Channels;
-    Block.TakeRead(read.Block, SourceOfPeer(Device()));
-    for (int ch = 1; ch <= ScramblerChannelCount; ++ch) {
+    ScramblerChannelCount.Set(read.Channels);
+    Block.TakeRead(read.Block, shown);
+    for (int ch = 1; ch <= *ScramblerChannelCount; ++ch) {
         const std::size_t i = std::size_t(ch - 1);
         const ScramblerChParams& c = Block.Channel[i];
         EcmgIp[i]->setText(QStringLiteral("%1.%2.%3.%4").arg(c.EcmgIp[0]).arg(c.EcmgIp[1]).arg(c.EcmgIp[2]).arg(c.EcmgIp[3]));
@@ -588,7 +581,7 @@ void TScramblerTab::ShowChannels(const ScramblerChannelRead& read)
     }
     m_tree->ShowMasks(Block.ScrambleMask, false);
     BuildScrambleMasks();
-    std::copy(std::begin(Block.ScrambleMask), std::end(Block.ScrambleMask), EditedScrambleMasks.begin());
+    std::copy(std::begin(Block.ScrambleMask), std::end(Block.ScrambleMask), EditedScrambleMasks.Edit().begin());
     edtScramblerOutputStream->setText(ShowUnits(Block.OutputRate, kScramblerOutputRateScale));
     edtCryptoPeriod->setText(QString::number(Block.CryptoPeriod));
 }
@@ -609,24 +602,42 @@ void TScramblerTab::ReadScramblerProtocolVersions()
 
 void TScramblerTab::ShowVersions(const ScramblerVersions& versions, bool read)
 {
-    m_versionsRead.MarkReadIf(read, SourceOfPeer(Device()));
+    m_versionsRead.MarkReadIf(read, ShownDeviceOf(tabStandAloneScramble));
+    // A read that failed gave no versions: the lists show no 0 in their place.
+    if (!read)
+        return;
     for (int ch = 1; ch <= kScramblerChannelsMax; ++ch)
         ProtocolVersion[std::size_t(ch - 1)]->setCurrentText(QString::number(versions[std::size_t(ch - 1)]));
 }
 
-bool TScramblerTab::BlockFromControls(ScramblerChannelBlock* out, ScramblerVersions* versions)
+bool TScramblerTab::EcmgAddressesGiven()
+{
+    for (int ch = 1; ch <= *ScramblerChannelCount; ++ch) {
+        QLineEdit* edit = EcmgIp[std::size_t(ch - 1)];
+        // The field's own words, as its exit check says them; the operator is taken to it.
+        if (!ScramblerEcmgIpOrShow(tabStandAloneScramble, edit)) {
+            PageControl10->setCurrentIndex(ch - 1);
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TScramblerTab::BlockFromControls(ScramblerChannelBlock* out, ScramblerVersions* versions, bool withVersions)
 {
     ScramblerChannelBlock block = Block;
     QWidget* page = tabStandAloneScramble;
     const auto channels = [&] {
-        for (int ch = 1; ch <= ScramblerChannelCount; ++ch) {
+        for (int ch = 1; ch <= *ScramblerChannelCount; ++ch) {
             const std::size_t i = std::size_t(ch - 1);
             ScramblerChParams& c = block.Channel[i];
             SetEcmgIpBytes(c.EcmgIp, EcmgIp[i]->text().toLatin1().constData());
             c.EcmgPort = uint16_t(StrToInt(EcmgPort[i]->text()));
             c.EcmChId = uint16_t(StrToInt(EcmChId[i]->text()));
-            c.EmmPid = uint16_t(HexStrToInt(EmmPid[i]->text()));
-            c.SuperCasId = uint32_t(HexStrToInt(SuperCasId[i]->text()));
+            // An empty hexadecimal edit is no number, never a 0.
+            c.EmmPid = uint16_t(HexFieldToInt(EmmPid[i]->text()));
+            c.SuperCasId = uint32_t(HexFieldToInt(SuperCasId[i]->text()));
             // Only the operator's choice of an item changes the mode byte.
             c.EmmgMode = uint8_t(ChosenCode(EmmgCommType[i], c.EmmgMode));
             c.EmmgPort = uint16_t(StrToInt((c.EmmgMode != 0 ? EmmgUdpPort : EmmgTcpPort)[i]->text()));
@@ -641,7 +652,7 @@ bool TScramblerTab::BlockFromControls(ScramblerChannelBlock* out, ScramblerVersi
     const bool read = ScramblerGuarded(page, channels)
         && ReadUnitsOrShow(page, edtScramblerOutputStream->text(), kScramblerOutputRateScale, &block.OutputRate)
         && ScramblerGuarded(page, [&] { block.CryptoPeriod = uint32_t(StrToInt(edtCryptoPeriod->text())); })
-        && ScramblerGuarded(page, versionTexts);
+        && (!withVersions || ScramblerGuarded(page, versionTexts));
     if (read)
         *out = block;
     return read;
@@ -651,27 +662,31 @@ void TScramblerTab::BitBtn21Click()
 {
     QWidget* page = tabStandAloneScramble;
     // Without this device's whole block the write would carry zeros or another device's.
-    if (!RequireReadFrom(page, SourceOfPeer(Device()), Block))
+    if (!RequireRead(page, Block))
         return;
+    // Versions that could not be read are not written from what the lists show; the
+    // Confirm says it left them out.
+    const bool writeVersions = m_versionsRead.ReadFrom(ShownDeviceOf(page));
     ScramblerChannelBlock block;
     ScramblerVersions versions {};
-    if (!BlockFromControls(&block, &versions))
+    if (!EcmgAddressesGiven() || !BlockFromControls(&block, &versions, writeVersions))
         return;
     BuildScrambleMasks();
-    std::copy(EditedScrambleMasks.begin(), EditedScrambleMasks.end(), std::begin(block.ScrambleMask));
+    std::copy(EditedScrambleMasks->begin(), EditedScrambleMasks->end(), std::begin(block.ScrambleMask));
     Block.TakeEdited(block);
-    // The first write the device does not acknowledge ends Confirm, shown once. Versions
-    // that could not be read are not written from what the lists show.
-    const WriteOutcome outcome = DeviceCall(page, [device = Device(), block, count = ScramblerChannelCount, versions,
-                                                   writeVersions = m_versionsRead.ReadFrom(SourceOfPeer(Device())), t = Timeouts] {
+    // The first write the device does not acknowledge ends Confirm, shown once.
+    const WriteOutcome outcome = DeviceCall(page, [device = Device(), block, count = *ScramblerChannelCount, versions,
+                                                   writeVersions, t = Timeouts] {
         WriteSteps writes;
         writes.Add([&] { return WriteScramblerChannels(device, block, count, t.Confirm); });
         if (writeVersions)
             writes.Add([&] { return WriteScramblerVersions(device, versions, t.Versions); });
         return writes.Run();
     });
-    ReportWrites(page, WriteLog { &m_form, QString::fromStdString(Device().ip), kTreeTypeScrambler },
-                 QStringLiteral("Confirm"), outcome);
+    if (ReportWrites(page, WriteLog { &m_form, QString::fromStdString(Device().ip), kTreeTypeScrambler },
+                     QStringLiteral("Confirm"), outcome)
+        && !writeVersions)
+        SayReadTheDeviceFirst(page);
 }
 
 void TScramblerTab::cbScramblerEmmgCommTypeChange(int channel)
@@ -689,7 +704,7 @@ void TScramblerTab::ApplyPanelEnabled(int channel)
 {
     const std::size_t i = std::size_t(channel - 1);
     // The block keeps no settings for a program past the 32nd.
-    const bool on = Enable[i]->isChecked() && SelectedScramblerProgram < kScramblerPrograms;
+    const bool on = Enable[i]->isChecked() && *SelectedScramblerProgram < kScramblerPrograms;
     AcIndex[i]->setEnabled(on);
     EcmPid[i]->setEnabled(on);
 }
@@ -711,11 +726,11 @@ void TScramblerTab::cbScramblerEnableClick(int channel)
 
 void TScramblerTab::cbScramblerAcIndexChange(int channel)
 {
-    if (SelectedScramblerProgram >= kScramblerPrograms)
+    if (*SelectedScramblerProgram >= kScramblerPrograms)
         return;
     const int index = AcIndex[std::size_t(channel - 1)]->currentIndex();
     // A list longer than 255 entries has no byte for its later ones: they read as none.
-    Block.Channel[std::size_t(channel - 1)].AcIndex[SelectedScramblerProgram]
+    Block.Channel[std::size_t(channel - 1)].AcIndex[*SelectedScramblerProgram]
         = index < 0 || index >= kScramblerNoAcIndex ? kScramblerNoAcIndex : uint8_t(index);
 }
 
@@ -745,8 +760,8 @@ void TScramblerTab::ClearPrograms()
     while (TreeView4->topLevelItemCount() > 1)
         delete TreeView4->takeTopLevelItem(1);
     ClearChildNodes(RootNode());
-    m_programNames.clear();
-    ProgramCount = 0;
+    m_programNames.Set({});
+    ProgramCount.Set(0);
 }
 
 PacketRunRead TScramblerTab::ReadScramblerPrograms(bool reportFailure)
@@ -762,17 +777,17 @@ PacketRunRead TScramblerTab::ReadScramblerPrograms(bool reportFailure)
 void TScramblerTab::ShowProgramList(const PacketRunRead& read, bool parsed, bool reportFailure)
 {
     if (const auto programs = ScramblerProgramsOf(tabStandAloneScramble, read, reportFailure)) {
-        m_programNames = m_tree->Fill(*programs, parsed);
-        if (!m_programNames.isEmpty())
-            Edit45->setText(m_programNames.first());
-        ProgramCount = int(programs->size());
+        m_programNames.Set(m_tree->Fill(*programs, parsed));
+        if (!m_programNames->isEmpty())
+            Edit45->setText(m_programNames->first());
+        ProgramCount.Set(int(programs->size()));
     }
     TreeView4->viewport()->update();
 }
 
 void TScramblerTab::BuildScrambleMasks()
 {
-    m_tree->TakeMasks(EditedScrambleMasks);
+    m_tree->TakeMasks(EditedScrambleMasks.Edit());
 }
 
 void TScramblerTab::SyncProgramChecks()
@@ -789,7 +804,7 @@ void TScramblerTab::SyncProgramChecks()
             clear += GetNodeImage(program->child(kScramblerTreeFixedChildren + j)) == kScramblerImageClear ? 1 : 0;
         // Streams past the eighth have no bit: a program of more streams sets bits 0 to 7.
         const uint8_t low = n < kScramblerMaskBits ? uint8_t((1u << n) - 1) : uint8_t(0xFF);
-        uint8_t* mask = p < kScramblerPrograms ? &EditedScrambleMasks[std::size_t(p)] : nullptr;
+        uint8_t* mask = p < kScramblerPrograms ? &EditedScrambleMasks.Edit()[std::size_t(p)] : nullptr;
         if (clear < n) {
             if (clear == 0 && mask)
                 *mask |= low;
@@ -807,8 +822,8 @@ void TScramblerTab::TreeView4Click()
     QTreeWidgetItem* root = RootNode();
     QTreeWidgetItem* node = TreeView4->currentItem();
     if (node && node->parent() == root) {
-        SelectedScramblerProgram = root->indexOfChild(node);
-        const int p = SelectedScramblerProgram;
+        SelectedScramblerProgram.Set(root->indexOfChild(node));
+        const int p = *SelectedScramblerProgram;
         for (int ch = 1; ch <= kScramblerChannelsMax; ++ch) {
             const std::size_t i = std::size_t(ch - 1);
             if (p < kScramblerPrograms) {
@@ -822,9 +837,9 @@ void TScramblerTab::TreeView4Click()
             }
             ApplyPanelEnabled(ch);
         }
-        Edit45->setText(m_programNames.value(p));
+        Edit45->setText(m_programNames->value(p));
         TreeView4->setFocus();
-    } else if (m_tree->ToggleStream(node, EditedScrambleMasks)) {
+    } else if (m_tree->ToggleStream(node, EditedScrambleMasks.Edit())) {
         // The selection moves to the program, so the next click on the same stream
         // toggles it again.
         TreeView4->setCurrentItem(node->parent());
@@ -839,7 +854,7 @@ void TScramblerTab::TreeView4KeyDown(int key)
     if (key != Qt::Key_Space || !node || node->parent() != RootNode() || TScramblerTree::StreamCount(node) == 0)
         return;
     // The key does not reach the tree's own check box, so the box follows the marks here.
-    m_tree->SetChecked(node, m_tree->ToggleProgram(node, EditedScrambleMasks));
+    m_tree->SetChecked(node, m_tree->ToggleProgram(node, EditedScrambleMasks.Edit()));
     TreeView4->viewport()->update();
 }
 
@@ -927,10 +942,11 @@ void TScramblerTab::ShowStatus(const std::optional<D70Status>& status)
 
 PacketRunRead TScramblerTab::ReadScramblerCaData()
 {
+    const ShownDevice shown = ShownDeviceOf(tabStandAloneScramble);
     const PacketRunRead read = DeviceCall(tabStandAloneScramble, [device = Device(), ms = Timeouts.AcTable] {
         return ReadScramblerAcTable(device, ms);
     });
-    ShowAcTableRead(tabStandAloneScramble, SourceOfPeer(Device()), read, AcIndex);
+    ShowAcTableRead(tabStandAloneScramble, shown, read, AcIndex);
     return read;
 }
 
@@ -938,7 +954,7 @@ void TScramblerTab::BitBtn23Click()
 {
     if (!ConfirmAcTable())
         return;
-    WriteAcTableFromDialog(tabStandAloneScramble, SourceOfPeer(Device()), AcIndex,
+    WriteAcTableFromDialog(tabStandAloneScramble, ShownDeviceOf(tabStandAloneScramble), AcIndex,
                            [device = Device()](const std::vector<AcBlockEntry>& entries) {
                                return WriteScramblerAcTable(device, entries);
                            });

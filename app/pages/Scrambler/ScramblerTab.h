@@ -153,13 +153,15 @@ public:
     ScramblerTabTimeouts Timeouts;
 
     // --- state (read by the tests) ----------------------------------------------------------
-    int ScramblerChannelCount = 0;
+    // What the tab holds of the scrambler shown, held with the sheet: the framework forgets
+    // it with the sheet's look when the sheet shows another scrambler.
+    DeviceHeld<int> ScramblerChannelCount { tabStandAloneScramble, 0 };
     // The channel block as the last whole read of the device shown gave it: its bytes no
     // control shows go back only to that device.
-    DeviceRecord<ScramblerChannelBlock> Block;
-    std::array<uint8_t, kScramblerPrograms> EditedScrambleMasks {};
-    int SelectedScramblerProgram = 0;
-    int ProgramCount = 0;
+    DeviceRecord<ScramblerChannelBlock> Block { tabStandAloneScramble };
+    DeviceHeld<std::array<uint8_t, kScramblerPrograms>> EditedScrambleMasks { tabStandAloneScramble };
+    DeviceHeld<int> SelectedScramblerProgram { tabStandAloneScramble, 0 };
+    DeviceHeld<int> ProgramCount { tabStandAloneScramble, 0 };
     bool ScramblerPollRunning() const;
     QTreeWidgetItem* RootNode() const;
 
@@ -178,11 +180,17 @@ private:
     void ShowChannels(const ScramblerChannelRead& read);
     void ShowStatus(const std::optional<D70Status>& status);
     ScramblerLamps Lamps() const;
+    // The versions a read brought; a read that failed leaves the lists as they were, and
+    // the versions stand for no device.
     void ShowVersions(const ScramblerVersions& versions, bool read);
+    // The ECMG addresses of the channels shown: false after the first one that is empty or
+    // no address was named (nothing is sent then).
+    bool EcmgAddressesGiven();
     void ApplyPanelEnabled(int channel);
     void PrepareProgress();
-    // The channel block from the controls; false after the conversion error was shown.
-    bool BlockFromControls(ScramblerChannelBlock* block, ScramblerVersions* versions);
+    // The channel block from the controls, and the versions from their lists when `withVersions`;
+    // false after the conversion error was shown.
+    bool BlockFromControls(ScramblerChannelBlock* block, ScramblerVersions* versions, bool withVersions);
 
     TForm1& m_form;
     std::unique_ptr<TScramblerTree> m_tree;
@@ -190,9 +198,9 @@ private:
     // The device the poll reads; results of a poll that was stopped are dropped.
     std::optional<SelectedPeer> m_polled;
     int m_pollGeneration = 0;
-    QStringList m_programNames;
+    DeviceHeld<QStringList> m_programNames { tabStandAloneScramble };
     // Which reads the tab's data came from; what failed is not written back.
-    DeviceReadMark m_versionsRead;
+    DeviceReadMark m_versionsRead { tabStandAloneScramble };
 };
 
 // The factory of BuiltInTabFactories().Scrambler: the sheet on the window's page control,

@@ -6,6 +6,7 @@
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "app/mainwindow/MainWindowFixture.h"
 #include "app/pages/Qam/PollChecks.h"
+#include "support/DeviceMarker.h"
 #include "support/PostInput.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/StatusLamp.h"
@@ -110,7 +111,10 @@ struct Scrambler {
             return all.empty() ? all : std::vector<Reply> { all[acAsked++ % all.size()] };
         }));
         dev.OnPrefix(Hex("47 40 07"), Handler([this] { return std::vector<Reply> { Reply(status) }; }));
-        dev.OnPrefix(Hex("47 40 0B 00"), Handler([this] { return std::vector<Reply> { Reply(versions) }; }));
+        // No versions: the read goes unanswered.
+        dev.OnPrefix(Hex("47 40 0B 00"), Handler([this] {
+            return versions.empty() ? std::vector<Reply> {} : std::vector<Reply> { Reply(versions) };
+        }));
         dev.OnPrefix(Hex("47 40 0B 01"), Hex("47 40 0B 01"));
         dev.OnPrefix(Hex("47 40 04"), Handler([this] { return std::vector<Reply> { Reply(confirmEcho) }; }));
     }
@@ -270,7 +274,7 @@ TEST_F(ScramblerTab, AnOnlineScramblerShowsItsChannelsProgramsAndTable)
     FakeDevice& dev = sim.dev;
     sim.Set([&] { sim.blockReply = Concat({ Hex("47 40 03"), ChannelBlock(0x01) }); });
     Select(dev, true, true);
-    EXPECT_EQ(tab->ScramblerChannelCount, 4);
+    EXPECT_EQ(*tab->ScramblerChannelCount, 4);
     EXPECT_EQ(tab->EcmgIp[0]->text(), "192.168.1.10");
     EXPECT_EQ(tab->EcmgPort[0]->text(), "7000");
     EXPECT_EQ(tab->SuperCasId[0]->text(), "1A2B");
@@ -363,21 +367,45 @@ TEST_F(ScramblerTab, ConfirmTakesTheEditedControlsAndTheTreeMarks)
     Scrambler sim;
     FakeDevice& dev = sim.dev;
     Select(dev, true);
-    tab->EcmgIp[0]->setText("10..1.1");         // no address: all ones
     tab->EcmgPort[0]->setText("1234");
     tab->edtScramblerOutputStream->setText("50.0009");
     tab->ProtocolVersion[3]->setCurrentText("3");
     // A click on the second stream of the first program scrambles it.
     tab->TreeView4->setCurrentItem(ProgramNode(0)->child(4));
     tab->TreeView4Click();
-    EXPECT_EQ(tab->EditedScrambleMasks[0], 0x02);
+    EXPECT_EQ((*tab->EditedScrambleMasks)[0], 0x02);
     EXPECT_EQ(tab->TreeView4->currentItem(), ProgramNode(0));
+    // An ECMG address or hexadecimal field left empty, or no address, sends nothing: each
+    // is refused with its field's own words, never sent as zeros or all ones.
+    const struct {
+        const char* what;
+        QLineEdit* edit;
+        const char* text;
+        QString message;
+    } refused[] = {
+        { "no address", tab->EcmgIp[0], "10..1.1", UiTextTable[UT_IpAddressError] },
+        { "an empty address", tab->EcmgIp[1], "", UiTextTable[UT_ParamNotAllowEmpty] },
+        { "an empty EMM PID", tab->EmmPid[2], "", "'' is not a valid integer value" },
+        { "an empty Super_CAS_ID", tab->SuperCasId[3], "", "'' is not a valid integer value" },
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        const QString kept = r.edit->text();
+        r.edit->setText(QString::fromLatin1(r.text));
+        seams.messages.clear();
+        tab->BitBtn21Click();
+        EXPECT_EQ(polltest::SentSoFar(dev, Hex("47 40 04")), std::vector<Bytes> {});
+        EXPECT_EQ(seams.messages, QStringList { r.message });
+        r.edit->setText(kept);
+    }
+    tab->EcmgIp[0]->setText("10.0.1.1");
+    seams.messages.clear();
     tab->BitBtn21Click();
     const auto confirms = SentOf(dev, "47 40 04", 1);
     ASSERT_EQ(confirms.size(), 1u);
     ScramblerChannelBlock sent;
     ASSERT_TRUE(DecodeScramblerBlock(Bytes(confirms[0].begin() + 3, confirms[0].end()), &sent));
-    EXPECT_EQ(Bytes(std::begin(sent.Channel[0].EcmgIp), std::end(sent.Channel[0].EcmgIp)), Hex("FF FF FF FF"));
+    EXPECT_EQ(Bytes(std::begin(sent.Channel[0].EcmgIp), std::end(sent.Channel[0].EcmgIp)), Hex("0A 00 01 01"));
     EXPECT_EQ(sent.Channel[0].EcmgPort, 1234);
     EXPECT_EQ(sent.OutputRate, 50000u);
     EXPECT_EQ(sent.ScrambleMask[0], 0x02);
@@ -394,16 +422,135 @@ TEST_F(ScramblerTab, ConfirmTakesTheEditedControlsAndTheTreeMarks)
     EXPECT_EQ(seams.messages.size(), 1);
 }
 
-TEST_F(ScramblerTab, VersionsThatDidNotComeAreNotWrittenBack)
+// Versions whose read failed show no 0 in their lists and are not written back from what
+// the lists show: Confirm writes the block, leaves the versions out and says so.
+TEST_F(ScramblerTab, VersionsThatDidNotComeAreNotWrittenBackAndConfirmSaysSo)
 {
-    Scrambler sim;
-    FakeDevice& dev = sim.dev;
-    sim.Set([&] { sim.versions = Hex("47 40 0B 00 02"); });   // cut short
-    Select(dev, true);
-    EXPECT_EQ(tab->ProtocolVersion[0]->currentText(), "0");
-    tab->BitBtn21Click();
-    EXPECT_EQ(SentOf(dev, "47 40 04", 1).size(), 1u);
-    EXPECT_TRUE(SentOf(dev, "47 40 0B 01").empty());
+    const auto versionTexts = [this] {
+        QStringList texts;
+        for (QComboBox* list : tab->ProtocolVersion)
+            texts << list->currentText();
+        return texts;
+    };
+    const struct {
+        const char* what;
+        bool readFirst;  // a good read of the versions came before the one that failed
+        Bytes failed;    // the failed read's answer; empty: silence
+        QStringList shown;
+    } cases[] = {
+        { "cut short, never read", false, Hex("47 40 0B 00 02"), { "2", "2", "2", "2" } },
+        { "silent, never read", false, {}, { "2", "2", "2", "2" } },
+        { "cut short after a good read", true, Hex("47 40 0B 00 02"), { "3", "2", "3", "2" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scrambler sim;
+        FakeDevice& dev = sim.dev;
+        if (c.readFirst) {
+            sim.Set([&] { sim.versions = Hex("47 40 0B 00 03 02 03 02"); });
+            Select(dev, true);
+            ASSERT_EQ(versionTexts(), c.shown);
+        }
+        sim.Set([&] { sim.versions = c.failed; });
+        if (c.readFirst)
+            tab->ReadScramblerProtocolVersions();
+        else
+            Select(dev, true);
+        EXPECT_EQ(versionTexts(), c.shown);
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        tab->BitBtn21Click();
+        EXPECT_EQ(SentOf(dev, "47 40 04", 1).size(), 1u);
+        EXPECT_EQ(polltest::SentSoFar(dev, Hex("47 40 0B 01")), std::vector<Bytes> {});
+        EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    }
+}
+
+// Scrambler A read whole (channels, programs, access-criteria table, versions 2 3 2 3); then
+// B, whose reads give nothing (silent, echoing every request, answering another command);
+// then A met again after it fell silent. B and A met again show nothing of A's, and neither
+// Confirm nor the AC table's write sends anything to either: each says to read the device
+// first.
+TEST_F(ScramblerTab, AScramblerMetAgainConfirmsNothingOfItsEarlierShowing)
+{
+    const struct {
+        const char* what;
+        devsim::Handler answer;  // B's answer to every request; none: silence
+    } devices[] = {
+        { "B silent", nullptr },
+        { "B echoing every request", [](const devsim::Datagram& d) { return std::vector<Reply> { Reply(d.bytes) }; } },
+        { "B answering another command",
+          [](const devsim::Datagram& d) {
+              Bytes reply = d.bytes;
+              if (reply.size() >= 3)
+                  reply[2] = uint8_t(reply[2] + 0x10);
+              reply.resize(600, 0);
+              return std::vector<Reply> { Reply(reply) };
+          } },
+    };
+    seams.modal = [](QDialog* d) {
+        if (auto* box = dynamic_cast<TAboutBox10*>(d))
+            box->btnConfirmClick();
+        return 1;
+    };
+    const auto expectNothingOfA = [this] {
+        EXPECT_EQ(tab->EcmgIp[0]->text(), "");
+        EXPECT_EQ(tab->EcmgPort[1]->text(), "");
+        EXPECT_EQ(*tab->ScramblerChannelCount, 0);
+        EXPECT_EQ(tab->RootNode()->childCount(), 0);
+        EXPECT_EQ(tab->AcIndex[0]->count(), 0);
+        for (QComboBox* version : tab->ProtocolVersion)
+            EXPECT_EQ(version->currentText(), "2") << version->objectName().toStdString();
+    };
+    const auto writesSendNothing = [this](FakeDevice& dev) {
+        const struct {
+            const char* what;
+            std::function<void()> press;
+        } writes[] = {
+            { "Confirm", [this] { tab->BitBtn21Click(); } },
+            { "AC Table", [this] { tab->BitBtn23Click(); } },
+        };
+        for (const auto& w : writes) {
+            SCOPED_TRACE(w.what);
+            devicemarker::Forget(dev);
+            seams.messages.clear();
+            w.press();
+            EXPECT_TRUE(devicemarker::NothingReached(dev));
+            EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+        }
+    };
+    for (const auto& d : devices) {
+        SCOPED_TRACE(d.what);
+        Scrambler sim;
+        FakeDevice& a = sim.dev;
+        TDevTreeItem* nodeA = Select(a, true);
+        ASSERT_EQ(tab->EcmgIp[0]->text(), "192.168.1.10");
+        ASSERT_EQ(tab->RootNode()->childCount(), 3);
+        ASSERT_EQ(tab->AcIndex[0]->count(), 2);
+        ASSERT_EQ(tab->ProtocolVersion[1]->currentText(), "3");
+        devicemarker::Forget(a);
+
+        FakeDevice b;
+        if (d.answer)
+            b.SetFallback(d.answer);
+        Select(b, true);
+        {
+            SCOPED_TRACE("B");
+            expectNothingOfA();
+            writesSendNothing(b);
+        }
+        EXPECT_TRUE(devicemarker::NothingReached(a));
+
+        a.ClearRules();
+        form->LastSelectedIp.clear();
+        Click(nodeA);
+        tab->StopPolling();
+        {
+            SCOPED_TRACE("A met again, silent");
+            expectNothingOfA();
+            writesSendNothing(a);
+        }
+    }
 }
 
 TEST_F(ScramblerTab, ProgramChecksFollowTheStreamMarks)
@@ -422,17 +569,17 @@ TEST_F(ScramblerTab, ProgramChecksFollowTheStreamMarks)
         for (int j = 3; j < ProgramNode(p)->childCount(); ++j)
             EXPECT_EQ(GetNodeImage(ProgramNode(p)->child(j)), 4) << p << j;
     }
-    EXPECT_EQ(tab->EditedScrambleMasks[0], 0x07);
-    EXPECT_EQ(tab->EditedScrambleMasks[2], 0xFF);
+    EXPECT_EQ((*tab->EditedScrambleMasks)[0], 0x07);
+    EXPECT_EQ((*tab->EditedScrambleMasks)[2], 0xFF);
     // Space on a program whose streams are all scrambled clears them and its bits.
     tab->TreeView4->setCurrentItem(ProgramNode(0));
     tab->TreeView4KeyDown(Qt::Key_Space);
     EXPECT_EQ(GetNodeImage(ProgramNode(0)->child(3)), 6);
-    EXPECT_EQ(tab->EditedScrambleMasks[0], 0x00);
+    EXPECT_EQ((*tab->EditedScrambleMasks)[0], 0x00);
     EXPECT_EQ(ProgramNode(0)->checkState(0), Qt::Unchecked);
     // Unticking the eight-stream program clears its bits again.
     ProgramNode(2)->setCheckState(0, Qt::Unchecked);
-    EXPECT_EQ(tab->EditedScrambleMasks[2], 0x00);
+    EXPECT_EQ((*tab->EditedScrambleMasks)[2], 0x00);
     EXPECT_EQ(GetNodeImage(ProgramNode(2)->child(10)), 6);
 }
 
@@ -481,7 +628,7 @@ TEST_F(ScramblerTab, ParsePrgRebuildsTheTreeThenReadsTheBlockAndTheStatus)
     ASSERT_EQ(tab->RootNode()->childCount(), 1);
     EXPECT_EQ(tab->RootNode()->child(0)->text(0), "Prg Name:Parsed");
     EXPECT_EQ(tab->RootNode()->child(0)->child(1)->text(0), "PMT PID:0x0200");
-    EXPECT_EQ(tab->ScramblerChannelCount, 4);
+    EXPECT_EQ(*tab->ScramblerChannelCount, 4);
     EXPECT_EQ(tab->RootNode()->text(0), "ASI IN (5.875 Mbps)");
     EXPECT_TRUE(tab->BitBtn22->isEnabled());
     // A parse that does not come whole leaves the tree empty and reads nothing more.
@@ -900,7 +1047,7 @@ TEST_F(ScramblerTab, TheProgramPanelFollowsTheClickedProgramUpToTheThirtySecond)
     // An ECM PID left in range goes into the block for the program.
     tab->TreeView4->setCurrentItem(ProgramNode(5));
     tab->TreeView4Click();
-    EXPECT_EQ(tab->SelectedScramblerProgram, 5);
+    EXPECT_EQ(*tab->SelectedScramblerProgram, 5);
     tab->AcIndex[0]->setCurrentIndex(0);
     tab->cbScramblerAcIndexChange(1);
     EXPECT_EQ(tab->Block.Channel[0].AcIndex[5], 0);
