@@ -268,19 +268,9 @@ void TfmQam::SetAddress(const QString& ip)
     CancelDevicePolls(this);
     m_ip = ip.left(kMaxIpLength);
     fmProgram_order1->SetIp(m_ip.toLatin1().constData());
-    // The record read from the device shown before is no base for writing to this one,
-    // nor, once the device is selected anew, an earlier read of it.
-    m_params.Forget();
-    // Nor are the filter it took (Select PID would list it as this device's, and PID Filter
-    // write it) or the highest rate it reached.
-    m_appliedPids.clear();
-    m_maxRate = 0;
-}
-
-RecordSource TfmQam::Device() const
-{
-    const SelectedPeer peer = DevicePeerOf(m_ip);
-    return RecordSource { peer.ip, peer.port };
+    // The record read from the device shown before, the filter it took (Select PID would
+    // list it as this device's, and PID Filter write it) and the highest rate it reached
+    // went with the sheet's look when the window gave it this device.
 }
 
 void TfmQam::SetImages(const TImageList* images)
@@ -308,7 +298,7 @@ void TfmQam::ClearForSelection()
 
 bool TfmQam::GetParams(bool reportFailure)
 {
-    if (!GetRecord(this, Device(), m_params,
+    if (!GetRecord(this, ShownDeviceOf(this), m_params,
                    [peer = DevicePeerOf(m_ip), ms = Timeouts.Read](QamParams* read) {
                        return QamReadParams(peer, read, ms);
                    },
@@ -342,7 +332,7 @@ void TfmQam::ParamsToControls()
 bool TfmQam::Complete() const
 {
     // A list without a choice still stands for the code this device gave it.
-    const bool read = m_params.ReadFrom(Device());
+    const bool read = m_params.ReadFrom(ShownDeviceOf(this));
     for (const QComboBox* list : { ComboBox1, ComboBox2, ComboBox15 })
         if (list->currentIndex() < 0 && !read)
             return false;
@@ -384,7 +374,7 @@ bool TfmQam::ControlsToParams(QamParams* params)
 bool TfmQam::ParamsToSend(QamParams* params)
 {
     // The spare byte is this device's alone: without its read no entry can make up for it.
-    if (!RequireReadFrom(this, Device(), m_params))
+    if (!RequireRead(this, m_params))
         return false;
     if (!Complete()) {
         ShowMessage(this, UiTextTable[UT_PleaseCompleteFillIn], QString(), MsgIcon::Error);
@@ -518,10 +508,10 @@ void TfmQam::Timer1Timer()
         [this](const RateRead& read) {
             if (!read.Got)
                 return;
-            if (read.Rate > m_maxRate)
-                m_maxRate = read.Rate;
+            if (read.Rate > *m_maxRate)
+                m_maxRate.Set(read.Rate);
             Edit92->setText(QString::asprintf("%.3f", read.Rate));
-            Edit93->setText(QString::asprintf("%.3f", m_maxRate));
+            Edit93->setText(QString::asprintf("%.3f", *m_maxRate));
         });
 }
 
@@ -617,7 +607,7 @@ void TfmQam::BitBtn44Click()
         b->setEnabled(false);
     Label58->setText(LangText("请稍候 ... ", "Please Wait ... "));
     Label58->repaint();
-    AddPidRows(m_appliedPids, true);
+    AddPidRows(*m_appliedPids, true);
     SetPidListUsable(true);
     for (QPushButton* b : { BitBtn43, BitBtn42, BitBtn20, BitBtn44 })
         b->setEnabled(true);
@@ -658,7 +648,7 @@ void TfmQam::BitBtn43Click()
         ShowMessage(this, FilterFailureText());
         return;
     }
-    m_appliedPids = taken;
+    m_appliedPids.Set(taken);
     ShowMessage(this, LangText("过滤成功", "Filter success"));
 }
 

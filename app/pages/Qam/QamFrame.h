@@ -100,9 +100,10 @@ public:
     // order editor's, are their own.
     void fmQamNIT1btnSendClick();
 
-    // The PIDs of the last filter the device took, and the highest rate seen (Mbit/s).
-    const std::vector<uint16_t>& AppliedPids() const { return m_appliedPids; }
-    double MaxRate() const { return m_maxRate; }
+    // The PIDs of the last filter the device shown took, and the highest rate seen of it
+    // (Mbit/s).
+    const std::vector<uint16_t>& AppliedPids() const { return *m_appliedPids; }
+    double MaxRate() const { return *m_maxRate; }
 
     QTabWidget* PageControl9;
     QWidget* tabParameters;
@@ -158,8 +159,6 @@ public:
 
 private:
     void ParamsToControls();
-    // The device the page shows now, as a record's origin.
-    RecordSource Device() const;
     // The three lists and edits hold something to send.
     bool Complete() const;
     // The record to send from the controls and the last read; false after the operator
@@ -174,8 +173,10 @@ private:
     void SetPidListUsable(bool usable);
 
     QString m_ip;
-    DeviceRecord<QamParams> m_params;
-    std::vector<uint16_t> m_appliedPids;
-    double m_maxRate = 0;
+    // What the page holds of the device it shows, forgotten with the sheet's look when the
+    // window gives it another.
+    DeviceRecord<QamParams> m_params { this };
+    DeviceHeld<std::vector<uint16_t>> m_appliedPids { this };
+    DeviceHeld<double> m_maxRate { this, 0.0 };
     const TImageList* m_images = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "support/Prefix.h"
 #include "support/dvbpsi_nit.h"
 #include "z/bytes.h"
+#include "z/nit_tree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -475,6 +476,127 @@ TEST_F(QamTab, NothingOfTheDeviceShownBeforeGoesToTheNextOne)
     page->PageControl9->setCurrentWidget(page->tabParameters);
     polltest::PollOnce(page, [this] { page->Timer1Timer(); });
     EXPECT_EQ(page->Edit93->text(), "0.716");
+}
+
+// A read whole on every sheet (parameters, its NIT in the tree, its rate); then B, whose
+// reads give nothing (silent, echoing every request, answering another command); then A met
+// again after it fell silent. B and A met again show the initial NIT (its network_id with
+// no value) and none of A's values, and neither the parameter Set nor Nit Parse Set sends
+// anything, to B or to A: each says to read the device first.
+TEST_F(QamTab, AModulatorMetAgainWritesNothingOfItsEarlierShowing)
+{
+    form->show();
+    NitSectionValue section;
+    section.networkId = 0x1234;
+    Bytes packets(kNitTreeMaxSetBytes);
+    packets.resize(size_t(EncodeNitTreePackets({ section }, packets.data(), int(packets.size()))));
+    FakeDevice a(NextAddress());
+    const auto serveA = [&] {
+        Serve(a);
+        a.OnPrefix(Hex("47 96"), Hex("47 96 E8 03"));
+        a.OnPrefix(Hex("47 44 09"), Concat({ Hex("47 44 09 00 00 01"), packets }));
+    };
+    const auto networkIdNode = [this]() -> TTagTreeNode* {
+        TTagTreeNode* root = page->fmNitTree1->NitTree->Items().GetFirstNode();
+        return root && root->GetItem(0) ? root->GetItem(0)->GetItem(0) : nullptr;
+    };
+    // The page of the device shown holds nothing of A's.
+    const auto expectNothingOfA = [&] {
+        EXPECT_EQ(page->Edit43->text(), "");
+        EXPECT_EQ(page->Edit93->text(), "");
+        EXPECT_EQ(page->MaxRate(), 0);
+        EXPECT_EQ(page->AppliedPids(), std::vector<uint16_t> {});
+        TTagTreeNode* id = networkIdNode();
+        ASSERT_TRUE(id);
+        EXPECT_EQ(id->GetText(), "Network_id");
+        EXPECT_EQ(page->fmNitTree1->edtValue->text(), "");
+    };
+    // Each write on the page shown: nothing of it may reach `dev`.
+    const auto writesNothing = [this](FakeDevice& dev) {
+        const struct {
+            const char* what;
+            QWidget* sheet;
+            QPushButton* button;
+            const char* head;
+        } writes[] = {
+            { "parameter Set", page->tabParameters, page->BitBtn35, "47 44 04" },
+            { "Nit Parse Set", page->tabNitParse, page->fmNitTree1->btnSet, "47 44 08" },
+        };
+        for (const auto& w : writes) {
+            SCOPED_TRACE(w.what);
+            page->PageControl9->setCurrentWidget(w.sheet);
+            FillAll();
+            devicemarker::Forget(dev);
+            seams.messages.clear();
+            PostClick(w.button);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(devicemarker::SentBeforeMarker(dev, Hex(w.head)), std::vector<Bytes> {});
+            EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        }
+    };
+    const struct {
+        const char* what;
+        devsim::Handler answer;  // B's answer to every request; none: silence
+    } devices[] = {
+        { "B silent", nullptr },
+        { "B echoing every request", [](const Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; } },
+        { "B answering another command",
+          [](const Datagram& d) {
+              Bytes reply = d.bytes;
+              if (reply.size() >= 3)
+                  reply[2] = uint8_t(reply[2] + 0x10);
+              reply.resize(64, 0);
+              return std::vector<devsim::Reply> { devsim::Reply(reply) };
+          } },
+    };
+    TDevTreeItem* nodeA = nullptr;
+    for (const auto& d : devices) {
+        SCOPED_TRACE(d.what);
+        serveA();
+        if (nodeA)
+            Click(nodeA);
+        else
+            nodeA = Select(a);
+        ASSERT_EQ(page->Edit43->text(), "474.30");
+        polltest::PollOnce(page, [this] { page->Timer1Timer(); });
+        ASSERT_EQ(page->Edit93->text(), "1.433");
+        page->PageControl9->setCurrentWidget(page->tabNitParse);
+        PostClick(page->fmNitTree1->btnGet);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(networkIdNode());
+        ASSERT_EQ(networkIdNode()->GetText(), "network_id: 0x1234");
+        page->fmNitTree1->NitTree->SetSelected(networkIdNode());
+        ASSERT_EQ(page->fmNitTree1->edtValue->text(), "1234");
+
+        FakeDevice b(NextAddress());
+        if (d.answer)
+            b.SetFallback(d.answer);
+        Select(b);
+        expectNothingOfA();
+        writesNothing(b);
+        for (const char* write : { "47 44 04", "47 44 08" })
+            EXPECT_EQ(devicemarker::SentBeforeMarker(a, Hex(write)), std::vector<Bytes> {}) << "to A: " << write;
+    }
+
+    a.ClearRules();
+    Click(nodeA);
+    {
+        SCOPED_TRACE("A met again, silent");
+        expectNothingOfA();
+        writesNothing(a);
+    }
+
+    // Read again, A takes its own values.
+    serveA();
+    page->PageControl9->setCurrentWidget(page->tabParameters);
+    devicemarker::Forget(a);
+    seams.messages.clear();
+    PostClick(page->BitBtn34);
+    QCoreApplication::processEvents();
+    PostClick(page->BitBtn35);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(devicemarker::SentBeforeMarker(a, WriteHead()), std::vector<Bytes> { WithCommand(kRecord, 0x04) });
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
 TEST_F(QamTab, PidListFilterAndSelection)
