@@ -222,7 +222,7 @@ TDevTreeFiles::Source TDevTreeFiles::LoadAtStart(QTreeWidget* tree, const QStrin
     if (QFileInfo::exists(treeFile)) {
         m_startRead = LoadInfoTree(tree, treeFile);
         if (!TreeFileIntact(m_startRead))
-            KeepUnreadableAside(treeFile);
+            m_unreadable.KeepAside(QStringLiteral("The device tree file"), treeFile);
     } else {
         legacy = isRegistrySave ? registryRecord
                                 : ReadInfoBin(QDir(currentDir).filePath(QString::fromLatin1(kLegacyFileName)));
@@ -233,43 +233,15 @@ TDevTreeFiles::Source TDevTreeFiles::LoadAtStart(QTreeWidget* tree, const QStrin
     return source;
 }
 
-void TDevTreeFiles::KeepUnreadableAside(const QString& path)
-{
-    const QString shown = QDir::toNativeSeparators(path);
-    for (int i = 0; i < 100; ++i) {
-        const QString aside = path + QLatin1String(kKeptAsideSuffix) + (i ? QStringLiteral(".%1").arg(i) : QString());
-        if (QFileInfo::exists(aside))
-            continue;
-        QFile file(path);
-        if (file.rename(aside)) {
-            m_keptAside = aside;
-            m_startReport = QStringLiteral("The device tree file \"%1\" could not be read completely; "
-                                           "it was kept aside as %2")
-                                .arg(shown, QFileInfo(aside).fileName());
-            return;
-        }
-        m_unreadable = path;
-        m_startReport = QStringLiteral("The device tree file \"%1\" could not be read completely and could not be "
-                                       "kept aside (%2); it will not be overwritten")
-                            .arg(shown, file.errorString());
-        return;
-    }
-    m_unreadable = path;
-    m_startReport = QStringLiteral("The device tree file \"%1\" could not be read completely and could not be "
-                                   "kept aside (too many kept files beside it); it will not be overwritten")
-                        .arg(shown);
-}
-
 bool TDevTreeFiles::SaveAtClose(QTreeWidget* tree, QString* reason)
 {
     if (m_treePath.isEmpty())
         return false;
     // An unreadable file that could not be kept aside stays as it is, unless the operator
     // has moved it away meanwhile.
-    if (!m_unreadable.isEmpty() && QFileInfo::exists(m_unreadable)) {
+    if (m_unreadable.LeftInPlaceAt(m_treePath)) {
         if (reason)
-            *reason = QStringLiteral("the file there could not be read at start and could not be kept aside, so it "
-                                     "is left as it was (move it away to write the tree there)");
+            *reason = TUnreadableFile::RefusedWrite(QStringLiteral("the tree"));
         return false;
     }
     return SaveInfoTree(tree, m_treePath, reason);

@@ -6,6 +6,7 @@
 #include "tree/InfoRecord.h"
 #include "tree/InfoTreeFile.h"
 #include "tree/TextField.h"
+#include "tree/UnreadableFile.h"
 
 #include <QIcon>
 #include <QList>
@@ -83,7 +84,7 @@ public:
     static constexpr const char* kLegacyFileName = "Info.bin";
     // Appended to the name of a tree file that could not be read (then ".1", ".2", ...
     // while that name is taken).
-    static constexpr const char* kKeptAsideSuffix = ".unreadable";
+    static constexpr const char* kKeptAsideSuffix = TUnreadableFile::kKeptAsideSuffix;
 
     enum class Source { TreeFile, LegacyRecord };
 
@@ -109,17 +110,13 @@ public:
     TreeFileRead StartRead() const { return m_startRead; }
     // Where the tree is written at close; empty until LoadAtStart has finished.
     QString TreePath() const { return m_treePath; }
-    QString KeptAsidePath() const { return m_keptAside; }
+    QString KeptAsidePath() const { return m_unreadable.KeptAsidePath(); }
     // For the operator, once: what became of a tree file that could not be read at
     // start ("... kept aside as <name>"); empty when there was nothing to tell.
-    QString StartReport() const { return m_startReport; }
+    QString StartReport() const { return m_unreadable.Report(); }
 
 private:
-    void KeepUnreadableAside(const QString& path);
-
     TreeFileRead m_startRead = TreeFileRead::NotOpened;
     QString m_treePath;
-    QString m_unreadable;  // a tree file that could not be read and is still in place
-    QString m_keptAside;
-    QString m_startReport;
+    TUnreadableFile m_unreadable;  // a tree file that could not be read: kept aside or left in place
 };

@@ -1,0 +1,46 @@
+#include "tree/UnreadableFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void TUnreadableFile::KeepAside(const QString& what, const QString& path)
+{
+    m_unreadable.clear();
+    m_keptAside.clear();
+    const QString shown = QDir::toNativeSeparators(path);
+    QString reason = QStringLiteral("too many kept files beside it");
+    for (int i = 0; i < kKeptAsideNames; ++i) {
+        const QString aside = path + QLatin1String(kKeptAsideSuffix) + (i ? QStringLiteral(".%1").arg(i) : QString());
+        if (QFileInfo::exists(aside))
+            continue;
+        QFile file(path);
+        if (file.rename(aside)) {
+            m_keptAside = aside;
+            m_report = QStringLiteral("%1 \"%2\" could not be read completely; it was kept aside as %3")
+                           .arg(what, shown, QFileInfo(aside).fileName());
+            return;
+        }
+        reason = file.errorString();
+        break;
+    }
+    m_unreadable = path;
+    m_report = QStringLiteral("%1 \"%2\" could not be read completely and could not be kept aside (%3); it will "
+                              "not be overwritten")
+                   .arg(what, shown, reason);
+}
+
+bool TUnreadableFile::LeftInPlaceAt(const QString& path) const
+{
+    if (m_unreadable.isEmpty() || !QFileInfo::exists(m_unreadable))
+        return false;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return path == m_unreadable || (!target.isEmpty() && target == QFileInfo(m_unreadable).canonicalFilePath());
+}
+
+QString TUnreadableFile::RefusedWrite(const QString& contents)
+{
+    return QStringLiteral("the file there could not be read at start and could not be kept aside, so it is left as "
+                          "it was (move it away to write %1 there)")
+        .arg(contents);
+}
