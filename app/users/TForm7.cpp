@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,9 +123,18 @@ void TForm7::FormCreate()
     m_typedName = false;
     ComboBox1->clear();
     UserFilePath = QDir::current().filePath(QString::fromLatin1(kUserFileName));
-    ReadUserFile(UserFilePath, Users);
+    m_unreadable = TUnreadableFile {};
+    bool whole = false;
+    const bool opened = ReadUserFile(UserFilePath, Users, &whole);
+    // Only a file that is not there at all, or one holding a whole record, is taken as it
+    // reads: the users of any other one would be lost with the first sign-in's write.
+    if (opened ? !whole : QFileInfo::exists(UserFilePath)) {
+        m_unreadable.KeepAside(QStringLiteral("The user file"), UserFilePath);
+        ShowMessage(this, m_unreadable.Report(), QString(), MsgIcon::Warning);
+    }
     if (Users.Count == 0) {
-        // No file, or one without users, is a missing file: nothing of it is used.
+        // No file, a record without users or a file cut short before its user count is a
+        // missing file: nothing of it is used.
         Users = UserInfoRecord {};
         SetSlotBytes(Users.Names[0], kBuiltInUser);
         // A password setting longer than the slot keeps what fits, as the file will hold it.
@@ -132,6 +142,11 @@ void TForm7::FormCreate()
         Users.Levels[0] = kLevelAdmin;
         Users.Count = 1;
         Users.Selected = 0;
+    } else if (!m_unreadable.KeptAsidePath().isEmpty()) {
+        // A file kept aside that still gave its user count gave every user whole (it lacked
+        // the selected user at most): they go into a new file at once, so that the next
+        // start finds them also when no sign-in writes it (automatic sign-in, a Cancel).
+        SaveUsers(this);
     }
     for (int i = 0; i < Users.Count; ++i)
         ComboBox1->addItem(SlotText(Users.Names[i]));
@@ -186,7 +201,14 @@ bool TForm7::SaveUsers(QWidget* parent)
     file.dropChoice = QStringLiteral("Do Not Save");
     file.dropConsequence = QStringLiteral("the users, their passwords, the automatic sign-in and the last user hold "
                                           "for this run only, and the next start reads the file as it is now");
-    file.write = [this](const QString& path, QString* reason) { return WriteUserFile(path, Users, reason); };
+    file.write = [this](const QString& path, QString* reason) {
+        if (m_unreadable.LeftInPlaceAt(path)) {
+            if (reason)
+                *reason = TUnreadableFile::RefusedWrite(QStringLiteral("the users"));
+            return false;
+        }
+        return WriteUserFile(path, Users, reason);
+    };
     file.log = [this](const QString& line) {
         if (Log)
             Log(line);

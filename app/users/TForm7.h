@@ -3,6 +3,7 @@
 // the folder current at that moment and then holds the user table and the current user
 // for the whole run. Unless automatic sign-in is on, the program entry shows it modally
 // and goes on only when SignedIn is 1 afterwards.
+#include "tree/UnreadableFile.h"
 #include "users/UserInfo.h"
 
 #include <QDialog>
@@ -20,7 +21,11 @@ public:
     explicit TForm7(QWidget* parent = nullptr);
 
     // Reads the user file and fills the user list; without users the built-in "admin"
-    // account is offered (not written before the first successful sign-in).
+    // account is offered (not written before the first successful sign-in). A file that is
+    // there but cannot be read whole (cut short, or not readable at all) still holds the
+    // operators' users: it is kept aside at once as "Info1.bin.unreadable" (".1", ...), and
+    // a box tells the operator so, before anything is written in its place. One that
+    // cannot be kept aside stays as it is and is not overwritten (SaveUsers refuses).
     void FormCreate();
     void ComboBox1Click(int index);  // a user chosen in the list
     void BitBtn1Click();             // OK, and Enter in the password edit
@@ -30,7 +35,8 @@ public:
     // Writes the whole table to UserFilePath (owner-only). When it cannot be written the
     // operator is told (a box over `parent`) and chooses to try again, to save it elsewhere
     // or not to save it; each failure and the outcome go to the log. False when the operator
-    // chose not to save it.
+    // chose not to save it. A file read at start that could not be kept aside is never
+    // written over: that write fails with the reason until the operator moves it away.
     bool SaveUsers(QWidget* parent = nullptr);
     // Where the log lines of the user file go: the main window's report list once there is
     // one; without it (the sign-in) straight into the program's log file.
@@ -53,6 +59,10 @@ public:
     QString Authority;  // "Admin" or "Operator"
     QString UserFilePath;
     int SignedIn = 0;
+    // Where a user file that could not be read whole was kept aside; empty when it was not.
+    QString KeptAsidePath() const { return m_unreadable.KeptAsidePath(); }
+    // What the operator was told of such a file at start; empty when there was nothing to tell.
+    QString StartReport() const { return m_unreadable.Report(); }
 
     QComboBox* ComboBox1;  // user names, typing allowed (a typed name chooses no one)
     QLineEdit* Edit1;      // password, masked
@@ -73,6 +83,7 @@ private:
     QByteArray m_nameBytes;
     QByteArray m_passwordBytes;
     bool m_typedName = false;  // the list shows typed text, not a chosen entry
+    TUnreadableFile m_unreadable;  // a user file that could not be read whole at start
 };
 
 // Discards Ctrl+C and Ctrl+X typed into the edit, so its text cannot be copied or cut.

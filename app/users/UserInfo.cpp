@@ -124,15 +124,19 @@ int DecodeUserFile(const QByteArray& fileBytes, UserInfoRecord& out)
     return n;
 }
 
-bool ReadUserFile(const QString& path, UserInfoRecord& out)
+bool ReadUserFile(const QString& path, UserInfoRecord& out, bool* whole)
 {
     out = UserInfoRecord {};
+    if (whole)
+        *whole = false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     // Each record byte takes at most two file bytes; one more shows whether the last
     // 0x0D belongs to a pair.
-    DecodeUserFile(f.read(qint64(kUserRecordSize) * 2 + 1), out);
+    const int got = DecodeUserFile(f.read(qint64(kUserRecordSize) * 2 + 1), out);
+    if (whole)
+        *whole = got == kUserRecordSize;
     out.Count = std::min<uint8_t>(out.Count, kMaxUsers);
     if (out.Selected >= out.Count)
         out.Selected = 0;

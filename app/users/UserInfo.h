@@ -63,8 +63,9 @@ int DecodeUserFile(const QByteArray& fileBytes, UserInfoRecord& out);
 
 // Reads the file into `out` (all zero when it cannot be opened). A damaged count or
 // selected index is brought inside the table: at most 50 users, a selected user below
-// the count. False when the file could not be opened.
-bool ReadUserFile(const QString& path, UserInfoRecord& out);
+// the count. False when the file could not be opened. `whole`, when given, tells whether
+// the file held the whole record; one cut short gave only the record's beginning.
+bool ReadUserFile(const QString& path, UserInfoRecord& out, bool* whole = nullptr);
 // Writes the whole record, owner-only (0600), replacing the old file only once the new
 // one is complete. False when it could not be written, with the reason in `reason`.
 bool WriteUserFile(const QString& path, const UserInfoRecord& record, QString* reason = nullptr);
