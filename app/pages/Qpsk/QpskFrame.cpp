@@ -52,12 +52,6 @@ QString RateText(int format, double mbps)
 
 } // namespace
 
-double& TfmQpsk::MaxRate()
-{
-    static double max = 0;
-    return max;
-}
-
 TfmQpsk::TfmQpsk(QWidget* owner)
     : QFrame(owner)
 {
@@ -197,16 +191,8 @@ void TfmQpsk::SetAddress(const QString& ip)
     CancelDevicePolls(this);
     m_ip = ip.left(kMaxIpLength);
     fmNIT1->SetDevIp(m_ip);
-    // What was read from the device shown before is no base for writing to this one, nor,
-    // once the device is selected anew, an earlier read of it.
-    m_params.Forget();
-    frPidFilter1->Forget();
-}
-
-RecordSource TfmQpsk::Device() const
-{
-    const SelectedPeer peer(m_ip.toStdString());
-    return RecordSource { peer.ip, peer.port };
+    // What was read from the device shown before (the record, the PID filter, the highest
+    // rate) went with the sheet's look when the window gave it this device.
 }
 
 void TfmQpsk::SetOnlineFlag(bool online)
@@ -241,7 +227,7 @@ void TfmQpsk::FactorySetting()
 
 bool TfmQpsk::GetParams(bool reportFailure)
 {
-    if (!GetRecord(this, Device(), m_params,
+    if (!GetRecord(this, ShownDeviceOf(this), m_params,
                    [peer = SelectedPeer(m_ip.toStdString()), ms = Timeouts.Params](QpskParams* read) {
                        return QpskReadParams(peer, read, ms);
                    },
@@ -274,7 +260,7 @@ bool TfmQpsk::ControlsToParams(QpskParams* params)
     uint32_t symbolRate = 0;
     // An edit left empty on a modulator never read shows no value: it was not read.
     const bool blank = edtFreq->text().trimmed().isEmpty() || edtSymbol_rate->text().trimmed().isEmpty();
-    if (blank && !RequireReadFrom(this, Device(), m_params))
+    if (blank && !RequireRead(this, m_params))
         return false;
     if (!FieldFromEdit(this, edtFreq, kQpskFrequencyScale, kMax32, range, &frequency)
         || !FieldFromEdit(this, edtSymbol_rate, kQpskSymbolRateScale, kMax32, range, &symbolRate))
@@ -282,7 +268,7 @@ bool TfmQpsk::ControlsToParams(QpskParams* params)
     // A list without a choice stands for the code this device gave it; without a read of
     // this device there is none to send.
     for (const QComboBox* list : { cbFreq_Convolute, cbRf, cbRoll_off })
-        if (list->currentIndex() < 0 && !RequireReadFrom(this, Device(), m_params))
+        if (list->currentIndex() < 0 && !RequireRead(this, m_params))
             return false;
     QpskParams p = m_params;
     p.Command = kQpskWriteCmd;
@@ -372,11 +358,10 @@ void TfmQpsk::Timer1Timer()
 
 void TfmQpsk::ShowRate(double rate)
 {
-    double& max = MaxRate();
-    if (rate > max)
-        max = rate;
+    if (rate > *m_maxRate)
+        m_maxRate.Set(rate);
     edtCurStream->setText(RateText(UT_CurrentBitrateFmt, rate));
-    edtMaxStream->setText(RateText(UT_MaxBitrateFmt, max));
+    edtMaxStream->setText(RateText(UT_MaxBitrateFmt, *m_maxRate));
     RollSeries(Series1, rate);
 }
 
@@ -398,7 +383,7 @@ void TfmQpsk::fmNIT1btnSendClick()
 
 void TfmQpsk::frPidFilter1btnGetPidFilterTableClick()
 {
-    const RecordSource source = Device();
+    const ShownDevice source = ShownDeviceOf(this);
     std::vector<uint8_t> block;
     const bool got = bool(DeviceCall(this, [peer = SelectedPeer(m_ip.toStdString()), &block] {
         return QpskReadPidFilter(peer, &block);
@@ -412,7 +397,7 @@ void TfmQpsk::frPidFilter1btnGetPidFilterTableClick()
 
 void TfmQpsk::frPidFilter1btnWritePidFilterTableClick()
 {
-    const RecordSource device = Device();
+    const ShownDevice device = ShownDeviceOf(this);
     if (!RequirePidFilterRead(this, frPidFilter1, device))
         return;
     std::vector<uint8_t> block(kPidFilterBlockRoom);

@@ -73,8 +73,9 @@ public:
     void frPidFilter1btnGetPidFilterTableClick();
     void frPidFilter1btnWritePidFilterTableClick();
 
-    // The highest rate the page has shown since the program started (Mbit/s).
-    static double& MaxRate();
+    // The highest rate the page has shown of the device it shows (Mbit/s): a live reading
+    // of that device, back to 0 when the page shows another.
+    double MaxRate() const { return *m_maxRate; }
 
     QTabWidget* pgcQpsk;
     QWidget* tabParams;
@@ -121,10 +122,8 @@ private:
     void ParamsToControls();
     // The record to send; false after the operator was told why.
     bool ControlsToParams(QpskParams* params);
-    // The device the page shows now, as a record's origin.
-    RecordSource Device() const;
-
     QString m_ip;
     bool m_online = false;
-    DeviceRecord<QpskParams> m_params;
+    DeviceRecord<QpskParams> m_params { this };
+    DeviceHeld<double> m_maxRate { this, 0.0 };
 };

@@ -214,7 +214,6 @@ TEST_F(QpskTab, AfterAnotherDevicesReadSetSendsOnlyWhatThePageShows)
 
 TEST_F(QpskTab, MonitorDrawsTheRateOrZeroAndKeepsTheMaximum)
 {
-    TfmQpsk::MaxRate() = 0;
     FakeDevice dev;
     Serve(dev);
     dev.OnPrefix(Hex("47 96"), Hex("47 96 00 10 00"));
@@ -242,6 +241,71 @@ TEST_F(QpskTab, MonitorDrawsTheRateOrZeroAndKeepsTheMaximum)
 
     page->pgcQpsk->setCurrentWidget(page->tabParams);
     EXPECT_FALSE(page->Timer1->isActive());
+}
+
+// The rate, its maximum and the curve are live readings of the modulator shown: A's are on
+// the page for no other modulator, and not for A met again either; each starts empty.
+TEST_F(QpskTab, EveryLiveReadingStartsEmptyForEachModulatorShown)
+{
+    const auto showMonitor = [this] {
+        page->pgcQpsk->setCurrentWidget(page->tabParams);
+        page->pgcQpsk->setCurrentWidget(page->tabMonitor);
+    };
+    const auto tick = [this] { polltest::PollOnce(page, [this] { page->Timer1Timer(); }); };
+    // Points that are not the curve's empty start.
+    const auto drawn = [this] {
+        std::vector<double> points;
+        for (int i = 0; i < page->Series1->count(); ++i)
+            if (page->Series1->at(i).y() != -100)
+                points.push_back(page->Series1->at(i).y());
+        return points;
+    };
+    FakeDevice a(NextAddress());
+    Serve(a);
+    a.OnPrefix(Hex("47 96"), Hex("47 96 00 10 00"));
+    TDevTreeItem* nodeA = Select(a, true);
+    showMonitor();
+    tick();
+    ASSERT_EQ(page->edtMaxStream->text(), " Max Bitrate: 0.032Mbps");
+    ASSERT_EQ(page->MaxRate(), 0.032);
+
+    const struct {
+        const char* what;
+        Bytes status;  // B's answer to the rate read; empty: silence
+        const char* rate;
+    } cases[] = {
+        { "B silent", {}, "0.000" },
+        { "B at a lower rate", Hex("47 96 00 01 00"), "0.002" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice b(NextAddress());
+        Serve(b);
+        if (!c.status.empty())
+            b.OnPrefix(Hex("47 96"), c.status);
+        Select(b, true);
+        // Nothing of A before B's first reading, and then B's alone.
+        EXPECT_EQ(page->edtCurStream->text(), QString());
+        EXPECT_EQ(page->edtMaxStream->text(), QString());
+        EXPECT_EQ(page->MaxRate(), 0);
+        showMonitor();
+        EXPECT_EQ(drawn(), std::vector<double> {});
+        tick();
+        EXPECT_EQ(page->edtCurStream->text(), QStringLiteral(" Current Bitrate: %1Mbps").arg(QLatin1String(c.rate)));
+        EXPECT_EQ(page->edtMaxStream->text(), QStringLiteral(" Max Bitrate: %1Mbps").arg(QLatin1String(c.rate)));
+        EXPECT_EQ(drawn().size(), 1u);
+    }
+
+    // A met again: its earlier maximum is gone with the look; its next reading starts it anew.
+    a.ClearRules();
+    Serve(a);
+    a.OnPrefix(Hex("47 96"), Hex("47 96 00 01 00"));
+    Click(nodeA);
+    EXPECT_EQ(page->edtMaxStream->text(), QString());
+    showMonitor();
+    EXPECT_EQ(drawn(), std::vector<double> {});
+    tick();
+    EXPECT_EQ(page->edtMaxStream->text(), " Max Bitrate: 0.002Mbps");
 }
 
 TEST_F(QpskTab, AMonitorPollTheDeviceNeverAnswersHoldsUpNeitherGetNorThePage)
@@ -335,6 +399,93 @@ TEST_F(QpskTab, PidFilterIsWrittenOnlyAfterThisDevicesBlockWasRead)
     ASSERT_EQ(writes[0].size(), 1024u);
     EXPECT_EQ(ToHex(Bytes(writes[0].begin(), writes[0].begin() + 12)), ToHex(Concat({ Hex("47 48 11 01"), block })));
     EXPECT_TRUE(seams.messages.isEmpty());
+}
+
+// A read whole (parameters, PID filter, a rate); then a modulator whose reads give nothing
+// (B silent, echoing every request, answering another command), or A met again after it fell
+// silent. The page shows none of A's values, and neither Set nor the PID filter's Setting
+// sends anything: each says to read the device first.
+TEST_F(QpskTab, AModulatorMetAgainWritesNothingOfItsEarlierShowing)
+{
+    form->show();
+    const Bytes block = Hex("02 00 00 00 11 80 00 12");
+    FakeDevice a(NextAddress());
+    const auto serveA = [&] {
+        Serve(a);
+        a.OnPrefix(Hex("47 96"), Hex("47 96 00 10 00"));
+        a.OnPrefix(Hex("47 48 11 00"), Concat({ Hex("47 48 11 00"), block }));
+        a.OnPrefix(Hex("47 48 11 01"), Hex("47 48 11 01"));
+    };
+    const auto echo = [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; };
+    const auto otherCommand = [](const devsim::Datagram& d) {
+        Bytes reply = d.bytes;
+        if (reply.size() >= 3)
+            reply[2] = uint8_t(reply[2] + 0x10);
+        reply.resize(64, 0);
+        return std::vector<devsim::Reply> { devsim::Reply(reply) };
+    };
+    const struct {
+        const char* what;
+        devsim::Handler answer;  // B's answer to every request; none: silence
+        bool again;              // A met again, silent, in place of B
+    } shown[] = {
+        { "B silent", nullptr, false },
+        { "B echoing every request", echo, false },
+        { "B answering another command", otherCommand, false },
+        { "A met again, silent", nullptr, true },
+    };
+    TDevTreeItem* nodeA = nullptr;
+    for (const auto& c : shown) {
+        SCOPED_TRACE(c.what);
+        seams.messages.clear();
+        serveA();
+        if (nodeA)
+            Click(nodeA);
+        else
+            nodeA = Select(a, true);
+        ASSERT_EQ(page->edtFreq->text(), "474.8");
+        page->frPidFilter1->btnGetPidFilterTable->click();
+        ASSERT_EQ(page->frPidFilter1->cklbPidFilter->count(), 2);
+        page->pgcQpsk->setCurrentWidget(page->tabMonitor);
+        polltest::PollOnce(page, [this] { page->Timer1Timer(); });
+        ASSERT_EQ(page->edtMaxStream->text(), " Max Bitrate: 0.032Mbps");
+        page->pgcQpsk->setCurrentWidget(page->tabParams);
+        ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+
+        FakeDevice b(NextAddress());
+        if (c.answer)
+            b.SetFallback(c.answer);
+        if (c.again) {
+            Select(b, false);
+            a.ClearRules();
+            Click(nodeA);
+        } else {
+            Select(b, true);
+        }
+        FakeDevice& dev = c.again ? a : b;
+        EXPECT_EQ(page->edtFreq->text(), "");
+        EXPECT_EQ(page->edtSymbol_rate->text(), "");
+        EXPECT_EQ(page->frPidFilter1->cklbPidFilter->count(), 0);
+        EXPECT_EQ(page->edtMaxStream->text(), "");
+        EXPECT_EQ(page->MaxRate(), 0);
+        const struct {
+            const char* what;
+            QPushButton* button;
+        } writes[] = {
+            { "Set", page->btnSet },
+            { "PID filter Setting", page->frPidFilter1->btnWritePidFilterTable },
+        };
+        for (const auto& w : writes) {
+            SCOPED_TRACE(w.what);
+            devicemarker::Forget(dev);
+            seams.messages.clear();
+            w.button->click();
+            EXPECT_TRUE(devicemarker::NothingReached(dev));
+            EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        }
+        for (const char* write : { "47 49 04", "47 48 11 01" })
+            EXPECT_EQ(polltest::SentSoFar(a, Hex(write)), std::vector<Bytes> {}) << "to A: " << write;
+    }
 }
 
 TEST_F(QpskTab, StatusThreadReachesThePageOnTheUserInterfaceThread)
