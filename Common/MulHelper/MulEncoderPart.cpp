@@ -1,5 +1,6 @@
 #include "MulHelper/MulEncoderPart.h"
 
+#include "platform/gui/ShownDevice.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/uitext.h"
@@ -12,13 +13,35 @@
 
 #include <algorithm>
 
+namespace {
+
+// The programs behind the channel nodes, as a value held for the device the page shows.
+class TMulTablesHeld : public HeldForDevice {
+public:
+    TMulTablesHeld(QObject* owner, MulHelper* helper)
+        : HeldForDevice(owner)
+        , m_helper(helper)
+    {
+    }
+
+protected:
+    void ForgetDevice() override { MulHelperForgetTables(m_helper); }
+
+private:
+    MulHelper* m_helper;
+};
+
+} // namespace
+
 TMulEncoderPart::~TMulEncoderPart()
 {
+    m_tablesHeld.reset();
     MulHelperFree(&Mul, false);
 }
 
 void TMulEncoderPart::BuildMultiplexControls(QWidget* tab)
 {
+    m_tablesHeld = std::make_unique<TMulTablesHeld>(tab, &Mul);
     GroupBox9 = Named(new QGroupBox(tab), "GroupBox9");
     btnRefreshOut = Named(new QToolButton(GroupBox9), "btnRefreshOut");
     btnModifPrg = Named(new QToolButton(GroupBox9), "btnModifPrg");

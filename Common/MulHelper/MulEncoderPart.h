@@ -12,6 +12,9 @@
 #include <QList>
 #include <QIcon>
 
+#include <memory>
+
+class HeldForDevice;
 class QGroupBox;
 class QToolButton;
 class QTreeWidget;
@@ -25,7 +28,8 @@ public:
     TMulEncoderPart(const TMulEncoderPart&) = delete;
     TMulEncoderPart& operator=(const TMulEncoderPart&) = delete;
 
-    // The group box with the buttons and both trees, laid out on the tab.
+    // The group box with the buttons and both trees, laid out on the tab. The channels'
+    // tables behind the trees are held for the device the page shows: forgotten with it.
     void BuildMultiplexControls(QWidget* tab);
     // The two trees' roots and five channel nodes; the helper calls this part back.
     void InitMultiplexTab();
@@ -79,4 +83,5 @@ protected:
 
 private:
     TMulCommands m_commands;
+    std::unique_ptr<HeldForDevice> m_tablesHeld;
 };

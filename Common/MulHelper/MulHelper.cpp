@@ -234,3 +234,10 @@ void MulHelperFree(MulHelper* helper, bool freeHelper)
     if (freeHelper)
         delete helper;
 }
+
+void MulHelperForgetTables(MulHelper* helper)
+{
+    for (const TNodeObjectPtr& object : helper->Tables)
+        if (auto* table = dynamic_cast<TTableNode*>(object.get()))
+            table->Value = PrgTable {};
+}

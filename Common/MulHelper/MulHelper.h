@@ -96,6 +96,9 @@ void MulHelperSelectProgram(MulHelper* helper, QTreeWidgetItem* node, int progra
 void MulHelperModifyProgram(MulHelper* helper, QTreeWidgetItem* node);
 // Releases the tables; the helper itself too when asked (a helper made with new).
 void MulHelperFree(MulHelper* helper, bool freeHelper);
+// Empties every channel's table (the nodes keep them): the programs a device gave stay
+// behind no channel node once the page shows another device.
+void MulHelperForgetTables(MulHelper* helper);
 
 // Sets byte programsPerChannel x (channel - 1) + index of the table. False (nothing set)
 // when the byte lies outside the table's length or the index outside the channel's slots.

@@ -152,7 +152,8 @@ void TfmNew4In1ChParam::RecordToControls(const New4In1ChRecord& record)
 bool TfmNew4In1ChParam::ReadPid(QLineEdit* edit, uint32_t* field)
 {
     try {
-        *field = uint32_t(HexStrToInt(edit->text()));
+        // A PID left empty is no number: no zero in its place.
+        *field = uint32_t(HexFieldToInt(edit->text()));
     } catch (const EConvertError& error) {
         ShowConvertError(this, error);
         return false;

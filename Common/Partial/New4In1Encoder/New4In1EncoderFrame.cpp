@@ -3,6 +3,7 @@
 #include "platform/gui/EditWidth.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "Monitor1Out/OutputMonitorFrame.h"
+#include "Partial/IpEncoder/EncoderEdits.h"
 #include "Partial/New4In1Encoder/New4In1ChParamFrame.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
@@ -261,7 +262,7 @@ void TfmNew4In1Encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }
 void TfmNew4In1Encoder::RecordToControls()
 {
     const New4In1Params& p = m_params;
-    IPEdit->SetIP(p.OutIp);
+    ShowAddressField(IPEdit, p.OutIp);
     edtPort->setText(QString::number(p.OutPort));
     edtSystemCountRate->setText(ShowUnits(p.SystemCountRate, kNew4In1CountRateScale));
     edtorg_network_id->setText(QString::number(p.OrgNetworkId, 16).toUpper());
@@ -277,15 +278,18 @@ bool TfmNew4In1Encoder::ControlsToRecord()
 {
     // Into a copy: a text that stops the conversion leaves the page's block as it was.
     New4In1Params p = m_params;
-    p.OutIp = IPEdit->GetIP();
+    // An address left empty or half-typed is refused with the edit's own error.
+    if (!IPEdit->WholeIPOrShow(&p.OutIp))
+        return false;
     int port = 0;
     if (!StrToIntOrShow(this, edtPort->text(), &port)
         || !ReadUnitsOrShow(this, edtSystemCountRate->text(), kNew4In1CountRateScale, &p.SystemCountRate))
         return false;
     p.OutPort = uint32_t(port);
     try {
-        p.OrgNetworkId = uint16_t(HexStrToInt(edtorg_network_id->text()));
-        p.TransStreamId = uint16_t(HexStrToInt(edttrans_stream_id->text()));
+        // An identifier left empty is no number: no zero in its place.
+        p.OrgNetworkId = uint16_t(HexFieldToInt(edtorg_network_id->text()));
+        p.TransStreamId = uint16_t(HexFieldToInt(edttrans_stream_id->text()));
     } catch (const EConvertError& error) {
         ShowConvertError(this, error);
         return false;

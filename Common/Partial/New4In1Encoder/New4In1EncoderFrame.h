@@ -56,7 +56,8 @@ public:
     void tabMonitorShow();
 
     void RecordToControls();
-    // False after a conversion error or a refused name was shown; the block is unchanged.
+    // False after a conversion error (an empty number or address included) or a refused
+    // name was shown; the block is unchanged.
     bool ControlsToRecord();
 
     const New4In1Params& Params() const { return m_params; }
@@ -106,7 +107,7 @@ private:
 
     // Zero until the first successful Get; the bytes no control owns keep what it brought,
     // and the block knows the device it came from.
-    DeviceRecord<New4In1Params> m_params;
+    DeviceRecord<New4In1Params> m_params { this };
 };
 
 // New4In1EncoderRegister.cpp: the factory the main window creates the page with (type 87).

@@ -3,6 +3,7 @@
 #include "Monitor1Out/OutputMonitorFrame.h"
 #include "Partial/New4In1Encoder/New4In1ChParamFrame.h"
 #include "common/Partial/D66/H264PageTest.h"
+#include "common/Partial/D66/PageLook.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
 #include "support/DeviceMarker.h"
@@ -42,6 +43,7 @@
 #include <memory>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -73,8 +75,10 @@ protected:
         m_selected.Select(kNew4In1Type, "127.0.0.1", m_selectedDev.Port());
         m_pageStore.Install(m_pageDev, kGet, kSetHeader);
         m_selectedStore.Install(m_selectedDev, kGet, kSetHeader);
-        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+        // As the main window makes a page: its controls, then the device it shows.
+        m_page.SetAddress("127.0.0.1", 0);
         m_page.InitFrame();
+        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
     }
     ~New4In1Page() override
     {
@@ -334,6 +338,30 @@ TEST_F(New4In1Page, ATextThatDoesNotConvertSendsNothingAndLeavesTheBlock)
         EXPECT_EQ(m_seams.messages.size(), 1);
         EXPECT_TRUE(Silent(m_selectedDev));
         t.edit->setText(before);
+    }
+
+    // An identifier, a PID or the output address left empty is no zero: its own error, and
+    // nothing is sent.
+    const QString notANumber = "'' is not a valid integer value";
+    const struct {
+        const char* name;
+        QLineEdit* edit;
+        std::function<QString()> error;
+    } empties[] = {
+        { "network id", m_page.edtorg_network_id, [&] { return notANumber; } },
+        { "stream id", m_page.edttrans_stream_id, [&] { return notANumber; } },
+        { "video PID", m_page.fmNew4In1ChParam3->edtVideoPID, [&] { return notANumber; } },
+        { "output address half-typed", m_page.IPEdit->FieldEdit(3), [this] { return m_page.IPEdit->NotWholeText(); } },
+    };
+    for (const auto& e : empties) {
+        SCOPED_TRACE(e.name);
+        const QString before = e.edit->text();
+        e.edit->clear();
+        m_seams.messages.clear();
+        m_page.btnSetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { e.error() });
+        EXPECT_TRUE(Silent(m_selectedDev));
+        e.edit->setText(before);
     }
 }
 
@@ -754,6 +782,80 @@ TEST_F(New4In1Multiplex, EscapeGivesUpASilentListRead)
     EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 57 06 02" });
     EXPECT_TRUE(m_seams.messages.isEmpty());
     EXPECT_EQ(InputChannel(2)->childCount(), 5);
+}
+
+// A's block and channel 2's five programs read, then encoder B shown (silent, answering
+// short, or answering another command), then A again: each time every control is as
+// before any read, and a refresh of the channel that fails shows none of A's programs
+// under it (a channel whose list cannot be read shows what it held of the device shown:
+// nothing); Set sends nothing.
+TEST_F(New4In1Multiplex, NothingOfTheEncoderShownBeforeShowsOnTheNextNorOnItselfMetAgain)
+{
+    m_page.ListTimeoutMs = 50;
+    const std::map<std::string, std::string> notRead = pagelook::ShownValues(&m_page);
+    const int pagePort = m_pageDev.Port();
+    const struct {
+        const char* name;
+        std::function<std::vector<devsim::Reply>(const devsim::Datagram&)> answer;  // none: silent
+    } others[] = {
+        { "B silent", {} },
+        { "B answering short",
+          [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; } },
+        { "B answering another command",
+          [](const devsim::Datagram& d) {
+              Bytes reply = d.bytes;
+              if (reply.size() > 2)
+                  reply[2] ^= 0x40;
+              reply.resize(reply.size() + 600, 0x5A);
+              return std::vector<devsim::Reply> { devsim::Reply(reply) };
+          } },
+    };
+    const auto refreshFails = [this](const char* when) {
+        SCOPED_TRACE(when);
+        m_page.tvInputProgram->setCurrentItem(InputChannel(2));
+        m_page.btnRefreshInput->click();
+        EXPECT_EQ(InputChannel(2)->childCount(), 0);
+        EXPECT_EQ(m_page.tvOut1Program->findItems(QStringLiteral("Prg"), Qt::MatchContains | Qt::MatchRecursive).size(), 0);
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        m_selected.Select(kNew4In1Type, "127.0.0.1", m_selectedDev.Port());
+        m_page.SetAddress("127.0.0.1", pagePort);
+        m_seams.messages.clear();
+        GetBlock(Block());
+        RefreshInput(2);
+        ASSERT_EQ(InputChannel(2)->childCount(), 5);
+
+        FakeDevice b("127.0.0.2");
+        if (other.answer)
+            b.SetFallback(other.answer);
+        m_selected.Select(kNew4In1Type, b.Ip(), b.Port());
+        m_page.SetAddress(b.Ip().c_str(), b.Port());
+        pagelook::ExpectShows(&m_page, notRead);
+        refreshFails("B's list");
+        m_seams.messages.clear();
+        m_page.btnGetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+        devicemarker::Forget(b);
+        m_seams.messages.clear();
+        m_page.btnSetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(Silent(b));
+
+        m_selected.Select(kNew4In1Type, "127.0.0.1", m_selectedDev.Port());
+        m_page.SetAddress("127.0.0.1", pagePort);
+        pagelook::ExpectShows(&m_page, notRead);
+        m_seams.messages.clear();
+        m_page.btnSetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(Silent(m_selectedDev));
+        EXPECT_TRUE(Silent(m_pageDev));
+        // Even with A's list unanswered now, none of A's earlier programs come back.
+        m_mux.Silence(0x06);
+        refreshFails("A's list unanswered");
+        m_mux.Silence(0xFF);  // a command the page never sends: every list answered again
+        m_pageDev.ClearReceived();
+    }
 }
 
 TEST_F(New4In1Multiplex, RefreshInputListsTheChannelsPrograms)
