@@ -1,5 +1,6 @@
 #include "log/TReportList.h"
 
+#include "log/ListColumns.h"
 #include "log/TLogFile.h"
 #include "z/ctrls/HeaderHints.h"
 #include "z/devtypes.h"
@@ -29,6 +30,7 @@ TReportList::TReportList(QWidget* parent, TLogFile* log)
     // for the column numbers it would show until the window's first showing.
     InitColumns();
     MeasureHeaderInItsFont(ListView2);
+    KeepColumnsWide(ListView2);
 
     PopupMenu2 = new QMenu(ListView2);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));

@@ -21,7 +21,8 @@ class TReportList : public QObject {
     Q_OBJECT
 public:
     // Creates `ListView2` (a flat five-column list) and its popup menu `PopupMenu2` as
-    // children of `parent`. `log` may be null (no log file).
+    // children of `parent`. `log` may be null (no log file). The columns are kept wide
+    // enough for their captions and for every report's texts.
     TReportList(QWidget* parent, TLogFile* log);
 
     // The column captions from the interface texts: set when the list is made, and again

@@ -6,6 +6,7 @@
 #include "dialogs/DeviceDialogs.h"
 #include "dialogs/TAboutBox8.h"
 #include "dialogs/TfrmOptions.h"
+#include "log/ListColumns.h"
 #include "log/TLogFile.h"
 #include "log/TReportList.h"
 #include "log/UnwrittenFile.h"
@@ -205,6 +206,8 @@ void TForm1::BuildControls()
     ListView3->setAccessibleName(UiTextTable[UT_InfoBox]);
     for (int id : { UT_EquipmentType, UT_IpAddress, UT_Version, UT_HardWareVersion, UT_SoftWareVersion })
         new QTreeWidgetItem(ListView3, { UiTextTable[id] });
+    // The rows' captions and the values shown beside them are never cut.
+    KeepColumnsWide(ListView3);
     LeftPanel->setStretchFactor(0, 3);
     LeftPanel->setStretchFactor(1, 1);
 

@@ -1,0 +1,21 @@
+// The lists' captions and usual entries show whole on a screen at 1.25.
+#include "app/widths/ListCaptions.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Before the application object exists, which takes the scale from the environment.
+const bool kScaleSet = setenv("QT_SCALE_FACTOR", "1.25", 1) == 0;
+
+} // namespace
+
+namespace mwtest {
+
+TEST_F(ListCaptions, WholeAtScale125)
+{
+    ASSERT_TRUE(kScaleSet);
+    ExpectListCaptionsWholeAt(1.25);
+}
+
+} // namespace mwtest
