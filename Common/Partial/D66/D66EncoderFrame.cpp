@@ -102,7 +102,7 @@ TfmD66Encoder::TfmD66Encoder(QWidget* owner, const D66Twin& twin)
     connect(btnPsiEditor, &QPushButton::clicked, this, &TfmD66Encoder::btnPsiEditorClick);
     // Only the operator's own value makes a time-to-live worth writing; the page's own
     // display of a read blocks this signal.
-    connect(CsedtTTL, &QSpinBox::valueChanged, this, [this] { m_ttlKnown = true; });
+    connect(CsedtTTL, &QSpinBox::valueChanged, this, [this] { m_ttlKnown.Set(true); });
 }
 
 H264OutputEdits TfmD66Encoder::OutputEdits() const
@@ -178,7 +178,7 @@ void TfmD66Encoder::btnGetClick()
         ExchangeResult Block;
         D66Params Params {};
     };
-    const RecordSource device = SourceOf(this);
+    const ShownDevice device = ShownDeviceOf(this);
     const Read read = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type] {
         Read r;
         r.Ttl = D66ReadTtl(peer, type, &r.TtlValue);
@@ -195,7 +195,7 @@ void TfmD66Encoder::btnGetClick()
     RecordToControls();
     // A time-to-live the device did not tell shows blank, not what an earlier read
     // brought, and is not written back.
-    m_ttlKnown = bool(read.Ttl);
+    m_ttlKnown.Set(bool(read.Ttl));
     const QSignalBlocker quiet(CsedtTTL);
     CsedtTTL->setValue(read.Ttl ? int(read.TtlValue) : kTtlNotRead);
 }
@@ -205,7 +205,7 @@ void TfmD66Encoder::btnSetClick()
     // The block carries reserved bytes and a flag no control shows: only this device's.
     if (!RequireRead(this, m_params) || !ControlsToRecord())
         return;
-    const bool writeTtl = m_ttlKnown && CsedtTTL->value() != kTtlNotRead;
+    const bool writeTtl = *m_ttlKnown && CsedtTTL->value() != kTtlNotRead;
     const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type,
                                                    params = D66Params(m_params), ttl = uint8_t(CsedtTTL->value()),
                                                    writeTtl] {
@@ -216,7 +216,9 @@ void TfmD66Encoder::btnSetClick()
         writes.Add([&] { return D66WriteParams(peer, type, params); });
         return writes.Run();
     });
-    ReportWrites(this, QStringLiteral("Set"), outcome);
+    // A time-to-live left out for want of its read is said once the block went.
+    if (ReportWrites(this, QStringLiteral("Set"), outcome) && !writeTtl)
+        SayReadTheDeviceFirst(this);
 }
 
 void TfmD66Encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }

@@ -65,7 +65,9 @@ public:
     // Set: the controls into a copy of the block, then the time-to-live (when known) and
     // the block to the selected device's port; the block goes only when the time-to-live
     // was taken. Nothing is sent without a read of this device's block, nor after a
-    // refused text; a write the device does not take gives "Operation failed" once.
+    // refused text (an empty identifier or address included); a write the device does not
+    // take gives "Operation failed" once. A time-to-live left out for want of its read is
+    // said once the block went ("Read the device first.").
     void btnSetClick();
     void btnPsiEditorClick();
     void tabMonitorShow();
@@ -108,10 +110,10 @@ private:
     const D66Twin& m_twin;
     // Zero until the first successful Get; bytes no control owns keep what it brought,
     // and go only to the device they came from.
-    DeviceRecord<D66Params> m_params {};
+    DeviceRecord<D66Params> m_params { this };
     // Set writes the time-to-live only when the last read of it succeeded or the
-    // operator set it since.
-    bool m_ttlKnown = false;
+    // operator set it since (of the device shown).
+    DeviceHeld<bool> m_ttlKnown { this, false };
 };
 
 // D66EncoderRegister.cpp

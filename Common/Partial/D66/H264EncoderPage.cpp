@@ -19,7 +19,7 @@ void ShowOutput(const H264OutputEdits& edits, uint16_t network, uint16_t stream,
     edits.Network->setText(HexFieldText(network));
     edits.Stream->setText(HexFieldText(stream));
     edits.Port->setText(QString::number(port));
-    edits.Ip->SetIP(ip);
+    ShowAddressField(edits.Ip, ip);
 }
 
 bool ReadOutput(QWidget* page, const H264OutputEdits& edits, uint16_t& network, uint16_t& stream, uint16_t& port,
@@ -28,13 +28,15 @@ bool ReadOutput(QWidget* page, const H264OutputEdits& edits, uint16_t& network, 
     uint32_t networkValue = 0;
     uint32_t streamValue = 0;
     uint32_t portValue = 0;
+    uint32_t ipValue = 0;
     if (!ReadHexField(page, edits.Network, kH264WordMax, &networkValue)
         || !ReadHexField(page, edits.Stream, kH264WordMax, &streamValue)
-        || !ReadDecimalField(page, edits.Port, kH264WordMax, &portValue))
+        || !ReadDecimalField(page, edits.Port, kH264WordMax, &portValue)
+        || !edits.Ip->WholeIPOrShow(&ipValue))
         return false;
     network = uint16_t(networkValue);
     stream = uint16_t(streamValue);
     port = uint16_t(portValue);
-    ip = edits.Ip->GetIP();
+    ip = ipValue;
     return true;
 }

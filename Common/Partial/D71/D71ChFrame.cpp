@@ -181,7 +181,7 @@ void TfmD71Ch::RecordToControls(const D71ChRecord& record)
     OutputToControls(OutputEdits(), record);
     chkIp_out_enable->setChecked(FlagTicked(record.IpOutFlag, m_twin.IpOutOn));
     if (scbAudio_gain)
-        scbAudio_gain->SetPosition(AudioGain);
+        scbAudio_gain->SetPosition(*AudioGain);
 }
 
 bool TfmD71Ch::ControlsToRecord(D71ChRecord& record)
@@ -190,6 +190,6 @@ bool TfmD71Ch::ControlsToRecord(D71ChRecord& record)
         return false;
     record.IpOutFlag = FlagWritten(chkIp_out_enable->isChecked(), record.IpOutFlag, m_twin.IpOutOn, m_twin.IpOutOff);
     if (scbAudio_gain)
-        AudioGain = scbAudio_gain->GetPosition();
+        AudioGain.Set(scbAudio_gain->GetPosition());
     return true;
 }

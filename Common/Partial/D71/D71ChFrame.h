@@ -3,6 +3,7 @@
 // up by the twin's row of kD71ChTwins: the H.264 channel tabs (TfmH264Ch) with the
 // channel's own output (network and stream ids, port, address, output flag) and, on
 // 0x71, the channel's audio gain. It never talks to the device.
+#include "DEVFRAME/RecordExchange.h"
 #include "Partial/D66/H264ChFrame.h"
 #include "Partial/D71/D71Record.h"
 
@@ -63,8 +64,8 @@ public:
 
     const D71ChTwin& Twin() const { return m_twin; }
 
-    // 0x71: the channel's audio gain, read and written by the page.
-    int AudioGain = 0;
+    // 0x71: the channel's audio gain, read and written by the page; of the device shown.
+    DeviceHeld<int> AudioGain { this, 0 };
 
     QLabel* lblorg_network_id;
     QLineEdit* edtorg_network_id;

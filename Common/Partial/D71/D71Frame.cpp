@@ -176,6 +176,9 @@ void TfmD71::MonitorTick()
 
 void TfmD71::ShowRates(const D71Rates& rates)
 {
+    // The curves went with the device they showed: the chart starts afresh.
+    if (Series[0]->count() == 0)
+        tabMonitorShow();
     const double x = Series[0]->count() > 0 ? int(Series[0]->at(Series[0]->count() - 1).x() + 1) : 0;
     const auto labels = RateLabels();
     for (int i = 0; i < kD71MonitorValues; ++i) {
@@ -202,7 +205,7 @@ void TfmD71::btnGetClick()
         bool Silent = false;  // a read got no reply at all; the reads after it were not asked
     };
     const bool general = m_twin.SideValuesOnGeneralTab;
-    const RecordSource device = SourceOf(this);
+    const ShownDevice device = ShownDeviceOf(this);
     const Read read = DeviceCall(this, [selected = SelectedPeer(DevIp), peer = DevicePeer(), type = m_twin.Type,
                                         general] {
         // The reads stop at the first one the device does not answer at all: the later
@@ -237,12 +240,12 @@ void TfmD71::btnGetClick()
     }
     m_params.TakeRead(read.Params, device);
     // A side value not asked keeps what the page knew of it.
-    const auto take = [](D71SideValue& side, const ExchangeResult& result, int32_t value) {
+    const auto take = [](DeviceHeld<D71SideValue>& side, const ExchangeResult& result, int32_t value) {
         if (result.status == ExchangeStatus::NotSent)
             return;
-        side.Known = bool(result);
+        side.Edit().Known = bool(result);
         if (result)
-            side.Value = value;
+            side.Edit().Value = value;
     };
     const auto channels = Channels();
     if (general) {
@@ -252,17 +255,17 @@ void TfmD71::btnGetClick()
     } else {
         for (int c = 0; c < kH264Channels; ++c) {
             if (read.Gains[size_t(c)])
-                channels[size_t(c)]->AudioGain = read.GainValues[size_t(c)];
-            m_gains[size_t(c)].Known = bool(read.Gains[size_t(c)]);
+                channels[size_t(c)]->AudioGain.Set(read.GainValues[size_t(c)]);
+            m_gains.Edit()[size_t(c)].Known = bool(read.Gains[size_t(c)]);
         }
     }
     RecordToControls();
     // A later Set compares the sliders with what they show now.
     if (scbAudio_gain)
-        m_gain.Value = scbAudio_gain->GetPosition();
+        m_gain.Edit().Value = scbAudio_gain->GetPosition();
     for (int c = 0; c < kH264Channels; ++c)
         if (const TExtrScrollBar* slider = channels[size_t(c)]->scbAudio_gain)
-            m_gains[size_t(c)].Value = slider->GetPosition();
+            m_gains.Edit()[size_t(c)].Value = slider->GetPosition();
     // The block came, but the device fell silent before the side values were all read.
     if (read.Silent)
         ShowOperationFailed(this);
@@ -271,11 +274,11 @@ void TfmD71::btnGetClick()
 void TfmD71::RecordToControls()
 {
     RecordsToChannels(Channels(), m_params.Ch);
-    ShowCode(cbAsiNumber, m_asi.Value);
+    ShowCode(cbAsiNumber, m_asi->Value);
     if (m_twin.SideValuesOnGeneralTab) {
-        SetCheckedSilently(chkFilterNullPkt, m_filter.Value != 0);
+        SetCheckedSilently(chkFilterNullPkt, m_filter->Value != 0);
         if (scbAudio_gain)
-            scbAudio_gain->SetPosition(m_gain.Value);
+            scbAudio_gain->SetPosition(m_gain->Value);
     }
 }
 
@@ -293,16 +296,16 @@ void TfmD71::btnSetClick()
     // The block carries spare bytes and codes no control may change: only this device's.
     if (!RequireRead(this, m_params) || !ControlsToRecord())
         return;
-    const int asi = ChosenCode(cbAsiNumber, m_asi.Value);
+    const int asi = ChosenCode(cbAsiNumber, m_asi->Value);
     if (!m_twin.SideValuesOnGeneralTab) {
         // The 0x71 keeps its ASI choice in the page only.
-        m_asi.Value = asi;
+        m_asi.Edit().Value = asi;
         std::array<bool, kH264Channels> writeGain {};
         std::array<int32_t, kH264Channels> gains {};
         const auto channels = Channels();
         for (int c = 0; c < kH264Channels; ++c) {
-            gains[size_t(c)] = channels[size_t(c)]->AudioGain;
-            writeGain[size_t(c)] = m_gains[size_t(c)].WorthWriting(gains[size_t(c)]);
+            gains[size_t(c)] = *channels[size_t(c)]->AudioGain;
+            writeGain[size_t(c)] = (*m_gains)[size_t(c)].WorthWriting(gains[size_t(c)]);
         }
         const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(DevIp), params = D71Params(m_params),
                                                        writeGain, gains] {
@@ -313,16 +316,19 @@ void TfmD71::btnSetClick()
                     writes.Add([&, c] { return D71WriteChannelGain(peer, uint8_t(c + 1), gains[size_t(c)]); });
             return writes.Run();
         });
-        ReportWrites(this, QStringLiteral("Set"), outcome);
+        // A channel's gain left out for want of its read is said once the block went.
+        const bool gainLeftOut = std::find(writeGain.begin(), writeGain.end(), false) != writeGain.end();
+        if (ReportWrites(this, QStringLiteral("Set"), outcome) && gainLeftOut)
+            SayReadTheDeviceFirst(this);
         return;
     }
 
     const int filter = chkFilterNullPkt->isChecked() ? 1 : 0;
-    const int gain = scbAudio_gain ? scbAudio_gain->GetPosition() : m_gain.Value;
+    const int gain = scbAudio_gain ? scbAudio_gain->GetPosition() : m_gain->Value;
     // A side value whose read failed and that the operator left alone is not written.
-    const bool writeAsi = m_asi.WorthWriting(asi);
-    const bool writeFilter = m_filter.Known || (filter != 0) != (m_filter.Value != 0);
-    const bool writeGain = m_gain.WorthWriting(gain);
+    const bool writeAsi = m_asi->WorthWriting(asi);
+    const bool writeFilter = m_filter->Known || (filter != 0) != (m_filter->Value != 0);
+    const bool writeGain = m_gain->WorthWriting(gain);
     const WriteOutcome outcome = DeviceCall(this, [selected = SelectedPeer(DevIp), peer = DevicePeer(),
                                                    params = D71Params(m_params), asi, filter, gain, writeAsi,
                                                    writeFilter, writeGain] {
@@ -336,5 +342,7 @@ void TfmD71::btnSetClick()
         writes.Add([&] { return D71WriteParams(selected, kD73Type, params); });
         return writes.Run();
     });
-    ReportWrites(this, QStringLiteral("Set"), outcome);
+    // A side value left out for want of its read is said once the block went.
+    if (ReportWrites(this, QStringLiteral("Set"), outcome) && !(writeAsi && writeFilter && writeGain))
+        SayReadTheDeviceFirst(this);
 }

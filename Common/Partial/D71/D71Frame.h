@@ -69,9 +69,11 @@ public:
     // block, 0x71 the block, then the gains. Nothing is sent without a read of this
     // device's block, nor after a refused text; each write goes out only when the one
     // before it was answered, and a write the device does not take gives "Operation
-    // failed" once.
+    // failed" once. A side value or gain left out for want of its read is said once the
+    // writes went ("Read the device first.").
     void btnSetClick();
-    // Showing the monitor tab starts the chart afresh: 25 points below the axis.
+    // Showing the monitor tab starts the chart afresh: 25 points below the axis. So does
+    // the next reading after the chart was emptied with the device it showed.
     void tabMonitorShow();
 
     void RecordToControls();
@@ -80,7 +82,7 @@ public:
     const D71Params& Params() const { return m_params; }
     const D71Twin& Twin() const { return m_twin; }
     // The ASI code chosen on the hidden General tab of 0x71 (kept, never sent).
-    int AsiCode() const { return m_asi.Value; }
+    int AsiCode() const { return m_asi->Value; }
 
     QLabel* lblAsiNumber;
     QComboBox* cbAsiNumber;
@@ -107,12 +109,13 @@ private:
     const D71Twin& m_twin;
     // Its spare bytes and the codes of the lists the operator cannot change go back as
     // this device gave them.
-    DeviceRecord<D71Params> m_params {};
-    // 0x71: the channels' gains as last shown; 0x73: the device's side values.
-    std::array<D71SideValue, kH264Channels> m_gains {};
-    D71SideValue m_asi { 1, false };
-    D71SideValue m_filter {};
-    D71SideValue m_gain {};
+    DeviceRecord<D71Params> m_params { this };
+    // 0x71: the channels' gains as last shown; 0x73: the device's side values. All of the
+    // device shown.
+    DeviceHeld<std::array<D71SideValue, kH264Channels>> m_gains { this };
+    DeviceHeld<D71SideValue> m_asi { this, { 1, false } };
+    DeviceHeld<D71SideValue> m_filter { this };
+    DeviceHeld<D71SideValue> m_gain { this };
 };
 
 // D71Register.cpp

@@ -287,6 +287,10 @@ TEST_P(D66Page, ValuesTheirFieldCannotHoldAreRefusedAndNothingIsSent)
         { "PID not hexadecimal", Ch(3)->edtPCRPID, "1G" },
         { "network id", m_page.edtorg_network_id, "10000" },
         { "name", Ch(1)->edtprogram_name, "ABCDEFGHIJKLMNOPQRSTUV" },
+        // Left empty: no zero in its place.
+        { "PID left empty", Ch(3)->edtVideoPID, "" },
+        { "network id left empty", m_page.edtorg_network_id, " " },
+        { "output address half-typed", m_page.IPEdit->FieldEdit(2), "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,6 +304,12 @@ TEST_P(D66Page, ValuesTheirFieldCannotHoldAreRefusedAndNothingIsSent)
         c.edit->setText(before);
     }
     EXPECT_EQ(m_page.Params().Ch[1].ProgramNumber, 1001);
+    // The address edit names itself in its error.
+    m_page.IPEdit->Clear();
+    m_seams.messages.clear();
+    m_page.btnSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { m_page.IPEdit->NotWholeText() });
+    EXPECT_TRUE(Silent(m_selectedDev));
 }
 
 TEST_P(D66Page, ATimeToLiveThatCannotBeReadIsNeitherShownNorWritten)
@@ -318,9 +328,13 @@ TEST_P(D66Page, ATimeToLiveThatCannotBeReadIsNeitherShownNorWritten)
     m_page.btnSetClick();
     EXPECT_EQ(Settled(m_selectedDev), 1u);
     EXPECT_EQ(HexOf(m_selectedDev.Received()[0].bytes), SetOf(D66Block()));
-    // The operator's own value is written.
+    // What was left out is said.
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+    // The operator's own value is written, and nothing is said.
+    m_seams.messages.clear();
     m_page.CsedtTTL->setValue(9);
     EXPECT_EQ(SetSends(), (std::vector<std::string> { S("09 09"), SetOf(D66Block()) }));
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
 }
 
 TEST_P(D66Page, AGetThatFailsShowsOneMessageAndChangesNothing)

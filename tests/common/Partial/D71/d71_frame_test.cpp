@@ -237,25 +237,28 @@ TEST_P(D71Page, ASideValueThatCannotBeReadIsNotWrittenBack)
     Answer(true, true);  // no gain of channel 2 (0x71), no ASI number (0x73)
     Get();
     m_page.btnSetClick();
+    // What was left out is said.
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+    m_seams.messages.clear();
     if (Spts71()) {
         EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0),
                   (std::vector<std::string> { SetOf(D71Block()), "47 71 09 01 01 00 00 00", "47 71 09 03 00 00 00 00",
                                               "47 71 09 04 0B 00 00 00" }));
         // Not the channel before it either.
         EXPECT_EQ(Ch(2)->scbAudio_gain->GetPosition(), 0);
-        // The operator's own value is written.
+        // The operator's own value is written, and nothing is said.
         Ch(2)->scbAudio_gain->SetPosition(3);
         m_selectedDev.ClearReceived();
         m_page.btnSetClick();
         const std::vector<std::string> sent = devsim::SeenHex(m_selectedDev, 0);
         ASSERT_EQ(sent.size(), 5u);
         EXPECT_EQ(sent[2], "47 71 09 02 03 00 00 00");
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     } else {
         EXPECT_EQ(m_page.cbAsiNumber->currentText(), "1");
         EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), (std::vector<std::string> { "47 73 07 00", "47 73 09 FC FF FF FF" }));
         EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { SetOf(D71Block()) });
     }
-    EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
 TEST_P(D71Page, EditedFieldsChangeOnlyTheirBytes)

@@ -8,6 +8,7 @@
 #include "DEVFRAME/RecordExchange.h"
 #include "Monitor1Out/OutputMonitorFrame.h"
 #include "common/Partial/D66/H264PageTest.h"
+#include "common/Partial/D66/PageLook.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
 #include "support/DeviceMarker.h"
@@ -20,6 +21,9 @@
 #include "z/uitext.h"
 
 #include <QLabel>
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -85,9 +89,11 @@ struct TwinOnEncoders {
         for (FakeDevice* dev : { &pageDev, &selectedDev })
             dev->SetFallback([block](const devsim::Datagram& d) { return Encoder(d, block); });
         old = SetSelectedDeviceProvider(&selected);
+        // As the main window makes a page: its controls, then the device it shows.
         page = factory(&owner);
-        page->SetAddress("127.0.0.1", pageDev.Port());
+        page->SetAddress("127.0.0.1", 0);
         page->InitFrame();
+        page->SetAddress("127.0.0.1", pageDev.Port());
     }
     ~TwinOnEncoders()
     {
@@ -200,8 +206,13 @@ TEST(H264Twins, TheBlockIsWrittenOnlyToTheDeviceItWasReadFrom)
         EXPECT_TRUE(Silent(on.pageDev));
 
         // Back on the device it came from, the page shows it as not read until it is read
-        // again; then it goes.
+        // again: a Set before that read sends nothing of the earlier one; then it goes.
         on.page->SetAddress("127.0.0.1", on.pageDev.Port());
+        on.seams.messages.clear();
+        set->click();
+        EXPECT_EQ(on.seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(Silent(on.selectedDev));
+        EXPECT_TRUE(Silent(on.pageDev));
         on.Button("btnGet")->click();
         devicemarker::WaitUntilAnswered(on.selectedDev);
         devicemarker::WaitUntilAnswered(on.pageDev);
@@ -210,6 +221,121 @@ TEST(H264Twins, TheBlockIsWrittenOnlyToTheDeviceItWasReadFrom)
         set->click();
         EXPECT_TRUE(on.seams.messages.isEmpty()) << on.seams.messages.join('|').toStdString();
         EXPECT_EQ(Written(on.selectedDev, twin.type).size(), 1u);
+    }
+}
+
+// What one twin's page shows of encoder A (its block, side values and the monitor's
+// readings: rates, maximum, curves) is A's alone. A read, then encoder B shown, which is
+// silent, answers short (each request echoed with nothing behind it) or answers another
+// command, then A again: each time every control is as before any read and no curve holds
+// a point of A's rates; Set sends nothing; and A's next reading starts a blank chart.
+TEST(H264Twins, NothingOfTheEncoderShownBeforeShowsOnTheNextNorOnItselfMetAgain)
+{
+    SetLanguage(kLangEnglish);
+    const struct {
+        uint8_t type;
+        TfmDev* (*factory)(QWidget*);
+        Bytes block;
+    } twins[] = {
+        { kD66Type, CreateD66EncoderFrame, D66Block() },
+        { kD87Type, CreateD87Frame, D66Block() },
+        { kD71Type, CreateD71Frame, D71Block() },
+        { kD73Type, CreateD73Frame, D71Block() },
+    };
+    const struct {
+        const char* name;
+        std::function<std::vector<devsim::Reply>(const devsim::Datagram&)> answer;  // none: silent
+    } others[] = {
+        { "B silent", {} },
+        { "B answering short",
+          [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; } },
+        { "B answering another command",
+          [](const devsim::Datagram& d) {
+              Bytes reply = d.bytes;
+              if (reply.size() > 2)
+                  reply[2] ^= 0x40;
+              reply.resize(reply.size() + 600, 0x5A);
+              return std::vector<devsim::Reply> { devsim::Reply(reply) };
+          } },
+    };
+    // Every curve of the page's charts.
+    const auto curvesOf = [](const TfmDev* page) {
+        std::vector<const QLineSeries*> curves;
+        for (const QChartView* view : page->findChildren<QChartView*>())
+            for (const QAbstractSeries* series : view->chart()->series())
+                if (const auto* line = qobject_cast<const QLineSeries*>(series))
+                    curves.push_back(line);
+        return curves;
+    };
+    // The points of every curve above the axis (a rate of A's).
+    const auto ratesShown = [&curvesOf](const TfmDev* page) {
+        int points = 0;
+        for (const QLineSeries* series : curvesOf(page))
+            for (int i = 0; i < series->count(); ++i)
+                points += series->at(i).y() > 0 ? 1 : 0;
+        return points;
+    };
+    for (const auto& twin : twins) {
+        SCOPED_TRACE(twin.type);
+        TwinOnEncoders on(twin.type, twin.factory, twin.block);
+        // A's rates: 0x11 in every byte of the monitor's reply.
+        on.pageDev.SetFallback([block = twin.block](const devsim::Datagram& d) {
+            if (d.bytes.size() >= 3 && d.bytes[2] == 0x03)
+                return std::vector<devsim::Reply> { devsim::Reply(Concat({ Bytes(d.bytes.begin(), d.bytes.begin() + 3),
+                                                                           Bytes(20, 0x11) })) };
+            return Encoder(d, block);
+        });
+        auto* pgc = on.page->findChild<QTabWidget*>("pgc");
+        pgc->setCurrentWidget(on.page->findChild<QWidget*>("tabMonitor"));
+        const std::map<std::string, std::string> notRead = pagelook::ShownValues(on.page);
+        QPushButton* set = on.Button("btnSet");
+        for (const auto& other : others) {
+            SCOPED_TRACE(other.name);
+            on.selected.Select(twin.type, "127.0.0.1", on.selectedDev.Port());
+            on.page->SetAddress("127.0.0.1", on.pageDev.Port());
+            on.seams.messages.clear();
+            on.Button("btnGet")->click();
+            on.page->MonitorTick();
+            ASSERT_TRUE(PollShown(on.page));
+            ASSERT_TRUE(on.seams.messages.isEmpty()) << on.seams.messages.join('|').toStdString();
+            ASSERT_GT(ratesShown(on.page), 0);
+            devicemarker::Forget(on.selectedDev);
+            devicemarker::Forget(on.pageDev);
+
+            FakeDevice b("127.0.0.2");
+            if (other.answer)
+                b.SetFallback(other.answer);
+            on.selected.Select(twin.type, b.Ip(), b.Port());
+            on.page->SetAddress(b.Ip().c_str(), b.Port());
+            pagelook::ExpectShows(on.page, notRead);
+            EXPECT_EQ(ratesShown(on.page), 0);
+            on.Button("btnGet")->click();
+            EXPECT_EQ(on.seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+            pagelook::ExpectShows(on.page, notRead);
+            devicemarker::Forget(b);
+            on.seams.messages.clear();
+            set->click();
+            EXPECT_EQ(on.seams.messages, QStringList { ReadTheDeviceFirstText() });
+            EXPECT_TRUE(Silent(b));
+
+            on.selected.Select(twin.type, "127.0.0.1", on.selectedDev.Port());
+            on.page->SetAddress("127.0.0.1", on.pageDev.Port());
+            pagelook::ExpectShows(on.page, notRead);
+            EXPECT_EQ(ratesShown(on.page), 0);
+            on.seams.messages.clear();
+            set->click();
+            EXPECT_EQ(on.seams.messages, QStringList { ReadTheDeviceFirstText() });
+            EXPECT_TRUE(Silent(on.selectedDev));
+            EXPECT_TRUE(Silent(on.pageDev));
+            // A's next reading: one point on a chart that starts blank again.
+            on.page->MonitorTick();
+            ASSERT_TRUE(PollShown(on.page));
+            const std::vector<const QLineSeries*> curves = curvesOf(on.page);
+            ASSERT_FALSE(curves.empty());
+            for (const QLineSeries* series : curves)
+                EXPECT_EQ(series->count(), 25) << series->objectName().toStdString();
+            EXPECT_EQ(ratesShown(on.page), int(curves.size()));
+        }
     }
 }
 
