@@ -204,6 +204,31 @@ TEST_F(EnMulTab, NothingReadFromOneDeviceIsShownOrWrittenUnderTheNext)
         { "Transparent", page->TabSheet2, page->TabSheet35, page->btnSetTransparentTransmitTable },
         { "PID filter Setting", page->TabSheet2, page->TabSheet52, page->frPidFilter1->btnWritePidFilterTable },
     };
+    // What the page shows of the device shown now: nothing of A's; and no write control
+    // sends `dev` anything: each asks for a read of it instead.
+    const auto nothingOfA = [&](FakeDevice& dev, const char* who) {
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_FALSE(page->fmEnParams[size_t(ch)]->chkAuto->isChecked()) << who << ": A's flag of channel " << ch + 1;
+        EXPECT_EQ(page->lvTransparentTransmit->topLevelItemCount(), 0) << who << ": A's PID pass rows";
+        EXPECT_TRUE(seams.messages.isEmpty()) << who << ": " << seams.messages.join('|').toStdString();
+
+        for (const auto& w : writes) {
+            page->pgcEnMul->setCurrentWidget(w.sheet);
+            (w.sheet == page->tabEn ? page->PageControl3 : page->pgcMul)->setCurrentWidget(w.inner);
+            devicemarker::WaitUntilAnswered(dev);
+            dev.ClearReceived();
+            seams.messages.clear();
+            // A check box takes the operator's space bar (a click lands on its indicator only).
+            if (qobject_cast<QCheckBox*>(w.control))
+                PostKey(w.control, Qt::Key_Space, QStringLiteral(" "));
+            else
+                PostClick(w.control);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(devicemarker::NothingReached(dev)) << who << ", " << w.what;
+            EXPECT_EQ(seams.messages, QStringList { "Read the device first." }) << who << ", " << w.what;
+        }
+        EXPECT_FALSE(page->fmEnParams[0]->chkAuto->isChecked()) << who << ": the refused click stays undone";
+    };
     int n = 0;
     for (const auto& device : devices) {
         // Back to A, read whole again, so each B follows a page full of A.
@@ -218,28 +243,16 @@ TEST_F(EnMulTab, NothingReadFromOneDeviceIsShownOrWrittenUnderTheNext)
         MarkOnline(nodeB);
         seams.messages.clear();
         Click(nodeB);
-        for (int ch = 0; ch < 4; ++ch)
-            EXPECT_FALSE(page->fmEnParams[size_t(ch)]->chkAuto->isChecked()) << device.what << ": A's flag of channel " << ch + 1;
-        EXPECT_EQ(page->lvTransparentTransmit->topLevelItemCount(), 0) << device.what << ": A's PID pass rows";
-        EXPECT_TRUE(seams.messages.isEmpty()) << device.what << ": " << seams.messages.join('|').toStdString();
-
-        for (const auto& w : writes) {
-            page->pgcEnMul->setCurrentWidget(w.sheet);
-            (w.sheet == page->tabEn ? page->PageControl3 : page->pgcMul)->setCurrentWidget(w.inner);
-            devicemarker::WaitUntilAnswered(b);
-            b.ClearReceived();
-            seams.messages.clear();
-            // A check box takes the operator's space bar (a click lands on its indicator only).
-            if (qobject_cast<QCheckBox*>(w.control))
-                PostKey(w.control, Qt::Key_Space, QStringLiteral(" "));
-            else
-                PostClick(w.control);
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(devicemarker::NothingReached(b)) << device.what << ", " << w.what;
-            EXPECT_EQ(seams.messages, QStringList { "Read the device first." }) << device.what << ", " << w.what;
-        }
-        EXPECT_FALSE(page->fmEnParams[0]->chkAuto->isChecked()) << device.what << ": the refused click stays undone";
+        nothingOfA(b, device.what);
     }
+
+    // A met again after the last B, silent now: nothing of its earlier showing is shown or
+    // written to it.
+    a.ClearRules();
+    a.SetFallback(nullptr);
+    seams.messages.clear();
+    Click(nodeA);
+    nothingOfA(a, "A met again, silent");
 }
 
 } // namespace
