@@ -5,6 +5,7 @@
 // the same column width when the operator double-clicks a section's edge to fit it.
 #include "MainWindowFixture.h"
 
+#include "log/ListColumns.h"
 #include "z/ctrls/HeaderHints.h"
 
 #include <QApplication>
@@ -18,9 +19,13 @@
 namespace mwtest {
 namespace {
 
-// A list as Qt measures it: the same columns, captions, icons, rows and fonts, no hints,
-// shown at the list's size.
-std::unique_ptr<QTreeWidget> MeasuredByQt(const QTreeWidget* list)
+// A list as Qt measures it: the same columns, captions, icons, rows and fonts, shown at the
+// list's size. AsTheWindow: its columns are kept wide as the window's are, from the window's
+// header hints (each section's width is its fit, the caption's hint among it; that the hints
+// are the captions measured in the header's own font is checked apart). Plain: a list as Qt
+// makes it, measuring its header itself.
+enum class Fit { AsTheWindow, Plain };
+std::unique_ptr<QTreeWidget> MeasuredByQt(const QTreeWidget* list, Fit fit = Fit::AsTheWindow)
 {
     auto reference = std::make_unique<QTreeWidget>();
     reference->setFont(list->font());
@@ -30,9 +35,13 @@ std::unique_ptr<QTreeWidget> MeasuredByQt(const QTreeWidget* list)
     for (int c = 0; c < list->columnCount(); ++c) {
         reference->headerItem()->setText(c, list->headerItem()->text(c));
         reference->headerItem()->setIcon(c, list->headerItem()->icon(c));
+        if (fit == Fit::AsTheWindow)
+            reference->headerItem()->setSizeHint(c, list->headerItem()->sizeHint(c));
     }
     reference->setRootIsDecorated(list->rootIsDecorated());
     reference->header()->setFont(list->header()->font());
+    if (fit == Fit::AsTheWindow)
+        KeepColumnsWide(reference.get());
     reference->resize(list->size());
     reference->show();
     QCoreApplication::processEvents();
@@ -48,8 +57,11 @@ QStringList Captions(const QTreeWidget* list)
 }
 
 // The header of `list` against one measured by Qt: its height and every section's size,
-// and every section carrying a hint, so the header never measures in bold.
-void ExpectLikeQt(QTreeWidget* list)
+// and every section carrying a hint, so the header never measures in bold. A list whose
+// captions changed since start may keep columns wider than a fresh fit (its columns widen,
+// never narrow by themselves): then each section is at least the fresh one.
+enum class Sections { AsQt, AtLeastAsQt };
+void ExpectLikeQt(QTreeWidget* list, Sections sections = Sections::AsQt)
 {
     QCoreApplication::processEvents();
     const auto reference = MeasuredByQt(list);
@@ -58,9 +70,13 @@ void ExpectLikeQt(QTreeWidget* list)
     ASSERT_EQ(header->count(), reference->header()->count());
     EXPECT_EQ(header->sizeHint().height(), reference->header()->sizeHint().height());
     EXPECT_EQ(header->height(), reference->header()->height());
-    EXPECT_EQ(list->viewport()->geometry(), reference->viewport()->geometry());
+    if (sections == Sections::AsQt)
+        EXPECT_EQ(list->viewport()->geometry(), reference->viewport()->geometry());
     for (int c = 0; c < header->count(); ++c) {
-        EXPECT_EQ(header->sectionSize(c), reference->header()->sectionSize(c)) << "section " << c;
+        if (sections == Sections::AsQt)
+            EXPECT_EQ(header->sectionSize(c), reference->header()->sectionSize(c)) << "section " << c;
+        else
+            EXPECT_GE(header->sectionSize(c), reference->header()->sectionSize(c)) << "section " << c;
         const QVariant hint = header->model()->headerData(c, Qt::Horizontal, Qt::SizeHintRole);
         ASSERT_TRUE(hint.isValid()) << "section " << c;
         EXPECT_EQ(hint.toSize(), HeaderSectionSizeInItsFont(header, c)) << "section " << c;
@@ -141,7 +157,7 @@ TEST_P(ListHeaders, HintsFollowCaptionsIconsAndFont)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
             c.change(list, atStart);
-            ExpectLikeQt(list);
+            ExpectLikeQt(list, Sections::AtLeastAsQt);
         }
         // The icon and the font made the header taller.
         EXPECT_GT(list->header()->height(), before);
@@ -154,7 +170,7 @@ TEST_P(ListHeaders, DoubleClickOnASectionEdgeFitsTheColumnAsQtDoes)
 {
     for (int which : { 2, 3 }) {
         QTreeWidget* list = List(which);
-        const auto reference = MeasuredByQt(list);
+        const auto reference = MeasuredByQt(list, Fit::Plain);
         for (int c = 0; c + 1 < list->columnCount(); ++c) {
             SCOPED_TRACE(list->objectName().toStdString() + " section " + std::to_string(c));
             DoubleClickEdge(reference->header(), c);
