@@ -6,9 +6,11 @@
 #include "support/DeviceMarker.h"
 #include "z/ctrls/ProgramTree.h"
 
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+
 
 namespace {
 
@@ -109,6 +111,95 @@ TEST_F(Mux4OutTab, AnOnlineDeviceSilentToTheListFormatIsNotAskedForItsOutputs)
             heads.push_back(devsim::ToHex(d.bytes));
     EXPECT_EQ(heads, std::vector<std::string> { "47 0F" });
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
+// Device A read through the window: its list format and output lists on selection, then its
+// PID pass list and its remapping code ("not mapped"). Then a device whose reads give nothing
+// (B silent, echoing every request, answering another command), or A met again after it fell
+// silent: the tab shows none of A's rows and the remapping choice as made; the PID pass Send
+// sends nothing and asks for a read of the device shown, and the remapping Set sends the
+// choice shown, never A's.
+TEST_F(Mux4OutTab, NothingReadFromOneDeviceIsShownOrWrittenUnderTheNext)
+{
+    FakeDevice a("127.0.0.70");
+    const auto serveA = [&a] {
+        a.SetFallback([](const devsim::Datagram& d) {
+            const Bytes& b = d.bytes;
+            if (b == Hex("47 0F"))
+                return std::vector<devsim::Reply> { devsim::Reply(Hex("47 0F 47 00 00 00 00 00 00 00 00 00")) };
+            if (b.size() >= 4 && b[1] == 0x47 && b[2] == 0x08)
+                return std::vector<devsim::Reply> { devsim::Reply(Bytes { 0x47, 0x47, 0x08, b[3], 0, 0, 0, 0 }) };
+            // The PID pass list: one row for channel 2, none for the others.
+            if (b.size() >= 4 && b[1] == 0x47 && b[2] == 0x13)
+                return std::vector<devsim::Reply> { devsim::Reply(
+                    b[3] == 2 ? Hex("47 47 13 02 01 03 00 00 00 30 00 31") : Bytes { 0x47, 0x47, 0x13, b[3], 0x00 }) };
+            if (b == Hex("47 47 0A 00"))
+                return std::vector<devsim::Reply> { devsim::Reply(Hex("47 47 0A 00 00")) };
+            return std::vector<devsim::Reply> {};
+        });
+    };
+    const devsim::Handler echo = [](const devsim::Datagram& d) {
+        return std::vector<devsim::Reply> { devsim::Reply(d.bytes) };
+    };
+    const devsim::Handler otherCommand = [](const devsim::Datagram& d) {
+        Bytes reply = d.bytes;
+        if (reply.size() >= 3)
+            reply[2] = uint8_t(reply[2] + 0x10);
+        reply.resize(64, 0);
+        return std::vector<devsim::Reply> { devsim::Reply(reply) };
+    };
+    const struct {
+        const char* what;
+        devsim::Handler answer;  // B's answer to every request; none: silence
+        bool again;              // A met again, silent, in place of B
+    } shown[] = {
+        { "B silent", nullptr, false },
+        { "B echoing every request", echo, false },
+        { "B answering another command", otherCommand, false },
+        { "A met again, silent", nullptr, true },
+    };
+    TDevTreeItem* nodeA = AddDevice(nullptr, 11, a.Ip(), a.Port());
+    MarkOnline(nodeA);
+    int n = 0;
+    for (const auto& c : shown) {
+        SCOPED_TRACE(c.what);
+        serveA();
+        Click(nodeA);
+        TfmMux_4Out* page = Page();
+        page->Timer1->stop();
+        page->btnGetTransparentTransmitTableClick();
+        page->btnPidMappingGetClick();
+        ASSERT_EQ(page->lvTransparentTransmit->topLevelItemCount(), 1);
+        ASSERT_TRUE(page->rbPidNotMap->isChecked());
+        ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+
+        FakeDevice b("127.0.0." + std::to_string(71 + n++));
+        if (c.answer)
+            b.SetFallback(c.answer);
+        TDevTreeItem* nodeB = AddDevice(nullptr, 11, b.Ip(), b.Port());
+        MarkOnline(nodeB);
+        Click(nodeB);
+        page->Timer1->stop();
+        if (c.again) {
+            a.SetFallback(nullptr);
+            Click(nodeA);
+            page->Timer1->stop();
+        }
+        FakeDevice& dev = c.again ? a : b;
+        EXPECT_EQ(page->lvTransparentTransmit->topLevelItemCount(), 0);
+        EXPECT_TRUE(page->rbPidMap->isChecked());
+        EXPECT_FALSE(page->rbPidNotMap->isChecked());
+
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        page->btnSetTransparentTransmitTableClick();
+        EXPECT_TRUE(devicemarker::NothingReached(dev));
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        page->btnPidMappingSetClick();
+        EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 47 0A 01 01") });
+        EXPECT_TRUE(devsim::Sent(a, Hex("47 47 12")).empty());
+        seams.messages.clear();
+    }
 }
 
 } // namespace
