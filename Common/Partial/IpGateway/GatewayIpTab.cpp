@@ -2,6 +2,7 @@
 
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/WriteSequence.h"
+#include "Partial/IpEncoder/EncoderEdits.h"
 #include "platform/gui/DeviceCall.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
@@ -177,6 +178,12 @@ void TGatewayIpTab::MakeAddressEdits()
     for (int n = 0; n < kGatewayIpInputs; ++n)
         IpEdit[std::size_t(n)] = AddressEditIn(pnlIp[std::size_t(n)], QStringLiteral("IP ") + QString::number(n + 1));
     MakeServiceAddressEdits(ServiceBox(), &UnicastIpEdit, &UnicastMaskEdit);
+    // Empty until a read fills them, as after another device: 0.0.0.0 shown in place of an
+    // address no read gave would go out as the device's own address and mask.
+    for (TIPEdit* edit : IpEdit)
+        edit->Clear();
+    UnicastIpEdit->Clear();
+    UnicastMaskEdit->Clear();
 }
 
 void TGatewayIpTab::ShowInputs()
@@ -185,7 +192,7 @@ void TGatewayIpTab::ShowInputs()
     for (int n = 0; n < kGatewayIpInputs; ++n) {
         const std::size_t i = std::size_t(n);
         const IpInputEntry& entry = ip_inputs[i];
-        IpEdit[i]->SetIP(entry.Address);
+        ShowAddressField(IpEdit[i], entry.Address);
         edtPort[i]->setText(QString::number(entry.Port));
         const bool multicast = entry.Multicast != 0;
         (multicast ? rbMulticast[i] : rbUnicast[i])->setChecked(true);
@@ -266,8 +273,8 @@ ExchangeResult TGatewayIpTab::btnUnicastSettingGetClick(bool showFailure)
         return read;
     }
     MakeAddressEdits();
-    UnicastIpEdit->SetIP(service.Address);
-    UnicastMaskEdit->SetIP(service.Mask);
+    ShowAddressField(UnicastIpEdit, service.Address);
+    ShowAddressField(UnicastMaskEdit, service.Mask);
     return read;
 }
 

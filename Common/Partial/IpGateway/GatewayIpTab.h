@@ -55,8 +55,9 @@ public:
     // their panels when the tab is first shown, or first shows or sends an address.
     void InitTab();
 
-    // 47 g 01: the rows show the entries. A failed exchange changes no row; with
-    // showFailure the failure message is shown then.
+    // 47 g 01: the rows show the entries, every address whole (0.0.0.0 too: it goes back
+    // as read). A failed exchange changes no row; with showFailure the failure message is
+    // shown then. Before any read the address edits are empty.
     ExchangeResult btnGetIpsClick(bool showFailure = true);
     // 47 g 02 n for rows 1 to 12 in order, each only after the row before it was
     // answered. Nothing is sent without a read of this device's rows; every port text and

@@ -10,10 +10,12 @@
 #include "Partial/IpGateway/GatewayIpTab.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
 #include "Partial/IpGateway/GatewaySettings.h"
+#include "z/ctrls/IPEdit.h"
 
 #include "common/Partial/D67/DecoderPageChecks.h"
 #include "common/Partial/D88/PollChecks.h"
 #include "devsim/FakeDevice.h"
+#include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -33,8 +36,10 @@
 namespace {
 
 using devsim::Bytes;
+using devsim::Concat;
 using devsim::Datagram;
 using devsim::FakeDevice;
+using devsim::Hex;
 using devsim::Reply;
 
 struct GatewayPage {
@@ -198,6 +203,189 @@ TEST_F(GatewayPages, EveryNumberEditShowsItsWidestValueWhole)
             }
         }
         EXPECT_GE(checked, 8);
+    }
+}
+
+// The IP Setting sheet that 0x67, 0x69 and the IP decoder share.
+struct IpSettingPage {
+    const char* name;
+    uint8_t type;
+    int inputsRead;   // IP input entries the device sends
+    std::function<std::unique_ptr<TfmDev>(const FakeDevice&)> open;
+    std::function<TGatewayIpTab*(TfmDev*)> tab;
+};
+
+template <class TPage>
+IpSettingPage IpSetting(const char* name, uint8_t type, int inputsRead)
+{
+    return IpSettingPage { name, type, inputsRead,
+                           [](const FakeDevice& dev) -> std::unique_ptr<TfmDev> { return decoderpage::OpenPage<TPage>(dev); },
+                           [](TfmDev* p) { return static_cast<TPage*>(p)->tabIpSetting; } };
+}
+
+std::vector<IpSettingPage> IpSettingPages()
+{
+    return {
+        IpSetting<TfmD67>("0x67", 0x67, 12),
+        IpSetting<TfmD69>("0x69", 0x69, 13),
+        IpSetting<TfmIpDecoder>("IP decoder", 0x59, 12),
+    };
+}
+
+// Answers the service address (192.168.0.10 / 255.255.255.0 unless given) and the IP
+// inputs (every byte 01 unless given, the same entry for each), and echoes every write.
+void ServeIpSetting(FakeDevice& dev, const IpSettingPage& g, const Bytes& service = Hex("0A 00 A8 C0 00 FF FF FF"),
+                    const Bytes& input = Bytes(8, 0x01))
+{
+    dev.ClearRules();
+    Bytes inputs;
+    for (int n = 0; n < g.inputsRead; ++n)
+        inputs = Concat({ inputs, input });
+    dev.OnPrefix(Bytes { 0x47, g.type, 0x0A }, Concat({ Bytes { 0x47, g.type, 0x0A }, service }));
+    dev.OnPrefix(Bytes { 0x47, g.type, 0x01 }, Concat({ Bytes { 0x47, g.type, 0x01 }, inputs }));
+    dev.SetFallback([](const Datagram& d) {
+        return std::vector<Reply> { Reply(Bytes(d.bytes.begin(), d.bytes.begin() + long(std::min<size_t>(d.bytes.size(), 4)))) };
+    });
+}
+
+// The address edits hold the device's own address and mask, and the inputs' addresses: an
+// edit left empty (never read, or emptied when another device was shown) or half-typed is
+// refused with that edit's own error, and nothing is sent: never 0.0.0.0 in its place.
+TEST_F(GatewayPages, AnAddressLeftEmptyOrHalfTypedIsRefusedWithItsOwnErrorAndNothingIsSent)
+{
+    const auto type = [](TIPEdit* edit, std::initializer_list<const char*> fields) {
+        edit->Clear();
+        int f = 0;
+        for (const char* text : fields)
+            edit->FieldEdit(f++)->setText(QString::fromLatin1(text));
+    };
+    for (const IpSettingPage& g : IpSettingPages()) {
+        SCOPED_TRACE(g.name);
+        FakeDevice a;
+        FakeDevice b;
+        ServeIpSetting(a, g);
+        ServeIpSetting(b, g);
+        std::unique_ptr<TfmDev> page = g.open(a);
+        TGatewayIpTab* tab = g.tab(page.get());
+        QTabWidget* sheets = page->findChild<QTabWidget*>();
+        ASSERT_NE(sheets, nullptr);
+        sheets->setCurrentWidget(tab);   // the address edits are made with the sheet
+        TIPEdit* address = tab->UnicastIpEdit;
+        TIPEdit* mask = tab->UnicastMaskEdit;
+        ASSERT_NE(address, nullptr);
+
+        const struct {
+            const char* name;
+            std::function<void()> before;   // what the operator did, or which device shows
+            TIPEdit* refusedBy;
+        } cases[] = {
+            { "never read", [] {}, address },
+            { "address half-typed", [&] { type(address, { "10", "0" }); type(mask, { "255", "255", "255", "0" }); }, address },
+            { "mask emptied", [&] { type(address, { "10", "0", "0", "1" }); mask->Clear(); }, mask },
+            { "B shown after A's read",
+              [&] {
+                  tab->btnUnicastSettingGet->click();
+                  ASSERT_EQ(address->GetIP(), 0xC0A8000Au);
+                  devicemarker::Forget(a);
+                  page->SetAddress(b.Ip().c_str(), b.Port());
+              },
+              address },
+            { "A again", [&] { page->SetAddress(a.Ip().c_str(), a.Port()); }, address },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.before();
+            seams.messages.clear();
+            tab->btnUnicastSettingSet->click();
+            EXPECT_EQ(seams.messages, QStringList { c.refusedBy->NotWholeText() });
+            EXPECT_TRUE(c.refusedBy->NotWholeText().startsWith(c.refusedBy == mask ? "Subnet Mask" : "IP Address"));
+            EXPECT_TRUE(devicemarker::NothingReached(a));
+            EXPECT_TRUE(devicemarker::NothingReached(b));
+        }
+
+        // An input's address emptied after a read of the rows: nothing of the twelve goes.
+        tab->btnGetIpsClick();
+        devicemarker::Forget(a);
+        tab->IpEdit[2]->Clear();
+        seams.messages.clear();
+        tab->btnSetIps->click();
+        EXPECT_EQ(seams.messages, QStringList { tab->IpEdit[2]->NotWholeText() });
+        EXPECT_TRUE(devicemarker::NothingReached(a));
+
+        // Typed whole, they go as typed.
+        type(tab->IpEdit[2], { "224", "1", "2", "3" });
+        type(address, { "10", "1", "2", "3" });
+        type(mask, { "255", "0", "0", "0" });
+        seams.messages.clear();
+        tab->btnUnicastSettingSet->click();
+        tab->btnSetIps->click();
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(a);
+        ASSERT_EQ(sent.size(), 13u);
+        EXPECT_EQ(sent[0], Concat({ Bytes { 0x47, g.type, 0x0B }, Hex("03 02 01 0A 00 00 00 FF") }));
+        EXPECT_EQ(sent[3], Concat({ Bytes { 0x47, g.type, 0x02, 0x03 }, Hex("03 02 01 E0 01 01 01 01") }));
+
+        // Read after another device was shown (the edits emptied), 0.0.0.0 is an address
+        // read like any other: shown whole, it goes back as the device gave it.
+        page->SetAddress(b.Ip().c_str(), b.Port());
+        page->SetAddress(a.Ip().c_str(), a.Port());
+        ServeIpSetting(a, g, Hex("00 00 00 00 00 00 00 00"), Hex("00 00 00 00 88 13 00 01"));
+        tab->btnUnicastSettingGet->click();
+        tab->btnGetIps->click();
+        ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        EXPECT_TRUE(address->IsWhole());
+        EXPECT_TRUE(tab->IpEdit[0]->IsWhole());
+        devicemarker::Forget(a);
+        tab->btnUnicastSettingSet->click();
+        tab->btnSetIps->click();
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        const std::vector<Bytes> asRead = devicemarker::SentBeforeMarker(a);
+        ASSERT_EQ(asRead.size(), 13u);
+        EXPECT_EQ(asRead[0], Concat({ Bytes { 0x47, g.type, 0x0B }, Hex("00 00 00 00 00 00 00 00") }));
+        for (int n = 1; n <= 12; ++n)
+            EXPECT_EQ(asRead[size_t(n)], Concat({ Bytes { 0x47, g.type, 0x02, uint8_t(n) }, Hex("00 00 00 00 88 13 00 01") }))
+                << n;
+    }
+}
+
+// A's rates on the chart, then B shown (silent) and A again: each time the chart starts
+// blank, 25 points below the axis labelled 1 to 25, with no point of A's curve.
+TEST_F(GatewayPages, TheRateChartStartsBlankForEachDeviceShown)
+{
+    for (const GatewayPage& g : Pages()) {
+        SCOPED_TRACE(g.name);
+        FakeDevice a;
+        a.SetFallback([](const Datagram& d) {
+            Bytes reply(d.bytes.begin(), d.bytes.end());
+            reply.resize(3 + 4 * 27, 0x40);
+            return std::vector<Reply> { Reply(reply) };
+        });
+        FakeDevice b;
+        std::unique_ptr<TfmDev> page = g.open(a);
+        g.sheets(page.get())->setCurrentWidget(g.monitor(page.get()));
+        TGatewayRateChart* chart = g.chart(page.get());
+        for (int tick = 0; tick < 3; ++tick)
+            decoderpage::TickToTheEnd(page.get());
+        ASSERT_GT(LastTotal(chart), 0.0);
+
+        for (const FakeDevice* shown : { &b, &a }) {
+            page->SetAddress(shown->Ip().c_str(), shown->Port());
+            for (int s = 0; s < kGatewayChartSeries; ++s) {
+                const QLineSeries* series = chart->Series(s);
+                ASSERT_EQ(series->count(), kGatewayChartPoints) << s;
+                for (int i = 0; i < series->count(); ++i)
+                    EXPECT_EQ(series->at(i).y(), kGatewayChartBlank) << s << " " << i;
+            }
+            QStringList labels;
+            for (int n = 1; n <= kGatewayChartPoints; ++n)
+                labels << QString::number(n);
+            EXPECT_EQ(chart->PointLabels(0), labels);
+        }
+        // A's next rates go on from the blank chart.
+        decoderpage::TickToTheEnd(page.get());
+        EXPECT_GT(LastTotal(chart), 0.0);
+        EXPECT_EQ(chart->Series(0)->at(kGatewayChartPoints - 2).y(), kGatewayChartBlank);
+        JoinDevicePolls();
     }
 }
 
