@@ -1,5 +1,6 @@
 #include "Partial/D72/D72Frame.h"
 
+#include "Partial/IpEncoder/EncoderEdits.h"
 #include "Partial/IpGateway/GatewayIpTab.h"
 #include "Partial/IpGateway/GatewayMuxSheet.h"
 #include "Partial/IpGateway/GatewayRateChart.h"
@@ -161,7 +162,7 @@ void TfmD72::ReadSettings(bool reportFailure)
             return !Unanswered(r.status);
         }
     };
-    const RecordSource device = SourceOf(this);
+    const ShownDevice device = ShownDeviceOf(this);
     const Reads reads = DeviceCall(this, [peer = DevicePeer(), reads = Reads { m_settings }]() mutable {
         if (!reads.Count(GatewayReadServiceAddress(peer, kD72Type, &reads.settings.Service, kD72TimeoutMs)))
             return reads;
@@ -174,13 +175,13 @@ void TfmD72::ReadSettings(bool reportFailure)
     // A wait the operator gave up shows nothing of what came before it.
     if (reads.last == ExchangeStatus::Cancelled)
         return;
-    m_settings.TakeEdited(reads.settings);
+    // A whole read is this device's; part of one over what the page held keeps the mark
+    // it had: of this device in this showing, or none (the page forgets any other's when
+    // it meets another device).
     if (reads.allRead)
-        m_settings.MarkRead(device);
-    else if (reads.anyRead && !m_settings.ReadFrom(device))
-        // Part of this device's values over what another device (or none) gave: no whole
-        // read of any device any more.
-        m_settings.Forget();
+        m_settings.TakeRead(reads.settings, device);
+    else
+        m_settings.TakeEdited(reads.settings);
     if (reads.anyRead)
         RecordsToControls();
     if (!reads.allRead && reportFailure)
@@ -208,28 +209,31 @@ void TfmD72::RecordsToControls()
     for (int n = 0; n < kD72Outputs; ++n) {
         const std::size_t i = std::size_t(n);
         const D72OutputRecord& record = m_settings.Outputs[i];
-        IpEdit[i]->SetIP(record.Address);
+        ShowAddressField(IpEdit[i], record.Address);
         cbIpEnable[i]->setChecked(record.Enable != 0);
         edtPort[i]->setText(QString::number(record.Port));
     }
-    UnicastIpEdit->SetIP(m_settings.Service.Address);
-    UnicastMaskEdit->SetIP(m_settings.Service.Mask);
+    ShowAddressField(UnicastIpEdit, m_settings.Service.Address);
+    ShowAddressField(UnicastMaskEdit, m_settings.Service.Mask);
 }
 
 bool TfmD72::ControlsToRecords()
 {
-    D72Outputs outputs = m_settings.Outputs;
+    // Into a copy: a text refused leaves the records as they were.
+    D72Settings settings = m_settings;
     for (int n = 0; n < kD72Outputs; ++n) {
         const std::size_t i = std::size_t(n);
         int port = 0;
-        if (!StrToIntOrShow(this, edtPort[i]->text(), &port))
+        if (!StrToIntOrShow(this, edtPort[i]->text(), &port)
+            || !IpEdit[i]->WholeIPOrShow(&settings.Outputs[i].Address))
             return false;
-        outputs[i].Address = IpEdit[i]->GetIP();
-        outputs[i].Enable = cbIpEnable[i]->isChecked() ? 1 : 0;
-        outputs[i].Port = uint16_t(port);
+        settings.Outputs[i].Enable = cbIpEnable[i]->isChecked() ? 1 : 0;
+        settings.Outputs[i].Port = uint16_t(port);
     }
-    m_settings.Outputs = outputs;
-    m_settings.Service = { UnicastIpEdit->GetIP(), UnicastMaskEdit->GetIP() };
+    if (!UnicastIpEdit->WholeIPOrShow(&settings.Service.Address)
+        || !UnicastMaskEdit->WholeIPOrShow(&settings.Service.Mask))
+        return false;
+    m_settings.TakeEdited(settings);
     return true;
 }
 

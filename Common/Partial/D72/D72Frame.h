@@ -54,7 +54,8 @@ public:
     void btnGetClick();
     // The controls into the records, then the service address, the twelve outputs and the
     // enables, each only after the one before it was answered. Nothing is sent unless the
-    // page holds a whole read of this device, or when a port text is no number.
+    // page holds a whole read of this device, or when a port text is no number or an
+    // address is left empty or incomplete.
     void btnSetClick();
     // Every enable box: the rows follow their boxes.
     void cbIpEnable9Click() { UpdateRowStates(); }
@@ -93,7 +94,7 @@ private:
     // does not.
     void ReadSettings(bool reportFailure);
 
-    DeviceRecord<D72Settings> m_settings {};
+    DeviceRecord<D72Settings> m_settings { this };
     bool m_initialised = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/RecordExchange.h"
+#include "common/Partial/D66/PageLook.h"
 #include "common/Partial/D67/DecoderPageChecks.h"
 #include "ctrls/TestKeys.h"
 #include "support/DeviceMarker.h"
@@ -25,6 +26,8 @@
 #include <QValueAxis>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -178,6 +181,36 @@ TEST_F(D72Page, PortTextsAreCheckedBeforeAnythingIsSent)
     EXPECT_TRUE(seams.messages[0].contains("port")) << seams.messages[0].toStdString();
 }
 
+// The outputs' addresses and the device's own address and mask: an edit left empty or
+// half-typed is refused with its own error and nothing at all is sent (no 0.0.0.0 in its
+// place).
+TEST_F(D72Page, AnAddressLeftEmptyOrHalfTypedIsRefusedAndNothingIsSent)
+{
+    const struct {
+        const char* name;
+        TIPEdit* (*edit)(TfmD72&);
+        QStringList fields;
+    } cases[] = {
+        { "output 4 emptied", [](TfmD72& p) { return p.IpEdit[3]; }, {} },
+        { "output 12 half-typed", [](TfmD72& p) { return p.IpEdit[11]; }, { "10", "0", "", "12" } },
+        { "service address emptied", [](TfmD72& p) { return p.UnicastIpEdit; }, {} },
+        { "mask half-typed", [](TfmD72& p) { return p.UnicastMaskEdit; }, { "255", "255" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seams.messages.clear();
+        ReadDevice();
+        TIPEdit* edit = c.edit(*page);
+        edit->Clear();
+        for (int f = 0; f < c.fields.size(); ++f)
+            edit->FieldEdit(f)->setText(c.fields[f]);
+        seams.messages.clear();
+        page->btnSetClick();
+        EXPECT_EQ(seams.messages, QStringList { edit->NotWholeText() });
+        EXPECT_TRUE(NothingArrived(dev));
+    }
+}
+
 TEST_F(D72Page, ChartRunsFromMinus5To200AndCountsItsPoints)
 {
     EXPECT_EQ(page->Chart1->AxisY()->min(), -5);
@@ -294,6 +327,60 @@ TEST_F(D72Selection, ADeviceNotListedOnlineIsNotAskedAndNotWrittenWithTheOthersV
     ClickSet(b, 1);
     EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(devicemarker::NothingReached(b));
+}
+
+// A read whole on its selection, then B selected, which is silent, answers short (each
+// request echoed with nothing behind it) or answers another command, then A again while it
+// no longer answers: each time every control is as before any read (no address, port,
+// enable or curve of A's), and Set sends nothing, to B or to A, until a read of the device
+// shown.
+TEST_F(D72Selection, NothingOfTheDeviceShownBeforeShowsOnTheNextNorOnItselfMetAgain)
+{
+    const std::map<std::string, std::string> notRead = pagelook::ShownValues(page.get());
+    const struct {
+        const char* name;
+        std::function<std::vector<Reply>(const Datagram&)> answer;  // none: silent
+    } others[] = {
+        { "B silent", {} },
+        { "B answering short", [](const Datagram& d) { return std::vector<Reply> { Reply(d.bytes) }; } },
+        { "B answering another command",
+          [](const Datagram& d) {
+              Bytes reply = d.bytes;
+              if (reply.size() > 2)
+                  reply[2] ^= 0x40;
+              reply.resize(reply.size() + 64, 0x5A);
+              return std::vector<Reply> { Reply(reply) };
+          } },
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        InstallD72Device(a);
+        Select(a);
+        ASSERT_EQ(page->edtPort[0]->text(), "50001");
+        b.ClearRules();
+        if (other.answer)
+            b.SetFallback(other.answer);
+        Select(b);
+        pagelook::ExpectShows(page.get(), notRead);
+        seams.messages.clear();
+        page->btnGetClick();
+        EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+        pagelook::ExpectShows(page.get(), notRead);
+        devicemarker::Forget(b);
+        seams.messages.clear();
+        ClickSet(b, 1);
+        EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(devicemarker::NothingReached(b));
+
+        a.ClearRules();
+        Select(a);
+        pagelook::ExpectShows(page.get(), notRead);
+        devicemarker::Forget(a);
+        seams.messages.clear();
+        ClickSet(a, 1);
+        EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(devicemarker::NothingReached(a));
+    }
 }
 
 TEST(D72Answers, OnlyTheRightAnswerIsTaken)
