@@ -13,7 +13,8 @@ bool MuxConfigSettingsOf(QWidget* owner, const QString& rateText, const QString&
 {
     try {
         config->RateMbps = StrToFloat(rateText);
-        config->TsId = HexStrToInt(tsIdText);
+        // A TS id left empty is refused, not stored as 0.
+        config->TsId = HexFieldToInt(tsIdText);
     } catch (const EConvertError& e) {
         ShowConvertError(owner, e);
         return false;

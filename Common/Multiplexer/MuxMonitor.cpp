@@ -1,5 +1,6 @@
 #include "Multiplexer/MuxMonitor.h"
 
+#include "DEVFRAME/RecordExchange.h"
 #include "platform/gui/DevicePoll.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/Validators.h"
@@ -63,15 +64,27 @@ TMuxMonitor::TMuxMonitor(QObject* parent)
     connect(Timer2, &QTimer::timeout, this, &TMuxMonitor::Timer2Timer);
 }
 
+TMuxMonitor::~TMuxMonitor() = default;
+
 void TMuxMonitor::SetDisplay(bool multiplexer, const Display& display)
 {
-    m_displays[multiplexer ? 0 : 1] = display;
+    const int i = multiplexer ? 0 : 1;
+    m_displays[i] = display;
+    m_maxRates[i] = std::make_unique<DeviceHeld<float>>(display.Owner.data(), 0.0f);
+}
+
+float TMuxMonitor::MaxRate(bool multiplexer) const
+{
+    const auto& held = m_maxRates[multiplexer ? 0 : 1];
+    return held ? **held : 0.0f;
 }
 
 void TMuxMonitor::PageShown(const Peer& device, int nodeType, bool start)
 {
     Stop();
-    MonitorMaxRate = 0;
+    for (const auto& held : m_maxRates)
+        if (held)
+            held->Set(0);
     m_device = device;
     m_nodeType = nodeType;
     if (start)
@@ -107,6 +120,7 @@ void TMuxMonitor::Timer2Timer()
         std::vector<uint8_t> reply;
     };
     const Peer device = m_device;
+    const ShownDevice shown = ShownDeviceOf(d.Owner);
     StartDevicePoll(
         d.Owner,
         [multiplexer, device, timeout = TimeoutMs] {
@@ -119,10 +133,11 @@ void TMuxMonitor::Timer2Timer()
             s.reply.resize(s.result ? size_t(s.result.length) : 0);
             return s;
         },
-        [this, multiplexer, device](const Sample& s) {
+        [this, multiplexer, shown](const Sample& s) {
             // A reading of a device the page no longer shows is not shown.
-            if (!Running() || m_device.ip != device.ip || m_device.port != device.port
-                || (m_nodeType == kMultiplexerType) != multiplexer)
+            const Display& now = m_displays[multiplexer ? 0 : 1];
+            if (!Running() || (m_nodeType == kMultiplexerType) != multiplexer || !now.Owner
+                || ShownDeviceOf(now.Owner) != shown)
                 return;
             ShowSample(multiplexer, s.result ? std::optional<MonitorSample>(DecodeMonitorReply(s.reply, !multiplexer))
                                              : std::nullopt);
@@ -143,10 +158,11 @@ void TMuxMonitor::ShowSample(bool multiplexer, const std::optional<MonitorSample
         return;
     }
     const MonitorSample& s = *sample;
-    if (float(s.RateKbps) > MonitorMaxRate)
-        MonitorMaxRate = float(s.RateKbps);
+    DeviceHeld<float>& max = *m_maxRates[multiplexer ? 0 : 1];
+    if (float(s.RateKbps) > *max)
+        max.Set(float(s.RateKbps));
     const double mbps = s.RateKbps * 0.001;
-    const std::array<QString, 3> texts = MonitorTexts(s.ProgramCount, s.RateKbps, MonitorMaxRate);
+    const std::array<QString, 3> texts = MonitorTexts(s.ProgramCount, s.RateKbps, *max);
     d.PrgNum->setText(texts[0]);
     d.BitRate->setText(texts[1]);
     d.MaxBitRate->setText(texts[2]);

@@ -14,12 +14,15 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QLineEdit;
 class QLineSeries;
 class QTimer;
 class QValueAxis;
+template <typename T>
+class DeviceHeld;
 
 // "BitRate": one series of rates (Mbit/s) over the answered ticks, the bottom axis not
 // automatic.
@@ -43,8 +46,10 @@ class TMuxMonitor : public QObject {
     Q_OBJECT
 public:
     explicit TMuxMonitor(QObject* parent = nullptr);
+    ~TMuxMonitor() override;
 
-    // The controls of one tab's monitor page; `owner` is the page, in whose name the polls go.
+    // The controls of one tab's monitor page; `owner` is the tab's sheet, in whose name the
+    // polls go and with which the highest rate is held.
     struct Display {
         QPointer<QLineEdit> PrgNum;
         QPointer<QLineEdit> BitRate;
@@ -63,8 +68,10 @@ public:
     bool Running() const;
 
     QTimer* Timer2 = nullptr;
-    // The highest rate (kbit/s) seen since a monitor page was last shown.
-    float MonitorMaxRate = 0;
+    // The highest rate (kbit/s) the display of the multiplexer's tab (or the teletext
+    // multiplexer's) has shown since its monitor page was last shown: a live reading of the
+    // device its sheet shows, back to 0 when the sheet shows another.
+    float MaxRate(bool multiplexer) const;
     // Reply time-out of a poll; tests shorten it.
     int TimeoutMs = 300;
 
@@ -75,6 +82,8 @@ private:
     void ShowSample(bool multiplexer, const std::optional<MonitorSample>& sample);
 
     Display m_displays[2];
+    std::unique_ptr<DeviceHeld<float>> m_maxRates[2];
+    // Where the polls go.
     Peer m_device;
     int m_nodeType = 0;
 };

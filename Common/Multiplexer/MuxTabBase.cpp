@@ -19,19 +19,9 @@
 #include <chrono>
 #include <thread>
 
-namespace {
-
-RecordSource SourceOfPeer(const Peer& device)
-{
-    return RecordSource { device.ip, device.port };
-}
-
-} // namespace
-
 TMuxTabBase::TMuxTabBase(int channels, DeviceTimeout listTimeout)
     : m_channels(channels)
     , m_listTimeout(listTimeout)
-    , m_tableSource(size_t(channels))
 {
 }
 
@@ -45,6 +35,9 @@ void TMuxTabBase::SetMuxSheets(QWidget* tab, QTabWidget* pages, QWidget* setting
 {
     m_sheets = { tab, pages, settings, monitor };
     m_shownPage = pages->currentWidget();
+    m_tableSource.clear();
+    for (int ch = 1; ch <= m_channels; ++ch)
+        m_tableSource.push_back(std::make_unique<DeviceReadMark>(tab));
 }
 
 void TMuxTabBase::MuxPageChanged(int index)
@@ -81,11 +74,6 @@ void TMuxTabBase::StartMonitor(bool start)
 SelectedPeer TMuxTabBase::Device() const
 {
     return SelectedPeer(GetSelectedDevIp());
-}
-
-RecordSource TMuxTabBase::DeviceSource() const
-{
-    return SourceOfPeer(Device());
 }
 
 void TMuxTabBase::SetWriteLog(TMainInterface* main, int treeType)
@@ -137,32 +125,31 @@ ExchangeResult TMuxTabBase::ApplyChannel(const Peer& device, std::span<const uin
 
 // --- where the tables came from -----------------------------------------------------------
 
-bool TMuxTabBase::TableFromDevice(int channel, const Peer& device) const
+bool TMuxTabBase::TableFromDevice(int channel, const ShownDevice& shown) const
 {
-    return m_tableSource[size_t(channel - 1)].ReadFrom(SourceOfPeer(device));
+    const size_t i = size_t(channel - 1);
+    return i < m_tableSource.size() && m_tableSource[i]->ReadFrom(shown);
 }
 
-bool TMuxTabBase::AllTablesFromDevice(const Peer& device) const
+bool TMuxTabBase::AllTablesFromDevice(const ShownDevice& shown) const
 {
     for (int ch = 1; ch <= m_channels; ++ch)
-        if (!TableFromDevice(ch, device))
+        if (!TableFromDevice(ch, shown))
             return false;
     return true;
 }
 
-void TMuxTabBase::SetTableSource(int channel, const std::optional<Peer>& device)
+void TMuxTabBase::MarkTableRead(int channel, bool whole, const ShownDevice& shown)
 {
-    DeviceReadMark& mark = m_tableSource[size_t(channel - 1)];
-    if (device)
-        mark.MarkRead(SourceOfPeer(*device));
-    else
-        mark.Forget();
+    const size_t i = size_t(channel - 1);
+    if (i < m_tableSource.size())
+        m_tableSource[i]->MarkReadIf(whole, shown);
 }
 
 void TMuxTabBase::ForgetTableSources()
 {
-    for (DeviceReadMark& mark : m_tableSource)
-        mark.Forget();
+    for (const auto& mark : m_tableSource)
+        mark->MarkReadIf(false, ShownDevice {});
 }
 
 // --- CH Parameters --------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -42,7 +43,8 @@ protected:
     TMuxTabBase(int channels, DeviceTimeout listTimeout);
 
     // The tab's sheet on the window, its page control, its Remote Setting and Realtime
-    // Monitor pages; the page shown now becomes the shown page.
+    // Monitor pages; the page shown now becomes the shown page. The marks of the channels'
+    // tables are held with the sheet from here on.
     void SetMuxSheets(QWidget* tab, QTabWidget* pages, QWidget* settings, QWidget* monitor);
 
     // The show and hide handlers of the Remote Setting and Realtime Monitor pages.
@@ -61,10 +63,10 @@ protected:
     // timer runs only when `start`.
     void StartMonitor(bool start);
 
-    // The device selected now, on its selected port.
+    // The address the tab's exchanges go to: the device selected now, on its selected port.
+    // The device the tab's sheet shows, which what it reads is marked with, is
+    // ShownDeviceOf(sheet).
     SelectedPeer Device() const;
-    // The same, as a read marks what it brought.
-    RecordSource DeviceSource() const;
     // The device and the command a given-up write sequence names.
     WriteLog Log() const;
     // One answered exchange on a worker in the name of the tab: the reply must begin with
@@ -83,13 +85,14 @@ protected:
     ExchangeResult ApplyChannel(const Peer& device, std::span<const uint8_t> apply, std::span<const uint8_t> echo,
                                 std::span<uint8_t> reply, int timeoutMs, int pauseMs);
 
-    // The channel's table came whole from this device: only then may a selection or a
-    // program change be built from it.
-    bool TableFromDevice(int channel, const Peer& device) const;
-    bool AllTablesFromDevice(const Peer& device) const;
-    // The channel's table came whole from `device`; or (nothing) it stands for no device.
-    void SetTableSource(int channel, const std::optional<Peer>& device);
-    // The tables belong to the device shown before.
+    // The channel's table came whole from the device the sheet shows (`shown`, in this
+    // showing): only then may a selection or a program change be built from it.
+    bool TableFromDevice(int channel, const ShownDevice& shown) const;
+    bool AllTablesFromDevice(const ShownDevice& shown) const;
+    // A read of the channel's table from `shown` ended: whole, or not (the table then stands
+    // for no device). The marks go with the sheet's look when it shows another device.
+    void MarkTableRead(int channel, bool whole, const ShownDevice& shown);
+    // The tables stand for no device any more (the device was given other tables).
     void ForgetTableSources();
 
     // The time-out edit's text, in seconds, becomes the list wait; a text that is no number
@@ -131,8 +134,8 @@ private:
     const DeviceTimeout m_listTimeout;
     Sheets m_sheets;
     QWidget* m_shownPage = nullptr;
-    // Where each channel's table came from, when it came whole.
-    std::vector<DeviceReadMark> m_tableSource;
+    // Where each channel's table came from, when it came whole; held with the sheet.
+    std::vector<std::unique_ptr<DeviceReadMark>> m_tableSource;
     TMainInterface* m_main = nullptr;
     int m_treeType = 0;
 };

@@ -54,10 +54,19 @@ QLineEdit* CaEdit(QWidget* parent, const char* name)
 
 } // namespace
 
+TMuxTab::Held::Held(QObject* sheet)
+    : Tables(sheet)
+    , InCa(sheet, CaEmmList {})
+    , OutCa(sheet, CaEmmList {})
+    , Selection(sheet, MuxSelection {})
+    , OutCaRead(sheet)
+    , PidRead(sheet)
+{
+}
+
 TMuxTab::TMuxTab(QTabWidget* pageControl1)
     : TMuxTabBase(kMuxChannels, DeviceTimeout::Out2Mux)
     , m_pageControl1(pageControl1)
-    , m_tables(std::make_unique<std::array<PrgTable, kMuxChannels>>())
 {
     PageControl8 = NewMuxPages(pageControl1, &tabMux, "tabMux", QStringLiteral("Multiplexer"), "PageControl8",
                                { { &TabSheet31, "TabSheet31", "CH Parameters " },
@@ -65,6 +74,7 @@ TMuxTab::TMuxTab(QTabWidget* pageControl1)
                                  { &TabSheet33, "TabSheet33", "Realtime Monitor" },
                                  { &TabSheet34, "TabSheet34", "NITParameters " }, { &TabSheet35, "TabSheet35", "PID" },
                                  { &TabSheet36, "TabSheet36", "PID Filter" } });
+    m_held = std::make_unique<Held>(tabMux);
 
     BuildChannelPage();
     BuildSettingsPage();
@@ -182,23 +192,13 @@ QList<QWidget*> TMuxTab::Sheets() const
 void TMuxTab::DeviceSelected(const QString& ip, int port, bool online)
 {
     CancelDevicePolls(tabMux);
-    // Nothing read from the device shown before stays: its lists, CA lists, PID rows and
-    // selection are none of this one's.
-    ForgetTableSources();
-    MuxTables().fill(PrgTable {});
-    MuxInCaList = CaEmmList {};
-    MuxOutCaList = CaEmmList {};
-    m_outCaRead.Forget();
-    MuxSelectionTable.fill(0);
+    // Nothing read from the device shown before stays: its lists, CA lists, PID rows,
+    // selection and their marks went with the sheet's look. The trees start from their
+    // channels.
     ClearChannelNodes(TreeView2, kMuxChannels);
     ClearChannelNodes(TreeView3, kMuxChannels);
-    for (QLineEdit* e : { Edit90, Edit91, Edit98, Edit99, Edit88, Edit89, Edit100, Edit101 })
-        e->clear();
-    ListView4->clear();
-    m_pidRead.Forget();
-    frPidFilter1->Forget();
-    // The rate and TS id shown belong to the device shown before; no save or setting may
-    // take them for this one.
+    // The rate and TS id show nothing, not even the defaults the page was made with, until
+    // this device is read: no save or setting takes a value it did not give.
     Edit18->clear();
     Edit19->clear();
     PageControl8->setCurrentIndex(0);

@@ -43,12 +43,12 @@ void TMuxTab::SaveConfig(const QString& fileName)
     const Peer device = Device();
     auto config = std::make_unique<MuxConfig>();
     // The tables go into the file as this device's output read leaves them, or not at all.
-    if (!ReadOutputLists() || !AllTablesFromDevice(device)) {
+    if (!ReadOutputLists() || !AllTablesFromDevice(ShownDeviceOf(tabMux))) {
         ShowOperationFailed(tabMux);
         return;
     }
     config->Tables = MuxTables();
-    config->OutCa = MuxOutCaList;
+    config->OutCa = *m_held->OutCa;
     // The file takes the rate, TS id and SDT only as this device answers them now: what the
     // page showed may be another device's.
     if (!ReadRate(Timeouts.RateRead) || !ReadTsId(Timeouts.TsIdRead) || !ReadSdt(Timeouts.Sdt)) {

@@ -116,6 +116,7 @@ void TMuxTab::BitBtn16Click()
         bool whole = true; // every channel asked came whole
     };
     const Peer device = Device();
+    const ShownDevice shown = ShownDeviceOf(tabMux);
     const auto read = DeviceCall(tabMux, [device, timeout = Timeouts.PidRefresh] {
         Read out;
         for (int ch = 1; ch <= kMuxChannels; ++ch) {
@@ -151,13 +152,13 @@ void TMuxTab::BitBtn16Click()
         AddMuxPidRow(ListView4, row[0], row[1], row[2]);
     BitBtn13->setEnabled(true);
     if (read.whole && read.channels == kMuxChannels)
-        m_pidRead.MarkRead(RecordSource { device.ip, device.port });
+        m_held->PidRead.MarkReadIf(true, shown);
 }
 
 void TMuxTab::BitBtn14Click()
 {
     // Every channel's table is sent: one the list never showed would be cleared.
-    if (!RequireReadFrom(tabMux, DeviceSource(), m_pidRead))
+    if (!RequireRead(tabMux, m_held->PidRead))
         return;
     std::map<int, std::vector<MuxPidPair>> byChannel;
     if (!ForEachPidRow(ListView4, [&byChannel](int ch, uint16_t oldPid, uint16_t newPid) {

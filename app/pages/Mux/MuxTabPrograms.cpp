@@ -61,7 +61,7 @@ void TMuxTab::BitBtn3Click()
         return;
     }
     const int ch = GetChNo(node);
-    const Peer device = Device();
+    const ShownDevice shown = ShownDeviceOf(tabMux);
     std::vector<uint8_t> reply(kMuxListReplyRoom);
     const auto request = MuxInputListCmd(ch);
     const ExchangeResult r = Exchange(request, request, reply, DeviceTimeoutMs(DeviceTimeout::Out2Mux));
@@ -69,18 +69,19 @@ void TMuxTab::BitBtn3Click()
         return;
     // A list that does not read whole keeps the table it would have replaced.
     if (!DecodeMuxProgramList(std::span(reply).first(size_t(r.length)), ch, &MuxTables()[size_t(ch - 1)],
-                              &MuxInCaList))
+                              &m_held->InCa.Edit()))
         return;
-    SetTableSource(ch, device);
+    MarkTableRead(ch, true, shown);
     ClearChildNodes(node);
     mux::FillChannelProgramNodes(MuxTables()[size_t(ch - 1)], node, ch, kAllPrograms);
     node->setExpanded(true);
-    ShowCaEdits(MuxInCaList, Edit90, Edit91, Edit98, Edit99);
+    ShowCaEdits(*m_held->InCa, Edit90, Edit91, Edit98, Edit99);
 }
 
 bool TMuxTab::ReadOutputLists()
 {
     const Peer device = Device();
+    const ShownDevice shown = ShownDeviceOf(tabMux);
     // One worker call for the eight reads; the trees follow in channel order.
     struct ChannelList {
         std::vector<uint8_t> reply;
@@ -102,18 +103,18 @@ bool TMuxTab::ReadOutputLists()
     bool whole = lists.size() == size_t(kMuxChannels);
     for (size_t i = 0; i < lists.size(); ++i) {
         const int ch = int(i) + 1;
-        if (!DecodeMuxProgramList(lists[i].reply, ch, &MuxTables()[i], &MuxOutCaList)) {
+        if (!DecodeMuxProgramList(lists[i].reply, ch, &MuxTables()[i], &m_held->OutCa.Edit())) {
             whole = false;
             break;
         }
-        SetTableSource(ch, device);
-        m_outCaRead.MarkRead(RecordSource { device.ip, device.port });
+        MarkTableRead(ch, true, shown);
+        m_held->OutCaRead.MarkReadIf(true, shown);
         QTreeWidgetItem* node = FindChNode(TreeView3, ch);
         ClearChildNodes(node);
         mux::FillChannelProgramNodes(MuxTables()[i], node, ch, 1);
         node->setExpanded(true);
     }
-    ShowCaEdits(MuxOutCaList, Edit88, Edit89, Edit100, Edit101);
+    ShowCaEdits(*m_held->OutCa, Edit88, Edit89, Edit100, Edit101);
     if (TreeView3->topLevelItemCount() > 0)
         TreeView3->topLevelItem(0)->setExpanded(true);
     return whole;
@@ -130,7 +131,7 @@ bool TMuxTab::RouteProgram(QTreeWidgetItem* node, bool output, const std::functi
     const int idx = GetPrgIndex(node);
     const Peer device = Device();
     // The selection carries every channel's row: each must be this device's, read whole.
-    if (!AllTablesFromDevice(device)) {
+    if (!AllTablesFromDevice(ShownDeviceOf(tabMux))) {
         SayReadTheDeviceFirst(tabMux);
         return false;
     }
@@ -141,9 +142,10 @@ bool TMuxTab::RouteProgram(QTreeWidgetItem* node, bool output, const std::functi
     std::array<const PrgTable*, kMuxChannels> tables;
     for (int i = 0; i < kMuxChannels; ++i)
         tables[size_t(i)] = &MuxTables()[size_t(i)];
-    MuxSelectionTable = MuxSelectionOf(tables);
-    MuxSelectionTable[size_t((ch - 1) * kMuxSelectionRecords + idx)] = output ? 1 : 0;
-    const auto request = MuxSelectionWriteCmd(MuxSelectionTable);
+    MuxSelection selection = MuxSelectionOf(tables);
+    selection[size_t((ch - 1) * kMuxSelectionRecords + idx)] = output ? 1 : 0;
+    m_held->Selection.Set(selection);
+    const auto request = MuxSelectionWriteCmd(selection);
     std::array<uint8_t, 64> reply {};
     if (!Exchange(request, std::span(request).first(2), reply, Timeouts.SelectionWrite)) {
         ShowOperationFailed(tabMux);
@@ -203,11 +205,11 @@ void TMuxTab::BitBtn11Click()
     }
     const int ch = GetChNo(node->parent());
     const int idx = GetPrgIndex(node);
-    const Peer device = Device();
+    const ShownDevice shown = ShownDeviceOf(tabMux);
     const PrgTable& table = MuxTables()[size_t(ch - 1)];
     // The change carries the program's fields the dialog does not show and the output CA
     // list: both must be this device's.
-    if (!TableFromDevice(ch, device) || !m_outCaRead.ReadFrom(RecordSource { device.ip, device.port })) {
+    if (!TableFromDevice(ch, shown) || !m_held->OutCaRead.ReadFrom(shown)) {
         SayReadTheDeviceFirst(tabMux);
         return;
     }
@@ -238,18 +240,21 @@ void TMuxTab::BitBtn11Click()
         return;
 
     MuxProgramEntry entry;
+    // An edit the program fills that is left empty is no number, never a 0; the stream
+    // slots past the program's streams go as the empty slots they are.
     try {
-        entry.PmtPid = uint16_t(HexStrToInt(d->edtPmt_Pid->text()));
-        entry.PcrPid = uint16_t(HexStrToInt(d->edtPcr_Pid->text()));
+        entry.PmtPid = uint16_t(HexFieldToInt(d->edtPmt_Pid->text()));
+        entry.PcrPid = uint16_t(HexFieldToInt(d->edtPcr_Pid->text()));
         for (int s = 0; s < 8; ++s) {
             const int type = s < streams ? record.StreamType[s] & 0x07 : 0;
-            entry.StreamWords[size_t(s)] = uint16_t(type << 13 | (HexStrToInt(pidEdits[s]->text()) & 0x1FFF));
+            const int pid = s < streams ? HexFieldToInt(pidEdits[s]->text()) : HexStrToInt(pidEdits[s]->text());
+            entry.StreamWords[size_t(s)] = uint16_t(type << 13 | (pid & 0x1FFF));
         }
         if (ecms >= 1)
-            record.EcmPid[0] = uint16_t(HexStrToInt(d->edtEcm1Pid->text()));
+            record.EcmPid[0] = uint16_t(HexFieldToInt(d->edtEcm1Pid->text()));
         if (ecms >= 2)
-            record.EcmPid[1] = uint16_t(HexStrToInt(d->edtEcm2Pid->text()));
-        record.ProgramNumber = uint32_t(HexStrToInt(d->edtPrgNum->text()) & 0xFFFF);
+            record.EcmPid[1] = uint16_t(HexFieldToInt(d->edtEcm2Pid->text()));
+        record.ProgramNumber = uint32_t(HexFieldToInt(d->edtPrgNum->text()) & 0xFFFF);
     } catch (const EConvertError& e) {
         ShowConvertError(tabMux, e);
         return;
@@ -262,7 +267,7 @@ void TMuxTab::BitBtn11Click()
     }
     std::copy(nameBytes.begin(), nameBytes.end(), entry.Name.begin());
     entry.Selected = 1;
-    const auto request = MuxProgramModifyCmd(ch, record, entry, MuxOutCaList);
+    const auto request = MuxProgramModifyCmd(ch, record, entry, *m_held->OutCa);
     if (!request) {
         ShowOperationFailed(tabMux);
         return;
@@ -279,7 +284,7 @@ void TMuxTab::BitBtn11Click()
 
 void TMuxTab::MuxAfterFactoryReset()
 {
-    MuxSelectionTable.fill(0);
+    m_held->Selection.Set(MuxSelection {});
     BitBtn45Click();
     ClearChannelNodes(TreeView2, kMuxChannels);
 }

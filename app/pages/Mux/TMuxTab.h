@@ -119,10 +119,7 @@ public:
 
     // --- data -----------------------------------------------------------------------------
     // The channels' program tables as the last input or output read of each left them.
-    std::array<PrgTable, kMuxChannels>& MuxTables() { return *m_tables; }
-    CaEmmList MuxInCaList {};
-    CaEmmList MuxOutCaList {};
-    MuxSelection MuxSelectionTable {};
+    std::array<PrgTable, kMuxChannels>& MuxTables() { return m_held->Tables.Edit(); }
 
     // --- controls -------------------------------------------------------------------------
     QWidget* tabMux = nullptr;
@@ -230,14 +227,24 @@ private:
     bool RunPidDialog(QTreeWidgetItem* row);
     void ShowCaEdits(const CaEmmList& ca, QLineEdit* emm1, QLineEdit* cas1, QLineEdit* emm2, QLineEdit* cas2);
 
+    // What the tab holds of the multiplexer shown, held with its sheet: the framework
+    // forgets it with the sheet's look when the sheet shows another multiplexer.
+    struct Held {
+        explicit Held(QObject* sheet);
+        DeviceHeld<std::array<PrgTable, kMuxChannels>> Tables;
+        DeviceHeld<CaEmmList> InCa;
+        DeviceHeld<CaEmmList> OutCa;
+        DeviceHeld<MuxSelection> Selection;
+        // The output CA list came with an output list of this device: a program change
+        // carries it.
+        DeviceReadMark OutCaRead;
+        // The PID list was read whole from this device: Send writes every channel, and would
+        // clear those the list never showed.
+        DeviceReadMark PidRead;
+    };
+
     QTabWidget* m_pageControl1;
-    std::unique_ptr<std::array<PrgTable, kMuxChannels>> m_tables;
-    // The output CA list (MuxOutCaList) came with an output list of this device: a program
-    // change carries it.
-    DeviceReadMark m_outCaRead;
-    // The PID list was read whole from this device: Send writes every channel, and would
-    // clear those the list never showed.
-    DeviceReadMark m_pidRead;
+    std::unique_ptr<Held> m_held;
 };
 
 // The factory of BuiltInTabFactories().Multiplexer.

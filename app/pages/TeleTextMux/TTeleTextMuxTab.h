@@ -14,6 +14,8 @@
 #include "Multiplexer/MuxTabBase.h"
 #include "mainwindow/BuiltInTab.h"
 
+#include <QPointer>
+
 #include <array>
 #include <atomic>
 #include <functional>
@@ -151,11 +153,14 @@ public:
     TeleTextTabTimeouts Timeouts;
 
     // --- data -----------------------------------------------------------------------------
-    uint32_t TeleTextListFormat = kPrgListService;
-    std::array<PrgTable, kTeleChannels>& TeleTextInTables() { return *m_inTables; }
-    std::array<PrgTable, kTeleChannels>& TeleTextOutTables() { return *m_outTables; }
-    std::array<CaEmmList, kTeleChannels> TeleTextInCaLists {};
-    std::array<CaEmmList, kTeleChannels> TeleTextOutCaLists {};
+    // What the tab holds of the device its sheet shows (Held below), as the last reads of
+    // this showing left it.
+    // The device's list format, as its last answer gave it (format 2 before any).
+    uint32_t TeleTextListFormat() const { return *m_held->ListFormat; }
+    std::array<PrgTable, kTeleChannels>& TeleTextInTables() { return m_held->InTables.Edit(); }
+    std::array<PrgTable, kTeleChannels>& TeleTextOutTables() { return m_held->OutTables.Edit(); }
+    std::array<CaEmmList, kTeleChannels>& TeleTextInCaLists() { return m_held->InCa.Edit(); }
+    std::array<CaEmmList, kTeleChannels>& TeleTextOutCaLists() { return m_held->OutCa.Edit(); }
 
     // --- controls -------------------------------------------------------------------------
     QWidget* tabMulTelet = nullptr;
@@ -265,12 +270,9 @@ public:
     TAboutBox5* AboutBox5 = nullptr;
     TAboutBox13* AboutBox13 = nullptr;
 
-    // The codes last read into the port and interval lists (kept while no item carries them),
-    // with the device they came from.
-    DeviceRecord<std::array<int, 3>> PortCodes;
-    DeviceRecord<std::array<int, 4>> IntervalCodes;
-
 private:
+    // The room of a sheet's controls: a widget in a scroll area that fills the sheet.
+    static QWidget* SheetBody(QWidget* sheet);
     void BuildChannelPage();
     void BuildSettingsPage();
     void BuildMonitorPage();
@@ -302,7 +304,7 @@ private:
     // "Input" of every channel node in turn; false when the device did not answer at all
     // (the channels after it were not asked).
     bool ReadAllInputChannels();
-    // QueryDevInfo of the selected device into TeleTextListFormat (0 without an answer);
+    // QueryDevInfo of the selected device into the list format (0 without an answer);
     // false when the device did not answer at all.
     bool ReadListFormat();
 
@@ -322,18 +324,51 @@ private:
     // The rows of ListView9 as channels 1..8 of pairs; false after the conversion error.
     bool PidPassOfRows(std::array<std::vector<TelePidPair>, kTeleChannels>* channels);
 
+    // The channel the operator chose in a program tree: the channel of its current node (the
+    // channel's own node or one of its programs), 0 for none. It is the device's shown: it
+    // goes with the look, and the tree then has no current node, so a channel chosen on one
+    // device is never read or written on the next.
+    class ChosenChannel : public DeviceHeld<int> {
+    public:
+        ChosenChannel(QObject* owner, QTreeWidget* tree);
+        ~ChosenChannel() override;
+
+    protected:
+        void ForgetDevice() override;
+
+    private:
+        QPointer<QTreeWidget> m_tree;
+        QMetaObject::Connection m_follow;
+    };
+
+    // What the tab holds of the device its sheet shows, held with the sheet: the framework
+    // forgets it with the sheet's look when the sheet shows another device.
+    struct Held {
+        Held(QObject* sheet, QTreeWidget* inputTree, QTreeWidget* outputTree);
+        DeviceHeld<uint32_t> ListFormat;
+        DeviceHeld<std::array<PrgTable, kTeleChannels>> InTables;
+        DeviceHeld<std::array<PrgTable, kTeleChannels>> OutTables;
+        DeviceHeld<std::array<CaEmmList, kTeleChannels>> InCa;
+        DeviceHeld<std::array<CaEmmList, kTeleChannels>> OutCa;
+        // The format the output tables were read in.
+        DeviceHeld<uint32_t> OutFormat;
+        // Each channel's CA lists came with a list of this device: a CA list shown or sent
+        // must be the shown device's.
+        std::array<DeviceReadMark, kTeleChannels> InCaRead;
+        std::array<DeviceReadMark, kTeleChannels> OutCaRead;
+        // The PID pass list was read whole from this device: Send writes every channel, and
+        // would clear those the list never showed.
+        DeviceReadMark PidRead;
+        // The codes last read into the port and interval lists (kept while no item carries
+        // them).
+        DeviceRecord<std::array<int, 3>> PortCodes;
+        DeviceRecord<std::array<int, 4>> IntervalCodes;
+        ChosenChannel InputChannel;
+        ChosenChannel OutputChannel;
+    };
+
     QTabWidget* m_pageControl1;
-    std::unique_ptr<std::array<PrgTable, kTeleChannels>> m_inTables;
-    std::unique_ptr<std::array<PrgTable, kTeleChannels>> m_outTables;
-    // The format the output tables were read in.
-    uint32_t m_outFormat = kPrgListService;
-    // The device each channel's CA lists came from: a CA list shown or sent must be the
-    // shown device's.
-    std::array<DeviceReadMark, kTeleChannels> m_inCaRead {};
-    std::array<DeviceReadMark, kTeleChannels> m_outCaRead {};
-    // The PID pass list was read whole from this device: Send writes every channel, and
-    // would clear those the list never showed.
-    DeviceReadMark m_pidRead;
+    std::unique_ptr<Held> m_held;
     bool m_firstShown = false;
 };
 

@@ -49,7 +49,6 @@ void TTeleTextMuxTab::SaveConfig(const QString& fileName)
 {
     const Peer device = Device();
     auto config = std::make_unique<TeleTextMuxConfig>();
-    config->ListFormat = int32_t(TeleTextListFormat);
     // The tables go into the file as this device's output read leaves them, or not at all;
     // so do the settings, which the page may still show from another device. The first
     // read that fails ends the save.
@@ -57,6 +56,8 @@ void TTeleTextMuxTab::SaveConfig(const QString& fileName)
         ShowOperationFailed(tabMulTelet);
         return;
     }
+    // The format the tables were just read in.
+    config->ListFormat = int32_t(TeleTextListFormat());
     config->Tables = TeleTextOutTables();
     if (!ReadOrgNetworkId() || !ReadRate() || !ReadTsId() || !ReadSdt() || !ReadPidMapping()) {
         ShowOperationFailed(tabMulTelet);

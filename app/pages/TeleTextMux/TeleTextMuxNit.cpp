@@ -43,13 +43,14 @@ std::optional<QByteArray> Latin1(const QString& text)
 
 void TTeleTextMuxTab::BuildNitPage()
 {
-    auto* layout = new QVBoxLayout(TabSheet50);
-    layout->addWidget(NewMuxNitParams(TabSheet50, { "Edit119", "Edit120", "lblTeleNetId", "lblTeleDescriptor" },
+    QWidget* const sheet = SheetBody(TabSheet50);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->addWidget(NewMuxNitParams(sheet, { "Edit119", "Edit120", "lblTeleNetId", "lblTeleDescriptor" },
                                       &Edit119, &Edit120));
 
-    CheckBox10 = Named(new QCheckBox(QStringLiteral("Add private description     "), TabSheet50), "CheckBox10");
+    CheckBox10 = Named(new QCheckBox(QStringLiteral("Add private description     "), sheet), "CheckBox10");
     layout->addWidget(CheckBox10);
-    gbPrivateDescriptor = Named(new QGroupBox(TabSheet50), "gbPrivateDescriptor");
+    gbPrivateDescriptor = Named(new QGroupBox(sheet), "gbPrivateDescriptor");
     auto* privateForm = new QFormLayout(gbPrivateDescriptor);
     Edit122 = Named(new QLineEdit(gbPrivateDescriptor), "Edit122");
     Edit121 = Named(new QLineEdit(gbPrivateDescriptor), "Edit121");
@@ -64,20 +65,20 @@ void TTeleTextMuxTab::BuildNitPage()
     privateForm->addRow(dataLabel, Edit121);
     layout->addWidget(gbPrivateDescriptor);
 
-    ListView8 = NewMuxNitList(TabSheet50, "ListView8",
+    ListView8 = NewMuxNitList(sheet, "ListView8",
                               { QStringLiteral("TS_ID"), QStringLiteral("Org_Net_ID"), QStringLiteral("Frequency（MHz）"),
                                 QStringLiteral("Symbol_Rate（MBound）"), QStringLiteral("QAM Mode") });
     layout->addWidget(ListView8);
 
-    CheckBox9 = Named(new QCheckBox(QStringLiteral("Replace NIT"), TabSheet50), "CheckBox9");
+    CheckBox9 = Named(new QCheckBox(QStringLiteral("Replace NIT"), sheet), "CheckBox9");
     layout->addWidget(CheckBox9);
-    auto* operation = new QGroupBox(QStringLiteral("NIT Operation"), TabSheet50);
+    auto* operation = new QGroupBox(QStringLiteral("NIT Operation"), sheet);
     AddMuxButtons(operation, new QHBoxLayout(operation),
                   { { &BitBtn69, "BitBtn69", "Add" }, { &BitBtn70, "BitBtn70", "Edit" },
                     { &BitBtn71, "BitBtn71", "Delete" }, { &BitBtn74, "BitBtn74", "Clear" },
                     { &BitBtn72, "BitBtn72", "Save" }, { &BitBtn73, "BitBtn73", "Read" } });
     layout->addWidget(operation);
-    BitBtn68 = Named(new QPushButton(QStringLiteral("Send"), TabSheet50), "BitBtn68");
+    BitBtn68 = Named(new QPushButton(QStringLiteral("Send"), sheet), "BitBtn68");
     BitBtn68->setEnabled(false);
     layout->addWidget(BitBtn68);
     CheckBox9Click();
@@ -242,7 +243,8 @@ void TTeleTextMuxTab::BitBtn68Click()
         content = MuxNitContentOfRows(uint16_t(StrToInt(Edit119->text())), Edit120->text(),
                                       MuxNitRowsOf(ListView8));
         if (CheckBox10->isChecked()) {
-            content.privateTag = uint8_t(HexStrToInt(Edit122->text()));
+            // A tag left empty is refused, not sent as tag 0.
+            content.privateTag = uint8_t(HexFieldToInt(Edit122->text()));
             // Whole pairs only: a last lone digit is not sent.
             QString data = Edit121->text();
             data.truncate(data.size() / 2 * 2);

@@ -24,13 +24,14 @@ constexpr int kPidPassRows = 65;
 
 void TTeleTextMuxTab::BuildPidPage()
 {
-    auto* layout = new QVBoxLayout(TabSheet51);
-    ListView9 = NewMuxPidList(TabSheet51, "ListView9",
+    QWidget* const sheet = SheetBody(TabSheet51);
+    auto* layout = new QVBoxLayout(sheet);
+    ListView9 = NewMuxPidList(sheet, "ListView9",
                               { QStringLiteral("     CH"), QStringLiteral("    Old PID"), QStringLiteral("       New PID") },
                               QStringLiteral("PID Pass"));
     layout->addWidget(ListView9);
     auto* row = new QHBoxLayout();
-    AddMuxButtons(TabSheet51, row,
+    AddMuxButtons(sheet, row,
                   { { &BitBtn75, "BitBtn75", "Add" }, { &BitBtn76, "BitBtn76", "Delete" },
                     { &BitBtn78, "BitBtn78", "Edit" }, { &BitBtn80, "BitBtn80", "Clear" },
                     { &BitBtn79, "BitBtn79", "Refresh" }, { &BitBtn77, "BitBtn77", "Send" } });
@@ -103,7 +104,7 @@ void TTeleTextMuxTab::BitBtn79Click()
         std::array<std::vector<uint8_t>, kTeleChannels> replies;
         int channels = 0;  // the channels asked, from 1 on
     };
-    const RecordSource device = DeviceSource();
+    const ShownDevice shown = ShownDeviceOf(tabMulTelet);
     const auto read = DeviceCall(tabMulTelet, [peer = Peer(Device()), timeout = Timeouts.PidPassRead] {
         Read out;
         for (int ch = 1; ch <= kTeleChannels; ++ch) {
@@ -146,6 +147,5 @@ void TTeleTextMuxTab::BitBtn79Click()
     for (const auto& row : kept)
         AddMuxPidRow(ListView9, row[0], row[1], row[2]);
     BitBtn76->setEnabled(true);
-    if (whole)
-        m_pidRead.MarkRead(device);
+    m_held->PidRead.MarkReadIf(whole, shown);
 }

@@ -81,7 +81,7 @@ void TTeleTextMuxTab::ReadTeleTextMuxPrograms()
         return;
     if (QueryDevVersion)
         QueryDevVersion();
-    const RecordSource device = DeviceSource();
+    const ShownDevice shown = ShownDeviceOf(tabMulTelet);
     const auto replies = DeviceCall(tabMulTelet, [peer = Device(), timeout = Timeouts.RefreshList] {
         std::vector<std::vector<uint8_t>> read;
         for (int ch = 1; ch <= kTeleChannels; ++ch) {
@@ -97,23 +97,24 @@ void TTeleTextMuxTab::ReadTeleTextMuxPrograms()
     for (size_t i = 0; i < replies.size(); ++i) {
         const int ch = int(i) + 1;
         // A list that does not hold together ends the reading like a silent channel.
-        if (!DecodeTeleProgramList(kPrgListService, replies[i], &TeleTextInTables()[i], &TeleTextInCaLists[i]))
+        if (!DecodeTeleProgramList(kPrgListService, replies[i], &TeleTextInTables()[i], &TeleTextInCaLists()[i]))
             return;
-        m_inCaRead[i].MarkRead(device);
+        m_held->InCaRead[i].MarkReadIf(true, shown);
         QTreeWidgetItem* node = FindChNode(TreeView8, ch);
         ClearChildNodes(node);
         FillChannelProgramNodes(TeleTextInTables()[i], node, kAllPrograms);
         node->setExpanded(true);
     }
     if (replies.size() == size_t(kTeleChannels))
-        ShowCaEmmList(TeleTextInCaLists[0], lvInCa);
+        ShowCaEmmList(TeleTextInCaLists()[0], lvInCa);
 }
 
 void TTeleTextMuxTab::BitBtn58Click()
 {
     const bool answered = ReadListFormat();
+    // The channel the operator chose on this device, none on a device not yet worked on.
     QTreeWidgetItem* node = TreeView8->currentItem();
-    if (!IsChNode(node)) {
+    if (!IsChNode(node) || GetChNo(node) != *m_held->InputChannel) {
         ShowMessage(tabMulTelet, UiTextTable[UT_PleaseSelectChannelNumber], QString(), MsgIcon::Warning);
         return;
     }
@@ -126,7 +127,7 @@ bool TTeleTextMuxTab::ReadInputChannel(QTreeWidgetItem* node, bool* silent)
 {
     const int ch = GetChNo(node);
     const int timeout = DeviceTimeoutMs(DeviceTimeout::Out2TextMux);
-    const RecordSource device = DeviceSource();
+    const ShownDevice shown = ShownDeviceOf(tabMulTelet);
     if (frmProgress) {
         frmProgress->ProgressBar1->setRange(0, timeout / 1000 + 10);
         frmProgress->ProgressBar1->setValue(0);
@@ -152,14 +153,14 @@ bool TTeleTextMuxTab::ReadInputChannel(QTreeWidgetItem* node, bool* silent)
     });
     if (silent)
         *silent = read.silent;
-    TeleTextListFormat = read.format;
+    m_held->ListFormat.Set(read.format);
     // A read that brought nothing keeps the channel as it was.
     if (!read.list)
         return false;
     PrgTable& table = TeleTextInTables()[size_t(ch - 1)];
-    if (!DecodeTeleProgramList(read.format, *read.list, &table, &TeleTextInCaLists[size_t(ch - 1)]))
+    if (!DecodeTeleProgramList(read.format, *read.list, &table, &TeleTextInCaLists()[size_t(ch - 1)]))
         return false;
-    m_inCaRead[size_t(ch - 1)].MarkRead(device);
+    m_held->InCaRead[size_t(ch - 1)].MarkReadIf(true, shown);
     ShowInputChannel(ch, node);
     return true;
 }
@@ -169,7 +170,7 @@ void TTeleTextMuxTab::ShowInputChannel(int ch, QTreeWidgetItem* node)
     ClearChildNodes(node);
     FillChannelProgramNodes(TeleTextInTables()[size_t(ch - 1)], node, kAllPrograms);
     node->setExpanded(true);
-    ShowCaEmmList(TeleTextInCaLists[size_t(ch - 1)], lvInCa);
+    ShowCaEmmList(TeleTextInCaLists()[size_t(ch - 1)], lvInCa);
 }
 
 void TTeleTextMuxTab::btnD47WholeRefreshClick()
@@ -198,8 +199,8 @@ bool TTeleTextMuxTab::ReadAllInputChannels()
 
 bool TTeleTextMuxTab::ReadOutputLists(bool* silent)
 {
-    const Peer device = Device();
-    const uint32_t format = TeleTextListFormat;
+    const ShownDevice shown = ShownDeviceOf(tabMulTelet);
+    const uint32_t format = TeleTextListFormat();
     bool unanswered = false;
     const auto lists = DeviceCall(tabMulTelet, [peer = Device(), format, timeout = Timeouts.OutputList, &unanswered] {
         std::vector<std::vector<uint8_t>> read;
@@ -217,20 +218,20 @@ bool TTeleTextMuxTab::ReadOutputLists(bool* silent)
     bool whole = lists.size() == size_t(kTeleChannels);
     for (size_t i = 0; i < lists.size(); ++i) {
         const int ch = int(i) + 1;
-        if (!DecodeTeleProgramList(format, lists[i], &TeleTextOutTables()[i], &TeleTextOutCaLists[i])) {
+        if (!DecodeTeleProgramList(format, lists[i], &TeleTextOutTables()[i], &TeleTextOutCaLists()[i])) {
             whole = false;
             break;
         }
-        SetTableSource(ch, device);
-        m_outCaRead[i].MarkRead(RecordSource { device.ip, device.port });
+        MarkTableRead(ch, true, shown);
+        m_held->OutCaRead[i].MarkReadIf(true, shown);
         QTreeWidgetItem* node = FindChNode(TreeView9, ch);
         ClearChildNodes(node);
         FillChannelProgramNodes(TeleTextOutTables()[i], node, 1);
         node->setExpanded(true);
     }
-    m_outFormat = format;
+    m_held->OutFormat.Set(format);
     if (!lists.empty())
-        ShowCaEmmList(TeleTextOutCaLists[lists.size() - 1], lvOutCa);
+        ShowCaEmmList(TeleTextOutCaLists()[lists.size() - 1], lvOutCa);
     return whole;
 }
 
@@ -242,11 +243,12 @@ void TTeleTextMuxTab::BitBtn61Click()
 
 void TTeleTextMuxTab::btnD47ChRefreshClick()
 {
+    // The channel the operator chose on this device.
     QTreeWidgetItem* node = TreeView9->currentItem();
-    if (!IsChNode(node))
+    if (!IsChNode(node) || GetChNo(node) != *m_held->OutputChannel)
         return;
     const int ch = GetChNo(node);
-    const Peer device = Device();
+    const ShownDevice shown = ShownDeviceOf(tabMulTelet);
     const auto list = DeviceCall(tabMulTelet, [peer = Device(), ch, timeout = Timeouts.OutputList] {
         const auto single = TeleOutputListCmd(ch, false);
         return ReadList(peer, kPrgListService, single, kTeleOutputList, uint8_t(ch), 0, timeout);
@@ -254,15 +256,15 @@ void TTeleTextMuxTab::btnD47ChRefreshClick()
     if (!list)
         return;
     const size_t i = size_t(ch - 1);
-    if (!DecodeTeleProgramList(kPrgListService, *list, &TeleTextOutTables()[i], &TeleTextOutCaLists[i]))
+    if (!DecodeTeleProgramList(kPrgListService, *list, &TeleTextOutTables()[i], &TeleTextOutCaLists()[i]))
         return;
     // Read in format 2 whatever the device's format: a selection then waits for " Output".
-    SetTableSource(ch, m_outFormat == kPrgListService ? std::optional<Peer>(device) : std::nullopt);
-    m_outCaRead[i].MarkRead(RecordSource { device.ip, device.port });
+    MarkTableRead(ch, *m_held->OutFormat == kPrgListService, shown);
+    m_held->OutCaRead[i].MarkReadIf(true, shown);
     ClearChildNodes(node);
     FillChannelProgramNodes(TeleTextOutTables()[i], node, 1);
     node->setExpanded(true);
-    ShowCaEmmList(TeleTextOutCaLists[i], lvOutCa);
+    ShowCaEmmList(TeleTextOutCaLists()[i], lvOutCa);
 }
 
 void TTeleTextMuxTab::TreeView8Click()
@@ -275,7 +277,7 @@ void TTeleTextMuxTab::TreeView8Click()
     BitBtn58->setEnabled(IsChNode(node));
     BitBtn57->setEnabled(IsPrgNode(node));
     if (const int ch = GetChNoOf(node); ch >= 1 && ch <= kTeleChannels)
-        ShowChannelCa(TeleTextInCaLists[size_t(ch - 1)], m_inCaRead[size_t(ch - 1)], lvInCa);
+        ShowChannelCa(TeleTextInCaLists()[size_t(ch - 1)], m_held->InCaRead[size_t(ch - 1)], lvInCa);
 }
 
 void TTeleTextMuxTab::TreeView9Click()
@@ -290,13 +292,13 @@ void TTeleTextMuxTab::TreeView9Click()
     BitBtn59->setEnabled(IsPrgNode(node));
     BitBtn60->setEnabled(IsPrgNode(node));
     if (const int ch = GetChNoOf(node); ch >= 1 && ch <= kTeleChannels)
-        ShowChannelCa(TeleTextOutCaLists[size_t(ch - 1)], m_outCaRead[size_t(ch - 1)], lvOutCa);
+        ShowChannelCa(TeleTextOutCaLists()[size_t(ch - 1)], m_held->OutCaRead[size_t(ch - 1)], lvOutCa);
 }
 
 void TTeleTextMuxTab::ShowChannelCa(const CaEmmList& ca, const DeviceReadMark& read, QTreeWidget* list)
 {
     // A channel this device's lists never brought shows no CA list, not another device's.
-    if (read.ReadFrom(DeviceSource()))
+    if (read.ReadFrom(ShownDeviceOf(tabMulTelet)))
         ShowCaEmmList(ca, list);
     else
         list->clear();
@@ -317,14 +319,14 @@ bool TTeleTextMuxTab::SetTeleTextPrgSelected(bool selected, QTreeWidgetItem* nod
     const Peer device = Device();
     // The selection carries every channel's row: each must be this device's, read whole, in
     // the format the write takes.
-    if (!AllTablesFromDevice(device) || m_outFormat != TeleTextListFormat) {
+    if (!AllTablesFromDevice(ShownDeviceOf(tabMulTelet)) || *m_held->OutFormat != TeleTextListFormat()) {
         SayReadTheDeviceFirst(tabMulTelet);
         return false;
     }
     std::array<const PrgTable*, kTeleChannels> tables;
     for (int i = 0; i < kTeleChannels; ++i)
         tables[size_t(i)] = &TeleTextOutTables()[size_t(i)];
-    const auto request = TeleSelectionWriteCmd(TeleTextListFormat, tables, ch, idx, selected);
+    const auto request = TeleSelectionWriteCmd(TeleTextListFormat(), tables, ch, idx, selected);
     if (!request) {
         ShowOperationFailed(tabMulTelet);
         return false;
@@ -388,7 +390,7 @@ void TTeleTextMuxTab::BitBtn59Click()
     const int idx = GetPrgIndex(node);
     const PrgTable& table = TeleTextOutTables()[size_t(ch - 1)];
     // The change carries the program's fields the dialog does not show.
-    if (!TableFromDevice(ch, Device())) {
+    if (!TableFromDevice(ch, ShownDeviceOf(tabMulTelet))) {
         SayReadTheDeviceFirst(tabMulTelet);
         return;
     }
@@ -402,7 +404,7 @@ void TTeleTextMuxTab::BitBtn59Click()
         return;
     if (!ReadProgramInfoRows(AboutBox13, record, false))
         return;
-    const auto request = TeleProgramModifyCmd(m_outFormat, record);
+    const auto request = TeleProgramModifyCmd(*m_held->OutFormat, record);
     if (!request) {
         ShowOperationFailed(tabMulTelet);
         return;
@@ -415,14 +417,15 @@ void TTeleTextMuxTab::BitBtn59Click()
 
 void TTeleTextMuxTab::btnModifCAClick()
 {
-    const int ch = GetChNoOf(TreeView9->currentItem());
+    // The channel the operator chose on this device.
+    const int ch = *m_held->OutputChannel;
     if (ch < 1 || ch > kTeleChannels)
         return;
     // The list sent replaces the channel's: the rows shown must be this device's.
-    if (!RequireReadFrom(tabMulTelet, DeviceSource(), m_outCaRead[size_t(ch - 1)]))
+    if (!RequireRead(tabMulTelet, m_held->OutCaRead[size_t(ch - 1)]))
         return;
     try {
-        ModifyCaList(0x47, kTeleGroup, 0x07, Device(), ch, lvOutCa, TeleTextOutCaLists[size_t(ch - 1)]);
+        ModifyCaList(0x47, kTeleGroup, 0x07, Device(), ch, lvOutCa, TeleTextOutCaLists()[size_t(ch - 1)]);
     } catch (const EConvertError& e) {
         ShowConvertError(tabMulTelet, e);
     }

@@ -82,8 +82,9 @@ std::span<const uint8_t> Came(std::span<const uint8_t> reply, const ExchangeResu
 
 void TTeleTextMuxTab::BuildSettingsPage()
 {
-    auto* layout = new QVBoxLayout(TabSheet48);
-    AddMuxStreamGroups(TabSheet48, layout,
+    QWidget* const sheet = SheetBody(TabSheet48);
+    auto* layout = new QVBoxLayout(sheet);
+    AddMuxStreamGroups(sheet, layout,
                        { QStringLiteral("Stream"), QStringLiteral("Output Bitrate "), QStringLiteral("TS ID"),
                          QStringLiteral("Enable "), "lblTeleOutputBitrate", "lblTeleTsId",
                          { "Edit115", "BitBtn64", "BitBtn65", "Edit114", "BitBtn62", "BitBtn63", "RadioButton91",
@@ -91,7 +92,7 @@ void TTeleTextMuxTab::BuildSettingsPage()
                        { &Edit115, &BitBtn64, &BitBtn65, &Edit114, &BitBtn62, &BitBtn63, &RadioButton91,
                          &RadioButton92, &BitBtn66, &BitBtn67 });
 
-    gbPidMapping = Named(new QGroupBox(QStringLiteral("PID Mapping"), TabSheet48), "gbPidMapping");
+    gbPidMapping = Named(new QGroupBox(QStringLiteral("PID Mapping"), sheet), "gbPidMapping");
     auto* mapRow = new QHBoxLayout(gbPidMapping);
     rbPidMap = Radio(gbPidMapping, "rbPidMap", QStringLiteral("Yes"));
     rbPidNotMap = Radio(gbPidMapping, "rbPidNotMap", QStringLiteral("No"));
@@ -102,7 +103,7 @@ void TTeleTextMuxTab::BuildSettingsPage()
         mapRow->addWidget(w);
     layout->addWidget(gbPidMapping);
 
-    gbForceVideoOpt = Named(new QGroupBox(QStringLiteral("Force Video Optition"), TabSheet48), "gbForceVideoOpt");
+    gbForceVideoOpt = Named(new QGroupBox(QStringLiteral("Force Video Optition"), sheet), "gbForceVideoOpt");
     auto* videoRow = new QHBoxLayout(gbForceVideoOpt);
     rbForceVideoOptP1 = Radio(gbForceVideoOpt, "rbForceVideoOptP1", QStringLiteral("Reserved 1  "));
     rbForceVideoOptP0 = Radio(gbForceVideoOpt, "rbForceVideoOptP0", QStringLiteral("Reserved 0  "));
@@ -116,21 +117,21 @@ void TTeleTextMuxTab::BuildSettingsPage()
     layout->addWidget(gbForceVideoOpt);
 
     auto* orgRow = new QHBoxLayout();
-    auto* orgLabel = Named(new QLabel(QStringLiteral("Org Network id"), TabSheet48), "lblTeleOrgNetworkId");
-    edtTeleOrgNetworkId = Named(new QLineEdit(TabSheet48), "edtTeleOrgNetworkId");
+    auto* orgLabel = Named(new QLabel(QStringLiteral("Org Network id"), sheet), "lblTeleOrgNetworkId");
+    edtTeleOrgNetworkId = Named(new QLineEdit(sheet), "edtTeleOrgNetworkId");
     edtTeleOrgNetworkId->setMaxLength(7);
     // The device keeps 16 bits of it.
     SetWidestText(edtTeleOrgNetworkId, QStringLiteral("65535"));
     orgLabel->setBuddy(edtTeleOrgNetworkId);
-    btnTeleOrgNetworkIdGet = Button(TabSheet48, "btnTeleOrgNetworkIdGet", QStringLiteral("Read"));
-    btnTeleOrgNetworkIdSet = Button(TabSheet48, "btnTeleOrgNetworkIdSet", QStringLiteral("Setting"));
+    btnTeleOrgNetworkIdGet = Button(sheet, "btnTeleOrgNetworkIdGet", QStringLiteral("Read"));
+    btnTeleOrgNetworkIdSet = Button(sheet, "btnTeleOrgNetworkIdSet", QStringLiteral("Setting"));
     orgRow->addWidget(orgLabel);
     orgRow->addWidget(edtTeleOrgNetworkId);
     orgRow->addWidget(btnTeleOrgNetworkIdGet);
     orgRow->addWidget(btnTeleOrgNetworkIdSet);
     layout->addLayout(orgRow);
 
-    auto* server = new QGroupBox(QStringLiteral("Data  Server"), TabSheet48);
+    auto* server = new QGroupBox(QStringLiteral("Data  Server"), sheet);
     auto* serverForm = new QFormLayout(server);
     cbDataBroadcastPort = Combo(server, "cbDataBroadcastPort", QStringLiteral("Broadcast Port"), serverForm);
     cbEPGPorts = Combo(server, "cbEPGPorts", QStringLiteral("EPG Port"), serverForm);
@@ -140,7 +141,7 @@ void TTeleTextMuxTab::BuildSettingsPage()
     serverForm->addRow(btnTeleTextDataServicePorts, btnDataServicePorts);
     layout->addWidget(server);
 
-    gbTeleMuxInterval = Named(new QGroupBox(QStringLiteral("Interval"), TabSheet48), "gbTeleMuxInterval");
+    gbTeleMuxInterval = Named(new QGroupBox(QStringLiteral("Interval"), sheet), "gbTeleMuxInterval");
     auto* intervalForm = new QFormLayout(gbTeleMuxInterval);
     cbBasicTimeUnit = Combo(gbTeleMuxInterval, "cbBasicTimeUnit", QStringLiteral("Unit"), intervalForm);
     cbPatInterval = Combo(gbTeleMuxInterval, "cbPatInterval", QStringLiteral("PAT"), intervalForm);
@@ -151,7 +152,7 @@ void TTeleTextMuxTab::BuildSettingsPage()
     intervalForm->addRow(btnTeleMuxIntervalGet, btnTeleMuxIntervalSet);
     layout->addWidget(gbTeleMuxInterval);
 
-    btnPsiEdit = Button(TabSheet48, "btnPsiEdit", QStringLiteral("PSI/SI Editor"));
+    btnPsiEdit = Button(sheet, "btnPsiEdit", QStringLiteral("PSI/SI Editor"));
     layout->addWidget(btnPsiEdit);
     layout->addStretch();
 
@@ -181,11 +182,14 @@ void TTeleTextMuxTab::BuildSettingsPage()
 
 void TTeleTextMuxTab::InitTeleTextMuxPage()
 {
-    PageControl13->setTabVisible(PageControl13->indexOf(TabSheet1), false);
+    // "Prg Backup" is no sheet of the operator's: its page stays in the tab, off the tab
+    // bar. (A hidden tab at the end of the bar would leave the bar's scroll arrows greyed
+    // while the sheets before it lie out of sight.)
+    if (const int backup = PageControl13->indexOf(TabSheet1); backup >= 0)
+        PageControl13->removeTab(backup);
     FillAndChooseFirst(cbDataBroadcastPort, kTeleServicePorts);
     FillAndChooseFirst(cbEPGPorts, kTeleServicePorts);
     FillAndChooseFirst(cbNitSrcPort, kTeleNitSourcePorts);
-    PortCodes.TakeUnread();
 }
 
 // --- rate, TS id, SDT ------------------------------------------------------------------------
@@ -430,6 +434,7 @@ void TTeleTextMuxTab::btnTeleOrgNetworkIdSetClick()
 
 void TTeleTextMuxTab::btnTeleTextDataServicePortsClick()
 {
+    const ShownDevice shown = ShownDeviceOf(tabMulTelet);
     const auto request = TeleReadCmd(kTeleDataPorts);
     std::array<uint8_t, 3> ports {};
     const ExchangeResult r = DeviceCall(tabMulTelet, [peer = Peer(Device()), request, &ports] {
@@ -443,18 +448,17 @@ void TTeleTextMuxTab::btnTeleTextDataServicePortsClick()
         codes[size_t(i)] = ports[size_t(i)];
         ShowCode(combos[i], ports[size_t(i)]);
     }
-    PortCodes.TakeRead(codes, DeviceSource());
+    m_held->PortCodes.TakeRead(codes, shown);
 }
 
 namespace {
 
 // A list that shows no item would send the code kept from the last read: only this device's.
 template <typename Codes>
-bool KeptCodesMayGo(QWidget* owner, std::span<QComboBox* const> combos, const RecordSource& device,
-                    const DeviceRecord<Codes>& kept)
+bool KeptCodesMayGo(QWidget* owner, std::span<QComboBox* const> combos, const DeviceRecord<Codes>& kept)
 {
     const bool allChosen = std::all_of(combos.begin(), combos.end(), [](const QComboBox* c) { return c->currentIndex() >= 0; });
-    return allChosen || RequireReadFrom(owner, device, kept);
+    return allChosen || RequireRead(owner, kept);
 }
 
 } // namespace
@@ -462,17 +466,18 @@ bool KeptCodesMayGo(QWidget* owner, std::span<QComboBox* const> combos, const Re
 void TTeleTextMuxTab::btnDataServicePortsClick()
 {
     QComboBox* combos[3] = { cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort };
-    if (!KeptCodesMayGo(tabMulTelet, combos, DeviceSource(), PortCodes))
+    if (!KeptCodesMayGo(tabMulTelet, combos, m_held->PortCodes))
         return;
     const auto header = TeleWriteHeader(kTeleDataPorts);
     std::vector<uint8_t> request(header.begin(), header.end());
     for (int i = 0; i < 3; ++i)
-        request.push_back(uint8_t(ChosenCode(combos[i], PortCodes[size_t(i)])));
+        request.push_back(uint8_t(ChosenCode(combos[i], m_held->PortCodes[size_t(i)])));
     AnsweredWrite(request, Timeouts.ShortWrite);
 }
 
 void TTeleTextMuxTab::btnTeleMuxIntervalGetClick()
 {
+    const ShownDevice shown = ShownDeviceOf(tabMulTelet);
     const auto request = TeleReadCmd(kTeleIntervals);
     std::array<uint8_t, 4> values {};
     const ExchangeResult r = DeviceCall(tabMulTelet, [peer = Peer(Device()), request, &values, t = Timeouts.ShortWrite] {
@@ -486,18 +491,18 @@ void TTeleTextMuxTab::btnTeleMuxIntervalGetClick()
         codes[size_t(i)] = values[size_t(i)];
         ShowCode(combos[i], values[size_t(i)]);
     }
-    IntervalCodes.TakeRead(codes, DeviceSource());
+    m_held->IntervalCodes.TakeRead(codes, shown);
 }
 
 void TTeleTextMuxTab::btnTeleMuxIntervalSetClick()
 {
     QComboBox* combos[4] = { cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval };
-    if (!KeptCodesMayGo(tabMulTelet, combos, DeviceSource(), IntervalCodes))
+    if (!KeptCodesMayGo(tabMulTelet, combos, m_held->IntervalCodes))
         return;
     const auto header = TeleWriteHeader(kTeleIntervals);
     std::vector<uint8_t> request(header.begin(), header.end());
     for (int i = 0; i < 4; ++i)
-        request.push_back(uint8_t(ChosenCode(combos[i], IntervalCodes[size_t(i)])));
+        request.push_back(uint8_t(ChosenCode(combos[i], m_held->IntervalCodes[size_t(i)])));
     AnsweredWrite(request, Timeouts.ShortWrite);
 }
 
@@ -542,7 +547,7 @@ bool TTeleTextMuxTab::PidPassOfRows(std::array<std::vector<TelePidPair>, kTeleCh
 void TTeleTextMuxTab::BitBtn77Click()
 {
     // Every channel's table is sent: one the list never showed would be cleared.
-    if (!RequireReadFrom(tabMulTelet, DeviceSource(), m_pidRead))
+    if (!RequireRead(tabMulTelet, m_held->PidRead))
         return;
     // Every row converts before the first channel goes out, so a bad row sends nothing.
     std::array<std::vector<TelePidPair>, kTeleChannels> channels;

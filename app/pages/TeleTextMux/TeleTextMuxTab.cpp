@@ -32,9 +32,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -60,13 +63,57 @@ QTreeWidget* CaList(QWidget* parent, const char* name, const QString& accessible
     return list;
 }
 
+// One mark per channel, each held with `owner`.
+template <size_t... I>
+std::array<DeviceReadMark, sizeof...(I)> ChannelMarks(QObject* owner, std::index_sequence<I...>)
+{
+    return { ((void)I, DeviceReadMark(owner))... };
+}
+
 } // namespace
+
+TTeleTextMuxTab::ChosenChannel::ChosenChannel(QObject* owner, QTreeWidget* tree)
+    : DeviceHeld<int>(owner, 0)
+    , m_tree(tree)
+{
+    // The tree's current node is the operator's choice, however it was made (a click, the
+    // keys, a read that walks the channels).
+    m_follow = QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                                [this](QTreeWidgetItem* current) { Set(current ? GetChNoOf(current) : 0); });
+}
+
+TTeleTextMuxTab::ChosenChannel::~ChosenChannel()
+{
+    QObject::disconnect(m_follow);
+}
+
+void TTeleTextMuxTab::ChosenChannel::ForgetDevice()
+{
+    DeviceHeld<int>::ForgetDevice();
+    if (m_tree)
+        m_tree->setCurrentItem(nullptr);
+}
+
+TTeleTextMuxTab::Held::Held(QObject* sheet, QTreeWidget* inputTree, QTreeWidget* outputTree)
+    : ListFormat(sheet, kPrgListService)
+    , InTables(sheet, std::array<PrgTable, kTeleChannels> {})
+    , OutTables(sheet, std::array<PrgTable, kTeleChannels> {})
+    , InCa(sheet, std::array<CaEmmList, kTeleChannels> {})
+    , OutCa(sheet, std::array<CaEmmList, kTeleChannels> {})
+    , OutFormat(sheet, kPrgListService)
+    , InCaRead(ChannelMarks(sheet, std::make_index_sequence<kTeleChannels>()))
+    , OutCaRead(ChannelMarks(sheet, std::make_index_sequence<kTeleChannels>()))
+    , PidRead(sheet)
+    , PortCodes(sheet)
+    , IntervalCodes(sheet)
+    , InputChannel(sheet, inputTree)
+    , OutputChannel(sheet, outputTree)
+{
+}
 
 TTeleTextMuxTab::TTeleTextMuxTab(QTabWidget* pageControl1)
     : TMuxTabBase(kTeleChannels, DeviceTimeout::Out2TextMux)
     , m_pageControl1(pageControl1)
-    , m_inTables(std::make_unique<std::array<PrgTable, kTeleChannels>>())
-    , m_outTables(std::make_unique<std::array<PrgTable, kTeleChannels>>())
 {
     PageControl13 = NewMuxPages(pageControl1, &tabMulTelet, "tabMulTelet", QStringLiteral("Multiplexer(TeleText)"),
                                 "PageControl13",
@@ -77,12 +124,18 @@ TTeleTextMuxTab::TTeleTextMuxTab(QTabWidget* pageControl1)
                                   { &TabSheet51, "TabSheet51", "PID Pass" },
                                   { &TabSheet1, "TabSheet1", "Prg Backup" } });
 
+    // The sheet tab bar is the one way to every sheet: when the tab is narrower than its
+    // tabs, the bar scrolls them with its arrows rather than cutting their captions short.
+    PageControl13->setUsesScrollButtons(true);
+    PageControl13->setElideMode(Qt::ElideNone);
     BuildChannelPage();
     BuildSettingsPage();
     BuildMonitorPage();
     BuildNitPage();
     BuildPidPage();
     BuildBackupPage();
+
+    m_held = std::make_unique<Held>(tabMulTelet, TreeView8, TreeView9);
 
     AboutBox5 = new TAboutBox5(tabMulTelet);
     AboutBox13 = new TAboutBox13(tabMulTelet);
@@ -93,27 +146,44 @@ TTeleTextMuxTab::TTeleTextMuxTab(QTabWidget* pageControl1)
 
 TTeleTextMuxTab::~TTeleTextMuxTab() = default;
 
+QWidget* TTeleTextMuxTab::SheetBody(QWidget* sheet)
+{
+    // The controls scroll within their sheet. A sheet that claimed the room of its controls
+    // made the whole tab that wide, wider than the window's page area, which then scrolled
+    // the sheet tab bar with it and left the sheets at its far end out of sight.
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* area = Named(new QScrollArea(sheet), sheet->objectName() + QStringLiteral("Area"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* body = Named(new QWidget, sheet->objectName() + QStringLiteral("Body"));
+    area->setWidget(body);
+    layout->addWidget(area);
+    return body;
+}
+
 void TTeleTextMuxTab::BuildChannelPage()
 {
-    auto* grid = new QGridLayout(TabSheet47);
-    TreeView8 = NewProgramTree(TabSheet47, "TreeView8", QStringLiteral("Input Information"), kTeleChannels);
-    TreeView9 = NewProgramTree(TabSheet47, "TreeView9", QStringLiteral("Output Inofrmation"), kTeleChannels);
+    QWidget* const sheet = SheetBody(TabSheet47);
+    auto* grid = new QGridLayout(sheet);
+    TreeView8 = NewProgramTree(sheet, "TreeView8", QStringLiteral("Input Information"), kTeleChannels);
+    TreeView9 = NewProgramTree(sheet, "TreeView9", QStringLiteral("Output Inofrmation"), kTeleChannels);
     grid->addWidget(TreeView8, 0, 0);
     grid->addWidget(TreeView9, 0, 2);
 
     auto* buttons = new QVBoxLayout();
-    AddMuxButtons(TabSheet47, buttons,
+    AddMuxButtons(sheet, buttons,
                   { { &BitBtn58, "BitBtn58", "Input Ch" }, { &btnD47WholeRefresh, "btnD47WholeRefresh", "Input" },
                     { &BitBtn57, "BitBtn57", "Select" }, { &BitBtn61, "BitBtn61", " Output" },
                     { &btnD47ChRefresh, "btnD47ChRefresh", "Refreash Ch" }, { &BitBtn59, "BitBtn59", "Edit" },
                     { &BitBtn60, "BitBtn60", "Delete" }, { &btnModifCA, "btnModifCA", "ModifCA" } });
     btnD47ChRefresh->setEnabled(false);
-    edtText2OutMuxTimeout = AddMuxTimeoutEdit(TabSheet47, buttons, "lblText2OutMuxTimeout", "edtText2OutMuxTimeout",
+    edtText2OutMuxTimeout = AddMuxTimeoutEdit(sheet, buttons, "lblText2OutMuxTimeout", "edtText2OutMuxTimeout",
                                               DeviceTimeout::Out2TextMux);
     grid->addLayout(buttons, 0, 1);
 
-    lvInCa = CaList(TabSheet47, "lvInCa", QStringLiteral("Input CA"));
-    lvOutCa = CaList(TabSheet47, "lvOutCa", QStringLiteral("Output CA"));
+    lvInCa = CaList(sheet, "lvInCa", QStringLiteral("Input CA"));
+    lvOutCa = CaList(sheet, "lvOutCa", QStringLiteral("Output CA"));
     grid->addWidget(lvInCa, 1, 0);
     grid->addWidget(lvOutCa, 1, 2);
     // The CA edits: the member, its name and its accessible name.
@@ -133,16 +203,16 @@ void TTeleTextMuxTab::BuildChannelPage()
         { &edtTeleMulOutputCaSystemId2, "edtTeleMulOutputCaSystemId2", "Output CA system id 2" },
     };
     for (const auto& row : caEditRows) {
-        *row.edit = CaEdit(TabSheet47, row.name, QString::fromLatin1(row.text));
+        *row.edit = CaEdit(sheet, row.name, QString::fromLatin1(row.text));
         caEdits->addWidget(*row.edit);
     }
     grid->addLayout(caEdits, 2, 0, 1, 3);
 
-    grid->addWidget(NewLayerRadios(TabSheet47, { &RadioButton85, &RadioButton86, &RadioButton87 },
+    grid->addWidget(NewLayerRadios(sheet, { &RadioButton85, &RadioButton86, &RadioButton87 },
                                    { "RadioButton85", "RadioButton86", "RadioButton87" },
                                    [this](int layer) { LayerClick(TreeView8, layer); }),
                     3, 0);
-    grid->addWidget(NewLayerRadios(TabSheet47, { &RadioButton88, &RadioButton89, &RadioButton90 },
+    grid->addWidget(NewLayerRadios(sheet, { &RadioButton88, &RadioButton89, &RadioButton90 },
                                    { "RadioButton88", "RadioButton89", "RadioButton90" },
                                    [this](int layer) { LayerClick(TreeView9, layer); }),
                     3, 2);
@@ -162,7 +232,7 @@ void TTeleTextMuxTab::BuildChannelPage()
 
 void TTeleTextMuxTab::BuildMonitorPage()
 {
-    BuildMuxMonitorPage(TabSheet49, tabMulTelet, false, { &Edit117, &Edit116, &Edit118 },
+    BuildMuxMonitorPage(SheetBody(TabSheet49), tabMulTelet, false, { &Edit117, &Edit116, &Edit118 },
                         { "Edit117", "Edit116", "Edit118" },
                         { QStringLiteral("Program Num:"), QStringLiteral("BitRate:"), QStringLiteral("MaxBitRate") },
                         &Chart2, "Chart2");
@@ -170,8 +240,9 @@ void TTeleTextMuxTab::BuildMonitorPage()
 
 void TTeleTextMuxTab::BuildBackupPage()
 {
-    auto* layout = new QVBoxLayout(TabSheet1);
-    fmSparePrg1 = Named(new TfmSparePrg(TabSheet1), "fmSparePrg1");
+    QWidget* const sheet = SheetBody(TabSheet1);
+    auto* layout = new QVBoxLayout(sheet);
+    fmSparePrg1 = Named(new TfmSparePrg(sheet), "fmSparePrg1");
     layout->addWidget(fmSparePrg1);
     connect(fmSparePrg1->btnGetTransparentTransmitTable, &QPushButton::clicked, this,
             &TTeleTextMuxTab::fmSparePrg1GetClick);
@@ -256,9 +327,10 @@ void TTeleTextMuxTab::PageControl13Change(int index)
 
 void TTeleTextMuxTab::RefreshTeleTextMux(bool online)
 {
-    for (QLineEdit* e : { edtTeleMulInputEmmPid1, edtTeleMulInputEmmPid2, edtTeleMulOutputEmmPid1,
-                          edtTeleMulOutputEmmPid2, edtTeleMulOutputCaSystemId1, edtTeleMulOutputCaSystemId2 })
-        e->clear();
+    // What the tab showed and held of the device shown before went with the sheet's look
+    // (lists, CA lists, codes, marks, the channels chosen, the monitor's maximum and curve).
+    // The trees start from their channels; the Remote Setting and NIT edits show the
+    // console's defaults.
     for (QTreeWidget* tree : { TreeView8, TreeView9 }) {
         for (int ch = 1; ch <= kTeleChannels; ++ch) {
             QTreeWidgetItem* node = FindChNode(tree, ch);
@@ -270,30 +342,10 @@ void TTeleTextMuxTab::RefreshTeleTextMux(bool online)
         }
         ShowProgramTreeLayer(tree, 3, kTeleChannels);
     }
-    // Nothing read from the device shown before stays: its lists, CA lists and codes are
-    // none of this one's.
-    ForgetTableSources();
-    TeleTextInTables().fill(PrgTable {});
-    TeleTextOutTables().fill(PrgTable {});
-    TeleTextInCaLists.fill(CaEmmList {});
-    TeleTextOutCaLists.fill(CaEmmList {});
-    for (auto* marks : { &m_inCaRead, &m_outCaRead })
-        for (DeviceReadMark& mark : *marks)
-            mark.Forget();
-    lvInCa->clear();
-    lvOutCa->clear();
-    PortCodes.TakeUnread();
-    IntervalCodes.TakeUnread();
-    m_pidRead.Forget();
     Edit115->setText(QStringLiteral("54.000"));
     Edit114->setText(QStringLiteral("0"));
     Edit119->setText(QStringLiteral("1"));
     Edit120->setText(QStringLiteral("DTV"));
-    ListView8->clear();
-    CheckBox9->setChecked(false);
-    CheckBox9Click();
-    BitBtn68->setEnabled(false);
-    ListView9->clear();
     if (online)
         ReadTeleTextMuxPrograms();
 }
@@ -315,7 +367,7 @@ bool TTeleTextMuxTab::ReadListFormat()
     const ExchangeResult r =
         DeviceCall(tabMulTelet, [peer = Peer(Device()), &answer] { return QueryDevInfo(peer, answer); });
     // A device that does not answer leaves the answer zero: format 0.
-    TeleTextListFormat = answer.PrgListFormat();
+    m_held->ListFormat.Set(answer.PrgListFormat());
     return !NothingCame(r);
 }
 

@@ -667,6 +667,77 @@ TEST_F(MuxTabTest, PidRefreshListsTheDevicesPairsAndSendGivesThemBack)
     EXPECT_EQ(seams.messages.size(), 1);
 }
 
+// Multiplexer A read whole (output lists, PID tables, its rate), B chosen silent, then A met
+// again after it fell silent: the PID Send, whose list would clear every channel it does not
+// show, and the rate and TS id Settings, whose edits show nothing, send nothing to either;
+// the highest rate shown is each device's own.
+TEST_F(MuxTabTest, AMultiplexerMetAgainWritesNothingOfItsEarlierShowing)
+{
+    FakeDevice a;
+    TDevTreeItem* nodeA = Select(a);
+    AnswerOutputLists(a, { 1, 0 });
+    for (int ch = 1; ch <= 8; ++ch)
+        a.OnPrefix(Bytes { 0x47, 0x13, uint8_t(ch) },
+                   ch == 3 ? Hex("47 13 03 01 01 00 02 00") : Bytes { 0x47, 0x13, uint8_t(ch), 0 });
+    a.OnPrefix(Hex("47 01"), Hex("47 01 00 96 78 00 2A"));
+    a.OnPrefix(Hex("47 10"), Hex("47 10 05 10 00 00"));
+    MuxMonitor().TimeoutMs = 200;
+    tab->BitBtn45Click();
+    tab->BitBtn16Click();
+    tab->BitBtn6Click();
+    tab->BitBtn8Click();
+    ASSERT_EQ(tab->ListView4->topLevelItemCount(), 1);
+    ASSERT_EQ(tab->Edit18->text(), QStringLiteral("38.520"));
+    tab->PageControl8->setCurrentWidget(tab->TabSheet33);
+    MuxMonitor().Timer2Timer();
+    ASSERT_TRUE(WaitUntil([this] { return tab->edtMulCurMaxBitRate->text() == QStringLiteral("MaxBitRate:6.016 Mbps"); }));
+    ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(tab->tabMux); }));
+
+    const auto writesNothing = [this](FakeDevice& dev) {
+        EXPECT_EQ(tab->ListView4->topLevelItemCount(), 0);
+        EXPECT_EQ(tab->Edit18->text(), QString());
+        EXPECT_EQ(tab->Edit19->text(), QString());
+        new QTreeWidgetItem(tab->ListView4, QStringList { "3", "0x0100", "0x0300" });
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        tab->BitBtn14Click();
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        for (QPushButton* setting : { tab->BitBtn7, tab->BitBtn9 }) {
+            seams.messages.clear();
+            setting->click();
+            EXPECT_EQ(seams.messages.size(), 1) << setting->objectName().toStdString();
+        }
+        EXPECT_TRUE(devicemarker::NothingReached(dev));
+    };
+
+    // B answers its probe and its monitor reading, lower than A's, and nothing else.
+    FakeDevice b("127.0.0.2");
+    b.OnPrefix(Hex("47 10"), Hex("47 10 02 01 00 00"));
+    Select(b);
+    EXPECT_EQ(tab->edtMulCurMaxBitRate->text(), QString());
+    EXPECT_EQ(MuxMonitor().MaxRate(true), 0);
+    {
+        SCOPED_TRACE("B never read");
+        writesNothing(b);
+    }
+    tab->PageControl8->setCurrentWidget(tab->TabSheet33);
+    MuxMonitor().Timer2Timer();
+    ASSERT_TRUE(WaitUntil([this] { return tab->edtMulCurPrgNum->text() == QStringLiteral("PrgNum:2"); }));
+    EXPECT_EQ(tab->edtMulCurMaxBitRate->text().mid(QStringLiteral("Max").size()), tab->edtMulCurBitRate->text());
+    ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(tab->tabMux); }));
+    MuxMonitor().Stop();
+
+    a.ClearRules();
+    a.OnPrefix(Hex("47 43 01"), Hex("00"));
+    Click(nodeA);
+    devicemarker::WaitUntilAnswered(a);
+    EXPECT_EQ(tab->edtMulCurMaxBitRate->text(), QString());
+    {
+        SCOPED_TRACE("A met again, silent");
+        writesNothing(a);
+    }
+}
+
 // --- Realtime Monitor ---------------------------------------------------------------------
 
 TEST_F(MuxTabTest, TheMonitorShowsTheRateOfTheDeviceItStartedFor)

@@ -4,6 +4,7 @@
 #include "app/pages/MuxShared.h"
 #include "support/GivenUpWrites.h"
 #include "support/DeviceMarker.h"
+#include "support/PostInput.h"
 
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "Mul_TeleText/TeleTextConfigFile.h"
@@ -12,6 +13,7 @@
 #include "Multiplexer/MuxTabWidgets.h"
 #include "pages/Mux/TMuxTab.h"
 #include "pages/TeleTextMux/TTeleTextMuxTab.h"
+#include "SparePrograms/SparePrgFrame.h"
 #include "support/FindByLabel.h"
 #include "support/dvbpsi_nit.h"
 #include "z/ctrls/ProgramTree.h"
@@ -26,6 +28,9 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
+#include <QTabBar>
+#include <QToolButton>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -983,6 +988,254 @@ TEST_F(TeleTextTabTest, RemoteSettingReadsAndWritesCheckTheirAnswers)
     }
     dev.SetFallback({});
 }
+
+// --- one device after another ---------------------------------------------------------------
+
+// A teletext multiplexer that answers every read of the tab: lists in format 2 (two programs
+// on each channel's output and input), rate 12.5 Mbit/s and TS id 300, SDT off, PID mapping
+// off, org network id 258, ports 2 2 2, intervals 3 4 5 6, one PID pair on channel 2, and a
+// monitor reading of 5 programs at 6.016 Mbit/s.
+void AnswerEverything(FakeDevice& dev)
+{
+    dev.OnPrefix(Hex("47 0F"), DevInfo(2));
+    for (int ch = 1; ch <= 8; ++ch) {
+        AnswerList(dev, kTeleOutputList, ch, 2, { 1, 0 });
+        AnswerList(dev, kTeleRefreshList, ch, 2, { 0, 1 });
+        AnswerList(dev, kTeleInputList, ch, 2, { 0, 1 });
+        dev.OnPrefix(Bytes { 0x47, 0x43, 0x13, uint8_t(ch) },
+                     ch == 2 ? Hex("47 43 13 02 01 01 00 02 00") : Bytes { 0x47, 0x43, 0x13, uint8_t(ch), 0 });
+    }
+    dev.OnPrefix(Hex("47 43 01"), Hex("47 43 01 00 30 D4 01 2C"));
+    dev.OnPrefix(Hex("47 43 09 00"), Hex("47 43 09 00 00"));
+    dev.OnPrefix(Hex("47 43 0A 00"), Hex("47 43 0A 00 01"));
+    dev.OnPrefix(Hex("47 43 0D 00"), Hex("47 43 0D 00 01 02"));
+    dev.OnPrefix(Hex("47 43 15 00"), Hex("47 43 15 00 02 02 02"));
+    dev.OnPrefix(Hex("47 43 18 00"), Hex("47 43 18 00 03 04 05 06"));
+    dev.OnPrefix(Hex("47 43 10"), Hex("47 43 10 05 10 00 00"));
+}
+
+// What the tab shows, control by control: every edit's text, list's choice, box's check,
+// the items of every tree and list with the node chosen, and the points of the rate chart.
+QStringList ShownValues(const TTeleTextMuxTab& tab)
+{
+    QStringList shown;
+    const std::function<void(const QTreeWidgetItem*, const QString&)> items = [&](const QTreeWidgetItem* item,
+                                                                                  const QString& path) {
+        QStringList texts;
+        for (int c = 0; c < item->columnCount(); ++c)
+            texts << item->text(c);
+        shown << path + QStringLiteral(" ") + texts.join(QLatin1Char('|'));
+        for (int i = 0; i < item->childCount(); ++i)
+            items(item->child(i), path + QStringLiteral("/") + QString::number(i));
+    };
+    for (const QWidget* w : tab.tabMulTelet->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+            shown << name + QStringLiteral(" = ") + edit->text();
+        else if (const auto* combo = qobject_cast<const QComboBox*>(w))
+            shown << name + QStringLiteral(" = ") + combo->currentText();
+        else if (const auto* box = qobject_cast<const QAbstractButton*>(w); box && box->isCheckable())
+            shown << name + (box->isChecked() ? QStringLiteral(" on") : QStringLiteral(" off"));
+        else if (const auto* tree = qobject_cast<const QTreeWidget*>(w)) {
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                items(tree->topLevelItem(i), name + QString::number(i));
+            if (const QTreeWidgetItem* current = tree->currentItem())
+                shown << name + QStringLiteral(" chosen ") + current->text(0);
+        }
+    }
+    shown << QStringLiteral("chart points %1").arg(tab.Chart2->Series->count());
+    return shown;
+}
+
+// The values one showing shows and the other does not, each marked with the showing's sign.
+std::string Difference(const QStringList& shown, const QStringList& expected)
+{
+    QStringList lines;
+    for (const QString& v : shown)
+        if (!expected.contains(v))
+            lines << QStringLiteral("+ ") + v;
+    for (const QString& v : expected)
+        if (!shown.contains(v))
+            lines << QStringLiteral("- ") + v;
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// How a device other than the one read answers the tab.
+enum class Answers { Silent, Echo, Wrong };
+
+class TeleTextNextDeviceTest : public TeleTextTabTest, public ::testing::WithParamInterface<Answers> {
+protected:
+    void SetUp() override
+    {
+        TeleTextTabTest::SetUp();
+        MuxMonitor().TimeoutMs = 200;
+        // The monitor polls only when the test ticks it.
+        MuxMonitor().Timer2->setInterval(24 * 3600 * 1000);
+    }
+    void TearDown() override
+    {
+        MuxMonitor().Stop();
+        MuxMonitor().Timer2->setInterval(500);
+        JoinDevicePolls();
+        TeleTextTabTest::TearDown();
+    }
+
+    // A device in the tree, online, answering as `answers` says (its probe too).
+    TDevTreeItem* Other(FakeDevice& dev, Answers answers)
+    {
+        if (answers == Answers::Echo)
+            // The command bytes of the request and nothing behind them.
+            dev.SetFallback([](const Datagram& d) {
+                return std::vector<devsim::Reply> { devsim::Reply(
+                    Bytes(d.bytes.begin(), d.bytes.begin() + long(std::min<size_t>(d.bytes.size(), 4)))) };
+            });
+        else if (answers == Answers::Wrong) {
+            // Another command's answer, long enough for any read; the window's probe alone
+            // repeated, so that the window takes the device for a teletext multiplexer.
+            dev.OnPrefix(Hex("47 43 01"), Hex("47 43 01"));
+            dev.SetFallback([](const Datagram&) {
+                return std::vector<devsim::Reply> { devsim::Reply(Hex("47 43 7E 00 01 02 03 04 05 06 07 08")) };
+            });
+        }
+        TDevTreeItem* node = AddDevice(fp, 12, dev.Ip(), dev.Port());
+        MarkOnline(node);
+        return node;
+    }
+    void Show(TDevTreeItem* node, FakeDevice& dev)
+    {
+        Click(node);
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+    }
+
+    // The operator reads all the tab shows of `dev`: the lists (at the selection), channel 2's
+    // input, the Remote Setting page and each Read of it, the PID pass list, a monitor
+    // reading (its curve goes with the page, its highest rate stays); channel 1 of the output
+    // chosen.
+    void ReadAll(FakeDevice& dev)
+    {
+        tab->TreeView8->setCurrentItem(FindChNode(tab->TreeView8, 2));
+        tab->BitBtn58->click();
+        tab->PageControl13->setCurrentWidget(tab->TabSheet48);
+        for (QPushButton* read : { tab->btnPidMappingGet, tab->btnTeleOrgNetworkIdGet, tab->btnTeleTextDataServicePorts,
+                                   tab->btnTeleMuxIntervalGet, tab->BitBtn79 })
+            read->click();
+        tab->PageControl13->setCurrentWidget(tab->TabSheet49);
+        MuxMonitor().Timer2Timer();
+        ASSERT_TRUE(RunUntil([this] { return tab->Edit117->text() == QStringLiteral("PrgNum:5"); }, 5000))
+            << tab->Edit117->text().toStdString() << " " << tab->Edit118->text().toStdString();
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(tab->tabMulTelet); }));
+        ASSERT_EQ(tab->Chart2->Series->count(), 1);
+        tab->PageControl13->setCurrentWidget(tab->TabSheet47);
+        tab->TreeView9->setCurrentItem(FindChNode(tab->TreeView9, 1));
+        devicemarker::Forget(dev);
+        ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    }
+
+    // Each button that sends to the device (Input Ch too, which asks for the channel
+    // chosen), pressed as the tab stands: what reached `dev` and what the operator was told.
+    std::vector<std::pair<std::vector<Bytes>, QStringList>> PressEveryWrite(FakeDevice& dev)
+    {
+        std::vector<std::pair<std::vector<Bytes>, QStringList>> what;
+        for (QPushButton* button :
+             { tab->BitBtn58, tab->BitBtn57, tab->BitBtn60, tab->BitBtn59, tab->btnModifCA, tab->BitBtn65, tab->BitBtn63,
+               tab->BitBtn67, tab->btnPidMappingSet, tab->btnForceVideoOptSet, tab->btnTeleOrgNetworkIdSet,
+               tab->btnDataServicePorts, tab->btnTeleMuxIntervalSet, tab->fmSparePrg1->btnSetTransparentTransmitTable,
+               tab->BitBtn77, tab->BitBtn68 }) {
+            seams.messages.clear();
+            button->click();
+            what.emplace_back(devicemarker::SentBeforeMarker(dev), seams.messages);
+            dev.ClearReceived();
+        }
+        seams.messages.clear();
+        return what;
+    }
+};
+
+// A read whole, then B (silent, answering with the command bytes alone, or with another
+// command's answer): B's tab shows and writes what it did for B before any device was read,
+// nothing of A: none of A's lists, settings, codes, channels chosen, rate or curve. A met
+// again, now silent past its format, shows the same and refuses each write whose mark its
+// earlier showing set.
+TEST_P(TeleTextNextDeviceTest, NothingOfTheDeviceReadBeforeIsShownOrSent)
+{
+    form->show();
+    FakeDevice b("127.0.0.2");
+    TDevTreeItem* nodeB = Other(b, GetParam());
+    Show(nodeB, b);
+    const QStringList neverRead = ShownValues(*tab);
+    const auto neverReadWrites = PressEveryWrite(b);
+
+    FakeDevice a;
+    AnswerEverything(a);
+    TDevTreeItem* nodeA = AddDevice(fp, 12, a.Ip(), a.Port());
+    MarkOnline(nodeA);
+    Show(nodeA, a);
+    ReadAll(a);
+    if (HasFatalFailure())
+        return;
+    const QStringList readA = ShownValues(*tab);
+    for (const char* value : { "Edit115 = 12.500", "Edit114 = 300", "edtTeleOrgNetworkId = 258",
+                               "Edit118 = MaxBitRate:6.016 Mbps", "rbPidNotMap on", "cbDataBroadcastPort = 2",
+                               "cbSdtInterval = 6", "TreeView8 chosen CH2 Program Count2",
+                               "TreeView9 chosen CH1 Program Count1" })
+        ASSERT_TRUE(readA.contains(QLatin1String(value))) << value << "\n" << readA.join("\n").toStdString();
+    ASSERT_EQ(tab->ListView9->topLevelItemCount(), 1);
+    ASSERT_EQ(FindChNode(tab->TreeView9, 3)->childCount(), 1);
+    ASSERT_GT(MuxMonitor().MaxRate(false), 0);
+
+    Show(nodeB, b);
+    EXPECT_EQ(Difference(ShownValues(*tab), neverRead), "");
+    EXPECT_EQ(MuxMonitor().MaxRate(false), 0);
+    const auto writes = PressEveryWrite(b);
+    ASSERT_EQ(writes.size(), neverReadWrites.size());
+    for (size_t i = 0; i < writes.size(); ++i) {
+        EXPECT_EQ(writes[i].first, neverReadWrites[i].first) << "button " << i;
+        EXPECT_EQ(writes[i].second, neverReadWrites[i].second) << "button " << i;
+    }
+
+    // A again: its format answered, its lists not (the selection reads nothing more).
+    a.ClearRules();
+    a.OnPrefix(Hex("47 0F"), DevInfo(2));
+    Show(nodeA, a);
+    EXPECT_EQ(Difference(ShownValues(*tab), neverRead), "");
+    const QStringList readFirst { "Read the device first." };
+    const struct {
+        const char* what;
+        std::function<void()> before;  // what the operator does first, on this showing
+        QPushButton* TTeleTextMuxTab::*button;
+    } marked[] = {
+        { "PID pass Send of a row typed", [this] { AddMuxPidRow(tab->ListView9, "2", "0x0100", "0x0200"); },
+          &TTeleTextMuxTab::BitBtn77 },
+        { "Select of a program of channel 2's input, read now",
+          [this, &a] {
+              AnswerList(a, kTeleInputList, 2, 2, { 0, 1 });
+              tab->TreeView8->setCurrentItem(FindChNode(tab->TreeView8, 2));
+              tab->BitBtn58->click();
+              tab->TreeView8->setCurrentItem(FindPrgNode(tab->TreeView8, 2, 1));
+          },
+          &TTeleTextMuxTab::BitBtn57 },
+        { "ModifCA of output channel 1", [this] { tab->TreeView9->setCurrentItem(FindChNode(tab->TreeView9, 1)); },
+          &TTeleTextMuxTab::btnModifCA },
+    };
+    for (const auto& c : marked) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        devicemarker::Forget(a);
+        seams.messages.clear();
+        (tab->*c.button)->click();
+        EXPECT_EQ(seams.messages, readFirst);
+        EXPECT_TRUE(devicemarker::NothingReached(a));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TeleTextNextDeviceTest,
+                         ::testing::Values(Answers::Silent, Answers::Echo, Answers::Wrong),
+                         [](const ::testing::TestParamInfo<Answers>& p) {
+                             return std::string(p.param == Answers::Silent ? "Silent"
+                                                : p.param == Answers::Echo ? "Echo"
+                                                                           : "Wrong");
+                         });
 
 } // namespace
 } // namespace mwtest
