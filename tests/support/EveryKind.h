@@ -137,8 +137,33 @@ enum class Answers {
              // that a page takes, its values made of one byte (counts of one, small codes)
 };
 
+// The length of a Full answer: bytes enough for most records. A read takes no datagram
+// longer than its room (a longer one counts as no answer), and the reads of these kinds have
+// rooms smaller than most: their devices answer no longer than those rooms.
+struct FullLength {
+    int treeType;
+    size_t length;
+};
+inline constexpr size_t kFullAnswerLength = 1100;
+inline constexpr FullLength kShorterFullAnswers[] = {
+    { 3, 1024 },     // the QAM modulator
+    { 4, 1024 },     // the QPSK modulator
+    { 8, 523 },      // the stand-alone scrambler
+    { 14, 1024 },    // TS over IP
+    { 0x70, 523 },   // the scrambler of type 0x70
+    { 0x72, 1024 },  // the gateway of type 0x72 (service address, outputs)
+};
+inline size_t FullAnswerLength(int treeType)
+{
+    for (const FullLength& f : kShorterFullAnswers)
+        if (f.treeType == treeType)
+            return f.length;
+    return kFullAnswerLength;
+}
+
 // The bytes a device answering `answers` sends back for `request` (none for Silent).
-inline std::vector<devsim::Bytes> AnswerTo(Answers answers, const devsim::Bytes& request)
+inline std::vector<devsim::Bytes> AnswerTo(Answers answers, const devsim::Bytes& request,
+                                           size_t fullLength = kFullAnswerLength)
 {
     switch (answers) {
     case Answers::Silent:
@@ -157,7 +182,7 @@ inline std::vector<devsim::Bytes> AnswerTo(Answers answers, const devsim::Bytes&
     }
     case Answers::Full: {
         devsim::Bytes reply = request;
-        reply.resize(std::max<size_t>(reply.size(), 1100), 0x01);
+        reply.resize(std::max<size_t>(reply.size(), fullLength), 0x01);
         return { reply };
     }
     }
@@ -171,15 +196,18 @@ class KindDevice {
     mutable std::mutex m_mutex;
     std::vector<devsim::Bytes> m_requests;
     std::atomic<bool> m_answerProbe { true };
+    std::atomic<Answers> m_answers { Answers::Echo };
 
 public:
     KindDevice(const std::string& ip, const DeviceKind& kind, Answers answers)
-        : fake(ip)
+        : m_answers(answers)
+        , fake(ip)
     {
         const bool probed = kind.probe != nullptr;
         const Prefix probe(probed ? kind.probe : "");
         const devsim::Bytes probeReply = kind.probeReply ? devsim::Hex(kind.probeReply) : devsim::Bytes {};
-        fake.SetFallback([this, probed, probe, probeReply, answers](const devsim::Datagram& d) {
+        const size_t fullLength = FullAnswerLength(kind.treeType);
+        fake.SetFallback([this, probed, probe, probeReply, fullLength](const devsim::Datagram& d) {
             {
                 std::lock_guard lock(m_mutex);
                 m_requests.push_back(d.bytes);
@@ -188,7 +216,7 @@ public:
             if (probed && m_answerProbe && probe.Matches(d.bytes))
                 replies.emplace_back(probeReply);
             else
-                for (devsim::Bytes& bytes : AnswerTo(answers, d.bytes))
+                for (devsim::Bytes& bytes : AnswerTo(m_answers, d.bytes, fullLength))
                     replies.emplace_back(std::move(bytes));
             return replies;
         });
@@ -204,6 +232,9 @@ public:
     // Once the window has shown the page, a page request that begins as the probe does is
     // answered as every other request (the teletext multiplexer's page asks it too).
     void AnswerProbe(bool answer) { m_answerProbe = answer; }
+    // From now on the device answers every other request as `answers` says (a device met
+    // again after a reboot, a firewall put up between two showings).
+    void SetAnswers(Answers answers) { m_answers = answers; }
 
     std::vector<devsim::Bytes> Requests() const
     {

@@ -246,6 +246,88 @@ inline const std::vector<KindWrites> kWrites = {
 };
 // clang-format on
 
+// How the operator works a control that writes beside a kind's write buttons.
+enum class Works {
+    Click,     // a click on it: a push, tool, check or radio button
+    PickNext,  // the entry below the current one of its list chosen with the arrow key
+    LoadFile,  // the window's Local Load, given the file the test makes (LocalLoadFile)
+};
+
+// A control that sends something when worked and is no write button of kWrites: a box, list
+// or radio button that writes on change, a page's own command, the window's toolbar.
+struct OtherControl {
+    // The kind it is on; kEveryKind: the window's toolbar, worked wherever it is shown
+    // enabled.
+    int treeType;
+    // As WriteButton::path; "window/Name" for a control of the window around the page.
+    std::string path;
+    Works how = Works::Click;
+    // What it sends.
+    std::string what = {};
+    // A command that sends nothing more when the device does not echo it.
+    bool endsUnechoed = false;
+};
+inline constexpr int kEveryKind = -1;
+
+// clang-format off
+inline const std::vector<OtherControl> kOtherControls = {
+    // The window's toolbar: the two-byte commands, and what a kind's page or tab adds to
+    // them (Remote Load's reads, Factory Setting's defaults, an undo snapshot, a file).
+    { kEveryKind, "window/SpeedButton3", Works::Click, "Remote Load: 47 0A, then the tab's reads", true },
+    { kEveryKind, "window/SpeedButton4", Works::Click, "Remote Save: 47 09", true },
+    { kEveryKind, "window/SpeedButton8", Works::Click, "Factory Setting: 47 0B, then the page's defaults" },
+    { kEveryKind, "window/SpeedButton7", Works::Click, "Restart: 47 15", true },
+    { kEveryKind, "window/btnUndo", Works::Click, "the page's undo" },
+    { kEveryKind, "window/btnRedo", Works::Click, "the page's redo" },
+    { kEveryKind, "window/btnLoadDevCfg", Works::LoadFile, "Local Load: the file's configuration" },
+    // The arrows beside a level: one step, then the record as Set sends it.
+    { 0x51, "tabParameters/sbtnRf/UpButton", Works::Click, "47 51 04: the record, the RF level a step up" },
+    { 0x51, "tabParameters/sbtnRf/DownButton", Works::Click, "47 51 04: the record, the RF level a step down" },
+    { 0x51, "tabParameters/sbtnIf_electrical_level/UpButton", Works::Click, "47 51 04: the record, the IF level a step up" },
+    { 0x51, "tabParameters/sbtnIf_electrical_level/DownButton", Works::Click, "47 51 04: the record, the IF level a step down" },
+    { 0x76, "sbtnRF_ATT/UpButton", Works::Click, "47 76 04: the record, the attenuation a step up" },
+    { 0x76, "sbtnRF_ATT/DownButton", Works::Click, "47 76 04: the record, the attenuation a step down" },
+    { 0x83, "tabParams/spbtn_chRFATT/UpButton", Works::Click, "47 83 04: the record, the RF attenuation a step up" },
+    { 0x83, "tabParams/spbtn_chRFATT/DownButton", Works::Click, "47 83 04: the record, the RF attenuation a step down" },
+    { 0x83, "tabParams/sbtn_nIFFreq/UpButton", Works::Click, "47 83 04: the record, the IF attenuation a step up" },
+    { 0x83, "tabParams/sbtn_nIFFreq/DownButton", Works::Click, "47 83 04: the record, the IF attenuation a step down" },
+    // The SI layer's parse and its choice of layer, each sent as it is worked.
+    { 0x83, "tabLayer/btnParse", Works::Click, "47 83 10: parse the layer chosen" },
+    { 0x83, "tabLayer/rgSiTableLayerSelect/Item0", Works::Click, "47 83 12 01: layer A" },
+    { 0x83, "tabLayer/rgSiTableLayerSelect/Item1", Works::Click, "47 83 12 02: layer B" },
+    { 0x83, "tabLayer/rgSiTableLayerSelect/Item2", Works::Click, "47 83 12 03: layer C" },
+    { 0x83, "tabLayer/rgSiTableLayerSelect/Item3", Works::Click, "47 83 12 04: all layers" },
+    // The first card's multiplexing sheet: the source binding and the output mode.
+    { 0x86, "tabCard1/tabMul/tabMul/Button1", Works::Click, "47 86 0A: bind the source channels" },
+    { 0x86, "tabCard1/tabMul/tabMul/rbPassthrough", Works::Click, "47 86 08 ... 00: pass through" },
+    { 0x86, "tabCard1/tabMul/tabMul/rbMultiplexing", Works::Click, "47 86 08 ... 01: multiplex" },
+    // The PSI parse of channels 2 to 4 (channel 1's reads as the page's reads do).
+    { 0x88, "tabPidFilter/tabCh2/btnPsiParser2", Works::Click, "47 88 01 01: parse channel 2" },
+    { 0x88, "tabPidFilter/tabCh3/btnPsiParser3", Works::Click, "47 88 01 02: parse channel 3" },
+    { 0x88, "tabPidFilter/tabCh4/btnPsiParser4", Works::Click, "47 88 01 03: parse channel 4" },
+};
+// clang-format on
+
+// The rows of kOtherControls worked on a kind's page: its own and the window's.
+inline std::vector<OtherControl> OtherControlsOf(int treeType)
+{
+    std::vector<OtherControl> rows;
+    for (const OtherControl& c : kOtherControls)
+        if (c.treeType == treeType || c.treeType == kEveryKind)
+            rows.push_back(c);
+    return rows;
+}
+
+// The bytes of the file Local Load is given: a configuration the operator keeps, of no
+// device the test shows.
+inline QByteArray LocalLoadFile()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(0x20 + i % 0x40));
+    return bytes;
+}
+
 inline std::string Shown(const Bytes& bytes)
 {
     std::string text = ToHex(Bytes(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 24)));
