@@ -1,5 +1,6 @@
 #include "Partial/TsOverIp/TsOverIpFrame.h"
 
+#include "Partial/IpEncoder/EncoderEdits.h"
 #include "DEVFRAME/ChartView.h"
 #include "platform/gui/EditWidth.h"
 #include "Partial/Mux4Out/RollingChart.h"
@@ -159,6 +160,9 @@ void TfmTsOverIp::InitFrame()
         lblIp->setBuddy(IpEdit);
         for (int f = 0; f < 4; ++f)
             IpEdit->SetFieldRange(f, FieldRange(0, 255));
+        // Empty until a Get fills it, and again whenever the page shows another gateway:
+        // 0.0.0.0 shown there would be an address no read gave.
+        IpEdit->Clear();
     }
     rgDirection->Clear();
     rgDirection->Add(QStringLiteral("ASI2IP"), 1);
@@ -189,7 +193,8 @@ void TfmTsOverIp::btnGetClick()
     if (!GetRecord(this, m_read, [peer = Device()](TsOverIpSettings* settings) { return ReadSettings(peer, settings); }))
         return;
     const TsOverIpParams& params = m_read.Params;
-    IpEdit->SetIP(AddressOf(params.DestIp));
+    // Whole, 0.0.0.0 too: an address read goes back as the gateway gave it.
+    ShowAddressField(IpEdit, AddressOf(params.DestIp));
     edtPort->setText(QString::number(params.DestPort));
     rgDirection->SetItemIndex(IndexOfObject(TStringsRef(rgDirection), params.Direction));
     rgProtocol->SetItemIndex(IndexOfObject(TStringsRef(rgProtocol), params.Protocol));

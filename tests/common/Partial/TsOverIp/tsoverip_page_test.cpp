@@ -3,6 +3,7 @@
 #include "common/Partial/D78/PollWhileClicking.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
+#include "platform/gui/DeviceCall.h"
 #include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
@@ -16,12 +17,14 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLineSeries>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -134,6 +137,58 @@ TEST_F(TsOverIpPage, SetSendsTheRecordTheSwitchAndThePasswordField)
     m_dev.ClearRules();
     m_page.btnSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+}
+
+// The destination address is what the gateway sends to: an edit emptied or half-typed is
+// refused with its own error, and nothing goes (no 0.0.0.0 in its place).
+TEST_F(TsOverIpPage, AnAddressLeftEmptyOrHalfTypedSendsNothing)
+{
+    ServeGet();
+    m_page.btnGetClick();
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    devicemarker::Forget(m_dev);
+    const struct {
+        const char* name;
+        std::vector<const char*> fields;
+    } cases[] = { { "emptied", {} }, { "half-typed", { "10", "0", "", "5" } } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_page.IpEdit->Clear();
+        for (size_t f = 0; f < c.fields.size(); ++f)
+            m_page.IpEdit->FieldEdit(int(f))->setText(QString::fromLatin1(c.fields[f]));
+        m_seams.messages.clear();
+        m_page.btnSetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { m_page.IpEdit->NotWholeText() });
+        EXPECT_TRUE(m_seams.messages.value(0).startsWith("Ip")) << m_seams.messages.value(0).toStdString();
+        EXPECT_TRUE(devicemarker::NothingReached(m_dev));
+    }
+}
+
+// A Set refused because the window waits sent nothing: it says nothing, and the page keeps
+// the settings as the gateway gave them, not as they would have been written.
+TEST_F(TsOverIpPage, ARefusedSetIsNotKeptAsWritten)
+{
+    ServeGet();
+    m_page.btnGetClick();
+    ASSERT_EQ(m_page.Params().DestPort, 10000);
+    m_dev.OnPrefix(Hex("47 49 04"), Hex("47 49 04"));
+    m_dev.OnPrefix(Hex("47 49 14"), Hex("47 49 14"));
+    m_dev.OnPrefix(Hex("47 49 16"), Hex("47 49 16"));
+    devicemarker::Forget(m_dev);
+    m_page.edtPort->setText("5000");
+    {
+        const WindowWait waiting;
+        m_page.btnSetClick();
+    }
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_TRUE(devicemarker::NothingReached(m_dev));
+    EXPECT_EQ(m_page.Params().DestPort, 10000);
+
+    // Taken, it is (once the refused handler is back in the event loop).
+    ASSERT_TRUE(RunUntil([] { return !DeviceCallsCancelled(); }));
+    m_page.btnSetClick();
+    EXPECT_EQ(devicemarker::SentBeforeMarker(m_dev).size(), 3u);
+    EXPECT_EQ(m_page.Params().DestPort, 5000);
 }
 
 // Escape while the gateway waits to take the password: no box, and the report list says
@@ -289,20 +344,35 @@ TEST(TsOverIpTwoGateways, NothingOfTheGatewayShownBeforeStaysOrReachesTheNext)
         page->SetActive(true);
     };
 
+    // The points of both curves above the axis: rates of A's.
+    const auto ratesShown = [page] {
+        int points = 0;
+        for (const QLineSeries* series : { page->Series1, page->Series2 })
+            for (int i = 0; i < series->count(); ++i)
+                points += series->at(i).y() > 0 ? 1 : 0;
+        return points;
+    };
     show(a);
     recordguard::ClickAndWait(page->btnGet);
     ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     ASSERT_EQ(page->edtPassword->text(), "pw");
-    page->edtIP2ASI->setText("40 mbps");   // a rate of A's
+    a.OnPrefix(Hex("47 49 05"), Hex("47 49 05 00 00 9C 40 00 01 86 A0"));
+    page->MonitorTick();
+    ASSERT_TRUE(RunUntil([page] { return !DevicePollInFlight(page); }));
+    ASSERT_EQ(page->edtIP2ASI->text(), "40 mbps");   // a rate of A's
+    ASSERT_EQ(ratesShown(), 2);
 
     show(c);
-    EXPECT_EQ(page->IpEdit->GetIP(), 0u);   // as made
+    EXPECT_TRUE(page->IpEdit->GetBlank());   // as made: no address
     EXPECT_EQ(page->edtPort->text(), "");
     EXPECT_EQ(page->rgDirection->ItemIndex(), -1);
     EXPECT_EQ(page->rgProtocol->ItemIndex(), -1);
     EXPECT_FALSE(page->chkEncrypt->isChecked());
     EXPECT_EQ(page->edtPassword->text(), "");
     EXPECT_EQ(page->edtIP2ASI->text(), "");
+    EXPECT_EQ(ratesShown(), 0);
+    EXPECT_EQ(page->Series1->count(), page->Series2->count());
+    EXPECT_GT(page->Series1->count(), 0);   // blank points, the chart's width
     recordguard::ClickAndWait(page->btnSet);
     EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
     // A Get that C does not answer whole leaves the page without a read of C.
@@ -318,6 +388,8 @@ TEST(TsOverIpTwoGateways, NothingOfTheGatewayShownBeforeStaysOrReachesTheNext)
     a.ClearReceived();
     show(a);
     EXPECT_EQ(page->edtPassword->text(), "");
+    EXPECT_EQ(page->edtIP2ASI->text(), "");
+    EXPECT_EQ(ratesShown(), 0);
     recordguard::ClickAndWait(page->btnSet);
     EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(devicemarker::NothingReached(a));
@@ -340,6 +412,24 @@ TEST(TsOverIpTwoGateways, NothingOfTheGatewayShownBeforeStaysOrReachesTheNext)
     EXPECT_EQ(sent[5].bytes, PasswordField("c1"));
     EXPECT_EQ(sent[8].bytes, PasswordField("typed"));
     EXPECT_TRUE(devicemarker::NothingReached(a));
+
+    // A again, its destination 0.0.0.0 now: shown whole after the edit was emptied, it
+    // goes back as read.
+    a.ClearRules();
+    a.OnPrefix(Hex("47 49 03"), Hex("47 49 03 00 00 00 00 10 27 02 01"));
+    a.OnPrefix(Hex("47 49 13"), Hex("47 49 13 01"));
+    a.OnPrefix(Hex("47 49 15"), Hex("47 49 15 70 77 00"));
+    for (const char* write : { "47 49 04", "47 49 14", "47 49 16" })
+        a.OnPrefix(Hex(write), Hex(write));
+    show(a);
+    recordguard::ClickAndWait(page->btnGet);
+    EXPECT_TRUE(page->IpEdit->IsWhole());
+    devicemarker::Forget(a);
+    recordguard::ClickAndWait(page->btnSet);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    const std::vector<Bytes> asRead = devicemarker::SentBeforeMarker(a);
+    ASSERT_EQ(asRead.size(), 3u);
+    EXPECT_EQ(asRead[0], Hex("47 49 04 00 00 00 00 10 27 02 01"));
     made.reset();
     SetSelectedDeviceProvider(oldProvider);
 }
