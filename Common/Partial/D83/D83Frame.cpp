@@ -432,8 +432,11 @@ void TfmD83::InitFrame()
         chkPartialReception[i]->setEnabled(layer == 0);
         chkPartialReception[i]->setVisible(layer == 0);
     }
-    m_params.TransMode = uint8_t(SelectedObject(cbchTransMode));
-    FillInterleaveLists(m_params.TransMode);
+    // The record before any read: the transmission mode the list shows as made.
+    D83Params made {};
+    made.TransMode = uint8_t(SelectedObject(cbchTransMode));
+    m_params.TakeUnread(made);
+    FillInterleaveLists(made.TransMode);
 
     lblnsSFNSIPInfor->setText(QStringLiteral("SFN SIP Information"));
     lblnSFNADelayTime->setText(QStringLiteral("SFN Alone Delay time"));
@@ -524,7 +527,9 @@ void TfmD83::MonitorTick()
         [this](std::optional<uint16_t> status) {
             if (!status)
                 return;
-            m_params.Status = *status;
+            D83Params p = m_params;
+            p.Status = *status;
+            m_params.TakeEdited(p);
             UpdateStatusLamps();
         });
 }
@@ -581,7 +586,8 @@ bool TfmD83::ControlsToRecord()
     D83Params p = m_params;
     p.NetMode = uint8_t(ChosenCode(cbchNetMode, p.NetMode));
     try {
-        p.SfnBroadcastAddr = uint16_t(HexStrToInt(edtnsSFNBroadcastAddr->text()));
+        // An address left empty is no address 0.
+        p.SfnBroadcastAddr = uint16_t(HexFieldToInt(edtnsSFNBroadcastAddr->text()));
     } catch (const EConvertError& e) {
         ShowConvertError(this, e);
         return false;
@@ -640,14 +646,18 @@ void TfmD83::FillInterleaveLists(int modeCode)
 
 void TfmD83::cbchTransModeChange()
 {
-    m_params.TransMode = uint8_t(ChosenCode(cbchTransMode, m_params.TransMode));
-    FillInterleaveLists(m_params.TransMode);
+    D83Params p = m_params;
+    p.TransMode = uint8_t(ChosenCode(cbchTransMode, p.TransMode));
+    m_params.TakeEdited(p);
+    FillInterleaveLists(p.TransMode);
 }
 
 void TfmD83::cbchNetModeChange()
 {
-    m_params.NetMode = uint8_t(ChosenCode(cbchNetMode, m_params.NetMode));
-    const bool mfnTs = m_params.NetMode == kD83NetModeMfnTs;
+    D83Params p = m_params;
+    p.NetMode = uint8_t(ChosenCode(cbchNetMode, p.NetMode));
+    m_params.TakeEdited(p);
+    const bool mfnTs = p.NetMode == kD83NetModeMfnTs;
     std::vector<QWidget*> controls { chkchDeMuxEnable, lblLayerA, lblLayerB, lblLayerC, GroupBox1,
                                      rgSiTableLayerSelect, btnGetPrgInf, btnParse, btnAdd, btnModif, btnClear,
                                      btnDel, btn_tt_get, btn_tt_set, edtOldPid, edtNewPid };
@@ -721,7 +731,7 @@ void TfmD83::btnGetPrgInfClick() { ReadProgramList(); }
 
 bool TfmD83::ReadProgramList()
 {
-    const RecordSource source = SourceOf(this);
+    const ShownDevice source = ShownDeviceOf(this);
     D83ProgramListHeader header;
     if (!DeviceCall(this, [peer = DevicePeer(), &header] { return D83ReadListHeader(peer, &header); })) {
         ShowMessage(this, QStringLiteral("Error"));
@@ -804,7 +814,9 @@ void TfmD83::chkbLayerAClick()
         return;
     }
     const int code = D83CodeOfLayers({ chkbLayerA->isChecked(), chkbLayerB->isChecked(), chkbLayerC->isChecked() });
-    m_list.Programs[std::size_t(slot)].LayerCode = uint8_t(code);
+    ProgramList list = m_list;
+    list.Programs[std::size_t(slot)].LayerCode = uint8_t(code);
+    m_list.TakeEdited(list);
     if (!DeviceCall(this, [peer = DevicePeer(), slot, code] { return D83WriteProgramLayers(peer, slot, code); })) {
         ShowOperationFailed(this);
         return;
@@ -845,7 +857,7 @@ void TfmD83::btn_tt_getClick()
 {
     lvTransparentTransmit->clear();
     m_pass.TakeUnread(PassList {});
-    const RecordSource source = SourceOf(this);
+    const ShownDevice source = ShownDeviceOf(this);
     const int layer = SelectedLayerTab();
     std::vector<D83PidPair> pairs;
     if (!DeviceCall(this, [peer = DevicePeer(), layer, &pairs] { return D83ReadPassList(peer, layer, &pairs); })) {

@@ -215,19 +215,19 @@ private:
         int Layer = 0;
     };
 
-    DeviceRecord<D83Params> m_params;
+    DeviceRecord<D83Params> m_params { this };
     std::vector<TStatusLamp> m_lamps;
     QGridLayout* m_layerGrid = nullptr;
 
     // A program's layers go to the slot this list gave it: only a list of this device names
     // its programs' slots.
-    DeviceRecord<ProgramList> m_list;
+    DeviceRecord<ProgramList> m_list { this };
     // While the page rebuilds the tree, its selection changes are not the operator's.
     bool m_treeQuiet = false;
 
     // Only a list read from this layer of this device replaces the layer's list: an emptied
     // or foreign list would overwrite pairs the operator never saw.
-    DeviceRecord<PassList> m_pass;
+    DeviceRecord<PassList> m_pass { this };
 };
 
 // D83Register.cpp: the factory and the registration under type 0x83.

@@ -4,6 +4,7 @@
 #include "DEVFRAME/DevRegistry.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
+#include "common/Partial/D66/PageLook.h"
 #include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
@@ -80,7 +81,14 @@ Bytes Program(uint16_t number, uint8_t streams, uint8_t layer, const std::string
 // The page against one fake device at its own port, which reads and takes the record.
 class D83Page : public RecordPageFixture<TfmD83> {
 protected:
-    D83Page() : RecordPageFixture({ .get = kGet, .setHeader = kSetHeader, .pageRecord = kRecord }) { Activate(); }
+    // As the main window makes a page: its controls, then the device it shows, so the look
+    // the page goes back to is the page as made.
+    D83Page() : RecordPageFixture({ .get = kGet, .setHeader = kSetHeader, .pageRecord = kRecord })
+    {
+        m_page.SetAddress("127.0.0.1", 0);
+        m_page.InitFrame();
+        m_page.SetAddress("127.0.0.1", m_dev.Port());
+    }
 
     std::vector<std::string> Seen(size_t count = 1) const { return RecordPageFixture::Seen(m_dev, count); }
     bool Silent() { return RecordPageFixture::Silent(m_dev); }
@@ -187,6 +195,17 @@ TEST_F(D83Page, UnchangedSetWritesTheRecordReadThenReadsItBack)
     EXPECT_EQ(Seen(2), (std::vector<std::string> { SetOf(sent), HexOf(kGet) }));
 }
 
+// An SFN broadcast address left empty is no address 0: the conversion error, nothing sent.
+TEST_F(D83Page, AnEmptyBroadcastAddressIsRefusedAndSendsNothing)
+{
+    GetRecord(kRecord);
+    m_dev.ClearReceived();
+    m_page.edtnsSFNBroadcastAddr->clear();
+    m_page.btnSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "'' is not a valid integer value" });
+    EXPECT_TRUE(Silent());
+}
+
 TEST_F(D83Page, StatusPollLightsTheLampsOfTheSetBits)
 {
     GetRecord(kRecord);
@@ -248,12 +267,15 @@ TEST_F(D83Page, AStatusThatComesAfterTheAddressChangedIsNotShown)
     m_page.MonitorTick();
     ASSERT_TRUE(RunUntil([held] { return held->asked.load(); }));
     m_page.SetAddress("127.0.0.2", m_dev.Port());
+    // The lamps show nothing of the device shown before.
+    const std::vector<QColor> notRead = colours();
+    EXPECT_NE(notRead, before);
     held->gate.open = true;
     // The held status has left the device once the marker sent after it has arrived; a poll
     // that still stood would take it and light the lamps before it ended.
     devicemarker::WaitUntilAnswered(m_dev);
     ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
-    EXPECT_EQ(colours(), before);
+    EXPECT_EQ(colours(), notRead);
     JoinDevicePolls();
     m_dev.ClearRules();
 }
@@ -530,8 +552,10 @@ TEST_F(D83Page, AListNotReadFromItsLayerIsNeverWritten)
 // between), and after that device's own read they do.
 TEST_F(D83Page, LayersAndPassListsGoOnlyToTheDeviceTheyWereReadFrom)
 {
+    const std::map<std::string, std::string> notRead = pagelook::ShownValues(&m_page);
     ServePrograms(1, 2, { Program(0x11, 1, 1, "One"), Program(0x22, 1, 2, "Two") });
     m_dev.OnPrefix(Hex("47 83 16 01"), Hex("47 83 16 01 01 00 00 00 00 01 00 02"));
+    GetRecord(kRecord);
     m_page.btnGetPrgInfClick();
     m_page.btn_tt_getClick();
     ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
@@ -541,6 +565,7 @@ TEST_F(D83Page, LayersAndPassListsGoOnlyToTheDeviceTheyWereReadFrom)
     for (const char* write : { "47 83 14", "47 83 17 01" })
         other.OnPrefix(Hex(write), Hex(write));
     m_page.SetAddress("127.0.0.1", other.Port());
+    pagelook::ExpectShows(&m_page, notRead);
     m_owner.resize(1200, 900);
     m_page.resize(1200, 900);
     m_owner.show();
@@ -554,15 +579,31 @@ TEST_F(D83Page, LayersAndPassListsGoOnlyToTheDeviceTheyWereReadFrom)
     EXPECT_TRUE(RecordPageFixture::Silent(other));
     EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
 
-    // Back at the device they came from, the page shows it as not read; after its own
+    // Back at the device they came from, the page shows it as not read and writes
+    // nothing its earlier showing read: not the record, not the pass list; after its own
     // reads, both go out.
     m_seams.messages.clear();
     m_page.SetAddress("127.0.0.1", m_dev.Port());
+    devicemarker::Forget(m_dev);
+    pagelook::ExpectShows(&m_page, notRead);
+    EXPECT_EQ(m_page.edtnRFFreq->text(), "");
+    EXPECT_EQ(m_page.TreeView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(Rows().isEmpty());
+    m_page.lvTransparentTransmit->addTopLevelItem(new QTreeWidgetItem(QStringList { "0100", "0200" }));
+    m_page.edtnRFFreq->setText("500");
+    m_page.PageControl1->setCurrentWidget(m_page.tabTransparentTransmit);
+    recordguard::ClickAndWait(m_page.btn_tt_set);
+    m_page.PageControl1->setCurrentWidget(m_page.tabParams);
+    recordguard::ClickAndWait(m_page.btnSet);
+    EXPECT_EQ(m_seams.messages, (QStringList { "Read the device first.", "Read the device first." }));
+    EXPECT_TRUE(Silent());
+    m_seams.messages.clear();
     m_page.btnGetPrgInfClick();
     m_page.btn_tt_getClick();
     ASSERT_EQ(Rows(), QStringList { "0100->0200" });
     m_dev.OnPrefix(Hex("47 83 17 01"), Hex("47 83 17 01"));
     m_dev.ClearReceived();
+    m_page.PageControl1->setCurrentWidget(m_page.tabTransparentTransmit);
     recordguard::ClickAndWait(m_page.btn_tt_set);
     EXPECT_EQ(Seen(), std::vector<std::string> { HexOf(Hex("47 83 17 01 01 00 00 00 00 01 00 02")) });
     m_page.PageControl1->setCurrentWidget(m_page.tabLayer);
