@@ -438,7 +438,7 @@ void TfmD88::ShowFilter(TfrPidFilter* frame, const D88PidBitmap& bitmap)
 
 void TfmD88::ReadPidFilter(int channel)
 {
-    const RecordSource source = SourceOf(this);
+    const ShownDevice source = ShownDeviceOf(this);
     D88PidBitmap bitmap {};
     const bool read = bool(DeviceCall(this, [peer = Peer { DevIp, D88FilterPort() }, channel, &bitmap] {
         return D88ReadPidFilter(peer, channel, &bitmap);

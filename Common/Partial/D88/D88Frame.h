@@ -129,12 +129,16 @@ private:
 
     // Zero until the first successful Get; the bytes no control owns keep what it brought,
     // and the record knows the device it came from.
-    DeviceRecord<D88Params> m_params;
+    DeviceRecord<D88Params> m_params { this };
     // False while RecordToControls fills the controls, so the plan is drawn once.
     bool m_planEnabled = false;
     // Each channel's filter as its last read brought it into the list: a list no read of
     // this device filled is never written to it.
-    std::array<DeviceRecord<D88PidBitmap>, kD88Channels> m_filters {};
+    static_assert(kD88Channels == 4, "one filter record per channel below");
+    std::array<DeviceRecord<D88PidBitmap>, kD88Channels> m_filters { DeviceRecord<D88PidBitmap>(this),
+                                                                      DeviceRecord<D88PidBitmap>(this),
+                                                                      DeviceRecord<D88PidBitmap>(this),
+                                                                      DeviceRecord<D88PidBitmap>(this) };
 };
 
 // D88Register.cpp: the factory and the registration under type 0x88.

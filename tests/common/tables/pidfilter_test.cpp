@@ -112,7 +112,7 @@ TEST_F(PidFilter, AListIsWrittenOnlyToTheDeviceItWasReadFrom)
     EXPECT_EQ(Written(frame, kDeviceA), "refused") << "the list is device B's now";
     EXPECT_EQ(Written(frame, kDeviceB), "01 00 00 00 13");
 
-    frame.Forget();  // B's read failed, or another device is shown
+    frame.Forget();  // B's read failed
     EXPECT_EQ(Written(frame, kDeviceB), "refused");
     ASSERT_EQ(Load(frame, Hex("01 00 00 00 13"), kDeviceB), 1);
     EXPECT_EQ(Load(frame, Hex("03 00 00 00 13"), kDeviceB), -1);

@@ -15,7 +15,9 @@
 #include "z/devnode.h"
 #include "z/uitext.h"
 #include "support/PageInput.h"
+#include "common/Partial/D66/PageLook.h"
 #include "common/Partial/D88/PollChecks.h"
+#include "support/DeviceMarker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -76,7 +80,10 @@ protected:
                               .selectedRecord = Bytes(120, 0x33) })
     {
         SetD88FilterPort(m_filterDev.Port());
-        Activate();
+        // As the main window makes a page: the controls first, then the device it shows, so
+        // the look the page goes back to is the page as made (the filter lists empty).
+        m_page.InitFrame();
+        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
     }
     ~D88Page() override { SetD88FilterPort(m_oldFilterPort); }
 
@@ -347,7 +354,8 @@ TEST(D88Writes, SetCarriesOnlyWhatAReadOfThisDeviceGave)
 }
 
 // A channel's filter list goes back only to the device it was read from: with another
-// device shown the operator's click sends nothing; once shown again, it goes.
+// device shown the operator's click sends nothing; shown again, the device is not read
+// until its own read of this showing, and only then does the list go.
 TEST_F(D88Page, APidFilterGoesOnlyToTheDeviceItWasReadFrom)
 {
     Bytes reply = devsim::Concat({ Hex("47 88 05 02"), Bytes(1024, 0) });
@@ -374,6 +382,16 @@ TEST_F(D88Page, APidFilterGoesOnlyToTheDeviceItWasReadFrom)
 
     m_seams.messages.clear();
     m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+    EXPECT_EQ(filter->cklbPidFilter->count(), 0);
+    recordguard::ClickAndWait(filter->btnWritePidFilterTable);
+    EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
+    EXPECT_TRUE(Silent(m_filterDev));
+
+    m_seams.messages.clear();
+    recordguard::ClickAndWait(filter->btnGetPidFilterTable);
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    devicemarker::WaitUntilAnswered(m_filterDev);
+    m_filterDev.ClearReceived();
     recordguard::ClickAndWait(filter->btnWritePidFilterTable);
     const std::vector<std::string> sent = SeenBeforeMarker(m_filterDev);
     ASSERT_EQ(sent.size(), 1u);
@@ -445,6 +463,82 @@ TEST_F(D88Page, GetsGoOutWhileThePollWaitsForASilentDevice)
     EXPECT_EQ(m_page.edtfrequency->text(), "475.24");
     EXPECT_TRUE(m_seams.messages.isEmpty());
     JoinDevicePolls();
+}
+
+// A read (the record, channel 2's PID filter) and polled (an overflow lamp lit, the
+// rates), then B shown, which is silent, answers short (each request echoed with nothing
+// behind it) or answers another command, then A again: each time every control is as
+// before any read, the lamps and rates and the filter list included; no write sends
+// anything, to B or to A, until a read of the device shown.
+TEST_F(D88Page, NothingOfTheDeviceShownBeforeShowsOnTheNextNorOnItselfMetAgain)
+{
+    const std::map<std::string, std::string> notRead = pagelook::ShownValues(&m_page);
+    Bytes filter = devsim::Concat({ Hex("47 88 05 02"), Bytes(1024, 0) });
+    filter[4 + 1] = 0x01;
+    m_filterDev.OnPrefix(Hex("47 88 05 02"), filter);
+    m_filterDev.OnPrefix(Hex("47 88 06 02"), Hex("47 88 06 02"));
+    TfrPidFilter* list = m_page.PidFilter[1];
+    const auto pressWrites = [&](const char* when) {
+        SCOPED_TRACE(when);
+        m_seams.messages.clear();
+        m_page.btnSetClick();
+        list->btnWritePidFilterTable->click();
+        EXPECT_EQ(m_seams.messages, (QStringList { ReadTheDeviceFirstText(), ReadTheDeviceFirstText() }));
+    };
+    const struct {
+        const char* name;
+        std::function<std::vector<devsim::Reply>(const devsim::Datagram&)> answer;  // none: silent
+    } others[] = {
+        { "B silent", {} },
+        { "B answering short",
+          [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; } },
+        { "B answering another command",
+          [](const devsim::Datagram& d) {
+              Bytes reply = d.bytes;
+              if (reply.size() > 2)
+                  reply[2] ^= 0x40;
+              reply.resize(reply.size() + 1100, 0x5A);
+              return std::vector<devsim::Reply> { devsim::Reply(reply) };
+          } },
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+        m_seams.messages.clear();
+        GetRecord(kRecord);
+        m_pageStore.SetRecord(Patched(Patched(kRecord, 52, Hex("00 01 00 00")), 80, Hex("00 4A F5 80")));
+        m_page.MonitorTick();
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
+        m_pageStore.SetRecord(kRecord);
+        ASSERT_EQ(m_page.shpChOverflow[1]->BrushColor(), QColor(kLedRed));
+        list->btnGetPidFilterTable->click();
+        ASSERT_EQ(list->cklbPidFilter->count(), 8192);
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        devicemarker::Forget(m_filterDev);
+        devicemarker::Forget(m_selectedDev);
+
+        FakeDevice b("127.0.0.2");
+        if (other.answer)
+            b.SetFallback(other.answer);
+        m_page.SetAddress(b.Ip().c_str(), b.Port());
+        pagelook::ExpectShows(&m_page, notRead);
+        m_page.btnGetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+        m_page.MonitorTick();
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
+        pagelook::ExpectShows(&m_page, notRead);
+        devicemarker::Forget(b);
+        pressWrites("B");
+        EXPECT_TRUE(devicemarker::NothingReached(b));
+
+        devicemarker::Forget(m_pageDev);
+        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+        pagelook::ExpectShows(&m_page, notRead);
+        pressWrites("A again");
+        EXPECT_TRUE(Silent(m_selectedDev));
+        EXPECT_TRUE(Silent(m_filterDev));
+        EXPECT_TRUE(Silent(m_pageDev));
+    }
 }
 
 TEST_F(D88Page, APollThatAnswersAfterTheAddressChangedIsNotShown)
