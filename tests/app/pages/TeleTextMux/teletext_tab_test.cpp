@@ -30,7 +30,6 @@
 #include <QTimer>
 #include <QTabBar>
 #include <QToolButton>
-#include <QScrollArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -40,6 +39,8 @@
 #include <atomic>
 #include <memory>
 #include <functional>
+#include <tuple>
+#include <utility>
 #include <cstring>
 
 namespace mwtest {
@@ -1236,6 +1237,92 @@ INSTANTIATE_TEST_SUITE_P(Answers, TeleTextNextDeviceTest,
                                                 : p.param == Answers::Echo ? "Echo"
                                                                            : "Wrong");
                          });
+
+// --- the sheet tab bar ----------------------------------------------------------------------
+
+// The control the window shows at a point of `w` (the page area scrolled to it first when
+// `areaScrolls`, as the operator scrolls a window too small for the page), and the point on
+// the screen.
+std::pair<QWidget*, QPoint> ShownAt(TForm1& form, QWidget* w, const QPoint& at, bool areaScrolls)
+{
+    if (areaScrolls) {
+        const QPoint p = w->mapTo(form.PageControl1, at);
+        form.PageArea->ensureVisible(p.x(), p.y(), 8, 8);
+        QCoreApplication::processEvents();
+    }
+    const QPoint global = w->mapToGlobal(at);
+    return { form.childAt(form.mapFromGlobal(global)), global };
+}
+
+// Sheet `index` brought to the front as the operator does it: the bar's arrows clicked until
+// the tab's middle shows on the bar, then a click there. Each click goes to whatever control
+// the window shows at its point.
+void ReachSheet(TForm1& form, QTabWidget* pages, int index, bool areaScrolls)
+{
+    QTabBar* bar = pages->tabBar();
+    QList<QToolButton*> arrows = bar->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    std::sort(arrows.begin(), arrows.end(), [](const QToolButton* l, const QToolButton* r) { return l->x() < r->x(); });
+    for (int step = 0; ShownAt(form, bar, bar->tabRect(index).center(), areaScrolls).first != bar; ++step) {
+        ASSERT_LT(step, bar->count()) << "the arrows do not bring the tab into sight";
+        QToolButton* arrow = arrows[bar->tabRect(index).center().x() < 0 ? 0 : 1];
+        ASSERT_TRUE(arrow->isVisible() && arrow->isEnabled()) << "its arrow is " << (arrow->isVisible() ? "greyed" : "hidden");
+        const auto [under, at] = ShownAt(form, arrow, arrow->rect().center(), areaScrolls);
+        ASSERT_EQ(under, arrow) << "the arrow lies out of sight";
+        const QRect before = bar->tabRect(index);
+        PostClickAt(&form, at);
+        ASSERT_TRUE(RunUntil([&] { return bar->tabRect(index) != before; })) << "the arrow does not scroll the bar";
+    }
+    const auto [under, at] = ShownAt(form, bar, bar->tabRect(index).center(), areaScrolls);
+    ASSERT_EQ(under, bar);
+    PostClickAt(&form, at);
+    ASSERT_TRUE(RunUntil([pages, index] { return pages->currentIndex() == index; }));
+}
+
+// Every sheet of the tab comes to the front by a click on its tab, at the size the window
+// starts with (narrower than the tab bar's tabs) and large: after a device was read, and
+// after the next device was chosen.
+TEST_F(TeleTextTabTest, EverySheetIsReachedByItsTabAtEveryWindowSize)
+{
+    const QSize started = form->size();
+    form->show();
+    FakeDevice a;
+    AnswerEverything(a);
+    TDevTreeItem* nodeA = AddDevice(fp, 12, a.Ip(), a.Port());
+    MarkOnline(nodeA);
+    FakeDevice b("127.0.0.2");
+    TDevTreeItem* nodeB = AddDevice(fp, 12, b.Ip(), b.Port());
+    MarkOnline(nodeB);
+    const struct {
+        const char* what;
+        QSize size;
+        bool areaScrolls;
+    } sizes[] = {
+        { "as started", started, false },
+        { "large", QSize(1600, 1200), false },
+    };
+    for (const auto& s : sizes) {
+        form->resize(s.size);
+        for (auto [what, node, dev] : { std::tuple("A read", nodeA, &a), std::tuple("B chosen next", nodeB, &b) }) {
+            SCOPED_TRACE(std::string(s.what) + ", " + what);
+            Click(node);
+            devicemarker::WaitUntilAnswered(*dev);
+            ASSERT_EQ(CurrentSheet(), tab->tabMulTelet);
+            if (node == nodeA)
+                ASSERT_GT(FindChNode(tab->TreeView9, 1)->childCount(), 0);
+            QTabBar* bar = tab->PageControl13->tabBar();
+            ASSERT_EQ(bar->count(), 5);
+            for (int i = 0; i < bar->count(); ++i) {
+                SCOPED_TRACE(bar->tabText(i).toStdString());
+                ASSERT_TRUE(bar->isTabVisible(i));
+                ReachSheet(*form, tab->PageControl13, i, s.areaScrolls);
+                if (HasFatalFailure())
+                    return;
+            }
+            seams.messages.clear();
+        }
+    }
+}
 
 } // namespace
 } // namespace mwtest
