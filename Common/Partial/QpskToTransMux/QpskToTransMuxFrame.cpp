@@ -493,6 +493,9 @@ void TfmQpskToTransMux::InitFrame()
         set->setText(UiTextTable[UT_Set]);
 
     fmNIT1->LocaliseNit();
+    // The monitor's title and names, its readings empty: so it stands in the look the page
+    // goes back to for each device.
+    MonitorInit(fmMonitor);
     LocaliseTransparentTransmitFrame(fmTransparentTransmit1);
     LocaliseProgramOrder(fmProgram_order1);
     pgc->setCurrentWidget(tabMux);
@@ -538,13 +541,13 @@ void TfmQpskToTransMux::ResetShown(bool active)
 
 void TfmQpskToTransMux::ShowNoDevice()
 {
-    // The look the page had as made, and everything it held for a device forgotten by the
-    // page framework; then what the look as made does not show: the trees' channel nodes,
-    // lists without a choice, the monitor on its scale.
+    // The look the page had as made (the lamps without a lock, the monitor's readings empty
+    // and its curve gone), and everything it held for a device forgotten by the page
+    // framework; then what the look as made does not show: the trees' channel nodes, lists
+    // without a choice, the monitor's blank points on its scale.
     ShowNotRead(this);
     m_programs->ResetTrees();
     m_system->ShowNotRead();
-    MonitorInit(fmMonitor);
     for (QLineEdit* edit : { edtTunerFreq1, edtTunerSymbolRate, edtTunerFreq2, edtInQamFreq, edtInQamSymbol_rate,
                              edtFreq, edtRf, edtSymbol_rate })
         edit->clear();
@@ -554,8 +557,6 @@ void TfmQpskToTransMux::ShowNoDevice()
         list->setCurrentIndex(-1);
     for (TRadioGroup* group : { rbTunerVolLnb, rgTuner22KHz, rgEncodeMode, rgNitInsert, rgFreqReverse })
         group->SetItemIndex(-1);
-    for (TYesNoShape* lamp : { spAsi1, spAsi2, spQpsk, spAsi3 })
-        lamp->SetBrushColor(Qt::white);   // as made: no device's lock
     tabMonitorShow();
     // Which input the device has is known after its next read.
     ShowVariant(false);

@@ -6,6 +6,7 @@
 #include "common/Partial/D85/RemuxPageChecks.h"
 
 #include "DEVFRAME/DevMange.h"
+#include "Monitor1Out/OutputMonitorFrame.h"
 #include "devsim/FakeDevice.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
@@ -27,6 +28,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QCoreApplication>
@@ -418,6 +420,62 @@ protected:
         ExpectEveryWriteRefused(false);
         ExpectOnlyReadsReached(m_pageDev);
         ExpectOnlyReadsReached(m_selectedDev);
+    }
+
+    // The monitor's readings and the lamps of A (a sample, the highest rate, a curve, the
+    // locks), then B shown, which never answers, then A again: the monitor shows none of
+    // A's readings (its edits as before any reading, every point of its curve blank) and the
+    // lamps none of A's locks; A's next reading rolls on from the blank curve.
+    void ExpectNoMonitorReadingOfTheDeviceShownBefore(int treeType)
+    {
+        const uint8_t t = m_get.at(1);
+        TfmMonitor1Out* monitor = m_page.fmMonitor;
+        const auto readings = [monitor] {
+            return QStringList { monitor->edtCurPrgCount->text(), monitor->edtCurStream->text(),
+                                 monitor->edtMaxStream->text() };
+        };
+        // The points of the curve above the blank ones (a rate of the device's).
+        const auto sampled = [monitor] {
+            int points = 0;
+            for (int i = 0; i < monitor->Series1->count(); ++i)
+                points += monitor->Series1->at(i).y() >= 0 ? 1 : 0;
+            return points;
+        };
+        const auto lamps = [this] {
+            return std::vector<QColor> { m_page.spAsi1->BrushColor(), m_page.spAsi2->BrushColor(),
+                                         m_page.spQpsk->BrushColor(), m_page.spAsi3->BrushColor() };
+        };
+        const QStringList notRead = readings();
+        const std::vector<QColor> unlit = lamps();
+        ASSERT_EQ(unlit, std::vector<QColor>(4, QColor(Qt::white)));
+        m_owner.show();
+        m_page.pgc->setCurrentWidget(m_page.tabMonitor);
+        const Bytes rate { 0x47, t, 0x10 };
+        m_selectedDev.OnPrefix(rate, Concat({ rate, Hex("05 27 10") }));
+        m_page.MonitorTick();
+        ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
+        ASSERT_NE(readings(), notRead);
+        ASSERT_EQ(sampled(), 1);
+        ASSERT_NE(lamps(), unlit);
+
+        FakeDevice bPage;
+        FakeDevice bSelected;
+        m_selected.Select(treeType, "127.0.0.1", bSelected.Port());
+        m_page.SetAddress("127.0.0.1", bPage.Port());
+        EXPECT_EQ(readings(), notRead);
+        EXPECT_EQ(sampled(), 0);
+        EXPECT_EQ(lamps(), unlit);
+        m_selected.Select(treeType, "127.0.0.1", m_selectedDev.Port());
+        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+        EXPECT_EQ(readings(), notRead);
+        EXPECT_EQ(sampled(), 0);
+        EXPECT_EQ(lamps(), unlit);
+        EXPECT_EQ(monitor->MaxRate(), 0);
+
+        m_page.MonitorTick();
+        ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
+        EXPECT_EQ(monitor->Series1->count(), 25);
+        EXPECT_EQ(sampled(), 1);
     }
 
     const Bytes m_get;

@@ -743,6 +743,11 @@ TEST_F(QpskPage, ADeviceMetAgainShowsAndWritesAsNotReadUntilReadAgain)
     ExpectADeviceMetAgainShowsAndWritesAsNotRead(16);
 }
 
+TEST_F(QpskPage, TheMonitorAndTheLampsShowNoReadingOfTheDeviceShownBefore)
+{
+    ExpectNoMonitorReadingOfTheDeviceShownBefore(16);
+}
+
 // The lists show no choice for a device not read; the Set reads the record first, and the
 // lists the operator did not choose from go back with the codes this device holds.
 TEST_F(QpskPage, ListsTheOperatorDidNotChooseFromGoBackAsTheDeviceHasThem)
