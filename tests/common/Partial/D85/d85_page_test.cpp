@@ -324,6 +324,11 @@ TEST_F(D85Page, ADeviceMetAgainShowsAndWritesAsNotReadUntilReadAgain)
     ExpectADeviceMetAgainShowsAndWritesAsNotRead(0x85);
 }
 
+TEST_F(D85Page, TheMonitorAndTheLampsShowNoReadingOfTheDeviceShownBefore)
+{
+    ExpectNoMonitorReadingOfTheDeviceShownBefore(0x85);
+}
+
 TEST(D85Registration, TheRegistryBuildsThePageForType0x85WithEveryControlNamed)
 {
     SetLanguage(kLangEnglish);
