@@ -14,6 +14,8 @@
 #include "support/FindByLabel.h"
 #include "common/Partial/D88/PollChecks.h"
 #include "z/ctrls/IPEdit.h"
+#include "z/ctrls/LedColor.h"
+#include "z/ctrls/StatusLamp.h"
 #include "devsim/Gate.h"
 
 #include <QCheckBox>
@@ -441,8 +443,8 @@ TEST_F(D86Page, ADeviceMetAgainWritesNothingUntilItIsReadAgain)
 }
 
 // The live readings of a card are the device shown's: once B is shown, card 1's monitor
-// (made when first shown) and card 2's input rates (a card made after A was shown) show
-// none of A's, and B's own come when B answers.
+// (made when first shown) and card 2's input rates and lock lamps (a card made after A was
+// shown) show none of A's, and B's own come when B answers.
 TEST_F(D86Page, NoRateOrCurveOfOneDeviceStaysForTheNext)
 {
     dev.OnPrefix(Hex("47 86 05 01"), InputStatus(1, 0, 38500, 37000));
@@ -451,8 +453,16 @@ TEST_F(D86Page, NoRateOrCurveOfOneDeviceStaysForTheNext)
     ASSERT_NE(card2, nullptr);
     QLabel* card2Total = card2->fmD86Channel_cfg1->lblTotalRate[0];
     const QString card2Made = card2Total->text();
+    const auto card2Lamps = [card2] {
+        const TfmD86Channel_cfg* in = card2->fmD86Channel_cfg1;
+        return std::vector<QColor> { in->shpIpLocked[0]->BrushColor(), in->shpTsLocked[0]->BrushColor(),
+                                     in->shpIpLocked[13]->BrushColor() };
+    };
+    const std::vector<QColor> lampsMade = card2Lamps();
     Tick();
     ASSERT_EQ(card2Total->text(), "12.5Mbps");
+    ASSERT_EQ(card2Lamps(), std::vector<QColor>(3, QColor(kLedGreen)));
+    ASSERT_NE(card2Lamps(), lampsMade);
     TfmD86Param* card1 = ChooseCard(1);
     PostTabClick(card1->PageControl1, card1->PageControl1->indexOf(card1->tabMonitor));
     ASSERT_TRUE(RunUntil([&] { return card1->PageControl1->currentWidget() == card1->tabMonitor; }));
@@ -471,6 +481,7 @@ TEST_F(D86Page, NoRateOrCurveOfOneDeviceStaysForTheNext)
         for (int i = 0; i < series->count(); ++i)
             EXPECT_NE(series->at(i).y(), series == mon->Series1 ? 38.5 : 37.0) << i;
     EXPECT_EQ(card2Total->text(), card2Made);
+    EXPECT_EQ(card2Lamps(), lampsMade);
 
     b.OnPrefix(Hex("47 86 05 01"), InputStatus(1, 0, 5000, 4000));
     Tick();
