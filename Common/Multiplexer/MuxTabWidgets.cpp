@@ -5,12 +5,10 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/EditWidth.h"
 #include "z/ctrls/ListHelpers.h"
-#include "platform/gui/ShownDevice.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/ProgramTree.h"
 
 #include <QComboBox>
-#include <QTabBar>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -97,10 +95,6 @@ QTabWidget* NewMuxPages(QTabWidget* pageControl1, QWidget** tab, const char* tab
         *p.sheet = Named(new QWidget(control), p.name);
     for (const MuxPage& p : pages)
         control->addTab(*p.sheet, QString::fromLatin1(p.caption));
-    // The sheet tab bar shows no device: its scroll arrows are the bar's to enable, never put
-    // back to the state they had before the first device (which greyed the arrow that leads
-    // to the sheets out of sight).
-    KeepAcrossDevices(control->tabBar());
     return control;
 }
 

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -118,9 +119,10 @@ bool IsPageControl(const QWidget* w, const QWidget* root)
 {
     if (w->objectName().startsWith(QLatin1String("qt_")))
         return false;
-    // An editable list's own edit and popup are the list's: it puts its text back itself.
+    // An editable list's own edit and popup are the list's: it puts its text back itself. A
+    // tab bar's scroll arrows are the bar's: it enables them for the tabs out of sight.
     for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
-        if (qobject_cast<const QComboBox*>(p))
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QTabBar*>(p))
             return false;
     if (qobject_cast<const QScrollBar*>(w) && w->parentWidget()
         && w->parentWidget()->objectName().startsWith(QLatin1String("qt_scrollarea")))

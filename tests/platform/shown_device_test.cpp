@@ -18,9 +18,13 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -299,6 +303,32 @@ TEST_F(NotReadLookTest, AStackKeepsShowingItsCurrentSheet)
     stack->setCurrentIndex(1);
     ShowNotRead(root);
     EXPECT_EQ(stack->currentWidget()->isHidden(), false);
+}
+
+// A tab bar too narrow for its tabs enables its own scroll arrows for the tabs out of sight:
+// another device shown never puts them back to how they stood before the first one.
+TEST_F(NotReadLookTest, ATabBarsScrollArrowsAreTheBars)
+{
+    QWidget* root = page.root.get();
+    auto* sheets = new QTabWidget(root);
+    sheets->setUsesScrollButtons(true);
+    for (int i = 0; i < 12; ++i)
+        sheets->addTab(new QWidget, QStringLiteral("Sheet number %1").arg(i));
+    sheets->resize(200, 100);
+    root->show();
+    KeepNotReadLook(root);
+    const QList<QAbstractButton*> arrows = sheets->tabBar()->findChildren<QAbstractButton*>();
+    ASSERT_FALSE(arrows.isEmpty());
+    // The bar scrolled to its last tab: the arrow back is the one enabled now.
+    sheets->setCurrentIndex(11);
+    QCoreApplication::processEvents();
+    std::vector<bool> enabled;
+    for (QAbstractButton* arrow : arrows)
+        enabled.push_back(arrow->isEnabled());
+    ShowNotRead(root);
+    for (int i = 0; i < arrows.size(); ++i)
+        EXPECT_EQ(arrows[i]->isEnabled(), enabled[size_t(i)]) << arrows[i]->objectName().toStdString();
+    EXPECT_NE(std::count(enabled.begin(), enabled.end(), true), 0) << "no arrow was enabled: the case shows nothing";
 }
 
 // Values held behind the controls (a record read, a list kept, a maximum seen), registered

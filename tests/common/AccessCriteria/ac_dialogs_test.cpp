@@ -245,8 +245,8 @@ TEST_F(AcDialogs, ARowTheFileWouldChangeIsNotSaved)
 // nor over a table read with gaps or not read at all.
 TEST_F(AcDialogs, TheRowsGoOnlyToTheDeviceWhoseWholeTableTheyAre)
 {
-    const RecordSource a { "127.0.0.1", 5000 };
-    const RecordSource b { "127.0.0.2", 5000 };
+    const ShownDevice a { "127.0.0.1", 5000 };
+    const ShownDevice b { "127.0.0.2", 5000 };
     const PacketRunRead whole { PacketRunResult::Complete, { 0x00, 0x01, 0x41, 0x01, 0x0A }, false };
     const PacketRunRead gaps { PacketRunResult::Partial, { 0x00, 0x01, 0x41, 0x01, 0x0A }, false };
     const PacketRunRead broken { PacketRunResult::Complete, { 0x00, 0x01, 0x41, 0x05, 0x0A }, false };
