@@ -31,16 +31,6 @@
 #include <optional>
 #include <string>
 
-// The device a record came from: the device the page showed when it read, in that showing
-// of the page (platform/gui/ShownDevice.h).
-using RecordSource = ShownDevice;
-
-// The device a page shows now.
-inline ShownDevice SourceOf(const QObject* page)
-{
-    return ShownDeviceOf(page);
-}
-
 // What a read of a device brought, kept with the device it came from. It is held for the
 // page (HeldForDevice): when the page is put back to its not-read look (the device shown
 // changed) the framework forgets it, fields and mark, so a page met again writes nothing of
@@ -56,15 +46,6 @@ public:
         , m_made()
     {
     }
-
-    // MIGRATING: records not yet given their owner register with nobody.
-    DeviceRecord()
-        : DeviceRecord(nullptr)
-    {
-    }
-    void MarkRead(const ShownDevice& device) { m_source = device; }
-    void Forget() { m_source.reset(); }
-    Record& Fields() { return *this; }
 
     // True when the bytes were read whole from this device in the showing given, or loaded
     // in it from a file the operator chose.
@@ -161,7 +142,7 @@ void SayReadTheDeviceFirst(QWidget* page);
 // True when every record was read from `shown` (the device the page shows). Otherwise the
 // operator is told to read the device first, and nothing may be sent.
 template <typename... Records>
-bool RequireReadFrom(QWidget* page, const RecordSource& shown, const DeviceRecord<Records>&... records)
+bool RequireReadFrom(QWidget* page, const ShownDevice& shown, const DeviceRecord<Records>&... records)
 {
     static_assert(sizeof...(Records) > 0);
     if ((records.ReadFrom(shown) && ...))
@@ -201,7 +182,7 @@ bool GetRecord(QWidget* page, Record& record, Read read, bool reportFailure = tr
 // A read into a record that goes back to the device: on success it is marked as read from
 // `from` (the device the page showed when the read began).
 template <typename Record, typename Read>
-bool GetRecord(QWidget* page, const RecordSource& from, DeviceRecord<Record>& record, Read read,
+bool GetRecord(QWidget* page, const ShownDevice& from, DeviceRecord<Record>& record, Read read,
                bool reportFailure = true)
 {
     Record copy = record;
@@ -232,7 +213,7 @@ bool SetRecord(QWidget* page, const Record& record, Write write)
 
 // A record with bytes the page does not show: only to the device it was read from.
 template <typename Record, typename Write>
-bool SetRecord(QWidget* page, const RecordSource& to, const DeviceRecord<Record>& record, Write write)
+bool SetRecord(QWidget* page, const ShownDevice& to, const DeviceRecord<Record>& record, Write write)
 {
     if (!RequireReadFrom(page, to, record))
         return false;
