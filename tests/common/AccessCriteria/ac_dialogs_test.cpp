@@ -257,7 +257,7 @@ TEST_F(AcDialogs, TheRowsGoOnlyToTheDeviceWhoseWholeTableTheyAre)
     const struct {
         const char* what;
         std::function<void()> before;   // after a whole read of A
-        RecordSource to;
+        ShownDevice to;
         bool written;
     } cases[] = {
         { "to the device read", [] {}, a, true },
