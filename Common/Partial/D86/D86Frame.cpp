@@ -136,6 +136,8 @@ void TfmD86::InitFrame()
         fill->addWidget(*edit);
         for (int f = 0; f < 4; ++f)
             (*edit)->SetFieldRange(f, FieldRange(0, 255));
+        // No address until a read shows the device's own.
+        (*edit)->Clear();
         label->setBuddy(*edit);
     }
 }

@@ -111,6 +111,9 @@ void TfmD86Channel_cfg::InitFrame()
         fill->addWidget(ip);
         ip->SetFieldRange(0, FieldRange(kD86MulticastFirstOctetMin, kD86MulticastFirstOctetMax));
         ip->setEnabled(false);
+        // No address until a read shows the input's: as made, and whenever the page shows
+        // another device.
+        ip->Clear();
         ipEdits[i] = ip;
 
         const int lampSide = std::max(pnlIp[i]->sizeHint().height() - 3, 8);
@@ -216,12 +219,14 @@ void TfmD86Channel_cfg::btnGetClick()
 
 void TfmD86Channel_cfg::btnSetClick()
 {
+    // Without a whole read of this card's inputs there is nothing to write over: that is
+    // said before any text is looked at.
+    if (!RequireRead(this, m_params))
+        return;
     std::array<D86InputParams, kD86InputsPerCard> records {};
     for (int row = 1; row <= kD86InputsPerCard; ++row)
         if (!ControlsToRecord(row, &records[size_t(row - 1)]))
             return;
-    if (!RequireRead(this, m_params))
-        return;
     const WriteOutcome outcome = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, records,
                                                    timeoutMs = ReplyTimeoutMs] {
         WriteSteps writes;

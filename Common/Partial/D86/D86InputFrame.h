@@ -40,9 +40,10 @@ public:
     // Reads inputs 1..14 in order and stops at the first that fails: it and the later
     // inputs keep what they show. One failure message then.
     void btnGetClick();
-    // Every row is converted before anything is sent; then inputs 1..14 go to the device,
-    // twice, each send only after every one before it was answered. Refused, with a
-    // message, unless the last Get read every input of this device. One failure message
+    // Refused, with a message, unless the last Get read every input of this device; then
+    // every row is converted before anything is sent (a port or address left empty is
+    // refused), and inputs 1..14 go to the device, twice, each send only after every one
+    // before it was answered. One failure message
     // for a send the device did not take; a Set given up part-way is written down in the
     // report list instead.
     void btnSetClick();

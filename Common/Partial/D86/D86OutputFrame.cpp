@@ -122,14 +122,21 @@ TfmChannel_cfg_frame_InOne_Part::TfmChannel_cfg_frame_InOne_Part(QWidget* owner)
 
 void TfmChannel_cfg_frame_InOne_Part::InitFrame()
 {
-    FillAndChooseFirst(cbCons, kD86Constellations);
+    // The lists show no choice until a read shows the device's codes: the view is often
+    // made after the page first showed a device, and a first entry chosen then would read
+    // as that device's.
+    const auto fillWithoutChoice = [](QComboBox* list, std::span<const TNameValue> table) {
+        FillStringsFromTable(list, table.data(), int(table.size()));
+        list->setCurrentIndex(-1);
+    };
+    fillWithoutChoice(cbCons, kD86Constellations);
     lblCons->setText(QStringLiteral("Constellation"));
     lblsymbol_rate->setText(UiTextTable[UT_SymbolRate]);
     lblfrequency->setText(QStringLiteral("Start Freq"));
     lblbandwith->setText(QStringLiteral("Bandwith"));
     lblsrrc->setText(UiTextTable[UT_RollOffFactor]);
-    FillAndChooseFirst(cbbandwith, kD86Bandwidths);
-    FillAndChooseFirst(cbsrrc, kD86RollOffs);
+    fillWithoutChoice(cbbandwith, kD86Bandwidths);
+    fillWithoutChoice(cbsrrc, kD86RollOffs);
     for (QComboBox* gain : cbout_gain) {
         gain->clear();
         for (int code = 0; code < kD86GainCodes; ++code)

@@ -35,7 +35,8 @@ public:
     D86CardLink Link;
     int GroupNo = 1;   // 1..3 within the card
 
-    // Captions, the lists with their first item chosen, the status row of each output.
+    // Captions, the lists without a choice (until a read shows the device's codes), the
+    // status row of each output.
     void InitFrame();
 
     // Reads this group from the device (47 86 01 card group); on success the group shows

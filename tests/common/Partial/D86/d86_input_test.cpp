@@ -293,13 +293,17 @@ TEST_F(D86Inputs, StatusShowsLampsGaugeAndRatesOfTheEntriesTheReplyHolds)
 
 TEST_F(D86Inputs, SetBeforeAnyGetSendsNothing)
 {
+    // Without a read, the rows as made (no port, no address) are not even looked at.
     m_in->btnSetClick();
-    EXPECT_EQ(m_seams.messages, QStringList { "'' is not a valid integer value" });
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(Silent());
 
+    // Nor is what the operator types there.
     m_seams.messages.clear();
     for (QLineEdit* port : m_in->edtPort)
         port->setText("1234");
+    for (TIPEdit* address : m_in->ipEdits)
+        address->SetIP(0xEF010101);
     m_in->btnSetClick();
     EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(Silent());

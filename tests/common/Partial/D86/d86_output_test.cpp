@@ -128,8 +128,9 @@ TEST_F(D86Outputs, InitialisationCaptionsTheCardsGroupsAndFillsTheListsWithoutSe
                   (Rows { { "16QAM", 0 }, { "32QAM", 1 }, { "64QAM", 2 }, { "128QAM", 3 }, { "256QAM", 4 } }));
         EXPECT_EQ(Items(group->cbbandwith), (Rows { { "6MHz", 6000 }, { "8MHz", 8000 } }));
         EXPECT_EQ(Items(group->cbsrrc), (Rows { { "0.12", 0 }, { "0.13", 1 }, { "0.15", 2 }, { "0.18", 3 } }));
+        // No choice before a read: no code of any device.
         for (QComboBox* list : { group->cbCons, group->cbbandwith, group->cbsrrc })
-            EXPECT_EQ(list->currentIndex(), 0);
+            EXPECT_EQ(list->currentIndex(), -1);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(Items(group->cbout_gain[size_t(i)]), gains);
             EXPECT_EQ(group->cbout_gain[size_t(i)]->currentText(), "0");
