@@ -146,8 +146,12 @@ struct FullLength {
 };
 inline constexpr size_t kFullAnswerLength = 1100;
 inline constexpr FullLength kShorterFullAnswers[] = {
+    { 1, 113 },      // the encoder: its record read (05) takes exactly 113 bytes
     { 3, 1024 },     // the QAM modulator
     { 4, 1024 },     // the QPSK modulator
+    { 5, 64 },       // the DS3 adaptor: its status (47 41 01) has room for 64
+    { 6, 64 },       // the QPSK-to-QAM adaptor: its parameters (47 42 01) have room for 64,
+                     // its selection (47 42 07) for 103, its list datagrams for 1006
     { 8, 523 },      // the stand-alone scrambler
     { 14, 1024 },    // TS over IP
     { 0x70, 523 },   // the scrambler of type 0x70

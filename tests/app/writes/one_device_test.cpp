@@ -1,25 +1,48 @@
-// A page shows one device. The real window on a tree of three devices of one kind: A
-// answers every read, B and C answer alike (nothing, their requests echoed short, or another
-// command's answer). The operator first meets the page on C (never read) and works each of
-// its controls that write: what reaches C is what the page sends for a device it knows
-// nothing of. Then the operator selects A and presses every button that reads, so the page
-// holds what A gave (it must then show it: a read the page refused proves nothing); then
-// selects B, and:
-//   - the page shows what it showed on C: nothing of A stays (edits, lists, boxes, tables,
-//     labels);
+// A page shows one device. The real window on a tree of devices of one kind: A answers every
+// read, and for each way a device can fail the console (nothing comes back, its request
+// comes back short, another command's answer comes back) a device C and a device B that
+// answer so.
+//
+// The page is first met on a device never read, shown sheet by sheet, so that whatever the
+// page makes when a sheet is first shown is made. Then the operator meets it on each C,
+// never read either, and works each of its controls that write: what reaches C is what the
+// page sends for a device it knows nothing of, answering as C does, met after another
+// device. Then, for each way of failing, the operator selects A and presses every button
+// that reads, so the page holds what A gave (it must then show it: a read the page refused
+// proves nothing); then selects the B that fails that way, and:
+//   - the page shows what it showed on that C: nothing of A stays (edits, lists, boxes,
+//     tables, labels);
 //   - each control that writes (the write buttons, and the boxes, lists, page commands and
 //     toolbar commands that write, kOtherControls), worked as the operator works it, sends B
 //     exactly the writes it sent C and shows the same boxes: not one byte of A goes to B.
-// And the page met again on A before A's own read comes shows and sends what it did on C:
-// nothing under a read mark of the look that was put back.
+// Last, the page met again on A before A's own read comes (A then echoing, as the short C)
+// shows and sends what it did on that C: nothing under a read mark of the look that was put
+// back. Then A answers in full again, and its own read shows once more.
+//
+// Every kind of the network has its case; the analog modulator has its own, its devices
+// addresses on the one serial line of the console's COM1.
 #include "support/EveryKindWrites.h"
+
+#include "DEVFRAME/DevFrame.h"
+#include "Partial/AnalogModulator/AnalogModRecord.h"
+#include "Partial/AnalogModulator/AnalogModulatorFrame.h"
+#include "Partial/D86/D86Frame.h"
+#include "Partial/D86/D86MulFrame.h"
+#include "Partial/D86/D86ParamFrame.h"
+#include "ctrls/TestKeys.h"
+#include "devsim/FakeSerialDevice.h"
+#include "pages/Mux/TMuxTab.h"
+#include "pages/TeleTextMux/TTeleTextMuxTab.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SerialLine.h"
+#include "platform/gui/DevicePoll.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
-#include <QDir>
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -27,9 +50,14 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <array>
+#include <condition_variable>
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
+#include <unistd.h>
 
 namespace mwtest {
 namespace {
@@ -40,16 +68,16 @@ using namespace kindwrites;
 // device's own address written as "<ip>" wherever it stands.
 using Look = std::map<std::string, std::vector<std::string>>;
 
-Look LookOf(QWidget* sheet, const std::string& ip)
+Look LookOf(QWidget* sheet, const QString& ownAddress)
 {
     Look look;
-    const QString address = QString::fromStdString(ip);
     const auto add = [&](QWidget* w, const QString& value) {
         QString path;
         for (QWidget* p = w; p && p != sheet; p = p->parentWidget())
             path.prepend(p->objectName() + QLatin1Char('/'));
         QString shown = value;
-        shown.replace(address, QStringLiteral("<ip>"));
+        if (!ownAddress.isEmpty())
+            shown.replace(ownAddress, QStringLiteral("<ip>"));
         look[path.toStdString()].push_back(shown.toStdString());
     };
     const std::function<void(QWidget*, QTreeWidgetItem*)> addItem = [&](QWidget* tree, QTreeWidgetItem* item) {
@@ -107,8 +135,7 @@ std::string Joined(const std::vector<std::string>& values)
 }
 
 // The controls whose values differ between the two looks. A control `a` does not have (made
-// when its sheet was first shown, or by a read) counts when it shows anything but blanks
-// and captions.
+// by a read) counts when it shows anything but blanks and captions.
 std::string Differences(const Look& a, const Look& b)
 {
     std::string text;
@@ -142,18 +169,248 @@ bool Reads(const QAbstractButton* b)
     return kRead.match(b->objectName()).hasMatch() || kRead.match(b->text().trimmed()).hasMatch();
 }
 
-// The devices B and C answer alike in one case; A answers every read in full.
-struct Case {
-    int treeType;
-    Answers others;
+// --- the devices -----------------------------------------------------------------------
+
+// One device of the tree as the test meets it.
+class TreeDevice {
+public:
+    virtual ~TreeDevice() = default;
+    // The address text and port its node holds.
+    virtual QByteArray NodeAddress() const = 0;
+    virtual int NodePort() const = 0;
+    // The text that stands for the device's own address in what the page shows and says
+    // (written "<ip>" there); empty where none does.
+    virtual QString OwnAddress() const = 0;
+    // From now on every request but the window's type probe is answered as `answers` says.
+    virtual void SetAnswers(Answers answers) = 0;
+    // Whether the window's type probe is answered as the kind answers it.
+    virtual void AnswerProbe(bool) {}
+    // What reached the device since the last call, in order (a marker sent behind it
+    // proves it whole), without the window's own version query.
+    virtual std::vector<Bytes> TakeSent() = 0;
+    // How many requests reached the device so far.
+    virtual size_t Count() const = 0;
 };
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+// A device of the kind on the network, at an address of its own.
+class NetworkDevice : public TreeDevice {
+public:
+    NetworkDevice(const std::string& ip, const DeviceKind& kind, Answers answers)
+        : m_device(ip, kind, answers)
+    {
+    }
+    QByteArray NodeAddress() const override { return QByteArray::fromStdString(m_device.fake.Ip()); }
+    int NodePort() const override { return m_device.fake.Port(); }
+    QString OwnAddress() const override { return QString::fromStdString(m_device.fake.Ip()); }
+    void SetAnswers(Answers answers) override { m_device.SetAnswers(answers); }
+    void AnswerProbe(bool answer) override { m_device.AnswerProbe(answer); }
+    std::vector<Bytes> TakeSent() override
+    {
+        std::vector<Bytes> sent;
+        for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(m_device.fake))
+            if (!everykind::IsVersionQuery(d.bytes))
+                sent.push_back(d.bytes);
+        m_device.fake.ClearReceived();
+        return sent;
+    }
+    size_t Count() const override { return m_device.Count(); }
+
+private:
+    KindDevice m_device;
+};
+
+// The serial line behind the console's COM1, with analog modulators on it: each address
+// answers as it is told, and every frame is written down before it is answered.
+//   Full:   a read gets its reply, the data bytes all 01; a write is acknowledged (10 06).
+//   Echo:   the request itself comes back: neither a reply nor an acknowledgement.
+//   Wrong:  the reply of another command (one data byte, short enough for every room).
+//   Silent: nothing.
+class AnalogLine {
+public:
+    AnalogLine()
+        : m_line([](const Bytes& pending) { return AnalogModFrameSize(pending); })
+    {
+        m_line.SetHandler([this](const Bytes& request) { return Answer(request); });
+    }
+
+    const std::string& Path() const { return m_line.Path(); }
+    void SetAnswers(uint16_t address, Answers answers)
+    {
+        std::lock_guard lock(m_mutex);
+        m_answers[address] = answers;
+    }
+    size_t Count(uint16_t address) const
+    {
+        std::lock_guard lock(m_mutex);
+        const auto c = m_counts.find(address);
+        return c == m_counts.end() ? 0 : c->second;
+    }
+
+    // Every frame that reached the line since the last call: a marker frame written on the
+    // line now comes behind everything the page wrote before it.
+    std::vector<Bytes> TakeFrames()
+    {
+        const Bytes marker = Frame(kMarkerAddress, kAmReadSmcType);
+        const int fd = ::open(m_line.Path().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        EXPECT_GE(fd, 0) << "the line cannot be opened for the marker";
+        if (fd < 0)
+            return {};
+        EXPECT_EQ(::write(fd, marker.data(), marker.size()), ssize_t(marker.size()));
+        ::close(fd);
+        std::vector<Bytes> frames;
+        for (;;) {
+            const std::vector<Bytes> received = m_line.Received();
+            const auto at = std::find(received.begin(), received.end(), marker);
+            if (at != received.end()) {
+                frames.assign(received.begin(), at);
+                break;
+            }
+            if (!m_line.WaitForCount(received.size() + 1, 10000)) {
+                ADD_FAILURE() << "the marker did not come through the line";
+                return {};
+            }
+        }
+        m_line.ClearReceived();
+        return frames;
+    }
+
+    static Bytes Frame(uint16_t address, uint8_t command, std::span<const uint8_t> payload = {})
+    {
+        const AnalogModSerialFrame frame = MakeAnalogModFrame(address, command, payload);
+        return Bytes(frame.View().begin(), frame.View().end());
+    }
+
+private:
+    static constexpr uint16_t kMarkerAddress = 0xFFFF;
+
+    // A read reply: 10 02, address, command, data, 10 03, the CRC over address to data.
+    static Bytes ReadReply(uint16_t address, uint8_t command, const Bytes& data)
+    {
+        Bytes reply { 0x10, 0x02, uint8_t(address), uint8_t(address >> 8), command };
+        reply.insert(reply.end(), data.begin(), data.end());
+        const uint16_t crc = Crc16Arc(std::span<const uint8_t>(reply).subspan(2));
+        reply.insert(reply.end(), { 0x10, 0x03, uint8_t(crc), uint8_t(crc >> 8) });
+        return reply;
+    }
+
+    devsim::SerialReply Answer(const Bytes& request)
+    {
+        std::lock_guard lock(m_mutex);
+        if (request.size() < kAmFrameOverhead)
+            return {};
+        const uint16_t address = uint16_t(request[2] | request[3] << 8);
+        const uint8_t command = request[4];
+        if (address == kMarkerAddress)
+            return {};
+        ++m_counts[address];
+        const auto a = m_answers.find(address);
+        switch (a == m_answers.end() ? Answers::Silent : a->second) {
+        case Answers::Silent:
+            return {};
+        case Answers::Echo:
+            return { request };
+        case Answers::Wrong:
+            return { ReadReply(address, uint8_t(command ^ 0x80), { 0x11 }) };
+        case Answers::Full: {
+            const AnalogModCommand* c = FindAnalogModCommand(command);
+            if (!c)
+                return {};
+            if (c->LastByte == 0)
+                return { { 0x10, 0x06, request[2], request[3], command } };
+            return { ReadReply(address, command, Bytes(size_t(c->LastByte) - 4, 0x01)) };
+        }
+        }
+        return {};
+    }
+
+    mutable std::mutex m_mutex;
+    std::map<uint16_t, Answers> m_answers;
+    std::map<uint16_t, size_t> m_counts;
+    // Last, so that its thread ends before the state it answers from goes away.
+    devsim::FakeSerialDevice m_line;
+};
+
+// An analog modulator at an address on the line. What reached it is each frame addressed to
+// it as its command and payload (the frame checked whole: header, address, trailer, CRC);
+// a frame addressed elsewhere, or one the page did not make whole, is kept as it came.
+class LineDevice : public TreeDevice {
+public:
+    LineDevice(AnalogLine& line, uint16_t address, Answers answers)
+        : m_line(line)
+        , m_address(address)
+    {
+        m_line.SetAnswers(m_address, answers);
+    }
+    QByteArray NodeAddress() const override { return QByteArray::number(m_address); }
+    int NodePort() const override { return 0; }
+    QString OwnAddress() const override { return {}; }
+    void SetAnswers(Answers answers) override { m_line.SetAnswers(m_address, answers); }
+    std::vector<Bytes> TakeSent() override
+    {
+        std::vector<Bytes> sent;
+        for (Bytes& frame : m_line.TakeFrames()) {
+            if (frame.size() >= kAmFrameOverhead) {
+                const Bytes payload(frame.begin() + 5, frame.end() - 4);
+                if (frame == AnalogLine::Frame(m_address, frame[4], payload)) {
+                    Bytes own { frame[4] };
+                    own.insert(own.end(), payload.begin(), payload.end());
+                    sent.push_back(std::move(own));
+                    continue;
+                }
+            }
+            sent.push_back(std::move(frame));
+        }
+        return sent;
+    }
+    size_t Count() const override { return m_line.Count(m_address); }
+
+private:
+    AnalogLine& m_line;
+    uint16_t m_address;
+};
+
+// --- the analog modulator ----------------------------------------------------------------
+
+constexpr int kAnalogModulatorType = 10;
+
+// Its commands that write, each given its value in the entry dialog (AnalogEntry). The
+// reads are its commands' codes (what reached a modulator is a frame's command and payload).
+// The video parameter's command is never shown to the operator (nor the label its entry
+// starts from); the port choice sends nothing. The address goes last: once a modulator takes
+// it, the page talks to the address set.
+const KindWrites kAnalogModulatorWrites = {
+    kAnalogModulatorType, "04|9F|17|9E|1E|18|1A", "",
+    { { "SpeedButton12" }, { "SpeedButton13" }, { "SpeedButton15" }, { "SpeedButton16" }, { "SpeedButton18" },
+      { "SpeedButton19" }, { "SpeedButton9" } },
+};
+
+// What the operator types into the entry dialog of each of its commands.
+QString AnalogEntry(int entryType)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "Type%02X_%s", info.param.treeType, NameOf(info.param.others));
-    return text;
+    switch (entryType) {
+    case 1:
+        return QStringLiteral("9");  // address
+    case 2:
+        return QStringLiteral("471.25");
+    case 3:
+        return QStringLiteral("8.5");
+    case 5:
+        return QStringLiteral("20");
+    case 6:
+        return QStringLiteral("12.5");
+    case 7:
+        return QStringLiteral("1234567890123456");
+    case 8:
+        return QStringLiteral("2004-11-14");
+    default:
+        return {};
+    }
 }
+
+// --- the cases ---------------------------------------------------------------------------
+
+// The ways a device fails the console, in the order each B is met.
+constexpr std::array<Answers, 3> kFailures = { Answers::Silent, Answers::Echo, Answers::Wrong };
 
 std::string KindName(const ::testing::TestParamInfo<int>& info)
 {
@@ -162,24 +419,26 @@ std::string KindName(const ::testing::TestParamInfo<int>& info)
     return text;
 }
 
+const KindWrites* RowOf(int type)
+{
+    if (type == kAnalogModulatorType)
+        return &kAnalogModulatorWrites;
+    const auto row = std::find_if(kWrites.begin(), kWrites.end(), [&](const KindWrites& r) { return r.treeType == type; });
+    return row == kWrites.end() ? nullptr : &*row;
+}
+
 std::vector<int> KindsWithWrites()
 {
     std::vector<int> types;
-    for (const KindWrites& row : kWrites)
-        if (!row.buttons.empty() || std::any_of(kOtherControls.begin(), kOtherControls.end(), [&](const OtherControl& c) {
-                return c.treeType == row.treeType;
-            }))
-            types.push_back(row.treeType);
+    for (const DeviceKind& kind : everykind::kKinds) {
+        const KindWrites* row = RowOf(kind.treeType);
+        if (row
+            && (!row->buttons.empty()
+                || std::any_of(kOtherControls.begin(), kOtherControls.end(),
+                               [&](const OtherControl& c) { return c.treeType == row->treeType; })))
+            types.push_back(kind.treeType);
+    }
     return types;
-}
-
-std::vector<Case> KindsByAnswers()
-{
-    std::vector<Case> cases;
-    for (int type : KindsWithWrites())
-        for (Answers others : { Answers::Silent, Answers::Echo, Answers::Wrong })
-            cases.push_back({ type, others });
-    return cases;
 }
 
 // A control that writes, as the operator works it.
@@ -195,31 +454,70 @@ struct Worked {
     QStringList boxes;   // the device's address written as "<ip>"
 };
 
-class OneDeviceAtATime : public EveryKindClicks {
+// The devices of the tree, in its order: D is the first the page meets.
+enum Device : size_t { kD, kA, kCShort, kCSilent, kCWrong, kBSilent, kBShort, kBWrong, kDevices };
+
+size_t C(Answers answers)
+{
+    return answers == Answers::Silent ? kCSilent : answers == Answers::Echo ? kCShort : kCWrong;
+}
+size_t B(Answers answers)
+{
+    return answers == Answers::Silent ? kBSilent : answers == Answers::Echo ? kBShort : kBWrong;
+}
+
+class OneDeviceAtATime : public EveryKindClicks, public ::testing::WithParamInterface<int> {
 protected:
-    // The console on a tree of three devices of the kind: A answers everything, B and C as
-    // `others` says; the window shown wide enough for every sheet's tabs.
-    void StartWithThree(const DeviceKind& kind, Answers others)
+    // The console on the tree of the kind's devices, the window shown wide enough for every
+    // sheet's tabs.
+    void StartWithTree(const DeviceKind& kind)
     {
+        const char* names[kDevices] = { "D", "A", "C short", "C silent", "C wrong", "B silent", "B short", "B wrong" };
+        const Answers answers[kDevices] = { Answers::Echo,   Answers::Full,   Answers::Echo, Answers::Silent,
+                                            Answers::Wrong,  Answers::Silent, Answers::Echo, Answers::Wrong };
+        if (kind.treeType == kAnalogModulatorType)
+            UseAnalogLine();
         QByteArray records;
-        const char* names[] = { "A", "B", "C" };
-        const Answers answers[] = { Answers::Full, others, others };
-        for (int n = 0; n < 3; ++n) {
-            devices.push_back(std::make_unique<KindDevice>("127.0.0." + std::to_string(20 + n), kind, answers[n]));
-            const devsim::FakeDevice& d = devices.back()->fake;
-            records += TreeRecord(kind.treeType, names[n], QByteArray::fromStdString(d.Ip()), d.Port(), 0);
+        for (size_t n = 0; n < kDevices; ++n) {
+            if (m_line)
+                tree.push_back(std::make_unique<LineDevice>(*m_line, uint16_t(n + 1), answers[n]));
+            else
+                tree.push_back(std::make_unique<NetworkDevice>("127.0.0." + std::to_string(20 + n), kind, answers[n]));
+            records += TreeRecord(kind.treeType, names[n], tree.back()->NodeAddress(), tree.back()->NodePort(), 0);
         }
-        WriteFile("InfoTree.bin", TreeFile(TreeRecord(kFreqPointType, "Hall", "", 0, 3) + records));
+        WriteFile("InfoTree.bin", TreeFile(TreeRecord(kFreqPointType, "Hall", "", 0, int(kDevices)) + records));
         WriteFile(LocalLoadPath(), LocalLoadFile());
         Start();
         form->resize(2400, 1200);
         form->show();
         QTreeWidgetItem* hall = form->TreeView1->topLevelItem(0);
         ASSERT_NE(hall, nullptr);
-        ASSERT_EQ(hall->childCount(), 3);
-        for (int i = 0; i < 3; ++i)
-            MarkOnline(static_cast<TDevTreeItem*>(hall->child(i)));
+        ASSERT_EQ(hall->childCount(), int(kDevices));
+        for (size_t i = 0; i < kDevices; ++i)
+            MarkOnline(static_cast<TDevTreeItem*>(hall->child(int(i))));
         form->TreeView1->expandAll();
+    }
+
+    // COM1 is the line of the analog modulators; each entry dialog is given its value and
+    // confirmed, the port choice is left as it is.
+    void UseAnalogLine()
+    {
+        m_line = std::make_unique<AnalogLine>();
+        Registry ports(QString::fromLatin1(kSerialPortsKey));
+        ports.WriteString("COM1", QString::fromStdString(m_line->Path()));
+        ports.Flush();
+        CreateAnalogModDialogs();
+        AboutBox6->RadioButton1->setChecked(true);
+        seams.modal = [](QDialog* d) {
+            d->setResult(QDialog::Rejected);
+            if (auto* entry = qobject_cast<TAboutBox7*>(d)) {
+                entry->FormShow();
+                entry->Edit1->clear();
+                testkeys::Type(entry->Edit1, AnalogEntry(entry->EntryType));
+                entry->BitBtn1Click();
+            }
+            return d->result();
+        };
     }
 
     static QString LocalLoadPath() { return QDir::current().filePath(QStringLiteral("LocalLoad.cfg")); }
@@ -227,12 +525,58 @@ protected:
     // Selects the device and waits for the page's own reads to end.
     QWidget* Select(size_t i, const DeviceKind& kind)
     {
-        devices[i]->AnswerProbe(true);
+        tree[i]->AnswerProbe(true);
         PostTreeClick(form->TreeView1, Node(i));
         Settle();
         EXPECT_TRUE(CurrentSheet() && CurrentSheet()->objectName() == kind.sheet) << "the page did not show";
-        devices[i]->AnswerProbe(false);
+        tree[i]->AnswerProbe(false);
         return CurrentSheet();
+    }
+
+    // The operator looks at every sheet the page offers, each brought to the front with a
+    // click on its tab: a view the page makes when its sheet is first shown is made now.
+    void ShowEverySheet(QWidget* sheet)
+    {
+        std::set<QTabWidget*> seen;
+        for (bool more = true; more;) {
+            more = false;
+            for (QTabWidget* tabs : sheet->findChildren<QTabWidget*>()) {
+                if (seen.count(tabs) || !Offered(tabs))
+                    continue;
+                seen.insert(tabs);
+                more = true;
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->isTabVisible(i) && tabs->isTabEnabled(i))
+                        BringToFront(tabs->widget(i));
+                // Sheets shown may have made tab widgets of their own.
+                break;
+            }
+        }
+    }
+
+    // The long waits a page lets tests shorten, where a device that never answers would hold
+    // the case for tens of seconds at each selection or write: a silent device answers no
+    // sooner for a longer wait, and A answers at once.
+    void ShortenLongWaits(int type, QWidget* sheet)
+    {
+        constexpr int kWaitMs = 1000;
+        if (type == 2) {
+            auto* mux = dynamic_cast<TMuxTab*>(form->BuiltInTab(2));
+            ASSERT_NE(mux, nullptr);
+            mux->Timeouts.OutputList = kWaitMs;
+        }
+        if (type == 12) {
+            auto* teletext = dynamic_cast<TTeleTextMuxTab*>(form->BuiltInTab(12));
+            ASSERT_NE(teletext, nullptr);
+            teletext->Timeouts.Echoed = kWaitMs;
+        }
+        if (auto* d86 = sheet->findChild<TfmD86*>()) {
+            d86->LayoutTimeoutMs = kWaitMs;
+            d86->MuxTimeoutMs = kWaitMs;
+            for (TfmD86Param* card : d86->Cards)
+                if (card)
+                    card->fmD86Mul1->ReplyTimeoutMs = kWaitMs;
+        }
     }
 
     // Every control of the kind that writes: its write buttons, then the others.
@@ -274,7 +618,7 @@ protected:
 
     // The writes and boxes of the operator working the control on the device shown (every
     // empty edit given a number first); reads and polls left out.
-    Worked Work(QWidget* sheet, const KindWrites& row, const Control& control, KindDevice& device)
+    Worked Work(QWidget* sheet, const KindWrites& row, const Control& control, TreeDevice& device)
     {
         Worked worked;
         QWidget* w = ShowControl(sheet, control.path);
@@ -297,7 +641,7 @@ protected:
                 && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget())
                 && !(edit->parentWidget() && edit->parentWidget()->inherits("TIPEdit")))
                 edit->setText(QStringLiteral("1"));
-        TakeSent(device);
+        device.TakeSent();
         const qsizetype before = seams.messages.size();
         switch (control.how) {
         case Works::Click:
@@ -316,16 +660,18 @@ protected:
         seams.files.clear();
         const std::vector<Prefix> reads = Prefixes(row.reads);
         const std::vector<Prefix> polls = Prefixes(row.polls);
-        for (Bytes& d : TakeSent(device))
+        for (Bytes& d : device.TakeSent())
             if (!MatchesAny(reads, d) && !MatchesAny(polls, d))
                 worked.writes.push_back(std::move(d));
+        const QString own = device.OwnAddress();
         for (qsizetype i = before; i < seams.messages.size(); ++i)
-            worked.boxes << QString(seams.messages[i]).replace(QString::fromStdString(device.fake.Ip()), QStringLiteral("<ip>"));
+            worked.boxes << (own.isEmpty() ? seams.messages[i]
+                                           : QString(seams.messages[i]).replace(own, QStringLiteral("<ip>")));
         return worked;
     }
 
     // Each control worked on the device shown.
-    std::map<std::string, Worked> WorkEach(QWidget* sheet, const KindWrites& row, KindDevice& device, Answers answers)
+    std::map<std::string, Worked> WorkEach(QWidget* sheet, const KindWrites& row, TreeDevice& device, Answers answers)
     {
         std::map<std::string, Worked> all;
         for (const Control& c : ControlsOf(row, answers))
@@ -362,8 +708,9 @@ protected:
     }
 
     // The operator reads the device shown with every button that reads, each on its sheet;
-    // the window's Refresh too, where it shows.
-    void PressEveryRead(QWidget* sheet)
+    // the window's Refresh too, where it shows. A page that reads only with its own clock
+    // (the analog modulator, every five seconds) reads at the clock's tick.
+    void PressEveryRead(QWidget* sheet, const DeviceKind& kind)
     {
         std::vector<QPointer<QAbstractButton>> buttons;
         for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>())
@@ -380,111 +727,97 @@ protected:
             PostClick(b);
             Settle();
         }
+        if (kind.treeType == kAnalogModulatorType) {
+            auto* page = sheet->findChild<TfmDev*>();
+            ASSERT_NE(page, nullptr);
+            page->Timer1Timer();
+            ASSERT_TRUE(RunUntil([page] { return !DevicePollInFlight(page); }));
+        }
     }
 
     // A, read with every button that reads: the page then shows what A gave, unlike on C.
     // (A page that took none of A's answers would prove nothing of what it forgets: every
-    // kind's reads take A's answers, EveryKind.h cutting them to the room a kind's reads
-    // have.)
-    void ReadA(QWidget* sheet, const Look& lookOfC, const char* when)
+    // kind's reads take A's answers, EveryKind.h giving each kind's answers the length its
+    // reads have room for.)
+    void ReadA(QWidget* sheet, const DeviceKind& kind, const Look& lookOfC, const std::string& when)
     {
-        PressEveryRead(sheet);
-        EXPECT_FALSE(Differences(lookOfC, LookOf(sheet, devices[0]->fake.Ip())).empty())
+        PressEveryRead(sheet, kind);
+        EXPECT_FALSE(Differences(lookOfC, LookOf(sheet, tree[kA]->OwnAddress())).empty())
             << when << " the page shows nothing of A's reads: A looks as C, never read";
     }
+
+    std::vector<std::unique_ptr<TreeDevice>> tree;
+
+private:
+    std::unique_ptr<AnalogLine> m_line;
 };
 
-class EveryKindByAnswers : public OneDeviceAtATime, public ::testing::WithParamInterface<Case> {};
-class EveryKindMetAgain : public OneDeviceAtATime, public ::testing::WithParamInterface<int> {};
-
-const KindWrites* RowOf(int type)
-{
-    const auto row = std::find_if(kWrites.begin(), kWrites.end(), [&](const KindWrites& r) { return r.treeType == type; });
-    return row == kWrites.end() ? nullptr : &*row;
-}
-
-TEST_P(EveryKindByAnswers, NothingReadFromOneDeviceIsShownOrWrittenOnTheNext)
-{
-    const Case param = GetParam();
-    const KindWrites* row = RowOf(param.treeType);
-    ASSERT_NE(row, nullptr);
-    const DeviceKind* kind = everykind::KindOfType(param.treeType);
-    ASSERT_NE(kind, nullptr);
-    StartWithThree(*kind, param.others);
-    if (HasFatalFailure())
-        return;
-    const PageClocksStopped clocks(form->PageControl1);
-    KindDevice& a = *devices[0];
-    KindDevice& b = *devices[1];
-    KindDevice& c = *devices[2];
-
-    // C: the page as it meets a device it knows nothing of.
-    QWidget* sheet = Select(2, *kind);
-    ASSERT_NE(sheet, nullptr);
-    const Look lookOfC = LookOf(sheet, c.fake.Ip());
-    const std::map<std::string, Worked> onC = WorkEach(sheet, *row, c, param.others);
-
-    // A, read with every button that reads.
-    sheet = Select(0, *kind);
-    ASSERT_NE(sheet, nullptr);
-    ReadA(sheet, lookOfC, "after A's reads");
-    const size_t requestsToA = a.Count();
-
-    // B shows nothing of A, and gets nothing of A.
-    sheet = Select(1, *kind);
-    ASSERT_NE(sheet, nullptr);
-    const std::string shownOfA = Differences(lookOfC, LookOf(sheet, b.fake.Ip()));
-    EXPECT_TRUE(shownOfA.empty()) << "shown on B unlike on C (C -> B):" << shownOfA;
-    ExpectAsOnC(onC, WorkEach(sheet, *row, b, param.others), "B");
-    EXPECT_EQ(a.Count(), requestsToA) << "the page went on talking to A after B was selected";
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryKind, EveryKindByAnswers, ::testing::ValuesIn(KindsByAnswers()), CaseName);
-
-// A met again: C, then A read, then B, then A selected again with A answering as C does,
-// its request echoed (so that the selection's own reads bring nothing, and a write goes
-// exactly as far as it went on C). The page shows A as it showed C, never read, and each
-// control sends A what it sent C: a record, list or mark of A's earlier showing was
-// forgotten with that look, so a write that needs a read says "Read the device first." and
-// sends nothing. Then A answers in full again, and its own read shows once more.
-TEST_P(EveryKindMetAgain, ADeviceMetAgainIsNotReadUntilItsOwnReadComes)
+TEST_P(OneDeviceAtATime, NothingReadFromOneDeviceIsShownOrWrittenOnTheNext)
 {
     const int type = GetParam();
     const KindWrites* row = RowOf(type);
     ASSERT_NE(row, nullptr);
     const DeviceKind* kind = everykind::KindOfType(type);
     ASSERT_NE(kind, nullptr);
-    StartWithThree(*kind, Answers::Echo);
+    StartWithTree(*kind);
     if (HasFatalFailure())
         return;
     const PageClocksStopped clocks(form->PageControl1);
-    KindDevice& a = *devices[0];
-    KindDevice& c = *devices[2];
+    TreeDevice& a = *tree[kA];
 
-    QWidget* sheet = Select(2, *kind);
+    // D, never read, each of its sheets shown.
+    QWidget* sheet = Select(kD, *kind);
     ASSERT_NE(sheet, nullptr);
-    const Look lookOfC = LookOf(sheet, c.fake.Ip());
-    const std::map<std::string, Worked> onC = WorkEach(sheet, *row, c, Answers::Echo);
+    ShowEverySheet(sheet);
+    ShortenLongWaits(type, sheet);
+    if (HasFatalFailure())
+        return;
 
-    sheet = Select(0, *kind);
-    ASSERT_NE(sheet, nullptr);
-    ReadA(sheet, lookOfC, "after A's first reads");
-    ASSERT_NE(Select(1, *kind), nullptr);
+    // Each C: the page as it meets a device it knows nothing of, after another device.
+    std::map<Answers, Look> lookOfC;
+    std::map<Answers, std::map<std::string, Worked>> onC;
+    for (Answers answers : { Answers::Echo, Answers::Silent, Answers::Wrong }) {
+        SCOPED_TRACE(std::string("C answering ") + NameOf(answers));
+        sheet = Select(C(answers), *kind);
+        ASSERT_NE(sheet, nullptr);
+        lookOfC[answers] = LookOf(sheet, tree[C(answers)]->OwnAddress());
+        onC[answers] = WorkEach(sheet, *row, *tree[C(answers)], answers);
+    }
 
+    // Each B, met right after A was read: it shows nothing of A, and gets nothing of A.
+    for (Answers answers : kFailures) {
+        SCOPED_TRACE(std::string("B answering ") + NameOf(answers));
+        sheet = Select(kA, *kind);
+        ASSERT_NE(sheet, nullptr);
+        ReadA(sheet, *kind, lookOfC[answers], "after A's reads");
+        const size_t requestsToA = a.Count();
+        TreeDevice& b = *tree[B(answers)];
+        sheet = Select(B(answers), *kind);
+        ASSERT_NE(sheet, nullptr);
+        const std::string shownOfA = Differences(lookOfC[answers], LookOf(sheet, b.OwnAddress()));
+        EXPECT_TRUE(shownOfA.empty()) << "shown on B unlike on C (C -> B):" << shownOfA;
+        ExpectAsOnC(onC[answers], WorkEach(sheet, *row, b, answers), "B");
+        EXPECT_EQ(a.Count(), requestsToA) << "the page went on talking to A after B was selected";
+    }
+
+    // A met again, after the last B, before its own read comes: A echoing, as the short C
+    // did (so that the selection's own reads bring nothing, and a write goes exactly as far
+    // as it went on C), the page shows A as it showed that C and each control sends A what
+    // it sent that C: a record, list or mark of A's earlier showing was forgotten with that
+    // look, so a write that needs a read says "Read the device first." and sends nothing.
+    SCOPED_TRACE("A met again");
     a.SetAnswers(Answers::Echo);
-    sheet = Select(0, *kind);
+    sheet = Select(kA, *kind);
     ASSERT_NE(sheet, nullptr);
-    const std::string shownOfA = Differences(lookOfC, LookOf(sheet, a.fake.Ip()));
+    const std::string shownOfA = Differences(lookOfC[Answers::Echo], LookOf(sheet, a.OwnAddress()));
     EXPECT_TRUE(shownOfA.empty()) << "shown on A met again, before its read, unlike on C (C -> A):" << shownOfA;
-    ExpectAsOnC(onC, WorkEach(sheet, *row, a, Answers::Echo), "A met again");
+    ExpectAsOnC(onC[Answers::Echo], WorkEach(sheet, *row, a, Answers::Echo), "A met again");
 
     a.SetAnswers(Answers::Full);
-    ReadA(sheet, lookOfC, "after A's own read came again");
+    ReadA(sheet, *kind, lookOfC[Answers::Echo], "after A's own read came again");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, EveryKindMetAgain, ::testing::ValuesIn(KindsWithWrites()), KindName);
-
-
+INSTANTIATE_TEST_SUITE_P(EveryKind, OneDeviceAtATime, ::testing::ValuesIn(KindsWithWrites()), KindName);
 
 } // namespace
 } // namespace mwtest
