@@ -10,7 +10,7 @@
 #include "Partial/IpEncoder/IpEncoderFrame.h"
 #include "Partial/Mul12In2Out/Mul12In2OutFrame.h"
 #include "Partial/New4In1Encoder/New4In1EncoderFrame.h"
-#include "Partial/QpskToTransMux/QpskToTransMuxFrame.h"
+#include "Remux/QpskToTransMuxFrame.h"
 #include "Partial/SfnAdapter/SFN_AdapterFrame.h"
 #include "Partial/TsOverIp/TsOverIpFrame.h"
 

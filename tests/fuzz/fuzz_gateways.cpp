@@ -5,7 +5,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "Partial/D69/D69Record.h"
 #include "Partial/D72/D72Record.h"
-#include "Partial/IpGateway/IpGatewayRecord.h"
+#include "Gateway/IpGatewayRecord.h"
 
 #include <algorithm>
 

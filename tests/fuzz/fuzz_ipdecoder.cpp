@@ -4,7 +4,7 @@
 // reach past what came.
 #include "fuzz/FuzzSupport.h"
 #include "Partial/IpDecoder/IpDecoderRecord.h"
-#include "Partial/IpGateway/IpGatewayRecord.h"
+#include "Gateway/IpGatewayRecord.h"
 
 #include <algorithm>
 #include <memory>

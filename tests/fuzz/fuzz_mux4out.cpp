@@ -3,7 +3,7 @@
 // lists themselves and the configuration file. A refused input changes nothing; an accepted
 // one stays within its bounds and, where there is an encoder, encodes back to what came.
 #include "fuzz/FuzzSupport.h"
-#include "Partial/Mux4Out/Mux4OutRecord.h"
+#include "TwoOutputMux/Mux4OutRecord.h"
 
 #include <algorithm>
 #include <cstring>

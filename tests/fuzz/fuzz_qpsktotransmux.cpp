@@ -3,7 +3,7 @@
 // pass reply its page reads (a count the entries must back up, at most 64). Selector byte:
 // 0 the record, 1 a PID pass table behind its echo.
 #include "fuzz/FuzzSupport.h"
-#include "Partial/QpskToTransMux/QpskToTransMuxRecord.h"
+#include "Remux/QpskToTransMuxRecord.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,9 +3,9 @@
 // from the page's own port and written with Set to the selected device's port, then read
 // back. The network mode (MFN or SFN) decides which controls are in use.
 #include "Partial/D51/D51Record.h"
-#include "Partial/Terrestrial/DvbtControls.h"
-#include "Partial/Terrestrial/ParamPage.h"
-#include "Partial/Terrestrial/SfnControls.h"
+#include "Terrestrial/DvbtControls.h"
+#include "Terrestrial/ParamPage.h"
+#include "Terrestrial/SfnControls.h"
 
 class QLineEdit;
 class QTabWidget;

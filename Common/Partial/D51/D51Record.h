@@ -4,7 +4,7 @@
 //
 //   Get  47 51 03            -> 47 51 03 + record (40 bytes)  page's own port
 //   Set  47 51 04 + record   -> a datagram beginning 47 51 04 selected device's port
-#include "Partial/Terrestrial/TerrestrialRecord.h"
+#include "Terrestrial/TerrestrialRecord.h"
 #include "z/namevalue.h"
 #include "z/scale.h"
 

@@ -4,7 +4,7 @@
 // kept in a 13-byte local file ("ENC5" + record) through the main window's Local Save and
 // Local Load.
 #include "Partial/D63/Atsc_t_modulatorRecord.h"
-#include "Partial/Terrestrial/ParamPage.h"
+#include "Terrestrial/ParamPage.h"
 
 class QCheckBox;
 class QComboBox;

@@ -5,7 +5,7 @@
 //   Get  47 63 01            -> 47 63 01 + record (9 bytes)   page's own port
 //   Set  47 63 02 + record   -> a datagram beginning 47 63 02 selected device's port
 //   file "ENC5" + record, 13 bytes exactly
-#include "Partial/Terrestrial/TerrestrialRecord.h"
+#include "Terrestrial/TerrestrialRecord.h"
 #include "z/namevalue.h"
 #include "z/scale.h"
 

@@ -1,8 +1,8 @@
 #include "Partial/D66/D66EncoderChFrame.h"
 
 #include "platform/gui/EditWidth.h"
-#include "Partial/D66/H264EncoderPage.h"
-#include "Partial/IpEncoder/EncoderEdits.h"
+#include "H264Encoder/H264EncoderPage.h"
+#include "EncoderParts/EncoderEdits.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/RadioGroup.h"

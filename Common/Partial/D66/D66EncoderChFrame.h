@@ -2,7 +2,7 @@
 // One encoding channel of the H.264 4-in-1 encoders: the channel page of the standard-
 // definition encoder (0x66) and of its high-definition twin (0x87), one class set up by
 // the twin's row of kD66ChTwins. It shows one D66ChRecord and never talks to the device.
-#include "Partial/D66/H264ChFrame.h"
+#include "H264Encoder/H264ChFrame.h"
 
 #include <array>
 

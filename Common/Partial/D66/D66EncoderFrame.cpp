@@ -2,9 +2,9 @@
 
 #include "platform/gui/EditWidth.h"
 #include "Monitor1Out/OutputMonitorFrame.h"
-#include "Partial/D66/H264EncoderPage.h"
-#include "Partial/IpEncoder/EncoderCaptions.h"
-#include "Partial/IpEncoder/EncoderEdits.h"
+#include "H264Encoder/H264EncoderPage.h"
+#include "EncoderParts/EncoderCaptions.h"
+#include "EncoderParts/EncoderEdits.h"
 #include "PsiEditor/PsiEditor.h"
 #include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"

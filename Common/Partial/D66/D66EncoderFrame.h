@@ -9,7 +9,7 @@
 #include "MulHelper/MulEncoderPart.h"
 #include "Partial/D66/D66EncoderChFrame.h"
 #include "Partial/D66/D66Record.h"
-#include "Partial/D66/H264EncoderPage.h"
+#include "H264Encoder/H264EncoderPage.h"
 
 #include <array>
 

@@ -11,7 +11,7 @@
 //   TTL set   47 t 09 ttl        -> a datagram beginning 47 t 09     selected port,  500 ms
 //   Monitor   47 t 03            -> 47 t 03, count, packets/s (BE16)  page's port,   9000 ms
 // The program multiplex commands are the multiplex tab's (MulHelper/MulExchange.h).
-#include "Partial/D66/H264EncoderRecord.h"
+#include "H264Encoder/H264EncoderRecord.h"
 
 #include <array>
 #include <cstddef>

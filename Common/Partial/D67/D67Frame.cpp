@@ -1,9 +1,9 @@
 #include "Partial/D67/D67Frame.h"
 
-#include "Partial/IpGateway/GatewayModel.h"
-#include "Partial/IpGateway/GatewayMuxSheet.h"
-#include "Partial/IpGateway/GatewayRateChart.h"
-#include "Partial/IpGateway/GatewaySettings.h"
+#include "Gateway/GatewayModel.h"
+#include "Gateway/GatewayMuxSheet.h"
+#include "Gateway/GatewayRateChart.h"
+#include "Gateway/GatewaySettings.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/EditWidth.h"
 #include "z/ctrls/Named.h"

@@ -8,7 +8,7 @@
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/D67/D67Record.h"
-#include "Partial/IpGateway/GatewayIpTab.h"
+#include "Gateway/GatewayIpTab.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 // reads one block whose meaning the page does not know and shows nothing of:
 //
 //   47 67 07  -> echo + 60 bytes   1000 ms
-#include "Partial/IpGateway/IpGatewayRecord.h"
+#include "Gateway/IpGatewayRecord.h"
 
 #include <array>
 #include <cstdint>

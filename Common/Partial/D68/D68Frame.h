@@ -4,9 +4,9 @@
 // recommended parameter sets that the device applies itself on one command at the page's
 // own port. The network mode (MFN or SFN) decides which controls are in use.
 #include "Partial/D68/D68Record.h"
-#include "Partial/Terrestrial/DtmbControls.h"
-#include "Partial/Terrestrial/ParamPage.h"
-#include "Partial/Terrestrial/SfnControls.h"
+#include "Terrestrial/DtmbControls.h"
+#include "Terrestrial/ParamPage.h"
+#include "Terrestrial/SfnControls.h"
 
 class QCheckBox;
 

@@ -5,7 +5,7 @@
 //   Get    47 68 03            -> 47 68 03 + record (36 bytes)  selected device's port
 //   Set    47 68 04 + record   -> a datagram beginning 47 68 04 selected device's port
 //   Apply  47 68 0E code       -> a datagram beginning 47 68 0E page's own port, 100 ms
-#include "Partial/Terrestrial/TerrestrialRecord.h"
+#include "Terrestrial/TerrestrialRecord.h"
 #include "z/namevalue.h"
 #include "z/scale.h"
 

@@ -9,7 +9,7 @@
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/D69/D69Record.h"
-#include "Partial/IpGateway/GatewayIpTab.h"
+#include "Gateway/GatewayIpTab.h"
 
 #include <array>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "Partial/D71/D71ChFrame.h"
 
 #include "platform/gui/EditWidth.h"
-#include "Partial/D66/H264EncoderPage.h"
-#include "Partial/IpEncoder/EncoderCaptions.h"
-#include "Partial/IpEncoder/EncoderEdits.h"
+#include "H264Encoder/H264EncoderPage.h"
+#include "EncoderParts/EncoderCaptions.h"
+#include "EncoderParts/EncoderEdits.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ListHelpers.h"

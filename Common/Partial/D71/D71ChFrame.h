@@ -4,7 +4,7 @@
 // channel's own output (network and stream ids, port, address, output flag) and, on
 // 0x71, the channel's audio gain. It never talks to the device.
 #include "DEVFRAME/RecordExchange.h"
-#include "Partial/D66/H264ChFrame.h"
+#include "H264Encoder/H264ChFrame.h"
 #include "Partial/D71/D71Record.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "Partial/D71/D71Frame.h"
 
 #include "DEVFRAME/ChartView.h"
-#include "Partial/D66/H264EncoderPage.h"
+#include "H264Encoder/H264EncoderPage.h"
 #include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"

@@ -6,7 +6,7 @@
 // monitor tab charts the four channels' rates and the total.
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/RecordExchange.h"
-#include "Partial/D66/H264EncoderPage.h"
+#include "H264Encoder/H264EncoderPage.h"
 #include "Partial/D71/D71ChFrame.h"
 #include "Partial/D71/D71Record.h"
 

@@ -12,7 +12,7 @@
 //   0x73 side  47 73 04 / 06 / 08 -> echo + ASI byte / filter byte / gain (LE32)
 //              47 73 05 / 07 / 09 + value -> a datagram beginning with the header
 //                                                                       page's port,   200 ms
-#include "Partial/D66/H264EncoderRecord.h"
+#include "H264Encoder/H264EncoderRecord.h"
 
 #include <array>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #include "Partial/D72/D72Frame.h"
 
-#include "Partial/IpEncoder/EncoderEdits.h"
-#include "Partial/IpGateway/GatewayIpTab.h"
-#include "Partial/IpGateway/GatewayMuxSheet.h"
-#include "Partial/IpGateway/GatewayRateChart.h"
+#include "EncoderParts/EncoderEdits.h"
+#include "Gateway/GatewayIpTab.h"
+#include "Gateway/GatewayMuxSheet.h"
+#include "Gateway/GatewayRateChart.h"
 #include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/EditWidth.h"

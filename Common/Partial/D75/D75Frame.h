@@ -3,7 +3,7 @@
 // from the page's own port, written with Set to the selected device's port and read back,
 // and its settings kept in a local INI file (Save Cfg / Load Cfg).
 #include "Partial/D75/D75Record.h"
-#include "Partial/Terrestrial/ParamPage.h"
+#include "Terrestrial/ParamPage.h"
 
 class QCheckBox;
 class QComboBox;

@@ -5,7 +5,7 @@
 //
 //   Get  47 75 01            -> 47 75 01 + record (92 bytes)  page's own port
 //   Set  47 75 02 + record   -> a datagram beginning 47 75 02 selected device's port
-#include "Partial/Terrestrial/TerrestrialRecord.h"
+#include "Terrestrial/TerrestrialRecord.h"
 #include "z/namevalue.h"
 
 #include <QByteArray>

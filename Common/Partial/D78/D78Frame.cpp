@@ -2,7 +2,7 @@
 #include "platform/gui/EditWidth.h"
 #include "platform/core/Cancel.h"
 
-#include "Partial/IpEncoder/EncoderCaptions.h"
+#include "EncoderParts/EncoderCaptions.h"
 #include "Progress/Progress.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/DeviceCall.h"

@@ -14,7 +14,7 @@
 //   layers   47 83 14 slot(LE32) code -> a datagram beginning 47 83 14
 //   pass     47 83 16 layer         -> 47 83 16 layer, count (LE32), pairs
 //            47 83 17 layer count pairs -> a datagram beginning 47 83 17 layer
-#include "Partial/Terrestrial/TerrestrialRecord.h"
+#include "Terrestrial/TerrestrialRecord.h"
 #include "z/namevalue.h"
 #include "z/requests.h"
 #include "z/scale.h"

@@ -2,7 +2,7 @@
 
 #include "platform/gui/EditWidth.h"
 #include "DEVFRAME/RecordExchange.h"
-#include "Partial/QpskToTransMux/RemuxNit.h"
+#include "Remux/RemuxNit.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"

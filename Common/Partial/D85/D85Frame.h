@@ -6,7 +6,7 @@
 // Local Save and Load through the device data transfer) is the 0x52 page's.
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/D85/D85Record.h"
-#include "Partial/QpskToTransMux/QpskToTransMuxFrame.h"
+#include "Remux/QpskToTransMuxFrame.h"
 
 class TfmD85 : public TfmQpskToTransMux {
     Q_OBJECT

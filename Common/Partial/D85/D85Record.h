@@ -2,7 +2,7 @@
 // The parameter record of the two-tuner QAM remultiplexer (type 0x85): two DVB-S/S2 tuners,
 // two ASI inputs, one QAM output. Its exchanges and program data are the remultiplexer's
 // (RemuxRecord.h, kD85Kind); the lists and limits are those of the QPSK-to-TS multiplexer.
-#include "Partial/QpskToTransMux/RemuxRecord.h"
+#include "Remux/RemuxRecord.h"
 
 #include <array>
 #include <cstdint>

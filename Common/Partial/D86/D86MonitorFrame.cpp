@@ -1,7 +1,7 @@
 #include "Partial/D86/D86MonitorFrame.h"
 
 #include "DEVFRAME/ChartView.h"
-#include "Partial/Mux4Out/RollingChart.h"
+#include "Charts/RollingChart.h"
 
 #include "platform/gui/DevicePoll.h"
 #include "z/ctrls/Named.h"

@@ -1,6 +1,6 @@
 #include "Partial/D86/D86MulFrame.h"
 
-#include "Partial/IpEncoder/EncoderEdits.h"
+#include "EncoderParts/EncoderEdits.h"
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"

@@ -9,7 +9,7 @@
 //           47 88 06 ch + bitmap    -> a datagram beginning 47 88 06 ch filter port, 1000 ms
 //   parse   47 88 01 ch-1           -> a datagram beginning 47 88 01 ch-1 500 ms
 //   NIT     47 04 ch + packets + 7 zero bytes -> a datagram beginning 47 04   selected, 9 s
-#include "Partial/Terrestrial/TerrestrialRecord.h"
+#include "Terrestrial/TerrestrialRecord.h"
 #include "z/namevalue.h"
 #include "z/requests.h"
 #include "z/scale.h"

@@ -9,7 +9,7 @@
 // Its timer polls while the device is listed online under the tree's type code 23.
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/Ds3QamModulator/Ds3QamRecord.h"
-#include "Partial/QpskToTransMux/QpskToTransMuxFrame.h"
+#include "Remux/QpskToTransMuxFrame.h"
 
 #include <QDialog>
 

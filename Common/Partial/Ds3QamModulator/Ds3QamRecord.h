@@ -12,7 +12,7 @@
 //   121888   4 + L1     PID pass of input channel 1: L1, then L1 / 4 entries {old, new}
 //                       (big-endian PIDs, at most 64 entries)
 //   then     4 + L2     the same for input channel 2
-#include "Partial/QpskToTransMux/RemuxRecord.h"
+#include "Remux/RemuxRecord.h"
 #include "z/namevalue.h"
 #include "z/pidpass.h"
 #include "z/program.h"

@@ -3,8 +3,8 @@
 // 19: one parameter record, read with Get and written with Set at the selected device's
 // port, and seven ready-made modes that Submit writes over the record just read.
 #include "Partial/DvbtChina/DvbtChinaRecord.h"
-#include "Partial/Terrestrial/DtmbControls.h"
-#include "Partial/Terrestrial/ParamPage.h"
+#include "Terrestrial/DtmbControls.h"
+#include "Terrestrial/ParamPage.h"
 
 class QCheckBox;
 class QComboBox;

@@ -4,7 +4,7 @@
 //
 //   Get  47 54 03            -> 47 54 03 + record (23 bytes)  selected device's port
 //   Set  47 54 04 + record   -> a datagram beginning 47 54 04 selected device's port
-#include "Partial/Terrestrial/TerrestrialRecord.h"
+#include "Terrestrial/TerrestrialRecord.h"
 #include "z/namevalue.h"
 #include "z/scale.h"
 

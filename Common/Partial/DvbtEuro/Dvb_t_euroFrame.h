@@ -3,8 +3,8 @@
 // one parameter record, read with Get and written with Set, both at the selected device's
 // port. A hidden sheet keeps a NIT editor whose Send writes the NIT to the modulator.
 #include "Partial/DvbtEuro/DvbtEuroRecord.h"
-#include "Partial/Terrestrial/DvbtControls.h"
-#include "Partial/Terrestrial/ParamPage.h"
+#include "Terrestrial/DvbtControls.h"
+#include "Terrestrial/ParamPage.h"
 
 class QCheckBox;
 class QComboBox;

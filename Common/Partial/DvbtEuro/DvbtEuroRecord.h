@@ -5,7 +5,7 @@
 //   Get  47 53 03            -> 47 53 03 + record (32 bytes)  selected device's port
 //   Set  47 53 04 + record   -> a datagram beginning 47 53 04 selected device's port
 //   NIT  47 53 0C 01 n count + at most 1000 packet bytes, per segment, unanswered
-#include "Partial/Terrestrial/TerrestrialRecord.h"
+#include "Terrestrial/TerrestrialRecord.h"
 #include "z/namevalue.h"
 #include "z/scale.h"
 

@@ -4,7 +4,7 @@
 #include "platform/gui/EditWidth.h"
 #include "NITFrame/NITFrame.h"
 #include "Partial/EnMul/EnParamsFrame.h"
-#include "Partial/Mux4Out/RollingChart.h"
+#include "Charts/RollingChart.h"
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "PsiEditor/PsiEditor.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"

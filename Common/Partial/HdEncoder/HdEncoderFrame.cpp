@@ -1,8 +1,8 @@
 #include "Partial/HdEncoder/HdEncoderFrame.h"
 
 #include "platform/gui/EditWidth.h"
-#include "Partial/IpEncoder/EncoderCaptions.h"
-#include "Partial/IpEncoder/EncoderEdits.h"
+#include "EncoderParts/EncoderCaptions.h"
+#include "EncoderParts/EncoderEdits.h"
 #include "DEVFRAME/WriteSequence.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"

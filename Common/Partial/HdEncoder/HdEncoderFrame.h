@@ -10,8 +10,8 @@
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/HdEncoder/HdEncoderRecord.h"
-#include "Partial/IpEncoder/EncoderEdits.h"
-#include "Partial/IpEncoder/EncoderPanels.h"
+#include "EncoderParts/EncoderEdits.h"
+#include "EncoderParts/EncoderPanels.h"
 
 #include <array>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "Partial/IpDecoder/IpDecoderFrame.h"
 
-#include "Partial/IpGateway/GatewayModel.h"
-#include "Partial/IpGateway/GatewayRateChart.h"
-#include "Partial/IpGateway/GatewaySettings.h"
-#include "Partial/IpGateway/GatewayMuxSheet.h"
+#include "Gateway/GatewayModel.h"
+#include "Gateway/GatewayRateChart.h"
+#include "Gateway/GatewaySettings.h"
+#include "Gateway/GatewayMuxSheet.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/PlaceOnSheet.h"
 #include "platform/gui/EditWidth.h"

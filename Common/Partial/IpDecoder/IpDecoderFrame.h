@@ -14,7 +14,7 @@
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/IpDecoder/IpDecoderRecord.h"
-#include "Partial/IpGateway/GatewayIpTab.h"
+#include "Gateway/GatewayIpTab.h"
 
 #include <QPoint>
 

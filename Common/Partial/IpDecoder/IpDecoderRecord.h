@@ -9,7 +9,7 @@
 //   47 59 11            -> echo + 12 bytes (audio selections)           1000 ms
 //   47 59 12 ch p       -> echo + 12 bytes (audio selections)           1000 ms
 //   47 59 13 ch         -> echo, count n, n x BE16 audio PIDs           1000 ms
-#include "Partial/IpGateway/IpGatewayRecord.h"
+#include "Gateway/IpGatewayRecord.h"
 #include "z/namevalue.h"
 #include "z/requests.h"
 

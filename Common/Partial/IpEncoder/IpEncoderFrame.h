@@ -7,8 +7,8 @@
 // nothing; the operator reads the device with Get.
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/RecordExchange.h"
-#include "Partial/IpEncoder/EncoderEdits.h"
-#include "Partial/IpEncoder/EncoderPanels.h"
+#include "EncoderParts/EncoderEdits.h"
+#include "EncoderParts/EncoderPanels.h"
 #include "Partial/IpEncoder/IpEncoderRecord.h"
 
 #include <span>

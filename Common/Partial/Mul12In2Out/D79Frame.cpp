@@ -2,7 +2,7 @@
 
 #include "platform/gui/EditWidth.h"
 #include "Partial/Mul12In2Out/UndoRedo.h"
-#include "Partial/Mux4Out/Mux4OutModel.h"
+#include "TwoOutputMux/Mux4OutModel.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"

@@ -13,9 +13,9 @@
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/Mul12In2Out/Mul12In2OutRecord.h"
-#include "Partial/Mux4Out/Mux4OutModel.h"
-#include "Partial/Mux4Out/PidPassList.h"
-#include "Partial/Mux4Out/TwoOutputSheets.h"
+#include "TwoOutputMux/Mux4OutModel.h"
+#include "TwoOutputMux/PidPassList.h"
+#include "TwoOutputMux/TwoOutputSheets.h"
 #include "z/zeroed.h"
 
 #include <functional>

@@ -16,7 +16,7 @@
 //   07                  one program's information replaced
 //   0A                  PID remapping
 //   12 / 13             PID pass table write / read
-#include "Partial/Mux4Out/Mux4OutRecord.h"
+#include "TwoOutputMux/Mux4OutRecord.h"
 
 #include <array>
 #include <cstdint>

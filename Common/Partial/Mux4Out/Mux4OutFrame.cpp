@@ -3,7 +3,7 @@
 #include "platform/gui/EditWidth.h"
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "NITFrame/NITFrame.h"
-#include "Partial/Mux4Out/RollingChart.h"
+#include "Charts/RollingChart.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/DeviceCall.h"

@@ -16,9 +16,9 @@
 // of the page or its previous tick is out. A command made of several reads stops at the
 // first one the device does not answer at all and says it failed once.
 #include "DEVFRAME/RecordExchange.h"
-#include "Partial/Mux4Out/Mux4OutModel.h"
-#include "Partial/Mux4Out/PidPassList.h"
-#include "Partial/Mux4Out/TwoOutputSheets.h"
+#include "TwoOutputMux/Mux4OutModel.h"
+#include "TwoOutputMux/PidPassList.h"
+#include "TwoOutputMux/TwoOutputSheets.h"
 
 #include <QFrame>
 #include <QString>

@@ -2,7 +2,7 @@
 // One encoding channel of the 4-in-1 encoder: a plain frame over one New4In1ChRecord.
 // It never talks to the device and keeps no record: the encoder page hands it its slice
 // of the block to show, and a copy of that slice to fill at Set.
-#include "Partial/IpEncoder/EncoderPanels.h"
+#include "EncoderParts/EncoderPanels.h"
 #include "Partial/New4In1Encoder/New4In1Record.h"
 
 #include <QFrame>

@@ -3,7 +3,7 @@
 #include "platform/gui/EditWidth.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "Monitor1Out/OutputMonitorFrame.h"
-#include "Partial/IpEncoder/EncoderEdits.h"
+#include "EncoderParts/EncoderEdits.h"
 #include "Partial/New4In1Encoder/New4In1ChParamFrame.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"

@@ -3,7 +3,7 @@
 // the delay and addressing of a single-frequency network and its DMB-TH modes, one record
 // read with Get and written with Set at the selected device's port.
 #include "Partial/SfnAdapter/SfnAdapterRecord.h"
-#include "Partial/Terrestrial/ParamPage.h"
+#include "Terrestrial/ParamPage.h"
 
 class QCheckBox;
 class QComboBox;

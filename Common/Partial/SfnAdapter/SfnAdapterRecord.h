@@ -5,7 +5,7 @@
 //
 //   Get  47 55 03            -> 47 55 03 + record (16 bytes)  selected device's port
 //   Set  47 55 04 + record   -> a datagram beginning 47 55 04 selected device's port
-#include "Partial/Terrestrial/TerrestrialRecord.h"
+#include "Terrestrial/TerrestrialRecord.h"
 #include "z/namevalue.h"
 
 #include <array>

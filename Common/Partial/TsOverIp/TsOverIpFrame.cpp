@@ -1,9 +1,9 @@
 #include "Partial/TsOverIp/TsOverIpFrame.h"
 
-#include "Partial/IpEncoder/EncoderEdits.h"
+#include "EncoderParts/EncoderEdits.h"
 #include "DEVFRAME/ChartView.h"
 #include "platform/gui/EditWidth.h"
-#include "Partial/Mux4Out/RollingChart.h"
+#include "Charts/RollingChart.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"

@@ -3,7 +3,7 @@
 #include "DEVFRAME/ChartView.h"
 #include "Modulator/FieldEdit.h"
 #include "NITFrame/NITFrame.h"
-#include "Partial/Mux4Out/RollingChart.h"
+#include "Charts/RollingChart.h"
 #include "PidFilterFrame/PidFilterFrame.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/EditWidth.h"

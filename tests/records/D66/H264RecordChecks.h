@@ -2,7 +2,7 @@
 // Checks the record tests of the H.264 and SPTS 4-in-1 encoders share: the channel fields
 // both families decode from Head() and Body() (H264TestBytes.h), a record encoded back to
 // the bytes it came from, and a fake device standing as the device selected in the tree.
-#include "Partial/D66/H264EncoderRecord.h"
+#include "H264Encoder/H264EncoderRecord.h"
 #include "devsim/FakeDevice.h"
 #include "records/D66/H264TestBytes.h"
 #include "z/devnode.h"

@@ -1,7 +1,7 @@
 // The IP gateways' and the IP decoder's wire records, byte for byte, and the bounds of
 // every reply whose length the device decides.
 #include "Partial/IpDecoder/IpDecoderRecord.h"
-#include "Partial/IpGateway/IpGatewayRecord.h"
+#include "Gateway/IpGatewayRecord.h"
 
 #include "devsim/FakeDevice.h"
 #include "support/BadAnswers.h"

@@ -1,6 +1,6 @@
 // The IP gateways' exchanges against a fake device: each read and write takes only an
 // answer to its own command (channel and sub-command included) that holds what is read.
-#include "Partial/IpGateway/IpGatewayRecord.h"
+#include "Gateway/IpGatewayRecord.h"
 
 #include "devsim/FakeDevice.h"
 #include "support/BadAnswers.h"

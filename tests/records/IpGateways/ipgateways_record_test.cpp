@@ -3,7 +3,7 @@
 // short.
 #include "Partial/D69/D69Record.h"
 #include "Partial/D72/D72Record.h"
-#include "Partial/IpGateway/IpGatewayRecord.h"
+#include "Gateway/IpGatewayRecord.h"
 #include "z/cmdheader.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Partial/Mux4Out/Mux4OutRecord.h"
+#include "TwoOutputMux/Mux4OutRecord.h"
 
 #include "devsim/FakeDevice.h"
 #include "support/BadAnswers.h"

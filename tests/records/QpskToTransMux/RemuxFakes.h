@@ -2,7 +2,7 @@
 // A QAM remultiplexer behind a fake device, shared by the record and the page suites:
 // program lists as the device sends them (segmented, list format 2), the selection
 // table, PID pass tables and the device information answer.
-#include "Partial/QpskToTransMux/RemuxRecord.h"
+#include "Remux/RemuxRecord.h"
 #include "devsim/FakeDevice.h"
 #include "z/devnode.h"
 #include "z/program.h"

@@ -1,8 +1,8 @@
 // The QAM remultiplexer's wire: the 0x52 parameter record, the exchanges of the program
 // model against a fake device, the system values, the page's own NIT variant (checked by
 // hand and by libdvbpsi) and the small shared routines.
-#include "Partial/QpskToTransMux/QpskToTransMuxRecord.h"
-#include "Partial/QpskToTransMux/RemuxRecord.h"
+#include "Remux/QpskToTransMuxRecord.h"
+#include "Remux/RemuxRecord.h"
 #include "records/QpskToTransMux/RemuxFakes.h"
 #include "records/QpskToTransMux/RemuxRecordChecks.h"
 #include "support/dvbpsi_nit.h"

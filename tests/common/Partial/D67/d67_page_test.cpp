@@ -3,8 +3,8 @@
 // creation on its sheet.
 #include "Partial/D67/D67Frame.h"
 #include "common/Partial/D88/PollChecks.h"
-#include "Partial/IpGateway/GatewayModel.h"
-#include "Partial/IpGateway/GatewayRateChart.h"
+#include "Gateway/GatewayModel.h"
+#include "Gateway/GatewayRateChart.h"
 
 #include "common/Partial/D67/DecoderPageChecks.h"
 #include "support/FindByLabel.h"

@@ -3,8 +3,8 @@
 // the NIT and the rate chart, and its creation on its sheet.
 #include "Partial/D69/D69Frame.h"
 #include "common/Partial/D88/PollChecks.h"
-#include "Partial/IpGateway/GatewayModel.h"
-#include "Partial/IpGateway/GatewayRateChart.h"
+#include "Gateway/GatewayModel.h"
+#include "Gateway/GatewayRateChart.h"
 
 #include "NITFrame/NITFrame.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"

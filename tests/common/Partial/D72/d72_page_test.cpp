@@ -4,7 +4,7 @@
 #include "Partial/D72/D72Frame.h"
 #include "common/Partial/D88/PollChecks.h"
 #include "support/BadAnswers.h"
-#include "Partial/IpGateway/GatewayRateChart.h"
+#include "Gateway/GatewayRateChart.h"
 
 #include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/RecordExchange.h"

@@ -4,7 +4,7 @@
 // are the 0x52 page's code with the kind of this device; a few exchanges show the type
 // byte 0x85 reaches the wire.
 #include "Partial/D85/D85Frame.h"
-#include "Partial/QpskToTransMux/RemuxNit.h"
+#include "Remux/RemuxNit.h"
 
 #include "DEVFRAME/DevRegistry.h"
 #include "NITFrame/NITFrame.h"

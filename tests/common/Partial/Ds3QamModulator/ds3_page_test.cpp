@@ -8,7 +8,7 @@
 #include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "NITFrame/NITFrame.h"
-#include "Partial/QpskToTransMux/RemuxNit.h"
+#include "Remux/RemuxNit.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "devsim/FakeDevice.h"
 #include "records/QpskToTransMux/RemuxFakes.h"

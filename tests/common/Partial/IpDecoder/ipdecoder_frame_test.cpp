@@ -3,9 +3,9 @@
 // chart, and the 13-channel model of the 0x69 gateway on the same design.
 #include "Partial/IpDecoder/IpDecoderFrame.h"
 #include "common/Partial/D88/PollChecks.h"
-#include "Partial/IpGateway/GatewayModel.h"
-#include "Partial/IpGateway/GatewayRateChart.h"
-#include "Partial/IpGateway/GatewaySettings.h"
+#include "Gateway/GatewayModel.h"
+#include "Gateway/GatewayRateChart.h"
+#include "Gateway/GatewaySettings.h"
 
 #include "DEVFRAME/DevMange.h"
 #include "common/Partial/D67/DecoderPageChecks.h"

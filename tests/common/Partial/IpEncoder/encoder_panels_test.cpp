@@ -1,4 +1,4 @@
-#include "Partial/IpEncoder/EncoderPanels.h"
+#include "EncoderParts/EncoderPanels.h"
 
 #include "z/ctrls/ExtrScrollBar.h"
 

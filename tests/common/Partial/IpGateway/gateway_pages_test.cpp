@@ -7,9 +7,9 @@
 #include "Partial/IpDecoder/IpDecoderFrame.h"
 #include "platform/gui/EditWidth.h"
 #include "support/EditRoom.h"
-#include "Partial/IpGateway/GatewayIpTab.h"
-#include "Partial/IpGateway/GatewayRateChart.h"
-#include "Partial/IpGateway/GatewaySettings.h"
+#include "Gateway/GatewayIpTab.h"
+#include "Gateway/GatewayRateChart.h"
+#include "Gateway/GatewaySettings.h"
 #include "z/ctrls/IPEdit.h"
 
 #include "common/Partial/D67/DecoderPageChecks.h"

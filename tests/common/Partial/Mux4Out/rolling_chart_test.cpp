@@ -1,6 +1,6 @@
 // The live rate charts: a fresh or reset chart shows the 25 blank points at x 0 to 24 and
 // its x axis spans them, whatever the chart had rolled to before.
-#include "Partial/Mux4Out/RollingChart.h"
+#include "Charts/RollingChart.h"
 
 #include <QChart>
 #include <QLineSeries>

@@ -2,8 +2,8 @@
 // address answers the device information and the system values, the device selected in
 // the tree answers the parameter record, the program lists, the selection table, the PID
 // pass tables and the program order.
-#include "Partial/QpskToTransMux/QpskToTransMuxFrame.h"
-#include "Partial/QpskToTransMux/RemuxNit.h"
+#include "Remux/QpskToTransMuxFrame.h"
+#include "Remux/RemuxNit.h"
 
 #include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/DeviceTimeouts.h"

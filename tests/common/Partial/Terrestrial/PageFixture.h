@@ -2,7 +2,7 @@
 // The seven single-record pages against two fake devices: one at the page's own port, one
 // at the port of the device selected in the tree. Each keeps a record that Get reads and
 // Set writes, and notes every datagram it saw.
-#include "Partial/Terrestrial/ParamPage.h"
+#include "Terrestrial/ParamPage.h"
 
 #include "support/DeviceMarker.h"
 #include "devsim/FakeDevice.h"

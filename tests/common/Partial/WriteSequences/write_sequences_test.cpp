@@ -15,7 +15,7 @@
 #include "Partial/D86/D86OutputFrame.h"
 #include "Partial/D86/D86ParamFrame.h"
 #include "Partial/IpDecoder/IpDecoderFrame.h"
-#include "Partial/IpGateway/GatewayIpTab.h"
+#include "Gateway/GatewayIpTab.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 
 #include "devsim/FakeDevice.h"
