@@ -83,13 +83,6 @@ bool ReadDecimalField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32
     return true;
 }
 
-void ShowAddressField(TIPEdit* edit, uint32_t address)
-{
-    for (int i = 0; i < 4; ++i)
-        edit->SetField(i, uint8_t(address >> (24 - 8 * i)));
-    edit->SetIPAddress();
-}
-
 namespace {
 
 QByteArray NameBytes(std::span<const uint8_t> field)

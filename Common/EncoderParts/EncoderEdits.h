@@ -28,12 +28,6 @@ bool ReadHexField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32_t* 
 // A text that is no number shows the conversion error; below 0 or above max it is
 // refused. False after the message, *value unchanged.
 bool ReadDecimalField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32_t* value);
-// Shows an address a read gave in every field of the edit, 0.0.0.0 too (TIPEdit::SetIP
-// leaves empty fields empty when the address equals what they count as, and an empty
-// field is no address a Set writes). What the operator typed goes back through
-// TIPEdit::WholeIPOrShow: an address left empty or half-typed is refused with the edit's
-// own error, never sent as zeros.
-void ShowAddressField(TIPEdit* edit, uint32_t address);
 
 // A name field as it is shown: its bytes up to the first zero, all of them when the name
 // fills the field (StoredText, z/storedtext.h).

@@ -192,7 +192,7 @@ void TGatewayIpTab::ShowInputs()
     for (int n = 0; n < kGatewayIpInputs; ++n) {
         const std::size_t i = std::size_t(n);
         const IpInputEntry& entry = ip_inputs[i];
-        ShowAddressField(IpEdit[i], entry.Address);
+        IpEdit[i]->ShowWhole(entry.Address);
         edtPort[i]->setText(QString::number(entry.Port));
         const bool multicast = entry.Multicast != 0;
         (multicast ? rbMulticast[i] : rbUnicast[i])->setChecked(true);
@@ -273,8 +273,8 @@ ExchangeResult TGatewayIpTab::btnUnicastSettingGetClick(bool showFailure)
         return read;
     }
     MakeAddressEdits();
-    ShowAddressField(UnicastIpEdit, service.Address);
-    ShowAddressField(UnicastMaskEdit, service.Mask);
+    UnicastIpEdit->ShowWhole(service.Address);
+    UnicastMaskEdit->ShowWhole(service.Mask);
     return read;
 }
 

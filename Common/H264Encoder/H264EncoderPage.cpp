@@ -19,7 +19,7 @@ void ShowOutput(const H264OutputEdits& edits, uint16_t network, uint16_t stream,
     edits.Network->setText(HexFieldText(network));
     edits.Stream->setText(HexFieldText(stream));
     edits.Port->setText(QString::number(port));
-    ShowAddressField(edits.Ip, ip);
+    edits.Ip->ShowWhole(ip);
 }
 
 bool ReadOutput(QWidget* page, const H264OutputEdits& edits, uint16_t& network, uint16_t& stream, uint16_t& port,

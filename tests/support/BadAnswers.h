@@ -28,6 +28,31 @@ struct Exchange {
     std::function<ExchangeResult(const Peer&, bool* taken)> run;
 };
 
+// The ways a device the page was not read from fails it, for the suites that show device A
+// read, then B: silent (no handler), echoing each request (too short for any record), and
+// answering another command (the third byte changed, `padding` bytes of 0x5A behind the
+// request: enough for most records).
+struct OtherDevice {
+    const char* name;
+    devsim::Handler answer;  // none: silent
+};
+inline std::vector<OtherDevice> OtherDevicesFailing(std::size_t padding)
+{
+    return {
+        { "B silent", {} },
+        { "B answering short",
+          [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; } },
+        { "B answering another command",
+          [padding](const devsim::Datagram& d) {
+              Bytes reply = d.bytes;
+              if (reply.size() > 2)
+                  reply[2] ^= 0x40;
+              reply.resize(reply.size() + padding, 0x5A);
+              return std::vector<devsim::Reply> { devsim::Reply(reply) };
+          } },
+    };
+}
+
 inline Bytes WithByteChanged(Bytes bytes, std::size_t at)
 {
     bytes[at] = uint8_t(bytes[at] + 1);

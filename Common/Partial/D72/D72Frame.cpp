@@ -209,12 +209,12 @@ void TfmD72::RecordsToControls()
     for (int n = 0; n < kD72Outputs; ++n) {
         const std::size_t i = std::size_t(n);
         const D72OutputRecord& record = m_settings.Outputs[i];
-        ShowAddressField(IpEdit[i], record.Address);
+        IpEdit[i]->ShowWhole(record.Address);
         cbIpEnable[i]->setChecked(record.Enable != 0);
         edtPort[i]->setText(QString::number(record.Port));
     }
-    ShowAddressField(UnicastIpEdit, m_settings.Service.Address);
-    ShowAddressField(UnicastMaskEdit, m_settings.Service.Mask);
+    UnicastIpEdit->ShowWhole(m_settings.Service.Address);
+    UnicastMaskEdit->ShowWhole(m_settings.Service.Mask);
 }
 
 bool TfmD72::ControlsToRecords()

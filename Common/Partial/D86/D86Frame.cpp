@@ -249,8 +249,8 @@ void TfmD86::btnGetClick()
     if (!read || !edtIp)
         return;
     m_deviceIp.TakeRead(*read, device);
-    D86ShowReadAddress(edtIp, read->Address);
-    D86ShowReadAddress(edtMask, read->Mask);
+    edtIp->ShowWhole(read->Address);
+    edtMask->ShowWhole(read->Mask);
 }
 
 void TfmD86::btnSetClick()

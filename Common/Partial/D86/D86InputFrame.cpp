@@ -164,7 +164,7 @@ void TfmD86Channel_cfg::RecordToControls(int row, const D86InputParams& params)
         return;
     const size_t i = size_t(row - 1);
     edtPort[i]->setText(QString::number(params.Port));
-    D86ShowReadAddress(ipEdits[i], params.Address);
+    ipEdits[i]->ShowWhole(params.Address);
     chkMulticast[i]->setChecked(params.Multicast == 1);
     // A mode no item carries shows no item and goes back as it came.
     ShowCode(cbMode[i], int(params.Mode));

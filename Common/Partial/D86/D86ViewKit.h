@@ -22,18 +22,6 @@ inline uint32_t D86FlagFromBox(const QCheckBox* box, uint32_t kept)
     return box->isChecked() == (kept == 1) ? kept : (box->isChecked() ? 1u : 0u);
 }
 
-// The address a read gave, shown whole. SetIP leaves empty fields empty for 0.0.0.0 (it
-// compares with what the fields show), and an empty address is no address a Set writes.
-inline void D86ShowReadAddress(TIPEdit* edit, uint32_t address)
-{
-    edit->SetIP(address);
-    if (edit->IsWhole())
-        return;
-    for (int f = 0; f < 4; ++f)
-        edit->SetField(f, uint8_t(address >> (24 - 8 * f)));
-    edit->SetIPAddress();
-}
-
 // The address the edit shows, exactly as its fields show it (a read's unicast address in
 // a multicast edit goes back as read). An edit with a field left empty holds no address:
 // the operator reads the field's own error and false comes back, *value unchanged.

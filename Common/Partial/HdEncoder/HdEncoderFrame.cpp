@@ -528,7 +528,7 @@ void TfmHigh_definition_encoder::RecordToControls()
         for (int i = 0; i < 4; ++i)
             chkChannelOut[i]->setChecked(p.E1Out[i] != 0);
         chkOut_Enable->setChecked(p.OutEnable != 0);
-        ShowAddressField(ipEdit, p.IpAddress);
+        ipEdit->ShowWhole(p.IpAddress);
     }
 
     ShowPictureLevels(p.Brightness, p.Contrast, p.Saturation);
@@ -553,7 +553,7 @@ void TfmHigh_definition_encoder::RecordToControls()
                 chkEnableOut_n[i]->setChecked(false);
                 continue;
             }
-            ShowAddressField(ipEdit_n[i], out.Address);
+            ipEdit_n[i]->ShowWhole(out.Address);
             edtPort_n[i]->setText(QString::number(out.Port));
             chkEnableOut_n[i]->setChecked(out.Off == 0);
         }

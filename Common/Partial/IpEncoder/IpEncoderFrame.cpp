@@ -339,7 +339,7 @@ void TfmIp_Encoder::RecordToControls()
     chkBroadcast->setChecked(p.Broadcast != 0);
     chkOut_Enable->setChecked(p.OutEnable != 0);
     (p.BitrateCtrl != 0 ? rbVBR : rbCBR)->setChecked(true);
-    ShowAddressField(ipEdit, p.IpAddress);
+    ipEdit->ShowWhole(p.IpAddress);
 
     ShowPictureLevels(p.Brightness, p.Contrast, p.Saturation);
     if (m_model.SignedHue)

@@ -69,18 +69,6 @@ T* Make(QWidget* parent, const char* name)
     return Named(new T(parent), name);
 }
 
-// The address a read gave, shown whole. SetIP leaves empty fields empty for 0.0.0.0 (it
-// compares with what the fields show), and an empty address is no address a Set writes.
-void ShowReadAddress(TIPEdit* edit, uint32_t address)
-{
-    edit->SetIP(address);
-    if (edit->IsWhole())
-        return;
-    for (int f = 0; f < 4; ++f)
-        edit->SetField(f, uint8_t(address >> (24 - 8 * f)));
-    edit->SetIPAddress();
-}
-
 } // namespace
 
 TfmMul12In2Out::TfmMul12In2Out(QWidget* owner, const Mul12Kind& kind)
@@ -759,8 +747,8 @@ ExchangeResult TfmMul12In2Out::ReadIpOutputs()
         return r;
     SetCheckedSilently(chbEnableAIpOut, a.Enabled);
     SetCheckedSilently(chbEnableBIpOut, b.Enabled);
-    ShowReadAddress(ipA, a.Address);
-    ShowReadAddress(ipB, b.Address);
+    ipA->ShowWhole(a.Address);
+    ipB->ShowWhole(b.Address);
     edtAPort->setText(QString::number(a.Port));
     edtBPort->setText(QString::number(b.Port));
     return r;

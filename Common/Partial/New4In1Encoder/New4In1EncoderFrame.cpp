@@ -262,7 +262,7 @@ void TfmNew4In1Encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }
 void TfmNew4In1Encoder::RecordToControls()
 {
     const New4In1Params& p = m_params;
-    ShowAddressField(IPEdit, p.OutIp);
+    IPEdit->ShowWhole(p.OutIp);
     edtPort->setText(QString::number(p.OutPort));
     edtSystemCountRate->setText(ShowUnits(p.SystemCountRate, kNew4In1CountRateScale));
     edtorg_network_id->setText(QString::number(p.OrgNetworkId, 16).toUpper());

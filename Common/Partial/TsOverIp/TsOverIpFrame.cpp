@@ -194,7 +194,7 @@ void TfmTsOverIp::btnGetClick()
         return;
     const TsOverIpParams& params = m_read.Params;
     // Whole, 0.0.0.0 too: an address read goes back as the gateway gave it.
-    ShowAddressField(IpEdit, AddressOf(params.DestIp));
+    IpEdit->ShowWhole(AddressOf(params.DestIp));
     edtPort->setText(QString::number(params.DestPort));
     rgDirection->SetItemIndex(IndexOfObject(TStringsRef(rgDirection), params.Direction));
     rgProtocol->SetItemIndex(IndexOfObject(TStringsRef(rgProtocol), params.Protocol));

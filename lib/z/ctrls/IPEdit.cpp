@@ -157,6 +157,13 @@ void TIPEdit::SetIP(uint32_t value)
     SetIPAddress();
 }
 
+void TIPEdit::ShowWhole(uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        m_fields[size_t(i)] = uint8_t(value >> (24 - 8 * i));
+    SetIPAddress();
+}
+
 uint8_t TIPEdit::GetField(int index) const
 {
     return index >= 0 && index < 4 ? m_fields[size_t(index)] : 0;

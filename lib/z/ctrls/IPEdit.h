@@ -48,6 +48,9 @@ public:
     QString NotWholeText() const;
     // Stores the four bytes and shows them, unless the fields already show this address.
     void SetIP(uint32_t value);
+    // Stores the four bytes and shows every field, 0.0.0.0 too: the address a read gave,
+    // which goes back whole (SetIP leaves empty fields empty when they count as the value).
+    void ShowWhole(uint32_t value);
 
     // Stored value of field 0..3 (the last one set or reported); 0 for any other index.
     uint8_t GetField(int index) const;

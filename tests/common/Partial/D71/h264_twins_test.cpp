@@ -2,6 +2,7 @@
 // spare bytes included, to the selected device's port, and the monitor asks the page's
 // own port in the background.
 #include "Partial/D66/D66EncoderFrame.h"
+#include "support/BadAnswers.h"
 #include "Partial/D71/D71Frame.h"
 
 #include "DEVFRAME/DevMange.h"
@@ -242,22 +243,7 @@ TEST(H264Twins, NothingOfTheEncoderShownBeforeShowsOnTheNextNorOnItselfMetAgain)
         { kD71Type, CreateD71Frame, D71Block() },
         { kD73Type, CreateD73Frame, D71Block() },
     };
-    const struct {
-        const char* name;
-        std::function<std::vector<devsim::Reply>(const devsim::Datagram&)> answer;  // none: silent
-    } others[] = {
-        { "B silent", {} },
-        { "B answering short",
-          [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; } },
-        { "B answering another command",
-          [](const devsim::Datagram& d) {
-              Bytes reply = d.bytes;
-              if (reply.size() > 2)
-                  reply[2] ^= 0x40;
-              reply.resize(reply.size() + 600, 0x5A);
-              return std::vector<devsim::Reply> { devsim::Reply(reply) };
-          } },
-    };
+    const std::vector<badanswers::OtherDevice> others = badanswers::OtherDevicesFailing(600);
     // Every curve of the page's charts.
     const auto curvesOf = [](const TfmDev* page) {
         std::vector<const QLineSeries*> curves;

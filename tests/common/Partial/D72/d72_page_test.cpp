@@ -337,21 +337,7 @@ TEST_F(D72Selection, ADeviceNotListedOnlineIsNotAskedAndNotWrittenWithTheOthersV
 TEST_F(D72Selection, NothingOfTheDeviceShownBeforeShowsOnTheNextNorOnItselfMetAgain)
 {
     const std::map<std::string, std::string> notRead = pagelook::ShownValues(page.get());
-    const struct {
-        const char* name;
-        std::function<std::vector<Reply>(const Datagram&)> answer;  // none: silent
-    } others[] = {
-        { "B silent", {} },
-        { "B answering short", [](const Datagram& d) { return std::vector<Reply> { Reply(d.bytes) }; } },
-        { "B answering another command",
-          [](const Datagram& d) {
-              Bytes reply = d.bytes;
-              if (reply.size() > 2)
-                  reply[2] ^= 0x40;
-              reply.resize(reply.size() + 64, 0x5A);
-              return std::vector<Reply> { Reply(reply) };
-          } },
-    };
+    const std::vector<badanswers::OtherDevice> others = badanswers::OtherDevicesFailing(64);
     for (const auto& other : others) {
         SCOPED_TRACE(other.name);
         InstallD72Device(a);

@@ -1,4 +1,5 @@
 #include "Partial/D88/D88Frame.h"
+#include "support/BadAnswers.h"
 
 #include "CableNitFrame/NITQamFrame.h"
 #include "DEVFRAME/DevRegistry.h"
@@ -485,22 +486,7 @@ TEST_F(D88Page, NothingOfTheDeviceShownBeforeShowsOnTheNextNorOnItselfMetAgain)
         list->btnWritePidFilterTable->click();
         EXPECT_EQ(m_seams.messages, (QStringList { ReadTheDeviceFirstText(), ReadTheDeviceFirstText() }));
     };
-    const struct {
-        const char* name;
-        std::function<std::vector<devsim::Reply>(const devsim::Datagram&)> answer;  // none: silent
-    } others[] = {
-        { "B silent", {} },
-        { "B answering short",
-          [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; } },
-        { "B answering another command",
-          [](const devsim::Datagram& d) {
-              Bytes reply = d.bytes;
-              if (reply.size() > 2)
-                  reply[2] ^= 0x40;
-              reply.resize(reply.size() + 1100, 0x5A);
-              return std::vector<devsim::Reply> { devsim::Reply(reply) };
-          } },
-    };
+    const std::vector<badanswers::OtherDevice> others = badanswers::OtherDevicesFailing(1100);
     for (const auto& other : others) {
         SCOPED_TRACE(other.name);
         m_page.SetAddress("127.0.0.1", m_pageDev.Port());

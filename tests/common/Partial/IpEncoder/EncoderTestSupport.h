@@ -2,6 +2,7 @@
 // What the tests of the single-program encoder pages share: records patched byte by byte,
 // names in fixed fields, what a fake device saw, and the fixture's selected device.
 #include "common/Partial/D66/H264PageTest.h"
+#include "support/BadAnswers.h"
 #include "common/Partial/D66/PageLook.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "devsim/FakeDevice.h"
@@ -73,22 +74,7 @@ protected:
         const int pagePort = page.GetPort();
         const int selectedPort = m_selected.SelectedNodePort();
 
-        const struct {
-            const char* name;
-            std::function<std::vector<devsim::Reply>(const devsim::Datagram&)> answer;  // none: silent
-        } others[] = {
-            { "B silent", {} },
-            { "B answering short",
-              [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; } },
-            { "B answering another command",
-              [](const devsim::Datagram& d) {
-                  Bytes reply = d.bytes;
-                  if (reply.size() > 2)
-                      reply[2] ^= 0x40;
-                  reply.resize(reply.size() + 512, 0x5A);
-                  return std::vector<devsim::Reply> { devsim::Reply(reply) };
-              } },
-        };
+        const std::vector<badanswers::OtherDevice> others = badanswers::OtherDevicesFailing(512);
         for (const auto& other : others) {
             SCOPED_TRACE(other.name);
             m_seams.messages.clear();

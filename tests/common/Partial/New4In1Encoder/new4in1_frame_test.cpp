@@ -1,4 +1,5 @@
 #include "Partial/New4In1Encoder/New4In1EncoderFrame.h"
+#include "support/BadAnswers.h"
 
 #include "Monitor1Out/OutputMonitorFrame.h"
 #include "Partial/New4In1Encoder/New4In1ChParamFrame.h"
@@ -794,22 +795,7 @@ TEST_F(New4In1Multiplex, NothingOfTheEncoderShownBeforeShowsOnTheNextNorOnItself
     m_page.ListTimeoutMs = 50;
     const std::map<std::string, std::string> notRead = pagelook::ShownValues(&m_page);
     const int pagePort = m_pageDev.Port();
-    const struct {
-        const char* name;
-        std::function<std::vector<devsim::Reply>(const devsim::Datagram&)> answer;  // none: silent
-    } others[] = {
-        { "B silent", {} },
-        { "B answering short",
-          [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; } },
-        { "B answering another command",
-          [](const devsim::Datagram& d) {
-              Bytes reply = d.bytes;
-              if (reply.size() > 2)
-                  reply[2] ^= 0x40;
-              reply.resize(reply.size() + 600, 0x5A);
-              return std::vector<devsim::Reply> { devsim::Reply(reply) };
-          } },
-    };
+    const std::vector<badanswers::OtherDevice> others = badanswers::OtherDevicesFailing(600);
     const auto refreshFails = [this](const char* when) {
         SCOPED_TRACE(when);
         m_page.tvInputProgram->setCurrentItem(InputChannel(2));
