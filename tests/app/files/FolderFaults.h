@@ -11,12 +11,16 @@
 //   of the file, so that nothing can be written under its name.
 // - Vanished: the folder is removed with everything in it; putting it right makes it again
 //   (empty).
+#include "log/UnwrittenFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <tuple>
 
 #include <linux/capability.h>
 #include <sched.h>
@@ -40,6 +44,20 @@ inline const char* FolderFaultName(FolderFault f)
 inline void PrintTo(FolderFault f, std::ostream* os)
 {
     *os << FolderFaultName(f);
+}
+
+// Every fault of the folder with every choice the operator has in the box that tells it,
+// for a suite of each file the console writes; the case names say both, the third choice
+// named as the file's box names it ("Drop", "DoNotSave").
+inline auto EveryFaultAndChoice()
+{
+    return ::testing::Combine(::testing::Values(FolderFault::ReadOnly, FolderFault::Full, FolderFault::Vanished),
+                              ::testing::Values(kChoiceTryAgain, kChoiceSaveElsewhere, kChoiceDrop));
+}
+inline std::string FaultAndChoiceName(const std::tuple<FolderFault, FileKeepChoice>& param, const char* drop)
+{
+    const char* const answers[] = { "TryAgain", "SaveElsewhere", drop };
+    return std::string(FolderFaultName(std::get<0>(param))) + "_" + answers[std::get<1>(param)];
 }
 
 class FolderFaultGuard {

@@ -125,17 +125,10 @@ TEST_P(TreeAtCloseInto, TheOperatorIsToldAndLosesNothingUnchosen)
     }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<FolderFault, FileKeepChoice>>& info)
-{
-    const char* const answers[] = { "TryAgain", "SaveElsewhere", "Drop" };
-    return std::string(FolderFaultName(std::get<0>(info.param))) + "_" + answers[std::get<1>(info.param)];
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, TreeAtCloseInto,
-    ::testing::Combine(::testing::Values(FolderFault::ReadOnly, FolderFault::Full, FolderFault::Vanished),
-                       ::testing::Values(kChoiceTryAgain, kChoiceSaveElsewhere, kChoiceDrop)),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Faults, TreeAtCloseInto, EveryFaultAndChoice(),
+                         [](const ::testing::TestParamInfo<std::tuple<FolderFault, FileKeepChoice>>& info) {
+                             return FaultAndChoiceName(info.param, "Drop");
+                         });
 
 // The box comes back for as long as nothing was written and nothing dropped: a place
 // chosen elsewhere that fails too is named with its own reason, a dialog cancelled asks

@@ -138,17 +138,10 @@ TEST_P(SignInWrites, TheOperatorIsToldAndStaysSignedIn)
     }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<FolderFault, FileKeepChoice>>& info)
-{
-    const char* const answers[] = { "TryAgain", "SaveElsewhere", "DoNotSave" };
-    return std::string(FolderFaultName(std::get<0>(info.param))) + "_" + answers[std::get<1>(info.param)];
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SignInWrites,
-    ::testing::Combine(::testing::Values(FolderFault::ReadOnly, FolderFault::Full, FolderFault::Vanished),
-                       ::testing::Values(kChoiceTryAgain, kChoiceSaveElsewhere, kChoiceDrop)),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Faults, SignInWrites, EveryFaultAndChoice(),
+                         [](const ::testing::TestParamInfo<std::tuple<FolderFault, FileKeepChoice>>& info) {
+                             return FaultAndChoiceName(info.param, "DoNotSave");
+                         });
 
 // User Setting's Confirm asks the same over its own dialog; with a main window its lines go
 // where the window puts them (the report list and the log).

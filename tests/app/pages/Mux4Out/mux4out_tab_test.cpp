@@ -1,4 +1,5 @@
 #include "pages/Mux4Out/Mux4OutTab.h"
+#include "support/BadAnswers.h"
 
 #include "Partial/Mux4Out/Mux4OutFrame.h"
 #include "app/mainwindow/MainWindowFixture.h"
@@ -138,26 +139,15 @@ TEST_F(Mux4OutTab, NothingReadFromOneDeviceIsShownOrWrittenUnderTheNext)
             return std::vector<devsim::Reply> {};
         });
     };
-    const devsim::Handler echo = [](const devsim::Datagram& d) {
-        return std::vector<devsim::Reply> { devsim::Reply(d.bytes) };
-    };
-    const devsim::Handler otherCommand = [](const devsim::Datagram& d) {
-        Bytes reply = d.bytes;
-        if (reply.size() >= 3)
-            reply[2] = uint8_t(reply[2] + 0x10);
-        reply.resize(64, 0);
-        return std::vector<devsim::Reply> { devsim::Reply(reply) };
-    };
-    const struct {
-        const char* what;
+    struct Shown {
+        std::string what;
         devsim::Handler answer;  // B's answer to every request; none: silence
         bool again;              // A met again, silent, in place of B
-    } shown[] = {
-        { "B silent", nullptr, false },
-        { "B echoing every request", echo, false },
-        { "B answering another command", otherCommand, false },
-        { "A met again, silent", nullptr, true },
     };
+    std::vector<Shown> shown;
+    for (const badanswers::OtherDevice& b : badanswers::OtherDevicesFailing(64))
+        shown.push_back({ b.name, b.answer, false });
+    shown.push_back({ "A met again, silent", nullptr, true });
     TDevTreeItem* nodeA = AddDevice(nullptr, 11, a.Ip(), a.Port());
     MarkOnline(nodeA);
     int n = 0;

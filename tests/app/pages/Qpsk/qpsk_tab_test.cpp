@@ -1,4 +1,5 @@
 #include "pages/Qpsk/QpskFrame.h"
+#include "support/BadAnswers.h"
 #include "pages/Qpsk/QpskTab.h"
 
 #include "NITFrame/NITFrame.h"
@@ -416,24 +417,15 @@ TEST_F(QpskTab, AModulatorMetAgainWritesNothingOfItsEarlierShowing)
         a.OnPrefix(Hex("47 48 11 00"), Concat({ Hex("47 48 11 00"), block }));
         a.OnPrefix(Hex("47 48 11 01"), Hex("47 48 11 01"));
     };
-    const auto echo = [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; };
-    const auto otherCommand = [](const devsim::Datagram& d) {
-        Bytes reply = d.bytes;
-        if (reply.size() >= 3)
-            reply[2] = uint8_t(reply[2] + 0x10);
-        reply.resize(64, 0);
-        return std::vector<devsim::Reply> { devsim::Reply(reply) };
-    };
-    const struct {
-        const char* what;
+    struct Shown {
+        std::string what;
         devsim::Handler answer;  // B's answer to every request; none: silence
         bool again;              // A met again, silent, in place of B
-    } shown[] = {
-        { "B silent", nullptr, false },
-        { "B echoing every request", echo, false },
-        { "B answering another command", otherCommand, false },
-        { "A met again, silent", nullptr, true },
     };
+    std::vector<Shown> shown;
+    for (const badanswers::OtherDevice& b : badanswers::OtherDevicesFailing(64))
+        shown.push_back({ b.name, b.answer, false });
+    shown.push_back({ "A met again, silent", nullptr, true });
     TDevTreeItem* nodeA = nullptr;
     for (const auto& c : shown) {
         SCOPED_TRACE(c.what);
