@@ -10,6 +10,7 @@
 #include "devsim/FakeDevice.h"
 #include "z/bytes.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -21,6 +22,35 @@
 using devsim::Bytes;
 using devsim::Concat;
 using devsim::Hex;
+
+// A configuration file of a page and its record are over half a megabyte each. Made afresh
+// for every input, each was a new mapping that the kernel filled page by page, which cost
+// more than the decode; a target keeps one of each for its whole run.
+template <typename Config>
+struct ConfigRoom {
+    QByteArray good;   // a file that loads
+    QByteArray file;   // `good` with the input written over it, put back after each input
+    QByteArray again;  // the loaded record written back
+    QByteArray twice;  // and what that reads back as, written once more
+    Config config;
+    Config back;
+    Config scratch;
+};
+
+// The target's room, made at its first use: `make` fills the record and gives the file it
+// makes, which loads.
+template <typename Config, typename Make>
+ConfigRoom<Config>& ConfigRoomOnce(Make make)
+{
+    static ConfigRoom<Config>* const room = [&] {
+        auto* r = new ConfigRoom<Config>;
+        r->good = make(r->config);
+        // A copy of its own, so that writing into it never detaches it from `good`.
+        r->file = QByteArray(r->good.constData(), r->good.size());
+        return r;
+    }();
+    return *room;
+}
 
 // Valid inputs of the target, selector byte included where the target has one.
 std::vector<Bytes> FuzzSeeds();

@@ -78,24 +78,9 @@ void NitListFile(const Bytes& input)
     }
 }
 
-// The configuration file and its record are over half a megabyte each. Made afresh for every
-// input, each was a new mapping that the kernel filled page by page, which cost more than
-// the decode; the target keeps one of each for its whole run.
-struct ConfigRoom {
-    QByteArray good;   // a file that loads
-    QByteArray file;   // `good` with the input written over it, put back after each input
-    QByteArray again;  // the loaded record written back
-    QByteArray twice;  // and what that reads back as, written once more
-    MuxConfig config;
-    MuxConfig back;
-    MuxConfig scratch;
-};
-
-ConfigRoom& Room()
+ConfigRoom<MuxConfig>& Room()
 {
-    static ConfigRoom* const room = [] {
-        auto* r = new ConfigRoom;
-        MuxConfig& c = r->config;
+    return ConfigRoomOnce<MuxConfig>([](MuxConfig& c) {
         c.Tables[0].Count = 1;
         c.Tables[0].Items[0].Channel = 1;
         c.OutCa.Count = 1;
@@ -103,12 +88,8 @@ ConfigRoom& Room()
         c.TsId = 0x1234;
         c.PidSlots[2] = { 1, 1, 0, 2, 0 };
         c.Block = { 3, 0, 0x80 };
-        r->good = EncodeMuxConfigFile(c);
-        // A copy of its own, so that writing into it never detaches it from `good`.
-        r->file = QByteArray(r->good.constData(), r->good.size());
-        return r;
-    }();
-    return *room;
+        return EncodeMuxConfigFile(c);
+    });
 }
 
 // The input's bytes go over the file as (offset 24 bits, byte) pairs.
@@ -122,7 +103,7 @@ void ForEachPatch(const Bytes& input, qsizetype fileSize, Each each)
 
 void ConfigFile(const Bytes& input)
 {
-    ConfigRoom& room = Room();
+    auto& room = Room();
     char* const file = room.file.data();
     ForEachPatch(input, room.file.size(), [&](qsizetype at, uint8_t byte) { file[at] = char(byte); });
     MuxConfig* const config = &room.config;

@@ -93,24 +93,9 @@ void NitListFile(const Bytes& input)
     }
 }
 
-// The configuration file and its record are over half a megabyte each. Made afresh for every
-// input, each was a new mapping that the kernel filled page by page, which cost more than
-// the decode; the target keeps one of each for its whole run.
-struct ConfigRoom {
-    QByteArray good;   // a file that loads
-    QByteArray file;   // `good` with the input written over it, put back after each input
-    QByteArray again;  // the loaded record written back
-    QByteArray twice;  // and what that reads back as, written once more
-    TeleTextMuxConfig config;
-    TeleTextMuxConfig back;
-    TeleTextMuxConfig scratch;
-};
-
-ConfigRoom& Room()
+ConfigRoom<TeleTextMuxConfig>& Room()
 {
-    static ConfigRoom* const room = [] {
-        auto* r = new ConfigRoom;
-        TeleTextMuxConfig& c = r->config;
+    return ConfigRoomOnce<TeleTextMuxConfig>([](TeleTextMuxConfig& c) {
         c.ListFormat = 2;
         c.Tables[0].Count = 2;
         c.Tables[0].Items[0].Channel = 1;
@@ -123,12 +108,8 @@ ConfigRoom& Room()
         c.TsId = 0x100;
         c.PidSlots[2] = { 1, 1, 0, 2, 0 };
         c.Block = { 3, 0, 0x80 };
-        r->good = EncodeTeleTextMuxConfigFile(c);
-        // A copy of its own, so that writing into it never detaches it from `good`.
-        r->file = QByteArray(r->good.constData(), r->good.size());
-        return r;
-    }();
-    return *room;
+        return EncodeTeleTextMuxConfigFile(c);
+    });
 }
 
 // Runs of the input go over the file: each part (led by its length, as NextPart reads it) is
@@ -147,7 +128,7 @@ void ForEachPatch(const Bytes& input, qsizetype fileSize, Each each)
 
 void ConfigFile(const Bytes& input)
 {
-    ConfigRoom& room = Room();
+    auto& room = Room();
     char* const file = room.file.data();
     const qsizetype size = room.file.size();
     ForEachPatch(input, size, [&](qsizetype at, const uint8_t* bytes, qsizetype n) {
