@@ -55,6 +55,11 @@ QByteArray ReportLogLine(const QString& ipText, const QString& typeName, const Q
     return field(ipText) + '\t' + field(typeName) + '\t' + field(message) + '\t' + field(dateTimeText) + "\r\n";
 }
 
+QString FileReportTypeText()
+{
+    return QStringLiteral("File");
+}
+
 TLogFile& ProgramLogFile()
 {
     static TLogFile log(TLogFile::DefaultPath());
@@ -63,6 +68,7 @@ TLogFile& ProgramLogFile()
 
 void WriteProgramLogLine(const QString& message)
 {
-    const QByteArray line = ReportLogLine(QString(), QString(), message, ReportDateTimeText(QDateTime::currentDateTime()));
+    const QByteArray line =
+        ReportLogLine(QString(), FileReportTypeText(), message, ReportDateTimeText(QDateTime::currentDateTime()));
     ProgramLogFile().Write(line.constData(), line.size());
 }

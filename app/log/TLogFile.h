@@ -39,8 +39,13 @@ QString ReportDateTimeText(const QDateTime& when);
 QByteArray ReportLogLine(const QString& ipText, const QString& typeName, const QString& message,
                          const QString& dateTimeText);
 
+// The device-type text of the console's own reports about its files (the tree, the user
+// file, the settings), which concern no device: "File", in place of a type name.
+QString FileReportTypeText();
+
 // The program's log file (DefaultPath), opened when first used and kept to the end.
 TLogFile& ProgramLogFile();
-// A line of the program's own (no device's) into that file, for what happens where no
-// report list is at hand (the sign-in, before the main window exists).
+// A line of the program's own about its files (no device's) into that file, for what
+// happens where no report list is at hand (the sign-in, before the main window exists);
+// its type field is FileReportTypeText.
 void WriteProgramLogLine(const QString& message);

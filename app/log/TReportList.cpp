@@ -59,7 +59,7 @@ void TReportList::AddLogEntry(int imageIndex, const QString& ipText, int devType
 
 void TReportList::AddEntryHere(int imageIndex, const QString& ipText, int devType, const QString& message)
 {
-    const QString name = DevTypeName(devType);
+    const QString name = devType == 0 && ipText.isEmpty() ? FileReportTypeText() : DevTypeName(devType);
     auto* row = new QTreeWidgetItem(ListView2);
     row->setText(0, name);
     row->setText(1, ipText);

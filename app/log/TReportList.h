@@ -31,7 +31,9 @@ public:
 
     // One report: a row (image, caption = the type's name from the device-type table, IP
     // text, type name, message, date-time) and one log line with the same four fields. A
-    // failed log write is ignored.
+    // failed log write is ignored. A report without an address and with the type code 0,
+    // which no device has, is one of the console's own about its files (the tree, the user
+    // file, the settings): its caption and type read FileReportTypeText, not a type name.
     void AddLogEntry(int imageIndex, const QString& ipText, int devType, const QString& message);
 
     // Popup menu commands; none touches the log file.

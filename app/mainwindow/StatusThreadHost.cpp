@@ -64,6 +64,8 @@ public:
     {
         m_window.SpeedButton7->setEnabled(enabled);
         m_window.SpeedButton4->setEnabled(enabled);
+        // A kind on the serial line keeps them greyed, whatever its node's state.
+        m_window.OfferNetworkCommands(m_window.LastSelectedType);
     }
     TfmDev* PageOfType(int treeType) override
     {

@@ -18,6 +18,7 @@
 #include "mainwindow/StatusBar.h"
 #include "Progress/Progress.h"
 #include "platform/core/Cancel.h"
+#include "platform/core/Registry.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
@@ -29,6 +30,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -88,6 +90,30 @@ QAction* MenuItem(QMenu* menu, const char* name, const QString& text)
 void BlockingPause(int ms)
 {
     SleepCancellable(ms);
+}
+
+// True when closing without writing the tree loses nothing: the next start would show,
+// byte for byte, the tree the window holds now. It reads the tree file still in its place,
+// or, where there is none, builds the tree from the older record as this start did.
+bool NextStartShowsThisTree(QTreeWidget* tree, const QString& treePath, bool isRegistrySave)
+{
+    DevTreeNodes nodes = TreeNodes(tree);
+    const QByteArray now = EncodeInfoTree(nodes);
+    QFile file(treePath);
+    if (file.exists())
+        return file.open(QIODevice::ReadOnly) && file.readAll() == now;
+    InfoRecord record {};
+    if (isRegistrySave) {
+        try {
+            ReadRegistryInfoRecord(record);
+        } catch (const RegistryError&) {
+            record = InfoRecord {};  // the start takes an empty record in its place too
+        }
+    } else {
+        record = ReadInfoBin(QFileInfo(treePath).dir().filePath(QString::fromLatin1(TDevTreeFiles::kLegacyFileName)));
+    }
+    DevTreeNodes legacy = BuildTreeFromInfoRecord(record);
+    return EncodeInfoTree(legacy) == now;
 }
 
 } // namespace
@@ -810,8 +836,10 @@ void TForm1::SaveTreeAtClose()
     file.path = TreeFiles.TreePath();
     file.filter = QStringLiteral("Device tree (*.bin);;All files (*)");
     file.dropChoice = QStringLiteral("Close Without Saving");
-    file.dropConsequence = QStringLiteral("the console closes and every change made to the tree since the start "
-                                          "is lost");
+    file.dropConsequence =
+        NextStartShowsThisTree(TreeView1, file.path, Settings.IsRegistrySave)
+            ? QStringLiteral("the console closes; nothing was changed in the tree since the start, so nothing is lost")
+            : QStringLiteral("the console closes and every change made to the tree since the start is lost");
     file.write = [this, own = file.path](const QString& path, QString* reason) {
         // Its own place only through the tree files, which never overwrite a file they
         // could not read.

@@ -274,6 +274,11 @@ public:
     std::unique_ptr<IStatusThread> SeverThread;
     TDevTreeFiles TreeFiles;
 
+    // The toolbar's Remote Load, Remote Save, Factory Setting and Restart go to a device as
+    // datagrams. A kind reached over the serial line (the Analog Modulator) has none of them:
+    // they are greyed out for it with a tooltip that says why, and given back for any other.
+    void OfferNetworkCommands(int t);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

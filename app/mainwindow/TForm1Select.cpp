@@ -3,6 +3,7 @@
 #include "mainwindow/TForm1.h"
 
 #include "DEVFRAME/DevFrame.h"
+#include "dialogs/DeviceDialogs.h"
 #include "dialogs/TAboutBox8.h"
 #include "mainwindow/BuiltInTab.h"
 #include "mainwindow/SelectionKinds.h"
@@ -28,6 +29,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -281,8 +283,11 @@ void TForm1::TreeView1Click()
         if (DeviceCallsCancelled())
             return;
 
-        // From here on the page shows the new device, whatever is given up later.
+        // From here on the page shows the new device, whatever is given up later. It is a
+        // showing of its own: a page met now after any other showed its device earlier
+        // shows it as not read.
         changed = true;
+        NewWindowShowing();
         // What the polls of the device shown until now bring is not the new device's.
         CancelAllDevicePolls();
         if (LastSelectedType == 16 && QpskToTransMuxPage)
@@ -331,6 +336,8 @@ void TForm1::TreeView1Click()
             const DeviceCallSequence reads(PageControl1);
             DispatchSelection(t, ip, port, online, activated);
         }
+
+        OfferNetworkCommands(t);
 
         if (ActiveDevFrame && ActiveDevFrame != activated)
             ActiveDevFrame->SetActive(false);
@@ -543,6 +550,30 @@ void TForm1::DispatchSelection(int t, const std::string& ip, int port, bool onli
     }
 }
 
+void TForm1::OfferNetworkCommands(int t)
+{
+    static const char kOwnTip[] = "zmtOwnToolTip";
+    const bool serial = t == kAnalogModulatorType;
+    const QString why = QStringLiteral(
+        "Not for the Analog Modulator: it is reached over its serial line, and this command goes to a device over "
+        "the network.");
+    const auto offer = [&](QObject* command, const QString& tip, const std::function<void(const QString&)>& setTip,
+                           const std::function<void()>& disable) {
+        if (!command->property(kOwnTip).isValid())
+            command->setProperty(kOwnTip, tip);
+        if (serial) {
+            disable();
+            setTip(why);
+        } else {
+            setTip(command->property(kOwnTip).toString());
+        }
+    };
+    for (QToolButton* b : { SpeedButton3, SpeedButton4, SpeedButton8, SpeedButton7 })
+        offer(b, b->toolTip(), [b](const QString& tip) { b->setToolTip(tip); }, [b] { b->setEnabled(false); });
+    for (QAction* a : { N2, N3, N19 })
+        offer(a, a->toolTip(), [a](const QString& tip) { a->setToolTip(tip); }, [a] { a->setEnabled(false); });
+}
+
 void TForm1::ReturnTreeToShownDevice()
 {
     if (!ShownNode || SelectedNode() == ShownNode)
@@ -553,6 +584,8 @@ void TForm1::ReturnTreeToShownDevice()
 
 void TForm1::ForgetShownDevice()
 {
+    // Whatever the pages showed is of no node now: the next page shown is met again.
+    NewWindowShowing();
     CancelAllDevicePolls();
     StopPolling();
     if (ActiveDevFrame)

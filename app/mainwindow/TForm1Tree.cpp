@@ -2,6 +2,8 @@
 // the tree reaches its file when the window closes.
 #include "mainwindow/TForm1.h"
 
+#include "platform/gui/ShownDevice.h"
+
 #include "dialogs/DeviceDialogs.h"
 #include "dialogs/TAboutBox8.h"
 #include "mainwindow/BuiltInTab.h"
@@ -87,6 +89,8 @@ void TForm1::SpeedButton6Click()
     SetNodeIpText(info, AboutBox1->Edit2->text());
     info.Port = port;
     parentInfo->ChildCount += 1;
+    // A device added again is a new one to the pages: none shows what it read before.
+    NewWindowShowing();
     AddChildNode(selected, info, kImageOffline);
     SetInfo(RowEquipmentType, AboutBox1->ComboBox1->currentText());
     SetInfo(RowIpAddress, AboutBox1->Edit2->text());
@@ -121,6 +125,7 @@ void TForm1::SpeedButton11Click()
     ExecModal(AboutBox2);
     if (AboutBox2->Edit1->isEnabled() || !NameAccepted(this, *info, AboutBox2->Edit1->text()))
         return;
+    const DevNodeInfo before = *info;
     node->setText(0, AboutBox2->Edit1->text());
     SetInfo(RowEquipmentType, AboutBox2->ComboBox1->currentText());
     SetInfo(RowIpAddress, AboutBox2->Edit2->text());
@@ -133,6 +138,18 @@ void TForm1::SpeedButton11Click()
     if (!StrToIntOrShow(this, AboutBox2->edtPort->text(), &port))
         return;
     info->Port = port;
+    // A node given another address, port or kind names another device: a page that
+    // meets it next (the one shown now included) shows it as not read. A new name alone
+    // changes no device.
+    const bool sameDevice = NodeIpText(before) == NodeIpText(*info) && before.Port == info->Port
+        && before.Type == info->Type;
+    if (!sameDevice)
+        NewWindowShowing();
+    if (!sameDevice && node == ShownNode) {
+        LastSelectedIp.clear();
+        LastSelectedType = -1;
+        LastSelectedPort = 0;
+    }
     RenameBusyTexts();
     TreeView1Click();
 }
@@ -191,6 +208,8 @@ void TForm1::SpeedButton2Click()
         != MsgResult::Ok)
         return;
     WaitForStatusThread();
+    // Any node may go: a page that showed its device shows whatever comes next as not read.
+    NewWindowShowing();
     // The device shown goes with its node: no command may reach it afterwards, and its
     // page stops asking it.
     for (QTreeWidgetItem* up = ShownNode; up && SelectedNode(); up = up->parent())

@@ -53,10 +53,7 @@ RegistrySettings LoadRegistrySettings(InfoRecord& record)
         const QString info = QString::fromLatin1(kInfoValue);
         if (reg.ValueExists(info)) {
             try {
-                // A shorter value leaves the rest of the record as it stood.
-                std::array<uint8_t, kInfoRecordSize> bytes = EncodeInfoRecord(record);
-                reg.ReadBinaryData(info, bytes.data(), int(bytes.size()));
-                DecodeInfoRecord(bytes, &record);
+                ReadRegistryInfoRecord(record);
             } catch (const RegistryError& e) {
                 record = InfoRecord {};
                 s.Damaged << DamagedText(info, e, QStringLiteral("(an empty record)"));
@@ -68,6 +65,18 @@ RegistrySettings LoadRegistrySettings(InfoRecord& record)
         }
     }
     return s;
+}
+
+void ReadRegistryInfoRecord(InfoRecord& record)
+{
+    const QString info = QString::fromLatin1(kInfoValue);
+    Registry reg;
+    if (!reg.ValueExists(info))
+        return;
+    // A shorter value leaves the rest of the record as it stood.
+    std::array<uint8_t, kInfoRecordSize> bytes = EncodeInfoRecord(record);
+    reg.ReadBinaryData(info, bytes.data(), int(bytes.size()));
+    DecodeInfoRecord(bytes, &record);
 }
 
 QString ReadBuiltInPassword()

@@ -27,6 +27,12 @@ struct RegistrySettings {
 // "Info" a record of zeros, so the tree starts empty) and is named in `Damaged`.
 RegistrySettings LoadRegistrySettings(InfoRecord& record);
 
+// The older tree record in the value "Info", as the start reads it with IsRegistrySave on,
+// laid over `record`: a shorter value fills only the record's start, and a missing value
+// leaves the record as it is. Throws RegistryError for a value that cannot be read (the
+// record is then unchanged).
+void ReadRegistryInfoRecord(InfoRecord& record);
+
 // The password of the built-in "admin" account that the sign-in offers while the user
 // file has no users: the value "BuiltInPassword", created with its default when missing.
 QString ReadBuiltInPassword();

@@ -28,6 +28,14 @@ const char kUserFileName[] = "Info1.bin";
 const char kBuiltInUser[] = "admin";
 }
 
+QByteArray TypablePasswordBytes(const QString& text)
+{
+    QString typable = text.left(kPasswordEditMax);
+    if (typable.size() < text.size() && typable.back().isHighSurrogate())
+        typable.chop(1);
+    return Utf8Prefix(typable, kUserTextMax);
+}
+
 void BindNoCopyOrCut(QWidget* edit)
 {
     BindKeyPress(edit, [](QObject*, char& key) {
@@ -48,7 +56,7 @@ TForm7::TForm7(QWidget* parent)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setMaxLength(16);
+    Edit1->setMaxLength(kPasswordEditMax);
     Edit1->setStyleSheet(QStringLiteral("QLineEdit { background-color: white; } "
                                         "QLineEdit:focus { background-color: #A6CAF0; }"));
     BindNoCopyOrCut(Edit1);
@@ -126,26 +134,45 @@ void TForm7::FormCreate()
     m_unreadable = TUnreadableFile {};
     bool whole = false;
     const bool opened = ReadUserFile(UserFilePath, Users, &whole);
-    // Only a file that is not there at all, or one holding a whole record, is taken as it
-    // reads: the users of any other one would be lost with the first sign-in's write.
+    // Only a file that is not there at all, or one holding a whole and plausible table, is
+    // taken as it reads: the users of any other one would be lost with the first sign-in's
+    // write.
     if (opened ? !whole : QFileInfo::exists(UserFilePath)) {
         m_unreadable.KeepAside(QStringLiteral("The user file"), UserFilePath);
         ShowMessage(this, m_unreadable.Report(), QString(), MsgIcon::Warning);
+        // What a damaged file says of who signs in is no longer its word: the last user may
+        // be lost (the first one then stands in its place) or garbage. Whoever signs in from
+        // it types a password, now and, through the file written from it, at the next start.
+        // Only the users it still holds whole are offered.
+        Users.AutoSignIn = 0;
+        DropImplausibleUsers(Users);
     }
     if (Users.Count == 0) {
         // No file, a record without users or a file cut short before its user count is a
         // missing file: nothing of it is used.
         Users = UserInfoRecord {};
         SetSlotBytes(Users.Names[0], kBuiltInUser);
-        // A password setting longer than the slot keeps what fits, as the file will hold it.
-        SetSlotBytes(Users.Passwords[0], Utf8Prefix(ReadBuiltInPassword(), kUserTextMax));
+        // The password is what the form lets the operator type of the setting.
+        const QString setting = ReadBuiltInPassword();
+        const QByteArray typable = TypablePasswordBytes(setting);
+        SetSlotBytes(Users.Passwords[0], typable);
+        const qsizetype counted = StoredText(typable).size();
+        if (counted < setting.size())
+            ShowMessage(this,
+                        QStringLiteral("Setting \"BuiltInPassword\" is longer than the sign-in form's password "
+                                       "field takes (%1 characters, at most %2 bytes); only its first %3 characters "
+                                       "count as the password of \"%4\".")
+                            .arg(kPasswordEditMax)
+                            .arg(kUserTextMax)
+                            .arg(counted)
+                            .arg(QLatin1String(kBuiltInUser)),
+                        QString(), MsgIcon::Warning);
         Users.Levels[0] = kLevelAdmin;
         Users.Count = 1;
         Users.Selected = 0;
     } else if (!m_unreadable.KeptAsidePath().isEmpty()) {
-        // A file kept aside that still gave its user count gave every user whole (it lacked
-        // the selected user at most): they go into a new file at once, so that the next
-        // start finds them also when no sign-in writes it (automatic sign-in, a Cancel).
+        // The users a file kept aside still held go into a new file at once, so that the
+        // next start finds them also when no sign-in writes it (a Cancel).
         SaveUsers(this);
     }
     for (int i = 0; i < Users.Count; ++i)

@@ -15,17 +15,30 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// The most characters the sign-in form's password edit takes (the User Setting dialog's
+// password edits take as many): a stored password longer than this cannot be typed.
+constexpr int kPasswordEditMax = 16;
+
+// The bytes a password typed into the sign-in form must match for `text` to sign in: its
+// first kPasswordEditMax characters (never half of one), and of those the ones whose UTF-8
+// fits the 20-byte slot.
+QByteArray TypablePasswordBytes(const QString& text);
+
 class TForm7 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm7(QWidget* parent = nullptr);
 
     // Reads the user file and fills the user list; without users the built-in "admin"
-    // account is offered (not written before the first successful sign-in). A file that is
-    // there but cannot be read whole (cut short, or not readable at all) still holds the
+    // account is offered (not written before the first successful sign-in), with the
+    // password setting's first characters as the form takes them (a box says so when the
+    // setting is longer). A file that is there but not whole (cut short, not readable at
+    // all, or with a user table the console never writes: garbage) still holds the
     // operators' users: it is kept aside at once as "Info1.bin.unreadable" (".1", ...), and
     // a box tells the operator so, before anything is written in its place. One that
     // cannot be kept aside stays as it is and is not overwritten (SaveUsers refuses).
+    // Such a file never signs anyone in without the form: the form offers the plausible
+    // users it still held, and the file written from them carries no automatic sign-in.
     void FormCreate();
     void ComboBox1Click(int index);  // a user chosen in the list
     void BitBtn1Click();             // OK, and Enter in the password edit

@@ -4,6 +4,7 @@
 #include "z/bytes.h"
 
 #include <QFile>
+#include <QList>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -44,6 +45,61 @@ SlotStore StoreSlotText(UserSlot& slot, const QString& text, TextCodec codec)
 QString LevelText(uint8_t level)
 {
     return level == kLevelAdmin ? QStringLiteral("Admin") : QStringLiteral("Operator");
+}
+
+bool UserPlausible(const UserInfoRecord& record, int index)
+{
+    if (index < 0 || index >= kMaxUsers)
+        return false;
+    const UserSlot& name = record.Names[index];
+    if (name.Length == 0 || name.Length > kUserTextMax || record.Passwords[index].Length > kUserTextMax)
+        return false;
+    if (record.Levels[index] != kLevelAdmin && record.Levels[index] != kLevelOperator)
+        return false;
+    // Printable as the form shows it: no control character, whichever way the bytes read.
+    const QList<uint> shown = SlotText(name).toUcs4();
+    return std::all_of(shown.begin(), shown.end(), [](uint c) { return QChar::isPrint(char32_t(c)); });
+}
+
+bool UserTablePlausible(const UserInfoRecord& record)
+{
+    if (record.Count > kMaxUsers)
+        return false;
+    if (record.Count == 0 ? record.Selected != 0 : record.Selected >= record.Count)
+        return false;
+    for (int i = 0; i < record.Count; ++i)
+        if (!UserPlausible(record, i))
+            return false;
+    return true;
+}
+
+int DropImplausibleUsers(UserInfoRecord& record)
+{
+    const int counted = std::min<int>(record.Count, kMaxUsers);
+    const int selected = record.Selected < counted ? record.Selected : -1;
+    UserInfoRecord kept = record;
+    int n = 0;
+    int newSelected = 0;
+    for (int i = 0; i < counted; ++i) {
+        if (!UserPlausible(record, i))
+            continue;
+        if (i == selected)
+            newSelected = n;
+        kept.Names[n] = record.Names[i];
+        kept.Passwords[n] = record.Passwords[i];
+        kept.Levels[n] = record.Levels[i];
+        ++n;
+    }
+    // The slots left behind are cleared, as a table of n users is written.
+    for (int i = n; i < kMaxUsers; ++i) {
+        kept.Names[i] = UserSlot {};
+        kept.Passwords[i] = UserSlot {};
+        kept.Levels[i] = 0;
+    }
+    kept.Count = uint8_t(n);
+    kept.Selected = uint8_t(newSelected);
+    record = kept;
+    return counted - n;
 }
 
 namespace {
@@ -136,7 +192,7 @@ bool ReadUserFile(const QString& path, UserInfoRecord& out, bool* whole)
     // 0x0D belongs to a pair.
     const int got = DecodeUserFile(f.read(qint64(kUserRecordSize) * 2 + 1), out);
     if (whole)
-        *whole = got == kUserRecordSize;
+        *whole = got == kUserRecordSize && UserTablePlausible(out);
     out.Count = std::min<uint8_t>(out.Count, kMaxUsers);
     if (out.Selected >= out.Count)
         out.Selected = 0;

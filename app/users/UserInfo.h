@@ -27,7 +27,7 @@ struct UserSlot {
 struct UserInfoRecord {
     UserSlot Names[kMaxUsers];
     UserSlot Passwords[kMaxUsers];
-    uint8_t Levels[kMaxUsers];  // 1 = Admin, anything else Operator (0 is written)
+    uint8_t Levels[kMaxUsers];  // 1 = Admin, 0 = Operator (any other: no user the console writes)
     uint8_t AutoSignIn;         // 1 = on
     uint8_t Count;              // users 0 .. Count-1 are valid
     uint8_t Selected;           // the current user
@@ -61,10 +61,23 @@ QString LevelText(uint8_t level);  // "Admin" or "Operator"
 QByteArray EncodeUserFile(const UserInfoRecord& record);
 int DecodeUserFile(const QByteArray& fileBytes, UserInfoRecord& out);
 
+// A user entry as the console writes one: a name of 1 to 20 bytes whose shown text is
+// all printable, a password within its slot, and a known level (Admin or Operator).
+bool UserPlausible(const UserInfoRecord& record, int index);
+// True when the table is as the console writes it: at most 50 users, every one of them
+// plausible, and the selected user one of them (0 in a table without users). Bytes of a
+// file that only look like a table (garbage of the right length) fail here.
+bool UserTablePlausible(const UserInfoRecord& record);
+// Keeps, in their order, only the plausible ones of the users the table counts (the
+// count brought within 50 first). The selected user stays selected when kept; otherwise,
+// and when it was outside the count, the first user is. Returns how many were dropped.
+int DropImplausibleUsers(UserInfoRecord& record);
+
 // Reads the file into `out` (all zero when it cannot be opened). A damaged count or
 // selected index is brought inside the table: at most 50 users, a selected user below
 // the count. False when the file could not be opened. `whole`, when given, tells whether
-// the file held the whole record; one cut short gave only the record's beginning.
+// the file held the whole record and its table was plausible as read; one cut short gave
+// only the record's beginning, and one of garbage may count users it does not hold.
 bool ReadUserFile(const QString& path, UserInfoRecord& out, bool* whole = nullptr);
 // Writes the whole record, owner-only (0600), replacing the old file only once the new
 // one is complete. False when it could not be written, with the reason in `reason`.

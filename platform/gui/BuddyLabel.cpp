@@ -29,3 +29,31 @@ const QLabel* BuddyLabelOf(const QWidget* control)
     }
     return nullptr;
 }
+
+QString SpokenLabelText(const QString& text)
+{
+    QString spoken;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
+                spoken += text[++i];
+            continue;
+        }
+        spoken += text[i];
+    }
+    while (!spoken.isEmpty()
+           && (spoken.back().isSpace() || spoken.back() == QLatin1Char(':') || spoken.back() == QChar(0xFF1A)))
+        spoken.chop(1);
+    return spoken.trimmed();
+}
+
+QString SpokenNameOf(const QWidget* control)
+{
+    if (!control)
+        return QString();
+    if (!control->accessibleName().isEmpty())
+        return control->accessibleName();
+    if (const QLabel* label = BuddyLabelOf(control))
+        return SpokenLabelText(label->text());
+    return QString();
+}

@@ -35,6 +35,16 @@ const char* const kLookName = "zmtNotReadLook";
 const char* const kHeldName = "zmtHeldForDevice";
 const char* const kShownName = "zmtShownDevice";
 
+class HeldRegistry;
+// Every owner's registry, in the order they were made: forgetting a page's values looks
+// at these, not at every control of the page. Read and written on the user-interface
+// thread only.
+std::vector<HeldRegistry*>& AllRegistries()
+{
+    static std::vector<HeldRegistry*> all;
+    return all;
+}
+
 // The values an owner holds for the device shown.
 class HeldRegistry : public QObject {
 public:
@@ -42,6 +52,12 @@ public:
         : QObject(owner)
     {
         setObjectName(QLatin1String(kHeldName));
+        AllRegistries().push_back(this);
+    }
+    ~HeldRegistry() override
+    {
+        auto& all = AllRegistries();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
     }
     std::vector<HeldForDevice*> held;
 };
@@ -56,7 +72,12 @@ public:
     }
     ShownDevice device;
     bool shows = false;
+    std::uint64_t windowShowing = 0;  // the window's showing the page last showed in
 };
+
+// Counts the window's showings (NewWindowShowing). Read and written on the user-interface
+// thread only, as every page is.
+std::uint64_t g_windowShowing = 0;
 
 template <typename T>
 T* OwnPart(const QObject* root, const char* name)
@@ -276,7 +297,8 @@ void RestoreTable(QTableWidget* table, const Shown& s)
             QTableWidgetItem* item = table->item(r, c);
             if (!item)
                 continue;
-            item->setText(made ? made->text : QString());
+            if (item->text() != (made ? made->text : QString()))
+                item->setText(made ? made->text : QString());
             if (made && made->data.isValid())
                 item->setData(Qt::CheckStateRole, made->data);
             else if (item->data(Qt::CheckStateRole).isValid())
@@ -341,7 +363,7 @@ void RestoreCombo(QComboBox* combo, const Shown& s)
         }
     }
     combo->setCurrentIndex(combo->count() == s.rows ? s.value.toInt() : -1);
-    if (combo->isEditable())
+    if (combo->isEditable() && combo->currentText() != s.editText)
         combo->setEditText(s.editText);
 }
 
@@ -359,12 +381,16 @@ void Restore(QWidget* w, const Shown& s)
         own->ShowNotRead();
         return;
     }
+    // Only what differs from the look is set: a control left as it was costs nothing.
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        edit->setText(s.value.toString());
+        if (edit->text() != s.value.toString())
+            edit->setText(s.value.toString());
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(w)) {
-        text->setPlainText(s.value.toString());
+        if (text->toPlainText() != s.value.toString())
+            text->setPlainText(s.value.toString());
     } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
-        rich->setPlainText(s.value.toString());
+        if (rich->toPlainText() != s.value.toString())
+            rich->setPlainText(s.value.toString());
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         RestoreCombo(combo, s);
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
@@ -379,7 +405,8 @@ void Restore(QWidget* w, const Shown& s)
     } else if (auto* real = qobject_cast<QDoubleSpinBox*>(w)) {
         real->setValue(s.value.toDouble());
     } else if (auto* date = qobject_cast<QDateTimeEdit*>(w)) {
-        date->setDateTime(s.value.toDateTime());
+        if (date->dateTime() != s.value.toDateTime())
+            date->setDateTime(s.value.toDateTime());
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         if (label->text() != s.value.toString())
             label->setText(s.value.toString());
@@ -506,6 +533,8 @@ bool ShowDevice(QWidget* root, const ShownDevice& device)
     auto* state = OwnPart<ShownState>(root, kShownName);
     if (!state)
         state = new ShownState(root);
+    const std::uint64_t lastShowing = state->windowShowing;
+    state->windowShowing = g_windowShowing;
     if (!state->shows) {
         state->shows = true;
         state->device = device;
@@ -514,13 +543,18 @@ bool ShowDevice(QWidget* root, const ShownDevice& device)
             KeepNotReadLook(root);
         return true;
     }
-    if (state->device.SameDevice(device))
+    if (state->device.SameDevice(device) && lastShowing == g_windowShowing)
         return false;
     ShowNotRead(root);
     const std::uint64_t showing = state->device.showing;
     state->device = device;
     state->device.showing = showing;
     return true;
+}
+
+void NewWindowShowing()
+{
+    ++g_windowShowing;
 }
 
 ShownDevice ShownDeviceOf(const QObject* w)
@@ -553,12 +587,13 @@ HeldForDevice::~HeldForDevice()
 void ForgetHeldValues(QObject* root)
 {
     std::vector<HeldForDevice*> all;
-    const auto take = [&all](const QObject* o) {
-        if (const auto* registry = dynamic_cast<const HeldRegistry*>(o))
+    for (const HeldRegistry* registry : AllRegistries()) {
+        const QObject* p = registry->parent();
+        while (p && p != root)
+            p = p->parent();
+        if (p)
             all.insert(all.end(), registry->held.begin(), registry->held.end());
-    };
-    for (const QObject* o : root->findChildren<QObject*>(QLatin1String(kHeldName)))
-        take(o);
+    }
     for (HeldForDevice* h : all)
         h->ForgetDevice();
 }

@@ -42,8 +42,15 @@ struct ShownDevice {
 
 // `root` shows `device` from now on. The first device it shows keeps the look the page has
 // then as its look before any device (KeepNotReadLook); a change of device after puts that
-// look back (ShowNotRead). Returns true when the device changed.
+// look back (ShowNotRead), and so does the same device met again in a later showing of the
+// window (NewWindowShowing). Returns true when the page goes back to its not-read look or
+// shows its first device.
 bool ShowDevice(QWidget* root, const ShownDevice& device);
+// The window shows something else from now on: its selection moved to another node, or
+// the node shown was deleted, added again or given another address. Every page that
+// shows a device again after this is met again, whatever it showed last and whatever was
+// shown between (a device of another kind leaves the pages of this kind alone).
+void NewWindowShowing();
 // The device the page of `w` shows: of the nearest of `w` and its parents that was given one
 // by ShowDevice, with its current showing. Nothing (an empty address) before any.
 ShownDevice ShownDeviceOf(const QObject* w);

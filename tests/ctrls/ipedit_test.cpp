@@ -38,12 +38,15 @@ struct Recorder {
     }
 };
 
-TEST(IPEdit, NewControlShowsZeroAddress)
+// Made, the control shows no address (as after another device was shown): 0.0.0.0 there
+// would read as an address.
+TEST(IPEdit, NewControlShowsNoAddress)
 {
     TIPEdit ip;
     EXPECT_EQ(ip.GetIP(), 0u);
-    EXPECT_EQ(Shown(ip), QStringList({ "0", "0", "0", "0" }));
-    EXPECT_FALSE(ip.GetBlank());
+    EXPECT_EQ(Shown(ip), QStringList({ "", "", "", "" }));
+    EXPECT_TRUE(ip.GetBlank());
+    EXPECT_FALSE(ip.WholeIP().has_value());
     EXPECT_EQ(ip.size(), QSize(152, 25));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(ip.GetFieldRange(i), FieldRange(0, 255));

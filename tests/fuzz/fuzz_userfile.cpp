@@ -2,6 +2,8 @@
 // record written again decodes to the same record, byte for byte; the file read from disk
 // always gives a user count and a selected user inside the table, and every stored name
 // and password, typed as it is shown, matches its slot (an old user can still sign in).
+// A file taken as whole holds only plausible users; of any other, the users kept are
+// plausible, the selected one among them, and a whole file loses none.
 #include "fuzz/FuzzSupport.h"
 #include "users/UserInfo.h"
 
@@ -14,13 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Bytes input = Rest(r);
     if (fromDisk) {
         UserInfoRecord record;
-        FUZZ_REQUIRE(ReadUserFile(FuzzFile(input), record));
+        bool whole = false;
+        FUZZ_REQUIRE(ReadUserFile(FuzzFile(input), record, &whole));
         FUZZ_REQUIRE(record.Count <= kMaxUsers && (record.Count == 0 ? record.Selected == 0 : record.Selected < record.Count));
         for (int i = 0; i < record.Count; ++i) {
             FUZZ_REQUIRE(SlotMatches(record.Names[i], SlotText(record.Names[i])));
             FUZZ_REQUIRE(SlotMatches(record.Passwords[i], SlotText(record.Passwords[i])));
             FUZZ_REQUIRE(!LevelText(record.Levels[i]).isEmpty());
         }
+        FUZZ_REQUIRE(!whole || UserTablePlausible(record));
+        UserInfoRecord kept = record;
+        const int dropped = DropImplausibleUsers(kept);
+        FUZZ_REQUIRE(UserTablePlausible(kept) && kept.Count + dropped == record.Count);
+        FUZZ_REQUIRE(!whole || (dropped == 0 && kept.Selected == record.Selected));
         return 0;
     }
     UserInfoRecord first;

@@ -388,4 +388,30 @@ TEST_F(NotReadLookTest, ShowDeviceTellsShowingsApart)
     EXPECT_TRUE(ShowDevice(root, ::ShownDevice { a.ip, a.port, 4 }));
 }
 
+// The window counts its showings: a page that shows the same device again in a later
+// showing (another page of another kind was shown between, or the node changed) is met
+// again and shows nothing of its earlier showing; in the same showing it keeps what it read.
+TEST_F(NotReadLookTest, APageMetInALaterShowingOfTheWindowIsMetAgain)
+{
+    QWidget* root = page.root.get();
+    const ::ShownDevice a { "10.0.0.5", 5000, 0x69 };
+    ASSERT_TRUE(ShowDevice(root, a));
+    page.Read();
+    EXPECT_FALSE(ShowDevice(root, a)) << "asked again in the same showing";
+    EXPECT_EQ(page.edit->text(), QStringLiteral("471.25"));
+    const ::ShownDevice before = ShownDeviceOf(page.edit);
+
+    NewWindowShowing(); // the window showed a device of another kind on another page
+    NewWindowShowing(); // and came back
+    page.handled = 0;
+    EXPECT_TRUE(ShowDevice(root, a));
+    EXPECT_EQ(page.edit->text(), QStringLiteral("made"));
+    EXPECT_EQ(page.handled, 0) << "no handler ran for the look put back";
+    EXPECT_NE(ShownDeviceOf(page.edit), before) << "another showing of the same device";
+
+    page.Read();
+    EXPECT_FALSE(ShowDevice(root, a)) << "one showing is met once";
+    EXPECT_EQ(page.edit->text(), QStringLiteral("471.25"));
+}
+
 } // namespace

@@ -16,24 +16,6 @@ namespace {
 uint8_t RangeLow(TFieldRange r) { return uint8_t(r & 0xFF); }
 uint8_t RangeHigh(TFieldRange r) { return uint8_t(r >> 8); }
 
-// A label's text as it is read out: without the '&' of its mnemonic ("&&" is one '&')
-// and without the blanks and colons that line it up with its edit.
-QString SpokenLabelText(const QString& text)
-{
-    QString spoken;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&')) {
-            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
-                spoken += text[++i];
-            continue;
-        }
-        spoken += text[i];
-    }
-    while (!spoken.isEmpty()
-           && (spoken.back().isSpace() || spoken.back() == QLatin1Char(':') || spoken.back() == QChar(0xFF1A)))
-        spoken.chop(1);
-    return spoken.trimmed();
-}
 }
 
 TIPEdit::TIPEdit(QWidget* owner)
@@ -51,8 +33,10 @@ TIPEdit::TIPEdit(QWidget* owner)
     for (int i = 0; i < 4; ++i) {
         if (i > 0)
             layout->addWidget(new QLabel(QStringLiteral("."), this));
-        // Made with its field's text: a text set afterwards would lay the field out twice.
-        auto* e = new QLineEdit(QString::number(m_fields[size_t(i)]), this);
+        // Made empty, as it is again when another device is shown: an address as made is
+        // no device's, and 0.0.0.0 in its place would read as one. (Made with its text: a
+        // text set afterwards would lay the field out twice.)
+        auto* e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("Field%1").arg(i));
         e->setFrame(false);
         e->setAlignment(Qt::AlignCenter);
@@ -82,7 +66,6 @@ TIPEdit::TIPEdit(QWidget* owner)
     setFont(f);
     resize(152, 25);
     connect(qApp, &QApplication::focusChanged, this, &TIPEdit::FocusChanged);
-    SetIPAddress();
     m_creating = false;
 }
 
@@ -287,11 +270,7 @@ void TIPEdit::CommitField(int index)
 
 QString TIPEdit::NameForFields() const
 {
-    if (!accessibleName().isEmpty())
-        return accessibleName();
-    if (const QLabel* label = BuddyLabelOf(this))
-        return SpokenLabelText(label->text());
-    return QString();
+    return SpokenNameOf(this);
 }
 
 void TIPEdit::NameFields()

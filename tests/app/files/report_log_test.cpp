@@ -68,6 +68,41 @@ TEST_F(Reports, ControlCharactersNeverSplitALine)
     EXPECT_EQ(ReadFile(logPath), "earlier line\r\n10.0.0.1 \tUnknown\tAlarm:  fan stopped \t" + Stamp().toUtf8() + "\r\n");
 }
 
+// The console's own reports about its files concern no device: they carry no address and
+// the type code 0, and read "File" where a device's report names its type. A device's
+// report keeps its type's name, "Unknown" for a code without a device of its own.
+TEST_F(Reports, ReportsOfTheConsolesFilesReadFile)
+{
+    const QString stamp = Stamp();
+    const struct {
+        const char* what;
+        QString ip;
+        int devType;
+        const char* shown;
+    } cases[] = {
+        { "the tree file", "", 0, "File" },
+        { "a device of type 0", "10.0.0.1", 0, "Unknown" },
+        { "no address, a device's type", "", 2, "Single Output Multiplexer" },
+    };
+    QByteArray expected = "earlier line\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.AddLogEntry(-1, c.ip, c.devType, "The device tree could not be written");
+        QTreeWidgetItem* row = list.ListView2->topLevelItem(list.ListView2->topLevelItemCount() - 1);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(0), c.shown);
+        EXPECT_EQ(row->text(2), c.shown);
+        expected += c.ip.toUtf8() + '\t' + c.shown + "\tThe device tree could not be written\t" + stamp.toUtf8() + "\r\n";
+    }
+    EXPECT_EQ(ReadFile(logPath), expected);
+
+    // A line written where no report list is at hand (the user file at the sign-in).
+    const qsizetype before = ReadFile(TLogFile::DefaultPath()).size();
+    WriteProgramLogLine("The user file could not be written");
+    const QByteArray line = ReadFile(TLogFile::DefaultPath()).mid(before);
+    EXPECT_TRUE(line.startsWith("\tFile\tThe user file could not be written\t")) << line.constData();
+}
+
 TEST_F(Reports, DateTimeTextFollowsTheSystemFormatsWithoutZone)
 {
     const QString date = QLocale::system().toString(QDate(2024, 3, 5), QLocale::ShortFormat);

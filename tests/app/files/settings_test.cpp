@@ -6,6 +6,7 @@
 #include "support/DialogSeams.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QToolButton>
 #include <cstring>
@@ -43,6 +44,26 @@ TEST_F(Settings, FirstStartCreatesTheDefaults)
     EXPECT_EQ(reg.ReadInteger("IsRegistrySave"), 0);
     EXPECT_EQ(reg.ReadInteger("g_TransMux_Timeout"), 10000);
     EXPECT_EQ(record.NodeCount, 0x5A5A5A5A) << "without IsRegistrySave the record is not touched";
+}
+
+// The start writes its six values and no page's: the gateways' list time-out and the Analog
+// Modulator's attenuation range reach the settings file only once their pages are opened,
+// as the README's table of settings says.
+TEST_F(Settings, TheStartWritesNoPagesSettings)
+{
+    Registry().DeleteValue("DecoderFrame59");
+    Registry analog("AnalogModulator");
+    analog.DeleteValue("AttLo");
+    analog.DeleteValue("AttHi");
+    LoadRegistrySettings(record);
+    Registry reg;
+    reg.Flush();
+    QFile file(Registry::FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("kvetra\\zmt\\g_TransMux_Timeout=10000")) << text.constData();
+    for (const char* page : { "DecoderFrame59", "AttLo", "AttHi" })
+        EXPECT_FALSE(text.contains(page)) << page;
 }
 
 TEST_F(Settings, StoredValuesWin)

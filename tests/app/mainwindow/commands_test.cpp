@@ -217,6 +217,46 @@ TEST_F(MainWindow, FactorySettingAndRestartAskFirst)
     EXPECT_TRUE(pauses.empty());
 }
 
+// The Analog Modulator is reached over its serial line: the toolbar's commands that go as
+// datagrams are greyed for it, each saying why, and given back with their own tips for the
+// next device of the network.
+TEST_F(MainWindow, TheSerialModulatorOffersNoNetworkCommand)
+{
+    FakeDevice dev("127.0.0.1");
+    Start();
+    TDevTreeItem* fp = AddFreqPointNode();
+    TDevTreeItem* network = AddDevice(fp, kTypeA, dev.Ip(), dev.Port());
+    TDevTreeItem* serial = AddDevice(fp, kAnalogModulatorType, "5", 0);
+    const std::vector<std::pair<QToolButton*, QAction*>> commands = {
+        { form->SpeedButton3, form->N2 }, { form->SpeedButton4, form->N3 }, { form->SpeedButton8, form->N19 },
+        { form->SpeedButton7, nullptr } };
+    Click(network);
+    std::vector<QString> ownTips;
+    for (const auto& [button, action] : commands) {
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        ownTips.push_back(button->toolTip());
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Click(serial);
+        for (const auto& [button, action] : commands) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_FALSE(button->isEnabled());
+            EXPECT_TRUE(button->toolTip().contains(QStringLiteral("serial line"))) << button->toolTip().toStdString();
+            if (action) {
+                EXPECT_FALSE(action->isEnabled());
+                EXPECT_TRUE(action->toolTip().contains(QStringLiteral("serial line")));
+            }
+        }
+        Click(network);
+        for (size_t i = 0; i < commands.size(); ++i) {
+            SCOPED_TRACE(commands[i].first->objectName().toStdString());
+            EXPECT_TRUE(commands[i].first->isEnabled());
+            EXPECT_EQ(commands[i].first->toolTip(), ownTips[i]);
+        }
+    }
+}
+
 // The encoder kinds speak their own protocol: no generic save or reset reaches them.
 TEST_F(MainWindow, TheEncoderIsNeitherSavedNorResetByTheGenericCommands)
 {

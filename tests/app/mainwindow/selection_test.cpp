@@ -3,6 +3,7 @@
 // devices are asked for their version.
 #include "MainWindowFixture.h"
 
+#include "dialogs/DeviceDialogs.h"
 #include "mainwindow/BuiltInTab.h"
 #include "mainwindow/StatusBar.h"
 #include "Partial/D86/D86Frame.h"
@@ -407,8 +408,10 @@ public:
 };
 
 // When the device a tab shows changes (address, port or kind), the tab meets its new device
-// with nothing of the previous one on its sheets; shown again for the device it showed, it
-// keeps what it had.
+// with nothing of the previous one on its sheets. Met again after anything else was shown
+// (a frequency point, or a device of another kind on another page), it shows nothing of its
+// earlier showing either; only the same device under another node, with nothing shown
+// between, is no new showing.
 TEST_F(MainWindow, ATabMeetsANewDeviceWithNothingOfThePreviousOne)
 {
     Start();
@@ -416,14 +419,18 @@ TEST_F(MainWindow, ATabMeetsANewDeviceWithNothingOfThePreviousOne)
     form->AddBuiltInTab(11, &tab);
     form->AddBuiltInTab(15, &tab);
     TDevTreeItem* fp = AddFreqPointNode();
+    TDevTreeItem* first = AddDevice(fp, 11, "", 2008);
     const struct {
         TDevTreeItem* node;
         const char* onArrival;
     } steps[] = {
         { AddDevice(fp, 11, "", 2007), "" },
-        { AddDevice(fp, 11, "", 2008), "" },               // another port
+        { first, "" },                                     // another port
+        { AddDevice(fp, 11, "", 2008, "same"), nullptr },  // the same device: nothing asked
         { fp, nullptr },
-        { AddDevice(fp, 11, "", 2008, "again"), "read from :2008" },  // the same device
+        { first, "" },                                     // met again after the frequency point
+        { AddDevice(fp, kTypeA, "127.0.0.9", 2008), nullptr },
+        { first, "" },                                     // met again after another kind
         { AddDevice(fp, 15, "", 2008), "" },               // another kind
     };
     QStringList expected;
@@ -434,6 +441,48 @@ TEST_F(MainWindow, ATabMeetsANewDeviceWithNothingOfThePreviousOne)
     }
     EXPECT_EQ(tab.onArrival, expected);
     Close();  // the window goes before the tab it was handed
+}
+
+// A page that showed a device whose node was deleted and added again, or given another
+// address and then its own back, meets it again: the window counts each as a new showing.
+TEST_F(MainWindow, ANodeDeletedAddedAgainOrReaddressedIsMetAgain)
+{
+    Start();
+    ValueTab tab(form->PageControl1);
+    form->AddBuiltInTab(11, &tab);
+    TDevTreeItem* fp = AddFreqPointNode("Hall");
+    TDevTreeItem* other = AddDevice(fp, 11, "10.0.0.2", 2007, "other");
+    TDevTreeItem* node = AddDevice(fp, 11, "10.0.0.1", 2007, "dev");
+    Click(node);
+    ASSERT_EQ(tab.value->text(), "read from 10.0.0.1:2007");
+
+    // Deleted, then added again with the same address and port.
+    seams.answers = { MsgResult::Ok };
+    form->SpeedButton2->click();  // the next node, "other", is shown now
+    ASSERT_EQ(fp->childCount(), 1);
+    TDevTreeItem* again = AddDevice(fp, 11, "10.0.0.1", 2007, "dev");
+    tab.onArrival.clear();
+    Click(again);
+    EXPECT_EQ(tab.onArrival, QStringList { "" });
+
+    // Given another address and its own back, while shown.
+    Click(other);
+    Click(again);
+    tab.onArrival.clear();
+    for (const char* address : { "10.0.0.7", "10.0.0.1" }) {
+        seams.modal = [address](QDialog* d) {
+            auto* e = qobject_cast<TEquipmentDialog*>(d);
+            if (!e)
+                return int(QDialog::Rejected);
+            e->Edit2->setText(QString::fromLatin1(address));
+            e->btnOk->click();
+            return e->result();
+        };
+        form->SpeedButton11->click();
+    }
+    EXPECT_EQ(tab.onArrival, (QStringList { "", "" }));
+    EXPECT_EQ(tab.value->text(), "read from 10.0.0.1:2007");
+    Close();
 }
 
 // A tab made by an installed factory serves every tree type it was adopted for and goes

@@ -124,7 +124,48 @@ TEST_F(SignIn, TheBuiltInPasswordIsTheLineUnderTheProgramsKeyInTheSettingsFile)
     }
 }
 
-// Without quotes a comma makes the value a list, which is no password: the console says
+// The form's password field takes 16 characters: of a longer setting only what can be typed
+// counts, and a box at start names the setting and how much of it counts, never the
+// password. Characters beyond ASCII count as far as their UTF-8 fits the user file's slot.
+TEST_F(SignIn, OnlyWhatThePasswordFieldTakesOfTheBuiltInPasswordCounts)
+{
+    const QString box16 = "Setting \"BuiltInPassword\" is longer than the sign-in form's password field takes (16 "
+                          "characters, at most 20 bytes); only its first 16 characters count as the password of "
+                          "\"admin\".";
+    const struct {
+        const char* what;
+        QString setting;
+        QString typed;     // as the operator types it: the field keeps what it takes
+        QString box;       // empty: none
+        QByteArray stored; // the password as the first sign-in writes it
+    } cases[] = {
+        { "16 characters", "0123456789abcdef", "0123456789abcdef", {}, "0123456789abcdef" },
+        { "17 characters", "0123456789abcdefg", "0123456789abcdefg", box16, "0123456789abcdef" },
+        { "20 characters", "0123456789abcdefghij", "0123456789abcdefghij", box16, "0123456789abcdef" },
+        { "12 two-byte characters", QString(12, QChar(0xE4)), QString(10, QChar(0xE4)),
+          "Setting \"BuiltInPassword\" is longer than the sign-in form's password field takes (16 characters, at "
+          "most 20 bytes); only its first 10 characters count as the password of \"admin\".",
+          QString(10, QChar(0xE4)).toUtf8() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(UserFile());
+        Registry().WriteString("BuiltInPassword", c.setting);
+        DialogSeams seams;
+        TForm7 form;
+        EXPECT_EQ(seams.messages, c.box.isEmpty() ? QStringList {} : QStringList { c.box });
+        for (const QString& shown : seams.messages)
+            EXPECT_FALSE(shown.contains(c.setting.left(4))) << "the box shows the password";
+        EXPECT_EQ(Show(form, seams, { c.typed }), QDialog::Accepted);
+        EXPECT_EQ(form.SignedIn, 1);
+        const QByteArray file = ReadFile(UserFile());
+        ASSERT_EQ(file.size(), 2153);
+        EXPECT_EQ(file.mid(1050, 21).toHex(),
+                  (c.stored + QByteArray(20 - c.stored.size(), '\0') + char(c.stored.size())).toHex());
+    }
+}
+
+// Without quotes a comma makes the value a list, which is no password: the console says// Without quotes a comma makes the value a list, which is no password: the console says
 // which setting it could not read (the program entry shows the text and ends).
 TEST_F(SignIn, AnUnquotedCommaInTheBuiltInPasswordIsNamedAsUnreadable)
 {

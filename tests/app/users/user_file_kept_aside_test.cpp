@@ -16,8 +16,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -168,6 +170,194 @@ TEST_F(KeptAside, AFileReadShortIsKeptAsideBeforeTheSignInWrites)
         EXPECT_EQ(QDir(folder).entryList({ "Info1.bin*" }, QDir::Files),
                   c.keptAside ? QStringList({ "Info1.bin", "Info1.bin.unreadable" }) : QStringList({ "Info1.bin" }));
         EXPECT_TRUE(choices.asked.empty());
+        form.reset();
+    }
+}
+
+// What the users' table of a file holds as the console reads it back.
+struct TableSeen {
+    QStringList names;
+    int selected = -1;
+    int autoSignIn = -1;
+};
+
+TableSeen ReadTable(const QString& path)
+{
+    TableSeen seen;
+    UserInfoRecord r;
+    if (!ReadUserFile(path, r))
+        return seen;
+    for (int i = 0; i < r.Count; ++i)
+        seen.names << SlotText(r.Names[i]);
+    seen.selected = r.Selected;
+    seen.autoSignIn = r.AutoSignIn;
+    return seen;
+}
+
+// admin (Admin), oper1 and oper2 (Operators), automatic sign-in on for oper1, the last user.
+UserInfoRecord OperatorSignsInByItself()
+{
+    UserInfoRecord r;
+    std::memset(&r, 0, sizeof r);
+    const char* names[] = { "admin", "oper1", "oper2" };
+    const char* passwords[] = { "root", "one", "two" };
+    for (int i = 0; i < 3; ++i) {
+        PutSlot(r.Names[i], names[i]);
+        PutSlot(r.Passwords[i], passwords[i]);
+    }
+    r.Levels[0] = kLevelAdmin;
+    r.Count = 3;
+    r.Selected = 1;
+    r.AutoSignIn = 1;
+    return r;
+}
+
+// A file that lost its last byte lost its last user: the first user, an Admin, stands in
+// its place. Nobody is signed in without the form, at this start or at the next one through
+// the file written from it; the form offers the users it still held.
+TEST_F(KeptAside, AFileKeptAsideSignsNobodyInByItself)
+{
+    const QString aside = path + ".unreadable";
+    const QStringList users { "admin", "oper1", "oper2" };
+    ASSERT_TRUE(WriteUserFile(path, OperatorSignsInByItself()));
+    Start();
+    ASSERT_EQ(form->SignedIn, 1) << "the whole file signs its last user in";
+    EXPECT_EQ(form->UserName, "oper1");
+    EXPECT_EQ(form->Authority, "Operator");
+    form.reset();
+
+    const QByteArray whole = ReadFile(path);
+    WriteFile(path, whole.chopped(1));
+    Start();
+    EXPECT_EQ(form->KeptAsidePath(), aside);
+    EXPECT_EQ(seams.messages, QStringList { form->StartReport() });
+    EXPECT_EQ(form->SignedIn, 0) << "signed in as " << form->UserName.toStdString() << " ("
+                                 << form->Authority.toStdString() << ") without a password";
+    EXPECT_EQ(Offered(*form), users);
+    EXPECT_EQ(form->StatusPanelText(2), "Auto Register: no");
+    EXPECT_EQ(ReadFile(aside), whole.chopped(1));
+    const TableSeen written = ReadTable(path);
+    EXPECT_EQ(written.names, users);
+    EXPECT_EQ(written.autoSignIn, 0) << "the new file signs nobody in by itself";
+    form.reset();
+
+    // The next start reads the file written from the damaged one: still the form.
+    seams.messages.clear();
+    Start();
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(form->SignedIn, 0);
+    EXPECT_EQ(Offered(*form), users);
+    form->ComboBox1->setCurrentIndex(1);
+    form->ComboBox1Click(1);
+    SignIn("one");
+    EXPECT_EQ(form->SignedIn, 1);
+    EXPECT_EQ(form->Authority, "Operator");
+    EXPECT_EQ(ReadTable(path).selected, 1);
+    EXPECT_EQ(ReadFile(aside), whole.chopped(1)) << "the file kept aside stays as it was";
+}
+
+// A file of full length is whole only when its table is as the console writes it; any other
+// is kept aside like a cut one, signs nobody in by itself, and the form offers the users
+// it still held whole (the last user stays current when it is one of them).
+TEST_F(KeptAside, AFileWhoseUsersTheConsoleNeverWritesIsKeptAside)
+{
+    const auto base = [] {
+        UserInfoRecord r = Operators();  // admin, operator01, op2; op2 the last user
+        r.AutoSignIn = 1;
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(UserInfoRecord&)> change;
+        bool keptAside;
+        QStringList offered;
+        QString current;
+    } cases[] = {
+        { "as written", [](UserInfoRecord&) {}, false, { "admin", "operator01", "op2" }, "op2" },
+        { "an older program's Latin-1 name", [](UserInfoRecord& r) { PutSlot(r.Names[1], kOldName); }, false,
+          { "admin", QString::fromUtf8("J\u00f6rg"), "op2" }, "op2" },
+        { "a UTF-8 name with a blank", [](UserInfoRecord& r) { PutSlot(r.Names[2], "J\xC3\xB6rg M"); }, false,
+          { "admin", "operator01", QString::fromUtf8("J\u00f6rg M") }, QString::fromUtf8("J\u00f6rg M") },
+        { "a level neither Admin nor Operator", [](UserInfoRecord& r) { r.Levels[2] = 7; }, true,
+          { "admin", "operator01" }, "admin" },
+        { "a control character in a name", [](UserInfoRecord& r) { PutSlot(r.Names[1], "oper\x01"); }, true,
+          { "admin", "op2" }, "op2" },
+        { "a name that reads as a control character", [](UserInfoRecord& r) { PutSlot(r.Names[1], "J\x85rg"); },
+          true, { "admin", "op2" }, "op2" },
+        { "a name longer than its slot", [](UserInfoRecord& r) { r.Names[1].Length = 21; }, true,
+          { "admin", "op2" }, "op2" },
+        { "a password longer than its slot", [](UserInfoRecord& r) { r.Passwords[2].Length = 200; }, true,
+          { "admin", "operator01" }, "admin" },
+        { "an empty name counted", [](UserInfoRecord& r) { r.Count = 4; }, true,
+          { "admin", "operator01", "op2" }, "op2" },
+        { "more users counted than the table holds", [](UserInfoRecord& r) { r.Count = 51; }, true,
+          { "admin", "operator01", "op2" }, "op2" },
+        { "the last user outside the count", [](UserInfoRecord& r) { r.Selected = 3; }, true,
+          { "admin", "operator01", "op2" }, "admin" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seams.messages.clear();
+        for (const QString& f : QDir(folder).entryList(QDir::Files))
+            QFile::remove(folder + "/" + f);
+        UserInfoRecord r = base();
+        c.change(r);
+        ASSERT_TRUE(WriteUserFile(path, r));
+        const QByteArray bytes = ReadFile(path);
+        UserInfoRecord decoded;
+        ASSERT_EQ(DecodeUserFile(bytes, decoded), kUserRecordSize) << "a file of full length";
+        Start();
+
+        EXPECT_EQ(form->KeptAsidePath(), c.keptAside ? path + ".unreadable" : QString());
+        EXPECT_EQ(seams.messages.size(), c.keptAside ? 1 : 0);
+        EXPECT_EQ(form->SignedIn, c.keptAside ? 0 : 1);
+        EXPECT_EQ(Offered(*form), c.offered);
+        EXPECT_EQ(form->UserName, c.current);
+        if (c.keptAside) {
+            EXPECT_EQ(ReadFile(path + ".unreadable"), bytes);
+            const TableSeen written = ReadTable(path);
+            EXPECT_EQ(written.names, c.offered);
+            EXPECT_EQ(written.selected, int(c.offered.indexOf(c.current)));
+            EXPECT_EQ(written.autoSignIn, 0);
+        } else {
+            EXPECT_EQ(ReadFile(path), bytes) << "a whole file is left as it is";
+        }
+        form.reset();
+    }
+}
+
+// Random bytes that decode to a whole record, as a damaged disk may leave them: kept aside
+// like a cut file, and the built-in account is offered, so the operator can sign in.
+TEST_F(KeptAside, GarbageOfFullLengthIsKeptAsideAndTheBuiltInAccountOffered)
+{
+    static_assert(sizeof(UserInfoRecord) == kUserRecordSize);
+    for (const unsigned seed : { 1u, 7u, 42u, 2024u, 65537u }) {
+        SCOPED_TRACE(seed);
+        seams.messages.clear();
+        for (const QString& f : QDir(folder).entryList(QDir::Files))
+            QFile::remove(folder + "/" + f);
+        std::mt19937 random(seed);
+        QByteArray raw(kUserRecordSize, '\0');
+        for (char& b : raw)
+            b = char(random() & 0xFF);
+        UserInfoRecord garbage;
+        std::memcpy(&garbage, raw.constData(), sizeof garbage);
+        const QByteArray bytes = EncodeUserFile(garbage);
+        UserInfoRecord decoded;
+        ASSERT_EQ(DecodeUserFile(bytes, decoded), kUserRecordSize) << "a file of full length";
+        WriteFile(path, bytes);
+        Start();
+
+        EXPECT_EQ(form->KeptAsidePath(), path + ".unreadable");
+        EXPECT_EQ(seams.messages,
+                  QStringList { "The user file \"" + path
+                                + "\" could not be read completely; it was kept aside as Info1.bin.unreadable" });
+        EXPECT_EQ(form->SignedIn, 0);
+        EXPECT_EQ(Offered(*form), QStringList { "admin" });
+        SignIn("tqbux");
+        EXPECT_EQ(form->SignedIn, 1);
+        EXPECT_EQ(ReadFile(path), BuiltInOnly());
+        EXPECT_EQ(ReadFile(path + ".unreadable"), bytes);
         form.reset();
     }
 }

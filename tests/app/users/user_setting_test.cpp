@@ -256,8 +256,9 @@ TEST_F(UserSetting, ConfirmWithoutEditInformationWritesTheTableAsItWas)
 }
 
 // Confirm takes the working copy, but a user the operator did not change goes back into
-// the file byte for byte: Latin-1 texts, bytes left behind a text in its slot, a level
-// other than 0 and 1, and the stale slots beyond the last user.
+// the file byte for byte: Latin-1 texts, bytes left behind a text in its slot, and the
+// stale slots beyond the last user. (A level other than Admin and Operator is no user the
+// console writes: such a file is kept aside at start, see user_file_kept_aside_test.)
 TEST_F(UserSetting, ConfirmWritesUntouchedUsersBackByteForByte)
 {
     UserInfoRecord r = ThreeUsers(0);
@@ -265,7 +266,6 @@ TEST_F(UserSetting, ConfirmWritesUntouchedUsersBackByteForByte)
     PutSlot(r.Passwords[0], "root", QByteArray("\x01\x02", 2));
     PutSlot(r.Names[1], kOldName, "\xAA");
     PutSlot(r.Passwords[1], kOldPassword);
-    r.Levels[1] = 7;
     PutSlot(r.Names[3], "ghost");
     OpenWith(r);
     Unlock("root");
