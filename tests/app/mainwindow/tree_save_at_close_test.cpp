@@ -130,6 +130,52 @@ INSTANTIATE_TEST_SUITE_P(Faults, TreeAtCloseInto, EveryFaultAndChoice(),
                              return FaultAndChoiceName(info.param, "Drop");
                          });
 
+// The box says what closing without the tree costs: nothing when the window holds the tree
+// the next start shows again (the file still in place, or the start's empty tree where
+// there was none), every change made since the start otherwise.
+TEST_F(TreeAtClose, TheBoxSaysWhetherClosingWithoutTheTreeLosesAnything)
+{
+    const QString nothingLost = "Close Without Saving: the console closes; nothing was changed in the tree since the "
+                                "start, so nothing is lost.";
+    const QString changesLost = "Close Without Saving: the console closes and every change made to the tree since the "
+                                "start is lost.";
+    const struct {
+        const char* what;
+        QByteArray old;  // the tree file at start (empty: none)
+        bool edited;     // a frequency point and two devices added
+        QString says;
+    } cases[] = {
+        { "a tree file, unchanged", kOldTree, false, nothingLost },
+        { "a tree file, devices added", kOldTree, true, changesLost },
+        { "no tree file, unchanged", {}, false, nothingLost },
+        { "no tree file, devices added", {}, true, changesLost },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir::setCurrent(root);
+        fault = std::make_unique<FolderFaultGuard>(FolderFault::ReadOnly, folder, "InfoTree.bin");
+        if (c.edited) {
+            StartWithEditedTree(c.old);
+        } else {
+            if (!c.old.isEmpty())
+                WriteFile(TreePath(), c.old);
+            ASSERT_TRUE(QDir::setCurrent(folder));
+            Start();
+            form->show();
+        }
+        fault->Break();
+        choices.asked.clear();
+        choices.answers.push_back([] { return int(kChoiceDrop); });
+        form->close();
+
+        ASSERT_EQ(choices.asked.size(), 1u);
+        EXPECT_TRUE(choices.asked[0].text.endsWith(c.says)) << choices.asked[0].text.toStdString();
+        EXPECT_EQ(ReadFile(TreePath()), c.old) << "dropped: the file as it was";
+        Close();
+        fault.reset();
+    }
+}
+
 // The box comes back for as long as nothing was written and nothing dropped: a place
 // chosen elsewhere that fails too is named with its own reason, a dialog cancelled asks
 // again, and the first try once the cause is gone ends it.
