@@ -1,6 +1,7 @@
 #include "H264Encoder/H264ChFrame.h"
 
 #include "EncoderParts/EncoderEdits.h"
+#include "EncoderParts/H264ChLists.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"

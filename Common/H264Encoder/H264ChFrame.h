@@ -4,7 +4,7 @@
 // all carry (H264ChCore), built from the twin's code tables. The family's channel page
 // adds its own fields and its input dependencies. A plain frame: it never talks to the
 // device.
-#include "Partial/D66/D66Record.h"
+#include "H264Encoder/H264EncoderRecord.h"
 #include "EncoderParts/EncoderPanels.h"
 #include "z/uitext.h"
 

@@ -1,5 +1,4 @@
-// Lists whose entries carry values, radio groups, silent setters and the dotted-address
-// parser.
+// Lists whose entries carry values, radio groups, silent setters and the byte swaps.
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/RadioGroup.h"
 
@@ -8,7 +7,6 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTreeWidget>
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,37 +229,6 @@ TEST(ListHelpers, SetCheckedSilentlyRunsNoHandler)
     SetCheckedSilently(&box, false);
     EXPECT_FALSE(box.isChecked());
     EXPECT_EQ(handled, 0);
-}
-
-struct IpCase {
-    const char* text;
-    uint8_t bytes[4];
-};
-
-TEST(ParseDottedIp, FieldsGoToBytesInMemoryOrder)
-{
-    const std::string longField = std::string(62, '0') + "12"; // only the first 63 characters count
-    const IpCase cases[] = {
-        { "192.168.0.10", { 0xC0, 0xA8, 0x00, 0x0A } },
-        { "1.2.3.4.5", { 1, 2, 3, 4 } },
-        { "300.1.1.1", { 0x2C, 1, 1, 1 } },
-        { " 7.-1.x.+5", { 7, 0xFF, 0, 5 } },
-        { "10.20.3abc.4", { 10, 20, 3, 4 } },
-        { "1.2", { 1, 2, 0, 0 } },
-        { "", { 0, 0, 0, 0 } },
-        { "99999999999999999999.1.1.1", { 0xFF, 1, 1, 1 } },
-    };
-    for (const IpCase& c : cases) {
-        const uint32_t v = ParseDottedIp(c.text);
-        uint8_t got[4];
-        std::memcpy(got, &v, 4);
-        EXPECT_EQ(0, std::memcmp(got, c.bytes, 4)) << c.text;
-    }
-    const uint32_t v = ParseDottedIp((longField + ".2.3.4").c_str());
-    uint8_t got[4];
-    std::memcpy(got, &v, 4);
-    EXPECT_EQ(got[0], 1);
-    EXPECT_EQ(got[1], 2);
 }
 
 TEST(SwapBytes, ReversesTheByteOrder)

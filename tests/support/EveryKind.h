@@ -1,8 +1,9 @@
 #pragma once
-// Every device kind the console has a page for, as the device tree holds it and as its
-// page meets it, and a fake device that answers as a device of that kind does (or
-// stays silent, or answers wrong) to everything but the window's own type probe. Shared
-// by the window suites that run through every kind.
+// Every device kind the console shows, as the window's table of kinds (SelectionKinds)
+// and its pages give them, with what the suites need of each beyond that: how the device
+// tree holds it, how its page must meet it, and a fake device that answers as a device of
+// that kind does (or stays silent, or answers wrong) to everything but the window's own
+// type probe. Shared by the window suites that run through every kind.
 #include "devsim/FakeDevice.h"
 #include "mainwindow/SelectionKinds.h"
 #include "support/Prefix.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <mutex>
 #include <set>
@@ -18,7 +21,8 @@
 
 namespace everykind {
 
-// One device kind as the tree holds it and as its page must meet it.
+// What the suites need of one device kind: how the tree holds it and how its page must
+// meet it.
 struct DeviceKind {
     int treeType;           // the node's type in "InfoTree.bin"
     const char* sheet;      // object name of the sheet that shows the page
@@ -34,12 +38,13 @@ struct DeviceKind {
                                        // goes on the network (firstRead is null)
 };
 
-// Every first read below goes to the node's own address and port: on selection the page's
-// own port and the selected device's port are both the node's port, and each device
-// listens on an address of its own, so arriving at the device proves both.
-// A kind whose page joins the console gets its row here; the console suite fails until it
-// has one.
-inline constexpr DeviceKind kKinds[] = {
+// The suites' side of each kind, by tree type. Every first read below goes to the node's
+// own address and port: on selection the page's own port and the selected device's port
+// are both the node's port, and each device listens on an address of its own, so arriving
+// at the device proves both.
+// A kind that joins the console gets its row here; until it has one the suites that run
+// through every kind fail for it.
+inline constexpr DeviceKind kTestSides[] = {
     { 1, "tabEncoder", nullptr, "05" },                   // Refresh, pressed by the selection
     { 2, "tabMux", nullptr, "47 08 01", "47 43 01", "00" },  // no teletext multiplexer; online: channel 1's
                                                              // output programs
@@ -91,17 +96,92 @@ inline constexpr DeviceKind kKinds[] = {
     { 0x88, "TabDev88", "btnGet", "47 88 03" },
 };
 
+inline bool HasStep(const SelectionKind& kind, std::initializer_list<SelectStep> steps)
+{
+    return std::any_of(kind.steps.begin(), kind.steps.end(), [steps](SelectStep step) {
+        return std::find(steps.begin(), steps.end(), step) != steps.end();
+    });
+}
+
 // The tree types whose selection shows one of the window's own tabs, as the window's table
 // of kinds says; the others show the page the window makes for the type, if any.
 inline std::set<int> TypesShowingATab()
 {
     std::set<int> types;
     for (const SelectionKind& kind : SelectionKinds())
-        for (const SelectStep step : kind.steps)
-            if (step == SelectStep::ShowTab || step == SelectStep::ShowQamTab)
-                types.insert(kind.treeType);
+        if (HasStep(kind, { SelectStep::ShowTab, SelectStep::ShowQamTab }))
+            types.insert(kind.treeType);
     return types;
 }
+
+// The tree types the window's table of kinds has a row for that shows a device: one of the
+// window's own tabs or the kind's page (not the frequency point, not a kind it shows no
+// page for).
+inline std::set<int> TypesTheTableShows()
+{
+    std::set<int> types;
+    for (const SelectionKind& kind : SelectionKinds())
+        if (HasStep(kind, { SelectStep::ShowTab, SelectStep::ShowQamTab, SelectStep::ShowPage }))
+            types.insert(kind.treeType);
+    return types;
+}
+
+// The suites' side of a tree type (null when kTestSides has none).
+inline const DeviceKind* TestSideOf(int treeType)
+{
+    const auto* k = std::find_if(std::begin(kTestSides), std::end(kTestSides),
+                                 [treeType](const DeviceKind& kind) { return kind.treeType == treeType; });
+    return k == std::end(kTestSides) ? nullptr : k;
+}
+
+// The kinds the suites run through, in tree type order, each as kTestSides gives it: every
+// kind the window's table shows (TypesTheTableShows), and every kind the table leaves to
+// the window's pages that kTestSides names. Which pages the window has it knows once it
+// made them: the console suite holds these rows to its pages and to what Add Equipment
+// offers. A kind of the table without its row is left out (Unmatched names it, and the
+// suites that run through every kind fail for it).
+class KindList {
+public:
+    std::size_t size() const { return Kinds().size(); }
+    const DeviceKind& operator[](std::size_t i) const { return Kinds()[i]; }
+    std::vector<DeviceKind>::const_iterator begin() const { return Kinds().begin(); }
+    std::vector<DeviceKind>::const_iterator end() const { return Kinds().end(); }
+
+    // Where the window's table and kTestSides part: a tree type the table shows that has no
+    // row there, a row there for a type the table has a row for that shows no device.
+    static std::vector<std::string> Unmatched()
+    {
+        std::vector<std::string> unmatched;
+        const std::set<int> shown = TypesTheTableShows();
+        for (int type : shown)
+            if (!TestSideOf(type))
+                unmatched.push_back("the window's table of kinds shows tree type " + std::to_string(type)
+                                    + ", which kTestSides has no row for");
+        for (const DeviceKind& side : kTestSides)
+            if (SelectionKindOf(side.treeType) && !shown.count(side.treeType))
+                unmatched.push_back("kTestSides has a row for tree type " + std::to_string(side.treeType)
+                                    + ", whose row in the window's table shows no device");
+        return unmatched;
+    }
+
+private:
+    // Made at first use, after the window's table was made.
+    static const std::vector<DeviceKind>& Kinds()
+    {
+        static const std::vector<DeviceKind> kinds = [] {
+            const std::set<int> shown = TypesTheTableShows();
+            std::vector<DeviceKind> list;
+            for (const DeviceKind& side : kTestSides)
+                if (shown.count(side.treeType) || !SelectionKindOf(side.treeType))
+                    list.push_back(side);
+            std::sort(list.begin(), list.end(),
+                      [](const DeviceKind& a, const DeviceKind& b) { return a.treeType < b.treeType; });
+            return list;
+        }();
+        return kinds;
+    }
+};
+inline constexpr KindList kKinds {};
 
 inline std::string Describe(const DeviceKind& k)
 {
@@ -110,12 +190,12 @@ inline std::string Describe(const DeviceKind& k)
     return text;
 }
 
-// The row of a tree type (null when the table has none).
+// The kind of a tree type among those run through (null when it is none of them).
 inline const DeviceKind* KindOfType(int treeType)
 {
-    const auto* k = std::find_if(std::begin(kKinds), std::end(kKinds),
-                                 [treeType](const DeviceKind& kind) { return kind.treeType == treeType; });
-    return k == std::end(kKinds) ? nullptr : k;
+    const auto k = std::find_if(kKinds.begin(), kKinds.end(),
+                                [treeType](const DeviceKind& kind) { return kind.treeType == treeType; });
+    return k == kKinds.end() ? nullptr : &*k;
 }
 
 // The version query the window sends for every online device: the window's, not a page's.

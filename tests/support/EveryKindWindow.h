@@ -19,6 +19,8 @@ protected:
     // `answers` says; the window resized to `size` when one is given, then shown.
     void StartWithEveryKind(everykind::Answers answers = everykind::Answers::Echo, QSize size = {})
     {
+        for (const std::string& unmatched : everykind::KindList::Unmatched())
+            ADD_FAILURE() << unmatched << " (support/EveryKind.h)";
         QByteArray records;
         int n = 0;
         for (const everykind::DeviceKind& k : everykind::kKinds) {

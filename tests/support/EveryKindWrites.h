@@ -408,7 +408,7 @@ protected:
     size_t IndexOf(int treeType) const
     {
         const DeviceKind* kind = everykind::KindOfType(treeType);
-        return size_t(kind - kKinds);
+        return size_t(kind - &kKinds[0]);
     }
 
     // No call of any page waits, and none is unwinding from a cancel.

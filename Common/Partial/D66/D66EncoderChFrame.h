@@ -3,6 +3,7 @@
 // definition encoder (0x66) and of its high-definition twin (0x87), one class set up by
 // the twin's row of kD66ChTwins. It shows one D66ChRecord and never talks to the device.
 #include "H264Encoder/H264ChFrame.h"
+#include "Partial/D66/D66Record.h"
 
 #include <array>
 

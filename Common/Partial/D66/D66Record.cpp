@@ -25,25 +25,10 @@ constexpr auto D66ParamsFields = [](auto& c, auto& p) {
 
 } // namespace
 
-D66ChBytes EncodeD66ChRecord(const D66ChRecord& record)
-{
-    return EncodeRecord<kD66ChRecordSize>(record, D66ChFields);
-}
-
-bool DecodeD66ChRecord(std::span<const uint8_t> in, D66ChRecord* record)
-{
-    return DecodeRecord(in, kD66ChRecordSize, record, D66ChFields);
-}
-
-D66Bytes EncodeD66Params(const D66Params& params)
-{
-    return EncodeRecord<kD66ParamsSize>(params, D66ParamsFields);
-}
-
-bool DecodeD66Params(std::span<const uint8_t> in, D66Params* params)
-{
-    return DecodeRecord(in, kD66ParamsSize, params, D66ParamsFields);
-}
+constexpr TRecordEncode<D66ChRecord, kD66ChRecordSize> EncodeD66ChRecord { D66ChFields };
+constexpr TRecordDecode<D66ChRecord, kD66ChRecordSize> DecodeD66ChRecord { D66ChFields };
+constexpr TRecordEncode<D66Params, kD66ParamsSize> EncodeD66Params { D66ParamsFields };
+constexpr TRecordDecode<D66Params, kD66ParamsSize> DecodeD66Params { D66ParamsFields };
 
 ExchangeResult D66ReadParams(const SelectedPeer& peer, uint8_t type, D66Params* params)
 {

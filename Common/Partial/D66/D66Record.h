@@ -12,6 +12,7 @@
 //   Monitor   47 t 03            -> 47 t 03, count, packets/s (BE16)  page's port,   9000 ms
 // The program multiplex commands are the multiplex tab's (MulHelper/MulExchange.h).
 #include "H264Encoder/H264EncoderRecord.h"
+#include "z/recordcodec.h"
 
 #include <array>
 #include <cstddef>
@@ -52,14 +53,15 @@ struct D66Params {
 
 using D66ChBytes = std::array<uint8_t, kD66ChRecordSize>;
 using D66Bytes = std::array<uint8_t, kD66ParamsSize>;
-D66ChBytes EncodeD66ChRecord(const D66ChRecord& record);
-// From the first kD66ChRecordSize bytes; false, and *record untouched, when fewer came.
-bool DecodeD66ChRecord(std::span<const uint8_t> in, D66ChRecord* record);
-D66Bytes EncodeD66Params(const D66Params& params);
-// From the first kD66ParamsSize bytes; false, and *params untouched, when fewer came.
-bool DecodeD66Params(std::span<const uint8_t> in, D66Params* params);
+// Each decoder reads the first bytes of its size; false, and the record untouched, when
+// fewer came.
+extern const TRecordEncode<D66ChRecord, kD66ChRecordSize> EncodeD66ChRecord;
+extern const TRecordDecode<D66ChRecord, kD66ChRecordSize> DecodeD66ChRecord;
+extern const TRecordEncode<D66Params, kD66ParamsSize> EncodeD66Params;
+extern const TRecordDecode<D66Params, kD66ParamsSize> DecodeD66Params;
 
 // --- code tables of the twins (text shown, code on the wire) ---------------------------
+// The lists every H.264 and SPTS channel shows alike are in EncoderParts/H264ChLists.h.
 
 inline constexpr TNameValue kD66VideoInputModes[] = { { "CVBS", 0 }, { "SDI", 3 } };
 inline constexpr TNameValue kD87VideoInputModes[] = { { "HDMI", 4 } };
@@ -67,15 +69,11 @@ inline constexpr TNameValue kD66VideoFieldModes[] = { { "AUTO", 0 }, { "PAL", 1 
 inline constexpr TNameValue kD87VideoFieldModes[] = { { "50Hz", 0 }, { "60Hz", 1 } };
 inline constexpr TNameValue kD66Resolutions[] = { { "576I", 2 }, { "480I", 3 } };
 inline constexpr TNameValue kD87Resolutions[] = { { "1080I", 0 }, { "720P", 1 } };
-inline constexpr TNameValue kH264BitrateCtrlModes[] = { { "CBR", 0 }, { "VBR", 1 } };
 inline constexpr TNameValue kD66AudioSamplingFreqs[] = { { "48 KHz", 0 } };
 inline constexpr TNameValue kD87AudioSamplingFreqs[] = { { "48 KHz", 0 }, { "44.1 KHz", 1 }, { "32 KHz", 2 } };
 inline constexpr TNameValue kD66AudioBitRates[] = { { "64 Kbps", 0 },  { "96 Kbps", 1 },  { "128 Kbps", 2 },
                                                     { "192 Kbps", 3 }, { "256 Kbps", 4 }, { "384 Kbps", 5 } };
 inline constexpr TNameValue kD66AudioInputPorts[] = { { "RCA", 0 } };
-inline constexpr TNameValue kH264AudioLayers[] = { { "layer1", 0 }, { "layer2", 1 } };
-inline constexpr TNameValue kH264AudioEsModes[] = {
-    { "Stereo", 0 }, { "Joint Stereo", 1 }, { "Dual Channel", 2 }, { "Single Channel", 3 } };
 
 // --- the output bit rate's limits (the channel fields': H264EncoderRecord.h) ---------------
 

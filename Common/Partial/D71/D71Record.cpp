@@ -36,25 +36,10 @@ std::array<uint8_t, 4> Le32Bytes(int32_t value)
 
 } // namespace
 
-D71ChBytes EncodeD71ChRecord(const D71ChRecord& record)
-{
-    return EncodeRecord<kD71ChRecordSize>(record, D71ChFields);
-}
-
-bool DecodeD71ChRecord(std::span<const uint8_t> in, D71ChRecord* record)
-{
-    return DecodeRecord(in, kD71ChRecordSize, record, D71ChFields);
-}
-
-D71Bytes EncodeD71Params(const D71Params& params)
-{
-    return EncodeRecord<kD71ParamsSize>(params, D71ParamsFields);
-}
-
-bool DecodeD71Params(std::span<const uint8_t> in, D71Params* params)
-{
-    return DecodeRecord(in, kD71ParamsSize, params, D71ParamsFields);
-}
+constexpr TRecordEncode<D71ChRecord, kD71ChRecordSize> EncodeD71ChRecord { D71ChFields };
+constexpr TRecordDecode<D71ChRecord, kD71ChRecordSize> DecodeD71ChRecord { D71ChFields };
+constexpr TRecordEncode<D71Params, kD71ParamsSize> EncodeD71Params { D71ParamsFields };
+constexpr TRecordDecode<D71Params, kD71ParamsSize> DecodeD71Params { D71ParamsFields };
 
 ExchangeResult D71ReadParams(const SelectedPeer& peer, uint8_t type, D71Params* params)
 {

@@ -13,6 +13,7 @@
 //              47 73 05 / 07 / 09 + value -> a datagram beginning with the header
 //                                                                       page's port,   200 ms
 #include "H264Encoder/H264EncoderRecord.h"
+#include "z/recordcodec.h"
 
 #include <array>
 #include <cstddef>
@@ -56,11 +57,12 @@ struct D71Params {
 
 using D71ChBytes = std::array<uint8_t, kD71ChRecordSize>;
 using D71Bytes = std::array<uint8_t, kD71ParamsSize>;
-D71ChBytes EncodeD71ChRecord(const D71ChRecord& record);
-// From the first kD71ChRecordSize bytes; false, and *record untouched, when fewer came.
-bool DecodeD71ChRecord(std::span<const uint8_t> in, D71ChRecord* record);
-D71Bytes EncodeD71Params(const D71Params& params);
-bool DecodeD71Params(std::span<const uint8_t> in, D71Params* params);
+// Each decoder reads the first bytes of its size; false, and the record untouched, when
+// fewer came.
+extern const TRecordEncode<D71ChRecord, kD71ChRecordSize> EncodeD71ChRecord;
+extern const TRecordDecode<D71ChRecord, kD71ChRecordSize> DecodeD71ChRecord;
+extern const TRecordEncode<D71Params, kD71ParamsSize> EncodeD71Params;
+extern const TRecordDecode<D71Params, kD71ParamsSize> DecodeD71Params;
 
 // --- code tables of the twins ----------------------------------------------------------
 

@@ -78,25 +78,12 @@ ExchangeResult TransparentEntry(const Peer& peer, uint8_t command, int card, int
 
 } // namespace
 
-D86ProgramBytes EncodeD86ProgramRecord(const D86ProgramRecord& record)
-{
-    return EncodeRecord<kD86ProgramRecordSize>(record, ProgramFields);
-}
-
-bool DecodeD86ProgramRecord(std::span<const uint8_t> in, D86ProgramRecord* record)
-{
-    return DecodeRecord(in, kD86ProgramRecordSize, record, ProgramFields);
-}
-
-D86OutTsBytes EncodeD86OutTsParams(const D86OutTsParams& params)
-{
-    return EncodeRecord<kD86OutTsParamsSize>(params, OutTsFields);
-}
-
-bool DecodeD86OutTsParams(std::span<const uint8_t> in, D86OutTsParams* params)
-{
-    return DecodeRecord(in, kD86OutTsParamsSize, params, OutTsFields);
-}
+constexpr TRecordEncode<D86ProgramRecord, kD86ProgramRecordSize> EncodeD86ProgramRecord { ProgramFields };
+constexpr TRecordDecode<D86ProgramRecord, kD86ProgramRecordSize> DecodeD86ProgramRecord { ProgramFields };
+constexpr TRecordEncode<D86OutTsParams, kD86OutTsParamsSize> EncodeD86OutTsParams { OutTsFields };
+constexpr TRecordDecode<D86OutTsParams, kD86OutTsParamsSize> DecodeD86OutTsParams { OutTsFields };
+constexpr TRecordEncode<D86DeviceIp, kD86DeviceIpSize> EncodeD86DeviceIp { DeviceIpFields };
+constexpr TRecordDecode<D86DeviceIp, kD86DeviceIpSize> DecodeD86DeviceIp { DeviceIpFields };
 
 bool DecodeD86TransparentList(std::span<const uint8_t> in, std::vector<D86TransparentPid>* entries)
 {
@@ -127,16 +114,6 @@ D86Layout DecodeD86Layout(std::span<const uint8_t> reply)
     if (starts({ 1, 2, 1, 1 }))
         return D86Layout::OneCardOf8;
     return D86Layout::ThreeCardsOf12;
-}
-
-std::array<uint8_t, kD86DeviceIpSize> EncodeD86DeviceIp(const D86DeviceIp& ip)
-{
-    return EncodeRecord<kD86DeviceIpSize>(ip, DeviceIpFields);
-}
-
-bool DecodeD86DeviceIp(std::span<const uint8_t> in, D86DeviceIp* ip)
-{
-    return DecodeRecord(in, kD86DeviceIpSize, ip, DeviceIpFields);
 }
 
 // --- exchanges --------------------------------------------------------------------------

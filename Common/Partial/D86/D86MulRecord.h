@@ -63,10 +63,10 @@ struct D86ProgramRecord {
 };
 
 using D86ProgramBytes = std::array<uint8_t, kD86ProgramRecordSize>;
-D86ProgramBytes EncodeD86ProgramRecord(const D86ProgramRecord& record);
-// From the first kD86ProgramRecordSize bytes; false, and *record untouched, when fewer
-// came or the stream count is above kD86MaxStreams.
-bool DecodeD86ProgramRecord(std::span<const uint8_t> in, D86ProgramRecord* record);
+// The decoder reads the first kD86ProgramRecordSize bytes; false, and the record
+// untouched, when fewer came or the stream count is above kD86MaxStreams.
+extern const TRecordEncode<D86ProgramRecord, kD86ProgramRecordSize> EncodeD86ProgramRecord;
+extern const TRecordDecode<D86ProgramRecord, kD86ProgramRecordSize> DecodeD86ProgramRecord;
 
 // --- transport parameters of an output (0B, 0F) ------------------------------------------
 
@@ -80,8 +80,8 @@ struct D86OutTsParams {
 };
 
 using D86OutTsBytes = std::array<uint8_t, kD86OutTsParamsSize>;
-D86OutTsBytes EncodeD86OutTsParams(const D86OutTsParams& params);
-bool DecodeD86OutTsParams(std::span<const uint8_t> in, D86OutTsParams* params);
+extern const TRecordEncode<D86OutTsParams, kD86OutTsParamsSize> EncodeD86OutTsParams;
+extern const TRecordDecode<D86OutTsParams, kD86OutTsParamsSize> DecodeD86OutTsParams;
 
 // --- transparent PIDs of an output (10, 11, 12) ------------------------------------------
 
@@ -113,8 +113,8 @@ struct D86DeviceIp {
 };
 constexpr int kD86DeviceIpSize = 8;
 // Each as a 32-bit value least significant byte first (the fourth octet first).
-std::array<uint8_t, kD86DeviceIpSize> EncodeD86DeviceIp(const D86DeviceIp& ip);
-bool DecodeD86DeviceIp(std::span<const uint8_t> in, D86DeviceIp* ip);
+extern const TRecordEncode<D86DeviceIp, kD86DeviceIpSize> EncodeD86DeviceIp;
+extern const TRecordDecode<D86DeviceIp, kD86DeviceIpSize> DecodeD86DeviceIp;
 
 // --- exchanges --------------------------------------------------------------------------
 //

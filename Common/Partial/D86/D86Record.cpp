@@ -80,25 +80,10 @@ const char* D86GroupCaption(int n)
     return InRange(n, kD86GroupCaptionCount) ? kD86GroupCaptions[n - 1] : "";
 }
 
-D86QamOutBytes EncodeD86QamOutParams(const D86QamOutParams& params)
-{
-    return EncodeRecord<kD86QamOutParamsSize>(params, QamOutFields);
-}
-
-bool DecodeD86QamOutParams(std::span<const uint8_t> in, D86QamOutParams* params)
-{
-    return DecodeRecord(in, kD86QamOutParamsSize, params, QamOutFields);
-}
-
-D86InputBytes EncodeD86InputParams(const D86InputParams& params)
-{
-    return EncodeRecord<kD86InputParamsSize>(params, InputFields);
-}
-
-bool DecodeD86InputParams(std::span<const uint8_t> in, D86InputParams* params)
-{
-    return DecodeRecord(in, kD86InputParamsSize, params, InputFields);
-}
+constexpr TRecordEncode<D86QamOutParams, kD86QamOutParamsSize> EncodeD86QamOutParams { QamOutFields };
+constexpr TRecordDecode<D86QamOutParams, kD86QamOutParamsSize> DecodeD86QamOutParams { QamOutFields };
+constexpr TRecordEncode<D86InputParams, kD86InputParamsSize> EncodeD86InputParams { InputFields };
+constexpr TRecordDecode<D86InputParams, kD86InputParamsSize> DecodeD86InputParams { InputFields };
 
 D86OutputStatus DecodeD86OutputStatus(std::span<const uint8_t> table)
 {

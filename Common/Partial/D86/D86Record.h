@@ -17,6 +17,7 @@
 //   05 card                -> echo + 14 input status entries  500 ms
 //   06 card                -> echo + 12 output status entries 500 ms
 #include "z/namevalue.h"
+#include "z/recordcodec.h"
 #include "z/requests.h"
 #include "z/scale.h"
 
@@ -92,10 +93,10 @@ struct D86QamOutParams {
 };
 
 using D86QamOutBytes = std::array<uint8_t, kD86QamOutParamsSize>;
-D86QamOutBytes EncodeD86QamOutParams(const D86QamOutParams& params);
-// From the first kD86QamOutParamsSize bytes of in; false, and *params untouched, when
-// fewer are given.
-bool DecodeD86QamOutParams(std::span<const uint8_t> in, D86QamOutParams* params);
+// The decoder reads the first kD86QamOutParamsSize bytes of in; false, and the record
+// untouched, when fewer are given.
+extern const TRecordEncode<D86QamOutParams, kD86QamOutParamsSize> EncodeD86QamOutParams;
+extern const TRecordDecode<D86QamOutParams, kD86QamOutParamsSize> DecodeD86QamOutParams;
 
 inline constexpr TNameValue kD86Constellations[] = {
     { "16QAM", 0 }, { "32QAM", 1 }, { "64QAM", 2 }, { "128QAM", 3 }, { "256QAM", 4 } };
@@ -121,10 +122,10 @@ struct D86InputParams {
 };
 
 using D86InputBytes = std::array<uint8_t, kD86InputParamsSize>;
-D86InputBytes EncodeD86InputParams(const D86InputParams& params);
-// From the first kD86InputParamsSize bytes of in; false, and *params untouched, when
-// fewer are given.
-bool DecodeD86InputParams(std::span<const uint8_t> in, D86InputParams* params);
+// The decoder reads the first kD86InputParamsSize bytes of in; false, and the record
+// untouched, when fewer are given.
+extern const TRecordEncode<D86InputParams, kD86InputParamsSize> EncodeD86InputParams;
+extern const TRecordDecode<D86InputParams, kD86InputParamsSize> DecodeD86InputParams;
 
 inline constexpr TNameValue kD86InputModes[] = { { "pll", 0 }, { "bypass", 1 } };
 // A multicast group address: the operator's first octet is held to 224..239.

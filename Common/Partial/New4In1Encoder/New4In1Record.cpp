@@ -54,25 +54,10 @@ QByteArray NameBytes(const uint8_t (&field)[kNew4In1NameSize])
 
 } // namespace
 
-New4In1ChBytes EncodeNew4In1ChRecord(const New4In1ChRecord& record)
-{
-    return EncodeRecord<kNew4In1ChRecordSize>(record, ChFields);
-}
-
-bool DecodeNew4In1ChRecord(std::span<const uint8_t> in, New4In1ChRecord* record)
-{
-    return DecodeRecord(in, kNew4In1ChRecordSize, record, ChFields);
-}
-
-New4In1Bytes EncodeNew4In1Params(const New4In1Params& params)
-{
-    return EncodeRecord<kNew4In1ParamsSize>(params, ParamsFields);
-}
-
-bool DecodeNew4In1Params(std::span<const uint8_t> in, New4In1Params* params)
-{
-    return DecodeRecord(in, kNew4In1ParamsSize, params, ParamsFields);
-}
+constexpr TRecordEncode<New4In1ChRecord, kNew4In1ChRecordSize> EncodeNew4In1ChRecord { ChFields };
+constexpr TRecordDecode<New4In1ChRecord, kNew4In1ChRecordSize> DecodeNew4In1ChRecord { ChFields };
+constexpr TRecordEncode<New4In1Params, kNew4In1ParamsSize> EncodeNew4In1Params { ParamsFields };
+constexpr TRecordDecode<New4In1Params, kNew4In1ParamsSize> DecodeNew4In1Params { ParamsFields };
 
 QString New4In1NameText(const uint8_t (&field)[kNew4In1NameSize])
 {

@@ -11,6 +11,7 @@
 // (MulHelper/MulExchange.h).
 #include "Encoder/HueRecord.h"
 #include "z/namevalue.h"
+#include "z/recordcodec.h"
 #include "z/requests.h"
 #include "z/scale.h"
 
@@ -75,12 +76,12 @@ struct New4In1Params {
 
 using New4In1ChBytes = std::array<uint8_t, kNew4In1ChRecordSize>;
 using New4In1Bytes = std::array<uint8_t, kNew4In1ParamsSize>;
-New4In1ChBytes EncodeNew4In1ChRecord(const New4In1ChRecord& record);
-// From the first kNew4In1ChRecordSize bytes; false, and *record untouched, when fewer came.
-bool DecodeNew4In1ChRecord(std::span<const uint8_t> in, New4In1ChRecord* record);
-New4In1Bytes EncodeNew4In1Params(const New4In1Params& params);
-// From the first kNew4In1ParamsSize bytes; false, and *params untouched, when fewer came.
-bool DecodeNew4In1Params(std::span<const uint8_t> in, New4In1Params* params);
+// Each decoder reads the first bytes of its size; false, and the record untouched, when
+// fewer came.
+extern const TRecordEncode<New4In1ChRecord, kNew4In1ChRecordSize> EncodeNew4In1ChRecord;
+extern const TRecordDecode<New4In1ChRecord, kNew4In1ChRecordSize> DecodeNew4In1ChRecord;
+extern const TRecordEncode<New4In1Params, kNew4In1ParamsSize> EncodeNew4In1Params;
+extern const TRecordDecode<New4In1Params, kNew4In1ParamsSize> DecodeNew4In1Params;
 
 // --- the channel's lists: text shown, code on the wire ---------------------------------
 

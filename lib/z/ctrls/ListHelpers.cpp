@@ -11,8 +11,6 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 int TStringsRef::Count() const
 {
@@ -180,25 +178,6 @@ void AddStringItemsPairs(TStringsRef list, const TValueTextPairs& pairs)
 {
     for (const auto& [value, text] : pairs)
         list.Add(text, value);
-}
-
-uint32_t ParseDottedIp(const char* text)
-{
-    uint8_t bytes[4] = {};
-    const char* p = text;
-    for (int field = 0; p && field < 4; ++field) {
-        const char* dot = std::strchr(p, '.');
-        const size_t length = dot ? size_t(dot - p) : std::strlen(p);
-        char buffer[64];
-        const size_t kept = length < sizeof buffer - 1 ? length : sizeof buffer - 1;
-        std::memcpy(buffer, p, kept);
-        buffer[kept] = '\0';
-        bytes[field] = uint8_t(std::strtol(buffer, nullptr, 10));
-        p = dot ? dot + 1 : nullptr;
-    }
-    uint32_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
 }
 
 uint32_t SwapBytes32(uint32_t value) { return Swap32(value); }

@@ -121,12 +121,5 @@ ZMT_PAIR_FILLER(AddStringItems8, 8, TStringsRef, AddStringItemsPairs)
 ZMT_PAIR_FILLER(AddStringItems12, 12, TStringsRef, AddStringItemsPairs)
 #undef ZMT_PAIR_FILLER
 
-// Dotted text to four bytes in memory order (field 0 in the lowest-addressed byte, that
-// is network byte order): each field read like atol (blanks and a sign first, digits up
-// to the first other character, none gives 0), its low 8 bits kept. Fields beyond the
-// fourth are ignored; missing fields give 0 bytes; a field is read from its first 63
-// characters.
-uint32_t ParseDottedIp(const char* text);
-
 uint32_t SwapBytes32(uint32_t value);
 uint16_t SwapBytes16(uint16_t value);
