@@ -4,6 +4,7 @@
 #include "DEVFRAME/WriteSequence.h"
 #include "EncoderParts/EncoderEdits.h"
 #include "platform/gui/DeviceCall.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ListHelpers.h"
@@ -232,8 +233,13 @@ void TGatewayIpTab::btnSetIpsClick()
         int port = 0;
         if (!StrToIntOrShow(m_page, edtPort[i]->text(), &port) || !IpEdit[i]->WholeIPOrShow(&table[i].Address))
             return;
+        // A row that shows neither unicast nor multicast holds no choice to send.
+        bool multicast = false;
+        const QString field = QStringLiteral("IP %1 Unicast/Multicast").arg(n + 1);
+        if (!TickedFlagOrShow(rbMulticast[i], rbUnicast[i], &multicast, field))
+            return;
         table[i].Port = uint16_t(port);
-        table[i].Multicast = rbMulticast[i]->isChecked() ? 1 : 0;
+        table[i].Multicast = multicast ? 1 : 0;
         if (cbIgmp[i])
             table[i].Extra = uint8_t(ChosenCode(cbIgmp[i], table[i].Extra));
     }

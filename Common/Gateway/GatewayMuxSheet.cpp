@@ -89,6 +89,11 @@ TGatewayGetSetPanel AddGatewayGetSetPanel(QWidget* page, QTabWidget* sheets)
     p.Panel = Named(new QWidget(page), "Panel1");
     p.Get = Named(new QPushButton(p.Panel), "btnGet");
     p.Set = Named(new QPushButton(p.Panel), "btnSet");
+    // These pages send their settings with the Set of each part, or as a setting is
+    // changed: this Set has nothing of its own to send, and is not offered as if it had.
+    p.Set->setEnabled(false);
+    p.Set->setToolTip(QStringLiteral(
+        "Nothing to send here: the settings go to the device with their own Set buttons, or as they are changed."));
     auto* panel = new QHBoxLayout(p.Panel);
     panel->addStretch();
     panel->addWidget(p.Get);

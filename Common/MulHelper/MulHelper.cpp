@@ -41,7 +41,6 @@ bool RefreshChannel(MulHelper* helper, QTreeWidgetItem* node, bool input, int fi
     if (!helper->Interface || !table)
         return true;
     const int channel = GetChNo(node);
-    ClearChildNodes(node);
     MulInterface* host = helper->Interface;
     if (frmProgress)
         frmProgress->Timeout = kMulListTimeoutMs + 1000;
@@ -51,10 +50,12 @@ bool RefreshChannel(MulHelper* helper, QTreeWidgetItem* node, bool input, int fi
                             : host->GetOutputPrograms(uint8_t(channel), bytes.data(), kMulProgramListSize);
         return std::pair { n, std::move(bytes) };
     });
-    // A list that did not come, or came malformed, leaves the table as it was: the channel
-    // shows its previous programs again.
-    if (length > 0)
-        ParsePrgListBasic(reply.data(), std::min(length, kMulProgramListSize), *table);
+    // A list that did not come, or came malformed, leaves the table and the channel as
+    // they were: a channel never read shows no count it was not given.
+    if (length <= 0)
+        return length >= 0;
+    ParsePrgListBasic(reply.data(), std::min(length, kMulProgramListSize), *table);
+    ClearChildNodes(node);
     MulHelperFillProgramNodes(helper, *table, node, channel, filter);
     node->setExpanded(true);
     return length >= 0;

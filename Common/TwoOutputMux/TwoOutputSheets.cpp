@@ -148,7 +148,8 @@ void BuildPidMappingControls(TTwoOutputSheets& c, QWidget* sheet)
     c.gbPidMapping = Named(new QGroupBox(sheet), "gbPidMapping");
     c.rbPidMap = Named(new QRadioButton(c.gbPidMapping), "rbPidMap");
     c.rbPidNotMap = Named(new QRadioButton(c.gbPidMapping), "rbPidNotMap");
-    c.rbPidMap->setChecked(true);
+    // Neither choice is ticked until a read of the device shows one: "Yes" ticked as made
+    // would go out as the device's mapping from a page that never read it.
     c.btnPidMappingGet = Named(new QPushButton(c.gbPidMapping), "btnPidMappingGet");
     c.btnPidMappingSet = Named(new QPushButton(c.gbPidMapping), "btnPidMappingSet");
     auto* mapping = new QHBoxLayout(c.gbPidMapping);

@@ -1,6 +1,7 @@
 #include "Partial/D68/D68Frame.h"
 
 #include "platform/gui/DeviceCall.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/OperationFailed.h"
 
@@ -69,7 +70,11 @@ void TfmD68::cbRunning_StateChange() { ApplyNetworkMode(); }
 
 void TfmD68::btnSubmitClick()
 {
-    const uint8_t code = uint8_t(SelectedObject(cbRecommend));
+    // The mode the list shows; none shown is no mode to apply.
+    int chosen = 0;
+    if (!ChosenIndexOrShow(cbRecommend, &chosen))
+        return;
+    const uint8_t code = uint8_t(TStringsRef(cbRecommend).Object(chosen));
     const ExchangeResult applied =
         DeviceCall(this, [peer = DevicePeer(), code] { return D68ApplySet(peer, code); });
     // A set the device did not take is shown once; reading back would only repeat it.

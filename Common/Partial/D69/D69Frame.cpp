@@ -11,6 +11,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -289,9 +290,10 @@ void TfmD69::btnPidMappingGetClick()
 
 void TfmD69::btnPidMappingSetClick()
 {
-    if (!RequireRead(this, m_pidMapping))
+    bool remap = false;
+    if (!RequireRead(this, m_pidMapping) || !TickedFlagOrShow(rbPidMap, rbPidNotMap, &remap))
         return;
-    const bool written = DeviceCall(this, [peer = DevicePeer(), remap = rbPidMap->isChecked()] {
+    const bool written = DeviceCall(this, [peer = DevicePeer(), remap] {
         return bool(D69WritePidMapping(peer, remap));
     });
     if (!written)
@@ -324,8 +326,14 @@ void TfmD69::WriteRemoteParams()
         || !StrToIntOrShow(this, edtStreamId->text(), &tsId))
         return;
     params.TsId = uint32_t(tsId);
-    params.Sdt = rbSDT_Insert->isChecked() ? 1 : 0;
-    params.Nit = rbCh_NitInsertEn->isChecked() ? 1 : 0;
+    // A pair that shows neither choice holds nothing to send.
+    bool sdt = false;
+    bool nit = false;
+    if (!TickedFlagOrShow(rbSDT_Insert, rbSDT_InsertDisable, &sdt)
+        || !TickedFlagOrShow(rbCh_NitInsertEn, rbCh_NitInsertDi, &nit))
+        return;
+    params.Sdt = sdt ? 1 : 0;
+    params.Nit = nit ? 1 : 0;
     const bool written = DeviceCall(this, [peer = DevicePeer(), params] {
         return bool(D69WriteRemoteParams(peer, params));
     });

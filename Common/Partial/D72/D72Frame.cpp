@@ -150,12 +150,14 @@ void TfmD72::ReadSettings(bool reportFailure)
 {
     struct Reads {
         D72Settings settings;
+        Parts read;
         bool anyRead = false;
         bool allRead = true;
         ExchangeStatus last = ExchangeStatus::Sent;
         // False once the device gave no reply at all: the reads after it are not asked.
-        bool Count(const ExchangeResult& r)
+        bool Count(const ExchangeResult& r, bool* part)
         {
+            *part = bool(r);
             anyRead = anyRead || bool(r);
             allRead = allRead && bool(r);
             last = r.status;
@@ -164,12 +166,15 @@ void TfmD72::ReadSettings(bool reportFailure)
     };
     const ShownDevice device = ShownDeviceOf(this);
     const Reads reads = DeviceCall(this, [peer = DevicePeer(), reads = Reads { m_settings }]() mutable {
-        if (!reads.Count(GatewayReadServiceAddress(peer, kD72Type, &reads.settings.Service, kD72TimeoutMs)))
+        if (!reads.Count(GatewayReadServiceAddress(peer, kD72Type, &reads.settings.Service, kD72TimeoutMs),
+                         &reads.read.Service))
             return reads;
-        for (int ch = 1; ch <= kD72Outputs; ++ch)
-            if (!reads.Count(D72ReadOutput(peer, ch, &reads.settings.Outputs[std::size_t(ch - 1)])))
+        for (int ch = 1; ch <= kD72Outputs; ++ch) {
+            const std::size_t i = std::size_t(ch - 1);
+            if (!reads.Count(D72ReadOutput(peer, ch, &reads.settings.Outputs[i]), &reads.read.Outputs[i]))
                 return reads;
-        reads.Count(D72ReadEnables(peer, &reads.settings.Outputs));
+        }
+        reads.Count(D72ReadEnables(peer, &reads.settings.Outputs), &reads.read.Enables);
         return reads;
     });
     // A wait the operator gave up shows nothing of what came before it.
@@ -182,8 +187,10 @@ void TfmD72::ReadSettings(bool reportFailure)
         m_settings.TakeRead(reads.settings, device);
     else
         m_settings.TakeEdited(reads.settings);
+    // Only what came is shown: a part the device did not give keeps what the page showed,
+    // never a zero or an address as made in its place.
     if (reads.anyRead)
-        RecordsToControls();
+        RecordsToControls(reads.read);
     if (!reads.allRead && reportFailure)
         ShowOperationFailed(this);
 }
@@ -204,17 +211,33 @@ void TfmD72::btnSetClick()
     ReportWrites(this, QStringLiteral("Set"), outcome);
 }
 
-void TfmD72::RecordsToControls()
+TfmD72::Parts TfmD72::Parts::All()
+{
+    Parts all;
+    all.Service = true;
+    all.Outputs.fill(true);
+    all.Enables = true;
+    return all;
+}
+
+void TfmD72::RecordsToControls() { RecordsToControls(Parts::All()); }
+
+void TfmD72::RecordsToControls(const Parts& parts)
 {
     for (int n = 0; n < kD72Outputs; ++n) {
         const std::size_t i = std::size_t(n);
         const D72OutputRecord& record = m_settings.Outputs[i];
-        IpEdit[i]->ShowWhole(record.Address);
-        cbIpEnable[i]->setChecked(record.Enable != 0);
-        edtPort[i]->setText(QString::number(record.Port));
+        if (parts.Outputs[i]) {
+            IpEdit[i]->ShowWhole(record.Address);
+            edtPort[i]->setText(QString::number(record.Port));
+        }
+        if (parts.Enables)
+            cbIpEnable[i]->setChecked(record.Enable != 0);
     }
-    UnicastIpEdit->ShowWhole(m_settings.Service.Address);
-    UnicastMaskEdit->ShowWhole(m_settings.Service.Mask);
+    if (parts.Service) {
+        UnicastIpEdit->ShowWhole(m_settings.Service.Address);
+        UnicastMaskEdit->ShowWhole(m_settings.Service.Mask);
+    }
 }
 
 bool TfmD72::ControlsToRecords()

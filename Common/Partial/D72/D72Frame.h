@@ -63,6 +63,15 @@ public:
     void RecordsToControls();
     bool ControlsToRecords();
 
+    // Which parts of the settings a read brought: the service address, each output's
+    // destination, the enables.
+    struct Parts {
+        bool Service = false;
+        std::array<bool, kD72Outputs> Outputs {};
+        bool Enables = false;
+        static Parts All();
+    };
+
     // --- controls --------------------------------------------------------------------
     QTabWidget* pgc = nullptr;
     QWidget* tabIpSetting = nullptr;
@@ -93,6 +102,8 @@ private:
     // reportFailure: the operator's Get says when a read failed; the read on activation
     // does not.
     void ReadSettings(bool reportFailure);
+    // Only the parts given: a part no read brought keeps what its controls show.
+    void RecordsToControls(const Parts& parts);
 
     DeviceRecord<D72Settings> m_settings { this };
     bool m_initialised = false;

@@ -176,6 +176,11 @@ void TfmD75::btnSaveCfgClick()
 void TfmD75::btnLoadCfgClick()
 {
     const QString path = GetOpenFileName(this, btnLoadCfg->text(), kCfgFilter);
+    // Cancelled: the controls show the device's record again, and only a record this device
+    // gave: the record of a page never read holds zeros (0.0.0.0 for each address) that no
+    // read gave, so the controls then stay as they are.
+    if (path.isEmpty() && !m_params.ReadFrom(ShownDeviceOf(this)))
+        return;
     if (!path.isEmpty()) {
         QByteArray text;
         if (!ReadConfigFile(path, kD75ConfigLimit, &text))

@@ -440,8 +440,12 @@ void TfmD78::btnGetClick()
     }
     m_params.TakeRead(reads.Record, from);
     RecordToControls();
+    // The lists of the reported codes go back into the record at Set: without the status
+    // they show the record's own, never the first item a list was made with.
     if (reads.Status)
         ApplyStatus(reads.StatusRecord);
+    else
+        ShowReportedCodes(reads.Record);
     ApplyTuner(ChosenCode(cbtunerType, m_params.TunerType));
     // A device that fell silent after the parameters is not asked for its program list.
     if (!Unanswered(reads.Status.status) && ReadProgramList())
@@ -502,9 +506,14 @@ void TfmD78::ApplyStatus(const D78Params& status)
 {
     ggeSignalStrenth->setValue(std::min<int>(status.SignalStrength, 100));
     ggeSignalQuality->setValue(std::min<int>(status.SignalQuality, 100));
-    ShowCode(cbhardwareType, status.HardwareType);
-    ShowCode(cbtunerType, status.TunerType);
-    ShowCode(cbprg_cnt, status.PrgCnt);
+    ShowReportedCodes(status);
+}
+
+void TfmD78::ShowReportedCodes(const D78Params& read)
+{
+    ShowCode(cbhardwareType, read.HardwareType);
+    ShowCode(cbtunerType, read.TunerType);
+    ShowCode(cbprg_cnt, read.PrgCnt);
 }
 
 // The status poll, in the background: gauges, hardware and tuner type, program count.

@@ -183,6 +183,8 @@ private:
     // Get. False when nothing was sent or the device did not take it.
     bool SetAndGet(int resetStep, int searchStep);
     void ApplyStatus(const D78Params& status);
+    // The hardware type, tuner type and program count a read reported, in their lists.
+    void ShowReportedCodes(const D78Params& read);
     void ShowProgramList(const std::vector<D78Program>& programs);
     void ApplyTuner(int tunerCode);
     void ShowSearchState(int shapes);

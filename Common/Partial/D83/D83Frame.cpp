@@ -5,6 +5,7 @@
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/EditWidth.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/ListHelpers.h"
@@ -838,7 +839,12 @@ void TfmD83::chkbLayerAClick()
 
 void TfmD83::rgSiTableLayerSelectClick()
 {
-    const int code = rgSiTableLayerSelect->Object(rgSiTableLayerSelect->ItemIndex());
+    // The layer the group shows: none shown (a layer the device named that the group does
+    // not know) is no layer to send.
+    int chosen = 0;
+    if (!ChosenIndexOrShow(rgSiTableLayerSelect, &chosen))
+        return;
+    const int code = rgSiTableLayerSelect->Object(chosen);
     if (!DeviceCall(this, [peer = DevicePeer(), code] { return D83WriteSiTableLayer(peer, code); }))
         ShowOperationFailed(this);
 }

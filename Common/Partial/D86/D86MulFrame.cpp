@@ -10,6 +10,7 @@
 #include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "Progress/Progress.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -229,8 +230,8 @@ TfmD86Mul::TfmD86Mul(QWidget* owner)
     gbPidMapping->hide();
     btnGetParams = Named(new QPushButton(QStringLiteral("Get"), tabParams), "btnGetParams");
     btnSetParams = Named(new QPushButton(QStringLiteral("Set"), tabParams), "btnSetParams");
-    rbSDT_Send->setChecked(true);
-    rbNitInsertDi->setChecked(true);
+    // Neither choice is ticked until a read of the output shows one: a tick as made would
+    // be taken for the device's.
     {
         for (auto [box, a, b] : { std::tuple { gbSDT, rbSDT_Send, rbSDT_Not_Send },
                                   std::tuple { rgNitInsert, rbNitInsertEn, rbNitInsertDi },
@@ -334,16 +335,19 @@ void TfmD86Mul::SetOutChannel(int out)
 {
     if (out != m_out) {
         gbChOut->setTitle(QString::asprintf("CH%2.2d", out));
-        // The parameters read belong to the output they were read for.
+        // The parameters and bindings read belong to the output they were read for.
         m_ts.TakeUnread();
+        m_bindings.TakeUnread();
     }
     m_out = out;
 }
 
 void TfmD86Mul::SetCardNo(int card)
 {
-    if (card != Link.CardNo)
+    if (card != Link.CardNo) {
         m_ts.TakeUnread();
+        m_bindings.TakeUnread();
+    }
     Link.CardNo = card;
 }
 
@@ -507,6 +511,7 @@ ExchangeStatus TfmD86Mul::ShowMuxRead(const MuxRead& r, bool showFailure)
         ShowMode(*r.Mode);
     if (r.Inputs) {
         ShowBindings(*r.Inputs);
+        m_bindings.TakeRead({}, ShownDeviceOf(this));
         for (int k = 1; k <= kD86Slots; ++k) {
             if (!r.Trees[size_t(k - 1)])
                 continue;
@@ -619,6 +624,9 @@ void TfmD86Mul::btnSelClick()
     TD86ProgramNode* node = item && item->parent() ? D86ProgramNodeOf(item) : nullptr;
     if (!node)
         return;
+    // The selection goes with the bindings of all three slots.
+    if (!RequireRead(this, m_bindings))
+        return;
     QTreeWidgetItem* root = node->parent();
     const int slot = TreeView1->indexOfTopLevelItem(root) + 1;
     const WriteOutcome outcome = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out,
@@ -665,6 +673,8 @@ void TfmD86Mul::btnUnSelClick()
 
 void TfmD86Mul::Button1Click()
 {
+    if (!RequireRead(this, m_bindings))
+        return;
     const bool done = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, inputs = Bindings(),
                                         t = ReplyTimeoutMs] { return bool(D86WriteSources(peer, card, out, inputs, t)); });
     if (!done)
@@ -673,7 +683,11 @@ void TfmD86Mul::Button1Click()
 
 void TfmD86Mul::chkMul_Click()
 {
-    const uint8_t mode = rbMultiplexing->isChecked() ? 1 : 0;
+    bool multiplexing = false;
+    const QString field = gbChOut->title() + QStringLiteral(" Passthrough/Multiplexing");
+    if (!TickedFlagOrShow(rbMultiplexing, rbPassthrough, &multiplexing, field))
+        return;
+    const uint8_t mode = multiplexing ? 1 : 0;
     const bool done = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, mode,
                                         t = ReplyTimeoutMs] { return bool(D86WriteOutputMode(peer, card, out, mode, t)); });
     if (!done)
@@ -936,8 +950,12 @@ void TfmD86Mul::btnSetParamsClick()
         return;
     // A code other than 1 and 0 goes back as read while the operator leaves its choice.
     auto flag = [](bool on, uint32_t kept) { return on == (kept == 1) ? kept : (on ? 1u : 0u); };
-    p.Sdt = flag(rbSDT_Send->isChecked(), m_ts.Sdt);
-    p.NitInsert = flag(rbNitInsertEn->isChecked(), m_ts.NitInsert);
+    bool sdt = false;
+    bool nit = false;
+    if (!TickedFlagOrShow(rbSDT_Send, rbSDT_Not_Send, &sdt) || !TickedFlagOrShow(rbNitInsertEn, rbNitInsertDi, &nit))
+        return;
+    p.Sdt = flag(sdt, m_ts.Sdt);
+    p.NitInsert = flag(nit, m_ts.NitInsert);
     const bool done = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, p, t = ReplyTimeoutMs] {
         return bool(D86WriteOutTs(peer, card, out, p, t));
     });

@@ -191,5 +191,9 @@ private:
     // The transport parameters as last read from this output of this card; Set refuses
     // without such a read of the device it writes to.
     DeviceRecord<D86OutTsParams> m_ts { this };
+    // The slot lists show a read of this output's bindings: the binding write sends all
+    // three slots, so a slot the page never read from the device (a "NO" as made) would
+    // unbind the device's input.
+    DeviceReadMark m_bindings { this };
     QIcon m_icon;
 };

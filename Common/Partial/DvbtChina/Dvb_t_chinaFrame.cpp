@@ -1,5 +1,6 @@
 #include "Partial/DvbtChina/Dvb_t_chinaFrame.h"
 
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/ListHelpers.h"
 
 #include <QComboBox>
@@ -56,12 +57,15 @@ void TfmDvb_t_china::InitFrame()
 
 void TfmDvb_t_china::btnSubmitClick()
 {
+    // The mode the list shows: none shown is no mode, and nothing is read or sent.
+    int chosen = 0;
+    if (!ChosenIndexOrShow(cbRecommend, &chosen))
+        return;
     // The mode goes over the device's own record, never over a stale one.
     if (!ReadRecord(GetPeer()))
         return;
     RecordToControls();
-    const int chosen = cbRecommend->currentIndex();
-    if (chosen >= 0 && chosen < int(std::size(kDmbthPresets))) {
+    if (chosen < int(std::size(kDmbthPresets))) {
         const TDmbthPreset& preset = kDmbthPresets[chosen];
         // A code the list lacks (transmission mode 2 of the "M-" modes) shows the list's
         // first entry, whose code the write then carries.

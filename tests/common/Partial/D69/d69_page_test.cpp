@@ -11,6 +11,7 @@
 #include "DEVFRAME/RecordExchange.h"
 #include "common/Partial/D67/DecoderPageChecks.h"
 #include "support/FindByLabel.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/uitext.h"
@@ -343,6 +344,72 @@ TEST_F(D69Page, PidMappingReadAndWritten)
     page->btnPidMappingGetClick();
     EXPECT_TRUE(page->rbPidNotMap->isChecked());
     EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+}
+
+// Neither button of a pair ticked, as a page shows it before any read.
+void ShowNoChoice(QRadioButton* a, QRadioButton* b)
+{
+    for (QRadioButton* button : { a, b }) {
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+}
+
+// Every write that takes a choice of a pair of buttons sends what the pair shows: with this
+// device read and then neither button ticked, it sends nothing and names the field; with a
+// choice ticked, that choice goes out.
+TEST_F(D69Page, AChoiceThePageDoesNotShowIsNeverSent)
+{
+    Bytes inputs(13 * 8, 0);
+    for (int n = 0; n < 13; ++n)
+        inputs[size_t(n * 8 + 6)] = 1;
+    dev.OnPrefix(Hex("47 69 01"), Concat({ Hex("47 69 01"), inputs }));
+    dev.OnPrefix(Hex("47 69 07"), Hex("47 69 07 01"));
+    dev.OnPrefix(Hex("47 69 0C"), Hex("47 69 0C 70 94 00 00 07 00 00 00 01 00 00 00 01 00 00 00"));
+    AnswerWrites("47 69 02", 4);
+    AnswerWrites("47 69 08", 3);
+    AnswerWrites("47 69 0D", 3);
+    TGatewayIpTab* ips = page->tabIpSetting;
+    const struct {
+        const char* field;
+        std::function<void()> read;
+        QRadioButton* on;
+        QRadioButton* off;
+        std::function<void()> set;
+        Bytes sent;   // the first write once "off" is ticked
+    } cases[] = {
+        { "Pid Mapping", [&] { page->btnPidMappingGetClick(); }, page->rbPidMap, page->rbPidNotMap,
+          [&] { page->btnPidMappingSet->click(); }, Hex("47 69 08 00") },
+        { "SDT", [&] { page->btnSdtInsertGet->click(); }, page->rbSDT_Insert, page->rbSDT_InsertDisable,
+          [&] { page->btnSdtInsertSet->click(); }, Hex("47 69 0D 70 94 00 00 07 00 00 00 00 00 00 00 01 00 00 00") },
+        { "NIT Insert", [&] { page->btnNitInsertGet->click(); }, page->rbCh_NitInsertEn, page->rbCh_NitInsertDi,
+          [&] { page->btnNitInsertSet->click(); }, Hex("47 69 0D 70 94 00 00 07 00 00 00 01 00 00 00 00 00 00 00") },
+        { "IP 1 Unicast/Multicast", [&] { ips->btnGetIpsClick(); }, ips->rbMulticast[0], ips->rbUnicast[0],
+          [&] { ips->btnSetIps->click(); }, Concat({ Hex("47 69 02 01"), Bytes(inputs.begin(), inputs.begin() + 6), Hex("00 00") }) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        seams.messages.clear();
+        c.read();
+        ASSERT_TRUE(c.on->isChecked());
+        devicemarker::WaitUntilAnswered(dev);
+        dev.ClearReceived();
+        ShowNoChoice(c.on, c.off);
+        c.set();
+        EXPECT_EQ(seams.messages, QStringList { NoChoiceText(c.field) });
+        EXPECT_TRUE(NothingArrived(dev));
+
+        seams.messages.clear();
+        c.off->setChecked(true);
+        c.set();
+        const std::vector<Bytes> sent = SentBeforeMarker(dev);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), c.sent);
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        // The radios of the other pairs stay as the reads left them.
+        c.on->setChecked(true);
+    }
 }
 
 TEST_F(D69Page, TransparentWriteSendsEveryChannel)

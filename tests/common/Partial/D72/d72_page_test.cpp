@@ -111,13 +111,55 @@ TEST_F(D72Page, AnOutputAnsweredShortKeepsItsRecordAndIsNotWrittenFromAPartRead)
     EXPECT_EQ(page->edtPort[0]->text(), "50001");
     EXPECT_EQ(page->Outputs()[1].Address, 0u);
     EXPECT_EQ(page->Outputs()[1].Port, 0);
-    EXPECT_EQ(page->edtPort[1]->text(), "0");
+    // Output 2 shows what it showed: neither the record's zeros nor an address as made.
+    EXPECT_EQ(page->edtPort[1]->text(), "1234");
+    EXPECT_TRUE(page->IpEdit[1]->GetBlank());
+    EXPECT_EQ(page->IpEdit[2]->GetIP(), 0x0A000003u);
     // Output 2 shows what no read of this device gave: Set sends nothing.
     seams.messages.clear();
     dev.ClearReceived();
     page->btnSetClick();
     EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(NothingArrived(dev));
+}
+
+// On a page that never read this device, a part of the read the device answers short
+// changes none of its controls: no 0.0.0.0, no port 0, no enable box cleared; what the
+// device did give shows, and Set still sends nothing.
+TEST_F(D72Page, APartNotGivenKeepsItsControlsAsTheyWere)
+{
+    const struct {
+        const char* part;
+        const char* prefix;
+        const char* reply;
+    } cases[] = {
+        { "service address", "47 72 0A", "47 72 0A 0A 01" },
+        { "enables", "47 72 0C", "47 72 0C 01 01" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        page = OpenPage<TfmD72>(dev);
+        dev.ClearRules();
+        dev.OnPrefix(Hex(c.prefix), Hex(c.reply));
+        InstallDevice();
+        seams.messages.clear();
+        page->btnGetClick();
+        EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+        const bool service = std::string(c.prefix) != "47 72 0A";
+        EXPECT_EQ(page->UnicastIpEdit->GetBlank(), !service);
+        EXPECT_EQ(page->edtPort[0]->text(), "50001");
+        // Every box as the page was made (ticked) where the enables did not come.
+        const bool enables = std::string(c.prefix) != "47 72 0C";
+        EXPECT_EQ(page->cbIpEnable[5]->isChecked(), !enables);
+        EXPECT_TRUE(page->cbIpEnable[0]->isChecked());
+
+        seams.messages.clear();
+        devicemarker::WaitUntilAnswered(dev);
+        dev.ClearReceived();
+        page->btnSetClick();
+        EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(NothingArrived(dev));
+    }
 }
 
 TEST_F(D72Page, ShortRepliesLeaveTheirRecordsAndFailOnce)

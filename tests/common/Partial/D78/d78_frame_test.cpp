@@ -495,6 +495,45 @@ TEST_F(D78Page, GetStopsWhereTheDeviceFallsSilent)
     m_pageDev.ClearRules();
 }
 
+// The hardware type, tuner type and program count travel in the record from their lists.
+// A Get whose status read fails (answered short, or not at all) shows them from the record
+// it did read, never the first item a list was made with, and Set writes them back as read.
+TEST_F(D78Page, ReportedCodesWithoutTheStatusAreTheRecordsOwn)
+{
+    const struct {
+        const char* name;
+        bool silent;
+    } cases[] = { { "status answered short", false }, { "status not answered", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A page never read, made as the window makes it: its lists filled, then the device.
+        TfmD78 page;
+        page.SetAddress("127.0.0.1", 0);
+        page.InitFrame();
+        page.SetAddress("127.0.0.1", m_pageDev.Port());
+        ASSERT_EQ(page.cbprg_cnt->currentText(), "0");
+        auto asked = std::make_shared<std::atomic<int>>(0);
+        m_pageDev.ClearRules();
+        m_pageDev.OnPrefix(kGet, [asked, silent = c.silent](const devsim::Datagram&) {
+            if (asked->fetch_add(1) == 0)
+                return std::vector<devsim::Reply> { devsim::Reply(Concat({ kGet, kRecord })) };
+            if (silent)
+                return std::vector<devsim::Reply> {};
+            return std::vector<devsim::Reply> { devsim::Reply(Concat({ kGet, Hex("01 02") })) };
+        });
+        m_pageDev.OnPrefix(kList, [](const devsim::Datagram&) { return devsim::SegmentedReplies(kList, ListData(5)); });
+        page.btnGetClick();
+        EXPECT_EQ(page.edttunerType->text(), "DVB-S/S2");
+        EXPECT_EQ(page.edtprg_cnt->text(), "5");
+        devicemarker::WaitUntilAnswered(m_pageDev);
+        m_selectedDev.ClearReceived();
+        page.btnSetClick();
+        EXPECT_EQ(Sets(), std::vector<std::string> { SetOf(kRecord) });
+        devicemarker::WaitUntilAnswered(m_pageDev);
+        m_pageDev.ClearRules();
+    }
+}
+
 TEST_F(D78Page, TheStatusPollShowsTheSignalButLeavesTheShownTexts)
 {
     Get();

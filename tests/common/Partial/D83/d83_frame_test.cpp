@@ -9,6 +9,7 @@
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/RecordPageFixture.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/RadioGroup.h"
 #include "z/ctrls/SpinButton.h"
@@ -494,6 +495,28 @@ TEST_F(D83Page, SiTableLayerGoesOutOnTheOperatorsChoiceOnly)
     m_dev.OnPrefix(Hex("47 83 12"), Hex("47 83 13"));
     m_page.rgSiTableLayerSelect->Button(1)->click();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+}
+
+// A program list that names an SI-table layer the group does not know shows none: the
+// layer's write then has no layer to send, says which field wants one and sends nothing;
+// a layer the operator chooses goes out.
+TEST_F(D83Page, AnSiTableLayerTheGroupDoesNotShowIsNeverSent)
+{
+    ServePrograms(9, 1, { Program(0x11, 1, 1, "One") });
+    m_dev.OnPrefix(Hex("47 83 12"), Hex("47 83 12"));
+    m_page.btnGetPrgInfClick();
+    ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    ASSERT_EQ(m_page.rgSiTableLayerSelect->ItemIndex(), -1);
+    m_dev.ClearReceived();
+    m_page.rgSiTableLayerSelectClick();
+    EXPECT_TRUE(Silent());
+    EXPECT_EQ(m_seams.messages, QStringList { NoChoiceText("Si Table Layer Select") });
+
+    m_seams.messages.clear();
+    m_dev.ClearReceived();
+    m_page.rgSiTableLayerSelect->Button(1)->click();
+    EXPECT_EQ(Seen(), std::vector<std::string> { HexOf(Hex("47 83 12 02")) });
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
 }
 
 TEST_F(D83Page, PassListsAreReadEditedAndWrittenPerLayer)

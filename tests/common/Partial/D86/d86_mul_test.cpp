@@ -10,6 +10,7 @@
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 
 #include "support/FindByLabel.h"
+#include "z/ctrls/Chosen.h"
 #include "support/PostInput.h"
 
 #include <QApplication>
@@ -327,6 +328,67 @@ TEST_F(D86MulPage, BindSourceSendsTheThreeListsWithNoAs15)
     dev.ClearReceived();
     mul->Button1->click();
     EXPECT_EQ(Seen(1), (std::vector<std::string> { "47 86 0A 02 05 01 0F 0E" }));
+}
+
+// Before the output is read, the multiplexer sheet shows no mode, no SDT or NIT choice and
+// no binding of the device: Bind Source CH and a program's selection (both write all three
+// slots) and the mode write send nothing and say why, so a slot the page never read is not
+// unbound on the device. After the output's read, each goes out as the sheet shows it.
+TEST_F(D86MulPage, NothingTheOutputDidNotShowIsWritten)
+{
+    mux.With(2, [](FakeD86Mux::Card& c) { c.bindings = { 3, 12, 0 }; });
+    for (QRadioButton* choice : { mul->rbPassthrough, mul->rbMultiplexing, mul->rbSDT_Send, mul->rbSDT_Not_Send,
+                                  mul->rbNitInsertEn, mul->rbNitInsertDi })
+        EXPECT_FALSE(choice->isChecked()) << choice->objectName().toStdString();
+    // The operator picks the input slot 1 already has: its programs show, nothing is bound.
+    Pick(mul->cbChSel[0], "CH03");
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    ASSERT_EQ(mul->TreeView1->topLevelItem(0)->childCount(), 2);
+    mul->TreeView1->setCurrentItem(mul->TreeView1->topLevelItem(0)->child(0));
+    const struct {
+        const char* write;
+        std::function<void()> press;
+        QString said;
+    } writes[] = {
+        { "Bind Source CH", [this] { mul->Button1->click(); }, ReadTheDeviceFirstText() },
+        { "Select Program", [this] { mul->btnSel->click(); }, ReadTheDeviceFirstText() },
+        { "Mux mode", [this] { mul->chkMul_->click(); }, NoChoiceText("CH05 Passthrough/Multiplexing") },
+        { "Transport parameters", [this] { mul->btnSetParams->click(); }, ReadTheDeviceFirstText() },
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.write);
+        dev.ClearReceived();
+        seams.messages.clear();
+        w.press();
+        EXPECT_EQ(seams.messages, QStringList { w.said });
+        EXPECT_TRUE(NothingArrived(dev));
+    }
+    EXPECT_EQ(mux.Of(2).bindings, (std::array<uint8_t, 3> { 3, 12, 0 }));
+
+    // Read, each goes out as shown.
+    seams.messages.clear();
+    mul->Refresh();
+    mul->btnGetParams->click();
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    dev.ClearReceived();
+    mul->Button1->click();
+    mul->chkMul_->click();
+    mul->btnSetParams->click();
+    EXPECT_EQ(Seen(3), (std::vector<std::string> { "47 86 0A 02 05 03 0C 0F", "47 86 08 02 05 00",
+                                                   "47 86 0F 02 05 00 00 00 72 00 00 00 12 00 00 00 00 00 00 00 01" }));
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+
+    // Read, and then neither SDT choice shown: the transport write names the field.
+    for (QRadioButton* choice : { mul->rbSDT_Send, mul->rbSDT_Not_Send }) {
+        choice->setAutoExclusive(false);
+        choice->setChecked(false);
+        choice->setAutoExclusive(true);
+    }
+    dev.ClearReceived();
+    seams.messages.clear();
+    mul->btnSetParams->click();
+    EXPECT_EQ(seams.messages, QStringList { NoChoiceText("SDT") });
+    EXPECT_TRUE(NothingArrived(dev));
 }
 
 TEST_F(D86MulPage, SelectingAProgramBindsSelectsAndMarksIt)

@@ -263,6 +263,23 @@ TEST(TerrestrialFiles, OnlyAWholeRecordFromAFileGoesWithoutARead)
     EXPECT_TRUE(PageOnDevices::Silent(machine.selectedDev));
 }
 
+// On a page that never read this device a cancelled load has no record of the device to
+// show again: no address turns into 0.0.0.0, no typed PID into 0.
+TEST(CommunicationsMachinePage, ACancelledLoadBeforeAnyReadChangesNothing)
+{
+    PageOnDevices p(Kind("Communications Machine"));
+    auto* page = static_cast<TfmD75*>(p.page.get());
+    page->edtPMTPID->setText("ABC");
+    ASSERT_TRUE(page->ipaddr->GetBlank());
+    page->btnLoadCfg->click();
+    EXPECT_EQ(page->edtPMTPID->text(), "ABC");
+    for (TIPEdit* address : { page->ipaddr, page->ipmask, page->ipgateaddr })
+        EXPECT_TRUE(address->GetBlank()) << address->objectName().toStdString();
+    EXPECT_TRUE(p.seams.messages.isEmpty()) << p.seams.messages.join('|').toStdString();
+    EXPECT_TRUE(PageOnDevices::Silent(p.selectedDev));
+    EXPECT_TRUE(PageOnDevices::Silent(p.pageDev));
+}
+
 TEST(CommunicationsMachinePage, ABadFileChangesNothingACancelledOneRedraws)
 {
     QTemporaryDir dir;

@@ -4,8 +4,10 @@
 
 #include "Partial/D51/D51Frame.h"
 #include "Partial/D68/D68Frame.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/SpinButton.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -230,6 +232,26 @@ TEST(DtmbPage, ARecommendedSetGoesToThePagesPortThenTheRecordIsRead)
             p.pageDev.OnPrefix(Hex("47 68 0E"), c.reply);
         page->btnSubmit->click();
         EXPECT_EQ(p.seams.messages, QStringList { "Operation failed" });
+        EXPECT_TRUE(PageOnDevices::Silent(p.selectedDev));
+    }
+}
+
+// A recommended set is the one the list shows: with none shown, Submit sends nothing to
+// either device (not even the DMB-TH page's read before its write) and names the list.
+TEST(RecommendedSets, NoSetShownSendsNothing)
+{
+    for (const char* kind : { "DTMB", "DMB-TH" }) {
+        SCOPED_TRACE(kind);
+        PageOnDevices p(Kind(kind));
+        auto* page = p.page.get();
+        auto* list = page->findChild<QComboBox*>("cbRecommend");
+        auto* submit = page->findChild<QPushButton*>("btnSubmit");
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(submit, nullptr);
+        list->setCurrentIndex(-1);
+        submit->click();
+        EXPECT_EQ(p.seams.messages, QStringList { NoChoiceText("Recommend") });
+        EXPECT_TRUE(PageOnDevices::Silent(p.pageDev));
         EXPECT_TRUE(PageOnDevices::Silent(p.selectedDev));
     }
 }
