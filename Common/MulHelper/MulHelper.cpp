@@ -52,9 +52,8 @@ bool RefreshChannel(MulHelper* helper, QTreeWidgetItem* node, bool input, int fi
     });
     // A list that did not come, or came malformed, leaves the table and the channel as
     // they were: a channel never read shows no count it was not given.
-    if (length <= 0)
+    if (length <= 0 || !ParsePrgListBasic(reply.data(), std::min(length, kMulProgramListSize), *table))
         return length >= 0;
-    ParsePrgListBasic(reply.data(), std::min(length, kMulProgramListSize), *table);
     ClearChildNodes(node);
     MulHelperFillProgramNodes(helper, *table, node, channel, filter);
     node->setExpanded(true);

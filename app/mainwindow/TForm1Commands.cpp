@@ -174,12 +174,17 @@ void TForm1::SpeedButton4Click()
     const int type = GetSelectedNodeTypeChecked();
     switch (type) {
     case -1:
+    case kFreqPointType:
+        return;
     case 1:
     case 7:
     case 9:
     case 10:
     case 15:
-    case kFreqPointType:
+        // These kinds keep their settings through their own pages: nothing is sent, and the
+        // operator is told so rather than left with a click that did nothing.
+        ShowMessage(this, QStringLiteral("Remote Save is not for this kind of device: nothing was sent."), QString(),
+                    MsgIcon::Information);
         return;
     default:
         break;

@@ -29,7 +29,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 
 namespace {
@@ -557,21 +556,23 @@ void TForm1::OfferNetworkCommands(int t)
     const QString why = QStringLiteral(
         "Not for the Analog Modulator: it is reached over its serial line, and this command goes to a device over "
         "the network.");
-    const auto offer = [&](QObject* command, const QString& tip, const std::function<void(const QString&)>& setTip,
-                           const std::function<void()>& disable) {
+    for (QObject* command : std::initializer_list<QObject*> { SpeedButton3, N2, SpeedButton4, N3, N4, SpeedButton8,
+                                                             N19, SpeedButton7 }) {
+        auto* button = qobject_cast<QToolButton*>(command);
+        auto* action = qobject_cast<QAction*>(command);
         if (!command->property(kOwnTip).isValid())
-            command->setProperty(kOwnTip, tip);
-        if (serial) {
-            disable();
-            setTip(why);
+            command->setProperty(kOwnTip, button ? button->toolTip() : action->toolTip());
+        const QString tip = serial ? why : command->property(kOwnTip).toString();
+        if (button) {
+            if (serial)
+                button->setEnabled(false);
+            button->setToolTip(tip);
         } else {
-            setTip(command->property(kOwnTip).toString());
+            if (serial)
+                action->setEnabled(false);
+            action->setToolTip(tip);
         }
-    };
-    for (QToolButton* b : { SpeedButton3, SpeedButton4, SpeedButton8, SpeedButton7 })
-        offer(b, b->toolTip(), [b](const QString& tip) { b->setToolTip(tip); }, [b] { b->setEnabled(false); });
-    for (QAction* a : { N2, N3, N19 })
-        offer(a, a->toolTip(), [a](const QString& tip) { a->setToolTip(tip); }, [a] { a->setEnabled(false); });
+    }
 }
 
 void TForm1::ReturnTreeToShownDevice()

@@ -264,9 +264,12 @@ TEST_F(MainWindow, TheEncoderIsNeitherSavedNorResetByTheGenericCommands)
     Start();
     Click(AddDevice(AddFreqPointNode(), 1, dev.Ip(), dev.Port()));
     form->SpeedButton4->click();
+    form->N4->trigger();
     form->SpeedButton8->click();
     EXPECT_TRUE(devicemarker::NothingReached(dev));
     EXPECT_TRUE(pauses.empty());
+    // A save that sends nothing says so, each time.
+    EXPECT_EQ(seams.messages.count("Remote Save is not for this kind of device: nothing was sent."), 2);
 }
 
 TEST_F(MainWindow, OnlyTheFactoryCommandIsTraced)

@@ -56,7 +56,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace mwtest {
@@ -454,8 +456,30 @@ struct Worked {
     QStringList boxes;   // the device's address written as "<ip>"
 };
 
-// The devices of the tree, in its order: D is the first the page meets.
-enum Device : size_t { kD, kA, kCShort, kCSilent, kCWrong, kBSilent, kBShort, kBWrong, kDevices };
+// The devices of the tree, in its order: D is the first the page meets. X, of another kind,
+// follows them where a case asks for it.
+enum Device : size_t { kD, kA, kCShort, kCSilent, kCWrong, kBSilent, kBShort, kBWrong, kDevices, kX = kDevices };
+
+// A kind of another page than `type`'s, for the device shown between two showings of A.
+const DeviceKind& OtherKindThan(int type)
+{
+    const DeviceKind* other = everykind::KindOfType(type == 0x72 ? 0x69 : 0x72);
+    if (!other)
+        throw std::logic_error("the kinds table has no gateway page");
+    return *other;
+}
+
+// What the operator can change and a write can take: the look without its labels, lamps'
+// texts and readings, which a failed read may set to say it failed.
+Look InputsOf(const Look& look)
+{
+    Look inputs;
+    for (const auto& [path, values] : look)
+        for (const std::string& v : values)
+            if (v.rfind("label ", 0) != 0)
+                inputs[path].push_back(v);
+    return inputs;
+}
 
 size_t C(Answers answers)
 {
@@ -468,9 +492,15 @@ size_t B(Answers answers)
 
 class OneDeviceAtATime : public EveryKindClicks, public ::testing::WithParamInterface<int> {
 protected:
+    void TearDown() override
+    {
+        m_clocks.reset();  // before the window it watches goes
+        EveryKindClicks::TearDown();
+    }
+
     // The console on the tree of the kind's devices, the window shown wide enough for every
     // sheet's tabs.
-    void StartWithTree(const DeviceKind& kind)
+    void StartWithTree(const DeviceKind& kind, const DeviceKind* other = nullptr)
     {
         const char* names[kDevices] = { "D", "A", "C short", "C silent", "C wrong", "B silent", "B short", "B wrong" };
         const Answers answers[kDevices] = { Answers::Echo,   Answers::Full,   Answers::Echo, Answers::Silent,
@@ -485,17 +515,39 @@ protected:
                 tree.push_back(std::make_unique<NetworkDevice>("127.0.0." + std::to_string(20 + n), kind, answers[n]));
             records += TreeRecord(kind.treeType, names[n], tree.back()->NodeAddress(), tree.back()->NodePort(), 0);
         }
-        WriteFile("InfoTree.bin", TreeFile(TreeRecord(kFreqPointType, "Hall", "", 0, int(kDevices)) + records));
+        if (other) {
+            tree.push_back(std::make_unique<NetworkDevice>("127.0.0.40", *other, Answers::Echo));
+            records += TreeRecord(other->treeType, "X", tree.back()->NodeAddress(), tree.back()->NodePort(), 0);
+        }
+        const size_t nodes = tree.size();
+        WriteFile("InfoTree.bin", TreeFile(TreeRecord(kFreqPointType, "Hall", "", 0, int(nodes)) + records));
         WriteFile(LocalLoadPath(), LocalLoadFile());
         Start();
         form->resize(2400, 1200);
         form->show();
         QTreeWidgetItem* hall = form->TreeView1->topLevelItem(0);
         ASSERT_NE(hall, nullptr);
-        ASSERT_EQ(hall->childCount(), int(kDevices));
-        for (size_t i = 0; i < kDevices; ++i)
+        ASSERT_EQ(hall->childCount(), int(nodes));
+        for (size_t i = 0; i < nodes; ++i)
             MarkOnline(static_cast<TDevTreeItem*>(hall->child(int(i))));
         form->TreeView1->expandAll();
+    }
+
+    // The console on the kind's tree (and `other`'s device after it), the page's clocks
+    // stopped for the case, first met on D, never read, each of its sheets shown. Its sheet.
+    QWidget* StartOnD(const DeviceKind& kind, const DeviceKind* other = nullptr)
+    {
+        StartWithTree(kind, other);
+        if (HasFatalFailure())
+            return nullptr;
+        m_clocks.emplace(form->PageControl1);
+        QWidget* sheet = Select(kD, kind);
+        EXPECT_NE(sheet, nullptr);
+        if (!sheet)
+            return nullptr;
+        ShowEverySheet(sheet);
+        ShortenLongWaits(kind.treeType, sheet);
+        return sheet;
     }
 
     // COM1 is the line of the analog modulators; each entry dialog is given its value and
@@ -750,6 +802,7 @@ protected:
 
 private:
     std::unique_ptr<AnalogLine> m_line;
+    std::optional<PageClocksStopped> m_clocks;
 };
 
 TEST_P(OneDeviceAtATime, NothingReadFromOneDeviceIsShownOrWrittenOnTheNext)
@@ -759,19 +812,11 @@ TEST_P(OneDeviceAtATime, NothingReadFromOneDeviceIsShownOrWrittenOnTheNext)
     ASSERT_NE(row, nullptr);
     const DeviceKind* kind = everykind::KindOfType(type);
     ASSERT_NE(kind, nullptr);
-    StartWithTree(*kind);
+    QWidget* sheet = StartOnD(*kind);
     if (HasFatalFailure())
         return;
-    const PageClocksStopped clocks(form->PageControl1);
-    TreeDevice& a = *tree[kA];
-
-    // D, never read, each of its sheets shown.
-    QWidget* sheet = Select(kD, *kind);
     ASSERT_NE(sheet, nullptr);
-    ShowEverySheet(sheet);
-    ShortenLongWaits(type, sheet);
-    if (HasFatalFailure())
-        return;
+    TreeDevice& a = *tree[kA];
 
     // Each C: the page as it meets a device it knows nothing of, after another device.
     std::map<Answers, Look> lookOfC;
@@ -815,6 +860,72 @@ TEST_P(OneDeviceAtATime, NothingReadFromOneDeviceIsShownOrWrittenOnTheNext)
 
     a.SetAnswers(Answers::Full);
     ReadA(sheet, *kind, lookOfC[Answers::Echo], "after A's own read came again");
+}
+
+// A page met again after a device of another kind (the page itself hidden between, never
+// told), its device now silent or answering short: it shows and writes as a C never read
+// that fails the same way. Where the device answers short, every read of the page is
+// pressed and fails, on C as on A: a failed read shows no value it did not read (no default
+// ticked, no zero written), and the page still writes as on C. (A silent device fails the
+// same reads through the same branch, only after each read's wait.) On C, never read, a
+// control that sends nothing says why.
+TEST_P(OneDeviceAtATime, MetAgainAfterAnotherKindAndWithEveryReadFailingItShowsAndWritesAsNotRead)
+{
+    const int type = GetParam();
+    const KindWrites* row = RowOf(type);
+    ASSERT_NE(row, nullptr);
+    const DeviceKind* kind = everykind::KindOfType(type);
+    ASSERT_NE(kind, nullptr);
+    const DeviceKind& other = OtherKindThan(type);
+    QWidget* sheet = StartOnD(*kind, &other);
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(sheet, nullptr);
+    TreeDevice& a = *tree[kA];
+
+    const Answers failing[] = { Answers::Silent, Answers::Echo };
+    std::map<Answers, Look> lookOfC;
+    std::map<Answers, std::map<std::string, Worked>> onC;
+    for (Answers answers : failing) {
+        SCOPED_TRACE(std::string("C answering ") + NameOf(answers));
+        TreeDevice& c = *tree[C(answers)];
+        sheet = Select(C(answers), *kind);
+        ASSERT_NE(sheet, nullptr);
+        lookOfC[answers] = LookOf(sheet, c.OwnAddress());
+        if (answers == Answers::Echo) {
+            PressEveryRead(sheet, *kind);
+            const std::string made =
+                Differences(InputsOf(lookOfC[answers]), InputsOf(LookOf(sheet, c.OwnAddress())));
+            EXPECT_TRUE(made.empty()) << "a failed read showed what no read gave (before -> after):" << made;
+        }
+        onC[answers] = WorkEach(sheet, *row, c, answers);
+        // Never read: each control the operator can work either sends, or says why not.
+        for (const auto& [path, worked] : onC[answers])
+            if (worked.shown && worked.writes.empty())
+                EXPECT_FALSE(worked.boxes.isEmpty()) << path << " sent nothing to C and said nothing";
+    }
+
+    for (Answers answers : failing) {
+        SCOPED_TRACE(std::string("A answering ") + NameOf(answers) + " when met again");
+        a.SetAnswers(Answers::Full);
+        sheet = Select(kA, *kind);
+        ASSERT_NE(sheet, nullptr);
+        ReadA(sheet, *kind, lookOfC[answers], "after A's reads");
+        ASSERT_NE(Select(kX, other), nullptr);
+        a.SetAnswers(answers);
+        sheet = Select(kA, *kind);
+        ASSERT_NE(sheet, nullptr);
+        const std::string shownOfA = Differences(lookOfC[answers], LookOf(sheet, a.OwnAddress()));
+        EXPECT_TRUE(shownOfA.empty()) << "A met again after another kind shows its earlier showing (C -> A):"
+                                      << shownOfA;
+        if (answers == Answers::Echo) {
+            PressEveryRead(sheet, *kind);
+            const std::string made =
+                Differences(InputsOf(lookOfC[answers]), InputsOf(LookOf(sheet, a.OwnAddress())));
+            EXPECT_TRUE(made.empty()) << "A's failed reads show what no read of this showing gave (C -> A):" << made;
+        }
+        ExpectAsOnC(onC[answers], WorkEach(sheet, *row, a, answers), "A met again");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, OneDeviceAtATime, ::testing::ValuesIn(KindsWithWrites()), KindName);
