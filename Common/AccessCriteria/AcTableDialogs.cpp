@@ -226,6 +226,36 @@ void TAboutBox10::ClearRows()
     ListView1->clear();
 }
 
+void TAboutBox10::EmptyRows()
+{
+    ClearRows();
+    RowsRead.TakeUnread();
+    LegacyImage.clear();
+}
+
+bool TAboutBox10::RowsAreOf(const QObject* page, const ShownDevice& showing) const
+{
+    return page && m_rowsPage == page && m_rowsShowing == showing;
+}
+
+void TAboutBox10::TakeRowsFor(const QObject* page, const ShownDevice& showing)
+{
+    if (RowsAreOf(page, showing))
+        return;
+    EmptyRows();
+    m_rowsPage = page;
+    m_rowsShowing = showing;
+}
+
+void TAboutBox10::ForgetRowsOf(const QObject* page)
+{
+    if (!page || m_rowsPage != page)
+        return;
+    EmptyRows();
+    m_rowsPage = nullptr;
+    m_rowsShowing = ShownDevice();
+}
+
 void TAboutBox10::btnConfirmClick()
 {
     // Two entries with the same index and data would give programs two positions for one

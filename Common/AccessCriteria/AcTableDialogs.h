@@ -2,8 +2,12 @@
 // The "AC Table" dialogs of the scramblers: TAboutBox10 lists the access-criteria table
 // and edits, saves and loads it; TAboutBox11 edits one entry.
 //
-// Both are made once and live until the program ends; the list keeps its rows between
-// showings. The confirmation leaves the dialogs through their buttons:
+// Both are made once and live until the program ends. The list holds the rows of one page
+// at a time, in the showing of the device that page was in when it took them
+// (TakeRowsFor): a page that opens the dialog after another page, or after it showed
+// another device, finds it empty, never with another device's rows. Between the openings
+// of one page in one showing the list keeps its rows. The confirmation leaves the dialogs
+// through their buttons:
 //   TAboutBox10: the caller shows btnConfirm before showing the dialog; a hidden
 //                btnConfirm afterwards means the operator confirmed the table.
 //   TAboutBox11: the caller enables BitBtn1 before showing the dialog; a disabled
@@ -13,6 +17,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QPointer>
 
 class QGroupBox;
 class QLabel;
@@ -61,10 +66,17 @@ public:
     // The last older table image read by Open.
     QByteArray LegacyImage;
     // The device whose whole table the rows are (edited since by the operator, or loaded
-    // over it from a file): a write replaces that device's table and no other. The dialog
-    // serves every scrambler page: a page that forgets its device empties the rows and
-    // this mark with them (TAcTableShown).
+    // over it from a file): a write replaces that device's table and no other. It goes
+    // with the rows whenever another page, or another showing, takes the list.
     DeviceReadMark RowsRead { this };
+
+    // The list holds the rows of `page` in `showing` (the device it shows, ShownDeviceOf)
+    // from now on: rows and mark of any other page or showing are emptied first.
+    void TakeRowsFor(const QObject* page, const ShownDevice& showing);
+    // The rows are those `page` took in `showing`.
+    bool RowsAreOf(const QObject* page, const ShownDevice& showing) const;
+    // The page forgets its device: its rows and their mark go; another page's stay.
+    void ForgetRowsOf(const QObject* page);
 
     void FormCreate();
     void btnConfirmClick();
@@ -85,6 +97,11 @@ private:
     void SetRow(QTreeWidgetItem* item, const AcTableEntry& row);
     // Shows the entry dialog filled with `row`; true and the edited entry when confirmed.
     bool EditEntry(AcTableEntry* row);
+    void EmptyRows();
+
+    // Whose rows the list holds (none when the page is gone).
+    QPointer<const QObject> m_rowsPage;
+    ShownDevice m_rowsShowing;
 };
 
 // The console's two dialogs; the main window makes them at start (CreateAcTableDialogs).

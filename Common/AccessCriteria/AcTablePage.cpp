@@ -21,48 +21,56 @@ void FillAcIndexLists(AcIndexLists lists, const QStringList& texts, bool replace
     }
 }
 
-void ClearAcTable(AcIndexLists lists)
+TAboutBox10* AcTableDialogOf(QWidget* page)
+{
+    CreateAcTableDialogs();
+    AboutBox10->TakeRowsFor(page, ShownDeviceOf(page));
+    return AboutBox10;
+}
+
+void ClearAcTable(QWidget* page, AcIndexLists lists)
 {
     for (QComboBox* list : lists)
         list->clear();
-    CreateAcTableDialogs();
-    AboutBox10->ClearRows();
-    AboutBox10->RowsRead.TakeUnread();
+    TAboutBox10* dialog = AcTableDialogOf(page);
+    dialog->ClearRows();
+    dialog->RowsRead.TakeUnread();
 }
 
 TAcTableShown::TAcTableShown(QWidget* page, AcIndexLists lists)
     : HeldForDevice(page)
+    , m_page(page)
     , m_lists(lists.begin(), lists.end())
 {
 }
 
 void TAcTableShown::ForgetDevice()
 {
-    std::vector<QComboBox*> lists;
     for (const QPointer<QComboBox>& list : m_lists)
         if (list)
-            lists.push_back(list);
-    ClearAcTable(lists);
+            list->clear();
+    if (AboutBox10)
+        AboutBox10->ForgetRowsOf(m_page);
 }
 
-void ShowAcTableEntries(const std::vector<AcBlockEntry>& entries, AcIndexLists lists)
+void ShowAcTableEntries(QWidget* page, const std::vector<AcBlockEntry>& entries, AcIndexLists lists)
 {
-    CreateAcTableDialogs();
+    TAboutBox10* dialog = AcTableDialogOf(page);
     QStringList indexes;
     for (const AcBlockEntry& entry : entries) {
         const AcTableEntry row = AcRowFromBlockEntry(entry);
         indexes << row.AcIndex;
-        AboutBox10->AddRow(row);
+        dialog->AddRow(row);
     }
     FillAcIndexLists(lists, indexes, false);
 }
 
-bool ConfirmAcTable()
+bool ConfirmAcTable(QWidget* page)
 {
-    CreateAcTableDialogs();
-    AboutBox10->btnConfirm->show();
-    ExecModal(AboutBox10);
-    return AboutBox10->btnConfirm->isHidden();
+    TAboutBox10* dialog = AcTableDialogOf(page);
+    dialog->btnConfirm->show();
+    ExecModal(dialog);
+    return dialog->btnConfirm->isHidden();
 }
 
 namespace {
@@ -85,29 +93,28 @@ bool AcTableReadFailed(const PacketRunRead& read)
 bool ShowAcTableRead(QWidget* page, const ShownDevice& from, const PacketRunRead& read, AcIndexLists lists,
                      bool reportFailure)
 {
-    CreateAcTableDialogs();
+    TAboutBox10* dialog = AcTableDialogOf(page);
     // Whatever the read brings, the rows shown before it are no longer the device's.
-    AboutBox10->RowsRead.TakeUnread();
+    dialog->RowsRead.TakeUnread();
     std::vector<AcBlockEntry> entries;
     if (!AcTableEntriesOf(read, &entries)) {
         if (reportFailure)
             ShowOperationFailed(page);
         return false;
     }
-    ShowAcTableEntries(entries, lists);
+    ShowAcTableEntries(page, entries, lists);
     // A table read with gaps is shown, but it is not the device's whole table.
     const bool whole = read.Result == PacketRunResult::Complete || read.Result == PacketRunResult::Empty;
-    AboutBox10->RowsRead.MarkReadIf(whole, from);
+    dialog->RowsRead.MarkReadIf(whole, from);
     return whole;
 }
 
 namespace {
 
 // The dialog's rows to the device through write; the lists take their index texts.
-bool WriteAcRows(QWidget* page, AcIndexLists lists,
+bool WriteAcRows(QWidget* page, const AcTableRows& rows, AcIndexLists lists,
                  const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write)
 {
-    const AcTableRows rows = AboutBox10->Rows();
     std::vector<AcBlockEntry> entries;
     QString badNumber;
     if (!AcRowsToBlockEntries(rows, &entries, &badNumber)) {
@@ -131,10 +138,10 @@ bool WriteAcRows(QWidget* page, AcIndexLists lists,
 bool WriteAcTableFromDialog(QWidget* page, const ShownDevice& to, AcIndexLists lists,
                             const std::function<ExchangeResult(const std::vector<AcBlockEntry>&)>& write)
 {
-    CreateAcTableDialogs();
+    TAboutBox10* dialog = AcTableDialogOf(page);
     // Rows edited over a table that was not read whole from this device would replace
     // entries of its table that the operator never saw.
-    if (!RequireReadFrom(page, to, AboutBox10->RowsRead))
+    if (!RequireReadFrom(page, to, dialog->RowsRead))
         return false;
-    return WriteAcRows(page, lists, write);
+    return WriteAcRows(page, dialog->Rows(), lists, write);
 }

@@ -16,30 +16,38 @@
 
 class QComboBox;
 class QWidget;
+class TAboutBox10;
 
 using AcIndexLists = std::span<QComboBox* const>;
 
 // Appends the texts to every list, or replaces the lists' items; a list keeps the item it
 // showed (none, after it was emptied): filling a list chooses nothing for a program.
 void FillAcIndexLists(AcIndexLists lists, const QStringList& texts, bool replace);
-// Empties the dialog's rows and the lists' items; the rows then come from no device.
-void ClearAcTable(AcIndexLists lists);
-// The table's entries as the dialog's rows, their index texts appended to the lists.
-void ShowAcTableEntries(const std::vector<AcBlockEntry>& entries, AcIndexLists lists);
-// Shows the dialog with its Confirm button; true when the operator confirmed the table.
-bool ConfirmAcTable();
-// Shows a table read of `from` (a run of datagrams, z/packetrun.h): the rows and index texts
-// of what came. True when what is shown is the device's whole table (it came whole, or the
-// device has none): the only table that a write may replace, and the rows are then held as
-// that device's. A reply that does not hold together shows the failure message once and
-// nothing (read quietly, reportFailure false: nothing at all); a table shown with gaps, or
-// not shown, is no device's.
+// The dialog (AboutBox10) as `page` finds it in the showing of the device it shows now:
+// the rows it took before in this showing, or none; never those of another page or of
+// another showing of this one.
+TAboutBox10* AcTableDialogOf(QWidget* page);
+// Empties the dialog's rows (of `page`) and the lists' items; the rows then come from no
+// device.
+void ClearAcTable(QWidget* page, AcIndexLists lists);
+// The table's entries as the dialog's rows of `page`, their index texts appended to the
+// lists.
+void ShowAcTableEntries(QWidget* page, const std::vector<AcBlockEntry>& entries, AcIndexLists lists);
+// Shows the dialog, with its Confirm button, with the rows of `page` (AcTableDialogOf);
+// true when the operator confirmed the table.
+bool ConfirmAcTable(QWidget* page);
+// Shows a table read of `from` (a run of datagrams, z/packetrun.h) as the rows of `page`:
+// the rows and index texts of what came. True when what is shown is the device's whole
+// table (it came whole, or the device has none): the only table that a write may replace,
+// and the rows are then held as that device's. A reply that does not hold together shows
+// the failure message once and nothing (read quietly, reportFailure false: nothing at
+// all); a table shown with gaps, or not shown, is no device's.
 bool ShowAcTableRead(QWidget* page, const ShownDevice& from, const PacketRunRead& read, AcIndexLists lists,
                      bool reportFailure = true);
 // True for a read that ShowAcTableRead reports as failed: refused, or what came does not
 // hold a table.
 bool AcTableReadFailed(const PacketRunRead& read);
-// Writes the dialog's rows as the table of `to` (the device the page shows) through write,
+// Writes the dialog's rows of `page` as the table of `to` (the device the page shows) through write,
 // run on a worker, and replaces the lists' items with their index texts. The rows replace
 // the device's whole table, so they go only over a table read whole from that device (and
 // edited since): otherwise nothing is sent and the operator reads "Read the device first.".
@@ -51,9 +59,10 @@ bool WriteAcTableFromDialog(QWidget* page, const ShownDevice& to, AcIndexLists l
 // The dialog's rows and a page's AC index lists show the table of the device the page
 // shows, though neither is a control the page's look holds (the dialog is the console's, an
 // index list keeps the items a read put in). Held for the page: when the page goes back to
-// its not-read look (another device is shown), the rows, their mark and the lists' items
-// are emptied (ClearAcTable), so nothing of one device's table is shown or written for
-// another.
+// its not-read look (another device is shown), the lists' items are emptied, and the
+// dialog's rows and their mark if they are this page's, so nothing of one device's table
+// is shown or written for another. (The dialog would not give them to the page's next
+// showing anyway: AcTableDialogOf.)
 class TAcTableShown : public HeldForDevice {
 public:
     TAcTableShown(QWidget* page, AcIndexLists lists);
@@ -62,6 +71,7 @@ protected:
     void ForgetDevice() override;
 
 private:
+    QWidget* m_page;
     std::vector<QPointer<QComboBox>> m_lists;
 };
 

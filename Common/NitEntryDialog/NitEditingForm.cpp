@@ -61,10 +61,10 @@ TfrmNitEditing::TfrmNitEditing(QWidget* parent)
     lblOriginal_Network_Id = Named(new QLabel(this), "lblOriginal_Network_Id");
     edtOriginal_Network_Id = Named(new QLineEdit(this), "edtOriginal_Network_Id");
     lblFreq = Named(new QLabel(this), "lblFreq");
-    edtFreq = Named(new QLineEdit(QStringLiteral("100"), this), "edtFreq");
+    edtFreq = Named(new QLineEdit(this), "edtFreq");
     lblRf_Unit = Named(new QLabel(QStringLiteral("Mhz"), this), "lblRf_Unit");
     lblSymbol_rate = Named(new QLabel(this), "lblSymbol_rate");
-    edtSymbol_rate = Named(new QLineEdit(QStringLiteral("6.875"), this), "edtSymbol_rate");
+    edtSymbol_rate = Named(new QLineEdit(this), "edtSymbol_rate");
     lblSymbol_Unit = Named(new QLabel(QStringLiteral("MBound"), this), "lblSymbol_Unit");
     // The IDs in decimal; frequency and symbol rate as a delivery descriptor holds them
     // (four whole and four decimal digits of MHz, three and four of Msym/s).
@@ -117,8 +117,15 @@ TfrmNitEditing::TfrmNitEditing(QWidget* parent)
     LocaliseNitEditing();
 }
 
+void TfrmNitEditing::StartEmpty()
+{
+    for (QLineEdit* edit : { edtTs_Id, edtOriginal_Network_Id, edtFreq, edtSymbol_rate })
+        edit->clear();
+}
+
 void TfrmNitEditing::NitEditingForCable()
 {
+    StartEmpty();
     FillStringsFromTable(TStringsRef(cbModu), CableModulationTable, TableCount(CableModulationTable));
     cbModu->setCurrentIndex(0);
     lblRf_Unit->setText(QStringLiteral("Mhz"));
@@ -128,6 +135,7 @@ void TfrmNitEditing::NitEditingForCable()
 
 void TfrmNitEditing::NitEditingForSatellite()
 {
+    StartEmpty();
     FillStringsFromTable(TStringsRef(cbModu), SatelliteModulationTable, TableCount(SatelliteModulationTable));
     cbModu->setCurrentIndex(0);
     FillStringsFromTable(TStringsRef(cbPolarization), PolarizationTable, TableCount(PolarizationTable));

@@ -1,8 +1,9 @@
 #pragma once
 // The dialog in which one transport-stream entry of a NIT list is typed (TS id, original
 // network id, frequency, symbol rate, modulation and, for satellite entries, polarization),
-// and the name/value tables of the NIT editors' lists. One dialog serves every NIT editor
-// and keeps its texts from one use to the next.
+// and the name/value tables of the NIT editors' lists. One dialog serves every NIT editor of
+// every device: each use starts empty (an entry being changed is then loaded into it), so
+// no entry of one list, or of another device, stands in a new one.
 #include "z/ctrls/ListHelpers.h"
 
 #include <QDialog>
@@ -50,7 +51,8 @@ public:
     QPushButton* btnOk;
     QPushButton* btnCancel;
 
-    // Prepare the lists for a cable or a satellite entry; the edits keep their texts.
+    // Prepare the dialog for a cable or a satellite entry: the edits empty, the lists on
+    // their first item.
     void NitEditingForCable();
     void NitEditingForSatellite();
     void LocaliseNitEditing();
@@ -59,6 +61,10 @@ public:
     void edtFreqKeyPress(QObject* sender, char& key);
     void edtSymbol_rateKeyPress(QObject* sender, char& key);
     void btnCancelClick();
+
+private:
+    // What the last use typed, or loaded from a row, is no part of the next entry.
+    void StartEmpty();
 };
 
 // The one entry dialog of the program (made on first use, lives until the program ends).

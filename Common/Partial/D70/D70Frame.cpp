@@ -784,7 +784,7 @@ void TfmD70::ClearDeviceData()
         Edit(kEcmPid, ch)->clear();
         Edit(kEcmId, ch)->clear();
     }
-    ClearAcTable(AcIndexLists());
+    ClearAcTable(this, AcIndexLists());
 }
 
 bool TfmD70::ReadD70ProgramList(bool reportFailure)
@@ -1008,7 +1008,7 @@ void TfmD70::RefreshD70Worker()
         failed = failed || !reads.status;
     }
     if (reads.reached >= kAcTable) {
-        ClearAcTable(AcIndexLists());
+        ClearAcTable(this, AcIndexLists());
         failed = !ShowD70AcTable(reads.acTable, false, from) || failed;
     }
     TreeView4->viewport()->update();
@@ -1099,7 +1099,7 @@ bool TfmD70::ShowD70AcTable(const PacketRunRead& read, bool reportFailure, const
 
 void TfmD70::btnTableACClick()
 {
-    if (ConfirmAcTable())
+    if (ConfirmAcTable(this))
         DataAC();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/ListHelpers.h"
@@ -55,6 +56,26 @@ QPixmap PlanPicture(const QColor& color)
     picture.fill(color);
     return picture;
 }
+
+// A slot of the channel plan: its picture shows whether the channel there is switched on.
+// The picture is drawn from the device's switches and mode, so it is this device's like
+// the switches are: when the page goes back to its not-read look the slot shows the
+// picture it was made with, as the switches show their state as made. (The look puts
+// back a label's text, not its picture, and the page's handlers that draw the plan do not
+// run while it does.)
+class TPlanSlot : public QLabel, public NotReadControl {
+public:
+    TPlanSlot(const QPixmap& made, QWidget* parent)
+        : QLabel(parent)
+        , m_made(made)
+    {
+        setPixmap(m_made);
+    }
+    void ShowNotRead() override { setPixmap(m_made); }
+
+private:
+    const QPixmap m_made;
+};
 
 // Item k shows the attenuation of k steps as a negative gain.
 void FillGainList(QComboBox* list, int items)
@@ -171,8 +192,7 @@ TfmD88::TfmD88(QWidget* owner)
     static const char* const freqs[] = { "800", "808", "816", "824", "832" };
     for (int k = 1; k <= kD88PlanSlots; ++k) {
         const std::size_t i = std::size_t(k - 1);
-        Image[i] = NamedAs(new QLabel(planBox), ChannelName("Image", k));
-        Image[i]->setPixmap(Image7->pixmap());
+        Image[i] = NamedAs(new TPlanSlot(Image7->pixmap(), planBox), ChannelName("Image", k));
         lblPos[i] = NamedAs(new QLabel(planBox), ChannelName("lblPos", k));
         lblFreq[i] = NamedAs(new QLabel(QLatin1String(freqs[i]), planBox), ChannelName("lblFreq", k));
         plan->addWidget(lblPos[i], 0, int(i));
@@ -489,7 +509,11 @@ void TfmD88::PsiEditClick(int) { ShowPsiEditorDll(DevIp, 2); }
 
 void TfmD88::fmQamNIT1btnSendClick()
 {
-    const int channel = SelectedObject(cbNitSendTo);
+    // The channel the operator sees chosen, never one put in for want of a choice.
+    int chosen = -1;
+    if (!ChosenIndexOrShow(cbNitSendTo, &chosen))
+        return;
+    const int channel = cbNitSendTo->itemData(chosen).toInt();
     std::vector<uint8_t> packets(kNitMaxPacketBytes);
     const int length = fmQamNIT1->BuildCableNitPackets(packets.data());
     if (length < 0)

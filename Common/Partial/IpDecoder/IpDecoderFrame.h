@@ -152,8 +152,13 @@ private:
     // (the later ones are not asked).
     bool ReadAtActivation();
     // The page forgets its device: every channel's audio list is emptied, and the controls
-    // of channels made after the page first showed a device (the framework's look knows
-    // nothing of them) show no setting of it.
+    // of channels made after the page first showed a device show no setting of it. It runs
+    // only as TChannelSheets::ForgetDevice, so no path of the page has to remember it. It
+    // cannot be left to the look: the controls of channels 2 to 12 are made when their tab
+    // is first shown, after the look was kept, and the look only empties the edits and
+    // boxes of such controls (their sliders and lists it knows nothing of); and an audio
+    // list, channel 1's too, keeps the items a read put in (the look chooses none of them,
+    // but leaves them standing), where the items are this device's audio PIDs.
     void ForgetChannelSheets();
 
     // The settings of the twelve channels and the device they were read from: a change of

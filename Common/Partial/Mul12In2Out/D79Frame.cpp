@@ -9,6 +9,7 @@
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/devdata.h"
+#include "z/devnode.h"
 #include "z/program.h"
 #include "z/uitext.h"
 
@@ -264,11 +265,38 @@ void TfmD79::ActivatedOnline()
 
 // --- undo and redo ------------------------------------------------------------------------------------
 
+TfmD79::THistory::THistory(TfmD79* page)
+    : HeldForDevice(page)
+    , m_page(page)
+{
+}
+
+TfmD79::THistory::~THistory() = default;
+
+TUndoRedo& TfmD79::THistory::Made()
+{
+    if (!m_list)
+        m_list = std::make_unique<TUndoRedo>();
+    return *m_list;
+}
+
+void TfmD79::THistory::ForgetDevice()
+{
+    if (!m_list)
+        return;
+    m_list.reset();
+    // The window enabled its buttons from this history: they follow it, now empty (the
+    // three codes all make them follow CanUndo and CanRedo).
+    if (TMainInterface* window = m_page->GetMainInterface())
+        window->FrameNotify(m_page, kNotifyUndone, 0);
+}
+
 bool TfmD79::PushUndoSnapshot(bool quiet)
 {
     if (!IsDeviceOnline())
         return true;
-    const QString name = UndoList().NewSnapshotName();
+    const ShownDevice shown = ShownDeviceOf(this);
+    const QString name = m_history.Made().NewSnapshotName();
     if (name.isEmpty()) {
         if (!quiet)
             ShowOperationFailed(this);
@@ -277,6 +305,10 @@ bool TfmD79::PushUndoSnapshot(bool quiet)
     const SelectedPeer peer = Selected();
     QString fileError;
     const int got = DeviceCall(this, [name, peer, &fileError] { return SaveDeviceDataToFile(name, peer, &fileError); });
+    // The page may have forgotten its device while the snapshot came (another device was
+    // chosen): the snapshot belongs to no history the page now holds, and nothing is said.
+    if (ShownDeviceOf(this) != shown)
+        return false;
     // A snapshot that did not come has nothing to go back to: it is not listed.
     if (!fileError.isEmpty()) {
         if (!quiet)
@@ -288,7 +320,7 @@ bool TfmD79::PushUndoSnapshot(bool quiet)
             ShowOperationFailed(this);
         return false;
     }
-    UndoList().Push({ name, peer.ip, peer.port });
+    m_history.Made().Push({ name, peer.ip, peer.port });
     if (MainInterface)
         MainInterface->FrameNotify(this, kNotifySnapshotTaken, 0);
     return true;
@@ -296,29 +328,43 @@ bool TfmD79::PushUndoSnapshot(bool quiet)
 
 bool TfmD79::CanUndo()
 {
-    return UndoList().CanUndo();
+    const TUndoRedo* history = m_history.List();
+    return history && history->PeekUndo(GetSelectedDevIp(), GetSelectedDevPort());
 }
 
 bool TfmD79::CanRedo()
 {
-    return UndoList().CanRedo();
+    const TUndoRedo* history = m_history.List();
+    return history && history->PeekRedo(GetSelectedDevIp(), GetSelectedDevPort());
 }
 
 void TfmD79::Step(bool back)
 {
-    if (!IsDeviceOnline())
+    if (!IsDeviceOnline()) {
+        ShowMessage(this, LangText("设备离线，未发送任何内容。", "The device is offline: nothing was sent."), QString(),
+                    MsgIcon::Warning);
         return;
+    }
     const SelectedPeer peer = Selected();
-    TUndoRedo& list = UndoList();
-    const std::optional<TUndoEntry> entry = back ? list.PeekUndo(peer.ip, peer.port) : list.PeekRedo(peer.ip, peer.port);
-    if (!entry)
+    const ShownDevice shown = ShownDeviceOf(this);
+    // Only a step of the history this page took of the device shown, in this showing.
+    std::optional<TUndoEntry> entry;
+    if (const TUndoRedo* history = m_history.List())
+        entry = back ? history->PeekUndo(peer.ip, peer.port) : history->PeekRedo(peer.ip, peer.port);
+    if (!entry) {
+        ShowMessage(this,
+                    back ? LangText("此设备没有可撤销的操作。", "Nothing to undo on this device.")
+                         : LangText("此设备没有可重做的操作。", "Nothing to redo on this device."),
+                    QString(), MsgIcon::Warning);
         return;
+    }
     QString fileError;
     const Peer target { entry->Ip, entry->Port };
     const bool sent = DeviceCall(this, [file = entry->File, target, &fileError] {
         return UploadFileToDevice(file, target, &fileError);
     });
-    // The cursor moves only when the device took the snapshot.
+    // The cursor moves only when the device took the snapshot, and only in the history
+    // it was taken from.
     if (!sent) {
         if (!fileError.isEmpty())
             ShowMessage(this, fileError, QString(), MsgIcon::Error);
@@ -326,6 +372,9 @@ void TfmD79::Step(bool back)
             ShowOperationFailed(this);
         return;
     }
+    if (ShownDeviceOf(this) != shown)
+        return;
+    TUndoRedo& list = m_history.Made();
     back ? list.Undo(peer.ip, peer.port) : list.Redo(peer.ip, peer.port);
     if (MainInterface)
         MainInterface->FrameNotify(this, back ? kNotifyUndone : kNotifyRedone, 0);

@@ -2,15 +2,19 @@
 // The page of the twelve-input IP multiplexer of type 0x79: the page of type 0x60 with the
 // original network id of each output, EIT multiplexing per input channel, the PMT descriptor
 // flag, decimal input channels in the PID pass list, and undo and redo of the device's whole
-// configuration through snapshots (UndoList) taken after every change made here.
+// configuration through snapshots taken after every change made here. The snapshots are
+// the history of the device shown, in this showing of it: a page that shows another device,
+// or this one met again, has none to undo or redo until it takes its own.
 #include "Partial/Mul12In2Out/Mul12In2OutFrame.h"
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class TUndoRedo;
 
 constexpr int kD79TypeCode = 121;
 
@@ -22,8 +26,13 @@ public:
 
     void InitFrame() override;
     void FactorySetting() override;
+    // True when the history of the device shown holds a step back (forward) and the
+    // device the window has selected is that device: the window asks as it selects
+    // another device, before it gives the page that device's address.
     bool CanUndo() override;
     bool CanRedo() override;
+    // A step the history of the device shown does not hold (or an offline device) sends
+    // nothing and tells the operator why.
     void Undo() override;
     void Redo() override;
 
@@ -54,10 +63,12 @@ public:
     // the PID pass list read again; a device that falls silent is asked nothing more, and a
     // failure is said once.
     void RefreshAll();
-    // A snapshot of the device's configuration into the undo list, when the device is listed
-    // online; the window's Undo and Redo buttons are told. False when the device gave none
-    // (said unless quiet).
+    // A snapshot of the device's configuration into the history of the device shown, when
+    // it is listed online; the window's Undo and Redo buttons are told. False when the
+    // device gave none (said unless quiet).
     bool PushUndoSnapshot(bool quiet = false);
+    // The history of the device shown (none before its first snapshot in this showing).
+    const TUndoRedo* History() const { return m_history.List(); }
 
 protected:
     void ActivatedOnline() override;
@@ -71,6 +82,25 @@ private:
     ExchangeResult ReadPmtFlag();
     void RefreshAll(TReadRun& run);
     void Step(bool back);
+
+    // The snapshots taken of the device shown, held for it: when the page forgets its
+    // device they go (their files with them) and the window's buttons are told.
+    class THistory final : public HeldForDevice {
+    public:
+        explicit THistory(TfmD79* page);
+        ~THistory() override;
+        const TUndoRedo* List() const { return m_list.get(); }
+        // The list, made on first use.
+        TUndoRedo& Made();
+
+    protected:
+        void ForgetDevice() override;
+
+    private:
+        TfmD79* m_page;
+        std::unique_ptr<TUndoRedo> m_list;
+    };
+    THistory m_history { this };
 };
 
 TfmDev* CreateD79Frame(QWidget* owner);

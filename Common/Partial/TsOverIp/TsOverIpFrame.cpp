@@ -9,6 +9,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ListHelpers.h"
@@ -34,6 +35,9 @@
 #include <utility>
 
 namespace {
+
+// The rates' chart starts at 100 Mbit/s and rises above it while a rate shown does.
+constexpr double kChartTop = 100;
 
 uint32_t AddressOf(const uint8_t (&ip)[4])
 {
@@ -110,11 +114,9 @@ TfmTsOverIp::TfmTsOverIp(QWidget* owner)
     Series2 = Named(new QLineSeries, "Series2");
     Series1->setColor(Qt::yellow);
     Series2->setColor(Qt::green);
-    auto* chart = new QChart;
-    chart->addSeries(Series1);
-    chart->addSeries(Series2);
-    chart->createDefaultAxes();
-    chart->legend()->hide();
+    // The axes follow the rates shown, and go back as made with the curves when the page
+    // shows another gateway (RollingChart.h).
+    QChart* chart = MakeRollingChart({ Series1, Series2 }, kChartTop, RollingTop::TakesPoints);
     Chart1 = Named(new TChartView(chart, tabMonitor), "Chart1");
     auto* monitor = new QGridLayout(tabMonitor);
     monitor->addWidget(ip2asi, 0, 0);
@@ -129,24 +131,13 @@ TfmTsOverIp::TfmTsOverIp(QWidget* owner)
     connect(btnSet, &QPushButton::clicked, this, [this] { btnSetClick(); });
 }
 
-void TfmTsOverIp::ResetChart()
-{
-    ResetRollingSeries(Series1);
-    ResetRollingSeries(Series2);
-}
-
 void TfmTsOverIp::SetAddress(const char* ip, int port)
 {
     TfmDev::SetAddress(ip, port);
     m_ip = std::string(ip ? ip : "").substr(0, 15);
-    // The framework emptied the chart's curves with the page's look: they start blank.
-    ResetChart();
-}
-
-void TfmTsOverIp::SetActive(bool active)
-{
-    ResetChart();
-    TfmDev::SetActive(active);
+    // The curves and the axes of the gateway shown before went with the page's look (the
+    // chart view empties its curves; the axes follow them); the next rate rolls in from
+    // the blank points.
 }
 
 void TfmTsOverIp::InitFrame()
@@ -180,7 +171,6 @@ void TfmTsOverIp::InitFrame()
     btnSet->setText(UiTextTable[UT_Set]);
     PageControl1->setTabText(0, UiTextTable[UT_Parameters]);
     PageControl1->setTabText(1, UiTextTable[UT_RealtimeMonitor]);
-    ResetChart();
 }
 
 bool TfmTsOverIp::ProbeDevice(const char* ip, int port)
@@ -221,12 +211,14 @@ void TfmTsOverIp::btnSetClick()
         ShowConvertError(this, error);
         return;
     }
-    if (rgDirection->ItemIndex() < 0 || rgProtocol->ItemIndex() < 0) {
-        ShowMessage(this, QStringLiteral("List index out of bounds (-1)"), QString(), MsgIcon::Error);
+    // A direction or protocol the page shows none of is no value: nothing is sent, and the
+    // box names the field.
+    int direction = -1;
+    int protocol = -1;
+    if (!ChosenIndexOrShow(rgDirection, &direction) || !ChosenIndexOrShow(rgProtocol, &protocol))
         return;
-    }
-    params.Direction = uint8_t(rgDirection->Object(rgDirection->ItemIndex()));
-    params.Protocol = uint8_t(rgProtocol->Object(rgProtocol->ItemIndex()));
+    params.Direction = uint8_t(rgDirection->Object(direction));
+    params.Protocol = uint8_t(rgProtocol->Object(protocol));
     next.Encrypt = chkEncrypt->isChecked();
     if (!SameStoredText(m_read.Password, edtPassword->text())
         && (!EncodeText(edtPassword->text(), TextCodec::Utf8, &next.Password)

@@ -35,7 +35,6 @@ public:
     explicit TfmTsOverIp(QWidget* owner = nullptr);
 
     void SetAddress(const char* ip, int port) override;
-    void SetActive(bool active) override;
     void InitFrame() override;
     bool ProbeDevice(const char* ip, int port) override;
     void MonitorTick() override;
@@ -71,7 +70,6 @@ public:
     const TsOverIpParams& Params() const { return m_read.Params; }
 
 private:
-    void ResetChart();
     SelectedPeer Device() const { return SelectedPeer(m_ip); }
 
     std::string m_ip;

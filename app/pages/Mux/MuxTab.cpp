@@ -1,6 +1,7 @@
 #include "pages/Mux/TMuxTab.h"
 
 #include "DEVFRAME/DeviceTimeouts.h"
+#include "Charts/RollingChart.h"
 #include "Multiplexer/MuxMonitor.h"
 #include "Multiplexer/MuxTabWidgets.h"
 #include "OutputProgramDialog/OutputProgramDialog.h"
@@ -11,6 +12,7 @@
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/EditWidth.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -33,6 +35,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
 namespace {
 
 constexpr int kMultiplexerType = 2;
@@ -42,6 +48,13 @@ constexpr int kSettingsOnShowSize = 100;
 constexpr int kRateReadSize = 10;
 // Room for whatever the device answers to 47 01; only the bytes read are required.
 constexpr int kSettingsReplyRoom = 100;
+
+// The settings read is padded, so the bytes of the request alone would pass for a reply of a
+// rate and a TS id of 0. A reply that only repeats the request gave neither.
+bool OnlyRepeats(std::span<const uint8_t> request, const std::vector<uint8_t>& reply)
+{
+    return std::equal(reply.begin(), reply.end(), request.begin(), request.end());
+}
 
 QLineEdit* CaEdit(QWidget* parent, const char* name)
 {
@@ -85,6 +98,13 @@ TMuxTab::TMuxTab(QTabWidget* pageControl1)
     frPidFilter1 = Named(new TfrPidFilter(TabSheet36), "frPidFilter1");
     filterLayout->addWidget(frPidFilter1);
     frPidFilter1->IpSource = [] { return GetSelectedDevIp(); };
+    // The frame's Refresh and Setting have no exchange on this tab: the multiplexer's PID
+    // filter is neither read nor written from here. They are greyed out and say so, rather
+    // than take a click that does nothing.
+    for (QPushButton* b : { frPidFilter1->btnGetPidFilterTable, frPidFilter1->btnWritePidFilterTable }) {
+        b->setEnabled(false);
+        b->setToolTip(QStringLiteral("The multiplexer's PID filter is not read or written from this tab."));
+    }
 
     AboutBox3 = new TAboutBox3(tabMux);
     AboutBox5 = new TAboutBox5(tabMux);
@@ -180,6 +200,9 @@ void TMuxTab::BuildMonitorPage()
                         { QStringLiteral("Program count"), QStringLiteral("Bit rate"),
                           QStringLiteral("Highest bit rate") },
                         &Chart1, "Chart1");
+    // The monitor sets the chart's axes around the rates it reads: they are the
+    // multiplexer's like the curve, and go back as made with the sheet's look.
+    HoldAxesWithLook(tabMux, Chart1->chart());
 }
 
 // --- the window's hooks -------------------------------------------------------------------
@@ -193,14 +216,10 @@ void TMuxTab::DeviceSelected(const QString& ip, int port, bool online)
 {
     CancelDevicePolls(tabMux);
     // Nothing read from the device shown before stays: its lists, CA lists, PID rows,
-    // selection and their marks went with the sheet's look. The trees start from their
-    // channels.
-    ClearChannelNodes(TreeView2, kMuxChannels);
-    ClearChannelNodes(TreeView3, kMuxChannels);
-    // The rate and TS id show nothing, not even the defaults the page was made with, until
-    // this device is read: no save or setting takes a value it did not give.
-    Edit18->clear();
-    Edit19->clear();
+    // selection and their marks, the programs in the trees, the rate and TS id (empty as
+    // made), the SDT choice and the chart's curve and axes went with the sheet's look,
+    // which the window put back before this. What follows is the view the tab opens
+    // with: its first page, the trees at their first layer.
     PageControl8->setCurrentIndex(0);
     RadioButton23->setChecked(true);
     LayerClick(TreeView2, 1);
@@ -276,7 +295,7 @@ void TMuxTab::TabSheet32Show()
     std::copy(std::begin(kMuxSettingsCmd), std::end(kMuxSettingsCmd), request.begin());
     const auto came = ReadReply(request, kMuxSettingsCmd, kSettingsReplyRoom, Timeouts.SettingsOnShow,
                                 kMuxSettingsReplyLength);
-    if (!came)
+    if (!came || OnlyRepeats(request, *came))
         return;
     uint32_t kbps = 0;
     uint16_t tsId = 0;
@@ -292,7 +311,7 @@ bool TMuxTab::ReadRate(int timeoutMs)
     std::copy(std::begin(kMuxSettingsCmd), std::end(kMuxSettingsCmd), request.begin());
     const auto came = ReadReply(request, kMuxSettingsCmd, kSettingsReplyRoom, timeoutMs, kMuxRateReplyLength);
     uint32_t kbps = 0;
-    if (!came || !DecodeMuxRate(*came, &kbps))
+    if (!came || OnlyRepeats(request, *came) || !DecodeMuxRate(*came, &kbps))
         return false;
     ShowRate(Edit18, kbps);
     return true;
@@ -363,7 +382,12 @@ void TMuxTab::BitBtn18Click()
 
 bool TMuxTab::WriteSdt()
 {
-    const auto cmd = MuxSdtSetCmd(RadioButton67->isChecked());
+    // Neither button ticked (none was read) is no value: nothing is sent, and the box names
+    // the field.
+    bool on = false;
+    if (!TickedFlagOrShow(RadioButton67, RadioButton68, &on, QStringLiteral("SDT")))
+        return false;
+    const auto cmd = MuxSdtSetCmd(on);
     std::array<uint8_t, kMuxSdtReplySize + 1> reply {};
     // The setting counts only when the device answers it in its own words.
     if (Exchange(cmd, std::span(cmd).first(kMuxSdtSetEcho), reply, Timeouts.Sdt))

@@ -10,6 +10,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -124,7 +125,7 @@ TfmQam::TfmQam(QWidget* owner)
     rgEncodeMode->setTitle(QStringLiteral("Encode Mode"));
     FillStringsFromTable(rgEncodeMode, kQamEncodeModeItems, int(std::size(kQamEncodeModeItems)));
     rgEncodeMode->SetColumns(2);
-    rgEncodeMode->SetItemIndex(0);
+    // No mode is chosen until a read shows the device's.
     cbPatIns = Named(new QCheckBox(QStringLiteral("Pat Insert"), p), "cbPatIns");
     cbPmtIns = Named(new QCheckBox(QStringLiteral("Pmt Insert"), p), "cbPmtIns");
     cbSdtIns = Named(new QCheckBox(QStringLiteral("Sdt Insert"), p), "cbSdtIns");
@@ -278,22 +279,6 @@ void TfmQam::SetImages(const TImageList* images)
     m_images = images;
 }
 
-void TfmQam::ClearForSelection()
-{
-    for (QLineEdit* edit : { Edit42, Edit43, Edit41 })
-        edit->clear();
-    for (QComboBox* list : { ComboBox1, ComboBox2, ComboBox15 })
-        list->setCurrentIndex(-1);
-    rgEncodeMode->SetItemIndex(-1);
-    for (QCheckBox* box : { cbPatIns, cbPmtIns, cbSdtIns })
-        box->setChecked(false);
-    RadioButton61->setChecked(true);
-    RadioButton63->setChecked(true);
-    ListView6->clear();
-    SetPidListUsable(false);
-    BitBtn43->setEnabled(false);
-}
-
 // --- parameters --------------------------------------------------------------------------------
 
 bool TfmQam::GetParams(bool reportFailure)
@@ -354,6 +339,12 @@ bool TfmQam::ControlsToParams(QamParams* params)
         || !FieldFromEdit(this, Edit41, kQamSymbolRateScale, kMax32, range, &symbolRate)
         || !FieldFromEdit(this, Edit42, kQamRfScale, std::numeric_limits<uint8_t>::max(), range, &attenuation))
         return false;
+    // A pair with neither button ticked is no value: it is never sent as one of the two.
+    bool nitInsert = false;
+    bool inverted = false;
+    if (!TickedFlagOrShow(RadioButton61, RadioButton62, &nitInsert)
+        || !TickedFlagOrShow(RadioButton63, RadioButton64, &inverted))
+        return false;
     p.Command = kQamWriteCmd;
     p.Frequency = frequency;
     p.SymbolRate = symbolRate;
@@ -361,8 +352,8 @@ bool TfmQam::ControlsToParams(QamParams* params)
     p.QamMode = uint8_t(ChosenCode(ComboBox1, m_params.QamMode));
     p.Input = uint8_t(ChosenCode(ComboBox2, m_params.Input));
     p.LoopOut = uint8_t(ChosenCode(ComboBox15, m_params.LoopOut));
-    p.NitInsert = RadioButton62->isChecked() ? 0 : 1;
-    p.Inversion = RadioButton63->isChecked() ? 1 : 0;
+    p.NitInsert = nitInsert ? 1 : 0;
+    p.Inversion = inverted ? 1 : 0;
     p.EncodeMode = uint8_t(ChosenCode(rgEncodeMode, m_params.EncodeMode));
     p.PatInsert = cbPatIns->isChecked() ? 1 : 0;
     p.PmtInsert = cbPmtIns->isChecked() ? 1 : 0;

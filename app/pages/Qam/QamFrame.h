@@ -61,11 +61,12 @@ public:
     QString Ip() const { return m_ip; }
     // The pictures of the PID list's marks: the pass mark is picture 4, the block mark 6.
     void SetImages(const TImageList* images);
-    // What a newly selected device starts with, so that nothing of the device shown before
-    // stays on the page: empty edits, the QAM mode, input and loop-out lists and the encode
-    // mode without a choice, the insert boxes clear, "Enable" and "Yes", the PID list empty
-    // and unusable.
-    void ClearForSelection();
+    // A newly selected device starts with the page's look as made, which the window puts
+    // back (platform/gui/ShownDevice.h): empty edits, the QAM mode, input and loop-out lists
+    // and the encode mode without a choice, the insert boxes clear, "Enable" and "Yes", the
+    // PID list empty and unusable. What the page holds beside its controls (the record, the
+    // filter taken, the highest rate, the PID list's colours) is held for the device shown
+    // and goes with the look.
 
     // The read of the parameters; true when the device's record was shown. The operator's
     // Refresh reports a failure, the read on selection does not (the device may be away).
@@ -178,5 +179,23 @@ private:
     DeviceRecord<QamParams> m_params { this };
     DeviceHeld<std::vector<uint16_t>> m_appliedPids { this };
     DeviceHeld<double> m_maxRate { this, 0.0 };
+    // The PID list's colours say whether it holds rows of the device shown to choose from;
+    // the look puts back whether the list is enabled, not its colours, so they go back
+    // here, with the look.
+    class TPidListColours final : public HeldForDevice {
+    public:
+        explicit TPidListColours(TfmQam* page)
+            : HeldForDevice(page)
+            , m_page(page)
+        {
+        }
+
+    protected:
+        void ForgetDevice() override { m_page->SetPidListUsable(false); }
+
+    private:
+        TfmQam* m_page;
+    };
+    TPidListColours m_pidListColours { this };
     const TImageList* m_images = nullptr;
 };

@@ -22,7 +22,8 @@ void TQamTab::DeviceSelected(const QString& ip, int /*port*/, bool /*online*/)
     // selected device's, read at each exchange.
     Page()->fmNitTree1->SetDevIp(ip);
     Page()->SetAddress(ip);
-    Page()->ClearForSelection();
+    // What the page showed of the device shown before went with the sheet's look, which
+    // the window put back before this.
     Page()->GetParams(false);
 }
 

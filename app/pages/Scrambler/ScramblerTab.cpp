@@ -92,6 +92,7 @@ TScramblerTab::TScramblerTab(TForm1& form)
     BuildControls();
     InitScramblerControlTables();
     BindEditRules();
+    m_acTable = std::make_unique<TAcTableShown>(tabStandAloneScramble, AcIndex);
 }
 
 TScramblerTab::~TScramblerTab()
@@ -337,11 +338,13 @@ void TScramblerTab::BindEditRules()
 
 void TScramblerTab::DeviceSelected(const QString& ip, int, bool)
 {
-    // What the tab held of the scrambler shown before (its block, versions, program panel
-    // and masks) went with the sheet's look.
+    // What the tab held of the scrambler shown before (its block, versions, program panel,
+    // masks and AC table) went with the sheet's look.
     ShowStatus(std::nullopt);
     Edit38->setText(ip);
     QTreeWidgetItem* root = RootNode();
+    // The look puts back the check boxes an item had as made, and takes away none a read
+    // gave it: the root, made without one, is given none here.
     root->setData(0, Qt::CheckStateRole, QVariant());
     root->setText(0, kRootIdle);
     edtScramblerParseTimeout->setText(QString::number(DeviceTimeoutMs(DeviceTimeout::ScramblerParse) / 1000));
@@ -417,8 +420,10 @@ void TScramblerTab::PollStatusOf(const SelectedPeer& device)
 void TScramblerTab::RefreshScrambler()
 {
     StopPolling();
-    // The edits of the channel pages, the program panel and the basic properties; the
-    // version lists keep their texts until the versions are read below.
+    // The selection's read of everything. What it reads is emptied first, so a part whose
+    // read fails shows nothing, not even what the tab shows as made (the output rate): the
+    // edits of the channel pages, the program panel and the basic properties; the version
+    // lists keep their texts until the versions are read below.
     for (QLineEdit* e : tabStandAloneScramble->findChildren<QLineEdit*>())
         if (e != Edit38 && e != edtScramblerParseTimeout && !qobject_cast<QComboBox*>(e->parent()))
             e->clear();
@@ -433,7 +438,7 @@ void TScramblerTab::RefreshScrambler()
     }
     PageControl10->setCurrentIndex(0);
     ClearPrograms();
-    ClearAcTable(AcIndex);
+    // The AC table of the scrambler shown before went with the sheet's look (m_acTable).
     const auto* node = static_cast<const TDevTreeItem*>(m_form.SelectedNode());
     if (node && node->ImageIndex() == kImageOnline) {
         // One sequence of reads: a scrambler that does not answer one is asked nothing
@@ -461,7 +466,7 @@ void TScramblerTab::PrepareProgress()
 void TScramblerTab::BitBtn24Click()
 {
     PrepareProgress();
-    ClearAcTable(AcIndex);
+    ClearAcTable(tabStandAloneScramble, AcIndex);
     ClearPrograms();
     const ShownDevice shown = ShownDeviceOf(tabStandAloneScramble);
     struct Reads {
@@ -942,6 +947,8 @@ void TScramblerTab::ShowStatus(const std::optional<D70Status>& status)
 
 PacketRunRead TScramblerTab::ReadScramblerCaData()
 {
+    // The rows of an earlier read of this scrambler are replaced by what this one brings.
+    ClearAcTable(tabStandAloneScramble, AcIndex);
     const ShownDevice shown = ShownDeviceOf(tabStandAloneScramble);
     const PacketRunRead read = DeviceCall(tabStandAloneScramble, [device = Device(), ms = Timeouts.AcTable] {
         return ReadScramblerAcTable(device, ms);
@@ -952,7 +959,7 @@ PacketRunRead TScramblerTab::ReadScramblerCaData()
 
 void TScramblerTab::BitBtn23Click()
 {
-    if (!ConfirmAcTable())
+    if (!ConfirmAcTable(tabStandAloneScramble))
         return;
     WriteAcTableFromDialog(tabStandAloneScramble, ShownDeviceOf(tabStandAloneScramble), AcIndex,
                            [device = Device()](const std::vector<AcBlockEntry>& entries) {

@@ -40,6 +40,7 @@ class QTabWidget;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TAcTableShown;
 class TForm1;
 class TScramblerTree;
 class TYesNoShape;
@@ -201,6 +202,9 @@ private:
     DeviceHeld<QStringList> m_programNames { tabStandAloneScramble };
     // Which reads the tab's data came from; what failed is not written back.
     DeviceReadMark m_versionsRead { tabStandAloneScramble };
+    // The AC table dialog's rows of the tab and the AC index lists: the table of the
+    // scrambler shown, held with the sheet.
+    std::unique_ptr<TAcTableShown> m_acTable;
 };
 
 // The factory of BuiltInTabFactories().Scrambler: the sheet on the window's page control,

@@ -268,11 +268,11 @@ TEST_F(AcDialogs, TheRowsGoOnlyToTheDeviceWhoseWholeTableTheyAre)
         { "a read with gaps", [&] { ShowAcTableRead(&page, a, gaps, lists); }, a, false },
         { "a read that does not hold together", [&] { ShowAcTableRead(&page, a, broken, lists, false); }, a, false },
         { "another device's table read since", [&] { ShowAcTableRead(&page, b, whole, lists); }, a, false },
-        { "emptied for another device", [&] { ClearAcTable(lists); }, a, false },
+        { "emptied for another device", [&] { ClearAcTable(&page, lists); }, a, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearAcTable(lists);
+        ClearAcTable(&page, lists);
         ASSERT_TRUE(ShowAcTableRead(&page, a, whole, lists));
         c.before();
         const AcTableRows rows = AboutBox10->Rows();
@@ -290,6 +290,74 @@ TEST_F(AcDialogs, TheRowsGoOnlyToTheDeviceWhoseWholeTableTheyAre)
             EXPECT_EQ(list.count(), rows.size());
         }
     }
+}
+
+// The one dialog shows the rows of the page that opens it, in the showing of the device it
+// shows: a page that opens it after another page read a table, or after it showed another
+// device, finds no row of that table, and Confirm writes nothing; the page that read the
+// table finds its rows again while it shows that device.
+TEST_F(AcDialogs, TheDialogShowsOnlyTheRowsOfThePageAndShowingThatOpensIt)
+{
+    const ShownDevice a { "127.0.0.1", 5000, 0x70 };
+    const ShownDevice c { "127.0.0.3", 5000, 0x70 };
+    const PacketRunRead whole { PacketRunResult::Complete, { 0x00, 0x01, 0x41, 0x01, 0x0A }, false };
+    QWidget reader;
+    QWidget other;
+    QComboBox readerList(&reader);
+    QComboBox otherList(&other);
+    QComboBox* const readerLists[] = { &readerList };
+    QComboBox* const otherLists[] = { &otherList };
+    TAcTableShown readerTable(&reader, readerLists);
+    TAcTableShown otherTable(&other, otherLists);
+    ShowDevice(&reader, a);
+    ShowDevice(&other, c);
+    ASSERT_TRUE(ShowAcTableRead(&reader, ShownDeviceOf(&reader), whole, readerLists));
+    ASSERT_EQ(AboutBox10->RowCount(), 1);
+
+    // What the dialog shows when it is up, and whether Confirm was pressed in it.
+    int rowsShown = -1;
+    seams.modal = [&rowsShown](QDialog* d) {
+        auto* box = qobject_cast<TAboutBox10*>(d);
+        if (!box)
+            return int(QDialog::Rejected);
+        rowsShown = box->RowCount();
+        box->btnConfirmClick();
+        return box->result();
+    };
+    const auto write = [](QWidget* page, AcIndexLists lists, int* sent) {
+        return WriteAcTableFromDialog(page, ShownDeviceOf(page), lists, [sent](const std::vector<AcBlockEntry>&) {
+            ++*sent;
+            return ExchangeResult { ExchangeStatus::Sent, 0 };
+        });
+    };
+
+    // Another page, on a device it never read.
+    int sent = 0;
+    ASSERT_TRUE(ConfirmAcTable(&other));
+    EXPECT_EQ(rowsShown, 0);
+    EXPECT_FALSE(write(&other, otherLists, &sent));
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+
+    // Once the other page took the dialog, the reader finds its table there after it read
+    // it again.
+    ASSERT_TRUE(ShowAcTableRead(&reader, ShownDeviceOf(&reader), whole, readerLists));
+    ASSERT_TRUE(ConfirmAcTable(&reader));
+    EXPECT_EQ(rowsShown, 1);
+    EXPECT_TRUE(write(&reader, readerLists, &sent));
+    EXPECT_EQ(sent, 1);
+
+    // The reader met again, after another device: no row, and no write, of its earlier
+    // showing; its index list is emptied with its look.
+    ShowDevice(&reader, c);
+    ShowDevice(&reader, a);
+    EXPECT_EQ(readerList.count(), 0);
+    seams.messages.clear();
+    ASSERT_TRUE(ConfirmAcTable(&reader));
+    EXPECT_EQ(rowsShown, 0);
+    EXPECT_FALSE(write(&reader, readerLists, &sent));
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
 }
 
 } // namespace

@@ -42,7 +42,7 @@ TEST_F(NitDialogTest, EntryDialogFiltersNumberKeysOnly)
     }
 }
 
-TEST_F(NitDialogTest, EntryDialogKeepsItsTextsAndResetsItsLists)
+TEST_F(NitDialogTest, EntryDialogStartsEachAddEmptyAndResetsItsLists)
 {
     TfrmNitEditing* dialog = NitEditingForm();
     EXPECT_EQ(dialog, NitEditingForm());
@@ -68,7 +68,7 @@ TEST_F(NitDialogTest, EntryDialogKeepsItsTextsAndResetsItsLists)
     frame.btnQam_AddClick();
     EXPECT_EQ(frame.lvCable->topLevelItem(0)->text(4), "256 QAM");
 
-    // The next add shows the texts of the last one, the list back on its first entry.
+    // The next add shows none of the texts of the last one, the list back on its first entry.
     QString shownTs, shownFreq, shownModulation, shownUnit;
     seams.modal = [&](QDialog* d) {
         auto* f = static_cast<TfrmNitEditing*>(d);
@@ -81,8 +81,8 @@ TEST_F(NitDialogTest, EntryDialogKeepsItsTextsAndResetsItsLists)
         return int(QDialog::Rejected);
     };
     frame.btnQam_AddClick();
-    EXPECT_EQ(shownTs, "12");
-    EXPECT_EQ(shownFreq, "650");
+    EXPECT_EQ(shownTs, "");
+    EXPECT_EQ(shownFreq, "");
     EXPECT_EQ(shownModulation, "16 QAM");
     EXPECT_EQ(shownUnit, "Mhz");
     EXPECT_EQ(frame.lvCable->topLevelItemCount(), 1);  // cancelled: no row
@@ -91,6 +91,49 @@ TEST_F(NitDialogTest, EntryDialogKeepsItsTextsAndResetsItsLists)
     EXPECT_EQ(ValueOfName("64QAM", CableModulationTable, TableCount(CableModulationTable)), -1);
     EXPECT_EQ(NameOfValue(3, PolarizationTable, TableCount(PolarizationTable)), "circular - right");
     EXPECT_EQ(NameOfValue(9, PolarizationTable, TableCount(PolarizationTable)), "");
+}
+
+// One entry dialog serves the NIT editors of every device. After an entry of one device's
+// list was changed in it, an Add in another device's editor (cable or satellite) starts
+// with no text of that entry; the entry changed again shows its own texts.
+TEST_F(NitDialogTest, AnAddShowsNoEntryOfAnotherList)
+{
+    TfmNIT first;
+    TfmNIT second;
+    first.cbReplaceNitTable->setChecked(true);
+    seams.modal = [](QDialog* d) {
+        auto* f = static_cast<TfrmNitEditing*>(d);
+        f->edtTs_Id->setText("12");
+        f->edtOriginal_Network_Id->setText("34");
+        f->edtFreq->setText("650");
+        f->edtSymbol_rate->setText("6.9");
+        return int(QDialog::Accepted);
+    };
+    first.btnQam_AddClick();
+    ASSERT_EQ(first.lvCable->topLevelItemCount(), 1);
+    // The row changed in the dialog: the dialog holds its texts now.
+    FocusOn(first.lvCable);
+    first.lvCable->topLevelItem(0)->setSelected(true);
+    QStringList loaded;
+    seams.modal = [&loaded](QDialog* d) {
+        auto* f = static_cast<TfrmNitEditing*>(d);
+        loaded = { f->edtTs_Id->text(), f->edtOriginal_Network_Id->text(), f->edtFreq->text(), f->edtSymbol_rate->text() };
+        return int(QDialog::Rejected);
+    };
+    first.btnModifyClick();
+    ASSERT_EQ(loaded, (QStringList { "12", "34", "650", "6.9" }));
+
+    for (bool satellite : { false, true }) {
+        SCOPED_TRACE(satellite ? "satellite" : "cable");
+        loaded.clear();
+        satellite ? second.btnQPSK_AddClick() : second.btnQam_AddClick();
+        EXPECT_EQ(loaded, (QStringList { "", "", "", "" }));
+        EXPECT_EQ(second.lvCable->topLevelItemCount() + second.lvSatellite->topLevelItemCount(), 0);
+    }
+    FocusOn(first.lvCable);
+    first.lvCable->topLevelItem(0)->setSelected(true);
+    first.btnModifyClick();
+    EXPECT_EQ(loaded, (QStringList { "12", "34", "650", "6.9" }));
 }
 
 TEST_F(NitDialogTest, OperateDialogConfirmsByItsDisabledOkButton)

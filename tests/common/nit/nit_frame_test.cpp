@@ -132,6 +132,17 @@ TEST_F(NitFrameTest, RowsFromTheDialogAreSentOnTheChosenChannel)
     // The second send is channel B and carries the next version.
     EXPECT_EQ(got[1].bytes[3], 0x08);
     EXPECT_EQ(got[1].bytes[9 + 5 + 5], 0xC5);
+
+    // Neither channel ticked is no choice: nothing goes out (B is no default), and a box says so.
+    for (QRadioButton* channel : { frame.rbToCh1, frame.rbToCh2 }) {
+        channel->setAutoExclusive(false);
+        channel->setChecked(false);
+        channel->setAutoExclusive(true);
+    }
+    dev.ClearReceived();
+    frame.btnSendClick();
+    EXPECT_TRUE(devicemarker::NothingReached(dev));
+    EXPECT_EQ(seams.messages.size(), 1);
 }
 
 TEST_F(NitFrameTest, ConversionErrorsStopTheBuild)

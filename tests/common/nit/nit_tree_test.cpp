@@ -343,17 +343,24 @@ TEST_F(NitTreeTest, ParseReadsRawSectionsUntilAShortReply)
     ASSERT_EQ(Root()->childCount(), 2);
     EXPECT_EQ(Child(Root(), { 1, 0 })->GetText(), "network_id: 0x0009");
 
-    // Nothing at all: the root alone, and Set sends one empty datagram.
-    dev.ClearRules();
-    dev.OnPrefix(Hex("47 44 07 00"), Hex("47"));
-    dev.ClearReceived();
-    frame.btnParseClick();
-    EXPECT_EQ(Root()->childCount(), 0);
-    ASSERT_TRUE(dev.WaitForCount(1));
-    dev.ClearReceived();
+    // A first answer cut short: nothing was read, and the tree keeps the two sections it
+    // showed (never an empty NIT for Set to send in their place).
+    for (const char* answer : { "47", "47 44 07 00 00" }) {
+        SCOPED_TRACE(answer);
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 44 07 00"), Hex(answer));
+        devicemarker::Forget(dev);
+        frame.btnParseClick();
+        EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 44 07 00") });
+        ASSERT_EQ(Root()->childCount(), 2);
+        EXPECT_EQ(Child(Root(), { 1, 0 })->GetText(), "network_id: 0x0009");
+    }
+    devicemarker::Forget(dev);
     frame.btnSetClick();
-    ASSERT_TRUE(dev.WaitForCount(1));
-    EXPECT_EQ(ToHex(dev.Received()[0].bytes), ToHex(Hex("47 44 08 00 00 01")));
+    const std::vector<Bytes> set = devicemarker::SentBeforeMarker(dev);
+    ASSERT_FALSE(set.empty());
+    EXPECT_GT(set[0].size(), 6u);
+    EXPECT_EQ(ToHex(Bytes(set[0].begin(), set[0].begin() + 5)), ToHex(Hex("47 44 08 00 00")));
 }
 
 TEST_F(NitTreeTest, TypedValues)

@@ -8,6 +8,7 @@
 #include "OutputProgramDialog/OutputProgramDialog.h"
 #include "dialogs/TAboutBox5.h"
 #include "pages/Mux/TMuxTab.h"
+#include "PidFilterFrame/PidFilterFrame.h"
 #include "Multiplexer/MuxTabWidgets.h"
 #include "platform/gui/DevicePoll.h"
 #include "support/PostInput.h"
@@ -419,6 +420,28 @@ TEST_F(MuxTabTest, RateAndTsIdAreReadAndSetAsTyped)
     EXPECT_EQ(seams.messages.last(), QStringLiteral("Input Value MAX=65535"));
 }
 
+// The settings reads are padded: a device that only repeats the request gave no rate and no
+// TS id, and the edits keep showing nothing (no 0 in their place), on the rate Read and when
+// Remote Setting is shown. The device's own answer shows.
+TEST_F(MuxTabTest, ASettingsReadAnsweredWithTheRequestShowsNothing)
+{
+    FakeDevice dev;
+    Select(dev);
+    dev.SetFallback([](const Datagram& d) { return std::vector<devsim::Reply> { devsim::Reply(d.bytes) }; });
+    tab->BitBtn6Click();
+    tab->PageControl8->setCurrentWidget(tab->TabSheet32);
+    EXPECT_EQ(tab->Edit18->text(), QString());
+    EXPECT_EQ(tab->Edit19->text(), QString());
+    EXPECT_GE(WithPrefix(devicemarker::SentBeforeMarker(dev), Hex("47 01")).size(), 2u);
+
+    dev.SetFallback({});
+    dev.OnPrefix(Hex("47 01"), Hex("47 01 00 96 78 00 2A"));
+    tab->PageControl8->setCurrentWidget(tab->TabSheet31);
+    tab->PageControl8->setCurrentWidget(tab->TabSheet32);
+    EXPECT_EQ(tab->Edit18->text(), QStringLiteral("38.520"));
+    EXPECT_EQ(tab->Edit19->text(), QStringLiteral("42"));
+}
+
 TEST_F(MuxTabTest, TheSdtSwitchTakesOnlyAFiveByteAnswer)
 {
     const struct {
@@ -436,6 +459,15 @@ TEST_F(MuxTabTest, TheSdtSwitchTakesOnlyAFiveByteAnswer)
     }
     FakeDevice silent;
     Select(silent);
+    // Never read, neither button is ticked: nothing to set, and the box says which field.
+    devicemarker::Forget(silent);
+    tab->BitBtn19Click();
+    ASSERT_EQ(seams.messages.size(), 1);
+    EXPECT_TRUE(seams.messages[0].startsWith("SDT")) << seams.messages[0].toStdString();
+    EXPECT_TRUE(devicemarker::NothingReached(silent));
+    // The operator's choice goes out; unanswered, the setting failed.
+    seams.messages.clear();
+    tab->RadioButton67->setChecked(true);
     tab->BitBtn19Click();
     EXPECT_EQ(seams.messages, QStringList { QStringLiteral("设置SDT失败。") });
 }
@@ -770,6 +802,48 @@ TEST_F(MuxTabTest, TheMonitorShowsTheRateOfTheDeviceItStartedFor)
     ASSERT_TRUE(MuxMonitor().Running());
     Close();
     EXPECT_FALSE(MuxMonitor().Running());
+}
+
+// The monitor sets the chart's axes around the rates it reads. On the next multiplexer they
+// are as a tab never read shows them, with the curve.
+TEST_F(MuxTabTest, TheChartsAxesGoBackWithTheLookOnTheNextDevice)
+{
+    FakeDevice a;
+    Select(a);
+    const auto axes = [this] {
+        const TBitRateChart* chart = tab->Chart1;
+        return std::vector<double> { chart->BottomAxis->min(), chart->BottomAxis->max(), chart->LeftAxis->min(),
+                                     chart->LeftAxis->max() };
+    };
+    const std::vector<double> notRead = axes();
+    a.OnPrefix(Hex("47 10"), Hex("47 10 05 10 00 00"));
+    MuxMonitor().TimeoutMs = 200;
+    tab->PageControl8->setCurrentWidget(tab->TabSheet33);
+    MuxMonitor().Timer2Timer();
+    ASSERT_TRUE(WaitUntil([this] { return tab->edtMulCurPrgNum->text() == QStringLiteral("PrgNum:5"); }));
+    ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(tab->tabMux); }));
+    MuxMonitor().Stop();
+    ASSERT_NE(axes(), notRead);
+
+    FakeDevice b("127.0.0.2");
+    Select(b);
+    EXPECT_EQ(tab->Chart1->Series->count(), 0);
+    EXPECT_EQ(axes(), notRead);
+}
+
+// The PID filter frame's Refresh and Setting have no exchange on this tab: they are greyed
+// out with a word on why, on every device, and take no click.
+TEST_F(MuxTabTest, ThePidFilterButtonsWithoutAnExchangeAreGreyedOutAndSaySo)
+{
+    FakeDevice a;
+    FakeDevice b("127.0.0.2");
+    for (FakeDevice* dev : { &a, &b }) {
+        Select(*dev);
+        for (QPushButton* button : { tab->frPidFilter1->btnGetPidFilterTable, tab->frPidFilter1->btnWritePidFilterTable }) {
+            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+            EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+        }
+    }
 }
 
 // The monitor polls a device that never answers it, with a long wait and a quick timer:

@@ -677,6 +677,77 @@ TEST_F(QamTab, PidListFilterAndSelection)
     EXPECT_EQ(seams.messages, QStringList { "Filter failure" });
 }
 
+// The PID list is painted as usable once it holds rows of the device shown. On the next
+// device its colours go back with the look, as its rows and its enabled state do.
+TEST_F(QamTab, ThePidListsColoursGoBackWithTheLook)
+{
+    FakeDevice a;
+    Serve(a);
+    Select(a);
+    const QColor notRead = page->ListView6->palette().color(QPalette::Base);
+    ASSERT_FALSE(page->ListView6->alternatingRowColors());
+    Bytes list = Hex("47 44 05");
+    list.resize(3 + 8192, 0);
+    list[3 + 17] = 1;
+    a.OnPrefix(Hex("47 44 05"), list);
+    page->BitBtn42Click();
+    ASSERT_EQ(page->ListView6->topLevelItemCount(), 1);
+    ASSERT_NE(page->ListView6->palette().color(QPalette::Base), notRead);
+    ASSERT_TRUE(page->ListView6->alternatingRowColors());
+
+    FakeDevice b(NextAddress());
+    Serve(b);
+    Select(b);
+    EXPECT_EQ(page->ListView6->topLevelItemCount(), 0);
+    EXPECT_FALSE(page->ListView6->isEnabled());
+    EXPECT_EQ(page->ListView6->palette().color(QPalette::Base), notRead);
+    EXPECT_FALSE(page->ListView6->alternatingRowColors());
+}
+
+// A Set carries the NIT insert and frequency reverse pairs as the page shows them: a pair
+// with neither button ticked sends nothing, and the box names it.
+TEST_F(QamTab, APairWithNeitherButtonTickedSendsNothing)
+{
+    form->show();
+    FakeDevice dev;
+    Serve(dev);
+    Select(dev);
+    ASSERT_EQ(page->Edit43->text(), "474.30");
+    const auto untick = [](QRadioButton* on, QRadioButton* off) {
+        for (QRadioButton* button : { on, off }) {
+            button->setAutoExclusive(false);
+            button->setChecked(false);
+            button->setAutoExclusive(true);
+        }
+    };
+    const struct {
+        QRadioButton* on;
+        QRadioButton* off;
+        const char* field;
+    } pairs[] = {
+        { page->RadioButton61, page->RadioButton62, "Nit Insert" },
+        { page->RadioButton63, page->RadioButton64, "Freq Reverse" },
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.field);
+        page->BitBtn34Click();   // both pairs as the device gave them
+        untick(p.on, p.off);
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        recordguard::ClickAndWait(page->BitBtn35);
+        EXPECT_EQ(devicemarker::SentBeforeMarker(dev, WriteHead()), std::vector<Bytes> {});
+        ASSERT_EQ(seams.messages.size(), 1);
+        EXPECT_TRUE(seams.messages[0].contains(QLatin1String(p.field))) << seams.messages[0].toStdString();
+    }
+    // Read again, Set sends the record as read.
+    page->BitBtn34Click();
+    devicemarker::Forget(dev);
+    seams.messages.clear();
+    recordguard::ClickAndWait(page->BitBtn35);
+    EXPECT_EQ(devicemarker::SentBeforeMarker(dev, WriteHead()), std::vector<Bytes> { WithCommand(kRecord, 0x04) });
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
 TEST_F(QamTab, EveryPassingPidIsListedHoweverMany)
 {
     FakeDevice dev;

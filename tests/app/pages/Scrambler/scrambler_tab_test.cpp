@@ -1,6 +1,7 @@
 #include "pages/Scrambler/ScramblerTab.h"
 
 #include "AccessCriteria/AcTableDialogs.h"
+#include "Partial/D70/D70Frame.h"
 #include "Scrambler/ScramblerConfigFile.h"
 #include "Scrambler/ScramblerWire.h"
 #include "DEVFRAME/DeviceTimeouts.h"
@@ -551,6 +552,49 @@ TEST_F(ScramblerTab, AScramblerMetAgainConfirmsNothingOfItsEarlierShowing)
             writesSendNothing(a);
         }
     }
+}
+
+// The AC table dialog is one for the console. After the tab read scrambler A's table, the
+// 0x70 page opens "AC Table" for a device it never read: the dialog shows none of A's rows,
+// and its Confirm sends nothing; back on the tab, A's table read again is shown whole.
+TEST_F(ScramblerTab, AnotherPageOpensTheAcTableWithoutTheRowsTheTabRead)
+{
+    Scrambler sim;
+    FakeDevice& a = sim.dev;
+    Select(a, true);
+    ASSERT_EQ(AboutBox10->RowCount(), 2);
+
+    FakeDevice c("127.0.0.3");
+    TfmD70 other;
+    other.SetAddress(c.Ip().c_str(), c.Port());
+    other.InitFrame();
+    int rowsShown = -1;
+    seams.modal = [&rowsShown](QDialog* d) {
+        if (auto* box = dynamic_cast<TAboutBox10*>(d)) {
+            rowsShown = box->RowCount();
+            box->btnConfirmClick();
+        }
+        return 1;
+    };
+    devicemarker::Forget(a);
+    seams.messages.clear();
+    other.btnTableAC->click();
+    EXPECT_EQ(rowsShown, 0);
+    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(devicemarker::NothingReached(c));
+    EXPECT_TRUE(devicemarker::NothingReached(a));
+
+    // The tab's own Refresh reads A's table again: it is A's, and goes back to A.
+    tab->BitBtn24Click();
+    tab->StopPolling();
+    rowsShown = -1;
+    seams.messages.clear();
+    devicemarker::Forget(a);
+    tab->BitBtn23Click();
+    EXPECT_EQ(rowsShown, 2);
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(devicemarker::SentBeforeMarker(a, Hex("47 40 06")).size(), 1u);
+    seams.modal = nullptr;
 }
 
 TEST_F(ScramblerTab, ProgramChecksFollowTheStreamMarks)

@@ -219,6 +219,39 @@ TEST_F(D88Page, PlanShowsTheEmptySlotTheSwitchesAndTheFrequencies)
     EXPECT_TRUE(Silent(m_selectedDev));
 }
 
+// The plan's pictures are drawn from the device's switches: after device A's record (CH2
+// off, its slot and the empty one dark), device B shown, and A met again, show the pictures
+// of a page never read, as the switches and the slots' captions do.
+TEST_F(D88Page, ThePlanPicturesGoBackWithTheLookOnTheNextDevice)
+{
+    const auto pictures = [this] {
+        std::vector<QImage> shown;
+        for (const QLabel* slot : m_page.Image)
+            shown.push_back(slot->pixmap().toImage());
+        return shown;
+    };
+    const std::vector<QImage> notRead = pictures();
+    const QStringList notReadCaptions = Texts(m_page.lblPos);
+    GetRecord(kRecord);
+    ASSERT_TRUE(SameSlotPicture(2, m_page.Image8));
+    ASSERT_NE(pictures(), notRead);
+
+    FakeDevice b("127.0.0.2");
+    m_page.SetAddress(b.Ip().c_str(), b.Port());
+    EXPECT_TRUE(pictures() == notRead);
+    EXPECT_EQ(Texts(m_page.lblPos), notReadCaptions);
+    EXPECT_TRUE(m_page.chk_output_switch[1]->isChecked());
+
+    m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+    EXPECT_TRUE(pictures() == notRead);
+
+    // Read again, the plan is A's; the operator's switch draws it on.
+    GetRecord(kRecord);
+    EXPECT_TRUE(SameSlotPicture(2, m_page.Image8));
+    m_page.chk_output_switch[1]->click();
+    EXPECT_TRUE(SameSlotPicture(2, m_page.Image7));
+}
+
 TEST_F(D88Page, PollLightsTheOverflowLampsAndShowsTheRatesOnly)
 {
     GetRecord(kRecord);

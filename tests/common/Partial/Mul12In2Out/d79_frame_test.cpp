@@ -215,16 +215,15 @@ TEST_F(D79Page, RefreshInputIsLoggedAndRawRateIsUnitsOf188)
 
 TEST_F(D79Page, UndoPutsTheEarlierSnapshotBackIntoTheSameDevice)
 {
-    TUndoRedo& list = UndoList();
-    const std::size_t before = list.Entries().size();
-
     // Not listed online: a change takes no snapshot.
     page->btnMulSet->click();
-    EXPECT_EQ(list.Entries().size(), before);
+    EXPECT_EQ(page->History(), nullptr);
 
     GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
     page->SetActive(true);                       // snapshot of AA AA
-    ASSERT_EQ(list.Entries().size(), std::min<std::size_t>(before + 1, TUndoRedo::kMaxEntries));
+    ASSERT_NE(page->History(), nullptr);
+    const TUndoRedo& list = *page->History();
+    ASSERT_EQ(list.Entries().size(), 1u);
     device.SetConfig(Hex("BB BB BB"));
     page->btnCA_PMT_SET->click();                // snapshot of BB BB BB
     EXPECT_TRUE(page->CanUndo());
@@ -241,6 +240,7 @@ TEST_F(D79Page, UndoPutsTheEarlierSnapshotBackIntoTheSameDevice)
     page->Redo();
     EXPECT_EQ(device.Config(), Hex("BB BB BB"));
     EXPECT_FALSE(page->CanRedo());
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     page->SetActive(false);
 
     // Another device selected: the entries of this one are not sent to it.
@@ -251,6 +251,62 @@ TEST_F(D79Page, UndoPutsTheEarlierSnapshotBackIntoTheSameDevice)
     page->Undo();
     EXPECT_TRUE(devicemarker::NothingReached(other));
     GetDevMange().Remove(other.Ip().c_str(), 0x79);
+}
+
+// The history is the device's shown, in this showing. Device A with a step to undo, then
+// B selected: as the window selects B (the page still shows A) and once the page shows B,
+// neither Undo nor Redo is offered, the window is told to follow, and Undo on B sends
+// nothing and says why. A met again after B has no history of its earlier showing either.
+TEST_F(D79Page, UndoAndRedoAreOfTheDeviceShownAndGoWithItsShowing)
+{
+    GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
+    page->SetActive(true);
+    page->btnCA_PMT_SET->click();
+    page->Undo();
+    ASSERT_TRUE(page->CanRedo());
+    page->Redo();
+    ASSERT_TRUE(page->CanUndo());
+    page->SetActive(false);
+
+    Device b;
+    GetDevMange().Add(b.dev.Ip().c_str(), 0x79);
+    sel.Select(0x79, b.dev.Ip(), b.dev.Port());
+    EXPECT_FALSE(page->CanUndo());   // the window asks before it gives the page B
+    EXPECT_FALSE(page->CanRedo());
+    window.notes.clear();
+    page->SetAddress(b.dev.Ip().c_str(), b.dev.Port());
+    EXPECT_EQ(page->History(), nullptr);
+    EXPECT_FALSE(page->CanUndo());
+    EXPECT_FALSE(page->CanRedo());
+    EXPECT_EQ(window.notes, std::vector<int> { kNotifyUndone });   // the buttons follow
+
+    const auto stepsSendNothing = [this](Device& dev, const char* when) {
+        SCOPED_TRACE(when);
+        for (bool undo : { true, false }) {
+            devicemarker::Forget(dev.dev);
+            devicemarker::Forget(device.dev);
+            seams.messages.clear();
+            undo ? page->Undo() : page->Redo();
+            EXPECT_EQ(seams.messages, QStringList { undo ? "Nothing to undo on this device." : "Nothing to redo on this device." });
+            EXPECT_TRUE(devicemarker::NothingReached(dev.dev));
+            EXPECT_TRUE(devicemarker::NothingReached(device.dev));
+        }
+    };
+    stepsSendNothing(b, "B");
+
+    sel.Select(0x79, device.dev.Ip(), device.dev.Port());
+    page->SetAddress(device.dev.Ip().c_str(), device.dev.Port());
+    EXPECT_FALSE(page->CanUndo());
+    EXPECT_FALSE(page->CanRedo());
+    stepsSendNothing(device, "A met again");
+
+    // Offline, a step says so and sends nothing.
+    GetDevMange().Remove(device.dev.Ip().c_str(), 0x79);
+    seams.messages.clear();
+    page->Undo();
+    EXPECT_EQ(seams.messages, QStringList { "The device is offline: nothing was sent." });
+    EXPECT_TRUE(devicemarker::NothingReached(device.dev));
+    GetDevMange().Remove(b.dev.Ip().c_str(), 0x79);
 }
 
 // The requests of the page as short names, in order: "get<id>", "list<ch>/<flag>",
@@ -334,7 +390,8 @@ TEST_F(D79Page, ActivationStopsAtTheFirstListThatGetsNoAnswer)
     EXPECT_EQ(PageRequests(seen), std::vector<std::string> { "list1/0" });
     EXPECT_EQ(seen.back(), Hex("47 79 08 01 00"));
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
-    EXPECT_EQ(UndoList().Entries().back().Ip, device.dev.Ip());
+    ASSERT_NE(page->History(), nullptr);
+    EXPECT_EQ(page->History()->Entries().back().Ip, device.dev.Ip());
     page->SetActive(false);
 }
 

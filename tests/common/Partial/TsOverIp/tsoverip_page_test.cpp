@@ -17,7 +17,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QChart>
+#include <QChartView>
 #include <QLineSeries>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -218,6 +221,59 @@ TEST_F(TsOverIpPage, MonitorShowsBothRatesAndRollsTheChart)
     EXPECT_EQ(m_page.edtASI2IP->text(), "100 mbps");
 }
 
+// The chart's axes take the rates shown: the y axis reaches above the highest, however high
+// (a rate past the chart's starting top included), and the x axis spans the points shown. On
+// the next gateway the curves start blank and the axes are as a page never read shows them.
+TEST_F(TsOverIpPage, TheChartsAxesTakeTheRatesAndGoBackOnTheNextGateway)
+{
+    QChart* chart = m_page.Chart1->chart();
+    const auto range = [chart](Qt::Orientation o) {
+        auto* axis = qobject_cast<QValueAxis*>(chart->axes(o).value(0));
+        return axis ? std::pair(axis->min(), axis->max()) : std::pair(0.0, 0.0);
+    };
+    const auto notReadY = range(Qt::Vertical);
+    const auto notReadX = range(Qt::Horizontal);
+    // Every point of both curves lies within the axes.
+    const auto pointsWithin = [&] {
+        const auto [xMin, xMax] = range(Qt::Horizontal);
+        const auto [yMin, yMax] = range(Qt::Vertical);
+        for (const QLineSeries* series : { m_page.Series1, m_page.Series2 })
+            for (int i = 0; i < series->count(); ++i) {
+                const QPointF p = series->at(i);
+                if (p.y() >= 0 && (p.x() < xMin || p.x() > xMax || p.y() < yMin || p.y() > yMax))
+                    return false;
+            }
+        return true;
+    };
+    const struct {
+        const char* reply;
+        double highest;
+    } ticks[] = {
+        { "47 49 05 00 00 9C 40 00 01 86 A0", 100 },   // 40 and 100 Mbit/s
+        { "47 49 05 00 03 D0 90 00 00 03 E8", 250 },   // 250 and 1
+        { "47 49 05 00 00 9C 40 00 00 9C 40", 250 },   // the 250 still shown
+    };
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(t.reply);
+        m_dev.ClearRules();
+        m_dev.OnPrefix(Hex("47 49 05"), Hex(t.reply));
+        m_page.MonitorTick();
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
+        EXPECT_GE(range(Qt::Vertical).second, t.highest);
+        EXPECT_TRUE(pointsWithin());
+    }
+    EXPECT_EQ(m_page.edtIP2ASI->text(), "40 mbps");
+    EXPECT_GT(range(Qt::Horizontal).first, notReadX.first);   // rolled on
+
+    m_page.SetAddress("127.0.0.2", 1);
+    EXPECT_EQ(range(Qt::Vertical), notReadY);
+    EXPECT_EQ(range(Qt::Horizontal), notReadX);
+    for (const QLineSeries* series : { m_page.Series1, m_page.Series2 })
+        for (int i = 0; i < series->count(); ++i)
+            EXPECT_LT(series->at(i).y(), 0) << "no rate of the gateway shown before";
+    m_dev.ClearRules();
+}
+
 // The rates poll of a silent gateway waits in the background: every Get is taken and
 // answered meanwhile, and the page is never disabled by the poll.
 TEST_F(TsOverIpPage, GetIsTakenWhileTheRatesPollWaitsForASilentGateway)
@@ -372,7 +428,6 @@ TEST(TsOverIpTwoGateways, NothingOfTheGatewayShownBeforeStaysOrReachesTheNext)
     EXPECT_EQ(page->edtIP2ASI->text(), "");
     EXPECT_EQ(ratesShown(), 0);
     EXPECT_EQ(page->Series1->count(), page->Series2->count());
-    EXPECT_GT(page->Series1->count(), 0);   // blank points, the chart's width
     recordguard::ClickAndWait(page->btnSet);
     EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
     // A Get that C does not answer whole leaves the page without a read of C.
