@@ -195,7 +195,9 @@ void AddMuxStreamGroups(QWidget* page, QBoxLayout* layout, const MuxStreamGroupT
     };
 
     const auto [stream, streamRow] = group(texts.StreamTitle);
-    const auto [rateLabel, rate] = edit(stream, n[0], "54.000", 7, texts.RateLabel, texts.RateLabelName);
+    // The rate and TS ID stay empty, and neither SDT button is ticked, until a read shows the
+    // device's: a value as made would go out with a setting as if the device had given it.
+    const auto [rateLabel, rate] = edit(stream, n[0], "", 7, texts.RateLabel, texts.RateLabelName);
     *controls.Rate = rate;
     // The device's 24-bit rate in kbit/s, shown in Mbit/s.
     SetWidestText(rate, QStringLiteral("16777.215"));
@@ -206,7 +208,7 @@ void AddMuxStreamGroups(QWidget* page, QBoxLayout* layout, const MuxStreamGroupT
         streamRow->addWidget(w);
 
     const auto [tsId, tsRow] = group(QStringLiteral("TS_ID"));
-    const auto [tsLabel, tsEdit] = edit(tsId, n[3], "0", 5, texts.TsIdLabel, texts.TsIdLabelName);
+    const auto [tsLabel, tsEdit] = edit(tsId, n[3], "", 5, texts.TsIdLabel, texts.TsIdLabelName);
     *controls.TsId = tsEdit;
     SetWidestText(tsEdit, QStringLiteral("65535"));
     *controls.TsIdRead = button(tsId, n[4], "Read");
@@ -217,7 +219,6 @@ void AddMuxStreamGroups(QWidget* page, QBoxLayout* layout, const MuxStreamGroupT
     const auto [sdt, sdtRow] = group(QStringLiteral("SDT"));
     *controls.SdtOn = Named(new QRadioButton(texts.SdtOn, sdt), n[6]);
     *controls.SdtOff = Named(new QRadioButton(QStringLiteral("Disable"), sdt), n[7]);
-    (*controls.SdtOn)->setChecked(true);
     *controls.SdtRead = button(sdt, n[8], "Read");
     *controls.SdtSet = button(sdt, n[9], "Setting");
     for (QWidget* w : std::initializer_list<QWidget*> { *controls.SdtOn, *controls.SdtOff, *controls.SdtRead,

@@ -2,6 +2,7 @@
 
 #include "NitEntryDialog/NitEditingForm.h"
 #include "platform/gui/DeviceCall.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -88,12 +89,15 @@ int TfmNIT::BuildNitPackets(uint8_t* out)
 
 void TfmNIT::btnSendClick()
 {
+    // The channel the operator sees chosen, never one put in for want of a choice.
+    bool channelA = true;
+    if (!TickedFlagOrShow(rbToCh1, rbToCh2, &channelA, rbToCh1->text() + QStringLiteral(" / ") + rbToCh2->text()))
+        return;
     uint8_t packets[kNitMaxPacketBytes];
     const int n = BuildNitPackets(packets);
     if (n < 0)
         return;
     const SelectedPeer peer(m_devIp.toStdString());
-    const bool channelA = rbToCh1->isChecked();
     const std::vector<uint8_t> bytes(packets, packets + n);
     const ExchangeResult sent =
         DeviceCall(this, [peer, channelA, bytes] { return SendNitPackets(peer, channelA, bytes); });

@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int kMaxOtherData = 255;
@@ -508,15 +510,21 @@ void TfmNitTree::btnParseClick()
     if (!NitTree)
         return;
     const SelectedPeer peer(m_devIp.toStdString());
-    TNitTreeNode* root = NitTree->Restart();
+    std::vector<NitSectionValue> sections;
     for (int i = 0; i < 10; ++i) {
         const NitReply reply = DeviceCall(this, [peer, i] { return FetchNitRawSection(peer, i); });
         NitSectionValue section;
         // A missing, short or unreadable reply ends the reading; what came before stays.
         if (!reply.result || !DecodeNitTreeSection(reply.bytes.data(), int(reply.bytes.size()), &section))
             break;
-        NitTree->AddSectionContent(NitTree->AddNitNode(root, QStringLiteral("section"), NitNodeTag::Section), section);
+        sections.push_back(std::move(section));
     }
+    // Without a first section nothing was read: the tree keeps what it showed.
+    if (sections.empty() || !NitTree)
+        return;
+    TNitTreeNode* root = NitTree->Restart();
+    for (const NitSectionValue& section : sections)
+        NitTree->AddSectionContent(NitTree->AddNitNode(root, QStringLiteral("section"), NitNodeTag::Section), section);
 }
 
 void TfmNitTree::btnSetClick()

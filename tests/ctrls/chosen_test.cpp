@@ -2,7 +2,6 @@
 // item chosen gives a write nothing to send, and the operator is told which field wants one.
 #include "support/DialogSeams.h"
 #include "z/ctrls/Chosen.h"
-#include "z/ctrls/IPEdit.h"
 #include "z/ctrls/RadioGroup.h"
 
 #include <QComboBox>
@@ -97,22 +96,4 @@ TEST(Chosen, AListOrRadioGroupShowingNoItemIsNoValue)
         else
             EXPECT_TRUE(seams.messages.isEmpty());
     }
-}
-
-// An address edit as made shows no address, as it does after another device was shown: a
-// write that takes it is refused until a read (or the operator) fills it.
-TEST(Chosen, AnAddressEditAsMadeIsNoAddress)
-{
-    DialogSeams seams;
-    QWidget form;
-    auto* layout = new QFormLayout(&form);
-    auto* ip = new TIPEdit;
-    layout->addRow(QStringLiteral("Output IP:"), ip);
-    EXPECT_TRUE(ip->GetBlank());
-    uint32_t value = 0x01020304u;
-    EXPECT_FALSE(ip->WholeIPOrShow(&value));
-    EXPECT_EQ(value, 0x01020304u);
-    ip->ShowWhole(0);
-    EXPECT_TRUE(ip->WholeIPOrShow(&value)) << "0.0.0.0 a read gave is an address";
-    EXPECT_EQ(value, 0u);
 }

@@ -11,6 +11,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -351,7 +352,11 @@ bool TfmEn_Mul::ControlsToParams(EnMulParams* params)
         return false;
     }
     p.OutputRate = ScaleToUnits(rate, kKbitPerMbit);
-    p.NitInsert = rgNitInsert->ItemIndex() == 0 ? 1 : 0;
+    // The choice shown, never a Disable put in for want of one.
+    int nitInsert = 0;
+    if (!ChosenIndexOrShow(rgNitInsert, &nitInsert))
+        return false;
+    p.NitInsert = nitInsert == 0 ? 1 : 0;
     *params = p;
     return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ListHelpers.h"
@@ -136,8 +137,8 @@ void TfmMul12In2Out::BuildIpOutputs()
         auto* panel = Make<QWidget>(sheet, a ? "pnlIpA" : "pnlIpB");
         auto* portLabel = Make<QLabel>(sheet, a ? "lblAPort" : "lblBPort");
         auto* port = Make<QLineEdit>(sheet, a ? "edtAPort" : "edtBPort");
+        // Empty until a read shows the device's port: "0" as made would go out as one.
         portLabel->setBuddy(port);
-        port->setText(QStringLiteral("0"));
         (a ? chbEnableAIpOut : chbEnableBIpOut) = box;
         (a ? pnlIpA : pnlIpB) = panel;
         (a ? lblAPort : lblBPort) = portLabel;
@@ -187,18 +188,20 @@ void TfmMul12In2Out::BuildOutputGroup(QWidget* sheet, int output)
     for (int i = 0; i < 8; ++i)
         b[i] = Named(new QPushButton(group), name(names[i]));
     auto* rateLabel = Named(new QLabel(group), name("lblOutputStream%1"));
-    auto* rate = Named(new QLineEdit(QStringLiteral("54.000"), group), name("edtbOutput_stream_%1"));
+    // The rate and the TS ID stay empty until a read shows the device's: a value as made
+    // would go out with Set as if the device had given it.
+    auto* rate = Named(new QLineEdit(group), name("edtbOutput_stream_%1"));
     auto* mbps = Named(new QLabel(group), name("lblMbps%1"));
     rateLabel->setBuddy(rate);
     auto* tsLabel = Named(new QLabel(group), name("lblTS_ID%1"));
-    auto* tsId = Named(new QLineEdit(QStringLiteral("0"), group), name("edtStreamId_%1"));
+    auto* tsId = Named(new QLineEdit(group), name("edtStreamId_%1"));
     tsLabel->setBuddy(tsId);
     auto* sdtOn = Named(new QRadioButton(group), name("rbSDT_Insert%1"));
     auto* sdtOff = Named(new QRadioButton(group), name("rbSDT_Insert%1Disable"));
     auto* nitOn = Named(new QRadioButton(group), name("rbCh%1_NitInsertEn"));
     auto* nitOff = Named(new QRadioButton(group), name("rbCh%1_NitInsertDi"));
-    sdtOff->setChecked(true);
-    nitOff->setChecked(true);
+    // Neither choice is ticked until a read of the device shows one: a tick as made would be
+    // taken for the device's.
 
     (a ? gbChunnelA : gbChunnelB) = group;
     (a ? gbBitRateA : gbBitRateB) = box(name("gbBitRate%1"), { rateLabel, rate, mbps }, b[0], b[1]);
@@ -628,7 +631,9 @@ ExchangeResult TfmMul12In2Out::ShowFlag(uint16_t id, QRadioButton* enable, QRadi
     const ExchangeResult r = DeviceCall(this, [peer = Selected(), type = m_kind.Type, id, &on] {
         return ReadMul12Flag(peer, type, id, &on);
     });
-    (r && on ? enable : disable)->setChecked(true);
+    // A failed read shows nothing it did not read: the choice stays as it was.
+    if (r)
+        (on ? enable : disable)->setChecked(true);
     return r;
 }
 
@@ -666,7 +671,11 @@ void TfmMul12In2Out::btnSdtInsertGetClick(int output)
 
 void TfmMul12In2Out::btnSdtInsertSetClick(int output)
 {
-    SendFlag(Mul12IdOf(kMul12SdtA, kMul12SdtB, output), (output == 1 ? rbSDT_InsertA : rbSDT_InsertB)->isChecked());
+    const bool a = output == 1;
+    bool on = false;
+    if (!TickedFlagOrShow(a ? rbSDT_InsertA : rbSDT_InsertB, a ? rbSDT_InsertADisable : rbSDT_InsertBDisable, &on))
+        return;
+    SendFlag(Mul12IdOf(kMul12SdtA, kMul12SdtB, output), on);
 }
 
 void TfmMul12In2Out::btnNitInsertGetClick(int output)
@@ -677,8 +686,11 @@ void TfmMul12In2Out::btnNitInsertGetClick(int output)
 
 void TfmMul12In2Out::btnNitInsertSetClick(int output)
 {
-    SendFlag(Mul12IdOf(kMul12NitA, kMul12NitB, output),
-             (output == 1 ? rbChA_NitInsertEn : rbChB_NitInsertEn)->isChecked());
+    const bool a = output == 1;
+    bool on = false;
+    if (!TickedFlagOrShow(a ? rbChA_NitInsertEn : rbChB_NitInsertEn, a ? rbChA_NitInsertDi : rbChB_NitInsertDi, &on))
+        return;
+    SendFlag(Mul12IdOf(kMul12NitA, kMul12NitB, output), on);
 }
 
 void TfmMul12In2Out::tbsRemoteParametersShow()
@@ -724,7 +736,10 @@ void TfmMul12In2Out::btnPidMappingGetClick()
 
 void TfmMul12In2Out::btnPidMappingSetClick()
 {
-    const bool sent = DeviceCall(this, [peer = Selected(), type = m_kind.Type, remap = rbPidMap->isChecked()] {
+    bool remap = false;
+    if (!TickedFlagOrShow(rbPidMap, rbPidNotMap, &remap))
+        return;
+    const bool sent = DeviceCall(this, [peer = Selected(), type = m_kind.Type, remap] {
         return bool(WriteMux47PidRemap(peer, remap, type));
     });
     if (!sent) {
@@ -872,12 +887,17 @@ void TfmMul12In2Out::btnSetTransparentTransmitTableClick()
 
 void TfmMul12In2Out::fmNIT1btnSendClick()
 {
+    // The output the operator sees chosen, never one put in for want of a choice.
+    int choice = 0;
+    if (!TickedIndexOrShow({ fmNIT1->rbToCh1, fmNIT1->rbToCh2 }, &choice,
+                           fmNIT1->rbToCh1->text() + QStringLiteral(" / ") + fmNIT1->rbToCh2->text()))
+        return;
+    const int output = choice + 1;
     std::vector<uint8_t> packets(kNitMaxPacketBytes);
     const int length = fmNIT1->BuildNitPackets(packets.data());
     if (length < 0)
         return;
     packets.resize(std::size_t(length));
-    const int output = fmNIT1->rbToCh1->isChecked() ? 1 : 2;
     const bool sent = DeviceCall(this, [peer = Selected(), type = m_kind.Type, output, packets] {
         return bool(WriteMul12Nit(peer, type, output, packets));
     });

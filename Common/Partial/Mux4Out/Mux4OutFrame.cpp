@@ -9,6 +9,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -135,7 +136,6 @@ QGroupBox* TfmMux_4Out::BuildOutputGroup(int output)
 
     auto* rate = Named(new QLineEdit(group), a ? "edtbOutput_stream_A" : "edtbOutput_stream_B");
     rate->setMaxLength(7);
-    rate->setText(QStringLiteral("0"));
     auto* rateGet = Button(group, a ? "btnGet_Output_stream_A" : "btnGet_Output_stream_B");
     auto* rateSet = Button(group, a ? "btnSet_Output_stream_A" : "btnSet_Output_stream_B");
     auto* rateLabel = new QLabel(UiTextTable[UT_BitRateSp] + UiTextTable[UT_Output] + " " + side, group);
@@ -148,7 +148,8 @@ QGroupBox* TfmMux_4Out::BuildOutputGroup(int output)
 
     auto* tsId = Named(new QLineEdit(group), a ? "edtStreamId_A" : "edtStreamId_B");
     tsId->setMaxLength(5);
-    tsId->setText(QStringLiteral("0"));
+    // Both edits stay empty until a read shows the device's value: a "0" as made would go
+    // out with Set as if the device had given it.
     auto* tsGet = Button(group, a ? "btnGetStreamId_A" : "btnGetStreamId_B");
     auto* tsSet = Button(group, a ? "btnSetStreamId_A" : "btnSetStreamId_B");
     auto* tsLabel = new QLabel(UiTextTable[UT_TsId] + " " + side, group);
@@ -164,7 +165,8 @@ QGroupBox* TfmMux_4Out::BuildOutputGroup(int output)
         auto* box = new QGroupBox(what + " " + side, group);
         en = Named(new QRadioButton(box), on.arg(side));
         di = Named(new QRadioButton(box), off.arg(side));
-        di->setChecked(true);
+        // Neither is ticked until a read shows the device's choice: Disable ticked as made
+        // would be written as the device's.
         g = Named(new QPushButton(box), get.arg(side));
         s = Named(new QPushButton(box), set.arg(side));
         auto* h = new QHBoxLayout(box);
@@ -421,13 +423,19 @@ void TfmMux_4Out::btnNitInsertGetClick(int output)
 void TfmMux_4Out::btnSdtInsertSetClick(int output)
 {
     const bool a = output == 1;
-    m_model->SetFlag(a ? kMux47SdtA : kMux47SdtB, (a ? rbSDT_InsertA : rbSDT_InsertB)->isChecked());
+    bool on = false;
+    if (!TickedFlagOrShow(a ? rbSDT_InsertA : rbSDT_InsertB, a ? rbSDT_InsertADisable : rbSDT_InsertBDisable, &on))
+        return;
+    m_model->SetFlag(a ? kMux47SdtA : kMux47SdtB, on);
 }
 
 void TfmMux_4Out::btnNitInsertSetClick(int output)
 {
     const bool a = output == 1;
-    m_model->SetFlag(a ? kMux47NitA : kMux47NitB, (a ? rbChA_NitInsertEn : rbChB_NitInsertEn)->isChecked());
+    bool on = false;
+    if (!TickedFlagOrShow(a ? rbChA_NitInsertEn : rbChB_NitInsertEn, a ? rbChA_NitInsertDi : rbChB_NitInsertDi, &on))
+        return;
+    m_model->SetFlag(a ? kMux47NitA : kMux47NitB, on);
 }
 
 void TfmMux_4Out::tbsRemoteParametersShow()

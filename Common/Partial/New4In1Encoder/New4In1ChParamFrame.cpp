@@ -2,6 +2,8 @@
 
 #include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
+#include "EncoderParts/EncoderEdits.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/ListHelpers.h"
@@ -202,11 +204,15 @@ bool TfmNew4In1ChParam::ControlsToRecord(New4In1ChRecord& record)
         return false;
     // A list showing no item keeps the code the device sent.
     ChosenAudioCodes(record.AudioBitRate, record.AudioEsMode, record.AudioLayer, record.AudioSamplingFreq);
-    record.Vbr = rbCBR->isChecked() ? 0 : 1;
+    // A non-zero code the device gave stays as it came while its choice is shown unchanged.
+    bool vbr = false;
+    if (!TickedFlagOrShow(rbVBR, rbCBR, &vbr))
+        return false;
+    record.Vbr = uint8_t(FlagField(vbr, record.Vbr));
     record.Resolution = uint32_t(ChosenCode(cbResolution, int(record.Resolution)));
     record.VideoFieldMode = uint32_t(ChosenCode(cbVideoFieldMode, int(record.VideoFieldMode)));
-    record.Broadcast = chkBroadcast->isChecked() ? 1 : 0;
-    record.Muxer = chkMuxer->isChecked() ? 1 : 0;
+    record.Broadcast = FlagField(chkBroadcast->isChecked(), record.Broadcast);
+    record.Muxer = FlagField(chkMuxer->isChecked(), record.Muxer);
     PictureLevelsInto(record.Brightness, record.Contrast, record.Saturation);
     record.Hue = EncoderHueByte(scbVideoHue->GetPosition());
     record.AudioGain = uint8_t(int8_t(scbAudio_gain->GetPosition()));

@@ -294,8 +294,9 @@ bool TfmNew4In1Encoder::ControlsToRecord()
         ShowConvertError(this, error);
         return false;
     }
-    p.OutEnable = chkOut_Enable->isChecked() ? 1 : 0;
-    p.SdtInsert = chkSDT_insert->isChecked() ? 1 : 0;
+    // A non-zero code the device gave goes back as it came while its box stays ticked.
+    p.OutEnable = uint8_t(FlagField(chkOut_Enable->isChecked(), p.OutEnable));
+    p.SdtInsert = uint8_t(FlagField(chkSDT_insert->isChecked(), p.SdtInsert));
     const auto channels = Channels();
     for (int i = 0; i < kNew4In1Channels; ++i)
         if (!channels[size_t(i)]->ControlsToRecord(p.Ch[i]))

@@ -448,7 +448,7 @@ void TEncoder4in1Tab::ShowEncoder4in1Params()
     for (int c = 0; c < kEncoder4in1Channels; ++c)
         Ch[size_t(c)].ProgramNumber->setText(PidText(s.ProgramNumber[c]));
     for (int c = 0; c < kEncoder4in1Channels; ++c)
-        (s.Ch[size_t(c)].Multiplexed == 1 ? MuxYes[c] : MuxNo[c])->setChecked(true);
+        ChooseCode({ { MuxYes[c], 1 }, { MuxNo[c], 0 } }, s.Ch[size_t(c)].Multiplexed);
     for (int c = 0; c < kEncoder4in1Channels; ++c)
         ShowPictureRow(Ch[size_t(c)].BitRate, BarPosition(Ch[size_t(c)].BitRate.Bar, s.Ch[size_t(c)].BitRate));
     for (int row = 0; row < 4; ++row)
@@ -470,15 +470,16 @@ void TEncoder4in1Tab::ShowEncoder4in1Params()
                      { ch.AudioRate[3], 128 }, { ch.AudioRate[4], 256 }, { ch.AudioRate[5], 384 } },
                    r.AudioBitRate);
         ChooseCode({ { ch.Freq[0], 44100 }, { ch.Freq[1], 32000 }, { ch.Freq[2], 48000 } }, r.SamplingFreq);
-        (r.AudioLayer == 3 ? ch.Layer1 : ch.Layer2)->setChecked(true);
+        ChooseCode({ { ch.Layer1, 3 }, { ch.Layer2, 2 } }, r.AudioLayer);
         ChooseCode({ { ch.Auto, 0 }, { ch.Pal, 2 }, { ch.Ntsc, 1 } }, r.VideoFormat);
-        (r.Broadcast == 1 ? ch.Video : ch.Broadcast)->setChecked(true);
+        ChooseCode({ { ch.Video, 1 }, { ch.Broadcast, 0 } }, r.Broadcast);
     }
     for (int c = 0; c < kEncoder4in1Channels; ++c)
         ChooseItem(Ch[size_t(c)].RateControl, std::min<int>(s.RateControl[c], 1));
-    for (int c = 0; c < kEncoder4in1Channels; ++c)
-        if (s.Gop[c] < 4)
-            Ch[size_t(c)].Gop[s.Gop[c]]->setChecked(true);
+    for (int c = 0; c < kEncoder4in1Channels; ++c) {
+        QRadioButton* const* gop = Ch[size_t(c)].Gop;
+        ChooseCode({ { gop[0], 0 }, { gop[1], 1 }, { gop[2], 2 }, { gop[3], 3 } }, s.Gop[c]);
+    }
     for (int c = 0; c < kEncoder4in1Channels; ++c) {
         TEncoder4in1ChannelPage& ch = Ch[size_t(c)];
         MoveToStop(ch.AudioMode, int(std::min<uint32_t>(s.Ch[size_t(c)].AudioMode, 4)));

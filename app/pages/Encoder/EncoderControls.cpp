@@ -82,6 +82,14 @@ void ChooseCode(std::initializer_list<TCodeButton> buttons, uint32_t code)
             b.Button->setChecked(true);
             return;
         }
+    // A code no button stands for shows none: a tick left from before would show a choice
+    // the record (which keeps the code as read) does not hold. The buttons stop unticking
+    // each other while they are cleared.
+    for (const TCodeButton& b : buttons) {
+        b.Button->setAutoExclusive(false);
+        b.Button->setChecked(false);
+        b.Button->setAutoExclusive(true);
+    }
 }
 
 namespace {

@@ -46,8 +46,8 @@ void ChooseItem(TRadioGroup* group, int index);
 // Moves a track bar to `position` when `position` is one of its stops.
 void MoveToStop(QSlider* bar, int position);
 
-// A code shown by choosing the button that carries it; a code no button carries chooses
-// nothing.
+// A code shown by choosing the button that carries it; a code no button carries ticks none
+// of them.
 struct TCodeButton {
     QRadioButton* Button;
     uint32_t Code;

@@ -305,17 +305,16 @@ void TEncoderTab::ShowParams(const EncoderParams& s)
     }
     ChooseCode({ { RadioButton18, 128 }, { RadioButton19, 256 }, { RadioButton20, 384 } }, s.AudioBitRate);
     ChooseCode({ { RadioButton11, 44100 }, { RadioButton16, 32000 }, { RadioButton17, 48000 } }, s.SamplingFreq);
-    (s.AudioLayer == 3 ? RadioButton9 : RadioButton10)->setChecked(true);
-    (s.AudioInterface == 1 ? RadioButton32 : RadioButton31)->setChecked(true);
+    ChooseCode({ { RadioButton9, 3 }, { RadioButton10, 2 } }, s.AudioLayer);
+    ChooseCode({ { RadioButton31, 0 }, { RadioButton32, 1 } }, s.AudioInterface);
     Edit9->setText(EncoderBlockText(s.Provider));
     Edit10->setText(EncoderBlockText(s.Program));
     for (int stop = 0; stop < 5; ++stop)
         if (kResolutionCodes[stop] == s.Resolution)
             TrackBar1->setValue(stop);
     ChooseCode({ { RadioButton4, 0 }, { RadioButton5, 2 }, { RadioButton6, 1 } }, s.VideoFormat);
-    (s.Broadcast == 1 ? RadioButton7 : RadioButton8)->setChecked(true);
-    if (s.Gop < 4)
-        Gop[s.Gop]->setChecked(true);
+    ChooseCode({ { RadioButton7, 1 }, { RadioButton8, 0 } }, s.Broadcast);
+    ChooseCode({ { Gop[0], 0 }, { Gop[1], 1 }, { Gop[2], 2 }, { Gop[3], 3 } }, s.Gop);
     for (int i = 0; i < 8; ++i)
         ShowPictureRow({ ScrollBar[i], PictureEdit[i] },
                        i == kHueRow ? EncoderHueOf(s.Picture[i]) : BarPosition(ScrollBar[i], s.Picture[i]));

@@ -10,6 +10,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -86,8 +87,12 @@ TfmQpsk::TfmQpsk(QWidget* owner)
     btnGet = Named(new QPushButton(QStringLiteral("Get"), p), "btnGet");
     btnSet = Named(new QPushButton(QStringLiteral("Set"), p), "btnSet");
     btnPsiEditor = Named(new QPushButton(QStringLiteral("PSI/SI Editor"), p), "btnPsiEditor");
-    FillAndChooseFirst(cbFreq_Convolute, kQpskFecItems);
-    FillAndChooseFirst(cbRoll_off, kQpskRollOffItems);
+    // Nothing is chosen until a device is read or the operator chooses: a first item chosen
+    // as made would go out with Set as the device's.
+    FillStringsFromTable(cbFreq_Convolute, kQpskFecItems, int(std::size(kQpskFecItems)));
+    FillStringsFromTable(cbRoll_off, kQpskRollOffItems, int(std::size(kQpskRollOffItems)));
+    cbFreq_Convolute->setCurrentIndex(-1);
+    cbRoll_off->setCurrentIndex(-1);
 
     auto* grid = new QGridLayout;
     AddFieldRow(grid, 0, lblFreq, edtFreq, "MHz");
@@ -266,10 +271,13 @@ bool TfmQpsk::ControlsToParams(QpskParams* params)
         || !FieldFromEdit(this, edtSymbol_rate, kQpskSymbolRateScale, kMax32, range, &symbolRate))
         return false;
     // A list without a choice stands for the code this device gave it; without a read of
-    // this device there is none to send.
-    for (const QComboBox* list : { cbFreq_Convolute, cbRf, cbRoll_off })
-        if (list->currentIndex() < 0 && !RequireRead(this, m_params))
+    // this device there is none to send, and the operator is told which list wants one.
+    const bool read = m_params.ReadFrom(ShownDeviceOf(this));
+    for (const QComboBox* list : { cbFreq_Convolute, cbRoll_off, cbRf }) {
+        int chosen = 0;
+        if (!read && !ChosenIndexOrShow(list, &chosen))
             return false;
+    }
     QpskParams p = m_params;
     p.Command = kQpskWriteCmd;
     p.Frequency = frequency;

@@ -6,6 +6,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/DisabledDuring.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -71,7 +72,7 @@ TQpskToQamTab::TQpskToQamTab(TForm1& form)
         SetWidestText(edit, QString::fromLatin1(text));
     RadioButton65 = Named(new QRadioButton(QStringLiteral("Yes"), tabQpskToQam), "RadioButton65");
     RadioButton66 = Named(new QRadioButton(QStringLiteral("No"), tabQpskToQam), "RadioButton66");
-    RadioButton65->setChecked(true);
+    // Neither is ticked until a read shows the adaptor's inversion.
     TreeView5 = Named(new QTreeWidget(tabQpskToQam), "TreeView5");
     TreeView5->setHeaderHidden(true);
     TreeView5->setAccessibleName(QStringLiteral("Program Infomation"));
@@ -170,11 +171,22 @@ void TQpskToQamTab::ClearTree()
     m_selection.MarkReadIf(false, shown);
 }
 
+void TQpskToQamTab::ShowInversion(std::optional<bool> inverted)
+{
+    // Both buttons may be clear: they stop unticking each other meanwhile.
+    for (QRadioButton* button : { RadioButton65, RadioButton66 }) {
+        button->setAutoExclusive(false);
+        button->setChecked(inverted && *inverted == (button == RadioButton65));
+        button->setAutoExclusive(true);
+    }
+}
+
 void TQpskToQamTab::ClearPage()
 {
     for (QLineEdit* edit : { Edit83, Edit84, Edit85, Edit86, Edit87 })
         edit->clear();
-    RadioButton65->setChecked(true);
+    // Not read is no choice: neither button ticked, as neither list shows an item.
+    ShowInversion(std::nullopt);
     ComboBox13->setCurrentIndex(-1);
     ComboBox14->setCurrentIndex(-1);
     // The reserved bytes went with the values shown beside them.
@@ -278,7 +290,8 @@ ExchangeResult TQpskToQamTab::ReadParams()
     Edit87->setText(FloatText(m_params.Attenuation / double(kQ2qAttenuationScale)));
     ComboBox13->setCurrentIndex(m_params.QamMode < ComboBox13->count() ? m_params.QamMode : -1);
     ComboBox14->setCurrentIndex(m_params.InputMode < ComboBox14->count() ? m_params.InputMode : -1);
-    (m_params.Inversion == 1 ? RadioButton65 : RadioButton66)->setChecked(true);
+    // A code of neither meaning shows neither button, and goes back as read (below).
+    ShowInversion(m_params.Inversion <= 1 ? std::optional<bool>(m_params.Inversion == 1) : std::nullopt);
     return got;
 }
 
@@ -419,7 +432,9 @@ bool TQpskToQamTab::ControlsToParams(Q2qParams* params)
     p.Attenuation = uint8_t(std::lround(attenuation * kQ2qAttenuationScale));
     p.QamMode = uint8_t(ComboBox13->currentIndex());
     p.InputMode = uint8_t(ComboBox14->currentIndex());
-    p.Inversion = RadioButton65->isChecked() ? 1 : 0;
+    // Neither button ticked stands for the code this adaptor's read gave (Confirm needs one).
+    if (const std::optional<int> ticked = TickedIndex({ RadioButton65, RadioButton66 }))
+        p.Inversion = *ticked == 0 ? 1 : 0;
     *params = p;
     return true;
 }

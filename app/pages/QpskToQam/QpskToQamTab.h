@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -75,6 +77,8 @@ public:
 
 private:
     void ClearPage();
+    // Ticks Yes or No for an inversion read; neither for none.
+    void ShowInversion(std::optional<bool> inverted);
     QTreeWidgetItem* Root() const;
     void ClearTree();
     // The list read or the parse; failed when a datagram did not come.

@@ -11,6 +11,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/EditWidth.h"
 #include "z/bytes.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -96,7 +97,8 @@ void TTeleTextMuxTab::BuildSettingsPage()
     auto* mapRow = new QHBoxLayout(gbPidMapping);
     rbPidMap = Radio(gbPidMapping, "rbPidMap", QStringLiteral("Yes"));
     rbPidNotMap = Radio(gbPidMapping, "rbPidNotMap", QStringLiteral("No"));
-    rbPidMap->setChecked(true);
+    // Neither choice of the two pairs below is ticked until a read shows the device's: a
+    // tick as made would be written as the device's.
     btnPidMappingGet = Button(gbPidMapping, "btnPidMappingGet", QStringLiteral("Read"));
     btnPidMappingSet = Button(gbPidMapping, "btnPidMappingSet", QStringLiteral("Setting"));
     for (QWidget* w : std::initializer_list<QWidget*> { rbPidMap, rbPidNotMap, btnPidMappingGet, btnPidMappingSet })
@@ -107,7 +109,6 @@ void TTeleTextMuxTab::BuildSettingsPage()
     auto* videoRow = new QHBoxLayout(gbForceVideoOpt);
     rbForceVideoOptP1 = Radio(gbForceVideoOpt, "rbForceVideoOptP1", QStringLiteral("Reserved 1  "));
     rbForceVideoOptP0 = Radio(gbForceVideoOpt, "rbForceVideoOptP0", QStringLiteral("Reserved 0  "));
-    rbForceVideoOptP1->setChecked(true);
     btnForceVideoOptGet = Button(gbForceVideoOpt, "btnForceVideoOptGet", QStringLiteral("Read"));
     btnForceVideoOptSet = Button(gbForceVideoOpt, "btnForceVideoOptSet", QStringLiteral("Setting"));
     for (QWidget* w : std::initializer_list<QWidget*> { rbForceVideoOptP1, rbForceVideoOptP0, btnForceVideoOptGet,
@@ -289,7 +290,10 @@ void TTeleTextMuxTab::BitBtn66Click()
 
 bool TTeleTextMuxTab::WriteSdt()
 {
-    const auto cmd = TeleTextSdtSetCmd(RadioButton91->isChecked());
+    bool on = false;
+    if (!TickedFlagOrShow(RadioButton91, RadioButton92, &on))
+        return false;
+    const auto cmd = TeleTextSdtSetCmd(on);
     // Room for one byte more than the answer, so a longer answer is told from the right one.
     std::array<uint8_t, 7> reply {};
     // The setting counts only when the device answers it in its own words.
@@ -372,7 +376,11 @@ void TTeleTextMuxTab::btnPidMappingGetClick()
 
 bool TTeleTextMuxTab::WritePidMapping()
 {
-    if (WriteSwitch(tabMulTelet, Device(), kTelePidMapping, rbPidNotMap->isChecked() ? 1 : 0, Timeouts.Echoed))
+    // The device's code is 0 for mapped, 1 for not.
+    bool mapped = false;
+    if (!TickedFlagOrShow(rbPidMap, rbPidNotMap, &mapped))
+        return false;
+    if (WriteSwitch(tabMulTelet, Device(), kTelePidMapping, mapped ? 0 : 1, Timeouts.Echoed))
         return true;
     ShowOperationFailed(tabMulTelet);
     return false;
@@ -395,8 +403,10 @@ void TTeleTextMuxTab::btnForceVideoOptGetClick()
 
 void TTeleTextMuxTab::btnForceVideoOptSetClick()
 {
-    if (!WriteSwitch(tabMulTelet, Device(), kTeleForceVideo, rbForceVideoOptP0->isChecked() ? 1 : 0,
-                     Timeouts.Echoed))
+    bool p0 = false;
+    if (!TickedFlagOrShow(rbForceVideoOptP0, rbForceVideoOptP1, &p0))
+        return;
+    if (!WriteSwitch(tabMulTelet, Device(), kTeleForceVideo, p0 ? 1 : 0, Timeouts.Echoed))
         ShowOperationFailed(tabMulTelet);
 }
 

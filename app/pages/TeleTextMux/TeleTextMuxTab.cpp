@@ -329,8 +329,9 @@ void TTeleTextMuxTab::RefreshTeleTextMux(bool online)
 {
     // What the tab showed and held of the device shown before went with the sheet's look
     // (lists, CA lists, codes, marks, the channels chosen, the monitor's maximum and curve).
-    // The trees start from their channels; the Remote Setting and NIT edits show the
-    // console's defaults.
+    // The trees start from their channels; the rate and TS id show nothing until this
+    // device is read (no setting takes a value it did not give), the NIT edits the console's
+    // defaults for a NIT the operator composes.
     for (QTreeWidget* tree : { TreeView8, TreeView9 }) {
         for (int ch = 1; ch <= kTeleChannels; ++ch) {
             QTreeWidgetItem* node = FindChNode(tree, ch);
@@ -342,8 +343,8 @@ void TTeleTextMuxTab::RefreshTeleTextMux(bool online)
         }
         ShowProgramTreeLayer(tree, 3, kTeleChannels);
     }
-    Edit115->setText(QStringLiteral("54.000"));
-    Edit114->setText(QStringLiteral("0"));
+    Edit115->clear();
+    Edit114->clear();
     Edit119->setText(QStringLiteral("1"));
     Edit120->setText(QStringLiteral("DTV"));
     if (online)

@@ -194,20 +194,10 @@ TableSeen ReadTable(const QString& path)
     return seen;
 }
 
-// admin (Admin), oper1 and oper2 (Operators), automatic sign-in on for oper1, the last user.
+// admin (Admin), op1 and op2 (Operators), automatic sign-in on for op1, the last user.
 UserInfoRecord OperatorSignsInByItself()
 {
-    UserInfoRecord r;
-    std::memset(&r, 0, sizeof r);
-    const char* names[] = { "admin", "oper1", "oper2" };
-    const char* passwords[] = { "root", "one", "two" };
-    for (int i = 0; i < 3; ++i) {
-        PutSlot(r.Names[i], names[i]);
-        PutSlot(r.Passwords[i], passwords[i]);
-    }
-    r.Levels[0] = kLevelAdmin;
-    r.Count = 3;
-    r.Selected = 1;
+    UserInfoRecord r = ThreeUsers(1);
     r.AutoSignIn = 1;
     return r;
 }
@@ -218,11 +208,11 @@ UserInfoRecord OperatorSignsInByItself()
 TEST_F(KeptAside, AFileKeptAsideSignsNobodyInByItself)
 {
     const QString aside = path + ".unreadable";
-    const QStringList users { "admin", "oper1", "oper2" };
+    const QStringList users { "admin", "op1", "op2" };
     ASSERT_TRUE(WriteUserFile(path, OperatorSignsInByItself()));
     Start();
     ASSERT_EQ(form->SignedIn, 1) << "the whole file signs its last user in";
-    EXPECT_EQ(form->UserName, "oper1");
+    EXPECT_EQ(form->UserName, "op1");
     EXPECT_EQ(form->Authority, "Operator");
     form.reset();
 

@@ -25,7 +25,10 @@
 #include <QSlider>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -548,6 +551,78 @@ TEST_F(EncoderTabs, AConfirmCarriesNothingOfAnotherDevicesOrAnEarlierShowing)
 }
 
 // --- 4-in-1 encoder ----------------------------------------------------------------------
+
+// A code read that no button of its set stands for shows none of them, whatever the read
+// before showed, and an unchanged Confirm writes it back as read: the page never shows a
+// choice that is not the one it sends.
+TEST_F(EncoderTabs, ACodeNoButtonStandsForTicksNoneAndGoesBackAsRead)
+{
+    using Buttons = std::vector<QRadioButton*>;
+    const auto noneTicked = [](const Buttons& buttons) {
+        return std::none_of(buttons.begin(), buttons.end(), [](const QRadioButton* b) { return b->isChecked(); });
+    };
+    {
+        SCOPED_TRACE("single channel");
+        FakeDevice dev;
+        dev.OnPrefix(Bytes { 0x05 }, SingleReply());
+        Select(dev, 1, false);
+        ASSERT_TRUE(single->RadioButton9->isChecked());
+        Bytes odd = SingleReply();
+        odd[24] = 9;    // GOP
+        odd[32] = 5;    // broadcast
+        odd[44] = 7;    // audio layer
+        odd[109] = 4;   // audio interface
+        dev.ClearRules();
+        dev.OnPrefix(Bytes { 0x05 }, odd);
+        form->BitBtn1Click();
+        ASSERT_EQ(WaitEncoderDatagrams(dev, 2).size(), 2u);
+        const std::pair<const char*, Buttons> sets[] = {
+            { "GOP", { single->Gop[0], single->Gop[1], single->Gop[2], single->Gop[3] } },
+            { "broadcast", { single->RadioButton7, single->RadioButton8 } },
+            { "audio layer", { single->RadioButton9, single->RadioButton10 } },
+            { "audio interface", { single->RadioButton31, single->RadioButton32 } },
+        };
+        for (const auto& [what, buttons] : sets)
+            EXPECT_TRUE(noneTicked(buttons)) << what;
+        form->BitBtn2Click();
+        const auto sent = WaitEncoderDatagrams(dev, 3);
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(devsim::ToHex(sent[2]), devsim::ToHex(SentForReply(odd)));
+    }
+    {
+        SCOPED_TRACE("4-in-1");
+        FakeDevice dev("127.0.0.2");
+        dev.OnPrefix(Bytes { 0x01 }, FourReply());
+        Select(dev, 9, true);
+        ASSERT_TRUE(four->Ch[0].Gop[3]->isChecked());
+        Bytes odd = FourReply();
+        odd[1 + 24] = 5;   // channel 1's broadcast
+        odd[1 + 36] = 7;   // its audio layer
+        odd[1 + 52] = 9;   // its multiplexing
+        odd[405] = 9;      // its GOP
+        dev.ClearRules();
+        dev.OnPrefix(Bytes { 0x01 }, odd);
+        form->BitBtn1Click();
+        ASSERT_EQ(WaitEncoderDatagrams(dev, 2).size(), 2u);
+        const TEncoder4in1ChannelPage& ch = four->Ch[0];
+        const std::pair<const char*, Buttons> sets[] = {
+            { "broadcast", { ch.Video, ch.Broadcast } },
+            { "audio layer", { ch.Layer1, ch.Layer2 } },
+            { "multiplexing", { four->MuxYes[0], four->MuxNo[0] } },
+            { "GOP", { ch.Gop[0], ch.Gop[1], ch.Gop[2], ch.Gop[3] } },
+        };
+        for (const auto& [what, buttons] : sets)
+            EXPECT_TRUE(noneTicked(buttons)) << what;
+        form->BitBtn2Click();
+        const auto sent = WaitEncoderDatagrams(dev, 3);
+        ASSERT_EQ(sent.size(), 3u);
+        Bytes expected = odd;
+        expected[0] = 0x02;
+        expected[385] = 0;
+        EXPECT_EQ(devsim::ToHex(sent[2]), devsim::ToHex(expected));
+    }
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
 
 TEST_F(EncoderTabs, FourInOneSelectionShowsDefaultsWithRedLampsAndRefreshesWhenOnline)
 {

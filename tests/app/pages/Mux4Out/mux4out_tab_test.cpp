@@ -117,9 +117,9 @@ TEST_F(Mux4OutTab, AnOnlineDeviceSilentToTheListFormatIsNotAskedForItsOutputs)
 // Device A read through the window: its list format and output lists on selection, then its
 // PID pass list and its remapping code ("not mapped"). Then a device whose reads give nothing
 // (B silent, echoing every request, answering another command), or A met again after it fell
-// silent: the tab shows none of A's rows and the remapping choice as made; the PID pass Send
-// sends nothing and asks for a read of the device shown, and the remapping Set sends the
-// choice shown, never A's.
+// silent: the tab shows none of A's rows and no remapping choice (none is ticked as made);
+// the PID pass Send and the remapping Set send nothing (neither A's choice nor one put in
+// for want of a read) and ask for a read of the device shown.
 TEST_F(Mux4OutTab, NothingReadFromOneDeviceIsShownOrWrittenUnderTheNext)
 {
     FakeDevice a("127.0.0.70");
@@ -177,7 +177,7 @@ TEST_F(Mux4OutTab, NothingReadFromOneDeviceIsShownOrWrittenUnderTheNext)
         }
         FakeDevice& dev = c.again ? a : b;
         EXPECT_EQ(page->lvTransparentTransmit->topLevelItemCount(), 0);
-        EXPECT_TRUE(page->rbPidMap->isChecked());
+        EXPECT_FALSE(page->rbPidMap->isChecked());
         EXPECT_FALSE(page->rbPidNotMap->isChecked());
 
         devicemarker::Forget(dev);
@@ -185,8 +185,10 @@ TEST_F(Mux4OutTab, NothingReadFromOneDeviceIsShownOrWrittenUnderTheNext)
         page->btnSetTransparentTransmitTableClick();
         EXPECT_TRUE(devicemarker::NothingReached(dev));
         EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        seams.messages.clear();
         page->btnPidMappingSetClick();
-        EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 47 0A 01 01") });
+        EXPECT_TRUE(devicemarker::NothingReached(dev));
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
         EXPECT_TRUE(devsim::Sent(a, Hex("47 47 12")).empty());
         seams.messages.clear();
     }

@@ -130,14 +130,22 @@ TEST_F(QpskTab, AnOfflineDeviceIsNotReadAndSetNeedsAChoiceAndAnAnswer)
     EXPECT_FALSE(page->IsOnline());
     EXPECT_EQ(polltest::SentSoFar(dev), 0u);
 
-    // Nothing read and no attenuation chosen: nothing to send.
+    // Nothing read, and the lists show no item until the operator chooses one (none is
+    // chosen as made): each list left so sends nothing, and the box names it.
+    EXPECT_EQ(page->cbFreq_Convolute->currentIndex(), -1);
+    EXPECT_EQ(page->cbRoll_off->currentIndex(), -1);
+    EXPECT_EQ(page->cbRf->currentIndex(), -1);
     page->edtFreq->setText("474.8");
     page->edtSymbol_rate->setText("6.875");
-    page->btnSetClick();
-    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
-    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
-
-    page->cbRf->setCurrentIndex(0);
+    for (QComboBox* list : { page->cbFreq_Convolute, page->cbRoll_off, page->cbRf }) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        seams.messages.clear();
+        page->btnSetClick();
+        EXPECT_EQ(polltest::SentSoFar(dev), 0u);
+        ASSERT_EQ(seams.messages.size(), 1);
+        EXPECT_TRUE(seams.messages[0].contains("nothing is chosen")) << seams.messages[0].toStdString();
+        list->setCurrentIndex(0);
+    }
     const struct {
         const char* what;
         Bytes reply;  // empty: silence

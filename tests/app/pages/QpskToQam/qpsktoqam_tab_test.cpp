@@ -23,6 +23,7 @@
 #include <cstring>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -339,6 +340,61 @@ TEST_F(QpskToQamTab, RemoteLoadTellsAFailureOfItsReadsOnce)
         EXPECT_EQ(asked, c.asked) << c.what;
         MessagesExpected({ "Operation failed" }, c.what);
     }
+}
+
+// The inversion shows what the adaptor's read gave and nothing else: neither button before
+// a read or after a parameter read that failed (no "Yes" put in its place), neither for a
+// code of neither meaning, which an unchanged Confirm writes back as read.
+TEST_F(QpskToQamTab, TheInversionShowsOnlyWhatAReadGave)
+{
+    const auto ticked = [this] {
+        return std::pair(tab->RadioButton65->isChecked(), tab->RadioButton66->isChecked());
+    };
+    const std::pair neither(false, false);
+    EXPECT_EQ(ticked(), neither);
+
+    Bytes params = kParams;
+    params[16] = 0x00;   // not inverted
+    FakeDevice dev;
+    Serve(dev, params);
+    SelectOnline(dev);
+    ASSERT_EQ(tab->Edit85->text(), "474");
+    EXPECT_EQ(ticked(), std::pair(false, true));
+
+    for (const Answer how : { Answer::Silent, Answer::Short }) {
+        SCOPED_TRACE(int(how));
+        AnswerBadly({}, Answer::Right);
+        tab->BitBtn36Click();
+        ASSERT_EQ(ticked(), std::pair(false, true));
+        AnswerBadly(Hex("47 42 01"), how);
+        seams.messages.clear();
+        tab->BitBtn36Click();
+        EXPECT_EQ(ticked(), neither);
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+        // Nothing of the failed read goes out.
+        FillControls();
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        tab->BitBtn40Click();
+        EXPECT_TRUE(devicemarker::NothingReached(dev));
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+    }
+
+    AnswerBadly({}, Answer::Right);
+    Bytes odd = kParams;
+    odd[16] = 0x02;
+    FakeDevice other("127.0.0.2");
+    Serve(other, odd);
+    SelectOnline(other);
+    ASSERT_EQ(tab->Edit85->text(), "474");
+    EXPECT_EQ(ticked(), neither);
+    other.ClearReceived();
+    seams.messages.clear();
+    tab->BitBtn40Click();
+    Bytes expected = odd;
+    expected[2] = 0x02;
+    EXPECT_EQ(Sent(other, 0x02), std::vector<Bytes> { expected });
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 }
 
 // Confirm writes the reserved bytes and the selection of the adaptor whose reads gave

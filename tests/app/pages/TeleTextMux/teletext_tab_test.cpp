@@ -42,6 +42,7 @@
 #include <tuple>
 #include <utility>
 #include <cstring>
+#include <string>
 
 namespace mwtest {
 namespace {
@@ -988,6 +989,68 @@ TEST_F(TeleTextTabTest, RemoteSettingReadsAndWritesCheckTheirAnswers)
         EXPECT_EQ(seams.messages, c.messages) << c.what;
     }
     dev.SetFallback({});
+}
+
+// Every setting of the Remote Setting page takes its value from what the page shows. On a
+// multiplexer never read, and after its read failed (no answer, or one cut short), the rate,
+// TS id and org network id are empty and no SDT, PID mapping or video option button is
+// ticked: the setting sends nothing and a box says what is missing. Once read, the unchanged
+// setting writes back what the device gave.
+TEST_F(TeleTextTabTest, ASettingNoReadGaveIsNeverSent)
+{
+    using Button = QPushButton* TTeleTextMuxTab::*;
+    const struct {
+        const char* what;
+        Button get, set;
+        const char* read;    // the read's request
+        const char* whole;   // its whole answer
+        const char* cut;     // an answer cut short
+        const char* sent;    // the unchanged setting after the whole read
+        const char* echo;    // the device's answer to it (none: it answers nothing)
+    } writes[] = {
+        { "rate", &TTeleTextMuxTab::BitBtn64, &TTeleTextMuxTab::BitBtn65, "47 43 01", "47 43 01 00 30 D4 01 2C",
+          "47 43 01 00 30", "47 43 02 00 30 D4", "" },
+        { "TS id", &TTeleTextMuxTab::BitBtn62, &TTeleTextMuxTab::BitBtn63, "47 43 01", "47 43 01 00 30 D4 01 2C",
+          "47 43 01 00 30 D4 01", "47 43 05 01 2C", "" },
+        { "SDT", &TTeleTextMuxTab::BitBtn66, &TTeleTextMuxTab::BitBtn67, "47 43 09 00", "47 43 09 00 01",
+          "47 43 09 00", "47 43 09 01 01 00", "47 43 09 01 01 00" },
+        { "PID mapping", &TTeleTextMuxTab::btnPidMappingGet, &TTeleTextMuxTab::btnPidMappingSet, "47 43 0A 00",
+          "47 43 0A 00 01", "47 43 0A 00", "47 43 0A 01 01", "47 43 0A 01 01" },
+        { "video option", &TTeleTextMuxTab::btnForceVideoOptGet, &TTeleTextMuxTab::btnForceVideoOptSet,
+          "47 43 0B 00", "47 43 0B 00 01", "47 43 0B 00", "47 43 0B 01 01", "47 43 0B 01 01" },
+        { "org network id", &TTeleTextMuxTab::btnTeleOrgNetworkIdGet, &TTeleTextMuxTab::btnTeleOrgNetworkIdSet,
+          "47 43 0D 00", "47 43 0D 00 01 02", "47 43 0D 00 01", "47 43 0D 01 01 02", "47 43 0D 01" },
+    };
+    enum class Read { Never, Unanswered, CutShort, Whole };
+    for (const auto& w : writes) {
+        for (const Read read : { Read::Never, Read::Unanswered, Read::CutShort, Read::Whole }) {
+            SCOPED_TRACE(std::string(w.what) + " " + std::to_string(int(read)));
+            FakeDevice dev;
+            Select(dev, 0);
+            tab->PageControl13->setCurrentWidget(tab->TabSheet48);
+            dev.ClearRules();
+            if (read == Read::CutShort)
+                dev.OnPrefix(Hex(w.read), Hex(w.cut));
+            if (read == Read::Whole)
+                dev.OnPrefix(Hex(w.read), Hex(w.whole));
+            if (*w.echo)
+                dev.OnPrefix(Hex(w.sent), Hex(w.echo));
+            if (read != Read::Never)
+                (tab->*w.get)->click();
+            devicemarker::Forget(dev);
+            seams.messages.clear();
+            (tab->*w.set)->click();
+            const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+            if (read == Read::Whole) {
+                EXPECT_EQ(sent, std::vector<Bytes> { Hex(w.sent) });
+                EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+            } else {
+                EXPECT_TRUE(sent.empty());
+                EXPECT_EQ(seams.messages.size(), 1) << seams.messages.join('|').toStdString();
+                EXPECT_FALSE(seams.messages.value(0).isEmpty());
+            }
+        }
+    }
 }
 
 // --- one device after another ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "support/DialogSeams.h"
 #include "support/GivenUpWrites.h"
 #include "z/ctrls/ProgramTree.h"
+#include "z/ctrls/RadioGroup.h"
 #include "platform/gui/DeviceCall.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
@@ -99,11 +100,13 @@ protected:
         m_dev.OnPrefix(Hex("47 48 02 02 00"), Hex("47 48 02 02 00"));
     }
     // A Local Save of what the page shows, the two id fields (empty before a read) filled
-    // by the operator: an empty field is never saved as a zero.
+    // and the NIT insertion (no choice before a read) chosen by the operator: an empty field
+    // is never saved as a zero, nor a choice never made as one.
     void Save(const QString& path)
     {
         m_page.edtStreamId->setText("0000");
         m_page.edtOrgNetworkId->setText("0000");
+        m_page.rgNitInsert->SetItemIndex(1);
         m_page.SaveConfigFile(path);
     }
     // What reached the device before now.
@@ -322,6 +325,19 @@ TEST_F(EnMulMultiplex, SaveWritesNoFileWhenAReadFailsOrAFieldIsEmpty)
         EXPECT_TRUE(devicemarker::NothingReached(m_dev)) << id->objectName().toStdString();
         EXPECT_FALSE(QFile::exists(path)) << id->objectName().toStdString();
     }
+
+    // The NIT insertion shows no choice before a read: no Disable goes into the file in its
+    // place, and the box names the field.
+    m_page.edtStreamId->setText("0001");
+    m_page.edtOrgNetworkId->setText("0002");
+    m_page.rgNitInsert->SetItemIndex(-1);
+    ForgetSent();
+    m_seams.messages.clear();
+    m_page.SaveConfigFile(path);
+    ASSERT_EQ(m_seams.messages.size(), 1);
+    EXPECT_TRUE(m_seams.messages[0].startsWith("NIT Insert")) << m_seams.messages[0].toStdString();
+    EXPECT_TRUE(devicemarker::NothingReached(m_dev));
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 // Transparent and Local Load write in steps. Given up with Escape while the device waits

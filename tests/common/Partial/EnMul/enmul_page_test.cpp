@@ -274,6 +274,17 @@ TEST_F(EnMulPage, NitInsertionShowsEnableForAnyNonZeroByteAndWritesOne)
     EXPECT_EQ(Confirm()[248], 1);
     m_page.rgNitInsert->SetItemIndex(1);
     EXPECT_EQ(Confirm()[248], 0);
+
+    // A group that shows no choice is no value: Confirm sends nothing (no Disable in its
+    // place) and a box names the field.
+    m_page.rgNitInsert->SetItemIndex(-1);
+    ASSERT_EQ(m_page.rgNitInsert->ItemIndex(), -1);
+    ForgetSent(m_dev);
+    m_seams.messages.clear();
+    m_page.btnSetClick();
+    EXPECT_TRUE(devicemarker::NothingReached(m_dev));
+    ASSERT_EQ(m_seams.messages.size(), 1);
+    EXPECT_TRUE(m_seams.messages[0].contains("nothing is chosen")) << m_seams.messages[0].toStdString();
 }
 
 TEST_F(EnMulPage, BadTextsSendNothing)

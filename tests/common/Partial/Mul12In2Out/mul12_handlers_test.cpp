@@ -464,7 +464,20 @@ TEST_P(Mul12Handlers, NitGoesToTheOutputChosenInTheEditor)
     }
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
 
+    // Neither output ticked is no choice: nothing goes out (B is no default), and a box says so.
+    for (QRadioButton* output : { page->fmNIT1->rbToCh1, page->fmNIT1->rbToCh2 }) {
+        output->setAutoExclusive(false);
+        output->setChecked(false);
+        output->setAutoExclusive(true);
+    }
+    devicemarker::Forget(device.dev);
+    page->fmNIT1->btnSend->click();
+    EXPECT_TRUE(devicemarker::NothingReached(device.dev));
+    EXPECT_EQ(seams.messages.size(), 1);
+    seams.messages.clear();
+
     // A device that does not take it: said once.
+    page->fmNIT1->rbToCh1->setChecked(true);
     device.SetSilent(true);
     page->fmNIT1->btnSend->click();
     EXPECT_EQ(seams.messages.size(), 1);
@@ -709,6 +722,7 @@ TEST(Mul12LateDevice, ALateReplyIsNotTakenForTheNextRequests)
     page->InitFrame();
     window.show();
 
+    page->edtbOutput_stream_A->setText("54.000");
     OtherWindowTicker ticker(page.get(), [&] { PostClick(page->btnSet_Output_stream_A); });
     page->btnGet_Output_stream_A->click();
     EXPECT_EQ(seams.messages, QStringList { "Server Get Fault" });

@@ -20,7 +20,10 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -101,7 +104,10 @@ TEST_F(Mul12Page, MadeForType96WithEveryControlNamedAndTwelveChannels)
         ASSERT_EQ(tree->topLevelItemCount(), 1);
         EXPECT_EQ(tree->topLevelItem(0)->childCount(), 12);
     }
-    EXPECT_EQ(page->edtbOutput_stream_A->text(), "54.000");
+    // Nothing the device has not given: the rates and TS IDs start empty.
+    for (QLineEdit* edit : { page->edtbOutput_stream_A, page->edtbOutput_stream_B, page->edtStreamId_A,
+                             page->edtStreamId_B })
+        EXPECT_EQ(edit->text(), QString()) << edit->objectName().toStdString();
 }
 
 TEST_F(Mul12Page, RoutingProgramOneOfChannelThreeToBWritesByte256AndRefreshesBothOutputs)
@@ -286,6 +292,82 @@ TEST_F(Mul12Page, PidPassListOfChannelTwelveGoesBackAsTwelveTables)
     }
     EXPECT_EQ(writes[6], Hex("47 60 12 07 00"));
     EXPECT_EQ(writes[11], Hex("47 60 12 0C 01 03 00 00 01 00 02 00"));
+}
+
+// Every output parameter's Set takes its value from what the page shows. On a device never
+// read, and after its read failed (no answer, or one cut short), the rate and TS ID edits
+// are empty and neither insertion button is ticked: Set sends nothing and a box says what is
+// missing. Once read, the unchanged Set writes back what the device gave.
+TEST_F(Mul12Page, AnOutputParameterNoReadGaveIsNeverSent)
+{
+    // The device's values, by parameter: rates in kbit/s, the flags one byte.
+    const std::map<uint8_t, Bytes> values = {
+        { 1, Hex("64 96 00 00") }, { 2, Hex("E9 03 00 00") }, { 3, Hex("2A 00 00 00") }, { 4, Hex("01 01 00 00") },
+        { 9, Hex("01") },          { 10, Hex("00") },         { 11, Hex("00") },         { 12, Hex("01") },
+    };
+    const auto whole = [&values](const devsim::Datagram& d) {
+        const Bytes& b = d.bytes;
+        if (b.size() == 5 && b[2] == 0x01 && values.count(b[3]))
+            return std::vector<devsim::Reply> { Concat({ b, Hex("01 00"), Bytes { uint8_t(values.at(b[3]).size()), 0 },
+                                                         values.at(b[3]) }) };
+        if (b.size() > 5 && b[2] == 0x02)
+            return std::vector<devsim::Reply> { Bytes(b.begin(), b.begin() + 5) };
+        return std::vector<devsim::Reply> {};
+    };
+    const auto silent = [](const devsim::Datagram&) { return std::vector<devsim::Reply> {}; };
+    const auto cut = [](const devsim::Datagram& d) { return std::vector<devsim::Reply> { d.bytes }; };
+    const struct {
+        const char* what;
+        const char* get;
+        const char* set;
+        const char* sent;   // the unchanged Set after a whole read
+    } writes[] = {
+        { "rate A", "btnGet_Output_stream_A", "btnSet_Output_stream_A", "47 60 02 01 00 01 00 04 00 64 96 00 00 00" },
+        { "rate B", "btnGet_Output_stream_B", "btnSet_Output_stream_B", "47 60 02 02 00 01 00 04 00 E9 03 00 00 00" },
+        { "TS ID A", "btnGetStreamId_A", "btnSetStreamId_A", "47 60 02 03 00 01 00 04 00 2A 00 00 00 00" },
+        { "TS ID B", "btnGetStreamId_B", "btnSetStreamId_B", "47 60 02 04 00 01 00 04 00 01 01 00 00 00" },
+        { "NIT A", "btnChANitInsertGet", "btnChANitInsertSet", "47 60 02 09 00 01 00 01 00 01 00" },
+        { "NIT B", "btnChBNitInsertGet", "btnChBNitInsertSet", "47 60 02 0A 00 01 00 01 00 00 00" },
+        { "SDT A", "btnChASdtInsertGet", "btnChASdtInsertSet", "47 60 02 0B 00 01 00 01 00 00 00" },
+        { "SDT B", "btnChBSdtInsertGet", "btnChBSdtInsertSet", "47 60 02 0C 00 01 00 01 00 01 00" },
+    };
+    const struct {
+        const char* what;
+        std::function<std::vector<devsim::Reply>(const devsim::Datagram&)> answer;   // none: not read
+    } unread[] = { { "never read", {} }, { "read unanswered", silent }, { "read cut short", cut } };
+    const auto button = [this](const char* name) { return page->findChild<QPushButton*>(QLatin1String(name)); };
+    // A page made anew for each case: the device it shows never read.
+    const auto freshPage = [this] {
+        page.reset(static_cast<TfmMul12In2Out*>(CreateMul12In2OutFrame(nullptr)));
+        page->SetAddress(dev.Ip().c_str(), dev.Port());
+        page->InitFrame();
+        page->SetActive(true);
+    };
+    for (const auto& w : writes) {
+        for (const auto& u : unread) {
+            SCOPED_TRACE(std::string(w.what) + ", " + u.what);
+            freshPage();
+            dev.SetFallback(u.answer ? u.answer : silent);
+            seams.messages.clear();
+            if (u.answer)
+                button(w.get)->click();
+            devicemarker::Forget(dev);
+            button(w.set)->click();
+            EXPECT_TRUE(devicemarker::NothingReached(dev));
+            EXPECT_EQ(seams.messages.size(), u.answer ? 2 : 1) << seams.messages.join('|').toStdString();
+            EXPECT_FALSE(seams.messages.value(u.answer ? 1 : 0).isEmpty());
+        }
+        SCOPED_TRACE(w.what);
+        freshPage();
+        dev.SetFallback(whole);
+        seams.messages.clear();
+        button(w.get)->click();
+        devicemarker::Forget(dev);
+        button(w.set)->click();
+        EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex(w.sent) });
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    }
+    dev.SetFallback({});
 }
 
 } // namespace

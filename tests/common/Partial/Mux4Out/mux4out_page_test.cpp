@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <map>
 #include <mutex>
 
@@ -516,9 +518,10 @@ TEST_F(Mux4OutPage, ParameterReadWithoutReplyShowsTheFaultAndKeepsTheEdit)
     EXPECT_EQ(m_page.edtbOutput_stream_A->text(), "38.5");
     m_dev.SetFallback([](const Datagram&) { return std::vector<Reply> {}; });
     ShortTimeout();
+    m_page.edtStreamId_A->setText("7");
     m_page.btnGetStreamIdClick(1);
     EXPECT_EQ(m_seams.messages, QStringList { "Server Get Fault" });
-    EXPECT_EQ(m_page.edtStreamId_A->text(), "0");
+    EXPECT_EQ(m_page.edtStreamId_A->text(), "7");
 }
 
 TEST_F(Mux4OutPage, MonitorTickShowsRatesRaisesTheMaximaAndRollsTheChart)
@@ -866,6 +869,74 @@ TEST_F(Mux4OutPage, EmptyFieldsAreNeverSentAsZero)
         m_page.btnAddClick();
         EXPECT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 0) << row[0] << "/" << row[2] << "/" << row[3];
         EXPECT_EQ(m_seams.messages.size(), 1) << row[0] << "/" << row[2] << "/" << row[3];
+    }
+}
+
+// Every output parameter's Set takes its value from what the page shows: on a device never
+// read, and after its read failed (no answer, or one cut short), the rate and TS ID edits are
+// empty and neither insertion button is ticked, so Set sends nothing and a box names what is
+// missing. Once read, the unchanged Set writes back what the device gave.
+TEST_F(Mux4OutPage, AnOutputParameterNoReadGaveIsNeverSent)
+{
+    Change([this] {
+        params = { { 1, 38500 }, { 2, 1001 }, { 3, 42 }, { 4, 7 }, { 9, 1 }, { 10, 0 }, { 11, 0 }, { 12, 1 } };
+    });
+    TfmMux_4Out& p = m_page;
+    const struct {
+        const char* what;
+        std::function<void()> get, set;
+        const char* sent;   // the unchanged Set after a whole read
+    } writes[] = {
+        { "rate A", [&] { p.btnGet_Output_streamClick(1); }, [&] { p.btnSet_Output_streamClick(1); },
+          "47 47 02 01 00 01 00 04 00 64 96 00 00 00" },
+        { "rate B", [&] { p.btnGet_Output_streamClick(2); }, [&] { p.btnSet_Output_streamClick(2); },
+          "47 47 02 02 00 01 00 04 00 E9 03 00 00 00" },
+        { "TS ID A", [&] { p.btnGetStreamIdClick(1); }, [&] { p.btnSetStreamIdClick(1); },
+          "47 47 02 03 00 01 00 04 00 2A 00 00 00 00" },
+        { "TS ID B", [&] { p.btnGetStreamIdClick(2); }, [&] { p.btnSetStreamIdClick(2); },
+          "47 47 02 04 00 01 00 04 00 07 00 00 00 00" },
+        { "NIT A", [&] { p.btnNitInsertGetClick(1); }, [&] { p.btnNitInsertSetClick(1); }, "47 47 02 09 00 01 00 01 00 01 00" },
+        { "NIT B", [&] { p.btnNitInsertGetClick(2); }, [&] { p.btnNitInsertSetClick(2); }, "47 47 02 0A 00 01 00 01 00 00 00" },
+        { "SDT A", [&] { p.btnSdtInsertGetClick(1); }, [&] { p.btnSdtInsertSetClick(1); }, "47 47 02 0B 00 01 00 01 00 00 00" },
+        { "SDT B", [&] { p.btnSdtInsertGetClick(2); }, [&] { p.btnSdtInsertSetClick(2); }, "47 47 02 0C 00 01 00 01 00 01 00" },
+    };
+    const struct {
+        const char* what;
+        bool read;   // the page asks the device first
+        std::function<std::vector<Reply>(const Bytes&)> answer;
+    } unread[] = {
+        { "never read", false, [](const Bytes&) { return std::vector<Reply> {}; } },
+        { "read unanswered", true, [](const Bytes&) { return std::vector<Reply> {}; } },
+        { "read cut short", true,
+          [](const Bytes& b) { return std::vector<Reply> { Reply(Bytes(b.begin(), b.begin() + 5)) }; } },
+    };
+    for (const auto& w : writes) {
+        for (const auto& u : unread) {
+            SCOPED_TRACE(std::string(w.what) + ", " + u.what);
+            FakeDevice dev;
+            dev.SetFallback([&u](const Datagram& d) { return u.answer(d.bytes); });
+            Select(dev);
+            m_seams.messages.clear();
+            if (u.read)
+                w.get();
+            devicemarker::Forget(dev);
+            w.set();
+            EXPECT_TRUE(devicemarker::SentBeforeMarker(dev).empty());
+            EXPECT_EQ(m_seams.messages.size(), u.read ? 2 : 1) << m_seams.messages.join('|').toStdString();
+            if (u.read)
+                EXPECT_EQ(m_seams.messages.value(0), "Server Get Fault");
+            EXPECT_FALSE(m_seams.messages.value(u.read ? 1 : 0).isEmpty());
+        }
+        SCOPED_TRACE(w.what);
+        FakeDevice dev;
+        dev.SetFallback([this](const Datagram& d) { return Answer(d.bytes); });
+        Select(dev);
+        m_seams.messages.clear();
+        w.get();
+        devicemarker::Forget(dev);
+        w.set();
+        EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex(w.sent) });
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     }
 }
 

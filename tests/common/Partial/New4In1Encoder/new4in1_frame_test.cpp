@@ -288,6 +288,23 @@ TEST_F(New4In1Page, CodesNoListHoldsGoBackAsTheyCame)
     // The operator's choice replaces a kept code.
     Choose(m_page.fmNew4In1ChParam1->cbAudioSamplingFreq, "48K");
     EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(Patched(block, 24, Hex("80 BB 00 00"))) });
+
+    // A non-zero code of a choice shown on (broadcast 2, multiplexed 3, VBR 2, IP out 5) goes back as it
+    // came, not as a 1 put in its place; the operator's off is a 0.
+    block = Patched(Block(), 32, Hex("02 00 00 00"));
+    block = Patched(block, 48, Hex("03 00 00 00"));
+    block = Patched(block, 52, Hex("02"));
+    block = Patched(block, 416, Hex("05"));   // IP out
+    GetBlock(block);
+    ASSERT_TRUE(m_page.chkOut_Enable->isChecked());
+    ASSERT_TRUE(ch->rbVBR->isChecked());
+    ASSERT_TRUE(ch->chkBroadcast->isChecked());
+    ASSERT_TRUE(ch->chkMuxer->isChecked());
+    EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(block) });
+    m_page.fmNew4In1ChParam1->rbCBR->setChecked(true);
+    m_page.fmNew4In1ChParam1->chkMuxer->setChecked(false);
+    block = Patched(block, 48, Hex("00 00 00 00"));
+    EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(Patched(block, 52, Hex("00"))) });
 }
 
 TEST_F(New4In1Page, NamesFillTheirFieldsAndALongerNameIsRefused)
