@@ -89,3 +89,11 @@ int PidFilterToBuffer(TfrPidFilter* frame, uint8_t* block, int capacity, const S
     }
     return table.ToBlock(block, capacity, nullptr);
 }
+
+void TfrPidFilter::OfferNoExchange(const QString& why)
+{
+    for (QPushButton* b : { btnGetPidFilterTable, btnWritePidFilterTable }) {
+        b->setEnabled(false);
+        b->setToolTip(why);
+    }
+}

@@ -45,6 +45,9 @@ public:
     void Forget() { m_source.MarkReadIf(false, ShownDevice {}); }
 
     void btnUnselectallClick();
+    // A host that has no exchange for Refresh and Setting greys both out, with `why` as
+    // their tooltip, rather than leave a click that does nothing.
+    void OfferNoExchange(const QString& why);
 
 private:
     friend int PidFilterFromBuffer(TfrPidFilter* frame, const uint8_t* block, int length, const ShownDevice& source);

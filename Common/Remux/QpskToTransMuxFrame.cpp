@@ -360,10 +360,7 @@ TfmQpskToTransMux::TfmQpskToTransMux(QWidget* owner, const RemuxKind& kind, Remu
     (new QVBoxLayout(tabPidFilter))->addWidget(frPidFilter1);
     // Nothing on this page reads or writes the PID filter: its Refresh and Setting are
     // greyed out and say so, rather than take a click that does nothing.
-    for (QPushButton* b : { frPidFilter1->btnGetPidFilterTable, frPidFilter1->btnWritePidFilterTable }) {
-        b->setEnabled(false);
-        b->setToolTip(QStringLiteral("The PID filter is not read or written from this page."));
-    }
+    frPidFilter1->OfferNoExchange(QStringLiteral("The PID filter is not read or written from this page."));
     fmTransparentTransmit1 = new TfmTransparentTransmit(tabTransparentTransmit);
     fmTransparentTransmit1->setObjectName(QStringLiteral("fmTransparentTransmit1"));
     (new QVBoxLayout(tabTransparentTransmit))->addWidget(fmTransparentTransmit1);

@@ -101,10 +101,7 @@ TMuxTab::TMuxTab(QTabWidget* pageControl1)
     // The frame's Refresh and Setting have no exchange on this tab: the multiplexer's PID
     // filter is neither read nor written from here. They are greyed out and say so, rather
     // than take a click that does nothing.
-    for (QPushButton* b : { frPidFilter1->btnGetPidFilterTable, frPidFilter1->btnWritePidFilterTable }) {
-        b->setEnabled(false);
-        b->setToolTip(QStringLiteral("The multiplexer's PID filter is not read or written from this tab."));
-    }
+    frPidFilter1->OfferNoExchange(QStringLiteral("The multiplexer's PID filter is not read or written from this tab."));
 
     AboutBox3 = new TAboutBox3(tabMux);
     AboutBox5 = new TAboutBox5(tabMux);
