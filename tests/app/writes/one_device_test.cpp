@@ -712,8 +712,13 @@ protected:
         seams.files.clear();
         const std::vector<Prefix> reads = Prefixes(row.reads);
         const std::vector<Prefix> polls = Prefixes(row.polls);
+        // A write the row names for the button is one, even where its leading bytes are
+        // also those of a read (the teletext multiplexer's settings: 47 43 <code> 00).
+        const auto button = std::find_if(row.buttons.begin(), row.buttons.end(),
+                                         [&](const WriteButton& b) { return b.path == control.path; });
+        const std::vector<Prefix> itsWrites = Prefixes(button == row.buttons.end() ? std::string() : button->mayWrite);
         for (Bytes& d : device.TakeSent())
-            if (!MatchesAny(reads, d) && !MatchesAny(polls, d))
+            if (MatchesAny(itsWrites, d) || (!MatchesAny(reads, d) && !MatchesAny(polls, d)))
                 worked.writes.push_back(std::move(d));
         const QString own = device.OwnAddress();
         for (qsizetype i = before; i < seams.messages.size(); ++i)
@@ -900,13 +905,11 @@ TEST_P(OneDeviceAtATime, MetAgainAfterAnotherKindAndWithEveryReadFailingItShowsA
         }
         onC[answers] = WorkEach(sheet, *row, c, answers);
         // Never read: each control the operator can work either sends, or says why not.
-        // (The teletext multiplexer's TS id and rate Set on its settings sheet end silently
-        // here: not yet explained, and listed so that any other control that does is seen.)
-        const std::set<std::pair<int, std::string>> silentYet = { { 12, "TabSheet48/BitBtn63" },
-                                                                   { 12, "TabSheet48/BitBtn65" } };
-        for (const auto& [path, worked] : onC[answers])
-            if (worked.shown && worked.writes.empty() && !silentYet.count({ type, path }))
+        for (const auto& [path, worked] : onC[answers]) {
+            if (worked.shown && worked.writes.empty()) {
                 EXPECT_FALSE(worked.boxes.isEmpty()) << path << " sent nothing to C and said nothing";
+            }
+        }
     }
 
     for (Answers answers : failing) {
