@@ -17,6 +17,7 @@
 #include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -385,6 +386,14 @@ private:
     const QObject* m_pages;
 };
 
+// A button the operator presses to read the device: named or captioned so.
+inline bool ReadsDevice(const QAbstractButton* b)
+{
+    static const QRegularExpression kRead(QStringLiteral("^(btn|BitBtn)?_?(get|refresh|read|query)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return kRead.match(b->objectName()).hasMatch() || kRead.match(b->text().trimmed()).hasMatch();
+}
+
 // The window of every kind with the operator's way to each write button.
 class EveryKindClicks : public EveryKindWindow {
 protected:
@@ -483,6 +492,18 @@ protected:
             inside = named;
         }
         return FindButton(sheet, path);
+    }
+
+    // Every sheet that holds the control is offered (a page may keep a sheet from view).
+    static bool Offered(QWidget* control)
+    {
+        for (QWidget* w = control; w; w = w->parentWidget()) {
+            QWidget* stack = w->parentWidget();
+            auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
+            if (tabs && tabs->indexOf(w) >= 0 && !tabs->isTabVisible(tabs->indexOf(w)))
+                return false;
+        }
+        return true;
     }
 
     // The sheets that hold the control are brought to the front as the operator does, by a

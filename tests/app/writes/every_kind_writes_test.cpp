@@ -15,6 +15,18 @@
 // a tick landing inside a click (as it may on a loaded machine) would be counted as one.
 #include "support/EveryKindWrites.h"
 
+#include "z/ctrls/IPEdit.h"
+#include "z/ctrls/RadioGroup.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include <functional>
+#include <map>
+
 namespace mwtest {
 namespace {
 
@@ -147,6 +159,349 @@ TEST_P(WritesOfEveryKind, NothingUnreadIsWrittenAndEachClickShowsOneBoxAtMost)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, WritesOfEveryKind, ::testing::ValuesIn(AllCases()), CaseName);
+
+// --- a write takes only what its controls show -------------------------------------------
+
+// The inputs of a page the operator gives a write its values with, by the way each shows a
+// value: edits, lists (combo boxes and radio groups), radio sets, address edits. A check box
+// and a spin box always show one, and a table's rows are the list as it stands.
+enum class InputKind { Edit, List, RadioSet, Address };
+
+const char* NameOf(InputKind k)
+{
+    switch (k) {
+    case InputKind::Edit:
+        return "edits";
+    case InputKind::List:
+        return "lists";
+    case InputKind::RadioSet:
+        return "radio sets";
+    case InputKind::Address:
+        return "address edits";
+    }
+    return "?";
+}
+
+// One input as the page shows it now; it can be given another value, be emptied (show no
+// value) and be put back as it was. Its handlers do not run for any of these.
+struct Input {
+    std::string name;
+    bool none;  // it shows no value now
+    std::function<void()> other;
+    std::function<void()> empty;
+    std::function<void()> back;
+};
+
+bool WithinKind(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const TIPEdit*>(p) || qobject_cast<const QAbstractSpinBox*>(p)
+            || qobject_cast<const QComboBox*>(p) || qobject_cast<const TRadioGroup*>(p))
+            return true;
+    return false;
+}
+
+std::string NameIn(const QWidget* w, const QWidget* sheet)
+{
+    std::string path;
+    for (const QWidget* p = w; p && p != sheet; p = p->parentWidget())
+        path = p->objectName().toStdString() + (path.empty() ? "" : "/") + path;
+    return path;
+}
+
+// A value unlike the edit's: the number after it, or the text with a digit more.
+QString OtherText(const QString& text)
+{
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok);
+    if (ok)
+        return QString::number(n + 1);
+    const double d = text.trimmed().toDouble(&ok);
+    if (ok)
+        return QString::number(d + 1);
+    return text + QLatin1Char('1');
+}
+
+std::vector<Input> InputsOf(QWidget* sheet, InputKind kind)
+{
+    std::vector<Input> inputs;
+    const auto operable = [](const QWidget* w) { return w->isEnabled(); };
+    switch (kind) {
+    case InputKind::Edit:
+        for (QLineEdit* e : sheet->findChildren<QLineEdit*>()) {
+            if (!operable(e) || e->isReadOnly() || WithinKind(e))
+                continue;
+            const QString was = e->text();
+            const auto set = [e](const QString& t) {
+                const QSignalBlocker hold(e);
+                e->setText(t);
+            };
+            inputs.push_back({ NameIn(e, sheet), was.isEmpty(), [set, was] { set(OtherText(was)); }, [set] { set(QString()); },
+                               [set, was] { set(was); } });
+        }
+        break;
+    case InputKind::List:
+        for (QComboBox* c : sheet->findChildren<QComboBox*>()) {
+            if (!operable(c) || c->count() < 2 || WithinKind(c))
+                continue;
+            const int was = c->currentIndex();
+            const QString text = c->currentText();
+            const auto set = [c](int i) {
+                const QSignalBlocker hold(c);
+                c->setCurrentIndex(i);
+            };
+            inputs.push_back({ NameIn(c, sheet), was < 0, [set, c, was] { set(was < 0 ? 0 : (was + 1) % c->count()); },
+                               [set] { set(-1); },
+                               [set, c, was, text] {
+                                   set(was);
+                                   if (c->isEditable()) {
+                                       const QSignalBlocker hold(c);
+                                       c->setEditText(text);
+                                   }
+                               } });
+        }
+        for (TRadioGroup* g : sheet->findChildren<TRadioGroup*>()) {
+            if (!operable(g) || g->Count() < 2)
+                continue;
+            const int was = g->ItemIndex();
+            const auto set = [g](int i) {
+                const QSignalBlocker hold(g);
+                std::vector<std::unique_ptr<QSignalBlocker>> buttons;
+                for (int b = 0; b < g->Count(); ++b)
+                    buttons.push_back(std::make_unique<QSignalBlocker>(g->Button(b)));
+                g->SetItemIndex(i);
+            };
+            inputs.push_back({ NameIn(g, sheet), was < 0, [set, g, was] { set(was < 0 ? 0 : (was + 1) % g->Count()); },
+                               [set] { set(-1); }, [set, was] { set(was); } });
+        }
+        break;
+    case InputKind::RadioSet: {
+        // The buttons of one set: one button group, or else one parent.
+        std::map<const QObject*, std::vector<QRadioButton*>> sets;
+        for (QRadioButton* r : sheet->findChildren<QRadioButton*>()) {
+            if (!operable(r) || WithinKind(r))
+                continue;
+            if (r->group())
+                sets[r->group()].push_back(r);
+            else if (r->autoExclusive())
+                sets[r->parentWidget()].push_back(r);
+        }
+        for (const auto& [owner, buttons] : sets) {
+            if (buttons.size() < 2)
+                continue;
+            std::vector<bool> was;
+            int ticked = -1;
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                was.push_back(buttons[i]->isChecked());
+                if (was.back())
+                    ticked = int(i);
+            }
+            // Ticks exactly what `on` says, whatever the set would allow.
+            const auto set = [buttons](const std::vector<bool>& on) {
+                QButtonGroup* group = buttons.front()->group();
+                const bool exclusive = group && group->exclusive();
+                if (group)
+                    group->setExclusive(false);
+                for (size_t i = 0; i < buttons.size(); ++i) {
+                    const QSignalBlocker hold(buttons[i]);
+                    const bool auto_ = buttons[i]->autoExclusive();
+                    buttons[i]->setAutoExclusive(false);
+                    buttons[i]->setChecked(on[i]);
+                    buttons[i]->setAutoExclusive(auto_);
+                }
+                if (group)
+                    group->setExclusive(exclusive);
+            };
+            std::vector<bool> other(buttons.size(), false);
+            other[size_t(ticked + 1) % buttons.size()] = true;
+            inputs.push_back({ NameIn(buttons.front(), sheet) + " (a set of " + std::to_string(buttons.size()) + ")",
+                               ticked < 0,
+                               [set, other] { set(other); },
+                               [set, n = buttons.size()] { set(std::vector<bool>(n, false)); },
+                               [set, was] { set(was); } });
+        }
+        break;
+    }
+    case InputKind::Address:
+        for (TIPEdit* a : sheet->findChildren<TIPEdit*>()) {
+            if (!operable(a))
+                continue;
+            const std::optional<uint32_t> was = a->WholeIP();
+            const auto quiet = [a](const std::function<void()>& f) {
+                std::vector<std::unique_ptr<QSignalBlocker>> held;
+                held.push_back(std::make_unique<QSignalBlocker>(a));
+                for (QLineEdit* e : a->findChildren<QLineEdit*>())
+                    held.push_back(std::make_unique<QSignalBlocker>(e));
+                f();
+            };
+            inputs.push_back({ NameIn(a, sheet), !was,
+                               [a, quiet, was] { quiet([&] { a->ShowWhole(was ? *was + 1 : 0x0A000102u); }); },
+                               [a, quiet] { quiet([&] { a->Clear(); }); },
+                               [a, quiet, was] {
+                                   quiet([&] {
+                                       if (was)
+                                           a->ShowWhole(*was);
+                                       else
+                                           a->Clear();
+                                   });
+                               } });
+        }
+        break;
+    }
+    return inputs;
+}
+
+constexpr InputKind kInputKinds[] = { InputKind::Edit, InputKind::List, InputKind::RadioSet, InputKind::Address };
+
+class WritesTakeWhatIsShown : public WritesOfEveryKind {
+protected:
+    // The operator gives every input of the page that shows no value one: a number typed,
+    // an address typed, and with `choices` the first entry of a list chosen, the first button
+    // of a set ticked.
+    static void FillEveryInput(QWidget* sheet, bool choices)
+    {
+        for (InputKind kind : kInputKinds)
+            if (choices || kind == InputKind::Edit || kind == InputKind::Address)
+                for (const Input& in : InputsOf(sheet, kind))
+                    if (in.none)
+                        in.other();
+    }
+
+    // The operator reads the device with every button of the page that reads, each on its
+    // sheet, and the window's Refresh where it shows.
+    void PressEveryRead(QWidget* sheet)
+    {
+        std::vector<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>())
+            if (ReadsDevice(b))
+                buttons.push_back(b);
+        if (form->BitBtn1->isVisible())
+            buttons.push_back(form->BitBtn1);
+        for (const QPointer<QAbstractButton>& b : buttons) {
+            if (!b || !Offered(b))
+                continue;
+            BringToFront(b);
+            if (!b->isVisible() || !b->isEnabled())
+                continue;
+            PostClick(b);
+            Settle();
+        }
+    }
+
+    // The writes of one click on the button, reads and polls left out, and the boxes it showed.
+    std::pair<std::vector<Bytes>, qsizetype> Press(QAbstractButton* button, const KindWrites& row, KindDevice& device)
+    {
+        const qsizetype before = seams.messages.size();
+        TakeSent(device);
+        PostClick(button);
+        Settle();
+        const std::vector<Prefix> reads = Prefixes(row.reads);
+        const std::vector<Prefix> polls = Prefixes(row.polls);
+        std::vector<Bytes> writes;
+        for (Bytes& d : TakeSent(device))
+            if (!MatchesAny(reads, d) && !MatchesAny(polls, d))
+                writes.push_back(std::move(d));
+        return { writes, seams.messages.size() - before };
+    }
+};
+
+// Each write button that sends takes only what its controls show: on a device never read,
+// answering short (each request echoed, nothing more), the buttons a row names as made only
+// of what the page shows; on a device read with every button that reads, answering in full,
+// every button. The operator gives every input that shows no value one first (on the
+// device read, every edit and address: a list or radio set that shows no entry there stands
+// for a code the device gave). Then for each
+// way a page shows a value (edits, lists, radio sets, address edits): where giving every
+// such input of the page another value changes what the button sends, the button takes one
+// of them, and with all of them showing no value it sends nothing and says why. A choice not
+// made, an edit left empty or an address not whole never becomes a byte; only a list or
+// radio set that shows no entry for a code the device holds (one no entry stands for, read
+// or last written) sends that code back unchanged.
+TEST_P(WritesTakeWhatIsShown, AWriteThatTakesAnInputShowingNoValueSendsNothingAndSaysWhy)
+{
+    const Case c = GetParam();
+    const auto row = std::find_if(kWrites.begin(), kWrites.end(), [&](const KindWrites& r) { return r.treeType == c.treeType; });
+    ASSERT_NE(row, kWrites.end());
+    StartWithEveryKind(c.answers, QSize(2400, 1200));
+    if (HasFatalFailure())
+        return;
+    const PageClocksStopped clocks(form->PageControl1);
+    const size_t i = IndexOf(c.treeType);
+    KindDevice& device = *devices[i];
+    PostTreeClick(form->TreeView1, Node(i));
+    Settle();
+    ASSERT_TRUE(CurrentSheet() && CurrentSheet()->objectName() == kKinds[i].sheet) << "the page did not show";
+    device.AnswerProbe(false);
+    QWidget* sheet = CurrentSheet();
+    for (const WriteButton& b : row->buttons) {
+        if (c.answers != Answers::Full && b.mayWrite.empty())
+            continue;
+        SCOPED_TRACE(b.path);
+        // The device read afresh for each button: what the page holds is what it gave.
+        if (c.answers == Answers::Full)
+            PressEveryRead(sheet);
+        bool clicked = false;
+        QAbstractButton* button = ShowButton(sheet, b.path, &clicked);
+        ASSERT_NE(button, nullptr) << "no button " << b.path;
+        BringToFront(button);
+        // On a device read, a list or radio set showing no entry stands for a code the
+        // device gave that no entry stands for: it is left so.
+        FillEveryInput(sheet, c.answers != Answers::Full);
+        const std::vector<Bytes> asShown = Press(button, *row, device).first;
+        if (asShown.empty())
+            continue;  // it sends nothing here (the other cases see that it says why)
+        for (InputKind kind : kInputKinds) {
+            SCOPED_TRACE(NameOf(kind));
+            const std::vector<Input> inputs = InputsOf(sheet, kind);
+            if (inputs.empty())
+                continue;
+            for (const Input& in : inputs)
+                in.other();
+            const std::vector<Bytes> withOthers = Press(button, *row, device).first;
+            if (withOthers != asShown) {
+                for (const Input& in : inputs)
+                    in.empty();
+                const auto [sent, boxes] = Press(button, *row, device);
+                std::string names;
+                for (const Input& in : inputs)
+                    names += "\n    " + in.name;
+                // A list or radio set that shows no entry for a code the device holds sends
+                // that code back as it stands: the code read (as when the page was pressed as
+                // read), or the code last written.
+                // (Each write of the click on its own: one may keep the code read, another
+                // the code written.)
+                bool codesKept = (kind == InputKind::List || kind == InputKind::RadioSet)
+                                 && sent.size() == asShown.size() && sent.size() == withOthers.size();
+                for (size_t w = 0; codesKept && w < sent.size(); ++w)
+                    codesKept = sent[w] == asShown[w] || sent[w] == withOthers[w];
+                EXPECT_TRUE(sent.empty() || codesKept)
+                    << "with the page's " << NameOf(kind) << " showing no value, " << b.path
+                    << " sent:" << AllShown(sent) << "\n  as shown it sent:" << AllShown(asShown)
+                    << "\n  with other values:" << AllShown(withOthers) << "\n  the inputs emptied:" << names;
+                if (sent.empty()) {
+                    EXPECT_GE(boxes, 1) << b.path << ", with the page's " << NameOf(kind)
+                                        << " showing no value, showed no box to say why";
+                }
+            }
+            for (const Input& in : inputs)
+                in.back();
+        }
+    }
+}
+
+std::vector<Case> ShortAndFullCases()
+{
+    std::vector<Case> cases;
+    for (const KindWrites& row : kWrites) {
+        if (std::any_of(row.buttons.begin(), row.buttons.end(), [](const WriteButton& b) { return !b.mayWrite.empty(); }))
+            cases.push_back({ Answers::Echo, row.treeType });
+        if (!row.buttons.empty())
+            cases.push_back({ Answers::Full, row.treeType });
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, WritesTakeWhatIsShown, ::testing::ValuesIn(ShortAndFullCases()), CaseName);
 
 // Every kind of the console has its row here, and each row's buttons are a page's.
 TEST(WritesOfEveryKindTable, EveryKindHasItsRow)
