@@ -4,6 +4,7 @@
 #include "DEVFRAME/RecordExchange.h"
 #include "Remux/RemuxNit.h"
 #include "platform/gui/DeviceCall.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/OperationFailed.h"
 
@@ -28,12 +29,6 @@ void ShowNoChoice(QRadioButton* one, QRadioButton* other)
         button->setChecked(false);
         button->setAutoExclusive(true);
     }
-}
-
-// One of the pair was checked, by a read of this device or by the operator.
-bool Chosen(const QRadioButton* one, const QRadioButton* other)
-{
-    return one->isChecked() || other->isChecked();
 }
 
 } // namespace
@@ -153,11 +148,9 @@ void TRemuxSystem::SetOrgNetworkId() { WriteU32(m_controls.OrgNetworkId, kRemuxP
 
 void TRemuxSystem::SetPidMapping()
 {
-    if (!Chosen(m_controls.PidMap, m_controls.PidNotMap)) {
-        SayReadTheDeviceFirst(m_page);
+    bool on = false;
+    if (!TickedFlagOrShow(m_controls.PidMap, m_controls.PidNotMap, &on))
         return;
-    }
-    const bool on = m_controls.PidMap->isChecked();
     Report(DeviceCall(m_page, [peer = Device(), &kind = m_kind, on] {
         const uint8_t header[] = { 0x47, kind.Type, kCmdPidMapping, 0x01 };
         return ::SetPidMapping(peer, header, on);
@@ -181,11 +174,10 @@ void TRemuxSystem::SetSdt()
 {
     if (!m_controls.SdtSend)
         return;
-    if (!Chosen(m_controls.SdtSend, m_controls.SdtNotSend)) {
-        SayReadTheDeviceFirst(m_page);
+    bool send = false;
+    if (!TickedFlagOrShow(m_controls.SdtSend, m_controls.SdtNotSend, &send))
         return;
-    }
-    const uint8_t value = m_controls.SdtSend->isChecked() ? 1 : 0;
+    const uint8_t value = send ? 1 : 0;
     Report(DeviceCall(m_page, [peer = Device(), &kind = m_kind, value] {
         return SetParamU8(peer, RemuxParamSetHeader(kind, kRemuxParamSdt, 1), value);
     }));

@@ -77,9 +77,3 @@ std::optional<TUndoEntry> TUndoRedo::Redo(const std::string& ip, int port)
         ++m_cursor;
     return target;
 }
-
-TUndoRedo& UndoList()
-{
-    static TUndoRedo list;
-    return list;
-}

@@ -61,6 +61,3 @@ private:
     unsigned m_next = 0;
     std::unique_ptr<QTemporaryDir> m_folder;
 };
-
-// The program's one list, made on first use and destroyed at exit.
-TUndoRedo& UndoList();

@@ -15,6 +15,7 @@
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
 #include "support/RecordPageFixture.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/StatusLamp.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
@@ -315,8 +316,9 @@ protected:
     }
 
     // Every write control the operator presses is refused once, with "Read the device
-    // first." where the write needs a value no read of the device shown gave (the record's
-    // Set, when `withRecordSet`, tells its own reason).
+    // first." where the write needs a value no read of the device shown gave, and naming the
+    // field where a switch shows neither choice (the record's Set, when `withRecordSet`,
+    // tells its own reason).
     void ExpectEveryWriteRefused(bool withRecordSet)
     {
         // The DS3 modulator shows its system values on its parameter sheet.
@@ -324,19 +326,20 @@ protected:
         struct Press {
             QWidget* sheet;
             QAbstractButton* button;
-            bool notRead;   // refused as a value no read of the device shown gave
+            QString refusal;   // the box's text; empty: the write's own reason
         };
+        const QString notRead = ReadTheDeviceFirstText();
         std::vector<Press> presses = {
-            { system, m_page.btnSetStreamId, true },
-            { system, m_page.btnPidMappingSet, true },
-            { system, m_page.btnOrgNetworkIdSet, true },
-            { system, m_page.btnSetSDT, true },
-            { m_page.tabTransparentTransmit, m_page.fmTransparentTransmit1->btnSetTransparentTransmitTable, true },
-            { m_page.TabProgram_order, m_page.fmProgram_order1->btnSet, true },
-            { m_page.tabMux, m_page.btnModifCA, true },
+            { system, m_page.btnSetStreamId, notRead },
+            { system, m_page.btnPidMappingSet, NoChoiceText(ChoiceFieldName(m_page.rbPidMap)) },
+            { system, m_page.btnOrgNetworkIdSet, notRead },
+            { system, m_page.btnSetSDT, NoChoiceText(ChoiceFieldName(m_page.rbSDT_Send)) },
+            { m_page.tabTransparentTransmit, m_page.fmTransparentTransmit1->btnSetTransparentTransmitTable, notRead },
+            { m_page.TabProgram_order, m_page.fmProgram_order1->btnSet, notRead },
+            { m_page.tabMux, m_page.btnModifCA, notRead },
         };
         if (withRecordSet)
-            presses.insert(presses.begin(), Press { m_page.tabParameters, m_page.btnSetInput, false });
+            presses.insert(presses.begin(), Press { m_page.tabParameters, m_page.btnSetInput, QString() });
         for (const Press& press : presses) {
             SCOPED_TRACE(press.button->objectName().toStdString());
             ShowTabQuietly(m_page.pgc, press.sheet);
@@ -345,8 +348,8 @@ protected:
             m_seams.messages.clear();
             recordguard::ClickAndWait(press.button);
             ASSERT_EQ(m_seams.messages.size(), 1) << m_seams.messages.join('|').toStdString();
-            if (press.notRead) {
-                EXPECT_EQ(m_seams.messages.front(), ReadTheDeviceFirstText());
+            if (!press.refusal.isEmpty()) {
+                EXPECT_EQ(m_seams.messages.front(), press.refusal);
             }
         }
     }

@@ -22,6 +22,7 @@
 #include "support/FindByLabel.h"
 #include "support/GivenUpWrites.h"
 #include "support/PostInput.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/RadioGroup.h"
 #include "z/ctrls/StatusLamp.h"
@@ -47,6 +48,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <map>
 #include <memory>
@@ -401,6 +404,44 @@ TEST_F(QpskPage, TheTickShowsTheMonitorWhenShownAndTheLampsFromByte28)
 // --- program multiplex --------------------------------------------------------------------
 
 QTreeWidgetItem* Channel(QTreeWidget* tree, int ch) { return FindChNode(tree, ch); }
+
+// A rate the device does not answer shows no reading: never read, the monitor stays as
+// made (no zeros); after a reading, the current count and rate go empty, the maximum the
+// device gave stays, and the chart takes no point.
+TEST_F(QpskPage, ARateNotAnsweredShowsNoReading)
+{
+    std::atomic<bool> answers { false };
+    m_selectedDev.OnPrefix(Hex("47 52 10"), [&answers](const devsim::Datagram&) {
+        return answers ? std::vector<devsim::Reply> { devsim::Reply(Hex("47 52 10 05 00 80")) }
+                       : std::vector<devsim::Reply> {};
+    });
+    m_page.pgc->setCurrentWidget(m_page.tabMonitor);
+    TfmMonitor1Out* monitor = m_page.fmMonitor;
+    const auto readings = [monitor] {
+        return QStringList { monitor->edtCurPrgCount->text(), monitor->edtCurStream->text(), monitor->edtMaxStream->text() };
+    };
+    const QStringList asMade = readings();
+    const auto tick = [this] {
+        m_page.MonitorTick();
+        ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
+    };
+    const QList<QPointF> blank = monitor->Series1->points();
+    ASSERT_NO_FATAL_FAILURE(tick());
+    EXPECT_EQ(readings(), asMade);
+    EXPECT_EQ(monitor->Series1->points(), blank);
+
+    answers = true;
+    ASSERT_NO_FATAL_FAILURE(tick());
+    const QStringList read = readings();
+    ASSERT_TRUE(read[0].contains("5")) << read[0].toStdString();
+    const QList<QPointF> curve = monitor->Series1->points();
+
+    answers = false;
+    ASSERT_NO_FATAL_FAILURE(tick());
+    EXPECT_EQ(readings(), (QStringList { "", "", read[2] }));
+    EXPECT_EQ(monitor->Series1->points(), curve);
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+}
 
 TEST_F(QpskPage, SelectReadsTheTableChangesOneByteAppliesAndRefreshes)
 {
@@ -957,6 +998,46 @@ TEST_F(QpskPage, SystemRepliesThatDoNotEchoTheCommandAreFailuresAndShowNothing)
     m_page.btnGetSDTClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
     EXPECT_TRUE(m_page.rbSDT_Not_Send->isChecked());
+}
+
+// A yes/no setting with neither ticked (a device never read) is no value: its Set sends
+// nothing and names the field that wants one; once the operator ticks one, it goes (PID
+// mapping on is 0 on the wire).
+TEST_F(QpskPage, ASwitchWithNeitherTickedSendsNothingAndNamesItsField)
+{
+    struct Case {
+        const char* what;
+        QRadioButton* on;
+        QRadioButton* off;
+        std::function<void()> set;
+        const char* sent;
+    };
+    const Case cases[] = {
+        { "PID mapping", m_page.rbPidMap, m_page.rbPidNotMap, [&] { m_page.btnPidMappingSetClick(); }, "47 52 0A 01 00" },
+        { "SDT", m_page.rbSDT_Send, m_page.rbSDT_Not_Send, [&] { m_page.btnSetSDTClick(); }, "47 52 02 05 00 01 00 01 00 01" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (QRadioButton* r : { c.on, c.off }) {
+            r->setAutoExclusive(false);
+            r->setChecked(false);
+            r->setAutoExclusive(true);
+        }
+        m_seams.messages.clear();
+        m_pageDev.ClearReceived();
+        c.set();
+        ASSERT_EQ(m_seams.messages.size(), 1);
+        EXPECT_EQ(m_seams.messages[0], NoChoiceText(ChoiceFieldName(c.on)));
+        EXPECT_FALSE(ChoiceFieldName(c.on).isEmpty());
+        EXPECT_TRUE(Silent(m_pageDev));
+
+        m_seams.messages.clear();
+        m_pageDev.OnPrefix(Hex(c.sent), Hex(c.sent));
+        c.on->setChecked(true);
+        c.set();
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { c.sent });
+    }
 }
 
 TEST_F(QpskPage, TheListTimeOutEditSetsTheRunningValueInSeconds)
