@@ -388,8 +388,10 @@ protected:
         }
     }
 
-    // The writes of one click on the button, reads and polls left out, and the boxes it showed.
-    std::pair<std::vector<Bytes>, qsizetype> Press(QAbstractButton* button, const KindWrites& row, KindDevice& device)
+    // The writes of one click on the button, reads and polls left out (a write the row names
+    // for the button is one, even where a read begins alike), and the boxes it showed.
+    std::pair<std::vector<Bytes>, qsizetype> Press(QAbstractButton* button, const KindWrites& row, KindDevice& device,
+                                                   const WriteButton& named)
     {
         const qsizetype before = seams.messages.size();
         TakeSent(device);
@@ -397,26 +399,26 @@ protected:
         Settle();
         const std::vector<Prefix> reads = Prefixes(row.reads);
         const std::vector<Prefix> polls = Prefixes(row.polls);
+        const std::vector<Prefix> itsWrites = Prefixes(named.mayWrite);
         std::vector<Bytes> writes;
         for (Bytes& d : TakeSent(device))
-            if (!MatchesAny(reads, d) && !MatchesAny(polls, d))
+            if (MatchesAny(itsWrites, d) || (!MatchesAny(reads, d) && !MatchesAny(polls, d)))
                 writes.push_back(std::move(d));
         return { writes, seams.messages.size() - before };
     }
 };
 
-// Each write button that sends takes only what its controls show: on a device never read,
-// answering short (each request echoed, nothing more), the buttons a row names as made only
-// of what the page shows; on a device read with every button that reads, answering in full,
-// every button. The operator gives every input that shows no value one first (on the
-// device read, every edit and address: a list or radio set that shows no entry there stands
-// for a code the device gave). Then for each
-// way a page shows a value (edits, lists, radio sets, address edits): where giving every
-// such input of the page another value changes what the button sends, the button takes one
-// of them, and with all of them showing no value it sends nothing and says why. A choice not
-// made, an edit left empty or an address not whole never becomes a byte; only a list or
-// radio set that shows no entry for a code the device holds (one no entry stands for, read
-// or last written) sends that code back unchanged.
+// Each write button takes only what its controls show, on the first device of its page:
+// never read, answering short (each request echoed, nothing more), and read with every
+// button that reads, answering in full. The operator gives every input that shows no value
+// one first (on the device read, only edits and addresses: a list or radio set that shows no
+// entry there stands for a code the device gave). A button that then sends nothing says why.
+// For one that sends, for each way a page shows a value (edits, lists, radio sets, address
+// edits): where giving every such input of the page another value changes what it sends,
+// it takes one of them, and with all of them showing no value it sends nothing and says
+// why. A choice not made, an edit left empty or an address not whole never becomes a byte;
+// only a list or radio set that shows no entry for a code the device holds (read or last
+// written) sends that code back unchanged.
 TEST_P(WritesTakeWhatIsShown, AWriteThatTakesAnInputShowingNoValueSendsNothingAndSaysWhy)
 {
     const Case c = GetParam();
@@ -434,8 +436,6 @@ TEST_P(WritesTakeWhatIsShown, AWriteThatTakesAnInputShowingNoValueSendsNothingAn
     device.AnswerProbe(false);
     QWidget* sheet = CurrentSheet();
     for (const WriteButton& b : row->buttons) {
-        if (c.answers != Answers::Full && b.mayWrite.empty())
-            continue;
         SCOPED_TRACE(b.path);
         // The device read afresh for each button: what the page holds is what it gave.
         if (c.answers == Answers::Full)
@@ -447,9 +447,14 @@ TEST_P(WritesTakeWhatIsShown, AWriteThatTakesAnInputShowingNoValueSendsNothingAn
         // On a device read, a list or radio set showing no entry stands for a code the
         // device gave that no entry stands for: it is left so.
         FillEveryInput(sheet, c.answers != Answers::Full);
-        const std::vector<Bytes> asShown = Press(button, *row, device).first;
-        if (asShown.empty())
-            continue;  // it sends nothing here (the other cases see that it says why)
+        if (!button->isVisible() || !button->isEnabled())
+            continue;  // the operator cannot press it here
+        const auto [asShown, boxesAsShown] = Press(button, *row, device, b);
+        if (asShown.empty()) {
+            // A button that sends nothing says why.
+            EXPECT_GE(boxesAsShown, 1) << b.path << " sent nothing and said nothing";
+            continue;
+        }
         for (InputKind kind : kInputKinds) {
             SCOPED_TRACE(NameOf(kind));
             const std::vector<Input> inputs = InputsOf(sheet, kind);
@@ -457,11 +462,11 @@ TEST_P(WritesTakeWhatIsShown, AWriteThatTakesAnInputShowingNoValueSendsNothingAn
                 continue;
             for (const Input& in : inputs)
                 in.other();
-            const std::vector<Bytes> withOthers = Press(button, *row, device).first;
+            const std::vector<Bytes> withOthers = Press(button, *row, device, b).first;
             if (withOthers != asShown) {
                 for (const Input& in : inputs)
                     in.empty();
-                const auto [sent, boxes] = Press(button, *row, device);
+                const auto [sent, boxes] = Press(button, *row, device, b);
                 std::string names;
                 for (const Input& in : inputs)
                     names += "\n    " + in.name;
@@ -492,12 +497,10 @@ TEST_P(WritesTakeWhatIsShown, AWriteThatTakesAnInputShowingNoValueSendsNothingAn
 std::vector<Case> ShortAndFullCases()
 {
     std::vector<Case> cases;
-    for (const KindWrites& row : kWrites) {
-        if (std::any_of(row.buttons.begin(), row.buttons.end(), [](const WriteButton& b) { return !b.mayWrite.empty(); }))
-            cases.push_back({ Answers::Echo, row.treeType });
+    for (const KindWrites& row : kWrites)
         if (!row.buttons.empty())
-            cases.push_back({ Answers::Full, row.treeType });
-    }
+            for (Answers answers : { Answers::Echo, Answers::Full })
+                cases.push_back({ answers, row.treeType });
     return cases;
 }
 
