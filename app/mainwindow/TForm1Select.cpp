@@ -90,7 +90,9 @@ void TForm1::ShowSheet(QWidget* sheet, bool makeActive)
     if (index < 0)
         return;
     sheet->setUpdatesEnabled(true);
-    PageControl1->setTabVisible(index, true);
+    // Offering a tab lays the whole tab widget out again, even one offered already.
+    if (!PageControl1->isTabVisible(index))
+        PageControl1->setTabVisible(index, true);
     if (makeActive)
         PageControl1->setCurrentIndex(index);
 }

@@ -30,10 +30,18 @@
 
 namespace {
 
-const char* const kKeepAcrossDevices = "zmtKeepAcrossDevices";
 const char* const kLookName = "zmtNotReadLook";
 const char* const kHeldName = "zmtHeldForDevice";
 const char* const kShownName = "zmtShownDevice";
+
+// The controls marked to show no device's data (KeepAcrossDevices), each with everything
+// inside it. A set, not a property: the look walk asks it of every control and its parents.
+// Read and written on the user-interface thread only.
+std::unordered_set<const QObject*>& KeptAcrossDevices()
+{
+    static std::unordered_set<const QObject*> kept;
+    return kept;
+}
 
 class HeldRegistry;
 // Every owner's registry, in the order they were made: forgetting a page's values looks
@@ -107,6 +115,10 @@ struct Shown {
     QByteArray kind;     // its class
     bool named = false;  // only a named control can be told by its place
     bool hidden = false;
+    // Taken as it was made in a page already on screen, not shown yet: its layout shows it
+    // in a moment (a sheet built as it is first shown). It counts as shown: put back only
+    // when a read hid it.
+    bool showPending = false;
     bool enabled = true; // not disabled by itself (a parent may still disable it)
     QVariant value;      // the control's own value (text, index, state, number)
     QString editText;    // an editable list's text
@@ -149,7 +161,7 @@ bool IsPageControl(const QWidget* w, const QWidget* root)
         && w->parentWidget()->objectName().startsWith(QLatin1String("qt_scrollarea")))
         return false;
     for (const QWidget* p = w; p && p != root; p = p->parentWidget())
-        if (p->property(kKeepAcrossDevices).toBool())
+        if (KeptAcrossDevices().count(p))
             return false;
     return true;
 }
@@ -190,7 +202,8 @@ ItemLook TakeItem(const QTreeWidgetItem* item)
     return look;
 }
 
-Shown Take(QWidget* w, const QWidget* root)
+// `made`: taken as the control was just made, after the page's look (KeepNotReadLookOf).
+Shown Take(QWidget* w, const QWidget* root, bool made = false)
 {
     Shown s;
     s.control = w;
@@ -198,6 +211,10 @@ Shown Take(QWidget* w, const QWidget* root)
     s.kind = w->metaObject()->className();
     s.named = !w->objectName().isEmpty();
     s.hidden = w->isHidden();
+    if (made && s.hidden && !w->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        s.hidden = false;
+        s.showPending = true;
+    }
     s.enabled = !w->testAttribute(Qt::WA_ForceDisabled);
     if (dynamic_cast<NotReadControl*>(w))
         return s;
@@ -371,7 +388,8 @@ void RestoreCombo(QComboBox* combo, const Shown& s)
 void Restore(QWidget* w, const Shown& s)
 {
     const QSignalBlocker hold(w);
-    if (!HidesItself(w) && w->isHidden() != s.hidden)
+    const bool leftToQt = s.showPending && !w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (!HidesItself(w) && !leftToQt && w->isHidden() != s.hidden)
         w->setHidden(s.hidden);
     // A read that disabled a control (a group the device's mode has no use for) or enabled
     // one made disabled left a state the page's own handlers would have set from that read.
@@ -459,6 +477,29 @@ void KeepNotReadLook(QWidget* root)
         look->controls.push_back(Take(w, root));
 }
 
+void KeepNotReadLookOf(QWidget* made)
+{
+    if (!made)
+        return;
+    for (QWidget* root = made->parentWidget(); root; root = root->parentWidget()) {
+        NotReadLook* look = LookOf(root);
+        if (!look)
+            continue;
+        // What the look held of the control and its insides before is taken anew.
+        auto& controls = look->controls;
+        controls.erase(std::remove_if(controls.begin(), controls.end(),
+                                      [&](const Shown& s) {
+                                          return s.control && (s.control == made || made->isAncestorOf(s.control));
+                                      }),
+                       controls.end());
+        if (IsPageControl(made, root))
+            controls.push_back(Take(made, root, true));
+        for (QWidget* w : made->findChildren<QWidget*>())
+            if (IsPageControl(w, root))
+                controls.push_back(Take(w, root, true));
+    }
+}
+
 bool HasNotReadLook(const QWidget* root)
 {
     return LookOf(root) != nullptr;
@@ -525,7 +566,8 @@ void ShowNotRead(QWidget* root)
 
 void KeepAcrossDevices(QWidget* control)
 {
-    control->setProperty(kKeepAcrossDevices, true);
+    if (control && KeptAcrossDevices().insert(control).second)
+        QObject::connect(control, &QObject::destroyed, [](QObject* gone) { KeptAcrossDevices().erase(gone); });
 }
 
 bool ShowDevice(QWidget* root, const ShownDevice& device)

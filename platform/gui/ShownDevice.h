@@ -16,7 +16,10 @@
 // control that holds more than its children show (an address edit keeping its fields, a
 // view whose nodes its page's records point into) goes back itself, through
 // NotReadControl::ShowNotRead. A control a read made anew in place of one made with the page
-// (the same name at the same place) takes the look of the one it replaced.
+// (the same name at the same place) takes the look of the one it replaced. A sheet or view a
+// page makes after its first device (when first shown, or when a read says how many) takes
+// its own look as made into the page's as it is made (KeepNotReadLookOf): a device never
+// read then looks the same whether the page met it first or after another.
 #include <QPointer>
 #include <QWidget>
 
@@ -84,9 +87,19 @@ void ForgetHeldValues(QObject* root);
 void KeepNotReadLook(QWidget* root);
 // True when `root` has a look kept.
 bool HasNotReadLook(const QWidget* root);
-// Puts `root` back to the look kept (nothing when none was kept). Controls made since are
-// emptied: edits cleared, boxes unchecked. Every value held for the device inside it
-// (HeldForDevice) is forgotten, and what `root` shows counts as a new showing.
+// `made` was made after the look of the page it stands in was kept (a sheet the page builds
+// the first time it is shown, a card built when a read says how many there are): its look
+// and that of everything inside it, as they stand now, are taken into the look kept by each
+// page around it that keeps one, as if made with the page. Called as soon as the control is
+// made, before anything of a device is shown in it: whenever the page goes back to its
+// not-read look, the control goes back to this look like the page's own. Taken again, the
+// look replaces the one taken before. Nothing when no page around it keeps a look yet (the
+// look taken later holds it).
+void KeepNotReadLookOf(QWidget* made);
+// Puts `root` back to the look kept (nothing when none was kept). Controls made since and
+// not taken into the look (KeepNotReadLookOf) are emptied: edits cleared, boxes unchecked.
+// Every value held for the device inside it (HeldForDevice) is forgotten, and what `root`
+// shows counts as a new showing.
 void ShowNotRead(QWidget* root);
 
 // The control (and everything inside it) shows no device's data.

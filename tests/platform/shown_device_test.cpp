@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QCoreApplication>
 #include <QAbstractButton>
 #include <QTabBar>
@@ -186,6 +187,135 @@ TEST_F(NotReadLookTest, ControlsMadeAfterTheLookAreEmptied)
     ShowNotRead(page.root.get());
     EXPECT_EQ(made->text(), QString());
     EXPECT_FALSE(box->isChecked());
+}
+
+// A sheet the page builds after it first showed a device (when the sheet is first shown, or
+// when a read says how many there are), taken into the page's look as it is made: on the
+// next device it shows what it showed as made, not blanks, whatever a read put in between.
+TEST_F(NotReadLookTest, ASheetMadeAfterTheFirstDeviceGoesBackToItsOwnLookAsMade)
+{
+    QWidget* root = page.root.get();
+    ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.5", 5000, 0x59 }));
+
+    auto* sheet = new QWidget(root);
+    auto* level = new QLineEdit(QStringLiteral("0"), sheet);
+    auto* blank = new QLineEdit(sheet);
+    auto* stereo = new QRadioButton(sheet);
+    auto* left = new QRadioButton(sheet);
+    stereo->setChecked(true);
+    auto* rates = new QComboBox(sheet);
+    rates->addItems({ QStringLiteral("6.875"), QStringLiteral("5.217") });
+    rates->setCurrentIndex(1);
+    auto* slider = new QSlider(sheet);
+    slider->setRange(0, 15);
+    slider->setValue(3);
+    auto* check = new QCheckBox(sheet);
+    check->setChecked(true);
+    KeepNotReadLookOf(sheet);
+    // A control a read builds on the sheet later is no part of its look as made.
+    auto* row = new QLineEdit(QStringLiteral("188"), sheet);
+
+    level->setText(QStringLiteral("12"));
+    blank->setText(QStringLiteral("300"));
+    left->setChecked(true);
+    rates->setCurrentIndex(0);
+    slider->setValue(9);
+    check->setChecked(false);
+    page.handled = 0;
+
+    ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.6", 5000, 0x59 }));
+    const struct {
+        const char* control;
+        QString shown;
+        QString asMade;
+    } cases[] = {
+        { "edit made with a value", level->text(), QStringLiteral("0") },
+        { "edit made empty", blank->text(), QString() },
+        { "radio ticked as made", QString::number(stereo->isChecked()), QStringLiteral("1") },
+        { "radio a read ticked", QString::number(left->isChecked()), QStringLiteral("0") },
+        { "list", rates->currentText(), QStringLiteral("5.217") },
+        { "slider", QString::number(slider->value()), QStringLiteral("3") },
+        { "check box", QString::number(check->isChecked()), QStringLiteral("1") },
+        { "row a read built", row->text(), QString() },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown.toStdString(), c.asMade.toStdString()) << c.control;
+    EXPECT_EQ(page.handled, 0);
+    // The page's own controls still go back too.
+    EXPECT_EQ(page.edit->text(), QStringLiteral("made"));
+}
+
+// A sheet made inside a view that keeps a look of its own, itself inside the page: the
+// page's walk goes through the sheet as well, and both put it back as made; and a sheet
+// made anew is taken anew.
+TEST_F(NotReadLookTest, ASheetMadeLateIsTakenIntoEveryLookAroundIt)
+{
+    struct OwnLook : QWidget, NotReadControl {
+        using QWidget::QWidget;
+        void ShowNotRead() override { ::ShowNotRead(this); }
+    };
+    QWidget* root = page.root.get();
+    auto* card = new OwnLook(root);
+    ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.5", 5000, 0x86 }));
+    KeepNotReadLook(card);
+
+    auto* sheet = new QWidget(card);
+    auto* streamId = new QLineEdit(QStringLiteral("0"), sheet);
+    KeepNotReadLookOf(sheet);
+    streamId->setText(QStringLiteral("7"));
+    ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.6", 5000, 0x86 }));
+    EXPECT_EQ(streamId->text(), QStringLiteral("0"));
+    streamId->setText(QStringLiteral("7"));
+    ShowNotRead(card);
+    EXPECT_EQ(streamId->text(), QStringLiteral("0"));
+
+    // The sheet made again, as it is made now.
+    streamId->setText(QStringLiteral("1"));
+    KeepNotReadLookOf(sheet);
+    streamId->setText(QStringLiteral("7"));
+    ShowNotRead(root);
+    EXPECT_EQ(streamId->text(), QStringLiteral("1"));
+
+    // Before any look is kept there is nothing to take it into: the look taken later
+    // holds the control as it stands then.
+    QWidget other;
+    auto* early = new QLineEdit(QStringLiteral("0"), &other);
+    KeepNotReadLookOf(early);
+    EXPECT_FALSE(HasNotReadLook(&other));
+    KeepNotReadLook(&other);
+    early->setText(QStringLiteral("5"));
+    ShowNotRead(&other);
+    EXPECT_EQ(early->text(), QStringLiteral("0"));
+}
+
+// A sheet built as the operator first brings it to the front: the page is on screen, and its
+// layout shows the controls just after they are made. They stay shown on the next device,
+// and one a read hid comes back.
+TEST_F(NotReadLookTest, ASheetMadeOnScreenStaysShown)
+{
+    QWidget* root = page.root.get();
+    root->show();
+    ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.5", 5000, 0x59 }));
+    auto* sheet = new QWidget(root);
+    sheet->show();
+    auto* layout = new QVBoxLayout(sheet);
+    auto* volume = new QLineEdit(QStringLiteral("0"), sheet);
+    auto* pid = new QLineEdit(sheet);
+    auto* hiddenAsMade = new QLineEdit(sheet);
+    hiddenAsMade->setHidden(true);
+    for (QLineEdit* e : { volume, pid, hiddenAsMade })
+        layout->addWidget(e);
+    KeepNotReadLookOf(sheet);  // before the layout shows them
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(volume->isVisible());
+
+    pid->setHidden(true);
+    hiddenAsMade->setHidden(false);
+    ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.6", 5000, 0x59 }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(volume->isVisible());
+    EXPECT_TRUE(pid->isVisible()) << "hidden by a read";
+    EXPECT_FALSE(hiddenAsMade->isVisible());
 }
 
 TEST_F(NotReadLookTest, NothingChangesWithoutALook)

@@ -6,6 +6,7 @@
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/PlaceOnSheet.h"
+#include "platform/gui/ShownDevice.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -107,8 +108,8 @@ void TfmD86::WireCard(int k)
     card->Link.GetMain = [this] { return GetMainInterface(); };
     card->InitFrame();
     // As made, before anything of a device is shown in it: a card made after the page
-    // first showed a device is not in the page's own look.
-    card->KeepOwnLook();
+    // first showed a device takes its look into the page's, to go back to for the next.
+    KeepNotReadLookOf(card);
     CardLater& later = m_later.Edit()[size_t(k - 1)];
     if (later.Layout)
         ApplyLayoutToCard(k, *later.Layout);

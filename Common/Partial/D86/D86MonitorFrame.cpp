@@ -25,7 +25,6 @@ constexpr double kChartTop = 100;
 
 TfmD86Monitor::TfmD86Monitor(QWidget* owner)
     : QFrame(owner)
-    , TD86OwnLook(this)
 {
     setObjectName(QStringLiteral("fmD86Monitor"));
     Panel1 = Named(new QFrame(this), "Panel1");

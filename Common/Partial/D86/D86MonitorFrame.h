@@ -7,7 +7,6 @@
 // time the tab is shown, and calls Tick once a second while the tab is shown and the
 // device is online.
 #include "Partial/D86/D86CardLink.h"
-#include "Partial/D86/D86OwnLook.h"
 #include "Partial/D86/D86Record.h"
 
 #include <QFrame>
@@ -21,9 +20,9 @@ class QLineSeries;
 // gap instead of a reading the device never gave.
 constexpr double kD86MonitorGap = -100;
 
-// Made when "Monitor" is first shown, it keeps its own look (TD86OwnLook): the rates and
-// curve of one device are not shown for the next.
-class TfmD86Monitor : public QFrame, public TD86OwnLook {
+// Made when "Monitor" is first shown, its look as made is taken into the page's: the rates
+// and curve of one device are not shown for the next.
+class TfmD86Monitor : public QFrame {
     Q_OBJECT
 
 public:

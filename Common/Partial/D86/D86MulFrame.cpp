@@ -210,7 +210,8 @@ TfmD86Mul::TfmD86Mul(QWidget* owner)
     tabParams = Named(new QWidget, "tabParams");
     PageControl1->addTab(tabParams, QStringLiteral("Parameters"));
     lblTS_ID = Named(new QLabel(tabParams), "lblTS_ID");
-    edtStreamId = Named(new QLineEdit(QStringLiteral("0"), tabParams), "edtStreamId");
+    // Empty until a read of the output shows its TS id, as its network id.
+    edtStreamId = Named(new QLineEdit(tabParams), "edtStreamId");
     edtStreamId->setMaxLength(5);
     SetWidestText(edtStreamId, QStringLiteral("65535"));
     lblTeleOrgNetworkId = Named(new QLabel(tabParams), "lblTeleOrgNetworkId");

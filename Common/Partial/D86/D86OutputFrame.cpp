@@ -235,7 +235,6 @@ void TfmChannel_cfg_frame_InOne_Part::ShowStatus(const D86OutputStatus& status)
 
 TfmD86channel_cfg_frame_InOne::TfmD86channel_cfg_frame_InOne(QWidget* owner)
     : QFrame(owner)
-    , TD86OwnLook(this)
 {
     setObjectName(QStringLiteral("fmD86channel_cfg_frame_InOne"));
     GroupBox1 = Named(new QGroupBox(QString::fromLatin1(kD86GroupCaptions[0]), this), "GroupBox1");

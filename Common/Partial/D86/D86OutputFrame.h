@@ -9,7 +9,6 @@
 // while the tab is shown. The device page captions and hides the group boxes when it
 // learns the hardware layout (GroupBox1..3 are public for that).
 #include "Partial/D86/D86CardLink.h"
-#include "Partial/D86/D86OwnLook.h"
 #include "Partial/D86/D86Record.h"
 
 #include <QFrame>
@@ -90,8 +89,8 @@ private:
     DeviceRecord<D86QamOutParams> m_params { this };
 };
 
-// Made when "Out" is first shown, it keeps its own look (TD86OwnLook).
-class TfmD86channel_cfg_frame_InOne : public QFrame, public TD86OwnLook {
+// Made when "Out" is first shown, its look as made is taken into the page's.
+class TfmD86channel_cfg_frame_InOne : public QFrame {
     Q_OBJECT
 
 public:

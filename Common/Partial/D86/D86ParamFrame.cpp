@@ -6,6 +6,7 @@
 #include "Partial/D86/D86OutputFrame.h"
 
 #include "platform/gui/PlaceOnSheet.h"
+#include "platform/gui/ShownDevice.h"
 #include "z/ctrls/Named.h"
 
 #include <QGroupBox>
@@ -17,7 +18,6 @@
 
 TfmD86Param::TfmD86Param(QWidget* owner)
     : QFrame(owner)
-    , TD86OwnLook(this)
 {
     setObjectName(QStringLiteral("fmD86Param"));
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
@@ -139,7 +139,8 @@ TfmD86channel_cfg_frame_InOne* TfmD86Param::Output()
         auto* out = Named(new TfmD86channel_cfg_frame_InOne(tabCh), "fmD86channel_cfg_frame_InOne1");
         out->Link = Link;
         out->InitFrame();
-        out->KeepOwnLook();
+        // Made after the page first showed a device: its look as made is the page's too.
+        KeepNotReadLookOf(out);
         ShowGroupLayout(out);
         fmD86channel_cfg_frame_InOne1 = out;
         PlaceOnSheet(tabCh, out);
@@ -177,7 +178,7 @@ TfmD86Monitor* TfmD86Param::Monitor()
         fmD86Monitor1 = Named(new TfmD86Monitor(tabMonitor), "fmD86Monitor1");
         fmD86Monitor1->Link = Link;
         fmD86Monitor1->InitFrame();
-        fmD86Monitor1->KeepOwnLook();
+        KeepNotReadLookOf(fmD86Monitor1);
         PlaceOnSheet(tabMonitor, fmD86Monitor1);
     }
     return fmD86Monitor1;

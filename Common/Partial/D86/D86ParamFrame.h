@@ -6,7 +6,6 @@
 // nothing. The device page's status tick reaches the view that is shown (RefreshStatus).
 #include "Partial/D86/D86CardLink.h"
 #include "Partial/D86/D86MulFrame.h"
-#include "Partial/D86/D86OwnLook.h"
 #include "DEVFRAME/DevFrame.h"
 
 #include <QFrame>
@@ -21,8 +20,9 @@ class TfmD86Channel_cfg;
 class TfmD86channel_cfg_frame_InOne;
 class TfmD86Monitor;
 
-// A card made after the page first showed a device keeps its own look (TD86OwnLook).
-class TfmD86Param : public QFrame, public TD86OwnLook {
+// A card made after the page first showed a device takes its look as made into the page's
+// (KeepNotReadLookOf), and so do its "Out" and "Monitor" views, made when first shown.
+class TfmD86Param : public QFrame {
     Q_OBJECT
 
 public:

@@ -197,8 +197,8 @@ void TfmIpDecoder::BuildChannelTab(int channel)
     saturation->setText(UiTextTable[UT_Saturation]);
     volume->setText(UiTextTable[UT_Volume]);
     c.AudioChannel->setTitle(UiTextTable[UT_ChannelSp]);
+    // No audio channel ticked as made: only a read of the device shows one.
     FillStringsFromTable(c.AudioChannel, kDecoderAudioChannels, int(std::size(kDecoderAudioChannels)));
-    c.AudioChannel->SetItemIndex(0);
     c.AudioSelect->setAccessibleName(UiTextTable[UT_AudioSelect] + " " + ChannelCaption(channel));
     c.Brightness = MakeSlider(pnlBrightness, "scbVideoBrightness", kDecoderLevelMin, kDecoderLevelMax, brightness);
     c.Contrast = MakeSlider(pnlContrast, "scbVideoContrast", kDecoderLevelMin, kDecoderLevelMax, contrast);
@@ -239,6 +239,9 @@ TDecoderChannelControls& TfmIpDecoder::MadeChannel(int channel)
     if (c.Brightness)
         return c;
     BuildChannelTab(channel);
+    // Its look as made, before any setting is shown in it, is the look the page goes back to
+    // for the next device, as channel 1's is.
+    KeepNotReadLookOf(c.Tab);
     if (ch_params.ReadFrom(ShownDeviceOf(this)))
         ShowChannelParams(channel);
     SetChannelHandler(channel, m_handlersAttached);
@@ -453,24 +456,13 @@ void TfmIpDecoder::ShowChParams()
     SetChannelHandlers(true);
 }
 
-void TfmIpDecoder::ForgetChannelSheets()
+void TfmIpDecoder::ForgetAudioLists()
 {
-    const bool attached = m_handlersAttached;
-    SetChannelHandlers(false);
-    for (int ch = 1; ch <= kDecoderChannels; ++ch) {
-        const TDecoderChannelControls& c = m_channels[std::size_t(ch - 1)];
-        if (!c.Brightness)
-            continue;
-        {
+    for (const TDecoderChannelControls& c : m_channels)
+        if (c.AudioSelect) {
             const QSignalBlocker hold(c.AudioSelect);
             c.AudioSelect->clear();
         }
-        // As BuildChannelTab makes them; channel 1's the framework puts back anyway.
-        for (TExtrScrollBar* slider : { c.Brightness, c.Contrast, c.Saturation, c.Volume })
-            slider->SetPosition(kDecoderLevelMin);
-        c.AudioChannel->SetItemIndex(0);
-    }
-    SetChannelHandlers(attached);
 }
 
 void TfmIpDecoder::ShowChannelParams(int channel)

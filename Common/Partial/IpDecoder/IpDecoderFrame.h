@@ -151,15 +151,14 @@ private:
     // The reads of the activation; false when the device gave no reply at all to one
     // (the later ones are not asked).
     bool ReadAtActivation();
-    // The page forgets its device: every channel's audio list is emptied, and the controls
-    // of channels made after the page first showed a device show no setting of it. It runs
-    // only as TChannelSheets::ForgetDevice, so no path of the page has to remember it. It
-    // cannot be left to the look: the controls of channels 2 to 12 are made when their tab
-    // is first shown, after the look was kept, and the look only empties the edits and
-    // boxes of such controls (their sliders and lists it knows nothing of); and an audio
-    // list, channel 1's too, keeps the items a read put in (the look chooses none of them,
-    // but leaves them standing), where the items are this device's audio PIDs.
-    void ForgetChannelSheets();
+    // The page forgets its device: every channel's audio list is emptied. The controls of
+    // channels 2 to 12, made when their tab is first shown, take their look as made into
+    // the page's (MadeChannel), so the look puts their sliders and audio channels back as
+    // it puts channel 1's. An audio list is the one thing it cannot put back: a list made
+    // empty keeps the items a read put in (the look chooses none of them, but leaves them
+    // standing), where the items are this device's audio PIDs. It runs only as
+    // TAudioLists::ForgetDevice, so no path of the page has to remember it.
+    void ForgetAudioLists();
 
     // The settings of the twelve channels and the device they were read from: a change of
     // one byte is sent with the other four as that device gave them, to that device only.
@@ -167,22 +166,23 @@ private:
     DeviceHeld<std::array<AudioPidList, kDecoderChannels>> audio_pids { this };
     DeviceHeld<AudioSelectTable> audio_select { this };
     std::array<TDecoderChannelControls, kDecoderChannels> m_channels {};
-    // What the channel sheets show beside the look the framework keeps, forgotten with it.
-    class TChannelSheets final : public HeldForDevice {
+    // The audio lists the channel sheets show beside the look the framework keeps,
+    // forgotten with it.
+    class TAudioLists final : public HeldForDevice {
     public:
-        explicit TChannelSheets(TfmIpDecoder* page)
+        explicit TAudioLists(TfmIpDecoder* page)
             : HeldForDevice(page)
             , m_page(page)
         {
         }
 
     protected:
-        void ForgetDevice() override { m_page->ForgetChannelSheets(); }
+        void ForgetDevice() override { m_page->ForgetAudioLists(); }
 
     private:
         TfmIpDecoder* m_page;
     };
-    TChannelSheets m_channelSheets { this };
+    TAudioLists m_audioLists { this };
     bool m_handlersAttached = false;
     bool m_sending = false;
     std::array<bool, kDecoderChannels> m_pendingWrite {};

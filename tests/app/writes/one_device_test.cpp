@@ -45,7 +45,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -136,9 +135,13 @@ std::string Joined(const std::vector<std::string>& values)
     return text.empty() ? "(nothing)" : text;
 }
 
-// The controls whose values differ between the two looks. A control `a` does not have (made
-// by a read) counts when it shows anything but blanks and captions.
-std::string Differences(const Look& a, const Look& b)
+// How the two looks are compared: a control `a` does not have (made by a read) counts only
+// when it shows anything but blanks and captions; or every control of either counts, each
+// missing from one look or showing otherwise in it (two looks of a device never read).
+enum class Compared { Leniently, EveryControl };
+
+// The controls whose values differ between the two looks.
+std::string Differences(const Look& a, const Look& b, Compared compared = Compared::Leniently)
 {
     std::string text;
     std::set<std::string> paths;
@@ -148,7 +151,7 @@ std::string Differences(const Look& a, const Look& b)
         const bool blank = std::all_of(values.begin(), values.end(), [](const std::string& v) {
             return v.empty() || v == "off" || v == "0" || v.rfind("label ", 0) == 0;
         });
-        if (a.count(path) || !blank)
+        if (a.count(path) || !blank || compared == Compared::EveryControl)
             paths.insert(path);
     }
     for (const std::string& path : paths) {
@@ -163,13 +166,6 @@ std::string Differences(const Look& a, const Look& b)
     return text;
 }
 
-// A button the operator presses to read the device: named or captioned so.
-bool Reads(const QAbstractButton* b)
-{
-    static const QRegularExpression kRead(QStringLiteral("^(btn|BitBtn)?_?(get|refresh|read|query)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return kRead.match(b->objectName()).hasMatch() || kRead.match(b->text().trimmed()).hasMatch();
-}
 
 // --- the devices -----------------------------------------------------------------------
 
@@ -752,18 +748,6 @@ protected:
         }
     }
 
-    // Every sheet that holds the control is offered (a page may keep a sheet from view).
-    static bool Offered(QWidget* control)
-    {
-        for (QWidget* w = control; w; w = w->parentWidget()) {
-            QWidget* stack = w->parentWidget();
-            auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
-            if (tabs && tabs->indexOf(w) >= 0 && !tabs->isTabVisible(tabs->indexOf(w)))
-                return false;
-        }
-        return true;
-    }
-
     // The operator reads the device shown with every button that reads, each on its sheet;
     // the window's Refresh too, where it shows. A page that reads only with its own clock
     // (the analog modulator, every five seconds) reads at the clock's tick.
@@ -771,7 +755,7 @@ protected:
     {
         std::vector<QPointer<QAbstractButton>> buttons;
         for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>())
-            if (Reads(b))
+            if (ReadsDevice(b))
                 buttons.push_back(b);
         if (form->BitBtn1->isVisible())
             buttons.push_back(form->BitBtn1);
@@ -873,7 +857,9 @@ TEST_P(OneDeviceAtATime, NothingReadFromOneDeviceIsShownOrWrittenOnTheNext)
 // pressed and fails, on C as on A: a failed read shows no value it did not read (no default
 // ticked, no zero written), and the page still writes as on C. (A silent device fails the
 // same reads through the same branch, only after each read's wait.) On C, never read, a
-// control that sends nothing says why.
+// control that sends nothing says why. And a device never read looks the same whichever
+// device the page met first: C short, met after D, shows what D showed, D being the first
+// device the page met, every sheet shown.
 TEST_P(OneDeviceAtATime, MetAgainAfterAnotherKindAndWithEveryReadFailingItShowsAndWritesAsNotRead)
 {
     const int type = GetParam();
@@ -888,6 +874,10 @@ TEST_P(OneDeviceAtATime, MetAgainAfterAnotherKindAndWithEveryReadFailingItShowsA
     ASSERT_NE(sheet, nullptr);
     TreeDevice& a = *tree[kA];
 
+    // D, the first device the page meets, never read: each of its sheets shown, whatever
+    // the page makes when a sheet is first shown made for D.
+    const Look lookOfD = LookOf(sheet, tree[kD]->OwnAddress());
+
     const Answers failing[] = { Answers::Silent, Answers::Echo };
     std::map<Answers, Look> lookOfC;
     std::map<Answers, std::map<std::string, Worked>> onC;
@@ -897,7 +887,14 @@ TEST_P(OneDeviceAtATime, MetAgainAfterAnotherKindAndWithEveryReadFailingItShowsA
         sheet = Select(C(answers), *kind);
         ASSERT_NE(sheet, nullptr);
         lookOfC[answers] = LookOf(sheet, c.OwnAddress());
+        // A device never read looks the same whether the page meets it first or after
+        // another: C short, answering as D does, shows what D showed, control for control
+        // (a control blank on one and showing "0" or ticked on the other included).
         if (answers == Answers::Echo) {
+            const std::string unlikeD = Differences(lookOfD, lookOfC[answers], Compared::EveryControl);
+            EXPECT_TRUE(unlikeD.empty()) << "a device never read, met after another, looks unlike the first "
+                                            "device the page met (D -> C):"
+                                         << unlikeD;
             PressEveryRead(sheet, *kind);
             const std::string made =
                 Differences(InputsOf(lookOfC[answers]), InputsOf(LookOf(sheet, c.OwnAddress())));

@@ -18,6 +18,7 @@
 #include "z/ctrls/StatusLamp.h"
 #include "devsim/Gate.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -488,6 +489,57 @@ TEST_F(D86Page, NoRateOrCurveOfOneDeviceStaysForTheNext)
     EXPECT_EQ(mon->Label1->text(), "Total bit rate:5.000000 Mbps");
     EXPECT_EQ(LastY(mon->Series1), 5.0);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
+// What the operator sees of a view: each edit's text, each box's tick, each list's choice.
+QStringList ControlValues(QWidget* view)
+{
+    QStringList out;
+    for (QWidget* w : view->findChildren<QWidget*>()) {
+        if (w->objectName().startsWith("qt_") || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            out << w->objectName() + "=" + edit->text();
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            out << w->objectName() + "=" + QString::number(combo->currentIndex());
+        else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable())
+            out << w->objectName() + "=" + (box->isChecked() ? "on" : "off");
+    }
+    return out;
+}
+
+// Card 2 and its "Out" and "Monitor" views, made after the page first showed a device,
+// show on the next device what they showed as made: not blanks where they were made with a
+// value, nor a choice left from the device before.
+TEST_F(D86Page, ACardMadeAfterTheFirstDeviceShowsTheNextAsItWasMade)
+{
+    TfmD86Param* card2 = ChooseCard(2);
+    ASSERT_NE(card2, nullptr);
+    card2->PageControl1->setCurrentWidget(card2->tabCh);
+    card2->PageControl1->setCurrentWidget(card2->tabMonitor);
+    card2->PageControl1->setCurrentWidget(card2->tabMul);
+    ASSERT_NE(card2->fmD86channel_cfg_frame_InOne1, nullptr);
+    ASSERT_NE(card2->fmD86Monitor1, nullptr);
+    const QStringList asMade = ControlValues(card2);
+    ASSERT_FALSE(asMade.isEmpty());
+    // What reads of the first device would leave: every edit, box and list changed.
+    for (QWidget* w : card2->findChildren<QWidget*>()) {
+        const QSignalBlocker quiet(w);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->setText("7");
+        else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->count() > 1)
+            combo->setCurrentIndex(combo->currentIndex() == 1 ? 0 : 1);
+        else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable())
+            box->setChecked(!box->isChecked());
+    }
+    ASSERT_NE(ControlValues(card2), asMade);
+
+    devsim::FakeDevice b;
+    page.SetAddress("127.0.0.1", b.Port());
+    const QStringList shown = ControlValues(card2);
+    for (qsizetype i = 0; i < asMade.size() && i < shown.size(); ++i)
+        EXPECT_EQ(shown[i].toStdString(), asMade[i].toStdString());
+    EXPECT_EQ(shown.size(), asMade.size());
 }
 
 TEST_F(D86Page, CardTabsRefreshWhenShownOnlyWhileOnline)

@@ -330,16 +330,19 @@ TEST_F(D86MulPage, BindSourceSendsTheThreeListsWithNoAs15)
     EXPECT_EQ(Seen(1), (std::vector<std::string> { "47 86 0A 02 05 01 0F 0E" }));
 }
 
-// Before the output is read, the multiplexer sheet shows no mode, no SDT or NIT choice and
-// no binding of the device: Bind Source CH and a program's selection (both write all three
-// slots) and the mode write send nothing and say why, so a slot the page never read is not
-// unbound on the device. After the output's read, each goes out as the sheet shows it.
+// Before the output is read, the multiplexer sheet shows no mode, no SDT or NIT choice, no
+// TS or network id and no binding of the device: Bind Source CH and a program's selection
+// (both write all three slots) and the mode write send nothing and say why, so a slot the
+// page never read is not unbound on the device. After the output's read, each goes out as
+// the sheet shows it.
 TEST_F(D86MulPage, NothingTheOutputDidNotShowIsWritten)
 {
     mux.With(2, [](FakeD86Mux::Card& c) { c.bindings = { 3, 12, 0 }; });
     for (QRadioButton* choice : { mul->rbPassthrough, mul->rbMultiplexing, mul->rbSDT_Send, mul->rbSDT_Not_Send,
                                   mul->rbNitInsertEn, mul->rbNitInsertDi })
         EXPECT_FALSE(choice->isChecked()) << choice->objectName().toStdString();
+    for (QLineEdit* id : { mul->edtStreamId, mul->edtOrgNetworkId })
+        EXPECT_EQ(id->text(), "") << id->objectName().toStdString();
     // The operator picks the input slot 1 already has: its programs show, nothing is bound.
     Pick(mul->cbChSel[0], "CH03");
     ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();

@@ -662,11 +662,13 @@ TEST_F(IpDecoderPage, NoChannelSheetShowsTheSettingsOrAudioListsOfTheDeviceShown
         ASSERT_EQ(page->Channel(1).AudioChannel->ItemIndex(), 2);
         devicemarker::Forget(dev);
     };
-    // Channel 1 as a page shows it before any device; channel 2, made after, shows no value
-    // beside its sliders (a zero of a read that failed would show "0" there).
+    // Each channel as a page shows it before any device, channel 2 made after the page
+    // first showed a device as on a page that never showed one: no audio channel ticked.
     FakeDevice never("127.0.0.3");
     const std::unique_ptr<TfmIpDecoder> fresh = decoderpage::OpenPage<TfmIpDecoder>(never);
-    const QString notRead[2] = { fresh->Channel(1).Volume->Edit->text(), QString() };
+    const QString notRead[2] = { fresh->Channel(1).Volume->Edit->text(), fresh->Channel(2).Volume->Edit->text() };
+    EXPECT_EQ(fresh->Channel(1).AudioChannel->ItemIndex(), -1);
+    EXPECT_EQ(fresh->Channel(2).AudioChannel->ItemIndex(), -1);
     const auto expectNothingOfA = [&](const char* when) {
         for (int ch = 1; ch <= 2; ++ch) {
             SCOPED_TRACE(std::string(when) + ", channel " + std::to_string(ch));
@@ -674,7 +676,7 @@ TEST_F(IpDecoderPage, NoChannelSheetShowsTheSettingsOrAudioListsOfTheDeviceShown
             EXPECT_EQ(levels(ch), (std::array<int, 4> { 0, 0, 0, 0 }));
             for (TExtrScrollBar* slider : { c.Volume, c.Brightness, c.Saturation, c.Contrast })
                 EXPECT_EQ(slider->Edit->text(), notRead[ch - 1]);
-            EXPECT_NE(c.AudioChannel->ItemIndex(), ch == 1 ? 2 : 1);
+            EXPECT_EQ(c.AudioChannel->ItemIndex(), -1);
             EXPECT_EQ(c.AudioSelect->count(), 0);
         }
     };

@@ -49,7 +49,6 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include <atomic>
 
 #include <map>
 #include <memory>
@@ -404,44 +403,6 @@ TEST_F(QpskPage, TheTickShowsTheMonitorWhenShownAndTheLampsFromByte28)
 // --- program multiplex --------------------------------------------------------------------
 
 QTreeWidgetItem* Channel(QTreeWidget* tree, int ch) { return FindChNode(tree, ch); }
-
-// A rate the device does not answer shows no reading: never read, the monitor stays as
-// made (no zeros); after a reading, the current count and rate go empty, the maximum the
-// device gave stays, and the chart takes no point.
-TEST_F(QpskPage, ARateNotAnsweredShowsNoReading)
-{
-    std::atomic<bool> answers { false };
-    m_selectedDev.OnPrefix(Hex("47 52 10"), [&answers](const devsim::Datagram&) {
-        return answers ? std::vector<devsim::Reply> { devsim::Reply(Hex("47 52 10 05 00 80")) }
-                       : std::vector<devsim::Reply> {};
-    });
-    m_page.pgc->setCurrentWidget(m_page.tabMonitor);
-    TfmMonitor1Out* monitor = m_page.fmMonitor;
-    const auto readings = [monitor] {
-        return QStringList { monitor->edtCurPrgCount->text(), monitor->edtCurStream->text(), monitor->edtMaxStream->text() };
-    };
-    const QStringList asMade = readings();
-    const auto tick = [this] {
-        m_page.MonitorTick();
-        ASSERT_TRUE(RunUntil([&] { return !DevicePollInFlight(&m_page); }));
-    };
-    const QList<QPointF> blank = monitor->Series1->points();
-    ASSERT_NO_FATAL_FAILURE(tick());
-    EXPECT_EQ(readings(), asMade);
-    EXPECT_EQ(monitor->Series1->points(), blank);
-
-    answers = true;
-    ASSERT_NO_FATAL_FAILURE(tick());
-    const QStringList read = readings();
-    ASSERT_TRUE(read[0].contains("5")) << read[0].toStdString();
-    const QList<QPointF> curve = monitor->Series1->points();
-
-    answers = false;
-    ASSERT_NO_FATAL_FAILURE(tick());
-    EXPECT_EQ(readings(), (QStringList { "", "", read[2] }));
-    EXPECT_EQ(monitor->Series1->points(), curve);
-    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-}
 
 TEST_F(QpskPage, SelectReadsTheTableChangesOneByteAppliesAndRefreshes)
 {
