@@ -311,6 +311,11 @@ private:
     void SetInfoCaption(int row, const QString& text);
     void SetTreeHeight(int height);
     void HideAllTabs();
+    // A selection offers the sheets of the node it shows before it takes the others off
+    // (HideSheetsNotOffered, as it ends): the tab bar never empties between two selections,
+    // so the page area keeps its size and the page shown is not laid out for nothing.
+    void BeginOffering();
+    void HideSheetsNotOffered();
     void ShowSheet(QWidget* sheet, bool makeActive);
     bool ShowBuiltInTab(int treeType);
     void StopPolling();
@@ -371,6 +376,9 @@ private:
     std::vector<std::unique_ptr<TBuiltInTab>> m_ownedTabs;
     QList<TBuiltInTab*> m_builtInTabList;
     QPointer<QWidget> m_activeSheet;
+    // The sheets offered since BeginOffering, while a selection offers them.
+    bool m_offering = false;
+    std::vector<QWidget*> m_offered;
     QPoint m_soundIconPos { -1, -1 };
     bool m_created = false;
     bool m_shown = false;

@@ -84,11 +84,33 @@ void TForm1::HideAllTabs()
     }
 }
 
+void TForm1::BeginOffering()
+{
+    m_offering = true;
+    m_offered.clear();
+}
+
+void TForm1::HideSheetsNotOffered()
+{
+    m_offering = false;
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        QWidget* sheet = PageControl1->widget(i);
+        if (std::find(m_offered.begin(), m_offered.end(), sheet) != m_offered.end())
+            continue;
+        if (PageControl1->isTabVisible(i))
+            PageControl1->setTabVisible(i, false);
+        sheet->setUpdatesEnabled(false);
+    }
+    m_offered.clear();
+}
+
 void TForm1::ShowSheet(QWidget* sheet, bool makeActive)
 {
     const int index = PageControl1->indexOf(sheet);
     if (index < 0)
         return;
+    if (m_offering)
+        m_offered.push_back(sheet);
     sheet->setUpdatesEnabled(true);
     // Offering a tab lays the whole tab widget out again, even one offered already.
     if (!PageControl1->isTabVisible(index))
@@ -306,7 +328,6 @@ void TForm1::TreeView1Click()
             tab->SelectionChanging();
         BitBtn1->setVisible(false);
         BitBtn2->setVisible(false);
-        HideAllTabs();
 
         SpeedButton3->setEnabled(true);
         const bool keepsFiles = t != kCommunicationsMachine && t != kFreqPointType;
@@ -331,6 +352,13 @@ void TForm1::TreeView1Click()
         // The new page is shown from here on; its own reads are its to make.
         leaving.reset();
         {
+            // The sheets of the node shown before go once the new ones are offered, also
+            // when the selection ends early.
+            BeginOffering();
+            struct HideTheRest {
+                TForm1* form;
+                ~HideTheRest() { form->HideSheetsNotOffered(); }
+            } hideTheRest { this };
             // What the selection reads (the device's version, the page's own reads) is one
             // sequence of the page shown: it is busy from the first read to the last, not
             // enabled and disabled again between two of them.
