@@ -475,7 +475,8 @@ void TfmIpDecoder::ShowChannelParams(int channel)
     ShowPosition(c.Contrast, p.Contrast);
     ShowPosition(c.Saturation, p.Saturation);
     ShowPosition(c.Volume, p.Volume);
-    SelectObject(c.AudioChannel, p.AudioChannel);
+    // A code no button stands for ticks none; the channel's record keeps it as read.
+    ShowCode(c.AudioChannel, p.AudioChannel);
 }
 
 void TfmIpDecoder::SetChannelHandlers(bool attach)

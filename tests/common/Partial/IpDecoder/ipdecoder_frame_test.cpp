@@ -561,7 +561,7 @@ TEST_F(IpDecoderPage, GetFillsTheChannelsAndSendsNothingBack)
     EXPECT_EQ(ch4.Saturation->GetPosition(), 18);
     EXPECT_EQ(ch4.Contrast->GetPosition(), 19);
     EXPECT_EQ(page->Channel(1).AudioChannel->ItemIndex(), 2); // Right
-    EXPECT_EQ(page->Channel(4).AudioChannel->ItemIndex(), 0);
+    EXPECT_EQ(page->Channel(4).AudioChannel->ItemIndex(), -1); // 15: no button stands for it
     EXPECT_LT(ArrivedBeforeMarker(dev), 3u);
     EXPECT_TRUE(seams.messages.isEmpty());
 }
