@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -531,6 +532,27 @@ protected:
             EXPECT_EQ(tabWidget->currentIndex(), index) << "the tab " << tabWidget->tabText(index).toStdString();
         }
         return clicked;
+    }
+
+    // The operator reads the device shown with every button of the page that reads, each
+    // on its sheet, and the window's Refresh where it shows.
+    void PressEveryReadButton(QWidget* sheet)
+    {
+        std::vector<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>())
+            if (ReadsDevice(b))
+                buttons.push_back(b);
+        if (form->BitBtn1->isVisible())
+            buttons.push_back(form->BitBtn1);
+        for (const QPointer<QAbstractButton>& b : buttons) {
+            if (!b || !Offered(b))
+                continue;
+            BringToFront(b);
+            if (!b->isVisible() || !b->isEnabled())
+                continue;
+            PostClick(b);
+            Settle();
+        }
     }
 
     // The operator types a number into every empty edit the page shows, so that a write

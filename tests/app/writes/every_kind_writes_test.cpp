@@ -20,12 +20,12 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QPointer>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace mwtest {
 namespace {
@@ -55,6 +55,41 @@ std::vector<Case> AllCases()
 
 class WritesOfEveryKind : public EveryKindClicks, public ::testing::WithParamInterface<Case> {
 protected:
+    void TearDown() override
+    {
+        m_clocks.reset();  // before the window it watches goes
+        EveryKindClicks::TearDown();
+    }
+
+    // The window on a device of every kind answering as the case says, wide enough for
+    // every sheet's tabs to show side by side, the pages' clocks held; then the case's device
+    // selected (the window's probes, the page's own reads). Its page's sheet, and its row in
+    // `row`; null, with the failure recorded, where the case cannot go on.
+    QWidget* StartAndSelect(const Case& c, const KindWrites** row)
+    {
+        const auto found = std::find_if(kWrites.begin(), kWrites.end(),
+                                        [&](const KindWrites& r) { return r.treeType == c.treeType; });
+        if (found == kWrites.end()) {
+            ADD_FAILURE() << "no row for tree type " << c.treeType;
+            return nullptr;
+        }
+        *row = &*found;
+        StartWithEveryKind(c.answers, QSize(2400, 1200));
+        if (HasFatalFailure())
+            return nullptr;
+        m_clocks.emplace(form->PageControl1);
+        const size_t i = IndexOf(c.treeType);
+        PostTreeClick(form->TreeView1, Node(i));
+        Settle();
+        QWidget* sheet = CurrentSheet();
+        if (!sheet || sheet->objectName() != kKinds[i].sheet) {
+            ADD_FAILURE() << "the page did not show";
+            return nullptr;
+        }
+        devices[i]->AnswerProbe(false);
+        return sheet;
+    }
+
     // The checks of one operator action that sent `sent` and showed `boxes` boxes.
     void CheckAction(const std::string& action, const KindWrites& row, const WriteButton* button,
                      const std::vector<Bytes>& sent, qsizetype boxes, Answers answers)
@@ -99,29 +134,20 @@ protected:
                             << seams.messages.mid(seams.messages.size() - boxes).join(" | ").toStdString();
     }
 
+private:
+    std::optional<PageClocksStopped> m_clocks;
 };
-
 
 TEST_P(WritesOfEveryKind, NothingUnreadIsWrittenAndEachClickShowsOneBoxAtMost)
 {
     const Case c = GetParam();
-    const auto row = std::find_if(kWrites.begin(), kWrites.end(), [&](const KindWrites& r) { return r.treeType == c.treeType; });
-    ASSERT_NE(row, kWrites.end());
-    // Wide enough for every sheet's tabs to show side by side.
-    StartWithEveryKind(c.answers, QSize(2400, 1200));
-    if (HasFatalFailure())
+    const KindWrites* row = nullptr;
+    QWidget* sheet = StartAndSelect(c, &row);
+    if (!sheet)
         return;
-    const PageClocksStopped clocks(form->PageControl1);
-    const size_t i = IndexOf(c.treeType);
-    const DeviceKind& kind = kKinds[i];
-    KindDevice& device = *devices[i];
-
-    // The selection: the window's probes, the page's reads.
-    PostTreeClick(form->TreeView1, Node(i));
-    Settle();
-    ASSERT_TRUE(CurrentSheet() && CurrentSheet()->objectName() == kind.sheet) << "the page did not show";
-    device.AnswerProbe(false);
-    QWidget* sheet = CurrentSheet();
+    const DeviceKind& kind = kKinds[IndexOf(c.treeType)];
+    KindDevice& device = *devices[IndexOf(c.treeType)];
+    // What the selection sent: the window's probes, the page's reads.
     {
         std::vector<Bytes> sent = TakeSent(device);
         // The window's type probes are its own.
@@ -367,27 +393,6 @@ protected:
                         in.other();
     }
 
-    // The operator reads the device with every button of the page that reads, each on its
-    // sheet, and the window's Refresh where it shows.
-    void PressEveryRead(QWidget* sheet)
-    {
-        std::vector<QPointer<QAbstractButton>> buttons;
-        for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>())
-            if (ReadsDevice(b))
-                buttons.push_back(b);
-        if (form->BitBtn1->isVisible())
-            buttons.push_back(form->BitBtn1);
-        for (const QPointer<QAbstractButton>& b : buttons) {
-            if (!b || !Offered(b))
-                continue;
-            BringToFront(b);
-            if (!b->isVisible() || !b->isEnabled())
-                continue;
-            PostClick(b);
-            Settle();
-        }
-    }
-
     // The writes of one click on the button, reads and polls left out (a write the row names
     // for the button is one, even where a read begins alike), and the boxes it showed.
     std::pair<std::vector<Bytes>, qsizetype> Press(QAbstractButton* button, const KindWrites& row, KindDevice& device,
@@ -422,24 +427,16 @@ protected:
 TEST_P(WritesTakeWhatIsShown, AWriteThatTakesAnInputShowingNoValueSendsNothingAndSaysWhy)
 {
     const Case c = GetParam();
-    const auto row = std::find_if(kWrites.begin(), kWrites.end(), [&](const KindWrites& r) { return r.treeType == c.treeType; });
-    ASSERT_NE(row, kWrites.end());
-    StartWithEveryKind(c.answers, QSize(2400, 1200));
-    if (HasFatalFailure())
+    const KindWrites* row = nullptr;
+    QWidget* sheet = StartAndSelect(c, &row);
+    if (!sheet)
         return;
-    const PageClocksStopped clocks(form->PageControl1);
-    const size_t i = IndexOf(c.treeType);
-    KindDevice& device = *devices[i];
-    PostTreeClick(form->TreeView1, Node(i));
-    Settle();
-    ASSERT_TRUE(CurrentSheet() && CurrentSheet()->objectName() == kKinds[i].sheet) << "the page did not show";
-    device.AnswerProbe(false);
-    QWidget* sheet = CurrentSheet();
+    KindDevice& device = *devices[IndexOf(c.treeType)];
     for (const WriteButton& b : row->buttons) {
         SCOPED_TRACE(b.path);
         // The device read afresh for each button: what the page holds is what it gave.
         if (c.answers == Answers::Full)
-            PressEveryRead(sheet);
+            PressEveryReadButton(sheet);
         bool clicked = false;
         QAbstractButton* button = ShowButton(sheet, b.path, &clicked);
         ASSERT_NE(button, nullptr) << "no button " << b.path;

@@ -753,21 +753,7 @@ protected:
     // (the analog modulator, every five seconds) reads at the clock's tick.
     void PressEveryRead(QWidget* sheet, const DeviceKind& kind)
     {
-        std::vector<QPointer<QAbstractButton>> buttons;
-        for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>())
-            if (ReadsDevice(b))
-                buttons.push_back(b);
-        if (form->BitBtn1->isVisible())
-            buttons.push_back(form->BitBtn1);
-        for (const QPointer<QAbstractButton>& b : buttons) {
-            if (!b || !Offered(b))
-                continue;
-            BringToFront(b);
-            if (!b->isVisible() || !b->isEnabled())
-                continue;
-            PostClick(b);
-            Settle();
-        }
+        PressEveryReadButton(sheet);
         if (kind.treeType == kAnalogModulatorType) {
             auto* page = sheet->findChild<TfmDev*>();
             ASSERT_NE(page, nullptr);
