@@ -7,6 +7,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +17,15 @@ bool ShowNoChoice(const QWidget* control, const QString& field)
 {
     const QString name = field.isEmpty() ? ChoiceFieldName(control) : field;
     ShowMessage(const_cast<QWidget*>(control), NoChoiceText(name), QString(), MsgIcon::Error);
+    return false;
+}
+
+// The refusal of a write that would carry what no read of this device gave: the same text
+// and box as every other such refusal of the pages.
+bool ShowReadFirst(const QWidget* control)
+{
+    ShowMessage(const_cast<QWidget*>(control), QStringLiteral("Read the device first."), QString(),
+                MsgIcon::Information, MsgButtons::Ok);
     return false;
 }
 
@@ -98,4 +110,118 @@ bool ChosenIndexOrShow(const TRadioGroup* group, int* value, const QString& fiel
         return true;
     }
     return ShowNoChoice(group, field);
+}
+
+// --- the code a write sends for a field ------------------------------------------------
+
+Choice Choice::Values(const QComboBox* list)
+{
+    Choice c;
+    c.m_list = list;
+    c.m_byValue = true;
+    return c;
+}
+
+Choice Choice::Values(const TRadioGroup* group)
+{
+    Choice c;
+    c.m_group = group;
+    c.m_byValue = true;
+    return c;
+}
+
+Choice Choice::Places(const QComboBox* list)
+{
+    Choice c;
+    c.m_list = list;
+    return c;
+}
+
+Choice Choice::Places(const TRadioGroup* group)
+{
+    Choice c;
+    c.m_group = group;
+    return c;
+}
+
+Choice Choice::Buttons(std::initializer_list<CodedButton> buttons)
+{
+    Choice c;
+    c.m_buttons.assign(buttons.begin(), buttons.end());
+    return c;
+}
+
+std::optional<int> Choice::Shown() const
+{
+    if (m_list) {
+        const int index = m_list->currentIndex();
+        if (index < 0 || index >= m_list->count())
+            return std::nullopt;
+        return m_byValue ? m_list->itemData(index).toInt() : index;
+    }
+    if (m_group) {
+        const int index = m_group->ItemIndex();
+        if (index < 0 || index >= m_group->Count())
+            return std::nullopt;
+        return m_byValue ? m_group->Object(index) : index;
+    }
+    for (const CodedButton& b : m_buttons)
+        if (b.button && b.button->isChecked())
+            return b.code;
+    return std::nullopt;
+}
+
+bool Choice::Offered() const
+{
+    if (m_list)
+        return m_list->isEnabled() && m_list->count() > 0;
+    if (m_group) {
+        if (!m_group->isEnabled())
+            return false;
+        for (int i = 0; i < m_group->Count(); ++i)
+            if (m_group->Button(i)->isEnabled())
+                return true;
+        return false;
+    }
+    return std::any_of(m_buttons.begin(), m_buttons.end(),
+                       [](const CodedButton& b) { return b.button && b.button->isEnabled(); });
+}
+
+const QWidget* Choice::Control() const
+{
+    if (m_list)
+        return m_list;
+    if (m_group)
+        return m_group;
+    for (const CodedButton& b : m_buttons)
+        if (b.button)
+            return b.button;
+    return nullptr;
+}
+
+std::optional<int> ChoiceCode(const Choice& field, std::optional<int> read)
+{
+    if (const std::optional<int> shown = field.Shown())
+        return shown;
+    return read;
+}
+
+bool ChoiceCodeOrShow(const Choice& field, std::optional<int> read, int* code, const QString& name)
+{
+    if (const std::optional<int> sent = ChoiceCode(field, read)) {
+        *code = *sent;
+        return true;
+    }
+    if (!field.Offered())
+        return ShowReadFirst(field.Control());
+    return ShowNoChoice(field.Control(), name);
+}
+
+bool ChoiceCodeOrShow(const Choice& field, int* code, const QString& name)
+{
+    if (const std::optional<int> shown = field.Shown()) {
+        *code = *shown;
+        return true;
+    }
+    return ShowNoChoice(field.Control(), name);
 }

@@ -8,10 +8,13 @@
 // The *OrShow forms say so in a box on the control's window and return false, leaving
 // *value as it was. The field is named by `field` when given, else by the control itself:
 // its accessible name, the label that names it, or the title of the group it stands in.
+#include "platform/gui/ShownDevice.h"
+
 #include <QString>
 
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QComboBox;
@@ -37,3 +40,73 @@ bool TickedFlagOrShow(const QAbstractButton* on, const QAbstractButton* off, boo
                       const QString& field = QString());
 bool ChosenIndexOrShow(const QComboBox* list, int* value, const QString& field = QString());
 bool ChosenIndexOrShow(const TRadioGroup* group, int* value, const QString& field = QString());
+
+// --- the code a write sends for a field ------------------------------------------------
+//
+// A field whose code a read of the device gives (a mode, a flag, a port) may hold a code
+// none of its entries stands for: the list then shows no entry and the code goes back as
+// it came (ShowCode). So a write takes the code of the choice the field shows; while it
+// shows none, the code this device's read gave it, held for the device (a DeviceRecord's
+// field, a DeviceHeld); and with neither it sends nothing and the operator is told which
+// field wants a value ("Read the device first." where the field offers nothing to choose,
+// so only a read can give it).
+
+// A radio button and the code it stands for.
+struct CodedButton {
+    const QAbstractButton* button = nullptr;
+    int code = 0;
+};
+
+// A field that offers a choice, and the code each of its choices stands for.
+class Choice {
+public:
+    // A list or radio group whose entries carry their codes: the values they were added with.
+    static Choice Values(const QComboBox* list);
+    static Choice Values(const TRadioGroup* group);
+    // A list or radio group whose entries stand for their places, 0 for the first.
+    static Choice Places(const QComboBox* list);
+    static Choice Places(const TRadioGroup* group);
+    // Radio buttons, each standing for the code paired with it.
+    static Choice Buttons(std::initializer_list<CodedButton> buttons);
+
+    // The code of the choice shown; none while the field shows none.
+    std::optional<int> Shown() const;
+    // True when the operator can choose here: an entry or button is there and enabled.
+    bool Offered() const;
+    // The control the field is told by (its name, the window a refusal is shown on).
+    const QWidget* Control() const;
+
+private:
+    Choice() = default;
+
+    const QComboBox* m_list = nullptr;
+    const TRadioGroup* m_group = nullptr;
+    std::vector<CodedButton> m_buttons;
+    bool m_byValue = false;
+};
+
+// What the last read of the device shown gave a field: its code, or none where the page
+// holds no read of this device (never read, read in an earlier showing or of another
+// device, or the read failed). `record` is anything that knows the device it was read from
+// (a DeviceRecord): the code goes with it only when that is the device shown.
+template <typename Record>
+std::optional<int> ReadCode(const Record& record, int code, const ShownDevice& shown)
+{
+    return record.ReadFrom(shown) ? std::optional<int>(code) : std::nullopt;
+}
+// The same for the device the page of `page` shows now.
+template <typename Record>
+std::optional<int> ReadCode(const Record& record, int code, const QObject* page)
+{
+    return ReadCode(record, code, ShownDeviceOf(page));
+}
+
+// The code a write sends for `field`: the choice shown, else `read`; none with neither.
+std::optional<int> ChoiceCode(const Choice& field, std::optional<int> read);
+// The same, and with neither the write is refused: a box on the field's window says so
+// (naming the field by `name` when given, else by its control, as above), *code is left as
+// it was and the result is false.
+bool ChoiceCodeOrShow(const Choice& field, std::optional<int> read, int* code, const QString& name = QString());
+// A field no read gives a code to: only the choice shown is a value; none is refused,
+// naming the field.
+bool ChoiceCodeOrShow(const Choice& field, int* code, const QString& name = QString());
