@@ -312,6 +312,9 @@ void TForm1::BuildMenus()
     N14 = MenuItem(edit, "N14", QStringLiteral("Delete All"));
     QMenu* operate = Named(menuBar()->addMenu(QStringLiteral("Operate")), "N18");
     N19 = MenuItem(operate, "N19", QStringLiteral("Factory Setting"));
+    // The commands greyed for a kind say why in their tooltips, which a menu shows only when asked.
+    file->setToolTipsVisible(true);
+    operate->setToolTipsVisible(true);
     mnuModifIp = MenuItem(operate, "mnuModifIp", QStringLiteral("Modif Ip"));
     N21 = MenuItem(operate, "N21", QStringLiteral("Read Data"));
     N22 = MenuItem(operate, "N22", QStringLiteral("Save Data"));

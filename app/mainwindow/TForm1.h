@@ -26,6 +26,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -277,7 +278,14 @@ public:
     // The toolbar's Remote Load, Remote Save, Factory Setting and Restart go to a device as
     // datagrams. A kind reached over the serial line (the Analog Modulator) has none of them:
     // they are greyed out for it with a tooltip that says why, and given back for any other.
+    // Called once the kind's own steps have set the commands.
     void OfferNetworkCommands(int t);
+    // Before the next kind's steps: every command greyed for the serial kind is as it stood
+    // before that greying, with its own tooltip, so the next kind's steps start from the
+    // commands' own state and not from the serial kind's.
+    void GiveBackNetworkCommands();
+    // Those commands, toolbar buttons and menu items.
+    std::array<QObject*, 8> NetworkCommands() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -324,6 +324,8 @@ void TForm1::TreeView1Click()
         ShownNodeType = nodeType;
         const bool online = static_cast<TDevTreeItem*>(node)->ImageIndex() == kImageOnline;
 
+        // The new kind's steps start from the commands' own state, not the serial kind's.
+        GiveBackNetworkCommands();
         for (TBuiltInTab* tab : m_builtInTabList)
             tab->SelectionChanging();
         BitBtn1->setVisible(false);
@@ -579,27 +581,65 @@ void TForm1::DispatchSelection(int t, const std::string& ip, int port, bool onli
     }
 }
 
+namespace {
+
+// A command's own tooltip, and its enabled state from before a greying for the serial kind
+// (absent while the command is not greyed for it).
+constexpr char kOwnTip[] = "zmtOwnToolTip";
+constexpr char kEnabledBeforeSerial[] = "zmtEnabledBeforeSerial";
+
+} // namespace
+
+std::array<QObject*, 8> TForm1::NetworkCommands() const
+{
+    return { SpeedButton3, N2, SpeedButton4, N3, N4, SpeedButton8, N19, SpeedButton7 };
+}
+
 void TForm1::OfferNetworkCommands(int t)
 {
-    static const char kOwnTip[] = "zmtOwnToolTip";
     const bool serial = t == kAnalogModulatorType;
     const QString why = QStringLiteral(
         "Not for the Analog Modulator: it is reached over its serial line, and this command goes to a device over "
         "the network.");
-    for (QObject* command : std::initializer_list<QObject*> { SpeedButton3, N2, SpeedButton4, N3, N4, SpeedButton8,
-                                                             N19, SpeedButton7 }) {
+    for (QObject* command : NetworkCommands()) {
         auto* button = qobject_cast<QToolButton*>(command);
         auto* action = qobject_cast<QAction*>(command);
         if (!command->property(kOwnTip).isValid())
             command->setProperty(kOwnTip, button ? button->toolTip() : action->toolTip());
-        const QString tip = serial ? why : command->property(kOwnTip).toString();
-        if (button) {
-            if (serial)
+        const bool enabled = button ? button->isEnabled() : action->isEnabled();
+        if (serial) {
+            // What the commands' own steps gave them is kept for the next kind; a command
+            // enabled since the greying (the status thread's doing) counts as enabled.
+            if (!command->property(kEnabledBeforeSerial).isValid() || enabled)
+                command->setProperty(kEnabledBeforeSerial, enabled);
+            if (button)
                 button->setEnabled(false);
+            else
+                action->setEnabled(false);
+        }
+        const QString tip = serial ? why : command->property(kOwnTip).toString();
+        if (button)
+            button->setToolTip(tip);
+        else
+            action->setToolTip(tip);
+    }
+}
+
+void TForm1::GiveBackNetworkCommands()
+{
+    for (QObject* command : NetworkCommands()) {
+        const QVariant before = command->property(kEnabledBeforeSerial);
+        if (!before.isValid())
+            continue;
+        command->setProperty(kEnabledBeforeSerial, QVariant());
+        auto* button = qobject_cast<QToolButton*>(command);
+        auto* action = qobject_cast<QAction*>(command);
+        const QString tip = command->property(kOwnTip).toString();
+        if (button) {
+            button->setEnabled(before.toBool());
             button->setToolTip(tip);
         } else {
-            if (serial)
-                action->setEnabled(false);
+            action->setEnabled(before.toBool());
             action->setToolTip(tip);
         }
     }

@@ -6,9 +6,11 @@
 #include "support/EveryKindWindow.h"
 
 #include "DEVFRAME/DevRegistry.h"
+#include "dialogs/DeviceDialogs.h"
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "platform/core/Registry.h"
 #include "mainwindow/BuiltInTab.h"
+#include "mainwindow/SelectionKinds.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/ObjectChain.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QThread>
+#include <QToolButton>
 
 #include <algorithm>
 #include <map>
@@ -125,6 +128,7 @@ protected:
     void ClickThroughPolls(size_t from, size_t to);
     void SelectEachKindToTheEndOfItsReads(size_t from, size_t to, qsizetype boxes);
     void SelectEachKindOfHalf(Answers answers, int half);
+    void CommandsAfterTheAnalogModulator(int half);
 
     // How many boxes, file dialogs and modal dialogs the seams answered so far; none came up
     // since `from`.
@@ -251,6 +255,94 @@ TEST_F(Console, ASelectionOfADeviceAnsweringWrongOfTheFirstHalfShowsOneBoxAtMost
 TEST_F(Console, ASelectionOfADeviceAnsweringWrongOfTheSecondHalfShowsOneBoxAtMost)
 {
     SelectEachKindOfHalf(Answers::Wrong, 1);
+}
+
+// The toolbar's and the menus' commands that go to a device, as the window leaves them:
+// each one's name, whether it is enabled, and its tooltip.
+std::vector<std::string> DeviceCommandStates(const TForm1& form)
+{
+    std::vector<std::string> states;
+    for (const QToolButton* b : { form.SpeedButton3, form.SpeedButton4, form.SpeedButton8, form.SpeedButton7 })
+        states.push_back(b->objectName().toStdString() + (b->isEnabled() ? " on: " : " off: ")
+                         + b->toolTip().toStdString());
+    for (const QAction* a : { form.N2, form.N3, form.N4, form.N19 })
+        states.push_back(a->objectName().toStdString() + (a->isEnabled() ? " on: " : " off: ")
+                         + a->toolTip().toStdString());
+    return states;
+}
+
+// The Analog Modulator greys the commands that go to a device over the network. The kind
+// shown after it gets its commands as its own selection gives them from what the Analog
+// Modulator's selection set, the same as after a kind of the network whose selection sets
+// the same (a page the window registers: the same steps but the address caption): none
+// stays greyed, none keeps the serial line's tooltip. Each kind of one half is selected
+// after such a kind, and after the Analog Modulator, each time from the kind before it in
+// the table.
+void Console::CommandsAfterTheAnalogModulator(int half)
+{
+    const size_t analog = IndexOfType(kAnalogModulatorType);
+    ASSERT_EQ(kKinds[analog].treeType, kAnalogModulatorType);
+    const SelectionKind* analogRow = SelectionKindOf(kAnalogModulatorType);
+    ASSERT_NE(analogRow, nullptr);
+    const auto withoutCaption = [](const SelectionKind& kind) {
+        std::vector<SelectStep> steps;
+        for (SelectStep step : kind.steps)
+            if (step != SelectStep::IpCaption)
+                steps.push_back(step);
+        return steps;
+    };
+    ASSERT_EQ(withoutCaption(*analogRow), withoutCaption(RegisteredPageKind()))
+        << "the Analog Modulator's selection no longer sets the commands as a registered page's does";
+    // Two kinds of registered pages: the one not being compared stands in for the Analog
+    // Modulator.
+    std::vector<size_t> registered;
+    for (size_t i = 0; i < std::size(kKinds) && registered.size() < 2; ++i)
+        if (!SelectionKindOf(kKinds[i].treeType) && !kKinds[i].lineAddress)
+            registered.push_back(i);
+    ASSERT_EQ(registered.size(), 2u);
+
+    StartWithEveryKind();
+    if (HasFatalFailure())
+        return;
+    const auto select = [&](size_t i) {
+        Click(Node(i));
+        ASSERT_TRUE(Shown(i));
+        ASSERT_TRUE(RunUntil([] { return !AnyDeviceCallInFlight(); }, 110000));
+        QCoreApplication::processEvents();
+    };
+    const size_t n = std::size(kKinds);
+    const size_t middle = n / 2;
+    int compared = 0;
+    for (size_t i = half == 0 ? 0 : middle; i < (half == 0 ? middle : n); ++i) {
+        if (i == analog)
+            continue;
+        SCOPED_TRACE(Describe(kKinds[i]));
+        const size_t standIn = registered[0] == i ? registered[1] : registered[0];
+        size_t before = (i + n - 1) % n;
+        if (before == analog)
+            before = (before + n - 1) % n;
+        select(before);
+        select(standIn);
+        select(i);
+        const std::vector<std::string> afterNetwork = DeviceCommandStates(*form);
+        select(before);
+        select(analog);
+        for (const std::string& state : DeviceCommandStates(*form))
+            EXPECT_NE(state.find(" off: Not for the Analog Modulator"), std::string::npos) << state;
+        select(i);
+        EXPECT_EQ(DeviceCommandStates(*form), afterNetwork);
+        ++compared;
+    }
+    EXPECT_GE(compared, int(middle) - 1);
+}
+
+TEST_F(Console, TheFirstHalfOfTheKindsGetsItsOwnCommandsAfterTheAnalogModulator)
+{
+    CommandsAfterTheAnalogModulator(0);
+}
+TEST_F(Console, TheSecondHalfOfTheKindsGetsItsOwnCommandsAfterTheAnalogModulator)
+{
+    CommandsAfterTheAnalogModulator(1);
 }
 
 // Each selection, the first of its kind (the page is made) and a later one (the page is

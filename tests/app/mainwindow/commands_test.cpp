@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -246,6 +247,12 @@ TEST_F(MainWindow, TheSerialModulatorOffersNoNetworkCommand)
             if (action) {
                 EXPECT_FALSE(action->isEnabled());
                 EXPECT_TRUE(action->toolTip().contains(QStringLiteral("serial line")));
+                // The menu the item stands in shows it.
+                bool inMenuShowingTips = false;
+                for (QObject* o : action->associatedObjects())
+                    if (auto* menu = qobject_cast<QMenu*>(o))
+                        inMenuShowingTips = inMenuShowingTips || menu->toolTipsVisible();
+                EXPECT_TRUE(inMenuShowingTips) << action->objectName().toStdString();
             }
         }
         Click(network);
