@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-void TUnreadableFile::KeepAside(const QString& what, const QString& path)
+void TUnreadableFile::KeepAside(const QString& what, const QString& path, const QString& fault)
 {
     m_unreadable.clear();
     m_keptAside.clear();
     const QString shown = QDir::toNativeSeparators(path);
+    const QString wrong = fault.isEmpty() ? QStringLiteral("could not be read completely")
+                                          : QStringLiteral("is not as the console writes it (%1)").arg(fault);
     QString reason = QStringLiteral("too many kept files beside it");
     for (int i = 0; i < kKeptAsideNames; ++i) {
         const QString aside = path + QLatin1String(kKeptAsideSuffix) + (i ? QStringLiteral(".%1").arg(i) : QString());
@@ -17,17 +19,16 @@ void TUnreadableFile::KeepAside(const QString& what, const QString& path)
         QFile file(path);
         if (file.rename(aside)) {
             m_keptAside = aside;
-            m_report = QStringLiteral("%1 \"%2\" could not be read completely; it was kept aside as %3")
-                           .arg(what, shown, QFileInfo(aside).fileName());
+            m_report = QStringLiteral("%1 \"%2\" %3; it was kept aside as %4")
+                           .arg(what, shown, wrong, QFileInfo(aside).fileName());
             return;
         }
         reason = file.errorString();
         break;
     }
     m_unreadable = path;
-    m_report = QStringLiteral("%1 \"%2\" could not be read completely and could not be kept aside (%3); it will "
-                              "not be overwritten")
-                   .arg(what, shown, reason);
+    m_report = QStringLiteral("%1 \"%2\" %3 and could not be kept aside (%4); it will not be overwritten")
+                   .arg(what, shown, wrong, reason);
 }
 
 bool TUnreadableFile::LeftInPlaceAt(const QString& path) const

@@ -14,14 +14,16 @@ public:
     static constexpr int kKeptAsideNames = 100;
 
     // Renames the file at `path` aside. `what` names the file for the operator and begins
-    // the report ("The device tree file").
-    void KeepAside(const QString& what, const QString& path);
+    // the report ("The device tree file"). `fault` says what is wrong with a file that was
+    // read to its end but does not hold what the console writes ("user 2 has no name");
+    // empty for one that could not be read to its end.
+    void KeepAside(const QString& what, const QString& path, const QString& fault = QString());
 
     // Where the file was kept aside; empty when it was not.
     QString KeptAsidePath() const { return m_keptAside; }
-    // For the operator, once: the file "could not be read completely; it was kept aside as
-    // <name>", or that it could not be kept aside (why) and will not be overwritten. Empty
-    // when KeepAside was not called.
+    // For the operator, once: the file "could not be read completely" (or "is not as the
+    // console writes it (<fault>)"), "; it was kept aside as <name>", or that it could not be
+    // kept aside (why) and will not be overwritten. Empty when KeepAside was not called.
     QString Report() const { return m_report; }
     // True when `path` names the place of a file that could not be kept aside and is still
     // there (the operator may move it away meanwhile): nothing may be written to it, under

@@ -133,12 +133,13 @@ void TForm7::FormCreate()
     UserFilePath = QDir::current().filePath(QString::fromLatin1(kUserFileName));
     m_unreadable = TUnreadableFile {};
     bool whole = false;
-    const bool opened = ReadUserFile(UserFilePath, Users, &whole);
+    QString notAsWritten;
+    const bool opened = ReadUserFile(UserFilePath, Users, &whole, &notAsWritten);
     // Only a file that is not there at all, or one holding a whole and plausible table, is
     // taken as it reads: the users of any other one would be lost with the first sign-in's
     // write.
     if (opened ? !whole : QFileInfo::exists(UserFilePath)) {
-        m_unreadable.KeepAside(QStringLiteral("The user file"), UserFilePath);
+        m_unreadable.KeepAside(QStringLiteral("The user file"), UserFilePath, notAsWritten);
         ShowMessage(this, m_unreadable.Report(), QString(), MsgIcon::Warning);
         // What a damaged file says of who signs in is no longer its word: the last user may
         // be lost (the first one then stands in its place) or garbage. Whoever signs in from

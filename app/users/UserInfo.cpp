@@ -47,31 +47,46 @@ QString LevelText(uint8_t level)
     return level == kLevelAdmin ? QStringLiteral("Admin") : QStringLiteral("Operator");
 }
 
-bool UserPlausible(const UserInfoRecord& record, int index)
+QString UserFault(const UserInfoRecord& record, int index)
 {
     if (index < 0 || index >= kMaxUsers)
-        return false;
+        return QStringLiteral("user %1 is outside its %2 places").arg(index + 1).arg(kMaxUsers);
+    const int number = index + 1;
     const UserSlot& name = record.Names[index];
-    if (name.Length == 0 || name.Length > kUserTextMax || record.Passwords[index].Length > kUserTextMax)
-        return false;
+    if (name.Length == 0)
+        return QStringLiteral("user %1 has no name").arg(number);
+    if (name.Length > kUserTextMax)
+        return QStringLiteral("the name of user %1 is longer than its %2 bytes").arg(number).arg(kUserTextMax);
+    if (record.Passwords[index].Length > kUserTextMax)
+        return QStringLiteral("the password of user %1 is longer than its %2 bytes").arg(number).arg(kUserTextMax);
     if (record.Levels[index] != kLevelAdmin && record.Levels[index] != kLevelOperator)
-        return false;
+        return QStringLiteral("user %1 has a level other than Admin or Operator").arg(number);
     // Printable as the form shows it: no control character, whichever way the bytes read.
     const QList<uint> shown = SlotText(name).toUcs4();
-    return std::all_of(shown.begin(), shown.end(), [](uint c) { return QChar::isPrint(char32_t(c)); });
+    if (!std::all_of(shown.begin(), shown.end(), [](uint c) { return QChar::isPrint(char32_t(c)); }))
+        return QStringLiteral("the name of user %1 is not printable").arg(number);
+    return QString();
 }
 
-bool UserTablePlausible(const UserInfoRecord& record)
+bool UserPlausible(const UserInfoRecord& record, int index) { return UserFault(record, index).isEmpty(); }
+
+QString UserTableFault(const UserInfoRecord& record)
 {
     if (record.Count > kMaxUsers)
-        return false;
+        return QStringLiteral("it counts %1 users, more than its %2 places").arg(record.Count).arg(kMaxUsers);
     if (record.Count == 0 ? record.Selected != 0 : record.Selected >= record.Count)
-        return false;
-    for (int i = 0; i < record.Count; ++i)
-        if (!UserPlausible(record, i))
-            return false;
-    return true;
+        return QStringLiteral("its last user, number %1, is not one of its %2 users")
+            .arg(int(record.Selected) + 1)
+            .arg(record.Count);
+    for (int i = 0; i < record.Count; ++i) {
+        const QString fault = UserFault(record, i);
+        if (!fault.isEmpty())
+            return fault;
+    }
+    return QString();
 }
+
+bool UserTablePlausible(const UserInfoRecord& record) { return UserTableFault(record).isEmpty(); }
 
 int DropImplausibleUsers(UserInfoRecord& record)
 {
@@ -180,19 +195,24 @@ int DecodeUserFile(const QByteArray& fileBytes, UserInfoRecord& out)
     return n;
 }
 
-bool ReadUserFile(const QString& path, UserInfoRecord& out, bool* whole)
+bool ReadUserFile(const QString& path, UserInfoRecord& out, bool* whole, QString* fault)
 {
     out = UserInfoRecord {};
     if (whole)
         *whole = false;
+    if (fault)
+        fault->clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     // Each record byte takes at most two file bytes; one more shows whether the last
     // 0x0D belongs to a pair.
     const int got = DecodeUserFile(f.read(qint64(kUserRecordSize) * 2 + 1), out);
+    const QString notAsWritten = got == kUserRecordSize ? UserTableFault(out) : QString();
     if (whole)
-        *whole = got == kUserRecordSize && UserTablePlausible(out);
+        *whole = got == kUserRecordSize && notAsWritten.isEmpty();
+    if (fault)
+        *fault = notAsWritten;
     out.Count = std::min<uint8_t>(out.Count, kMaxUsers);
     if (out.Selected >= out.Count)
         out.Selected = 0;

@@ -64,10 +64,16 @@ int DecodeUserFile(const QByteArray& fileBytes, UserInfoRecord& out);
 // A user entry as the console writes one: a name of 1 to 20 bytes whose shown text is
 // all printable, a password within its slot, and a known level (Admin or Operator).
 bool UserPlausible(const UserInfoRecord& record, int index);
+// What is wrong with the entry, for the operator ("user 2 has no name"); empty when it is
+// plausible.
+QString UserFault(const UserInfoRecord& record, int index);
 // True when the table is as the console writes it: at most 50 users, every one of them
 // plausible, and the selected user one of them (0 in a table without users). Bytes of a
 // file that only look like a table (garbage of the right length) fail here.
 bool UserTablePlausible(const UserInfoRecord& record);
+// What is wrong with the table, for the operator: the first fault found; empty when it is
+// plausible.
+QString UserTableFault(const UserInfoRecord& record);
 // Keeps, in their order, only the plausible ones of the users the table counts (the
 // count brought within 50 first). The selected user stays selected when kept; otherwise,
 // and when it was outside the count, the first user is. Returns how many were dropped.
@@ -78,7 +84,9 @@ int DropImplausibleUsers(UserInfoRecord& record);
 // the count. False when the file could not be opened. `whole`, when given, tells whether
 // the file held the whole record and its table was plausible as read; one cut short gave
 // only the record's beginning, and one of garbage may count users it does not hold.
-bool ReadUserFile(const QString& path, UserInfoRecord& out, bool* whole = nullptr);
+// `fault`, when given, says what is wrong with a file of full length whose table is not
+// as the console writes it (UserTableFault); empty otherwise.
+bool ReadUserFile(const QString& path, UserInfoRecord& out, bool* whole = nullptr, QString* fault = nullptr);
 // Writes the whole record, owner-only (0600), replacing the old file only once the new
 // one is complete. False when it could not be written, with the reason in `reason`.
 bool WriteUserFile(const QString& path, const UserInfoRecord& record, QString* reason = nullptr);

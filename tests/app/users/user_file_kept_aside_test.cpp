@@ -262,6 +262,7 @@ TEST_F(KeptAside, AFileWhoseUsersTheConsoleNeverWritesIsKeptAside)
         bool keptAside;
         QStringList offered;
         QString current;
+        QString says;  // what is wrong with the file, in the box
     } cases[] = {
         { "as written", [](UserInfoRecord&) {}, false, { "admin", "operator01", "op2" }, "op2" },
         { "an older program's Latin-1 name", [](UserInfoRecord& r) { PutSlot(r.Names[1], kOldName); }, false,
@@ -269,21 +270,21 @@ TEST_F(KeptAside, AFileWhoseUsersTheConsoleNeverWritesIsKeptAside)
         { "a UTF-8 name with a blank", [](UserInfoRecord& r) { PutSlot(r.Names[2], "J\xC3\xB6rg M"); }, false,
           { "admin", "operator01", QString::fromUtf8("J\u00f6rg M") }, QString::fromUtf8("J\u00f6rg M") },
         { "a level neither Admin nor Operator", [](UserInfoRecord& r) { r.Levels[2] = 7; }, true,
-          { "admin", "operator01" }, "admin" },
+          { "admin", "operator01" }, "admin", "user 3 has a level other than Admin or Operator" },
         { "a control character in a name", [](UserInfoRecord& r) { PutSlot(r.Names[1], "oper\x01"); }, true,
-          { "admin", "op2" }, "op2" },
+          { "admin", "op2" }, "op2", "the name of user 2 is not printable" },
         { "a name that reads as a control character", [](UserInfoRecord& r) { PutSlot(r.Names[1], "J\x85rg"); },
-          true, { "admin", "op2" }, "op2" },
+          true, { "admin", "op2" }, "op2", "the name of user 2 is not printable" },
         { "a name longer than its slot", [](UserInfoRecord& r) { r.Names[1].Length = 21; }, true,
-          { "admin", "op2" }, "op2" },
+          { "admin", "op2" }, "op2", "the name of user 2 is longer than its 20 bytes" },
         { "a password longer than its slot", [](UserInfoRecord& r) { r.Passwords[2].Length = 200; }, true,
-          { "admin", "operator01" }, "admin" },
+          { "admin", "operator01" }, "admin", "the password of user 3 is longer than its 20 bytes" },
         { "an empty name counted", [](UserInfoRecord& r) { r.Count = 4; }, true,
-          { "admin", "operator01", "op2" }, "op2" },
+          { "admin", "operator01", "op2" }, "op2", "user 4 has no name" },
         { "more users counted than the table holds", [](UserInfoRecord& r) { r.Count = 51; }, true,
-          { "admin", "operator01", "op2" }, "op2" },
+          { "admin", "operator01", "op2" }, "op2", "it counts 51 users, more than its 50 places" },
         { "the last user outside the count", [](UserInfoRecord& r) { r.Selected = 3; }, true,
-          { "admin", "operator01", "op2" }, "admin" },
+          { "admin", "operator01", "op2" }, "admin", "its last user, number 4, is not one of its 3 users" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -299,7 +300,10 @@ TEST_F(KeptAside, AFileWhoseUsersTheConsoleNeverWritesIsKeptAside)
         Start();
 
         EXPECT_EQ(form->KeptAsidePath(), c.keptAside ? path + ".unreadable" : QString());
-        EXPECT_EQ(seams.messages.size(), c.keptAside ? 1 : 0);
+        EXPECT_EQ(seams.messages,
+                  c.keptAside ? QStringList { "The user file \"" + path + "\" is not as the console writes it (" + c.says
+                                              + "); it was kept aside as Info1.bin.unreadable" }
+                              : QStringList {});
         EXPECT_EQ(form->SignedIn, c.keptAside ? 0 : 1);
         EXPECT_EQ(Offered(*form), c.offered);
         EXPECT_EQ(form->UserName, c.current);
@@ -339,9 +343,12 @@ TEST_F(KeptAside, GarbageOfFullLengthIsKeptAsideAndTheBuiltInAccountOffered)
         Start();
 
         EXPECT_EQ(form->KeptAsidePath(), path + ".unreadable");
-        EXPECT_EQ(seams.messages,
-                  QStringList { "The user file \"" + path
-                                + "\" could not be read completely; it was kept aside as Info1.bin.unreadable" });
+        // Read to its end: the box says what it holds that the console never writes.
+        ASSERT_EQ(seams.messages.size(), 1);
+        const QString told = seams.messages.front();
+        EXPECT_TRUE(told.startsWith("The user file \"" + path + "\" is not as the console writes it ("))
+            << told.toStdString();
+        EXPECT_TRUE(told.endsWith("); it was kept aside as Info1.bin.unreadable")) << told.toStdString();
         EXPECT_EQ(form->SignedIn, 0);
         EXPECT_EQ(Offered(*form), QStringList { "admin" });
         SignIn("tqbux");
