@@ -5,8 +5,13 @@
 #include "support/DialogSeams.h"
 #include "z/program.h"
 
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <cmath>
 #include <limits>
@@ -190,6 +195,76 @@ TEST_F(ConvertOrShow, IntOrShowStaysDecimal)
     EXPECT_FALSE(StrToIntOrShow(&m_page, "0x10", &value));
     EXPECT_EQ(value, 2007);
     EXPECT_EQ(m_seams.messages, QStringList { "'0x10' is not a valid integer value" });
+}
+
+// A number field a write takes: left empty (or blank) it names the field, as a choice not
+// made does; a text that is no number keeps its conversion error; a number is read as the
+// conversion of its kind reads it.
+TEST_F(ConvertOrShow, AnEmptyEditNamesItsFieldAndOtherTextKeepsTheConversionError)
+{
+    auto* layout = new QFormLayout(&m_page);
+    auto* labelled = new QLineEdit;
+    layout->addRow(QStringLiteral("&TS ID:"), labelled);
+    auto* group = new QGroupBox(QStringLiteral("Output Rate"));
+    auto* grouped = new QLineEdit(group);
+    layout->addRow(group);
+    const auto empty = [](const char* field) {
+        return QStringList { QStringLiteral("%1: nothing is entered. Enter a value, or read the device first.")
+                                 .arg(QLatin1String(field)) };
+    };
+    using Read = std::function<bool(const QLineEdit*, const QString&)>;
+    int i = 0;
+    double d = 0;
+    uint32_t units = 0;
+    const struct {
+        const char* kind;
+        Read read;
+        const char* good;
+        const char* bad;
+        const char* badText;
+    } kinds[] = {
+        { "integer", [&](const QLineEdit* e, const QString& f) { return EditIntOrShow(e, &i, f); }, " 42", "4x",
+          "'4x' is not a valid integer value" },
+        { "float", [&](const QLineEdit* e, const QString& f) { return EditFloatOrShow(e, &d, f); }, "38.5", "38,5",
+          "'38,5' is not a valid floating point value" },
+        { "hexadecimal", [&](const QLineEdit* e, const QString& f) { return EditHexOrShow(e, &i, f); }, "1FF", "1G",
+          "'1G' is not a valid integer value" },
+        { "units", [&](const QLineEdit* e, const QString& f) { return EditUnitsOrShow(e, { 1000 }, &units, f); },
+          "27.5", "fast", "'fast' is not a valid floating point value" },
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const struct {
+            const char* name;
+            QLineEdit* edit;
+            QString field;
+            const char* told;
+        } fields[] = {
+            { "by its label", labelled, QString(), "TS ID" },
+            { "by its group", grouped, QString(), "Output Rate" },
+            { "by the write", grouped, QStringLiteral("A Channel Bit Rate"), "A Channel Bit Rate" },
+        };
+        for (const auto& f : fields) {
+            SCOPED_TRACE(f.name);
+            for (const char* blank : { "", "   " }) {
+                m_seams.messages.clear();
+                f.edit->setText(QLatin1String(blank));
+                EXPECT_FALSE(k.read(f.edit, f.field));
+                EXPECT_EQ(m_seams.messages, empty(f.told));
+            }
+            m_seams.messages.clear();
+            f.edit->setText(QLatin1String(k.bad));
+            EXPECT_FALSE(k.read(f.edit, f.field));
+            EXPECT_EQ(m_seams.messages, QStringList { QLatin1String(k.badText) });
+            m_seams.messages.clear();
+            f.edit->setText(QLatin1String(k.good));
+            EXPECT_TRUE(k.read(f.edit, f.field));
+            EXPECT_TRUE(m_seams.messages.isEmpty());
+        }
+    }
+    EXPECT_EQ(i, 0x1FF);
+    EXPECT_EQ(d, 38.5);
+    EXPECT_EQ(units, 27500u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "TwoOutputMux/Mux4OutModel.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -53,8 +54,11 @@ TfmD79::TfmD79(QWidget* owner)
     }
     rgMultiplexing = Named(new QGroupBox(sheet), "rgMultiplexing");
     auto* grid = new QGridLayout(rgMultiplexing);
+    // The EIT boxes and the PMT flag are values of the device once read or clicked: as made,
+    // or as another device left them, they stand for nothing this one holds.
     for (int ch = 1; ch <= kMul12Channels; ++ch) {
         chkCh[std::size_t(ch - 1)] = Named(new QCheckBox(rgMultiplexing), QStringLiteral("chkCh%1").arg(ch));
+        HoldBoxValue(chkCh[std::size_t(ch - 1)]);
         grid->addWidget(chkCh[std::size_t(ch - 1)], (ch - 1) / 6, (ch - 1) % 6);
     }
     btnMulGet = Named(new QPushButton(rgMultiplexing), "btnMulGet");
@@ -64,6 +68,7 @@ TfmD79::TfmD79(QWidget* owner)
     ParametersGrid()->addWidget(rgMultiplexing, 3, 0, 1, 2);
     auto* pmt = new QWidget(sheet);
     chkCA_PMT = Named(new QCheckBox(pmt), "chkCA_PMT");
+    HoldBoxValue(chkCA_PMT);
     btnCA_PMT_GET = Named(new QPushButton(pmt), "btnCA_PMT_GET");
     btnCA_PMT_SET = Named(new QPushButton(pmt), "btnCA_PMT_SET");
     auto* row = new QHBoxLayout(pmt);
@@ -131,14 +136,11 @@ void TfmD79::btnNetworkIdGetClick(int output)
 
 void TfmD79::btnNetworkIdSetClick(int output)
 {
+    // An id left empty is no id 0.
     int id = 0;
-    try {
-        // An id left empty is no id 0.
-        id = HexFieldToInt((output == 1 ? edtChAOrg_network_id : edtChBOrg_network_id)->text());
-    } catch (const std::invalid_argument& error) {
-        ShowConvertError(this, error);
+    if (!EditHexOrShow(output == 1 ? edtChAOrg_network_id : edtChBOrg_network_id, &id,
+                       OutputFieldName(output, UiTextTable[UT_OriginalNetworkId])))
         return;
-    }
     const bool sent = DeviceCall(this, [peer = Selected(), output, id] {
         return bool(WriteMul12NetworkId(peer, kMul12Kind79.Type, output, uint16_t(id)));
     });
@@ -151,13 +153,19 @@ void TfmD79::btnNetworkIdSetClick(int output)
 
 ExchangeResult TfmD79::ReadEit()
 {
+    const ShownDevice from = ShownDeviceOf(this);
     Mul12Eit eit {};
     const ExchangeResult r = DeviceCall(this, [peer = Selected(), &eit] {
         return ReadMul12Eit(peer, kMul12Kind79.Type, &eit);
     });
-    if (r)
-        for (int i = 0; i < kMul12Channels; ++i)
-            chkCh[std::size_t(i)]->setChecked(eit[std::size_t(i)] != 0);
+    // A failed read leaves the boxes as they were, no values of the device.
+    for (int i = 0; i < kMul12Channels; ++i) {
+        QCheckBox* box = chkCh[std::size_t(i)];
+        if (r)
+            ShowBoxRead(box, eit[std::size_t(i)] != 0, from);
+        else
+            ForgetBoxValue(box);
+    }
     return r;
 }
 
@@ -169,6 +177,9 @@ void TfmD79::btnMulGetClick()
 
 void TfmD79::btnMulSetClick()
 {
+    // Twelve channels' switches at once: each must be the device's read or the operator's.
+    if (!BoxesOrRefuse(chkCh))
+        return;
     Mul12Eit eit {};
     for (int i = 0; i < kMul12Channels; ++i)
         eit[std::size_t(i)] = chkCh[std::size_t(i)]->isChecked() ? 1 : 0;
@@ -184,12 +195,15 @@ void TfmD79::btnMulSetClick()
 
 ExchangeResult TfmD79::ReadPmtFlag()
 {
+    const ShownDevice from = ShownDeviceOf(this);
     bool on = false;
     const ExchangeResult r = DeviceCall(this, [peer = Selected(), &on] {
         return ReadMul12PmtFlag(peer, kMul12Kind79.Type, &on);
     });
     if (r)
-        chkCA_PMT->setChecked(on);
+        ShowBoxRead(chkCA_PMT, on, from);
+    else
+        ForgetBoxValue(chkCA_PMT);
     return r;
 }
 
@@ -201,6 +215,8 @@ void TfmD79::btnCA_PMT_GETClick()
 
 void TfmD79::btnCA_PMT_SETClick()
 {
+    if (!BoxesOrRefuse({ chkCA_PMT }))
+        return;
     const bool sent = DeviceCall(this, [peer = Selected(), on = chkCA_PMT->isChecked()] {
         return bool(WriteMul12PmtFlag(peer, kMul12Kind79.Type, on));
     });
@@ -291,6 +307,20 @@ void TfmD79::THistory::ForgetDevice()
         window->FrameNotify(m_page, kNotifyUndone, 0);
 }
 
+namespace {
+
+// A change the device took whose snapshot did not come: the change stands, only its step
+// back is missing.
+void SayHistoryNotTaken(QWidget* page, const QString& why)
+{
+    ShowMessage(page,
+                LangText("设置已写入设备，但未记入撤销历史：", "The setting was written to the device, but not to the undo history: ")
+                    + why,
+                QString(), MsgIcon::Warning);
+}
+
+} // namespace
+
 bool TfmD79::PushUndoSnapshot(bool quiet)
 {
     if (!IsDeviceOnline())
@@ -299,7 +329,7 @@ bool TfmD79::PushUndoSnapshot(bool quiet)
     const QString name = m_history.Made().NewSnapshotName();
     if (name.isEmpty()) {
         if (!quiet)
-            ShowOperationFailed(this);
+            SayHistoryNotTaken(this, LangText("无法建立快照文件。", "no snapshot file could be made."));
         return true;
     }
     const SelectedPeer peer = Selected();
@@ -312,12 +342,12 @@ bool TfmD79::PushUndoSnapshot(bool quiet)
     // A snapshot that did not come has nothing to go back to: it is not listed.
     if (!fileError.isEmpty()) {
         if (!quiet)
-            ShowMessage(this, fileError, QString(), MsgIcon::Error);
+            SayHistoryNotTaken(this, fileError);
         return true;
     }
     if (got <= 0) {
         if (!quiet)
-            ShowOperationFailed(this);
+            SayHistoryNotTaken(this, LangText("设备未发送其配置快照。", "the device sent no snapshot of its configuration."));
         return false;
     }
     m_history.Made().Push({ name, peer.ip, peer.port });

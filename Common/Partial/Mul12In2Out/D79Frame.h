@@ -65,10 +65,10 @@ public:
     void RefreshAll();
     // A snapshot of the device's configuration into the history of the device shown, when
     // it is listed online; the window's Undo and Redo buttons are told. False when the
-    // device gave none (said unless quiet).
+    // device gave none. Unless quiet (the snapshot of activation), it follows a change the
+    // device took: a snapshot that did not come is said as a change written whose step back
+    // is missing, never as a write that failed.
     bool PushUndoSnapshot(bool quiet = false);
-    // The history of the device shown (none before its first snapshot in this showing).
-    const TUndoRedo* History() const { return m_history.List(); }
 
 protected:
     void ActivatedOnline() override;

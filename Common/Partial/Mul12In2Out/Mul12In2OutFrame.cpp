@@ -11,6 +11,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
@@ -147,6 +148,8 @@ void TfmMul12In2Out::BuildIpOutputs()
         ip->addWidget(panel, output - 1, 1);
         ip->addWidget(portLabel, output - 1, 2);
         ip->addWidget(port, output - 1, 3);
+        // The switch is the device's once read, or the operator's once clicked.
+        HoldBoxValue(box);
         connect(box, &QCheckBox::clicked, this, [this, a] { a ? chbEnableAIpOutClick() : chbEnableBIpOutClick(); });
     }
     btnGet = Make<QPushButton>(sheet, "btnGet");
@@ -578,10 +581,16 @@ void TfmMul12In2Out::btnRateGetClick(int output)
         ShowServerGetFault(this);
 }
 
+QString TfmMul12In2Out::OutputFieldName(int output, const QString& field)
+{
+    return UiTextTable[output == 1 ? UT_AChannel : UT_BChannel] + QLatin1Char(' ') + field.trimmed();
+}
+
 void TfmMul12In2Out::btnRateSetClick(int output)
 {
     double mbps = 0;
-    if (!StrToFloatOrShow(this, (output == 1 ? edtbOutput_stream_A : edtbOutput_stream_B)->text(), &mbps))
+    if (!EditFloatOrShow(output == 1 ? edtbOutput_stream_A : edtbOutput_stream_B, &mbps,
+                         OutputFieldName(output, UiTextTable[UT_BitRateSp])))
         return;
     const bool sent = DeviceCall(this, [peer = Selected(), type = m_kind.Type, output, kbit = Mul12RateKbit(mbps)] {
         return bool(WriteMul12Param(peer, type, Mul12IdOf(kMul12RateA, kMul12RateB, output), kbit));
@@ -613,7 +622,7 @@ void TfmMul12In2Out::btnStreamIdGetClick(int output)
 void TfmMul12In2Out::btnStreamIdSetClick(int output)
 {
     int id = 0;
-    if (!StrToIntOrShow(this, (output == 1 ? edtStreamId_A : edtStreamId_B)->text(), &id))
+    if (!EditIntOrShow(output == 1 ? edtStreamId_A : edtStreamId_B, &id, OutputFieldName(output, UiTextTable[UT_TsId])))
         return;
     const bool sent = DeviceCall(this, [peer = Selected(), type = m_kind.Type, output, id] {
         return bool(WriteMul12Param(peer, type, Mul12IdOf(kMul12TsIdA, kMul12TsIdB, output), uint32_t(id)));
@@ -673,7 +682,8 @@ void TfmMul12In2Out::btnSdtInsertSetClick(int output)
 {
     const bool a = output == 1;
     bool on = false;
-    if (!TickedFlagOrShow(a ? rbSDT_InsertA : rbSDT_InsertB, a ? rbSDT_InsertADisable : rbSDT_InsertBDisable, &on))
+    if (!TickedFlagOrShow(a ? rbSDT_InsertA : rbSDT_InsertB, a ? rbSDT_InsertADisable : rbSDT_InsertBDisable, &on,
+                          OutputFieldName(output, UiTextTable[UT_Sdt])))
         return;
     SendFlag(Mul12IdOf(kMul12SdtA, kMul12SdtB, output), on);
 }
@@ -688,7 +698,8 @@ void TfmMul12In2Out::btnNitInsertSetClick(int output)
 {
     const bool a = output == 1;
     bool on = false;
-    if (!TickedFlagOrShow(a ? rbChA_NitInsertEn : rbChB_NitInsertEn, a ? rbChA_NitInsertDi : rbChB_NitInsertDi, &on))
+    if (!TickedFlagOrShow(a ? rbChA_NitInsertEn : rbChB_NitInsertEn, a ? rbChA_NitInsertDi : rbChB_NitInsertDi, &on,
+                          OutputFieldName(output, UiTextTable[UT_NitInsert])))
         return;
     SendFlag(Mul12IdOf(kMul12NitA, kMul12NitB, output), on);
 }
@@ -753,15 +764,19 @@ void TfmMul12In2Out::btnPidMappingSetClick()
 
 ExchangeResult TfmMul12In2Out::ReadIpOutputs()
 {
+    const ShownDevice from = ShownDeviceOf(this);
     Mul12IpOut a, b;
     const ExchangeResult r = DeviceCall(this, [peer = Selected(), type = m_kind.Type, &a, &b] {
         const ExchangeResult first = ReadMul12IpOut(peer, type, 1, &a);
         return first ? ReadMul12IpOut(peer, type, 2, &b) : first;
     });
-    if (!r)
+    if (!r) {
+        ForgetBoxValue(chbEnableAIpOut);
+        ForgetBoxValue(chbEnableBIpOut);
         return r;
-    SetCheckedSilently(chbEnableAIpOut, a.Enabled);
-    SetCheckedSilently(chbEnableBIpOut, b.Enabled);
+    }
+    ShowBoxRead(chbEnableAIpOut, a.Enabled, from);
+    ShowBoxRead(chbEnableBIpOut, b.Enabled, from);
     ipA->ShowWhole(a.Address);
     ipB->ShowWhole(b.Address);
     edtAPort->setText(QString::number(a.Port));
@@ -777,13 +792,17 @@ void TfmMul12In2Out::btnGetClick()
 
 void TfmMul12In2Out::btnSetClick()
 {
+    // The switches as made, or as a device shown before left them, are no output's.
+    if (!BoxesOrRefuse({ chbEnableAIpOut, chbEnableBIpOut }))
+        return;
     // An address left empty or half typed is no address: 0.0.0.0 in its place would send
     // the output nowhere.
     uint32_t addressA = 0, addressB = 0;
     if (!ipA->WholeIPOrShow(&addressA) || !ipB->WholeIPOrShow(&addressB))
         return;
     int portA = 0, portB = 0;
-    if (!StrToIntOrShow(this, edtAPort->text(), &portA) || !StrToIntOrShow(this, edtBPort->text(), &portB))
+    if (!EditIntOrShow(edtAPort, &portA, OutputFieldName(1, UiTextTable[UT_Port]))
+        || !EditIntOrShow(edtBPort, &portB, OutputFieldName(2, UiTextTable[UT_Port])))
         return;
     const Mul12IpOut a { chbEnableAIpOut->isChecked(), addressA, uint32_t(portA) };
     const Mul12IpOut b { chbEnableBIpOut->isChecked(), addressB, uint32_t(portB) };

@@ -159,6 +159,9 @@ protected:
     // The rates' display in Mbit/s of the kind.
     double ShownMbps(int rate) const { return rate * m_kind.ShownPerRate; }
     QGridLayout* ParametersGrid() const { return m_parameters; }
+    // The name a refusal tells an output's field by: the output's caption, then the field's
+    // ("A Channel SDT").
+    static QString OutputFieldName(int output, const QString& field);
     // Called at the end of every handler that changed the device's configuration.
     virtual void ConfigurationChanged() {}
     SelectedPeer Selected() const { return SelectedPeer(DevIp); }

@@ -1,11 +1,15 @@
 #include "z/ctrls/Convert.h"
 
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Validators.h"
 #include "z/program.h"
 #include "z/trace.h"
 
+#include <QLineEdit>
+
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 void ShowConvertError(QWidget* parent, const std::exception& error)
@@ -105,4 +109,47 @@ bool ReadUnitsOrShow(QWidget* parent, const QString& text, TUnitScale scale, uin
         return false;
     *field = ScaleToUnits(value, scale.unitsPerShown);
     return true;
+}
+
+QString EmptyFieldText(const QString& field)
+{
+    const QString name = field.isEmpty() ? QStringLiteral("A field") : field;
+    return QStringLiteral("%1: nothing is entered. Enter a value, or read the device first.").arg(name);
+}
+
+bool EditFilledOrShow(const QLineEdit* edit, const QString& field)
+{
+    if (!edit->text().trimmed().isEmpty())
+        return true;
+    ShowMessage(const_cast<QLineEdit*>(edit), EmptyFieldText(field.isEmpty() ? ChoiceFieldName(edit) : field),
+                QString(), MsgIcon::Error);
+    return false;
+}
+
+bool EditIntOrShow(const QLineEdit* edit, int* value, const QString& field)
+{
+    return EditFilledOrShow(edit, field) && StrToIntOrShow(const_cast<QLineEdit*>(edit), edit->text(), value);
+}
+
+bool EditFloatOrShow(const QLineEdit* edit, double* value, const QString& field)
+{
+    return EditFilledOrShow(edit, field) && StrToFloatOrShow(const_cast<QLineEdit*>(edit), edit->text(), value);
+}
+
+bool EditHexOrShow(const QLineEdit* edit, int* value, const QString& field)
+{
+    if (!EditFilledOrShow(edit, field))
+        return false;
+    try {
+        *value = HexFieldToInt(edit->text());
+    } catch (const std::invalid_argument& error) {
+        ShowConvertError(const_cast<QLineEdit*>(edit), error);
+        return false;
+    }
+    return true;
+}
+
+bool EditUnitsOrShow(const QLineEdit* edit, TUnitScale scale, uint32_t* units, const QString& field)
+{
+    return EditFilledOrShow(edit, field) && ReadUnitsOrShow(const_cast<QLineEdit*>(edit), edit->text(), scale, units);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 
+class QLineEdit;
 class QWidget;
 
 // Shows a conversion error the way the application shows errors.
@@ -47,3 +48,22 @@ QString ShowUnits(uint32_t units, TUnitScale scale);
 // same scale ("27.5" gives 27500 ksym/s). On failure shows the conversion error and returns
 // false, *field unchanged: a text that is no number never reaches the device.
 bool ReadUnitsOrShow(QWidget* parent, const QString& text, TUnitScale scale, uint32_t* field);
+
+// --- a number field a write takes ------------------------------------------------------
+// An edit left empty holds no number, as a list showing no item holds no choice: a write that
+// would take it sends nothing, and the operator is told which field wants a value, as the
+// choice refusals tell it (z/ctrls/Chosen.h). The field is `field` when given, else the edit's
+// own name: its accessible name, the label that names it, or the title of the group it
+// stands in. A text that is there but no number shows its conversion error as before.
+
+// What the operator reads for a field left empty.
+QString EmptyFieldText(const QString& field);
+// False, after the operator was told which field wants a value, when the edit is empty (or
+// holds only blanks); true when it holds text.
+bool EditFilledOrShow(const QLineEdit* edit, const QString& field = QString());
+// The edit filled, then its text as StrToIntOrShow, StrToFloatOrShow, HexFieldToInt and
+// ReadUnitsOrShow read it. On failure false, the value unchanged.
+bool EditIntOrShow(const QLineEdit* edit, int* value, const QString& field = QString());
+bool EditFloatOrShow(const QLineEdit* edit, double* value, const QString& field = QString());
+bool EditHexOrShow(const QLineEdit* edit, int* value, const QString& field = QString());
+bool EditUnitsOrShow(const QLineEdit* edit, TUnitScale scale, uint32_t* units, const QString& field = QString());

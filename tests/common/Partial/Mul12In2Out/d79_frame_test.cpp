@@ -12,6 +12,7 @@
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
+#include "z/ctrls/IPEdit.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
 
@@ -22,8 +23,13 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -68,6 +74,24 @@ public:
         std::lock_guard lock(m_mutex);
         m_pageSilent = true;
     }
+    // The page's requests are answered (or not, `silent`); the configuration transfer is
+    // refused at its first step.
+    void RefuseTheSnapshot()
+    {
+        std::lock_guard lock(m_mutex);
+        m_snapshotRefused = true;
+    }
+    void SilencePage(bool silent)
+    {
+        std::lock_guard lock(m_mutex);
+        m_pageSilent = silent;
+    }
+    // The value a read of parameter `id` answers (else sixteen zero bytes, or the address).
+    void SetValue(uint8_t id, Bytes value)
+    {
+        std::lock_guard lock(m_mutex);
+        m_values[id] = std::move(value);
+    }
     FakeDevice dev;
 
 private:
@@ -77,6 +101,10 @@ private:
         const Bytes token = Hex("00 00 00 2A");
         if (m_pageSilent && b.size() > 1 && b[0] == 0x47 && b[1] == 0x79)
             return {};
+        if (b.size() >= 5 && b[0] == 0x47 && b[1] == 0x79 && b[2] == 0x01 && m_values.count(b[3])) {
+            const Bytes& value = m_values.at(b[3]);
+            return { Concat({ Bytes(b.begin(), b.begin() + 5), Hex("01 00"), Bytes { uint8_t(value.size()), 0 }, value }) };
+        }
         if (b.size() >= 5 && b[0] == 0x47 && b[1] == 0x79 && b[2] == 0x01) {
             Bytes value(16, 0);
             if (b[3] == 14 || b[3] == 17) {
@@ -92,6 +120,8 @@ private:
         if (b.size() == 4 && b[0] == 0x47 && b[1] == 0x79 && b[2] == 0x13)
             return { Concat({ b, Hex("00") }) };
         // The configuration transfer.
+        if (m_snapshotRefused && b == Hex("47 B0 00 00"))
+            return { Hex("00") };
         const uint8_t size[4] = { 0, 0, uint8_t(m_config.size() >> 8), uint8_t(m_config.size()) };
         if (b == Hex("47 B0 00 00"))
             return { Concat({ Hex("01"), token, Bytes(size, size + 4) }) };
@@ -110,6 +140,8 @@ private:
     mutable std::mutex m_mutex;
     Bytes m_config = Hex("AA AA");
     bool m_pageSilent = false;
+    bool m_snapshotRefused = false;
+    std::map<uint8_t, Bytes> m_values;
 };
 
 class D79Page : public ::testing::Test {
@@ -172,9 +204,9 @@ TEST_F(D79Page, OwnValuesGoOutAsTheirBytes)
 {
     page->edtChAOrg_network_id->setText("0x1FF");
     page->ChAOrg_network_idSet->click();
-    for (auto* box : page->chkCh)
-        box->setChecked(false);
-    page->chkCh[2]->setChecked(true);
+    // The device's EIT switches read (all off), then the operator ticks CH3.
+    page->btnMulGet->click();
+    page->chkCh[2]->click();
     page->btnMulSet->click();
     const auto sets = Sets();
     ASSERT_EQ(sets.size(), 2u);
@@ -187,17 +219,124 @@ TEST_F(D79Page, OwnValuesGoOutAsTheirBytes)
     EXPECT_EQ(page->edtChBOrg_network_id->text(), "1234");
 }
 
-// An original network id left empty is no id 0: the conversion error, nothing sent.
-TEST_F(D79Page, AnEmptyNetworkIdIsRefusedAndSendsNothing)
+// A write of check boxes takes them only once this device's read filled them, or the
+// operator clicked them, since the page showed it: the EIT row, the PMT flag and the IP
+// outputs' switches (whose addresses and ports are typed, so that only the switches stand in
+// the way). Before that it sends nothing and says "Read the device first.": on a device never
+// read, on one met again after the window showed a device of another kind, on another
+// device shown after this one was read, and after a Get that failed. After the Get the
+// write sends what the device gave; a box the operator clicked sends its state; a row of
+// which the operator clicked one box, the others never read, sends nothing.
+TEST_F(D79Page, ABoxWriteSendsOnlyWhatThisDevicesReadOrTheOperatorGave)
 {
-    for (const QString& text : { QString(), QStringLiteral("  ") }) {
-        SCOPED_TRACE(text.toStdString());
-        seams.messages.clear();
-        page->edtChAOrg_network_id->setText(text);
-        page->ChAOrg_network_idSet->click();
-        EXPECT_EQ(seams.messages.size(), 1);
-        EXPECT_TRUE(seams.messages.value(0).contains("is not a valid integer value")) << seams.messages.join('|').toStdString();
-        EXPECT_TRUE(devicemarker::NothingReached(device.dev));
+    // The device's EIT switches and PMT flag as it answers them (the IP outputs' switches
+    // read off).
+    device.SetValue(0x15, Hex("01 00 02 00 00 00 00 00 00 00 00 01"));
+    device.SetValue(0x16, Hex("01"));
+    enum class Before { NeverRead, MetAgainAfterAnotherKind, AnotherDeviceAfterRead, GetFailed, ReadThenGetFailed,
+                        Read, AllClicked, OneClicked };
+    struct Write {
+        const char* name;
+        // Its Get and Set buttons, and the boxes it carries.
+        std::function<std::pair<QPushButton*, QPushButton*>(TfmD79&)> buttons;
+        std::function<std::vector<QCheckBox*>(TfmD79&)> boxes;
+        const char* afterRead;     // its first datagram
+        const char* afterClicks;   // the same with every box clicked once from as made
+    };
+    const Write writes[] = {
+        { "EIT", [](TfmD79& p) { return std::pair { p.btnMulGet, p.btnMulSet }; },
+          [](TfmD79& p) { return std::vector<QCheckBox*>(p.chkCh.begin(), p.chkCh.end()); },
+          "47 79 02 15 00 01 00 0C 00 01 00 01 00 00 00 00 00 00 00 00 01",
+          "47 79 02 15 00 01 00 0C 00 01 01 01 01 01 01 01 01 01 01 01 01" },
+        { "PMT", [](TfmD79& p) { return std::pair { p.btnCA_PMT_GET, p.btnCA_PMT_SET }; },
+          [](TfmD79& p) { return std::vector<QCheckBox*> { p.chkCA_PMT }; }, "47 79 02 16 00 01 00 01 00 01",
+          "47 79 02 16 00 01 00 01 00 01" },
+        { "IP outputs", [](TfmD79& p) { return std::pair { p.btnGet, p.btnSet }; },
+          [](TfmD79& p) { return std::vector<QCheckBox*> { p.chbEnableAIpOut, p.chbEnableBIpOut }; },
+          "47 79 02 0D 00 01 00 01 00 00", "47 79 02 0D 00 01 00 01 00 01" },
+    };
+    const struct {
+        const char* name;
+        Before before;
+    } befores[] = {
+        { "never read", Before::NeverRead },
+        { "met again after a device of another kind", Before::MetAgainAfterAnotherKind },
+        { "another device shown after this one was read", Before::AnotherDeviceAfterRead },
+        { "its Get failed", Before::GetFailed },
+        { "read, then its Get failed", Before::ReadThenGetFailed },
+        { "read", Before::Read },
+        { "every box clicked", Before::AllClicked },
+        { "one box clicked", Before::OneClicked },
+    };
+    Device other;
+    for (const Write& w : writes) {
+        for (const auto& b : befores) {
+            if (b.before == Before::OneClicked && w.boxes(*page).size() < 2)
+                continue;
+            SCOPED_TRACE(std::string(w.name) + ", " + b.name);
+            // A page made anew: the device it shows never read.
+            sel.Select(0x79, device.dev.Ip(), device.dev.Port());
+            page.reset(static_cast<TfmD79*>(CreateD79Frame(nullptr)));
+            page->SetAddress(device.dev.Ip().c_str(), device.dev.Port());
+            page->InitFrame();
+            const auto [get, set] = w.buttons(*page);
+            const std::vector<QCheckBox*> boxes = w.boxes(*page);
+            FakeDevice* target = &device.dev;
+            switch (b.before) {
+            case Before::NeverRead:
+                break;
+            case Before::MetAgainAfterAnotherKind:
+                get->click();
+                NewWindowShowing();   // the window showed a device of another kind between
+                page->SetAddress(device.dev.Ip().c_str(), device.dev.Port());
+                break;
+            case Before::AnotherDeviceAfterRead:
+                get->click();
+                sel.Select(0x79, other.dev.Ip(), other.dev.Port());
+                page->SetAddress(other.dev.Ip().c_str(), other.dev.Port());
+                target = &other.dev;
+                break;
+            case Before::ReadThenGetFailed:
+                get->click();
+                [[fallthrough]];
+            case Before::GetFailed:
+                device.SilencePage(true);
+                get->click();
+                device.SilencePage(false);
+                break;
+            case Before::Read:
+                get->click();
+                break;
+            case Before::AllClicked:
+                for (QCheckBox* box : boxes)
+                    box->click();
+                break;
+            case Before::OneClicked:
+                boxes[1]->click();
+                break;
+            }
+            const bool sends = b.before == Before::Read || b.before == Before::AllClicked;
+            if (boxes.front() == page->chbEnableAIpOut) {
+                page->ipA->SetIP(0xC0A8010A);
+                page->ipB->SetIP(0xEF000001);
+                page->edtAPort->setText("5000");
+                page->edtBPort->setText("5001");
+            }
+            devicemarker::Forget(device.dev);
+            devicemarker::Forget(other.dev);
+            seams.messages.clear();
+            set->click();
+            const auto sent = devicemarker::SentBeforeMarker(*target);
+            if (sends) {
+                ASSERT_FALSE(sent.empty());
+                EXPECT_EQ(sent.front(), Hex(b.before == Before::Read ? w.afterRead : w.afterClicks));
+                EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+            } else {
+                EXPECT_TRUE(sent.empty()) << sent.size() << " sent";
+                EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+            }
+            EXPECT_TRUE(devicemarker::NothingReached(target == &device.dev ? other.dev : device.dev));
+        }
     }
 }
 
@@ -213,33 +352,41 @@ TEST_F(D79Page, RefreshInputIsLoggedAndRawRateIsUnitsOf188)
     EXPECT_TRUE(page->edtCurStream1->text().contains("188.000")) << page->edtCurStream1->text().toStdString();
 }
 
+// The history as the operator meets it: the window's Undo and Redo buttons (what the page
+// tells the window, and CanUndo and CanRedo, which the buttons follow) and what the device
+// takes.
 TEST_F(D79Page, UndoPutsTheEarlierSnapshotBackIntoTheSameDevice)
 {
-    // Not listed online: a change takes no snapshot.
-    page->btnMulSet->click();
-    EXPECT_EQ(page->History(), nullptr);
+    const auto snapshots = [this] { return devicemarker::SentBeforeMarker(device.dev, Hex("47 B0 00 00")).size(); };
+    // Not listed online: a change takes no snapshot, and the window hears of none.
+    page->edtChAOrg_network_id->setText("12");
+    page->ChAOrg_network_idSet->click();
+    EXPECT_EQ(snapshots(), 0u);
+    EXPECT_TRUE(window.notes.empty());
+    EXPECT_FALSE(page->CanUndo());
 
     GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
     page->SetActive(true);                       // snapshot of AA AA
-    ASSERT_NE(page->History(), nullptr);
-    const TUndoRedo& list = *page->History();
-    ASSERT_EQ(list.Entries().size(), 1u);
+    EXPECT_EQ(snapshots(), 1u);
+    EXPECT_EQ(window.notes, std::vector<int> { kNotifySnapshotTaken });
+    EXPECT_FALSE(page->CanUndo()) << "one snapshot holds no step back";
     device.SetConfig(Hex("BB BB BB"));
     page->btnCA_PMT_SET->click();                // snapshot of BB BB BB
+    EXPECT_EQ(snapshots(), 2u);
     EXPECT_TRUE(page->CanUndo());
     EXPECT_FALSE(page->CanRedo());
-    const TUndoEntry last = list.Entries().back();
-    EXPECT_EQ(last.Ip, device.dev.Ip());
-    EXPECT_EQ(QFileInfo(last.File).absolutePath(), QFileInfo(list.Folder()).absoluteFilePath());
     EXPECT_EQ(std::count(window.notes.begin(), window.notes.end(), kNotifySnapshotTaken), 2);
 
     page->Undo();
     EXPECT_EQ(device.Config(), Hex("AA AA"));
+    EXPECT_FALSE(page->CanUndo());
     EXPECT_TRUE(page->CanRedo());
     EXPECT_EQ(std::count(window.notes.begin(), window.notes.end(), kNotifyUndone), 1);
     page->Redo();
     EXPECT_EQ(device.Config(), Hex("BB BB BB"));
+    EXPECT_TRUE(page->CanUndo());
     EXPECT_FALSE(page->CanRedo());
+    EXPECT_EQ(std::count(window.notes.begin(), window.notes.end(), kNotifyRedone), 1);
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     page->SetActive(false);
 
@@ -251,6 +398,34 @@ TEST_F(D79Page, UndoPutsTheEarlierSnapshotBackIntoTheSameDevice)
     page->Undo();
     EXPECT_TRUE(devicemarker::NothingReached(other));
     GetDevMange().Remove(other.Ip().c_str(), 0x79);
+}
+
+// A change the device took whose snapshot did not come: the operator reads that the setting
+// was written and the history was not, never the box of a failed write, and the window's
+// buttons stay as they were.
+TEST_F(D79Page, ASnapshotThatDidNotComeAfterAChangeSaysTheSettingWasWritten)
+{
+    GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
+    page->SetActive(true);
+    page->btnCA_PMT_SET->click();
+    ASSERT_TRUE(page->CanUndo());
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    window.notes.clear();
+
+    device.RefuseTheSnapshot();
+    devicemarker::Forget(device.dev);
+    page->chkCA_PMT->click();
+    page->btnCA_PMT_SET->click();
+    const auto sent = devicemarker::SentBeforeMarker(device.dev);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], Hex("47 79 02 16 00 01 00 01 00 01"));
+    EXPECT_EQ(sent[1], Hex("47 B0 00 00"));
+    EXPECT_EQ(seams.messages, QStringList { "The setting was written to the device, but not to the undo history: "
+                                            "the device sent no snapshot of its configuration." });
+    EXPECT_TRUE(window.notes.empty());
+    EXPECT_TRUE(page->CanUndo());
+    EXPECT_FALSE(page->CanRedo());
+    page->SetActive(false);
 }
 
 // The history is the device's shown, in this showing. Device A with a step to undo, then
@@ -275,7 +450,6 @@ TEST_F(D79Page, UndoAndRedoAreOfTheDeviceShownAndGoWithItsShowing)
     EXPECT_FALSE(page->CanRedo());
     window.notes.clear();
     page->SetAddress(b.dev.Ip().c_str(), b.dev.Port());
-    EXPECT_EQ(page->History(), nullptr);
     EXPECT_FALSE(page->CanUndo());
     EXPECT_FALSE(page->CanRedo());
     EXPECT_EQ(window.notes, std::vector<int> { kNotifyUndone });   // the buttons follow
@@ -390,8 +564,8 @@ TEST_F(D79Page, ActivationStopsAtTheFirstListThatGetsNoAnswer)
     EXPECT_EQ(PageRequests(seen), std::vector<std::string> { "list1/0" });
     EXPECT_EQ(seen.back(), Hex("47 79 08 01 00"));
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
-    ASSERT_NE(page->History(), nullptr);
-    EXPECT_EQ(page->History()->Entries().back().Ip, device.dev.Ip());
+    // The snapshot came: it is the history of this device, and the window was told.
+    EXPECT_EQ(window.notes, std::vector<int> { kNotifySnapshotTaken });
     page->SetActive(false);
 }
 

@@ -639,6 +639,8 @@ TEST_P(Mul12Handlers, AnIpOutputSetGivenUpPartWayLeavesALineAndNoBox)
     givenup::ReportLines report;
     page->SetMainInterface(&report);
     page->show();
+    page->chbEnableAIpOut->click();
+    page->chbEnableBIpOut->click();
     page->ipA->SetIP(0xC0A8010A);
     page->ipB->SetIP(0xEF000001);
     page->edtAPort->setText("5000");
@@ -648,6 +650,85 @@ TEST_P(Mul12Handlers, AnIpOutputSetGivenUpPartWayLeavesALineAndNoBox)
     EXPECT_EQ(report.messages, QStringList { "Set given up after step 1 of 6" });
     EXPECT_EQ(devicemarker::CountBeforeMarker(plain), 2u);
     page->SetMainInterface(nullptr);
+}
+
+// An output field left empty, or a switch neither button of which is ticked, is refused with
+// the field named by its output and its caption ("A Channel TS ID"); a text that is no
+// number keeps its conversion error. Nothing reaches the device.
+TEST_P(Mul12Handlers, AFieldWithNoValueIsRefusedByItsOutputsName)
+{
+    const auto empty = [](const char* field) {
+        return QStringLiteral("%1: nothing is entered. Enter a value, or read the device first.").arg(QLatin1String(field));
+    };
+    const auto noChoice = [](const char* field) {
+        return QStringLiteral("%1: nothing is chosen. Choose a value, or read the device first.").arg(QLatin1String(field));
+    };
+    struct Field {
+        const char* edit;   // none: a switch of two radio buttons
+        const char* set;
+        const char* name;
+        const char* bad;       // a text that is no number, and its error
+        const char* badError;
+        bool only79;
+    } const fields[] = {
+        { "edtbOutput_stream_A", "btnSet_Output_stream_A", "A Channel Bit Rate", "3x",
+          "'3x' is not a valid floating point value", false },
+        { "edtbOutput_stream_B", "btnSet_Output_stream_B", "B Channel Bit Rate", "", "", false },
+        { "edtStreamId_A", "btnSetStreamId_A", "A Channel TS ID", "", "", false },
+        { "edtStreamId_B", "btnSetStreamId_B", "B Channel TS ID", "1o", "'1o' is not a valid integer value", false },
+        { "edtChAOrg_network_id", "ChAOrg_network_idSet", "A Channel Original Network ID", "1G",
+          "'1G' is not a valid integer value", true },
+        { "edtChBOrg_network_id", "btnChBOrg_network_idSet", "B Channel Original Network ID", "", "", true },
+        { nullptr, "btnChASdtInsertSet", "A Channel SDT", "", "", false },
+        { nullptr, "btnChBSdtInsertSet", "B Channel SDT", "", "", false },
+        { nullptr, "btnChANitInsertSet", "A Channel NIT Insert", "", "", false },
+        { nullptr, "btnChBNitInsertSet", "B Channel NIT Insert", "", "", false },
+    };
+    int checked = 0;
+    for (const Field& f : fields) {
+        if (f.only79 && kind.type != 0x79)
+            continue;
+        SCOPED_TRACE(f.set);
+        auto* set = page->findChild<QPushButton*>(QLatin1String(f.set));
+        ASSERT_NE(set, nullptr);
+        auto* edit = f.edit ? page->findChild<QLineEdit*>(QLatin1String(f.edit)) : nullptr;
+        ASSERT_TRUE(edit || !f.edit);
+        for (const char* blank : { "", "  " }) {
+            if (!edit && *blank)
+                continue;
+            if (edit)
+                edit->setText(QLatin1String(blank));
+            seams.messages.clear();
+            set->click();
+            EXPECT_EQ(seams.messages, QStringList { edit ? empty(f.name) : noChoice(f.name) });
+            EXPECT_TRUE(devicemarker::NothingReached(device.dev));
+            ++checked;
+        }
+        if (edit && *f.bad) {
+            edit->setText(QLatin1String(f.bad));
+            seams.messages.clear();
+            set->click();
+            EXPECT_EQ(seams.messages, QStringList { QLatin1String(f.badError) });
+            EXPECT_TRUE(devicemarker::NothingReached(device.dev));
+        }
+    }
+    EXPECT_EQ(checked, kind.type == 0x79 ? 16 : 12);
+
+    // The IP outputs' ports, once the switches are the operator's and the addresses whole.
+    page->chbEnableAIpOut->click();
+    page->chbEnableBIpOut->click();
+    page->ipA->SetIP(0xC0A8010A);
+    page->ipB->SetIP(0xEF000001);
+    for (const auto& [port, name] : { std::pair { page->edtAPort, "A Channel Port" }, { page->edtBPort, "B Channel Port" } }) {
+        SCOPED_TRACE(name);
+        page->edtAPort->setText("5000");
+        page->edtBPort->setText("5001");
+        port->clear();
+        seams.messages.clear();
+        page->btnSet->click();
+        EXPECT_EQ(seams.messages, QStringList { empty(name) });
+        EXPECT_TRUE(devicemarker::NothingReached(device.dev));
+    }
 }
 
 TEST_P(Mul12Handlers, CaptionsAreThoseOfThePage)

@@ -171,7 +171,10 @@ TEST_F(Mul12Page, IpOutputsSetSendsSixConfirmedValuesInOrder)
     dev.OnPrefix(Hex("47 60 02"), [](const devsim::Datagram& d) {
         return std::vector<devsim::Reply> { Bytes(d.bytes.begin(), d.bytes.begin() + 5) };
     });
-    page->chbEnableAIpOut->setChecked(true);
+    // The operator turns output A on, and B on and off again: both switches are theirs.
+    page->chbEnableAIpOut->click();
+    page->chbEnableBIpOut->click();
+    page->chbEnableBIpOut->click();
     page->ipA->SetIP(0xC0A8010A);
     page->ipB->SetIP(0xEF000001);
     page->edtAPort->setText("1234");
@@ -198,6 +201,8 @@ TEST_F(Mul12Page, IpOutputsSetSendsSixConfirmedValuesInOrder)
 // reads the field's own error, never a 0.0.0.0 written in its place.
 TEST_F(Mul12Page, AnIpOutputAddressEmptyOrHalfTypedSendsNothing)
 {
+    page->chbEnableAIpOut->click();
+    page->chbEnableBIpOut->click();
     page->edtAPort->setText("1234");
     page->edtBPort->setText("5678");
     page->ipA->SetIP(0xC0A8010A);
