@@ -477,17 +477,11 @@ void TfmMux_4Out::btnPidMappingSetClick()
 {
     // With neither button shown chosen, the code this device's Get brought goes back as it
     // came; "not mapped" in its place would be a change the operator never chose.
-    uint8_t code = 0;
-    if (rbPidMap->isChecked() || rbPidNotMap->isChecked()) {
-        code = rbPidMap->isChecked() ? 1 : 0;
-    } else if (*m_pidRemap >= 0) {
-        code = uint8_t(*m_pidRemap);
-    } else {
-        SayReadTheDeviceFirst(this);
+    int code = 0;
+    if (!ChoiceCodeOrShow(Choice::Buttons({ { rbPidMap, 1 }, { rbPidNotMap, 0 } }), *m_pidRemap, &code))
         return;
-    }
     const bool ok = DeviceCall(this, [peer = SelectedPeer(m_model->Ip()), code] {
-        return bool(WriteMux47PidRemapCode(peer, code));
+        return bool(WriteMux47PidRemapCode(peer, uint8_t(code)));
     });
     if (!ok)
         ShowServerSetFault(this);

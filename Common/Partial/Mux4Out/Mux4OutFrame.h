@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QChart;
 class QChartView;
@@ -131,7 +132,7 @@ private:
     DeviceReadMark m_passRead { this };
     // The remapping code the last Get of the device shown brought (-1: none); a code of
     // neither meaning shows neither button, and an unchanged Set writes it back.
-    DeviceHeld<int> m_pidRemap { this, -1 };
+    DeviceHeld<std::optional<int>> m_pidRemap { this };
     DeviceHeld<int> m_maxRateA { this, 0 };
     DeviceHeld<int> m_maxRateB { this, 0 };
     QWidget* m_shownSheet = nullptr;

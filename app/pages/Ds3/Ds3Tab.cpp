@@ -5,6 +5,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Named.h"
 #include "z/devnode.h"
 
@@ -205,10 +206,14 @@ void TDs3Tab::BitBtn26Click()
         return;
     }
     // A list without a choice stands for the mode the read gave it.
-    const auto modeOf = [](const QComboBox* list, uint8_t read) {
-        return list->currentIndex() >= 0 ? uint8_t(list->currentIndex()) : read;
-    };
-    const Ds3Modes modes { modeOf(ComboBox11, m_modes.Ds3ToAsi), modeOf(ComboBox12, m_modes.AsiToDs3) };
+    int toAsi = 0;
+    int toDs3 = 0;
+    if (!ChoiceCodeOrShow(Choice::Places(ComboBox11), ReadCode(m_modes, m_modes.Ds3ToAsi, tabDs3), &toAsi)
+        || !ChoiceCodeOrShow(Choice::Places(ComboBox12), ReadCode(m_modes, m_modes.AsiToDs3, tabDs3), &toDs3)) {
+        StartPolling(device);
+        return;
+    }
+    const Ds3Modes modes { uint8_t(toAsi), uint8_t(toDs3) };
     const ExchangeResult set = DeviceCall(tabDs3, [device, modes, ms = Timeouts.ModeSet] {
         return Ds3SetModes(device, modes.Ds3ToAsi, modes.AsiToDs3, ms);
     });

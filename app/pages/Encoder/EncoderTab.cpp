@@ -2,6 +2,7 @@
 
 #include "Encoder/EncoderConfigFile.h"
 #include "platform/gui/DeviceCall.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/RadioGroup.h"
@@ -185,9 +186,9 @@ void TEncoderTab::BuildSystemPage()
     rgEncoderBitrateCtrlMode->setTitle(QStringLiteral("Bitrate Ctrl Mode"));
     rgEncoderBitrateCtrlMode->Add(QStringLiteral("CBR"));
     rgEncoderBitrateCtrlMode->Add(QStringLiteral("VBR"));
+    // The entry chosen; with none shown the record keeps the code it holds.
     rgEncoderBitrateCtrlMode->OnClick = [this](QObject*) {
-        if (rgEncoderBitrateCtrlMode->ItemIndex() >= 0)
-            Params.RateControl = uint8_t(rgEncoderBitrateCtrlMode->ItemIndex());
+        Params.RateControl = uint8_t(*ChoiceCode(Choice::Places(rgEncoderBitrateCtrlMode), Params.RateControl));
     };
 
     Edit9 = Named(new QLineEdit(page), "Edit9");

@@ -430,11 +430,20 @@ bool TQpskToQamTab::ControlsToParams(Q2qParams* params)
     p.TunerSymbolRate = uint16_t(tunerRate);
     p.SymbolRate = uint16_t(std::lround(rate * kQ2qSymbolRateScale));
     p.Attenuation = uint8_t(std::lround(attenuation * kQ2qAttenuationScale));
-    p.QamMode = uint8_t(ComboBox13->currentIndex());
-    p.InputMode = uint8_t(ComboBox14->currentIndex());
-    // Neither button ticked stands for the code this adaptor's read gave (Confirm needs one).
-    if (const std::optional<int> ticked = TickedIndex({ RadioButton65, RadioButton66 }))
-        p.Inversion = *ticked == 0 ? 1 : 0;
+    // A list or pair showing no choice stands for the code this adaptor's read gave it (one
+    // no entry stands for goes back as it came).
+    const ShownDevice shown = ShownDeviceOf(tabQpskToQam);
+    int qamMode = 0;
+    int inputMode = 0;
+    int inversion = 0;
+    if (!ChoiceCodeOrShow(Choice::Places(ComboBox13), ReadCode(m_params, m_params.QamMode, shown), &qamMode)
+        || !ChoiceCodeOrShow(Choice::Places(ComboBox14), ReadCode(m_params, m_params.InputMode, shown), &inputMode)
+        || !ChoiceCodeOrShow(Choice::Buttons({ { RadioButton65, 1 }, { RadioButton66, 0 } }),
+                             ReadCode(m_params, m_params.Inversion, shown), &inversion))
+        return false;
+    p.QamMode = uint8_t(qamMode);
+    p.InputMode = uint8_t(inputMode);
+    p.Inversion = uint8_t(inversion);
     *params = p;
     return true;
 }
@@ -446,10 +455,6 @@ void TQpskToQamTab::BitBtn40Click()
             ShowMessage(tabQpskToQam, QStringLiteral("Please Input Value"));
             return;
         }
-    if (ComboBox13->currentIndex() < 0 || ComboBox14->currentIndex() < 0) {
-        ShowMessage(tabQpskToQam, QStringLiteral("Please Input Value"));
-        return;
-    }
     // The record and the selection hold bytes the tab does not show: they go only to the
     // adaptor whose reads gave them.
     const Peer device = SelectedDevice();

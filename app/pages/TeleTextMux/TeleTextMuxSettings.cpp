@@ -463,25 +463,31 @@ void TTeleTextMuxTab::btnTeleTextDataServicePortsClick()
 
 namespace {
 
-// A list that shows no item would send the code kept from the last read: only this device's.
-template <typename Codes>
-bool KeptCodesMayGo(QWidget* owner, std::span<QComboBox* const> combos, const DeviceRecord<Codes>& kept)
+// Appends the code of each list: the entry it shows, else the code this device's read gave
+// it. A list with neither sends nothing (the operator is told which).
+template <size_t N>
+bool AppendListCodes(QWidget* page, QComboBox* const (&combos)[N], const DeviceRecord<std::array<int, N>>& read,
+                     std::vector<uint8_t>* request)
 {
-    const bool allChosen = std::all_of(combos.begin(), combos.end(), [](const QComboBox* c) { return c->currentIndex() >= 0; });
-    return allChosen || RequireRead(owner, kept);
+    const ShownDevice shown = ShownDeviceOf(page);
+    for (size_t i = 0; i < N; ++i) {
+        int code = 0;
+        if (!ChoiceCodeOrShow(Choice::Values(combos[i]), ReadCode(read, read[i], shown), &code))
+            return false;
+        request->push_back(uint8_t(code));
+    }
+    return true;
 }
 
 } // namespace
 
 void TTeleTextMuxTab::btnDataServicePortsClick()
 {
-    QComboBox* combos[3] = { cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort };
-    if (!KeptCodesMayGo(tabMulTelet, combos, m_held->PortCodes))
-        return;
+    QComboBox* const combos[3] = { cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort };
     const auto header = TeleWriteHeader(kTeleDataPorts);
     std::vector<uint8_t> request(header.begin(), header.end());
-    for (int i = 0; i < 3; ++i)
-        request.push_back(uint8_t(ChosenCode(combos[i], m_held->PortCodes[size_t(i)])));
+    if (!AppendListCodes(tabMulTelet, combos, m_held->PortCodes, &request))
+        return;
     AnsweredWrite(request, Timeouts.ShortWrite);
 }
 
@@ -506,13 +512,11 @@ void TTeleTextMuxTab::btnTeleMuxIntervalGetClick()
 
 void TTeleTextMuxTab::btnTeleMuxIntervalSetClick()
 {
-    QComboBox* combos[4] = { cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval };
-    if (!KeptCodesMayGo(tabMulTelet, combos, m_held->IntervalCodes))
-        return;
+    QComboBox* const combos[4] = { cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval };
     const auto header = TeleWriteHeader(kTeleIntervals);
     std::vector<uint8_t> request(header.begin(), header.end());
-    for (int i = 0; i < 4; ++i)
-        request.push_back(uint8_t(ChosenCode(combos[i], m_held->IntervalCodes[size_t(i)])));
+    if (!AppendListCodes(tabMulTelet, combos, m_held->IntervalCodes, &request))
+        return;
     AnsweredWrite(request, Timeouts.ShortWrite);
 }
 

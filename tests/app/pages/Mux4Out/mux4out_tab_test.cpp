@@ -119,7 +119,8 @@ TEST_F(Mux4OutTab, AnOnlineDeviceSilentToTheListFormatIsNotAskedForItsOutputs)
 // (B silent, echoing every request, answering another command), or A met again after it fell
 // silent: the tab shows none of A's rows and no remapping choice (none is ticked as made);
 // the PID pass Send and the remapping Set send nothing (neither A's choice nor one put in
-// for want of a read) and ask for a read of the device shown.
+// for want of a read): the Send asks for a read of the device shown, the Set names the
+// field that wants a choice or a read.
 TEST_F(Mux4OutTab, NothingReadFromOneDeviceIsShownOrWrittenUnderTheNext)
 {
     FakeDevice a("127.0.0.70");
@@ -188,7 +189,7 @@ TEST_F(Mux4OutTab, NothingReadFromOneDeviceIsShownOrWrittenUnderTheNext)
         seams.messages.clear();
         page->btnPidMappingSetClick();
         EXPECT_TRUE(devicemarker::NothingReached(dev));
-        EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        EXPECT_EQ(seams.messages, QStringList { "Pid Mapping: nothing is chosen. Choose a value, or read the device first." });
         EXPECT_TRUE(devsim::Sent(a, Hex("47 47 12")).empty());
         seams.messages.clear();
     }

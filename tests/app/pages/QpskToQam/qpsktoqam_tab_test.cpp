@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -277,6 +278,50 @@ TEST_F(QpskToQamTab, ConfirmSendsTheChosenModesAndFailsWhenTheSelectionDidNotTak
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
+// A QAM mode, input mode or inversion code the adaptor gave that no entry or button stands
+// for shows none, and an unchanged Confirm sends it back as read, never the first entry nor
+// a refusal; an entry the operator chooses is sent as chosen.
+TEST_F(QpskToQamTab, ACodeNoEntryStandsForGoesBackAsReadUnlessTheOperatorChoseOne)
+{
+    const struct {
+        const char* what;
+        size_t byte;  // in the parameter record
+        uint8_t read;
+        std::function<void(TQpskToQamTab*)> choose;  // the operator's, or none
+        uint8_t sent;
+    } cases[] = {
+        { "QAM mode", 15, 9, nullptr, 9 },
+        { "QAM mode chosen", 15, 9, [](TQpskToQamTab* t) { t->ComboBox13->setCurrentIndex(0); }, 0 },
+        { "input mode", 17, 5, nullptr, 5 },
+        { "input mode chosen", 17, 5, [](TQpskToQamTab* t) { t->ComboBox14->setCurrentIndex(1); }, 1 },
+        { "inversion", 16, 3, nullptr, 3 },
+        { "inversion chosen", 16, 3, [](TQpskToQamTab* t) { t->RadioButton66->click(); }, 0 },
+    };
+    int host = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice dev("127.0.0." + std::to_string(host++));
+        Bytes params = kParams;
+        params[c.byte] = c.read;
+        Serve(dev, params);
+        SelectOnline(dev);
+        ASSERT_FALSE(tab->Edit85->text().isEmpty()) << "the parameters were read";
+        const bool listsShowNone = tab->ComboBox13->currentIndex() < 0 || tab->ComboBox14->currentIndex() < 0;
+        const bool pairShowsNone = !tab->RadioButton65->isChecked() && !tab->RadioButton66->isChecked();
+        EXPECT_TRUE(c.byte == 16 ? pairShowsNone : listsShowNone);
+        if (c.choose)
+            c.choose(tab);
+        dev.ClearReceived();
+        seams.messages.clear();
+        tab->BitBtn40Click();
+        Bytes expected = params;
+        expected[2] = 0x02;
+        expected[c.byte] = c.sent;
+        EXPECT_EQ(Sent(dev, 0x02), std::vector<Bytes> { expected });
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    }
+}
+
 // Selecting an adaptor reads it without a word, however a read fails (a box there would
 // hold the operator's next click on the tree); the operator's Refresh of the same adaptor
 // tells the failure once.
@@ -509,7 +554,7 @@ TEST_F(QpskToQamTab, ConfirmSendsNoSelectionForProgramsTheTreeNoLongerShows)
         QCoreApplication::processEvents();
         MessagesExpected({ "Operation failed" }, "Refresh");
         EXPECT_EQ(tab->TreeView5->topLevelItem(0)->childCount(), c.programs);
-        ASSERT_EQ(tab->Edit85->text(), "474");
+        ASSERT_FALSE(tab->Edit85->text().isEmpty()) << "the parameters were read";
         devicemarker::WaitUntilAnswered(dev);
         dev.ClearReceived();
         PostClick(tab->BitBtn40);

@@ -991,6 +991,54 @@ TEST_F(TeleTextTabTest, RemoteSettingReadsAndWritesCheckTheirAnswers)
     dev.SetFallback({});
 }
 
+// A port or interval code the device gave that no entry of its list stands for shows none,
+// and the unchanged setting sends it back as read, never the list's first entry; an entry
+// the operator chooses is sent as chosen, the other lists' codes as read.
+TEST_F(TeleTextTabTest, APortOrIntervalNoEntryStandsForGoesBackAsRead)
+{
+    FakeDevice dev;
+    Select(dev, 0);
+    tab->FormShow();
+    tab->PageControl13->setCurrentWidget(tab->TabSheet48);
+    const struct {
+        const char* what;
+        QPushButton* TTeleTextMuxTab::*get;
+        QPushButton* TTeleTextMuxTab::*set;
+        const char* read;
+        const char* answer;
+        QComboBox* TTeleTextMuxTab::*odd;  // the list the odd code leaves without a choice
+        const char* sent;                   // the unchanged setting
+        const char* setHead;
+    } cases[] = {
+        { "ports", &TTeleTextMuxTab::btnTeleTextDataServicePorts, &TTeleTextMuxTab::btnDataServicePorts, "47 43 15 00",
+          "47 43 15 00 0B 01 02", &TTeleTextMuxTab::cbDataBroadcastPort, "47 43 15 01 0B 01 02", "47 43 15 01" },
+        { "intervals", &TTeleTextMuxTab::btnTeleMuxIntervalGet, &TTeleTextMuxTab::btnTeleMuxIntervalSet, "47 43 18 00",
+          "47 43 18 00 00 04 05 06", &TTeleTextMuxTab::cbBasicTimeUnit, "47 43 18 01 00 04 05 06", "47 43 18 01" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.ClearRules();
+        dev.OnPrefix(Hex(c.read), Hex(c.answer));
+        dev.OnPrefix(Hex(c.setHead), Hex(c.setHead));
+        (tab->*c.get)->click();
+        QComboBox* odd = tab->*c.odd;
+        ASSERT_EQ(odd->currentIndex(), -1);
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        (tab->*c.set)->click();
+        EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex(c.sent) });
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+
+        odd->setCurrentIndex(1);
+        Bytes chosen = Hex(c.sent);
+        chosen[4] = uint8_t(odd->itemData(1).toInt());
+        devicemarker::Forget(dev);
+        (tab->*c.set)->click();
+        EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { chosen });
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    }
+}
+
 // Every setting of the Remote Setting page takes its value from what the page shows. On a
 // multiplexer never read, and after its read failed (no answer, or one cut short), the rate,
 // TS id and org network id are empty and no SDT, PID mapping or video option button is
