@@ -113,7 +113,7 @@ TfmD88::TfmD88(QWidget* owner)
     lblbandwith = Named(new QLabel(Panel2), "lblbandwith");
     cbbandwith = Named(new QComboBox(Panel2), "cbbandwith");
     lblfrequency = Named(new QLabel(Panel2), "lblfrequency");
-    edtfrequency = Named(new QLineEdit(QStringLiteral("800"), Panel2), "edtfrequency");
+    edtfrequency = Named(new QLineEdit(Panel2), "edtfrequency");
     // A cable frequency below 1000 MHz and a symbol rate below 10 Msym/s, at the record's
     // resolution.
     SetWidestText(edtfrequency, QStringLiteral("999.99"));
@@ -147,7 +147,6 @@ TfmD88::TfmD88(QWidget* owner)
         lblChTitle[i] = NamedAs(new QLabel(ChannelName("Ch", c), PnlInStatus), ChannelName("lblCh", c, "Title"));
         chk_output_switch[i] = NamedAs(new QCheckBox(PnlInStatus), ChannelName("chk_output_switch_", c));
         chk_output_switch[i]->setAccessibleName(ChannelName("Ch", c, " output"));
-        chk_output_switch[i]->setChecked(true);
         cbout_gain[i] = NamedAs(new QComboBox(PnlInStatus), ChannelName("cbout_gain", c));
         cbout_gain[i]->setAccessibleName(ChannelName("Ch", c, " Out gain(dB)"));
         auto* title = new QHBoxLayout;
@@ -189,12 +188,13 @@ TfmD88::TfmD88(QWidget* owner)
     Image8->setPixmap(PlanPicture(Qt::darkGray));
     Image7->hide();
     Image8->hide();
-    static const char* const freqs[] = { "800", "808", "816", "824", "832" };
+    // Until a read gives the mode, the switches and the start frequency, the plan places no
+    // channel: every slot shows the picture of one not switched on, and no label.
     for (int k = 1; k <= kD88PlanSlots; ++k) {
         const std::size_t i = std::size_t(k - 1);
-        Image[i] = NamedAs(new TPlanSlot(Image7->pixmap(), planBox), ChannelName("Image", k));
+        Image[i] = NamedAs(new TPlanSlot(Image8->pixmap(), planBox), ChannelName("Image", k));
         lblPos[i] = NamedAs(new QLabel(planBox), ChannelName("lblPos", k));
-        lblFreq[i] = NamedAs(new QLabel(QLatin1String(freqs[i]), planBox), ChannelName("lblFreq", k));
+        lblFreq[i] = NamedAs(new QLabel(planBox), ChannelName("lblFreq", k));
         plan->addWidget(lblPos[i], 0, int(i));
         plan->addWidget(Image[i], 1, int(i));
         plan->addWidget(lblFreq[i], 2, int(i));
@@ -286,10 +286,9 @@ void TfmD88::InitFrame()
         status->addWidget(lblChRate[i], 2, c);
     }
 
-    FillAndChooseFirst(rgFreqSet, kD88FreqModes);
+    // No mode is chosen until a Get shows the device's.
+    FillStringsFromTable(rgFreqSet, kD88FreqModes, int(std::size(kD88FreqModes)));
     gbTable->setTitle(LangText("表", "Table"));
-    for (int k = 1; k <= kD88PlanSlots; ++k)
-        lblPos[std::size_t(k - 1)]->setText(k < kD88PlanSlots ? ChannelName("CH", k) : QString());
     btnGet->setText(UiTextTable[UT_Get]);
     btnSet->setText(UiTextTable[UT_Set]);
 
@@ -418,10 +417,12 @@ void TfmD88::UpdatePlanPictures()
 {
     if (!m_planEnabled)
         return;
-    const int mode = rgFreqSet->ItemIndex() < 0 ? m_params.FreqMode : rgFreqSet->Object(rgFreqSet->ItemIndex());
+    // The mode shown, else the one this device's read gave; with neither the plan places no
+    // channel.
+    const std::optional<int> mode = ChoiceCode(Choice::Values(rgFreqSet), ReadCode(m_params, m_params.FreqMode, this));
     for (int k = 1; k <= kD88PlanSlots; ++k) {
         const std::size_t i = std::size_t(k - 1);
-        const int channel = D88SlotChannel(mode, k);
+        const int channel = mode ? D88SlotChannel(*mode, k) : 0;
         const bool on = channel > 0 && chk_output_switch[std::size_t(channel - 1)]->isChecked();
         lblPos[i]->setText(channel > 0 ? ChannelName("CH", channel) : QString());
         Image[i]->setPixmap((on ? Image7 : Image8)->pixmap());
@@ -432,6 +433,12 @@ void TfmD88::UpdatePlanFrequencies()
 {
     // The plan counts in MHz; a start with a fraction (the record holds 0.01 MHz) is
     // labelled as it is, not refused.
+    // An empty start labels no slot, and is said only when a write takes it.
+    if (edtfrequency->text().isEmpty()) {
+        for (QLabel* label : lblFreq)
+            label->clear();
+        return;
+    }
     double start = 0;
     if (!StrToFloatOrShow(this, edtfrequency->text(), &start))
         return;

@@ -4,6 +4,7 @@
 #include "Encoder/EncoderConfigFile.h"
 #include "platform/gui/DeviceCall.h"
 #include "status/StatusHost.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/Named.h"
@@ -88,15 +89,15 @@ void TEncoder4in1Tab::BuildGeneralPage()
         box->addWidget(MuxYes[c]);
         box->addWidget(MuxNo[c]);
         muxes->addWidget(group);
-        MuxYes[c]->setChecked(true);
     }
     layout->addLayout(muxes);
-    RadioButton29->setChecked(true);
 
     auto* output = new QGridLayout;
-    Edit21 = Named(new QLineEdit(QStringLiteral("27"), page), "Edit21");
-    edtTs_Id = Named(new QLineEdit(QStringLiteral("0"), page), "edtTs_Id");
-    edtOriginal_Network_Id = Named(new QLineEdit(QStringLiteral("0"), page), "edtOriginal_Network_Id");
+    // No choice and no number until a read shows the device's: the pairs show neither
+    // button, the rate and the IDs are empty.
+    Edit21 = Named(new QLineEdit(page), "Edit21");
+    edtTs_Id = Named(new QLineEdit(page), "edtTs_Id");
+    edtOriginal_Network_Id = Named(new QLineEdit(page), "edtOriginal_Network_Id");
     // The whole megabits in a byte with their thousandths; the IDs in hexadecimal.
     SetWidestText(Edit21, QStringLiteral("255.999"));
     SetWidestText(edtTs_Id, QStringLiteral("FFFF"));
@@ -194,10 +195,9 @@ void TEncoder4in1Tab::BuildChannelPage(int n)
     ch.RateControl->setTitle(QStringLiteral("Bitrate"));
     ch.RateControl->Add(QStringLiteral("CBR"));
     ch.RateControl->Add(QStringLiteral("VBR"));
+    // The entry chosen; with none shown the record keeps the code it holds.
     ch.RateControl->OnClick = [this, c](QObject*) {
-        const int index = Ch[size_t(c)].RateControl->ItemIndex();
-        if (index >= 0)
-            Params.RateControl[c] = uint8_t(index);
+        Params.RateControl[c] = uint8_t(*ChoiceCode(Choice::Places(Ch[size_t(c)].RateControl), Params.RateControl[c]));
     };
 
     auto* gop = new QHBoxLayout;
@@ -382,11 +382,10 @@ void TEncoder4in1Tab::DeviceSelected(const QString&, int, bool)
 
 void TEncoder4in1Tab::Edit21Change()
 {
+    // An empty rate is no number: it stores nothing, and Confirm refuses it.
     const QString text = Edit21->text();
-    if (text.isEmpty()) {
-        Edit21->setText(QStringLiteral("0"));
+    if (text.isEmpty())
         return;
-    }
     double rate = 0;
     if (!StrToFloatOrShow(tabEncoder4in1_General, text, &rate) || rate < 0)
         return;
@@ -475,7 +474,7 @@ void TEncoder4in1Tab::ShowEncoder4in1Params()
         ChooseCode({ { ch.Video, 1 }, { ch.Broadcast, 0 } }, r.Broadcast);
     }
     for (int c = 0; c < kEncoder4in1Channels; ++c)
-        ChooseItem(Ch[size_t(c)].RateControl, std::min<int>(s.RateControl[c], 1));
+        ChooseItem(Ch[size_t(c)].RateControl, s.RateControl[c] <= 1 ? int(s.RateControl[c]) : -1);
     for (int c = 0; c < kEncoder4in1Channels; ++c) {
         QRadioButton* const* gop = Ch[size_t(c)].Gop;
         ChooseCode({ { gop[0], 0 }, { gop[1], 1 }, { gop[2], 2 }, { gop[3], 3 } }, s.Gop[c]);
@@ -515,7 +514,6 @@ void TEncoder4in1Tab::SetEncoder4in1Defaults()
         ch.SdtOn->setChecked(true);
         EnableNameEdits(ch.Provider, ch.Program, true);
         r.Sdt = 1;
-        MuxYes[c]->setChecked(true);
         r.Multiplexed = 1;
         ShowPictureRow(ch.BitRate, int(kDefaultBitRate));
         r.BitRate = kDefaultBitRate;
@@ -548,10 +546,19 @@ void TEncoder4in1Tab::SetEncoder4in1Defaults()
         ClearEncoderBlock(r.Program);
         p.ProgramNumber[c] = uint16_t(c + 1);
     }
-    RadioButton29->setChecked(true);
+    // The output's settings show no choice and no number until a read: Insert SDT and the
+    // multiplexing of each channel tick neither button, the rate and the IDs are empty.
+    for (QRadioButton* button : std::initializer_list<QRadioButton*> { RadioButton29, RadioButton30, MuxYes[0], MuxNo[0],
+                                                                       MuxYes[1], MuxNo[1], MuxYes[2], MuxNo[2],
+                                                                       MuxYes[3], MuxNo[3] }) {
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+    for (QLineEdit* edit : { Edit21, edtTs_Id, edtOriginal_Network_Id })
+        edit->clear();
     p.InsertSdt = 1;
     p.RateMbps = kDefaultRateMbps;
-    Edit21->setText(QString::number(kDefaultRateMbps));
     p.OriginalNetworkId = 0;
     p.TsId = 0;
     // The program's values, not any device's: no Confirm sends them before a Refresh.
@@ -585,7 +592,11 @@ void TEncoder4in1Tab::BitBtn2Click()
     if (!RequireReadFrom(sheet, ShownDeviceOf(tabEncoder4in1_General), Params))
         return;
     // Every edit converts before any field changes: one text that is no number sends
-    // nothing and changes nothing.
+    // nothing and changes nothing. The rate's text went into the record as it was typed; an
+    // empty one, or one that is no number, is refused here.
+    double rate = 0;
+    if (!StrToFloatOrShow(sheet, Edit21->text(), &rate))
+        return;
     QLineEdit* edits[] = { edtTs_Id, edtOriginal_Network_Id, Ch[0].ProgramNumber, Ch[1].ProgramNumber,
                            Ch[2].ProgramNumber, Ch[3].ProgramNumber };
     uint16_t words[6] = {};

@@ -46,6 +46,17 @@ constexpr int kMaxIpLength = 16;
 
 const char* const kRangeMessage = "input out of Range ";
 
+// Shows a flag read from the device on its pair: `on` for 1, `off` for 0, and neither for
+// a code the pair has no button for (it goes back as it came).
+void ShowFlagCode(QRadioButton* on, QRadioButton* off, uint8_t code)
+{
+    for (QRadioButton* button : { on, off }) {
+        button->setAutoExclusive(false);
+        button->setChecked(button == (code == 1 ? on : off) && code <= 1);
+        button->setAutoExclusive(true);
+    }
+}
+
 SelectedPeer DevicePeerOf(const QString& ip)
 {
     return SelectedPeer(ip.toStdString());
@@ -113,14 +124,13 @@ TfmQam::TfmQam(QWidget* owner)
     auto* nitRow = new QHBoxLayout(gbNitInsert);
     nitRow->addWidget(RadioButton61);
     nitRow->addWidget(RadioButton62);
-    RadioButton61->setChecked(true);
     gbFreqReverse = Named(new QGroupBox(QStringLiteral("Freq Reverse"), p), "gbFreqReverse");
     RadioButton63 = Named(new QRadioButton(QStringLiteral("Yes"), gbFreqReverse), "RadioButton63");
     RadioButton64 = Named(new QRadioButton(QStringLiteral("no"), gbFreqReverse), "RadioButton64");
     auto* reverseRow = new QHBoxLayout(gbFreqReverse);
     reverseRow->addWidget(RadioButton63);
     reverseRow->addWidget(RadioButton64);
-    RadioButton63->setChecked(true);
+    // Neither pair shows a choice until a read shows the device's.
     rgEncodeMode = Named(new TRadioGroup(p), "rgEncodeMode");
     rgEncodeMode->setTitle(QStringLiteral("Encode Mode"));
     FillStringsFromTable(rgEncodeMode, kQamEncodeModeItems, int(std::size(kQamEncodeModeItems)));
@@ -303,8 +313,8 @@ void TfmQam::ParamsToControls()
     ShowCode(ComboBox1, m_params.QamMode);
     ShowCode(ComboBox2, m_params.Input);
     ShowCode(ComboBox15, m_params.LoopOut);
-    (m_params.NitInsert != 0 ? RadioButton61 : RadioButton62)->setChecked(true);
-    (m_params.Inversion == 1 ? RadioButton63 : RadioButton64)->setChecked(true);
+    ShowFlagCode(RadioButton61, RadioButton62, m_params.NitInsert);
+    ShowFlagCode(RadioButton63, RadioButton64, m_params.Inversion);
     Edit42->setText(FloatText(m_params.RfAttenuation / kQamRfScale));
     Edit43->setText(QString::asprintf("%.2f", m_params.Frequency / kQamFrequencyScale));
     Edit41->setText(QString::asprintf("%.3f", m_params.SymbolRate / kQamSymbolRateScale));
@@ -316,11 +326,6 @@ void TfmQam::ParamsToControls()
 
 bool TfmQam::Complete() const
 {
-    // A list without a choice still stands for the code this device gave it.
-    const bool read = m_params.ReadFrom(ShownDeviceOf(this));
-    for (const QComboBox* list : { ComboBox1, ComboBox2, ComboBox15 })
-        if (list->currentIndex() < 0 && !read)
-            return false;
     for (const QLineEdit* edit : { Edit42, Edit41, Edit43 })
         if (edit->text().isEmpty())
             return false;
@@ -339,22 +344,34 @@ bool TfmQam::ControlsToParams(QamParams* params)
         || !FieldFromEdit(this, Edit41, kQamSymbolRateScale, kMax32, range, &symbolRate)
         || !FieldFromEdit(this, Edit42, kQamRfScale, std::numeric_limits<uint8_t>::max(), range, &attenuation))
         return false;
-    // A pair with neither button ticked is no value: it is never sent as one of the two.
-    bool nitInsert = false;
-    bool inverted = false;
-    if (!TickedFlagOrShow(RadioButton61, RadioButton62, &nitInsert)
-        || !TickedFlagOrShow(RadioButton63, RadioButton64, &inverted))
+    // A field showing no choice stands for the code this device's read gave it; with
+    // neither it is no value, never sent as one of its entries.
+    const ShownDevice shown = ShownDeviceOf(this);
+    int qamMode = 0;
+    int input = 0;
+    int loopOut = 0;
+    int nitInsert = 0;
+    int inversion = 0;
+    int encodeMode = 0;
+    if (!ChoiceCodeOrShow(Choice::Values(ComboBox1), ReadCode(m_params, m_params.QamMode, shown), &qamMode)
+        || !ChoiceCodeOrShow(Choice::Values(ComboBox2), ReadCode(m_params, m_params.Input, shown), &input)
+        || !ChoiceCodeOrShow(Choice::Values(ComboBox15), ReadCode(m_params, m_params.LoopOut, shown), &loopOut)
+        || !ChoiceCodeOrShow(Choice::Buttons({ { RadioButton61, 1 }, { RadioButton62, 0 } }),
+                             ReadCode(m_params, m_params.NitInsert, shown), &nitInsert)
+        || !ChoiceCodeOrShow(Choice::Buttons({ { RadioButton63, 1 }, { RadioButton64, 0 } }),
+                             ReadCode(m_params, m_params.Inversion, shown), &inversion)
+        || !ChoiceCodeOrShow(Choice::Values(rgEncodeMode), ReadCode(m_params, m_params.EncodeMode, shown), &encodeMode))
         return false;
     p.Command = kQamWriteCmd;
     p.Frequency = frequency;
     p.SymbolRate = symbolRate;
     p.RfAttenuation = uint8_t(attenuation);
-    p.QamMode = uint8_t(ChosenCode(ComboBox1, m_params.QamMode));
-    p.Input = uint8_t(ChosenCode(ComboBox2, m_params.Input));
-    p.LoopOut = uint8_t(ChosenCode(ComboBox15, m_params.LoopOut));
-    p.NitInsert = nitInsert ? 1 : 0;
-    p.Inversion = inverted ? 1 : 0;
-    p.EncodeMode = uint8_t(ChosenCode(rgEncodeMode, m_params.EncodeMode));
+    p.QamMode = uint8_t(qamMode);
+    p.Input = uint8_t(input);
+    p.LoopOut = uint8_t(loopOut);
+    p.NitInsert = uint8_t(nitInsert);
+    p.Inversion = uint8_t(inversion);
+    p.EncodeMode = uint8_t(encodeMode);
     p.PatInsert = cbPatIns->isChecked() ? 1 : 0;
     p.PmtInsert = cbPmtIns->isChecked() ? 1 : 0;
     p.SdtInsert = cbSdtIns->isChecked() ? 1 : 0;

@@ -484,8 +484,7 @@ TEST_F(EncoderTabs, AConfirmCarriesNothingOfAnotherDevicesOrAnEarlierShowing)
     };
     // The page of A's kind as it was made: the picture rows of the single encoder enabled
     // (A's YPbPr input disabled the first four), no name, no PID; the 4-in-1's output ids
-    // as made (the selection's defaults leave them), channel 4's rates as stereo has them
-    // (A's channel 4 is mono).
+    // empty as made, channel 4's rates as stereo has them (A's channel 4 is mono).
     const auto expectNothingOfA = [this](int type) {
         if (type == 1) {
             for (int i = 0; i < 4; ++i) {
@@ -496,8 +495,8 @@ TEST_F(EncoderTabs, AConfirmCarriesNothingOfAnotherDevicesOrAnEarlierShowing)
             EXPECT_EQ(single->PidEdit[kPidVideo]->text(), QString());
             EXPECT_FALSE(single->RadioButton3->isChecked());
         } else {
-            EXPECT_EQ(four->edtTs_Id->text(), "0");
-            EXPECT_EQ(four->edtOriginal_Network_Id->text(), "0");
+            EXPECT_EQ(four->edtTs_Id->text(), "");
+            EXPECT_EQ(four->edtOriginal_Network_Id->text(), "");
             EXPECT_FALSE(four->Ch[3].AudioRate[0]->isEnabled());
             EXPECT_TRUE(four->Ch[3].AudioRate[5]->isEnabled());
             EXPECT_EQ(four->Ch[0].Provider->text(), QString());
@@ -599,6 +598,7 @@ TEST_F(EncoderTabs, ACodeNoButtonStandsForTicksNoneAndGoesBackAsRead)
         odd[1 + 24] = 5;   // channel 1's broadcast
         odd[1 + 36] = 7;   // its audio layer
         odd[1 + 52] = 9;   // its multiplexing
+        odd[401] = 5;      // its bit-rate control
         odd[405] = 9;      // its GOP
         dev.ClearRules();
         dev.OnPrefix(Bytes { 0x01 }, odd);
@@ -613,6 +613,7 @@ TEST_F(EncoderTabs, ACodeNoButtonStandsForTicksNoneAndGoesBackAsRead)
         };
         for (const auto& [what, buttons] : sets)
             EXPECT_TRUE(noneTicked(buttons)) << what;
+        EXPECT_EQ(ch.RateControl->ItemIndex(), -1) << "bit-rate control";
         form->BitBtn2Click();
         const auto sent = WaitEncoderDatagrams(dev, 3);
         ASSERT_EQ(sent.size(), 3u);
@@ -622,6 +623,44 @@ TEST_F(EncoderTabs, ACodeNoButtonStandsForTicksNoneAndGoesBackAsRead)
         EXPECT_EQ(devsim::ToHex(sent[2]), devsim::ToHex(expected));
     }
     EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+}
+
+// The output's settings on the General page: the Insert SDT pair, the four multiplexing
+// pairs, the rate and the two ids, as the operator reads them.
+QStringList GeneralShown(const TEncoder4in1Tab& four)
+{
+    QStringList shown;
+    for (QRadioButton* b : { four.RadioButton29, four.RadioButton30, four.MuxYes[0], four.MuxNo[0], four.MuxYes[1],
+                             four.MuxNo[1], four.MuxYes[2], four.MuxNo[2], four.MuxYes[3], four.MuxNo[3] })
+        if (b->isChecked())
+            shown << b->objectName();
+    for (QLineEdit* e : { four.Edit21, four.edtTs_Id, four.edtOriginal_Network_Id })
+        shown << e->objectName() + "=" + e->text();
+    return shown;
+}
+
+// A 4-in-1 encoder never read shows no choice and no number of its output: no Insert SDT or
+// multiplexing button ticked, the rate and the ids empty, on the first encoder the tab meets
+// and on one met after an encoder read; the read shows what the encoder gave.
+TEST_F(EncoderTabs, FourInOneNeverReadShowsNoOutputSettings)
+{
+    const QStringList notRead { "Edit21=", "edtTs_Id=", "edtOriginal_Network_Id=" };
+    FakeDevice first;
+    Select(first, 9, false);
+    EXPECT_EQ(GeneralShown(*four), notRead) << "the first encoder the tab meets";
+
+    FakeDevice read("127.0.0.2");
+    read.OnPrefix(Bytes { 0x01 }, FourReply());
+    Select(read, 9, true);
+    ASSERT_EQ(WaitEncoderDatagrams(read, 1).size(), 1u);
+    EXPECT_EQ(GeneralShown(*four),
+              QStringList({ "RadioButton29", "RadioButton35", "RadioButton33", "RadioButton38", "RadioButton39",
+                            "Edit21=27.5", "edtTs_Id=ABC", "edtOriginal_Network_Id=1234" }));
+
+    FakeDevice after("127.0.0.3");
+    Select(after, 9, false);
+    EXPECT_EQ(GeneralShown(*four), notRead) << "an encoder met after one read";
+    EXPECT_EQ(four->Params.RateMbps, 27) << "the record's default, no device's, is not shown";
 }
 
 TEST_F(EncoderTabs, FourInOneSelectionShowsDefaultsWithRedLampsAndRefreshesWhenOnline)
@@ -701,6 +740,12 @@ TEST_F(EncoderTabs, FourInOneConfirmConvertsEverySixEditFirst)
     EXPECT_EQ(sent[1][392], 0xFF);
     EXPECT_EQ(sent[1][397], 7);
     EXPECT_TRUE(seams.messages.isEmpty());
+
+    // An emptied rate is no number: it is refused, never sent as the rate held before or 0.
+    four->Edit21->clear();
+    form->BitBtn2Click();
+    EXPECT_EQ(seams.messages, QStringList { "'' is not a valid floating point value" });
+    EXPECT_EQ(EncoderDatagrams(polltest::ReceivedSoFar(dev)).size(), 2u) << "nothing after the Confirm before";
 }
 
 // The defaults a selection shows are no device's: before a Refresh of this encoder (or a
@@ -736,13 +781,13 @@ TEST_F(EncoderTabs, FourInOneRateAndChannelControlsWriteTheirFields)
         const char* text;
         uint8_t mbps;
         uint16_t thousandths;
-    } rates[] = { { "27.5", 27, 500 }, { "0.125", 0, 125 }, { "27.9996", 27, 1000 }, { "-1", 27, 1000 }, { "", 0, 0 } };
+    } rates[] = { { "27.5", 27, 500 }, { "0.125", 0, 125 }, { "27.9996", 27, 1000 }, { "-1", 27, 1000 }, { "", 27, 1000 } };
     for (const auto& r : rates) {
         four->Edit21->setText(QLatin1String(r.text));
         EXPECT_EQ(p.RateMbps, r.mbps) << r.text;
         EXPECT_EQ(p.RateThousandths, r.thousandths) << r.text;
     }
-    EXPECT_EQ(four->Edit21->text(), "0");
+    EXPECT_EQ(four->Edit21->text(), "") << "an empty rate stays empty: no number is put in";
 
     TEncoder4in1ChannelPage& ch = four->Ch[1];
     Encoder4in1Channel& rec = p.Ch[1];

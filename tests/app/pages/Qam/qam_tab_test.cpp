@@ -704,48 +704,82 @@ TEST_F(QamTab, ThePidListsColoursGoBackWithTheLook)
     EXPECT_FALSE(page->ListView6->alternatingRowColors());
 }
 
-// A Set carries the NIT insert and frequency reverse pairs as the page shows them: a pair
-// with neither button ticked sends nothing, and the box names it.
-TEST_F(QamTab, APairWithNeitherButtonTickedSendsNothing)
+// A Set carries the NIT insert and frequency reverse pairs as the page shows them: a code
+// the device gave that neither button stands for ticks neither and goes back as read, never
+// as "Enable" or "no"; a button the operator ticks is sent as ticked.
+TEST_F(QamTab, APairShowsTheCodeReadAndSendsTheChoiceShownElseTheCodeRead)
 {
     form->show();
-    FakeDevice dev;
-    Serve(dev);
-    Select(dev);
-    ASSERT_EQ(page->Edit43->text(), "474.30");
-    const auto untick = [](QRadioButton* on, QRadioButton* off) {
-        for (QRadioButton* button : { on, off }) {
-            button->setAutoExclusive(false);
-            button->setChecked(false);
-            button->setAutoExclusive(true);
-        }
-    };
     const struct {
+        const char* field;
+        size_t byte;  // in the record
         QRadioButton* on;
         QRadioButton* off;
-        const char* field;
     } pairs[] = {
-        { page->RadioButton61, page->RadioButton62, "Nit Insert" },
-        { page->RadioButton63, page->RadioButton64, "Freq Reverse" },
+        { "Nit Insert", 12, page->RadioButton61, page->RadioButton62 },
+        { "Freq Reverse", 13, page->RadioButton63, page->RadioButton64 },
     };
-    for (const auto& p : pairs) {
-        SCOPED_TRACE(p.field);
-        page->BitBtn34Click();   // both pairs as the device gave them
-        untick(p.on, p.off);
-        devicemarker::Forget(dev);
-        seams.messages.clear();
-        recordguard::ClickAndWait(page->BitBtn35);
-        EXPECT_EQ(devicemarker::SentBeforeMarker(dev, WriteHead()), std::vector<Bytes> {});
-        ASSERT_EQ(seams.messages.size(), 1);
-        EXPECT_TRUE(seams.messages[0].contains(QLatin1String(p.field))) << seams.messages[0].toStdString();
-    }
-    // Read again, Set sends the record as read.
-    page->BitBtn34Click();
-    devicemarker::Forget(dev);
+    const struct {
+        uint8_t read;
+        int click;     // -1 none, 1 on, 0 off
+        uint8_t sent;
+    } cases[] = { { 0, -1, 0 }, { 1, -1, 1 }, { 2, -1, 2 }, { 7, -1, 7 }, { 2, 1, 1 }, { 2, 0, 0 }, { 1, 0, 0 } };
+    for (const auto& p : pairs)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << p.field << " read " << int(c.read) << ", clicked " << c.click);
+            FakeDevice dev(NextAddress());
+            Bytes record = kRecord;
+            record[p.byte] = c.read;
+            Serve(dev, record);
+            Select(dev);
+            ASSERT_EQ(page->Edit43->text(), "474.30");
+            EXPECT_EQ(p.on->isChecked(), c.read == 1);
+            EXPECT_EQ(p.off->isChecked(), c.read == 0);
+            if (c.click >= 0)
+                (c.click == 1 ? p.on : p.off)->click();
+            devicemarker::Forget(dev);
+            seams.messages.clear();
+            recordguard::ClickAndWait(page->BitBtn35);
+            Bytes expected = WithCommand(record, 0x04);
+            expected[p.byte] = c.sent;
+            EXPECT_EQ(devicemarker::SentBeforeMarker(dev, WriteHead()), std::vector<Bytes> { expected });
+            EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        }
+}
+
+// A modulator never read shows no choice of the NIT insert or frequency reverse pair, on
+// the first device the page meets and on one met after a device read; its Set sends
+// nothing. Its read shows what the device gave.
+TEST_F(QamTab, ANeverReadModulatorTicksNeitherPair)
+{
+    form->show();
+    const auto ticked = [this] {
+        QStringList names;
+        for (QRadioButton* b : { page->RadioButton61, page->RadioButton62, page->RadioButton63, page->RadioButton64 })
+            if (b->isChecked())
+                names << b->objectName();
+        return names;
+    };
+    FakeDevice first(NextAddress());  // silent
+    Select(first);
+    EXPECT_EQ(ticked(), QStringList {}) << "the first device the page meets";
+
+    FakeDevice read(NextAddress());
+    Bytes record = kRecord;
+    record[12] = 0;  // NIT off, inverted
+    Serve(read, record);
+    Select(read);
+    EXPECT_EQ(ticked(), QStringList({ "RadioButton62", "RadioButton63" }));
+
+    FakeDevice after(NextAddress());  // silent
+    Select(after);
+    EXPECT_EQ(ticked(), QStringList {}) << "a device met after one read";
+    FillAll();
+    devicemarker::Forget(after);
     seams.messages.clear();
     recordguard::ClickAndWait(page->BitBtn35);
-    EXPECT_EQ(devicemarker::SentBeforeMarker(dev, WriteHead()), std::vector<Bytes> { WithCommand(kRecord, 0x04) });
-    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(devicemarker::SentBeforeMarker(after, WriteHead()), std::vector<Bytes> {});
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
 }
 
 TEST_F(QamTab, EveryPassingPidIsListedHoweverMany)

@@ -108,7 +108,6 @@ TEST_F(D88Page, InitFrameFillsListsAndPlanWithoutTouchingTheDevice)
     EXPECT_EQ(m_page.cbCons->currentText(), "16QAM");
     EXPECT_EQ(m_page.cbbandwith->currentText(), "6MHz");
     EXPECT_EQ(m_page.cbbandwith->currentData().toInt(), 1);
-    EXPECT_EQ(m_page.rgFreqSet->ItemIndex(), 0);
     EXPECT_EQ(m_page.rgFreqSet->Item(4), "MODE 5");
     // Gain lists: -0.5 dB steps, codes 5 x k, nothing chosen.
     for (QComboBox* list : m_page.cbout_gain) {
@@ -122,13 +121,9 @@ TEST_F(D88Page, InitFrameFillsListsAndPlanWithoutTouchingTheDevice)
     EXPECT_EQ(m_page.cbOut_attenuation->itemText(63), "-31.5");
     EXPECT_EQ(m_page.cbOut_attenuation->itemData(63).toInt(), 315);
     EXPECT_EQ(m_page.cbOut_attenuation->currentIndex(), -1);
-    EXPECT_EQ(Texts(m_page.lblPos), (QStringList { "CH1", "CH2", "CH3", "CH4", "" }));
-    EXPECT_EQ(Texts(m_page.lblFreq), (QStringList { "800", "808", "816", "824", "832" }));
-    EXPECT_EQ(m_page.edtfrequency->text(), "800");
     EXPECT_EQ(m_page.lblsymbol_rate->text(), "Symbol Rate");
     EXPECT_EQ(m_page.gbTable->title(), "Table");
     for (int c = 1; c <= 4; ++c) {
-        EXPECT_TRUE(m_page.chk_output_switch[size_t(c - 1)]->isChecked());
         EXPECT_EQ(m_page.lblChRate[size_t(c - 1)]->text(), "0");
         ASSERT_NE(m_page.PidFilter[size_t(c - 1)], nullptr);
         EXPECT_EQ(m_page.PidFilter[size_t(c - 1)]->property("Tag").toInt(), c);
@@ -138,6 +133,46 @@ TEST_F(D88Page, InitFrameFillsListsAndPlanWithoutTouchingTheDevice)
     EXPECT_EQ(m_page.PageControl1->tabText(1), "PID Filter");
     EXPECT_EQ(m_page.PageControl1->currentIndex(), 0);
     EXPECT_TRUE(Silent(m_pageDev));
+}
+
+// Never read, the page shows no mode, no output switched on and no start frequency, and its
+// plan places no channel: every slot dark, no caption, no frequency; the operator's choice
+// of mode or switch draws no plan either while no start or mode stands for it. Its Set sends
+// nothing. (A page met again after another device is put back to this look: see the plan
+// pictures below.)
+TEST_F(D88Page, ANeverReadPageShowsNoModeNoOutputAndNoStartFrequency)
+{
+    const auto expectNotRead = [this](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(m_page.rgFreqSet->ItemIndex(), -1);
+        for (QCheckBox* box : m_page.chk_output_switch)
+            EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        EXPECT_EQ(m_page.edtfrequency->text(), "");
+        EXPECT_EQ(Texts(m_page.lblPos), (QStringList { "", "", "", "", "" }));
+        EXPECT_EQ(Texts(m_page.lblFreq), (QStringList { "", "", "", "", "" }));
+        for (int slot = 1; slot <= 5; ++slot)
+            EXPECT_TRUE(SameSlotPicture(slot, m_page.Image8)) << "slot " << slot;
+    };
+    expectNotRead("as made");
+    // A switch ticked with no mode shown or read places no channel; a bandwidth chosen with
+    // no start labels no frequency, and says nothing.
+    m_page.chk_output_switch[0]->click();
+    Choose(m_page.cbbandwith, "8MHz");
+    LeaveEdit(m_page.edtfrequency);
+    EXPECT_EQ(Texts(m_page.lblPos), (QStringList { "", "", "", "", "" }));
+    EXPECT_EQ(Texts(m_page.lblFreq), (QStringList { "", "", "", "", "" }));
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    m_page.btnSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
+    EXPECT_TRUE(Silent(m_selectedDev));
+
+    m_seams.messages.clear();
+    GetRecord(kRecord);
+    EXPECT_EQ(m_page.rgFreqSet->ItemIndex(), 2);
+    EXPECT_EQ(m_page.edtfrequency->text(), "475.24");
+    FakeDevice b("127.0.0.2");
+    m_page.SetAddress(b.Ip().c_str(), b.Port());
+    expectNotRead("another device after a read");
 }
 
 TEST_F(D88Page, GetShowsTheRecordAndAnUnchangedSetWritesItBackToTheSelectedPort)
@@ -240,7 +275,7 @@ TEST_F(D88Page, ThePlanPicturesGoBackWithTheLookOnTheNextDevice)
     m_page.SetAddress(b.Ip().c_str(), b.Port());
     EXPECT_TRUE(pictures() == notRead);
     EXPECT_EQ(Texts(m_page.lblPos), notReadCaptions);
-    EXPECT_TRUE(m_page.chk_output_switch[1]->isChecked());
+    EXPECT_FALSE(m_page.chk_output_switch[0]->isChecked()) << "A's CH1 was on";
 
     m_page.SetAddress("127.0.0.1", m_pageDev.Port());
     EXPECT_TRUE(pictures() == notRead);
