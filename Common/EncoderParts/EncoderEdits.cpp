@@ -130,13 +130,6 @@ int64_t SliderField(const TExtrScrollBar* slider, int64_t kept)
     return slider->GetPosition() == shown ? kept : slider->GetPosition();
 }
 
-uint32_t FlagField(bool ticked, uint32_t kept)
-{
-    if (!ticked)
-        return 0;
-    return kept != 0 ? kept : 1;
-}
-
 TSliderBlank::TSliderBlank(TExtrScrollBar* slider, QWidget* panel)
     : QObject(slider)
     , m_slider(slider)

@@ -42,8 +42,6 @@ bool StoreNameField(QWidget* page, const QLineEdit* edit, std::span<uint8_t> fie
 // value beyond the slider's ends shows at the nearer end), else the slider's position. So
 // an untouched slider never changes what the device sent.
 int64_t SliderField(const TExtrScrollBar* slider, int64_t kept);
-// A flag on a check box: ticked keeps a non-zero value as read (else 1), unticked is 0.
-uint32_t FlagField(bool ticked, uint32_t kept);
 
 // A slider for a value the device keeps apart from its record (an audio gain) whose own
 // read failed: its edit shows blank rather than a number no read gave, and stays blank

@@ -153,15 +153,3 @@ bool TfmH264Ch::ControlsToCore(H264ChCore& core)
     core.VideoBitRate = PositionOf(scbVideo_stream);
     return true;
 }
-
-bool FlagTicked(uint32_t field, uint32_t onValue)
-{
-    return field == onValue;
-}
-
-uint32_t FlagWritten(bool ticked, uint32_t kept, uint32_t onValue, uint32_t offValue)
-{
-    if (ticked)
-        return onValue;
-    return kept != onValue ? kept : offValue;
-}

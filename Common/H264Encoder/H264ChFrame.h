@@ -68,8 +68,3 @@ protected:
 
     const H264ChTables& m_tables;
 };
-
-// A flag on a check box whose "on" is one value of the field: shown ticked only for that
-// value; ticked writes it, unticked keeps any other value as read (else offValue).
-bool FlagTicked(uint32_t field, uint32_t onValue);
-uint32_t FlagWritten(bool ticked, uint32_t kept, uint32_t onValue, uint32_t offValue);

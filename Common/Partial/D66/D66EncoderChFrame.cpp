@@ -3,6 +3,7 @@
 #include "platform/gui/EditWidth.h"
 #include "H264Encoder/H264EncoderPage.h"
 #include "EncoderParts/EncoderEdits.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/RadioGroup.h"
@@ -85,7 +86,7 @@ void TfmD66EncoderCh::RecordToControls(const D66ChRecord& record)
     ShowCode(rgVideoInputMode, int(record.VideoInputMode));
     UpdateInputDependencies();
     CoreToControls(record);
-    chkMux_flag->setChecked(record.MuxFlag != 0);
+    ShowBoxCode(chkMux_flag, record.MuxFlag, kBoxTickedUnlessZero);
     edtPrg_number->setText(QString::number(record.ProgramNumber));
 }
 
@@ -97,6 +98,6 @@ bool TfmD66EncoderCh::ControlsToRecord(D66ChRecord& record)
     if (!ReadDecimalField(this, edtPrg_number, kH264WordMax, &number))
         return false;
     record.ProgramNumber = uint16_t(number);
-    record.MuxFlag = FlagField(chkMux_flag->isChecked(), record.MuxFlag);
+    record.MuxFlag = BoxCode(chkMux_flag, record.MuxFlag, kBoxTickedUnlessZero);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/Named.h"
@@ -29,6 +30,8 @@ namespace {
 
 // The time-to-live edit's value while it shows no time-to-live.
 constexpr int kTtlNotRead = -1;
+// A field that says what is off (SDT insertion, the IP output): its box is ticked for 0.
+constexpr BoxCodes kOffFlag { 0, 1, false };
 
 } // namespace
 
@@ -229,8 +232,9 @@ void TfmD66Encoder::RecordToControls()
     RecordsToChannels(Channels(), p.Ch);
     OutputToControls(OutputEdits(), p);
     ShowPosition(scbOutput_stream, p.OutputBitRate);
-    chkSDT_insert->setChecked(FlagTicked(p.SdtDisabled, 0));
-    chkIp_out_enable->setChecked(FlagTicked(p.IpOutDisabled, 0));
+    // Both fields say what is off: the boxes are ticked for 0.
+    ShowBoxCode(chkSDT_insert, p.SdtDisabled, kOffFlag);
+    ShowBoxCode(chkIp_out_enable, p.IpOutDisabled, kOffFlag);
 }
 
 bool TfmD66Encoder::ControlsToRecord()
@@ -240,8 +244,8 @@ bool TfmD66Encoder::ControlsToRecord()
     if (!ChannelsToRecords(Channels(), p.Ch) || !ControlsToOutput(this, OutputEdits(), p))
         return false;
     p.OutputBitRate = PositionOf(scbOutput_stream);
-    p.SdtDisabled = uint8_t(FlagWritten(chkSDT_insert->isChecked(), p.SdtDisabled, 0, 1));
-    p.IpOutDisabled = FlagWritten(chkIp_out_enable->isChecked(), p.IpOutDisabled, 0, 1);
+    p.SdtDisabled = uint8_t(BoxCode(chkSDT_insert, p.SdtDisabled, kOffFlag));
+    p.IpOutDisabled = BoxCode(chkIp_out_enable, p.IpOutDisabled, kOffFlag);
     m_params.TakeEdited(p);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "H264Encoder/H264EncoderPage.h"
 #include "EncoderParts/EncoderCaptions.h"
 #include "EncoderParts/EncoderEdits.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ListHelpers.h"
@@ -179,7 +180,7 @@ void TfmD71Ch::RecordToControls(const D71ChRecord& record)
     ShowCode(rgVideoInputMode, int(record.VideoInputMode));
     CoreToControls(record);
     OutputToControls(OutputEdits(), record);
-    chkIp_out_enable->setChecked(FlagTicked(record.IpOutFlag, m_twin.IpOutOn));
+    ShowBoxCode(chkIp_out_enable, record.IpOutFlag, { m_twin.IpOutOn, m_twin.IpOutOff });
     if (scbAudio_gain)
         scbAudio_gain->SetPosition(*AudioGain);
 }
@@ -188,7 +189,7 @@ bool TfmD71Ch::ControlsToRecord(D71ChRecord& record)
 {
     if (!ControlsToCore(record) || !ControlsToOutput(this, OutputEdits(), record))
         return false;
-    record.IpOutFlag = FlagWritten(chkIp_out_enable->isChecked(), record.IpOutFlag, m_twin.IpOutOn, m_twin.IpOutOff);
+    record.IpOutFlag = BoxCode(chkIp_out_enable, record.IpOutFlag, { m_twin.IpOutOn, m_twin.IpOutOff });
     if (scbAudio_gain)
         AudioGain.Set(scbAudio_gain->GetPosition());
     return true;

@@ -8,6 +8,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/IPEdit.h"
@@ -120,13 +121,6 @@ bool ReadPort(QWidget* page, const QLineEdit* edit, uint16_t* field)
         return false;
     *field = uint16_t(value);
     return true;
-}
-
-// A flag byte: 1 on, anything else off. A byte the operator left alone goes back as it
-// came, also a value other than 0 and 1.
-uint8_t FlagByte(const QCheckBox* box, uint8_t received)
-{
-    return box->isChecked() == (received == 1) ? received : uint8_t(box->isChecked() ? 1 : 0);
 }
 
 } // namespace
@@ -471,7 +465,7 @@ void TfmD78::RecordToControls()
     ShowSigned(edtdvbsSymbolRate, p.DvbsSymbolRate);
     ShowSigned(edtdvbcFreq, p.DvbcFreq);
     ShowCode(cbdvbcConstellation, p.DvbcConstellation);
-    chkenableIPOutput->setChecked(p.EnableIpOutput == 1);
+    ShowBoxCode(chkenableIPOutput, p.EnableIpOutput);
     chkenableIPOutputClick();
     ShowSigned(edtdvbcSymbolRate, p.DvbcSymbolRate);
     edtdvbtFreq->setText(ShowUnits(p.DvbtFreq, kD78DvbtFreqScale));
@@ -482,7 +476,7 @@ void TfmD78::RecordToControls()
     ShowCode(cbsrc_interface, p.SrcInterface);
     ShowCode(cbresolution, p.Resolution);
     ShowCode(cbaudioSelect, p.AudioSelect);
-    chksubtitleEnable->setChecked(p.SubtitleEnable == 1);
+    ShowBoxCode(chksubtitleEnable, p.SubtitleEnable);
     ShowPosition(scbvolume, p.Volume);
 }
 
@@ -551,7 +545,7 @@ bool TfmD78::ControlsToRecord(D78Params* params)
         || !ReadInt(this, edtdvbsSymbolRate, &p.DvbsSymbolRate) || !ReadInt(this, edtdvbcFreq, &p.DvbcFreq))
         return false;
     p.DvbcConstellation = uint8_t(ChosenCode(cbdvbcConstellation, p.DvbcConstellation));
-    p.EnableIpOutput = FlagByte(chkenableIPOutput, p.EnableIpOutput);
+    p.EnableIpOutput = uint8_t(BoxCode(chkenableIPOutput, p.EnableIpOutput));
     if (!ReadInt(this, edtdvbcSymbolRate, &p.DvbcSymbolRate)
         || !ReadUnitsOrShow(this, edtdvbtFreq->text(), kD78DvbtFreqScale, &p.DvbtFreq))
         return false;
@@ -563,7 +557,7 @@ bool TfmD78::ControlsToRecord(D78Params* params)
     p.SrcInterface = uint8_t(ChosenCode(cbsrc_interface, p.SrcInterface));
     p.HardwareType = uint8_t(ChosenCode(cbhardwareType, p.HardwareType));
     p.Resolution = uint8_t(ChosenCode(cbresolution, p.Resolution));
-    p.SubtitleEnable = FlagByte(chksubtitleEnable, p.SubtitleEnable);
+    p.SubtitleEnable = uint8_t(BoxCode(chksubtitleEnable, p.SubtitleEnable));
     p.Volume = uint8_t(PositionOf(scbvolume));
     p.SignalStrength = uint8_t(PositionOf(scbsignalStrenth));
     p.SignalQuality = uint8_t(PositionOf(scbsignalQuality));

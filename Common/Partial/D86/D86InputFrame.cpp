@@ -4,6 +4,7 @@
 
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/LedColor.h"
@@ -165,7 +166,7 @@ void TfmD86Channel_cfg::RecordToControls(int row, const D86InputParams& params)
     const size_t i = size_t(row - 1);
     edtPort[i]->setText(QString::number(params.Port));
     ipEdits[i]->ShowWhole(params.Address);
-    chkMulticast[i]->setChecked(params.Multicast == 1);
+    ShowBoxCode(chkMulticast[i], params.Multicast);
     // A mode no item carries shows no item and goes back as it came.
     ShowCode(cbMode[i], int(params.Mode));
 }
@@ -182,7 +183,7 @@ bool TfmD86Channel_cfg::ControlsToRecord(int row, D86InputParams* params)
     p.Port = uint32_t(port);
     if (!D86ShownAddressOrShow(ipEdits[i], &p.Address))
         return false;
-    p.Multicast = D86FlagFromBox(chkMulticast[i], p.Multicast);
+    p.Multicast = BoxCode(chkMulticast[i], p.Multicast);
     p.Mode = uint32_t(ChosenCode(cbMode[i], int(p.Mode)));
     *params = p;
     return true;

@@ -5,6 +5,7 @@
 
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/ListHelpers.h"
@@ -196,7 +197,7 @@ void TfmChannel_cfg_frame_InOne_Part::RecordToControls(const D86QamOutParams& pa
     edtsymbol_rate->setText(ShowUnits(params.SymbolRate, kD86SymbolRateScale));
     edtfrequency->setText(ShowUnits(params.Frequency, kD86FrequencyScale));
     for (size_t i = 0; i < size_t(kD86OutputsPerGroup); ++i) {
-        chk_output_switch[i]->setChecked(params.Switch[i] == 1);
+        ShowBoxCode(chk_output_switch[i], params.Switch[i]);
         ShowCode(cbout_gain[i], int(params.Gain[i]));
     }
 }
@@ -211,7 +212,7 @@ bool TfmChannel_cfg_frame_InOne_Part::ControlsToRecord(D86QamOutParams* params)
     p.Bandwidth = uint32_t(ChosenCode(cbbandwith, int(p.Bandwidth)));
     p.RollOff = uint32_t(ChosenCode(cbsrrc, int(p.RollOff)));
     for (size_t i = 0; i < size_t(kD86OutputsPerGroup); ++i) {
-        p.Switch[i] = D86FlagFromBox(chk_output_switch[i], p.Switch[i]);
+        p.Switch[i] = BoxCode(chk_output_switch[i], p.Switch[i]);
         p.Gain[i] = uint32_t(ChosenCode(cbout_gain[i], int(p.Gain[i])));
     }
     *params = p;

@@ -14,14 +14,6 @@
 // A rate of a status table (kbit/s) as the views show it: "38.5Mbps".
 inline QString D86RateText(uint32_t kbits) { return ShowUnits(kbits, kD86RateScale) + QStringLiteral("Mbps"); }
 
-// A flag field shown as a check box, ticked exactly for 1 (an output switch, multicast).
-// The box gives 1 or 0 only when the operator turned it; left as shown, the field goes back
-// as it was read (a 2 stays a 2).
-inline uint32_t D86FlagFromBox(const QCheckBox* box, uint32_t kept)
-{
-    return box->isChecked() == (kept == 1) ? kept : (box->isChecked() ? 1u : 0u);
-}
-
 // The address the edit shows, exactly as its fields show it (a read's unicast address in
 // a multicast edit goes back as read). An edit with a field left empty holds no address:
 // the operator reads the field's own error and false comes back, *value unchanged.

@@ -6,6 +6,7 @@
 #include "DEVFRAME/WriteSequence.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ListHelpers.h"
@@ -57,6 +58,8 @@ namespace {
 
 constexpr uint32_t kField16Max = 0xFFFF;
 constexpr uint32_t kField32Max = std::numeric_limits<uint32_t>::max();
+// An IP output's field says whether it is off: its switch is ticked for 0.
+constexpr BoxCodes kOutputOnFlag { 0, 1, false };
 
 void AddRows(QGridLayout* grid, std::initializer_list<std::pair<QLabel*, QWidget*>> rows)
 {
@@ -194,6 +197,9 @@ void TfmHigh_definition_encoder::BuildSystemTab()
             lblPort_n[i]->setBuddy(edtPort_n[i]);
             SetWidestText(edtPort_n[i], QStringLiteral("65535"));
             chkEnableOut_n[i] = Named(new QCheckBox(GroupBox1), QStringLiteral("chkEnableOut_") + n);
+            // An output's switch is the device's once its output is read, or the operator's
+            // once clicked: as made it stands for no output.
+            HoldBoxValue(chkEnableOut_n[i]);
             AddRows(grid, { { lblIp_n[i], pnlIp_n[i] }, { lblPort_n[i], edtPort_n[i] } });
             flags->addWidget(chkEnableOut_n[i]);
         }
@@ -523,11 +529,11 @@ void TfmHigh_definition_encoder::RecordToControls()
     // A port the input's list does not offer is shown as none and kept.
     ShowCode(cbAudioInputPort, int(p.AudioInputPort));
 
-    chkBroadcast->setChecked(p.Broadcast != 0);
+    ShowBoxCode(chkBroadcast, p.Broadcast, kBoxTickedUnlessZero);
     if (!m_model.TwoIpOutputs) {
         for (int i = 0; i < 4; ++i)
-            chkChannelOut[i]->setChecked(p.E1Out[i] != 0);
-        chkOut_Enable->setChecked(p.OutEnable != 0);
+            ShowBoxCode(chkChannelOut[i], p.E1Out[i], kBoxTickedUnlessZero);
+        ShowBoxCode(chkOut_Enable, p.OutEnable, kBoxTickedUnlessZero);
         ipEdit->ShowWhole(p.IpAddress);
     }
 
@@ -551,11 +557,12 @@ void TfmHigh_definition_encoder::RecordToControls()
                 ipEdit_n[i]->Clear();
                 edtPort_n[i]->clear();
                 chkEnableOut_n[i]->setChecked(false);
+                ForgetBoxValue(chkEnableOut_n[i]);
                 continue;
             }
             ipEdit_n[i]->ShowWhole(out.Address);
             edtPort_n[i]->setText(QString::number(out.Port));
-            chkEnableOut_n[i]->setChecked(out.Off == 0);
+            ShowBoxRead(chkEnableOut_n[i], BoxTicksFor(out.Off, kOutputOnFlag), shown);
         }
     }
 }
@@ -566,7 +573,7 @@ D77IpOutput TfmHigh_definition_encoder::OutputFromControls(int index, const D77I
     // An address left empty or incomplete is refused, never sent as zeros.
     *ok = ipEdit_n[index]->WholeIPOrShow(&out.Address) && ReadDecimalField(this, edtPort_n[index], kField32Max, &out.Port);
     // Ticked sends; unticked keeps a non-zero code as read.
-    out.Off = chkEnableOut_n[index]->isChecked() ? 0 : (kept.Off != 0 ? kept.Off : 1);
+    out.Off = BoxCode(chkEnableOut_n[index], kept.Off, kOutputOnFlag);
     return out;
 }
 
@@ -622,6 +629,10 @@ bool TfmHigh_definition_encoder::ControlsToRecord()
             outputs[i] = OutputFromControls(i, read ? m_outputs[i].value : D77IpOutput {}, &ok);
             if (!ok)
                 return false;
+            // An output the operator fills in that was never read: its switch too must be
+            // theirs.
+            if (!read && !BoxesOrRefuse({ chkEnableOut_n[i] }))
+                return false;
         }
     }
 
@@ -633,11 +644,11 @@ bool TfmHigh_definition_encoder::ControlsToRecord()
     p.Resolution = uint32_t(ChosenCode(rgResolution, int(p.Resolution)));
     p.VideoFieldMode = uint32_t(ChosenCode(rgVideoFieldMode, int(p.VideoFieldMode)));
     p.VideoInput = uint32_t(ChosenCode(rgVideoInputMode, int(p.VideoInput)));
-    p.Broadcast = FlagField(chkBroadcast->isChecked(), p.Broadcast);
+    p.Broadcast = BoxCode(chkBroadcast, p.Broadcast, kBoxTickedUnlessZero);
     if (!m_model.TwoIpOutputs) {
         for (int i = 0; i < 4; ++i)
-            p.E1Out[i] = FlagField(chkChannelOut[i]->isChecked(), p.E1Out[i]);
-        p.OutEnable = FlagField(chkOut_Enable->isChecked(), p.OutEnable);
+            p.E1Out[i] = BoxCode(chkChannelOut[i], p.E1Out[i], kBoxTickedUnlessZero);
+        p.OutEnable = BoxCode(chkOut_Enable, p.OutEnable, kBoxTickedUnlessZero);
     }
     ChangedPictureLevelsInto(p.Brightness, p.Contrast, p.Saturation);
     p.Hue = HueByte();

@@ -7,6 +7,8 @@
 #include "EncoderParts/EncoderEdits.h"
 #include "PsiEditor/PsiEditor.h"
 #include "platform/gui/DeviceCall.h"
+#include "z/ctrls/BoxValue.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ListHelpers.h"
@@ -330,14 +332,14 @@ void TfmIp_Encoder::RecordToControls()
     ShowCode(cbVideoInputMode, p.VideoInputMode);
     if (m_model.HasInputsAndE1) {
         ShowCode(cbAudioInputPort, p.AudioInputPort);
-        chkEnableInsertNIT->setChecked(p.InsertNit != 0);
+        ShowBoxCode(chkEnableInsertNIT, p.InsertNit, kBoxTickedUnlessZero);
         chkChannel1Out->setChecked(p.E1Out & 1);
         chkChannel2Out->setChecked(p.E1Out & 2);
         chkChannel3Out->setChecked(p.E1Out & 4);
         chkChannel4Out->setChecked(p.E1Out & 8);
     }
-    chkBroadcast->setChecked(p.Broadcast != 0);
-    chkOut_Enable->setChecked(p.OutEnable != 0);
+    ShowBoxCode(chkBroadcast, p.Broadcast, kBoxTickedUnlessZero);
+    ShowBoxCode(chkOut_Enable, p.OutEnable, kBoxTickedUnlessZero);
     (p.BitrateCtrl != 0 ? rbVBR : rbCBR)->setChecked(true);
     ipEdit->ShowWhole(p.IpAddress);
 
@@ -388,11 +390,16 @@ bool TfmIp_Encoder::ControlsToRecord()
     // A list showing no item keeps the code as read: only the operator's choice of an
     // item changes it.
     ChosenAudioCodes(p.AudioBitRate, p.AudioESMode, p.AudioLayer, p.AudioSamplingFreq);
-    p.BitrateCtrl = uint8_t(FlagField(rbVBR->isChecked(), p.BitrateCtrl));
+    // The rate mode shown, else the code read; VBR stands for any code but 0, and a code
+    // read goes back as it came while its choice is shown.
+    int vbr = 0;
+    if (!ChoiceCodeOrShow(Choice::Buttons({ { rbVBR, 1 }, { rbCBR, 0 } }), ReadCode(m_params, p.BitrateCtrl, this), &vbr))
+        return false;
+    p.BitrateCtrl = uint8_t(FlagCode(vbr != 0, p.BitrateCtrl, kBoxTickedUnlessZero));
     p.Resolution = uint32_t(ChosenCode(cbResolution, int(p.Resolution)));
     p.VideoFieldMode = uint32_t(ChosenCode(cbVideoFieldMode, int(p.VideoFieldMode)));
     p.VideoInputMode = uint8_t(ChosenCode(cbVideoInputMode, p.VideoInputMode));
-    p.Broadcast = FlagField(chkBroadcast->isChecked(), p.Broadcast);
+    p.Broadcast = BoxCode(chkBroadcast, p.Broadcast, kBoxTickedUnlessZero);
     if (m_model.HasInputsAndE1) {
         p.AudioInputPort = uint8_t(ChosenCode(cbAudioInputPort, p.AudioInputPort));
         // Bits the four boxes do not show go back as read.
@@ -402,9 +409,9 @@ bool TfmIp_Encoder::ControlsToRecord()
         e1 |= chkChannel3Out->isChecked() ? 4 : 0;
         e1 |= chkChannel4Out->isChecked() ? 8 : 0;
         p.E1Out = e1;
-        p.InsertNit = uint8_t(FlagField(chkEnableInsertNIT->isChecked(), p.InsertNit));
+        p.InsertNit = uint8_t(BoxCode(chkEnableInsertNIT, p.InsertNit, kBoxTickedUnlessZero));
     }
-    p.OutEnable = uint8_t(FlagField(chkOut_Enable->isChecked(), p.OutEnable));
+    p.OutEnable = uint8_t(BoxCode(chkOut_Enable, p.OutEnable, kBoxTickedUnlessZero));
     ChangedPictureLevelsInto(p.Brightness, p.Contrast, p.Saturation);
     if (m_model.SignedHue) {
         // A byte the slider still shows goes back as read (0x80, the negative zero, too).

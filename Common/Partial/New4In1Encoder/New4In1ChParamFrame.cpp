@@ -3,6 +3,7 @@
 #include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "EncoderParts/EncoderEdits.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ExtrScrollBar.h"
@@ -144,8 +145,8 @@ void TfmNew4In1ChParam::RecordToControls(const New4In1ChRecord& record)
     (record.Vbr != 0 ? rbVBR : rbCBR)->setChecked(true);
     ShowCode(cbResolution, int(record.Resolution));
     ShowCode(cbVideoFieldMode, int(record.VideoFieldMode));
-    chkBroadcast->setChecked(record.Broadcast != 0);
-    chkMuxer->setChecked(record.Muxer != 0);
+    ShowBoxCode(chkBroadcast, record.Broadcast, kBoxTickedUnlessZero);
+    ShowBoxCode(chkMuxer, record.Muxer, kBoxTickedUnlessZero);
     ShowPictureLevels(record.Brightness, record.Contrast, record.Saturation);
     scbVideoHue->SetPosition(EncoderHueOf(record.Hue));
     scbAudio_gain->SetPosition(int(int8_t(record.AudioGain)));
@@ -208,11 +209,11 @@ bool TfmNew4In1ChParam::ControlsToRecord(New4In1ChRecord& record)
     bool vbr = false;
     if (!TickedFlagOrShow(rbVBR, rbCBR, &vbr))
         return false;
-    record.Vbr = uint8_t(FlagField(vbr, record.Vbr));
+    record.Vbr = uint8_t(FlagCode(vbr, record.Vbr, kBoxTickedUnlessZero));
     record.Resolution = uint32_t(ChosenCode(cbResolution, int(record.Resolution)));
     record.VideoFieldMode = uint32_t(ChosenCode(cbVideoFieldMode, int(record.VideoFieldMode)));
-    record.Broadcast = FlagField(chkBroadcast->isChecked(), record.Broadcast);
-    record.Muxer = FlagField(chkMuxer->isChecked(), record.Muxer);
+    record.Broadcast = BoxCode(chkBroadcast, record.Broadcast, kBoxTickedUnlessZero);
+    record.Muxer = BoxCode(chkMuxer, record.Muxer, kBoxTickedUnlessZero);
     PictureLevelsInto(record.Brightness, record.Contrast, record.Saturation);
     record.Hue = EncoderHueByte(scbVideoHue->GetPosition());
     record.AudioGain = uint8_t(int8_t(scbAudio_gain->GetPosition()));

@@ -9,6 +9,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/Named.h"
@@ -267,8 +268,8 @@ void TfmNew4In1Encoder::RecordToControls()
     edtSystemCountRate->setText(ShowUnits(p.SystemCountRate, kNew4In1CountRateScale));
     edtorg_network_id->setText(QString::number(p.OrgNetworkId, 16).toUpper());
     edttrans_stream_id->setText(QString::number(p.TransStreamId, 16).toUpper());
-    chkOut_Enable->setChecked(p.OutEnable != 0);
-    chkSDT_insert->setChecked(p.SdtInsert != 0);
+    ShowBoxCode(chkOut_Enable, p.OutEnable, kBoxTickedUnlessZero);
+    ShowBoxCode(chkSDT_insert, p.SdtInsert, kBoxTickedUnlessZero);
     const auto channels = Channels();
     for (int i = 0; i < kNew4In1Channels; ++i)
         channels[size_t(i)]->RecordToControls(p.Ch[i]);
@@ -295,8 +296,8 @@ bool TfmNew4In1Encoder::ControlsToRecord()
         return false;
     }
     // A non-zero code the device gave goes back as it came while its box stays ticked.
-    p.OutEnable = uint8_t(FlagField(chkOut_Enable->isChecked(), p.OutEnable));
-    p.SdtInsert = uint8_t(FlagField(chkSDT_insert->isChecked(), p.SdtInsert));
+    p.OutEnable = uint8_t(BoxCode(chkOut_Enable, p.OutEnable, kBoxTickedUnlessZero));
+    p.SdtInsert = uint8_t(BoxCode(chkSDT_insert, p.SdtInsert, kBoxTickedUnlessZero));
     const auto channels = Channels();
     for (int i = 0; i < kNew4In1Channels; ++i)
         if (!channels[size_t(i)]->ControlsToRecord(p.Ch[i]))

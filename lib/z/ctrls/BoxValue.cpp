@@ -103,10 +103,14 @@ void ShowBoxCode(QAbstractButton* box, uint32_t code, BoxCodes codes)
     box->setChecked(BoxTicksFor(code, codes));
 }
 
-uint32_t BoxCode(const QAbstractButton* box, uint32_t kept, BoxCodes codes)
+uint32_t FlagCode(bool ticked, uint32_t kept, BoxCodes codes)
 {
-    const bool ticked = box->isChecked();
     if (ticked == BoxTicksFor(kept, codes))
         return kept;
     return ticked ? codes.on : codes.off;
+}
+
+uint32_t BoxCode(const QAbstractButton* box, uint32_t kept, BoxCodes codes)
+{
+    return FlagCode(box->isChecked(), kept, codes);
 }

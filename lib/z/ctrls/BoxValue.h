@@ -81,3 +81,6 @@ void ShowBoxCode(QAbstractButton* box, uint32_t code, BoxCodes codes = {});
 // box shows it as it was shown, else the code of the box's state. So only the operator's
 // turning of the box changes the field, and a code no state stands for goes back as it came.
 uint32_t BoxCode(const QAbstractButton* box, uint32_t kept, BoxCodes codes = {});
+// The same for a flag whose state a control other than one box shows (a pair of radio
+// buttons, asked of its choice first): `ticked` is the state shown.
+uint32_t FlagCode(bool ticked, uint32_t kept, BoxCodes codes = {});

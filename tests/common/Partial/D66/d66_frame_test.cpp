@@ -414,6 +414,32 @@ TEST_P(D66Page, CodesNoEntryHoldsGoBackAsTheyCame)
     EXPECT_EQ(SetSends(), (std::vector<std::string> { S("09 40"), SetOf(chosen) }));
 }
 
+// The flags the boxes show: channel 1's multiplex flag ticks for any code but 0, the SDT and
+// IP-output fields say what is off and tick for 0. A code no state of its box stands for
+// shows as the rule says and goes back as it came while the box shows it so; turned, the
+// box sends its state's code.
+TEST_P(D66Page, FlagCodesNoBoxStateStandsForGoBackAsTheyCame)
+{
+    Bytes block = Patched(D66Block(), 100, Hex("02 00 00 00"));
+    block = Patched(block, 420, Hex("05 00 00 00"));
+    block = Patched(block, 434, { 0x07 });
+    m_selectedStore.SetRecord(block);
+    Get();
+    EXPECT_TRUE(Ch(1)->chkMux_flag->isChecked());
+    EXPECT_FALSE(m_page.chkIp_out_enable->isChecked());
+    EXPECT_FALSE(m_page.chkSDT_insert->isChecked());
+    EXPECT_EQ(SetSends(), (std::vector<std::string> { S("09 40"), SetOf(block) }));
+
+    Ch(1)->chkMux_flag->click();
+    m_page.chkIp_out_enable->click();
+    m_page.chkSDT_insert->click();
+    Bytes turned = Patched(block, 100, Hex("00 00 00 00"));
+    turned = Patched(turned, 420, Hex("00 00 00 00"));
+    turned = Patched(turned, 434, { 0x00 });
+    EXPECT_EQ(SetSends(), (std::vector<std::string> { S("09 40"), SetOf(turned) }));
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+}
+
 TEST_P(D66Page, MonitorAsksThePagesPortWhileItsTabIsShown)
 {
     m_pageDev.OnPrefix(Cmd(T(), "03"), Cmd(T(), "03 02 00 7D"));

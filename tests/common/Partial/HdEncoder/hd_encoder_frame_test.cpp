@@ -545,8 +545,19 @@ TEST_F(D77Page, AnOutputThatWasNotReadIsNotWritten)
     EXPECT_TRUE(Silent(m_dev));
     EXPECT_EQ(m_seams.messages, QStringList { page().ipEdit_n[1]->NotWholeText() });
 
-    // With an address too, the output is the operator's own: it goes.
+    // With an address too, its switch is still no value: neither a read of output 2 nor the
+    // operator gave it. Nothing is sent.
     page().ipEdit_n[1]->SetIP(0xEF010203);
+    m_seams.messages.clear();
+    m_dev.ClearReceived();
+    m_page->btnSetClick();
+    EXPECT_TRUE(Silent(m_dev));
+    EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
+
+    // The operator turns the switch on and off again: the output is the operator's own, and
+    // it goes.
+    page().chkEnableOut_n[1]->click();
+    page().chkEnableOut_n[1]->click();
     m_seams.messages.clear();
     const auto seen = SetAndSeen(5);
     ASSERT_EQ(seen.size(), 5u);

@@ -333,6 +333,31 @@ TEST_F(IpEncoderPage, CodesAndBytesNoControlOwnsGoBackAsRead)
     EXPECT_TRUE(m_seams.messages.isEmpty());
 }
 
+// The rate mode is the choice the VBR/CBR pair shows, else the code read: VBR stands for any
+// code but 0, so a 2 read shows VBR and goes back as 2 while VBR is shown; a pair showing
+// neither sends the code read, never CBR for want of a tick; the operator's choice sends its
+// own code.
+TEST_F(IpEncoderPage, TheRateModeIsTheChoiceShownElseTheCodeRead)
+{
+    const Bytes two = Patched(kIpRecord, 187, Hex("02"));
+    GetRecord(two);
+    EXPECT_TRUE(page().rbVBR->isChecked());
+    EXPECT_EQ(SetAndSeen(), std::vector<std::string> { SetOf(two) });
+
+    for (QRadioButton* b : { page().rbVBR, page().rbCBR }) {
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+    }
+    EXPECT_EQ(SetAndSeen(), std::vector<std::string> { SetOf(two) });
+
+    page().rbCBR->click();
+    EXPECT_EQ(SetAndSeen(), std::vector<std::string> { SetOf(Patched(two, 187, Hex("00"))) });
+    page().rbVBR->click();
+    EXPECT_EQ(SetAndSeen(), std::vector<std::string> { SetOf(Patched(two, 187, Hex("01"))) });
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+}
+
 TEST_F(SdiEncoderPage, UnknownCodesAreKept)
 {
     // Video input 0x44 and audio rate 64 are no items of the SDI encoder's lists.
