@@ -282,8 +282,8 @@ ExchangeResult TQpskToQamTab::ReadParams()
     if (!got)
         return got;
     m_params.TakeRead(read, shown);
-    m_outputFreqShown.Set(QString::number(m_params.OutputFreq / kQ2qOutputFreqScale));
-    Edit85->setText(*m_outputFreqShown);
+    m_outputFreqShown.Set({ QString::number(m_params.OutputFreq / kQ2qOutputFreqScale), m_params.OutputFreq });
+    Edit85->setText(m_outputFreqShown->text);
     Edit83->setText(QString::number(int16_t(m_params.TunerFreq)));
     Edit84->setText(QString::number(int16_t(m_params.TunerSymbolRate)));
     Edit86->setText(FloatText(m_params.SymbolRate / double(kQ2qSymbolRateScale)));
@@ -404,8 +404,11 @@ void TQpskToQamTab::RangeExit(QLineEdit* edit, double min, double max, const cha
 bool TQpskToQamTab::ControlsToParams(Q2qParams* params)
 {
     Q2qParams p = m_params;
-    // Unchanged, the output frequency goes back as read, hundredths included.
-    if (Edit85->text() != *m_outputFreqShown) {
+    // Showing what the read showed, the output frequency goes back as read, hundredths
+    // included, whatever was typed and sent between.
+    if (Edit85->text() == m_outputFreqShown->text) {
+        p.OutputFreq = m_outputFreqShown->units;
+    } else {
         double mhz = 0;
         if (!StrToFloatOrShow(tabQpskToQam, Edit85->text(), &mhz))
             return false;

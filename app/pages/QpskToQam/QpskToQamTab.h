@@ -101,7 +101,13 @@ private:
     // What the reads of the adaptor shown gave, held with the sheet: the framework forgets
     // them with its look when the sheet shows another adaptor.
     DeviceRecord<Q2qParams> m_params;
-    DeviceHeld<QString> m_outputFreqShown;  // Edit85 as the last read showed it
+    // Edit85 as the last read showed it, with the frequency read (hundredths the text
+    // leaves out included).
+    struct ReadFrequency {
+        QString text;
+        uint32_t units = 0;
+    };
+    DeviceHeld<ReadFrequency> m_outputFreqShown;
     // The programs the tree lists came whole from this adaptor; the selection counts only
     // when read after them.
     DeviceReadMark m_list;

@@ -322,6 +322,36 @@ TEST_F(QpskToQamTab, ACodeNoEntryStandsForGoesBackAsReadUnlessTheOperatorChoseOn
     }
 }
 
+// The output frequency shown as the read showed it goes back as read, hundredths the text
+// leaves out included, even after another frequency was typed and sent; a typed one goes as
+// typed.
+TEST_F(QpskToQamTab, TheOutputFrequencyShownAsReadGoesBackAsReadAfterAnotherWasSent)
+{
+    FakeDevice dev;
+    Bytes params = kParams;
+    for (size_t i = 3; i < 7; ++i)
+        params[i] = 0x01;  // 168430.09 MHz
+    Serve(dev, params);
+    SelectOnline(dev);
+    ASSERT_EQ(tab->Edit85->text(), "168430");
+    const struct {
+        const char* typed;
+        const char* sent;  // the frequency bytes
+    } steps[] = { { "168431", "5C 01 01 01" }, { "168430", "01 01 01 01" }, { "168430.5", "2A 01 01 01" },
+                  { "168430", "01 01 01 01" } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        tab->Edit85->setText(QLatin1String(step.typed));
+        dev.ClearReceived();
+        seams.messages.clear();
+        tab->BitBtn40Click();
+        const std::vector<Bytes> sent = Sent(dev, 0x02);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(devsim::ToHex(Bytes(sent[0].begin() + 3, sent[0].begin() + 7)), step.sent);
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    }
+}
+
 // Selecting an adaptor reads it without a word, however a read fails (a box there would
 // hold the operator's next click on the tree); the operator's Refresh of the same adaptor
 // tells the failure once.
