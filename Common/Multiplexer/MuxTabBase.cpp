@@ -177,6 +177,8 @@ void TMuxTabBase::ShowRate(QLineEdit* edit, uint32_t kbps)
 
 std::optional<int> TMuxTabBase::RateKbpsOf(const QLineEdit* edit)
 {
+    if (!EditFilledOrShow(edit))
+        return std::nullopt;
     try {
         return MuxRateTextToKbps(edit->text());
     } catch (const EConvertError& e) {

@@ -101,7 +101,8 @@ protected:
 
     // The rate in kbit/s as the rate edit shows it, in Mbit/s with three decimals.
     static void ShowRate(QLineEdit* edit, uint32_t kbps);
-    // The rate edit's text in kbit/s; nothing after the conversion error's message.
+    // The rate edit's text in kbit/s; nothing after the message that names the edit left
+    // empty, or after the conversion error's.
     std::optional<int> RateKbpsOf(const QLineEdit* edit);
     // The SDT switch as the device reports it in an answer of exactly `replySize` bytes that
     // echoes the whole read request (byte 4: 1 on); any other answer, or none, leaves the

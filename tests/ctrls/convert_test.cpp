@@ -267,4 +267,23 @@ TEST_F(ConvertOrShow, AnEmptyEditNamesItsFieldAndOtherTextKeepsTheConversionErro
     EXPECT_EQ(units, 27500u);
 }
 
+// A field whose label other groups share is named by its group, then its label; a field
+// named by its group alone, or outside any group, by its own name once.
+TEST_F(ConvertOrShow, AGroupedFieldIsNamedByItsGroupThenItsLabel)
+{
+    auto* layout = new QFormLayout(&m_page);
+    auto* outside = new QLineEdit;
+    layout->addRow(QStringLiteral("&Port:"), outside);
+    auto* tuner = new QGroupBox(QStringLiteral("Tuner 2"));
+    auto* inner = new QFormLayout(tuner);
+    auto* labelled = new QLineEdit;
+    inner->addRow(QStringLiteral("LNB Freq (MHz):"), labelled);
+    auto* unlabelled = new QLineEdit;
+    inner->addRow(unlabelled);
+    layout->addRow(tuner);
+    EXPECT_EQ(GroupedFieldName(labelled), "Tuner 2 LNB Freq (MHz)");
+    EXPECT_EQ(GroupedFieldName(unlabelled), "Tuner 2");
+    EXPECT_EQ(GroupedFieldName(outside), "Port");
+}
+
 } // namespace

@@ -187,20 +187,26 @@ void TfmD85::RecordToControls()
 bool TfmD85::ControlsToRecord(D85Params& record)
 {
     D85Params p = record;
+    // A field left empty is named (each tuner's by its group): the reads below would only
+    // say that '' is no number.
     for (int i = 0; i < 2; ++i) {
         const TunerControls t = Tuner(i);
         D85Tuner& f = p.Tuner[i];
-        if (!ReadTunerOrShow(t.Satellite, t.Lnb, &f.Satellite, &f.Lnb))
+        if (!EditFilledOrShow(t.Satellite, GroupedFieldName(t.Satellite))
+            || !EditFilledOrShow(t.Lnb, GroupedFieldName(t.Lnb)) || !ReadTunerOrShow(t.Satellite, t.Lnb, &f.Satellite, &f.Lnb))
             return false;
     }
     for (int i = 0; i < 2; ++i) {
         const TunerControls t = Tuner(i);
         D85Tuner& f = p.Tuner[i];
-        if (!ReadUnitsOrShow(this, t.SymbolRate->text(), kRemuxSymbolRateScale, &f.SymbolRate))
+        if (!EditUnitsOrShow(t.SymbolRate, kRemuxSymbolRateScale, &f.SymbolRate, GroupedFieldName(t.SymbolRate)))
             return false;
         f.LnbPolarisation = uint8_t(ChosenCode(t.Polarisation, f.LnbPolarisation));
         f.Tone22k = uint8_t(ChosenCode(t.Tone22k, f.Tone22k));
     }
+    for (const QLineEdit* edit : { edtFreq, edtRf, edtSymbol_rate })
+        if (!EditFilledOrShow(edit))
+            return false;
     if (!ControlsToOutput(Output(p)))
         return false;
     record = p;

@@ -205,8 +205,8 @@ void TfmChannel_cfg_frame_InOne_Part::RecordToControls(const D86QamOutParams& pa
 bool TfmChannel_cfg_frame_InOne_Part::ControlsToRecord(D86QamOutParams* params)
 {
     D86QamOutParams p = m_params;
-    if (!ReadUnitsOrShow(this, edtsymbol_rate->text(), kD86SymbolRateScale, &p.SymbolRate)
-        || !ReadUnitsOrShow(this, edtfrequency->text(), kD86FrequencyScale, &p.Frequency))
+    if (!EditUnitsOrShow(edtsymbol_rate, kD86SymbolRateScale, &p.SymbolRate, GroupedFieldName(edtsymbol_rate))
+        || !EditUnitsOrShow(edtfrequency, kD86FrequencyScale, &p.Frequency, GroupedFieldName(edtfrequency)))
         return false;
     p.Constellation = uint32_t(ChosenCode(cbCons, int(p.Constellation)));
     p.Bandwidth = uint32_t(ChosenCode(cbbandwith, int(p.Bandwidth)));

@@ -354,7 +354,7 @@ void TMuxTab::BitBtn8Click()
 std::optional<std::array<uint8_t, 4>> TMuxTab::TsIdSetting()
 {
     int value = 0;
-    if (!StrToIntOrShow(tabMux, Edit19->text(), &value))
+    if (!EditIntOrShow(Edit19, &value))
         return std::nullopt;
     if (value > 65535)
         ShowMessage(tabMux, QStringLiteral("Input Value MAX=65535"), QString(), MsgIcon::Warning);

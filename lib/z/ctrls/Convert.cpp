@@ -1,11 +1,13 @@
 #include "z/ctrls/Convert.h"
 
+#include "platform/gui/BuddyLabel.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Chosen.h"
 #include "z/ctrls/Validators.h"
 #include "z/program.h"
 #include "z/trace.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 
 #include <cmath>
@@ -115,6 +117,19 @@ QString EmptyFieldText(const QString& field)
 {
     const QString name = field.isEmpty() ? QStringLiteral("A field") : field;
     return QStringLiteral("%1: nothing is entered. Enter a value, or read the device first.").arg(name);
+}
+
+QString GroupedFieldName(const QWidget* control)
+{
+    const QString own = ChoiceFieldName(control);
+    for (const QWidget* p = control ? control->parentWidget() : nullptr; p; p = p->parentWidget()) {
+        const auto* group = qobject_cast<const QGroupBox*>(p);
+        if (!group || group->title().isEmpty())
+            continue;
+        const QString title = SpokenLabelText(group->title());
+        return own == title ? own : title + QLatin1Char(' ') + own;
+    }
+    return own;
 }
 
 bool EditFilledOrShow(const QLineEdit* edit, const QString& field)

@@ -58,6 +58,10 @@ bool ReadUnitsOrShow(QWidget* parent, const QString& text, TUnitScale scale, uin
 
 // What the operator reads for a field left empty.
 QString EmptyFieldText(const QString& field);
+// The name of a field whose label others share (each group of a page has its own "Start
+// Freq"): the title of the group it stands in, then its own name ("Tuner 1 Satellite Freq.
+// (MHz)"); its own name alone outside any group.
+QString GroupedFieldName(const QWidget* control);
 // False, after the operator was told which field wants a value, when the edit is empty (or
 // holds only blanks); true when it holds text.
 bool EditFilledOrShow(const QLineEdit* edit, const QString& field = QString());

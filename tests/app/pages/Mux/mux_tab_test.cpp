@@ -420,6 +420,43 @@ TEST_F(MuxTabTest, RateAndTsIdAreReadAndSetAsTyped)
     EXPECT_EQ(seams.messages.last(), QStringLiteral("Input Value MAX=65535"));
 }
 
+// A rate or TS id left empty is refused by the field's name, not as a number '' would be; a
+// text that is no number keeps its conversion error. Nothing reaches the device.
+TEST_F(MuxTabTest, AnEmptyRateOrTsIdIsRefusedByItsName)
+{
+    FakeDevice dev;
+    Select(dev);
+    const struct {
+        QLineEdit* edit;
+        QPushButton* setting;
+        const char* named;
+        const char* bad;
+    } fields[] = {
+        { tab->Edit18, tab->BitBtn7, "Output Bitrate", "12,5" },
+        { tab->Edit19, tab->BitBtn9, "Transport Stream ID", "7x" },
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.named);
+        for (const char* empty : { "", "  " }) {
+            f.edit->setText(QLatin1String(empty));
+            devicemarker::Forget(dev);
+            seams.messages.clear();
+            f.setting->click();
+            EXPECT_EQ(seams.messages, QStringList { QStringLiteral("%1: nothing is entered. Enter a value, or read "
+                                                                   "the device first.")
+                                                        .arg(QLatin1String(f.named)) });
+            EXPECT_TRUE(devicemarker::NothingReached(dev));
+        }
+        f.edit->setText(QLatin1String(f.bad));
+        seams.messages.clear();
+        f.setting->click();
+        ASSERT_EQ(seams.messages.size(), 1);
+        EXPECT_TRUE(seams.messages[0].startsWith(QStringLiteral("'%1' is not a valid").arg(QLatin1String(f.bad))))
+            << seams.messages[0].toStdString();
+        EXPECT_TRUE(devicemarker::NothingReached(dev));
+    }
+}
+
 // The settings reads are padded: a device that only repeats the request gave no rate and no
 // TS id, and the edits keep showing nothing (no 0 in their place), on the rate Read and when
 // Remote Setting is shown. The device's own answer shows.

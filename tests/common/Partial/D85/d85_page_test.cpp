@@ -156,6 +156,46 @@ TEST_F(D85Page, EachTunerMustHaveSatelliteAndLnb950To2150MHzApartAndTheFirstFail
     }
 }
 
+// Set Input with a field left empty: the field is named (a tuner's by its group), nothing
+// goes out; a text that is no number keeps its conversion error.
+TEST_F(D85Page, AnEmptyFieldIsRefusedByItsName)
+{
+    Get();
+    const struct {
+        QLineEdit* edit;
+        const char* named;
+    } fields[] = {
+        { m_page.edtTuner0Freq1, "Tuner 1 Satellite Freq. (MHz)" },
+        { m_page.edtTuner0Freq2, "Tuner 1 LNB Freq (MHz)" },
+        { m_page.edtTuner1Freq1, "Tuner 2 Satellite Freq. (MHz)" },
+        { m_page.edtTuner1Freq2, "Tuner 2 LNB Freq (MHz)" },
+        { m_page.edtTuner0SymbolRate, "Tuner 1 Symbol Rate (Msps)" },
+        { m_page.edtTuner1SymbolRate, "Tuner 2 Symbol Rate (Msps)" },
+        { m_page.edtFreq, "Freq (MHz)" },
+        { m_page.edtRf, "RF ATT(dB)" },
+        { m_page.edtSymbol_rate, "Symbol Rate (Msps)" },
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.named);
+        const QString was = f.edit->text();
+        f.edit->setText(QStringLiteral(" "));
+        m_seams.messages.clear();
+        devicemarker::Forget(m_selectedDev);
+        m_page.btnSetInputClick();
+        EXPECT_EQ(m_seams.messages,
+                  QStringList { QStringLiteral("%1: nothing is entered. Enter a value, or read the device first.")
+                                    .arg(QLatin1String(f.named)) });
+        EXPECT_TRUE(Silent(m_selectedDev));
+        f.edit->setText(QStringLiteral("4x"));
+        m_seams.messages.clear();
+        m_page.btnSetInputClick();
+        ASSERT_EQ(m_seams.messages.size(), 1);
+        EXPECT_TRUE(m_seams.messages[0].startsWith("'4x' is not a valid")) << m_seams.messages[0].toStdString();
+        EXPECT_TRUE(Silent(m_selectedDev));
+        f.edit->setText(was);
+    }
+}
+
 TEST_F(D85Page, ActivationReadsTheRecordOnlyAndADeviceThatDoesNotAnswerIsNoMessage)
 {
     m_page.SetActive(false);

@@ -329,9 +329,20 @@ TEST_F(D86Outputs, ASetGivenUpPartWayIsWrittenDownInTheReportListWithoutABox)
 
 TEST_F(D86Outputs, SetBeforeAnyGetSendsNothing)
 {
-    // Empty edits: the conversion error.
+    // Empty edits: the first is named by its group and label.
     m_out->btnSetClick();
-    EXPECT_EQ(m_seams.messages, QStringList { "'' is not a valid floating point value" });
+    EXPECT_EQ(m_seams.messages,
+              QStringList { "CH13-CH16 Symbol Rate: nothing is entered. Enter a value, or read the device first." });
+    EXPECT_TRUE(Silent());
+    // Each group's own: the second group's frequency left empty.
+    for (int g = 1; g <= 3; ++g) {
+        G(g)->edtsymbol_rate->setText("6.875");
+        G(g)->edtfrequency->setText(g == 2 ? "" : "474");
+    }
+    m_seams.messages.clear();
+    m_out->btnSetClick();
+    EXPECT_EQ(m_seams.messages,
+              QStringList { "CH17-CH20 Start Freq: nothing is entered. Enter a value, or read the device first." });
     EXPECT_TRUE(Silent());
 
     // Typed in, but the device was never read.
