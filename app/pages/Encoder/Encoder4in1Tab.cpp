@@ -594,15 +594,16 @@ void TEncoder4in1Tab::BitBtn2Click()
     // Every edit converts before any field changes: one text that is no number sends
     // nothing and changes nothing. The rate's text went into the record as it was typed; an
     // empty one, or one that is no number, is refused here.
+    // An empty field names itself.
     double rate = 0;
-    if (!StrToFloatOrShow(sheet, Edit21->text(), &rate))
+    if (!EditFloatOrShow(Edit21, &rate))
         return;
     QLineEdit* edits[] = { edtTs_Id, edtOriginal_Network_Id, Ch[0].ProgramNumber, Ch[1].ProgramNumber,
                            Ch[2].ProgramNumber, Ch[3].ProgramNumber };
     uint16_t words[6] = {};
     for (int i = 0; i < 6; ++i) {
         uint32_t value = 0;
-        if (!ReadHexText(sheet, edits[i], &value))
+        if (!EditFilledOrShow(edits[i]) || !ReadHexText(sheet, edits[i], &value))
             return;
         words[i] = uint16_t(value);  // the field keeps the low 16 bits
     }

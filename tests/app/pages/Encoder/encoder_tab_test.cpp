@@ -727,7 +727,9 @@ TEST_F(EncoderTabs, FourInOneConfirmConvertsEverySixEditFirst)
     four->Ch[2].ProgramNumber->setText(QString());
     const uint16_t tsId = four->Params.TsId;
     form->BitBtn2Click();
-    EXPECT_EQ(seams.messages.size(), 1);
+    ASSERT_EQ(seams.messages.size(), 1);
+    EXPECT_TRUE(seams.messages.front().endsWith(": nothing is entered. Enter a value, or read the device first."))
+        << seams.messages.front().toStdString();
     EXPECT_EQ(four->Params.TsId, tsId);  // nothing converted before the bad one is kept
     EXPECT_EQ(EncoderDatagrams(polltest::ReceivedSoFar(dev)).size(), 1u) << "the Refresh alone";
 
@@ -744,7 +746,8 @@ TEST_F(EncoderTabs, FourInOneConfirmConvertsEverySixEditFirst)
     // An emptied rate is no number: it is refused, never sent as the rate held before or 0.
     four->Edit21->clear();
     form->BitBtn2Click();
-    EXPECT_EQ(seams.messages, QStringList { "'' is not a valid floating point value" });
+    EXPECT_EQ(seams.messages,
+              QStringList { "System Output Rate: nothing is entered. Enter a value, or read the device first." });
     EXPECT_EQ(EncoderDatagrams(polltest::ReceivedSoFar(dev)).size(), 2u) << "nothing after the Confirm before";
 }
 
