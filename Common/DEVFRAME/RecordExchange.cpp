@@ -2,7 +2,3 @@
 
 #include "platform/gui/Dialogs.h"
 
-void SayReadTheDeviceFirst(QWidget* page)
-{
-    ShowMessage(page, ReadTheDeviceFirstText(), QString(), MsgIcon::Information, MsgButtons::Ok);
-}

@@ -131,13 +131,10 @@ private:
     T m_value;
 };
 
-// The text the operator reads when a write would carry bytes of no read of this device.
-inline QString ReadTheDeviceFirstText() { return QStringLiteral("Read the device first."); }
-
-// Refuses a write that would carry bytes no read of the device shown gave: the operator is
-// told to read the device first, once. For a page that composes the condition itself (a
-// block read for another layer, a row no longer listed); RequireRead below for records.
-void SayReadTheDeviceFirst(QWidget* page);
+// ReadTheDeviceFirstText and SayReadTheDeviceFirst (z/ctrls/OperationFailed.h) refuse a write
+// that would carry bytes no read of the device shown gave: the operator is told to read the
+// device first, once. SayReadTheDeviceFirst serves a page that composes the condition itself
+// (a block read for another layer, a row no longer listed); RequireRead below for records.
 
 // True when every record was read from `shown` (the device the page shows). Otherwise the
 // operator is told to read the device first, and nothing may be sent.

@@ -3,6 +3,8 @@
 #include "DEVFRAME/WriteSequence.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
+#include "platform/gui/ShownDevice.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -16,6 +18,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -53,6 +58,8 @@ TfmE1Adapter::TfmE1Adapter(QWidget* owner)
         auto* column = new QVBoxLayout(box);
         for (int i = 0; i < kE1Channels; ++i) {
             QCheckBox* channel = Named(new QCheckBox(box), prefix + QString::number(i + 1));
+            // A switch is the device's once read, or once the operator clicked it.
+            HoldBoxValue(channel);
             // Each later channel waits for the one before it.
             channel->setEnabled(i == 0);
             column->addWidget(channel);
@@ -121,11 +128,24 @@ E1Switches TfmE1Adapter::SwitchesOf(const std::array<QCheckBox*, kE1Channels>& g
     return switches;
 }
 
-void TfmE1Adapter::ShowSwitches(const std::array<QCheckBox*, kE1Channels>& group, const E1Switches& switches)
+void TfmE1Adapter::ShowSwitches(const std::array<QCheckBox*, kE1Channels>& group, const E1Switches& switches,
+                                const ShownDevice& from)
 {
     // In channel order, each change running the chain as it goes.
     for (int i = 0; i < kE1Channels; ++i)
-        group[std::size_t(i)]->setChecked(switches[std::size_t(i)]);
+        ShowBoxRead(group[std::size_t(i)], switches[std::size_t(i)], from);
+}
+
+bool TfmE1Adapter::SwitchesOrRefuse() const
+{
+    // A later channel the chain holds off stands off by the one before it: only the boxes
+    // the operator can tick are his to give.
+    std::vector<const QAbstractButton*> boxes;
+    for (const auto* group : { &cbAsiToE1, &cbE1ToAsi })
+        for (const QCheckBox* box : *group)
+            if (box->isEnabledTo(this))
+                boxes.push_back(box);
+    return BoxesOrRefuse(std::span<const QAbstractButton* const>(boxes));
 }
 
 void TfmE1Adapter::btnGetClick()
@@ -135,23 +155,30 @@ void TfmE1Adapter::btnGetClick()
         E1Switches AsiToE1 {};
         E1Switches E1ToAsi {};
     };
+    const ShownDevice shown = ShownDeviceOf(this);
     const Read read = DeviceCall(this, [peer = SelectedPeer(DevIp)] {
         Read r;
         r.Ok = E1ReadSwitches(peer, kE1CmdReadAsiToE1, &r.AsiToE1) && E1ReadSwitches(peer, kE1CmdReadE1ToAsi, &r.E1ToAsi);
         return r;
     });
     if (!read.Ok) {
+        // The boxes keep what they show, as no value of the device.
+        for (const auto* group : { &cbAsiToE1, &cbE1ToAsi })
+            for (QCheckBox* box : *group)
+                ForgetBoxValue(box);
         ShowOperationFailed(this);
         return;
     }
-    ShowSwitches(cbAsiToE1, read.AsiToE1);
-    ShowSwitches(cbE1ToAsi, read.E1ToAsi);
+    ShowSwitches(cbAsiToE1, read.AsiToE1, shown);
+    ShowSwitches(cbE1ToAsi, read.E1ToAsi, shown);
 }
 
 void TfmE1Adapter::btnSetClick()
 {
-    // Every byte is a box the operator sees; the second direction goes only once the
-    // device took the first.
+    // Every byte is a box the operator sees, read or given by him; the second direction goes
+    // only once the device took the first.
+    if (!SwitchesOrRefuse())
+        return;
     const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(DevIp), asiToE1 = SwitchesOf(cbAsiToE1),
                                                    e1ToAsi = SwitchesOf(cbE1ToAsi)] {
         WriteSteps writes;

@@ -9,6 +9,7 @@
 #include <array>
 
 class QCheckBox;
+struct ShownDevice;
 class QGroupBox;
 class QPushButton;
 class TYesNoShape;
@@ -50,7 +51,12 @@ public:
 
 private:
     static E1Switches SwitchesOf(const std::array<QCheckBox*, kE1Channels>& group);
-    static void ShowSwitches(const std::array<QCheckBox*, kE1Channels>& group, const E1Switches& switches);
+    // What a read of `from` gave the group, in channel order.
+    static void ShowSwitches(const std::array<QCheckBox*, kE1Channels>& group, const E1Switches& switches,
+                             const ShownDevice& from);
+    // True when every box the operator can tick in either group shows a value of the device
+    // shown (read, or clicked since); otherwise the operator is told to read it first.
+    bool SwitchesOrRefuse() const;
 };
 
 // E1AdapterRegister.cpp: the factory the main window builds the page with.

@@ -1,5 +1,7 @@
 #include "z/ctrls/BoxValue.h"
 
+#include "z/ctrls/OperationFailed.h"
+
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ShownDevice.h"
 
@@ -77,8 +79,7 @@ bool BoxesOrRefuse(std::span<const QAbstractButton* const> boxes)
     for (const QAbstractButton* box : boxes) {
         if (BoxIsValue(box))
             continue;
-        ShowMessage(const_cast<QAbstractButton*>(box), QStringLiteral("Read the device first."), QString(),
-                    MsgIcon::Information, MsgButtons::Ok);
+        SayReadTheDeviceFirst(const_cast<QAbstractButton*>(box));
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "z/ctrls/Chosen.h"
 
+#include "z/ctrls/OperationFailed.h"
+
 #include "platform/gui/BuddyLabel.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/RadioGroup.h"
@@ -24,8 +26,7 @@ bool ShowNoChoice(const QWidget* control, const QString& field)
 // and box as every other such refusal of the pages.
 bool ShowReadFirst(const QWidget* control)
 {
-    ShowMessage(const_cast<QWidget*>(control), QStringLiteral("Read the device first."), QString(),
-                MsgIcon::Information, MsgButtons::Ok);
+    SayReadTheDeviceFirst(const_cast<QWidget*>(control));
     return false;
 }
 

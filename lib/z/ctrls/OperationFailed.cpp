@@ -7,3 +7,8 @@ void ShowOperationFailed(QWidget* page)
 {
     ShowMessage(page, UiTextTable[UT_OperationFailed], QString(), MsgIcon::Information, MsgButtons::Ok);
 }
+
+void SayReadTheDeviceFirst(QWidget* page)
+{
+    ShowMessage(page, ReadTheDeviceFirstText(), QString(), MsgIcon::Information, MsgButtons::Ok);
+}

@@ -80,6 +80,17 @@ protected:
         for (const char* header : { "47 50 00", "47 50 01" })
             m_selectedDev.OnPrefix(Hex(header), Hex(header));
     }
+    // A Get the device answers: every channel on in one direction, the first two in the
+    // other. What was received is forgotten.
+    void ReadSwitches()
+    {
+        m_selectedDev.OnPrefix(Hex("47 50 02"), Hex("47 50 02 01 01 01 01"));
+        m_selectedDev.OnPrefix(Hex("47 50 03"), Hex("47 50 03 01 01 00 00"));
+        m_seams.messages.clear();
+        m_page->btnGetClick();
+        ASSERT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        m_selectedDev.ClearReceived();
+    }
 
     FakeDevice m_pageDev;
     FakeDevice m_selectedDev;
@@ -164,6 +175,9 @@ TEST_F(E1Page, TheOperatorsChannelsGoOutAndClearingOneClearsTheRest)
     AcceptWrites();
     for (int i = 0; i < 4; ++i)
         m_page->cbAsiToE1[size_t(i)]->click();
+    // The other direction's first channel given as off: on and off again.
+    m_page->cbE1ToAsi[0]->click();
+    m_page->cbE1ToAsi[0]->click();
     EXPECT_EQ(GroupText(StatesOf(m_page->cbAsiToE1)), "xe xe xe xe ");
     m_page->cbAsiToE1[3]->click();  // channel 4 off again: no rule behind it
     m_page->btnSetClick();
@@ -209,8 +223,68 @@ TEST_F(E1Page, AFailedReadShowsOneMessageAndChangesNeitherGroup)
     }
 }
 
+// A switch is a value once a read of this adapter showed it or the operator clicked it.
+// Before, what a box shows (unticked as made, what a failed read left, what a read of another
+// adapter showed) is none: Set sends nothing and says to read the adapter first. A later
+// channel the chain holds off needs nothing: it is off by the one before it.
+TEST_F(E1Page, SetSendsOnlySwitchesThisAdaptersReadOrTheOperatorGave)
+{
+    AcceptWrites();
+    const QStringList refused { "Read the device first." };
+    const auto set = [this] {
+        m_seams.messages.clear();
+        m_selectedDev.ClearReceived();
+        m_page->btnSetClick();
+        return Seen();
+    };
+    const auto showAdapter = [this](const FakeDevice& dev) {
+        m_selected.Select(17, dev.Ip(), dev.Port());
+        m_page->SetAddress(dev.Ip().c_str(), m_pageDev.Port());
+    };
+
+    // Never read.
+    EXPECT_TRUE(set().empty());
+    EXPECT_EQ(m_seams.messages, refused);
+
+    // One direction given, the other not.
+    m_page->cbAsiToE1[0]->click();
+    EXPECT_TRUE(set().empty());
+    EXPECT_EQ(m_seams.messages, refused);
+    // The channel the first one opened is not given yet either.
+    m_page->cbE1ToAsi[0]->click();
+    m_page->cbE1ToAsi[0]->click();
+    EXPECT_TRUE(set().empty());
+    EXPECT_EQ(m_seams.messages, refused);
+    // Each box the operator can tick given.
+    m_page->cbAsiToE1[1]->click();
+    m_page->cbAsiToE1[2]->click();
+    m_page->cbAsiToE1[2]->click();
+    EXPECT_EQ(set(), (std::vector<std::string> { "47 50 00 01 01 00 00", "47 50 01 00 00 00 00" }));
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+
+    // Another adapter shown, then this one met again: nothing given stays given.
+    FakeDevice other("127.0.0.2");
+    showAdapter(other);
+    showAdapter(m_selectedDev);
+    EXPECT_TRUE(set().empty());
+    EXPECT_EQ(m_seams.messages, refused);
+
+    // Read: sent as read.
+    ASSERT_NO_FATAL_FAILURE(ReadSwitches());
+    EXPECT_EQ(set(), (std::vector<std::string> { "47 50 00 01 01 01 01", "47 50 01 01 01 00 00" }));
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+
+    // A Get that failed after it: the boxes keep what they show, as no value.
+    m_selectedDev.ClearRules();
+    AcceptWrites();
+    m_page->btnGetClick();
+    EXPECT_TRUE(set().empty());
+    EXPECT_EQ(m_seams.messages, refused);
+}
+
 TEST_F(E1Page, AWriteTheDeviceDoesNotEchoShowsOneMessage)
 {
+    ASSERT_NO_FATAL_FAILURE(ReadSwitches());
     struct Case {
         const char* name;
         const char* firstReply;  // nullptr: silent
@@ -246,6 +320,7 @@ TEST_F(E1Page, ASetGivenUpAfterTheFirstDirectionLeavesALineAndNoBox)
     m_page->SetMainInterface(&report);
     m_page->SetActive(true);
     m_owner.show();
+    ASSERT_NO_FATAL_FAILURE(ReadSwitches());
     m_selectedDev.OnPrefix(Hex("47 50 00"), Hex("47 50 00"));  // 47 50 01 is not answered
     givenup::EscapeAtStep(m_page->btnSet, m_selectedDev, Hex("47 50 01"), [this] { m_page->btnSetClick(); });
     EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
