@@ -10,6 +10,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/Chosen.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -84,6 +85,8 @@ TfmQpsk::TfmQpsk(QWidget* owner)
     lblRf = Named(new QLabel(QStringLiteral("RF level attenuate"), p), "lblRf");
     cbRf = Named(new QComboBox(p), "cbRf");
     chkNit = Named(new QCheckBox(QStringLiteral("NIT Insert"), p), "chkNit");
+    // Ticked or not, the box is a value once this modulator was read or the operator clicked it.
+    HoldBoxValue(chkNit);
     btnGet = Named(new QPushButton(QStringLiteral("Get"), p), "btnGet");
     btnSet = Named(new QPushButton(QStringLiteral("Set"), p), "btnSet");
     btnPsiEditor = Named(new QPushButton(QStringLiteral("PSI/SI Editor"), p), "btnPsiEditor");
@@ -251,7 +254,7 @@ void TfmQpsk::ParamsToControls()
 {
     edtFreq->setText(FloatText(m_params.Frequency / kQpskFrequencyScale));
     edtSymbol_rate->setText(FloatText(m_params.SymbolRate / kQpskSymbolRateScale));
-    chkNit->setChecked(m_params.NitInsert != 0);
+    ShowBoxCode(chkNit, m_params.NitInsert, kBoxTickedUnlessZero);
     ShowCode(cbFreq_Convolute, m_params.Fec);
     ShowCode(cbRf, m_params.RfAttenuation);
     ShowCode(cbRoll_off, m_params.RollOff);
@@ -278,13 +281,16 @@ bool TfmQpsk::ControlsToParams(QpskParams* params)
         if (!read && !ChosenIndexOrShow(list, &chosen))
             return false;
     }
+    // So does the NIT box: unticked as made it says nothing of the device.
+    if (!read && !BoxesOrRefuse({ chkNit }))
+        return false;
     QpskParams p = m_params;
     p.Command = kQpskWriteCmd;
     p.Frequency = frequency;
     p.SymbolRate = symbolRate;
     p.Reserved11 = 0;
     p.Reserved14 = 0;
-    p.NitInsert = chkNit->isChecked() ? 1 : 0;
+    p.NitInsert = BoxCode(chkNit, m_params.NitInsert, kBoxTickedUnlessZero);
     p.Fec = uint8_t(ChosenCode(cbFreq_Convolute, m_params.Fec));
     p.RfAttenuation = uint8_t(ChosenCode(cbRf, m_params.RfAttenuation));
     p.RollOff = uint8_t(ChosenCode(cbRoll_off, m_params.RollOff));

@@ -146,6 +146,13 @@ TEST_F(QpskTab, AnOfflineDeviceIsNotReadAndSetNeedsAChoiceAndAnAnswer)
         EXPECT_TRUE(seams.messages[0].contains("nothing is chosen")) << seams.messages[0].toStdString();
         list->setCurrentIndex(0);
     }
+    // The NIT box, unticked as made, is no value either until the operator clicks it.
+    seams.messages.clear();
+    page->btnSetClick();
+    EXPECT_EQ(polltest::SentSoFar(dev), 0u);
+    EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+    page->chkNit->click();
+    page->chkNit->click();
     const struct {
         const char* what;
         Bytes reply;  // empty: silence
@@ -208,7 +215,10 @@ TEST_F(QpskTab, AfterAnotherDevicesReadSetSendsOnlyWhatThePageShows)
         // What the operator types and chooses goes, and nothing else.
         page->edtFreq->setText(frequency);
         page->edtSymbol_rate->setText(symbolRate);
-        page->chkNit->setChecked(nit);
+        // The box given: a click, and another where that did not leave it as A showed it.
+        page->chkNit->click();
+        if (page->chkNit->isChecked() != nit)
+            page->chkNit->click();
         Choose(page->cbFreq_Convolute, fec);
         Choose(page->cbRoll_off, rollOff);
         Choose(page->cbRf, "2.0");
