@@ -3,6 +3,7 @@
 #include "platform/gui/EditWidth.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/BoxValue.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/ListHelpers.h"
@@ -313,7 +314,7 @@ void TfmParamPage::ShowBinding(const TBinding& b) const
         ShowCode(static_cast<QComboBox*>(b.Control), int(value));
         break;
     case TBindKind::Check:
-        static_cast<QCheckBox*>(b.Control)->setChecked(value != 0);
+        ShowBoxCode(static_cast<QCheckBox*>(b.Control), uint32_t(value), kBoxTickedUnlessZero);
         break;
     case TBindKind::Number:
     case TBindKind::Hex:
@@ -378,14 +379,11 @@ bool TfmParamPage::ReadBinding(const TBinding& b)
     case TBindKind::List:
         b.Field.Set(ChosenCode(static_cast<QComboBox*>(b.Control), int(b.Field.Get())));
         return true;
-    case TBindKind::Check: {
+    case TBindKind::Check:
         // A byte the device set to another value than 1 stays as it was unless the
         // operator changed the box.
-        const bool checked = static_cast<QCheckBox*>(b.Control)->isChecked();
-        if (checked != (b.Field.Get() != 0))
-            b.Field.Set(checked ? 1 : 0);
+        b.Field.Set(BoxCode(static_cast<QCheckBox*>(b.Control), uint32_t(b.Field.Get()), kBoxTickedUnlessZero));
         return true;
-    }
     case TBindKind::Number:
         return ReadNumber(b, static_cast<QLineEdit*>(b.Control)->text());
     case TBindKind::Hex: {
