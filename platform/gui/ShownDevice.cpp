@@ -4,6 +4,7 @@
 #include <QAbstractSlider>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -21,10 +22,14 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -80,12 +85,12 @@ public:
     }
     ShownDevice device;
     bool shows = false;
-    std::uint64_t windowShowing = 0;  // the window's showing the page last showed in
+    std::uint64_t windowSelection = 0;  // the window's selection the page last showed in
 };
 
-// Counts the window's showings (NewWindowShowing). Read and written on the user-interface
-// thread only, as every page is.
-std::uint64_t g_windowShowing = 0;
+// Counts what the window showed: each move of its selection, each change of the node shown
+// (NewWindowShowing). Read and written on the user-interface thread only, as every page is.
+std::uint64_t g_windowSelection = 0;
 
 template <typename T>
 T* OwnPart(const QObject* root, const char* name)
@@ -105,6 +110,7 @@ struct Cell {
 struct ItemLook {
     QStringList texts;
     std::vector<QVariant> checks;
+    bool expanded = false;
     std::vector<ItemLook> children;
 };
 
@@ -131,19 +137,49 @@ struct Shown {
     std::vector<bool> tabs;       // a tab widget's tabs offered
 };
 
+class NotReadLook;
+// Every page that keeps a look, with it. Read and written on the user-interface thread only.
+std::unordered_map<const QObject*, NotReadLook*>& LookRoots()
+{
+    static std::unordered_map<const QObject*, NotReadLook*> roots;
+    return roots;
+}
+
+// Set while a control made inside a page that keeps a look waits to be taken into it. Atomic
+// only so that a look-up of the device shown from another thread reads it without a race:
+// the controls themselves are taken on the user-interface thread.
+std::atomic<bool> g_madeWaiting { false };
+
+void WatchMadeControls();
+
 class NotReadLook : public QObject {
 public:
     explicit NotReadLook(QWidget* root)
         : QObject(root)
+        , m_root(root)
     {
         setObjectName(QLatin1String(kLookName));
+        LookRoots()[root] = this;
+        WatchMadeControls();
+    }
+    ~NotReadLook() override
+    {
+        const auto it = LookRoots().find(m_root);
+        if (it != LookRoots().end() && it->second == this)
+            LookRoots().erase(it);
     }
     std::vector<Shown> controls;
+    // Controls made inside the page since the look was taken, not taken into it yet.
+    std::vector<QPointer<QWidget>> made;
+
+private:
+    const QObject* m_root;
 };
 
 NotReadLook* LookOf(const QWidget* root)
 {
-    return root->findChild<NotReadLook*>(QLatin1String(kLookName), Qt::FindDirectChildrenOnly);
+    const auto it = LookRoots().find(root);
+    return it == LookRoots().end() ? nullptr : it->second;
 }
 
 // Controls of Qt's own making inside another (a spin box's edit, a scroll area's bars and
@@ -197,12 +233,13 @@ ItemLook TakeItem(const QTreeWidgetItem* item)
         look.texts << item->text(c);
         look.checks.push_back(item->data(c, Qt::CheckStateRole));
     }
+    look.expanded = item->isExpanded();
     for (int i = 0; i < item->childCount(); ++i)
         look.children.push_back(TakeItem(item->child(i)));
     return look;
 }
 
-// `made`: taken as the control was just made, after the page's look (KeepNotReadLookOf).
+// `made`: taken as the control was just made, after the page's look.
 Shown Take(QWidget* w, const QWidget* root, bool made = false)
 {
     Shown s;
@@ -323,7 +360,8 @@ void RestoreTable(QTableWidget* table, const Shown& s)
         }
 }
 
-// An item as made keeps its texts; items a read put under it go.
+// An item as made keeps its texts and is expanded or folded as made; items a read put under
+// it go.
 void RestoreItem(QTreeWidgetItem* item, const ItemLook& look)
 {
     for (int c = 0; c < look.texts.size(); ++c) {
@@ -336,6 +374,8 @@ void RestoreItem(QTreeWidgetItem* item, const ItemLook& look)
         delete item->takeChild(item->childCount() - 1);
     for (int i = 0; i < item->childCount(); ++i)
         RestoreItem(item->child(i), look.children[std::size_t(i)]);
+    if (item->isExpanded() != look.expanded)
+        item->setExpanded(look.expanded);
 }
 
 // The items as made keep their place and texts; items a read added, at any depth, go.
@@ -467,6 +507,152 @@ bool IsView(const QWidget* w)
     return qobject_cast<const QAbstractItemView*>(w) != nullptr;
 }
 
+// Inside a control that goes back itself, with everything in it (NotReadControl), below
+// `root`.
+bool InsideOwnControl(const QWidget* w, const QWidget* root)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        if (dynamic_cast<const NotReadControl*>(p))
+            return true;
+    return false;
+}
+
+// A control made after the look that the look takes in: one of the page's own, not a window
+// the page opens (a dialog empties its edits each time the page meets another device) nor
+// inside one, and not inside a control that goes back itself.
+bool TakenIn(const QWidget* w, const QWidget* root)
+{
+    if (!IsPageControl(w, root) || InsideOwnControl(w, root))
+        return false;
+    for (const QWidget* p = w; p && p != root; p = p->parentWidget())
+        if (p->isWindow())
+            return false;
+    return true;
+}
+
+// Takes the controls made inside `root` since its look was kept into the look, each with
+// everything inside it, as they stand now. A control the look already holds (one moved
+// within the page) keeps the look it was taken with; a named control made in place of one
+// of the look that is gone (the same class under the same names) is left to take that one's
+// look when the page goes back.
+void TakeInMade(const QWidget* root, NotReadLook* look)
+{
+    std::vector<QPointer<QWidget>> made;
+    made.swap(look->made);
+    std::unordered_set<const QWidget*> known;
+    std::set<std::pair<QString, QByteArray>> gone;
+    for (const Shown& s : look->controls) {
+        if (s.control)
+            known.insert(s.control);
+        else if (s.named)
+            gone.emplace(s.path, s.kind);
+    }
+    for (const QPointer<QWidget>& m : made) {
+        QWidget* top = m.data();
+        if (!top || known.count(top) || !root->isAncestorOf(top))
+            continue;
+        std::vector<QWidget*> subtree { top };
+        for (QWidget* w : top->findChildren<QWidget*>())
+            subtree.push_back(w);
+        for (QWidget* w : subtree) {
+            if (!known.insert(w).second || !TakenIn(w, root))
+                continue;
+            if (!w->objectName().isEmpty() && gone.count({ PathOf(w, root), w->metaObject()->className() }))
+                continue;
+            look->controls.push_back(Take(w, root, true));
+        }
+    }
+}
+
+// Every control made inside a page that keeps a look and not taken into it yet is taken now.
+void TakeInAllMade()
+{
+    if (!g_madeWaiting.exchange(false, std::memory_order_relaxed))
+        return;
+    // Taking one look in makes no control, so the roots stand still meanwhile.
+    std::vector<std::pair<const QWidget*, NotReadLook*>> waiting;
+    for (const auto& [root, look] : LookRoots())
+        if (!look->made.empty())
+            waiting.emplace_back(static_cast<const QWidget*>(root), look);
+    for (const auto& [root, look] : waiting)
+        TakeInMade(root, look);
+}
+
+bool OnUserInterfaceThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Notices the controls made inside a page that keeps a look (each child widget added, made
+// there or moved in), and takes them into the look once the event that made them has been
+// handled, or sooner when a page asks which device it shows (ShownDeviceOf) or is put back
+// to its not-read look.
+class MadeControlsWatch : public QObject {
+public:
+    MadeControlsWatch()
+        : QObject(QCoreApplication::instance())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ChildAdded)
+            return false;
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (!child->isWidgetType() || LookRoots().empty())
+            return false;
+        const auto& roots = LookRoots();
+        for (const QObject* o = watched; o; o = o->parent()) {
+            const auto it = roots.find(o);
+            if (it == roots.end())
+                continue;
+            // The control is not made whole yet (only its QWidget is): it is taken later.
+            it->second->made.emplace_back(static_cast<QWidget*>(child));
+            Wake();
+        }
+        return false;
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != TakeInEvent())
+            return QObject::event(event);
+        m_posted = false;
+        TakeInAllMade();
+        return true;
+    }
+
+private:
+    static QEvent::Type TakeInEvent()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+
+    void Wake()
+    {
+        g_madeWaiting.store(true, std::memory_order_relaxed);
+        if (m_posted)
+            return;
+        m_posted = true;
+        // Ahead of the events already waiting (a reply of the device among them): the
+        // controls are taken before anything of a device can reach them from the loop.
+        QCoreApplication::postEvent(this, new QEvent(TakeInEvent()), Qt::HighEventPriority);
+    }
+
+    bool m_posted = false;
+};
+
+void WatchMadeControls()
+{
+    static QPointer<MadeControlsWatch> watch;
+    if (!watch && OnUserInterfaceThread())
+        watch = new MadeControlsWatch;
+}
+
 } // namespace
 
 void KeepNotReadLook(QWidget* root)
@@ -477,29 +663,6 @@ void KeepNotReadLook(QWidget* root)
         look->controls.push_back(Take(w, root));
 }
 
-void KeepNotReadLookOf(QWidget* made)
-{
-    if (!made)
-        return;
-    for (QWidget* root = made->parentWidget(); root; root = root->parentWidget()) {
-        NotReadLook* look = LookOf(root);
-        if (!look)
-            continue;
-        // What the look held of the control and its insides before is taken anew.
-        auto& controls = look->controls;
-        controls.erase(std::remove_if(controls.begin(), controls.end(),
-                                      [&](const Shown& s) {
-                                          return s.control && (s.control == made || made->isAncestorOf(s.control));
-                                      }),
-                       controls.end());
-        if (IsPageControl(made, root))
-            controls.push_back(Take(made, root, true));
-        for (QWidget* w : made->findChildren<QWidget*>())
-            if (IsPageControl(w, root))
-                controls.push_back(Take(w, root, true));
-    }
-}
-
 bool HasNotReadLook(const QWidget* root)
 {
     return LookOf(root) != nullptr;
@@ -507,6 +670,8 @@ bool HasNotReadLook(const QWidget* root)
 
 void ShowNotRead(QWidget* root)
 {
+    // Controls made since the look, as they stand, go into it before it is put back.
+    TakeInAllMade();
     // What the page holds behind its controls goes first: a control put back may show
     // from it.
     ForgetHeldValues(root);
@@ -543,8 +708,10 @@ void ShowNotRead(QWidget* root)
             if (s.control && IsView(s.control) == views)
                 Restore(s.control, s);
 
-    // Controls made since: one made in place of a control of the page (the same class under
-    // the same names, the one it replaced gone) looks as that one did; any other is emptied.
+    // Controls made since and not taken into the look: one made in place of a control of the
+    // page (the same class under the same names, the one it replaced gone) looks as that one
+    // did; one inside a control that goes back itself goes back with it; any other (in a
+    // dialog the page opened) is emptied.
     std::unordered_set<const QWidget*> known;
     std::map<std::pair<QString, QByteArray>, const Shown*> gone;
     for (const Shown& s : look->controls) {
@@ -554,7 +721,7 @@ void ShowNotRead(QWidget* root)
             gone.emplace(std::make_pair(s.path, s.kind), &s);
     }
     for (const Held& h : held) {
-        if (!h.control || known.count(h.control))
+        if (!h.control || known.count(h.control) || InsideOwnControl(h.control, root))
             continue;
         const auto replaced = gone.find({ PathOf(h.control, root), h.control->metaObject()->className() });
         if (replaced != gone.end())
@@ -575,8 +742,8 @@ bool ShowDevice(QWidget* root, const ShownDevice& device)
     auto* state = OwnPart<ShownState>(root, kShownName);
     if (!state)
         state = new ShownState(root);
-    const std::uint64_t lastShowing = state->windowShowing;
-    state->windowShowing = g_windowShowing;
+    const std::uint64_t lastSelection = state->windowSelection;
+    state->windowSelection = g_windowSelection;
     if (!state->shows) {
         state->shows = true;
         state->device = device;
@@ -585,7 +752,7 @@ bool ShowDevice(QWidget* root, const ShownDevice& device)
             KeepNotReadLook(root);
         return true;
     }
-    if (state->device.SameDevice(device) && lastShowing == g_windowShowing)
+    if (state->device.SameDevice(device) && lastSelection == g_windowSelection)
         return false;
     ShowNotRead(root);
     const std::uint64_t showing = state->device.showing;
@@ -596,11 +763,15 @@ bool ShowDevice(QWidget* root, const ShownDevice& device)
 
 void NewWindowShowing()
 {
-    ++g_windowShowing;
+    ++g_windowSelection;
 }
 
 ShownDevice ShownDeviceOf(const QObject* w)
 {
+    // A page asks before it shows a value of its device: controls it made since its look go
+    // into the look first, as made.
+    if (g_madeWaiting.load(std::memory_order_relaxed) && OnUserInterfaceThread())
+        TakeInAllMade();
     for (const QObject* o = w; o; o = o->parent())
         if (const auto* state = OwnPart<ShownState>(o, kShownName); state && state->shows)
             return state->device;

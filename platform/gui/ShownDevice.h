@@ -11,15 +11,23 @@
 // A control that shows no device's data (a program setting, a file name, a time-out) is
 // marked with KeepAcrossDevices and left alone, with everything inside it.
 //
-// Lists, tables and trees keep the items they had as made, with their texts as made; items a
-// read added are taken off. Tabs and controls a read hid or showed are as made again. A
-// control that holds more than its children show (an address edit keeping its fields, a
-// view whose nodes its page's records point into) goes back itself, through
-// NotReadControl::ShowNotRead. A control a read made anew in place of one made with the page
-// (the same name at the same place) takes the look of the one it replaced. A sheet or view a
-// page makes after its first device (when first shown, or when a read says how many) takes
-// its own look as made into the page's as it is made (KeepNotReadLookOf): a device never
-// read then looks the same whether the page met it first or after another.
+// Lists, tables and trees keep the items they had as made, with their texts as made and each
+// item expanded or folded as made; items a read added are taken off. Tabs and controls a read
+// hid or showed are as made again. A control that holds more than its children show (an
+// address edit keeping its fields, a view whose nodes its page's records point into) goes
+// back itself, with everything inside it, through NotReadControl::ShowNotRead. A control a
+// read made anew in place of one made with the page (the same name at the same place) takes
+// the look of the one it replaced.
+//
+// A control a page makes after its look was kept (a sheet made when first shown, a card made
+// when a read says how many) is taken into the look by the framework, with everything inside
+// it, as it stands when the page next asks which device it shows (ShownDeviceOf), or at the
+// latest once the event that made it has been handled, ahead of any reply waiting: a page
+// shows what it holds for a device only after asking which device it shows, so the control
+// is taken as made, and a device never read then looks the same whether the page met it
+// first or after another. A page therefore asks before it puts a value of its device into a
+// control it has just made. A dialog the page opens is no part of its look: its edits and
+// boxes are emptied whenever the page goes back.
 #include <QPointer>
 #include <QWidget>
 
@@ -27,9 +35,10 @@
 #include <string>
 
 // The device a page (or a built-in tab's sheet) shows: its address and port as the window
-// gave them, its kind, and which showing of the page it is. The showing counts up each time
-// the page is put back to its not-read look, so a value held with one showing is never
-// taken for a later one, not even one of the same device met again.
+// gave them, its kind, and which showing of the page it is. The page's showing counts up each
+// time the page is put back to its not-read look, so a value held with one showing is never
+// taken for a later one, not even one of the same device met again. (The window counts its
+// selections apart: NewWindowShowing.)
 struct ShownDevice {
     std::string ip;
     int port = 0;
@@ -45,17 +54,19 @@ struct ShownDevice {
 
 // `root` shows `device` from now on. The first device it shows keeps the look the page has
 // then as its look before any device (KeepNotReadLook); a change of device after puts that
-// look back (ShowNotRead), and so does the same device met again in a later showing of the
-// window (NewWindowShowing). Returns true when the page goes back to its not-read look or
+// look back (ShowNotRead), and so does the same device met again after the window's selection
+// moved (NewWindowShowing). Returns true when the page goes back to its not-read look or
 // shows its first device.
 bool ShowDevice(QWidget* root, const ShownDevice& device);
-// The window shows something else from now on: its selection moved to another node, or
-// the node shown was deleted, added again or given another address. Every page that
-// shows a device again after this is met again, whatever it showed last and whatever was
-// shown between (a device of another kind leaves the pages of this kind alone).
+// The window shows something else from now on (its selection counts up): its selection moved
+// to another node, or the node shown was deleted, added again or given another address.
+// Every page that shows a device again after this is met again, whatever it showed last and
+// whatever was shown between (a device of another kind leaves the pages of this kind alone).
 void NewWindowShowing();
 // The device the page of `w` shows: of the nearest of `w` and its parents that was given one
-// by ShowDevice, with its current showing. Nothing (an empty address) before any.
+// by ShowDevice, with its current showing. Nothing (an empty address) before any. Controls
+// made since their page's look was kept are taken into it first (on the user-interface
+// thread).
 ShownDevice ShownDeviceOf(const QObject* w);
 
 // A value a page holds for the device it shows, behind its controls (a record read, a mark
@@ -83,29 +94,24 @@ private:
 void ForgetHeldValues(QObject* root);
 
 // Takes the look of `root` and everything inside it as it stands now: the look before any
-// device. A later call replaces it.
+// device. A later call replaces it. Controls made inside `root` afterwards are taken into it
+// by themselves (see the top of this file), into the look of each page around them that
+// keeps one.
 void KeepNotReadLook(QWidget* root);
 // True when `root` has a look kept.
 bool HasNotReadLook(const QWidget* root);
-// `made` was made after the look of the page it stands in was kept (a sheet the page builds
-// the first time it is shown, a card built when a read says how many there are): its look
-// and that of everything inside it, as they stand now, are taken into the look kept by each
-// page around it that keeps one, as if made with the page. Called as soon as the control is
-// made, before anything of a device is shown in it: whenever the page goes back to its
-// not-read look, the control goes back to this look like the page's own. Taken again, the
-// look replaces the one taken before. Nothing when no page around it keeps a look yet (the
-// look taken later holds it).
-void KeepNotReadLookOf(QWidget* made);
-// Puts `root` back to the look kept (nothing when none was kept). Controls made since and
-// not taken into the look (KeepNotReadLookOf) are emptied: edits cleared, boxes unchecked.
-// Every value held for the device inside it (HeldForDevice) is forgotten, and what `root`
-// shows counts as a new showing.
+// Puts `root` back to the look kept (nothing when none was kept); controls made since are
+// taken into it first, as they stand. The edits and boxes of a dialog the page opened are
+// emptied. Every value held for the device inside it (HeldForDevice) is forgotten, and what
+// `root` shows counts as a new showing.
 void ShowNotRead(QWidget* root);
 
 // The control (and everything inside it) shows no device's data.
 void KeepAcrossDevices(QWidget* control);
 
 // A control that shows no device by itself: emptied with what it holds beside its children.
+// What is made inside it after the page's look goes back with it, through ShowNotRead here,
+// not through the page's look.
 class NotReadControl {
 public:
     virtual ~NotReadControl() = default;

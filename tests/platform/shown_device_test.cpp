@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -177,115 +178,180 @@ TEST_F(NotReadLookTest, EveryControlGoesBackToItsLookAsMadeWithoutItsHandlers)
     EXPECT_EQ(page.handled, 0) << "a handler of the page ran for it";
 }
 
-TEST_F(NotReadLookTest, ControlsMadeAfterTheLookAreEmptied)
+// A dialog the page opens, made after the page first showed a device (on the page, or on a
+// sheet made with it), is no part of its look: whatever it held, its edits and boxes are
+// empty on the next device.
+TEST_F(NotReadLookTest, ADialogThePageOpensIsEmptiedOnTheNextDevice)
 {
-    KeepNotReadLook(page.root.get());
-    // A row of controls a read built.
-    auto* made = new QLineEdit(QStringLiteral("1200"), page.root.get());
-    auto* box = new QCheckBox(page.root.get());
-    box->setChecked(true);
-    ShowNotRead(page.root.get());
-    EXPECT_EQ(made->text(), QString());
-    EXPECT_FALSE(box->isChecked());
+    for (const bool onALateSheet : { false, true }) {
+        SCOPED_TRACE(onALateSheet ? "on a sheet made with it" : "on the page");
+        Page shown;
+        QWidget* root = shown.root.get();
+        ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.5", 5000, 0x59 }));
+        auto* dialog = new QDialog(onALateSheet ? new QWidget(root) : root);
+        auto* pid = new QLineEdit(dialog);
+        auto* pass = new QCheckBox(dialog);
+        pid->setText(QStringLiteral("0x0100"));
+        pass->setChecked(true);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.6", 5000, 0x59 }));
+        EXPECT_EQ(pid->text(), QString());
+        EXPECT_FALSE(pass->isChecked());
+    }
 }
 
 // A sheet the page builds after it first showed a device (when the sheet is first shown, or
-// when a read says how many there are), taken into the page's look as it is made: on the
-// next device it shows what it showed as made, not blanks, whatever a read put in between.
+// when a read says how many there are), with no word to the framework: it is taken into the
+// page's look as made, either once the event that made it has been handled or when the page
+// asks which device it shows before it puts the device's values in. On the next device it
+// shows what it showed as made, whatever a read put in between, and so does a row a read
+// builds on it, made and then filled.
 TEST_F(NotReadLookTest, ASheetMadeAfterTheFirstDeviceGoesBackToItsOwnLookAsMade)
+{
+    enum class Taken { OnceTheEventIsHandled, WhenThePageAsksForItsDevice, AheadOfAReplyWaiting };
+    for (const Taken taken :
+         { Taken::OnceTheEventIsHandled, Taken::WhenThePageAsksForItsDevice, Taken::AheadOfAReplyWaiting }) {
+        SCOPED_TRACE(taken == Taken::OnceTheEventIsHandled         ? "taken once the event is handled"
+                     : taken == Taken::WhenThePageAsksForItsDevice ? "taken when the page asks for its device"
+                                                                   : "taken ahead of a reply already waiting");
+        Page shown;
+        QWidget* root = shown.root.get();
+        ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.5", 5000, 0x59 }));
+        // What a read of the device shows on the sheet; its reply may wait in the queue
+        // already as the sheet is made.
+        std::function<void()> read;
+        if (taken == Taken::AheadOfAReplyWaiting)
+            QMetaObject::invokeMethod(root, [&read] { read(); }, Qt::QueuedConnection);
+
+        auto* sheet = new QWidget(root);
+        auto* level = new QLineEdit(QStringLiteral("0"), sheet);
+        auto* blank = new QLineEdit(sheet);
+        auto* stereo = new QRadioButton(sheet);
+        auto* left = new QRadioButton(sheet);
+        stereo->setChecked(true);
+        auto* rates = new QComboBox(sheet);
+        rates->addItems({ QStringLiteral("6.875"), QStringLiteral("5.217") });
+        rates->setCurrentIndex(1);
+        auto* slider = new QSlider(sheet);
+        slider->setRange(0, 15);
+        slider->setValue(3);
+        auto* spin = new QSpinBox(sheet);
+        spin->setRange(0, 9);
+        spin->setValue(2);
+        auto* reading = new QLabel(QStringLiteral("--"), sheet);
+        auto* check = new QCheckBox(sheet);
+        check->setChecked(true);
+        auto* programs = new QTreeWidget(sheet);
+        auto* channel = new QTreeWidgetItem(programs, { QStringLiteral("CH1") });
+        QLineEdit* row = nullptr;
+        read = [&] {
+            level->setText(QStringLiteral("12"));
+            blank->setText(QStringLiteral("300"));
+            left->setChecked(true);
+            rates->setCurrentIndex(0);
+            slider->setValue(9);
+            spin->setValue(7);
+            reading->setText(QStringLiteral("16.5 dB"));
+            check->setChecked(false);
+            new QTreeWidgetItem(channel, { QStringLiteral("Program 1") });
+            channel->setText(0, QStringLiteral("CH1 1 program"));
+            channel->setExpanded(true);
+            // A row the read builds on the sheet, made and then filled.
+            row = new QLineEdit(sheet);
+            ShownDeviceOf(sheet);
+            row->setText(QStringLiteral("188"));
+        };
+        if (taken == Taken::OnceTheEventIsHandled) {
+            QCoreApplication::processEvents();
+            read();
+        } else if (taken == Taken::WhenThePageAsksForItsDevice) {
+            if (ShownDeviceOf(sheet).ip == "10.0.0.5")
+                read();
+        }
+        QCoreApplication::processEvents();
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(slider->value(), 9) << "the read did not come";
+        shown.handled = 0;
+
+        ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.6", 5000, 0x59 }));
+        const struct {
+            const char* control;
+            QString shown;
+            QString asMade;
+        } cases[] = {
+            { "edit made with a value", level->text(), QStringLiteral("0") },
+            { "edit made empty", blank->text(), QString() },
+            { "radio ticked as made", QString::number(stereo->isChecked()), QStringLiteral("1") },
+            { "radio a read ticked", QString::number(left->isChecked()), QStringLiteral("0") },
+            { "list", rates->currentText(), QStringLiteral("5.217") },
+            { "slider", QString::number(slider->value()), QStringLiteral("3") },
+            { "spin box", QString::number(spin->value()), QStringLiteral("2") },
+            { "reading", reading->text(), QStringLiteral("--") },
+            { "check box", QString::number(check->isChecked()), QStringLiteral("1") },
+            { "tree row", channel->text(0), QStringLiteral("CH1") },
+            { "tree row folded", QString::number(channel->isExpanded()), QStringLiteral("0") },
+            { "rows under it", QString::number(channel->childCount()), QStringLiteral("0") },
+            { "row a read built", row->text(), QString() },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(c.shown.toStdString(), c.asMade.toStdString()) << c.control;
+        EXPECT_EQ(shown.handled, 0);
+        // The page's own controls still go back too.
+        EXPECT_EQ(shown.edit->text(), QStringLiteral("made"));
+    }
+}
+
+// A control the look holds keeps the look it was taken with when the page moves it into a
+// sheet made later, whatever a read put in it.
+TEST_F(NotReadLookTest, AControlMovedIntoALateSheetKeepsItsLook)
 {
     QWidget* root = page.root.get();
     ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.5", 5000, 0x59 }));
-
+    page.Read();
     auto* sheet = new QWidget(root);
-    auto* level = new QLineEdit(QStringLiteral("0"), sheet);
-    auto* blank = new QLineEdit(sheet);
-    auto* stereo = new QRadioButton(sheet);
-    auto* left = new QRadioButton(sheet);
-    stereo->setChecked(true);
-    auto* rates = new QComboBox(sheet);
-    rates->addItems({ QStringLiteral("6.875"), QStringLiteral("5.217") });
-    rates->setCurrentIndex(1);
-    auto* slider = new QSlider(sheet);
-    slider->setRange(0, 15);
-    slider->setValue(3);
-    auto* check = new QCheckBox(sheet);
-    check->setChecked(true);
-    KeepNotReadLookOf(sheet);
-    // A control a read builds on the sheet later is no part of its look as made.
-    auto* row = new QLineEdit(QStringLiteral("188"), sheet);
-
-    level->setText(QStringLiteral("12"));
-    blank->setText(QStringLiteral("300"));
-    left->setChecked(true);
-    rates->setCurrentIndex(0);
-    slider->setValue(9);
-    check->setChecked(false);
-    page.handled = 0;
-
+    page.edit->setParent(sheet);
+    QCoreApplication::processEvents();
     ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.6", 5000, 0x59 }));
-    const struct {
-        const char* control;
-        QString shown;
-        QString asMade;
-    } cases[] = {
-        { "edit made with a value", level->text(), QStringLiteral("0") },
-        { "edit made empty", blank->text(), QString() },
-        { "radio ticked as made", QString::number(stereo->isChecked()), QStringLiteral("1") },
-        { "radio a read ticked", QString::number(left->isChecked()), QStringLiteral("0") },
-        { "list", rates->currentText(), QStringLiteral("5.217") },
-        { "slider", QString::number(slider->value()), QStringLiteral("3") },
-        { "check box", QString::number(check->isChecked()), QStringLiteral("1") },
-        { "row a read built", row->text(), QString() },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.shown.toStdString(), c.asMade.toStdString()) << c.control;
-    EXPECT_EQ(page.handled, 0);
-    // The page's own controls still go back too.
     EXPECT_EQ(page.edit->text(), QStringLiteral("made"));
 }
 
-// A sheet made inside a view that keeps a look of its own, itself inside the page: the
-// page's walk goes through the sheet as well, and both put it back as made; and a sheet
-// made anew is taken anew.
-TEST_F(NotReadLookTest, ASheetMadeLateIsTakenIntoEveryLookAroundIt)
+// A control that goes back itself (an address edit keeping its fields) made after the page
+// first showed a device, and shown a device's value at once: it empties itself, fields and
+// all, and the page puts nothing of the value back into its fields. A sheet made inside a
+// card that keeps a look of its own goes back with the card, as made.
+TEST_F(NotReadLookTest, WhatIsMadeInsideAControlThatGoesBackItselfGoesBackWithIt)
 {
-    struct OwnLook : QWidget, NotReadControl {
+    struct AddressEdit : QFrame, NotReadControl {
+        explicit AddressEdit(QWidget* parent)
+            : QFrame(parent)
+        {
+            field->setObjectName(QStringLiteral("Field0"));
+        }
+        QLineEdit* field = new QLineEdit(this);
+        void ShowNotRead() override { field->clear(); }
+    };
+    struct Card : QWidget, NotReadControl {
         using QWidget::QWidget;
         void ShowNotRead() override { ::ShowNotRead(this); }
     };
     QWidget* root = page.root.get();
-    auto* card = new OwnLook(root);
+    auto* card = new Card(root);
     ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.5", 5000, 0x86 }));
     KeepNotReadLook(card);
 
+    auto* address = new AddressEdit(root);
+    address->field->setText(QStringLiteral("192"));
     auto* sheet = new QWidget(card);
     auto* streamId = new QLineEdit(QStringLiteral("0"), sheet);
-    KeepNotReadLookOf(sheet);
+    QCoreApplication::processEvents();
     streamId->setText(QStringLiteral("7"));
+
     ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.6", 5000, 0x86 }));
+    EXPECT_EQ(address->field->text(), QString());
     EXPECT_EQ(streamId->text(), QStringLiteral("0"));
     streamId->setText(QStringLiteral("7"));
     ShowNotRead(card);
     EXPECT_EQ(streamId->text(), QStringLiteral("0"));
-
-    // The sheet made again, as it is made now.
-    streamId->setText(QStringLiteral("1"));
-    KeepNotReadLookOf(sheet);
-    streamId->setText(QStringLiteral("7"));
-    ShowNotRead(root);
-    EXPECT_EQ(streamId->text(), QStringLiteral("1"));
-
-    // Before any look is kept there is nothing to take it into: the look taken later
-    // holds the control as it stands then.
-    QWidget other;
-    auto* early = new QLineEdit(QStringLiteral("0"), &other);
-    KeepNotReadLookOf(early);
-    EXPECT_FALSE(HasNotReadLook(&other));
-    KeepNotReadLook(&other);
-    early->setText(QStringLiteral("5"));
-    ShowNotRead(&other);
-    EXPECT_EQ(early->text(), QStringLiteral("0"));
 }
 
 // A sheet built as the operator first brings it to the front: the page is on screen, and its
@@ -305,7 +371,6 @@ TEST_F(NotReadLookTest, ASheetMadeOnScreenStaysShown)
     hiddenAsMade->setHidden(true);
     for (QLineEdit* e : { volume, pid, hiddenAsMade })
         layout->addWidget(e);
-    KeepNotReadLookOf(sheet);  // before the layout shows them
     QCoreApplication::processEvents();
     ASSERT_TRUE(volume->isVisible());
 
@@ -316,6 +381,34 @@ TEST_F(NotReadLookTest, ASheetMadeOnScreenStaysShown)
     EXPECT_TRUE(volume->isVisible());
     EXPECT_TRUE(pid->isVisible()) << "hidden by a read";
     EXPECT_FALSE(hiddenAsMade->isVisible());
+}
+
+// A tree's items fold and unfold as made: a read that expanded a channel's row to show what
+// it read under it leaves no row of the next device unfolded, and a row made unfolded stays
+// so.
+TEST_F(NotReadLookTest, TreeItemsAreExpandedOrFoldedAsMade)
+{
+    QWidget* root = page.root.get();
+    auto* tree = new QTreeWidget(root);
+    auto* inputs = new QTreeWidgetItem(tree, { QStringLiteral("Input") });
+    auto* outputs = new QTreeWidgetItem(tree, { QStringLiteral("Output") });
+    for (QTreeWidgetItem* top : { inputs, outputs })
+        for (const char* channel : { "CH1", "CH2" })
+            new QTreeWidgetItem(top, { QString::fromLatin1(channel) });
+    outputs->setExpanded(true);
+    ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.5", 5000, 13 }));
+
+    QTreeWidgetItem* channel = inputs->child(1);
+    new QTreeWidgetItem(channel, { QStringLiteral("Program 1") });
+    inputs->setExpanded(true);
+    channel->setExpanded(true);
+    outputs->setExpanded(false);
+    ASSERT_TRUE(ShowDevice(root, ::ShownDevice { "10.0.0.6", 5000, 13 }));
+
+    EXPECT_FALSE(inputs->isExpanded());
+    EXPECT_FALSE(channel->isExpanded());
+    EXPECT_TRUE(outputs->isExpanded()) << "unfolded as made";
+    EXPECT_EQ(channel->childCount(), 0);
 }
 
 TEST_F(NotReadLookTest, NothingChangesWithoutALook)

@@ -107,15 +107,15 @@ void TfmD86::WireCard(int k)
     card->Link.GetPort = [this] { return GetPort(); };
     card->Link.GetMain = [this] { return GetMainInterface(); };
     card->InitFrame();
-    // As made, before anything of a device is shown in it: a card made after the page
-    // first showed a device takes its look into the page's, to go back to for the next.
-    KeepNotReadLookOf(card);
+    // Until now the card stands as made, the look it goes back to for the next device; the
+    // device is asked before what the page learnt of it goes into the card.
+    const ShownDevice shown = ShownDeviceOf(this);
     CardLater& later = m_later.Edit()[size_t(k - 1)];
     if (later.Layout)
         ApplyLayoutToCard(k, *later.Layout);
     if (m_images)
         card->SetImages(&*m_images);
-    card->ShowEarlierMuxReads(later.MuxReads, later.MuxRead);
+    card->ShowEarlierMuxReads(later.MuxReads, later.MuxRead, shown);
     later = CardLater {};
     // Last: while the card wires itself it finds no owner and sends nothing.
     card->Owner = this;

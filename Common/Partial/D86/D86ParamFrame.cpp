@@ -109,11 +109,12 @@ ExchangeStatus TfmD86Param::ReadMuxUnasked()
     return read;
 }
 
-void TfmD86Param::ShowEarlierMuxReads(const std::vector<TfmD86Mul::MuxRead>& reads, bool muxRead)
+void TfmD86Param::ShowEarlierMuxReads(const std::vector<TfmD86Mul::MuxRead>& reads, bool muxRead,
+                                      const ShownDevice& from)
 {
     for (const TfmD86Mul::MuxRead& read : reads)
         fmD86Mul1->ShowMuxRead(read, false);
-    m_mux.MarkReadIf(muxRead, ShownDeviceOf(this));
+    m_mux.MarkReadIf(muxRead, from);
 }
 
 void TfmD86Param::tabIpShow()
@@ -139,8 +140,6 @@ TfmD86channel_cfg_frame_InOne* TfmD86Param::Output()
         auto* out = Named(new TfmD86channel_cfg_frame_InOne(tabCh), "fmD86channel_cfg_frame_InOne1");
         out->Link = Link;
         out->InitFrame();
-        // Made after the page first showed a device: its look as made is the page's too.
-        KeepNotReadLookOf(out);
         ShowGroupLayout(out);
         fmD86channel_cfg_frame_InOne1 = out;
         PlaceOnSheet(tabCh, out);
@@ -150,16 +149,19 @@ TfmD86channel_cfg_frame_InOne* TfmD86Param::Output()
 
 void TfmD86Param::SetGroupLayout(bool eight)
 {
-    m_eightOutputs.Set(eight);
+    m_groupLayout.Set(GroupLayout { ShownDeviceOf(this), eight });
     if (fmD86channel_cfg_frame_InOne1)
         ShowGroupLayout(fmD86channel_cfg_frame_InOne1);
 }
 
 void TfmD86Param::ShowGroupLayout(TfmD86channel_cfg_frame_InOne* out) const
 {
-    if (!m_eightOutputs->has_value())
+    // Only the layout of the device shown: asked before anything of it goes into the
+    // groups, which also takes groups made just now into the page's look as made.
+    const std::optional<GroupLayout>& layout = *m_groupLayout;
+    if (!layout || layout->From != ShownDeviceOf(this))
         return;
-    const bool eight = **m_eightOutputs;
+    const bool eight = layout->Eight;
     const int k = Link.CardNo;
     for (int g = 1; g <= kD86GroupsPerCard; ++g) {
         QGroupBox* box = out->GroupBoxes[size_t(g - 1)];
@@ -178,7 +180,6 @@ TfmD86Monitor* TfmD86Param::Monitor()
         fmD86Monitor1 = Named(new TfmD86Monitor(tabMonitor), "fmD86Monitor1");
         fmD86Monitor1->Link = Link;
         fmD86Monitor1->InitFrame();
-        KeepNotReadLookOf(fmD86Monitor1);
         PlaceOnSheet(tabMonitor, fmD86Monitor1);
     }
     return fmD86Monitor1;

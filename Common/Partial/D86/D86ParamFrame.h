@@ -20,8 +20,9 @@ class TfmD86Channel_cfg;
 class TfmD86channel_cfg_frame_InOne;
 class TfmD86Monitor;
 
-// A card made after the page first showed a device takes its look as made into the page's
-// (KeepNotReadLookOf), and so do its "Out" and "Monitor" views, made when first shown.
+// A card made after the page first showed a device goes back to its look as made, and so do
+// its "Out" and "Monitor" views, made when first shown: the framework takes each into the
+// page's look as it is made.
 class TfmD86Param : public QFrame {
     Q_OBJECT
 
@@ -52,10 +53,10 @@ public:
     ExchangeStatus ReadMuxUnasked();
     // True when the multiplexer shows what was read for the chosen output.
     bool MuxRead() const { return m_mux.ReadFrom(ShownDeviceOf(this)); }
-    // What the device page read for this card's multiplexer before it made the card (its
-    // unasked reads of the first output, in their order), shown as each would have been
-    // shown when it came; `muxRead` is what MuxRead() would have said afterwards.
-    void ShowEarlierMuxReads(const std::vector<TfmD86Mul::MuxRead>& reads, bool muxRead);
+    // What the device page read of `from` for this card's multiplexer before it made the
+    // card (its unasked reads of the first output, in their order), shown as each would
+    // have been shown when it came; `muxRead` is what MuxRead() would have said afterwards.
+    void ShowEarlierMuxReads(const std::vector<TfmD86Mul::MuxRead>& reads, bool muxRead, const ShownDevice& from);
 
     void tabIpShow();
     void tabChShow();
@@ -87,6 +88,10 @@ private:
     void ShowGroupLayout(TfmD86channel_cfg_frame_InOne* out) const;
 
     DeviceReadMark m_mux { this };  // the output multiplexer's lists, read whole
-    // The layout the device shown gave last, if any.
-    DeviceHeld<std::optional<bool>> m_eightOutputs { this };
+    // The layout the device shown gave last, if any, with that device.
+    struct GroupLayout {
+        ShownDevice From;
+        bool Eight = false;
+    };
+    DeviceHeld<std::optional<GroupLayout>> m_groupLayout { this };
 };

@@ -239,9 +239,9 @@ TDecoderChannelControls& TfmIpDecoder::MadeChannel(int channel)
     if (c.Brightness)
         return c;
     BuildChannelTab(channel);
-    // Its look as made, before any setting is shown in it, is the look the page goes back to
-    // for the next device, as channel 1's is.
-    KeepNotReadLookOf(c.Tab);
+    // Asked before any setting is shown in it: the framework takes the sheet into the
+    // page's look as made, the look the page goes back to for the next device, as channel
+    // 1's is.
     if (ch_params.ReadFrom(ShownDeviceOf(this)))
         ShowChannelParams(channel);
     SetChannelHandler(channel, m_handlersAttached);

@@ -152,8 +152,8 @@ private:
     // (the later ones are not asked).
     bool ReadAtActivation();
     // The page forgets its device: every channel's audio list is emptied. The controls of
-    // channels 2 to 12, made when their tab is first shown, take their look as made into
-    // the page's (MadeChannel), so the look puts their sliders and audio channels back as
+    // channels 2 to 12, made when their tab is first shown, are taken into the page's look
+    // as made by the framework, so the look puts their sliders and audio channels back as
     // it puts channel 1's. An audio list is the one thing it cannot put back: a list made
     // empty keeps the items a read put in (the look chooses none of them, but leaves them
     // standing), where the items are this device's audio PIDs. It runs only as

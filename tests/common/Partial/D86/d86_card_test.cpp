@@ -522,6 +522,8 @@ TEST_F(D86Page, ACardMadeAfterTheFirstDeviceShowsTheNextAsItWasMade)
     ASSERT_NE(card2->fmD86Monitor1, nullptr);
     const QStringList asMade = ControlValues(card2);
     ASSERT_FALSE(asMade.isEmpty());
+    // A read's reply comes through the event loop, after the card and its views were made.
+    QCoreApplication::processEvents();
     // What reads of the first device would leave: every edit, box and list changed.
     for (QWidget* w : card2->findChildren<QWidget*>()) {
         const QSignalBlocker quiet(w);
@@ -859,6 +861,45 @@ INSTANTIATE_TEST_SUITE_P(Reads, D86LaterCard,
                                            EarlierReads { "ThenOneStoppedAtTheBindings", kD86CmdGetSources, false },
                                            EarlierReads { "ThenOneStoppedAtTheOutputTree", kD86CmdOutputPrgCount, false }),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A card made after the device's layout and multiplexers were read shows them as it is
+// made; on the next device, never read, it shows what the same card made on a page that read
+// nothing shows: no program, binding or mode of the device before, all its output groups.
+TEST_F(D86Page, ACardMadeWithWhatADeviceGaveShowsNoneOfItOnTheNext)
+{
+    GoOnline();
+    FakeD86Mux mux(dev);
+    mux.With(2, [](FakeD86Mux::Card& c) {
+        c.mode = 1;
+        c.bindings = { 4, 15, 6 };
+        c.inputs[4] = { D86Program(0x20, "Card2 One"), D86Program(0x21, "Card2 Two") };
+        c.selected[{ 1, 2 }] = 1;
+        c.outputs = { D86Program(0x21, "Card2 Two") };
+    });
+    AnswerLayout({ 3, 2, 1, 1, 2, 1, 1, 2, 1, 1 });
+    page.SetActive(true);
+    TfmD86Param* card = ChooseCard(2);
+    ASSERT_NE(card, nullptr);
+    TfmD86channel_cfg_frame_InOne* out = card->Output();
+    ASSERT_EQ(card->fmD86Mul1->tvOut->topLevelItemCount(), 1) << "the card shows nothing of the device";
+    ASSERT_FALSE(out->GroupBox3->isVisibleTo(out));
+
+    // The same card made on a page that never read a device.
+    devsim::FakeDevice never;
+    TfmD86 fresh;
+    fresh.SetAddress("127.0.0.1", never.Port());
+    fresh.InitFrame();
+    fresh.PageControl1->setCurrentWidget(fresh.tabCard2);
+    TfmD86Param* made = fresh.Cards[1];
+    ASSERT_NE(made, nullptr);
+    made->Output();
+
+    devsim::FakeDevice b;
+    page.SetAddress("127.0.0.1", b.Port());
+    EXPECT_EQ(MuxShown(card), MuxShown(made));
+    EXPECT_EQ(ControlValues(card), ControlValues(made));
+    EXPECT_TRUE(out->GroupBox3->isVisibleTo(out));
+}
 
 // A card's Set writes, on every card whether made with the page or later, what its Get read
 // from that card and nothing unread.

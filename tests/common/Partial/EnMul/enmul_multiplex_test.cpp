@@ -133,6 +133,45 @@ protected:
     TfmEn_Mul m_page { &m_owner };
 };
 
+// Each row of a program tree as the operator sees it: its text, whether it is unfolded, and
+// what stands under it, row by row.
+std::string TreeShown(const QTreeWidget* tree)
+{
+    QStringList rows;
+    const std::function<void(const QTreeWidgetItem*, const QString&)> add = [&](const QTreeWidgetItem* item,
+                                                                              const QString& indent) {
+        rows << indent + item->text(0) + (item->isExpanded() ? " (unfolded)" : "");
+        for (int i = 0; i < item->childCount(); ++i)
+            add(item->child(i), indent + "  ");
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        add(tree->topLevelItem(i), QString());
+    return rows.join(" | ").toStdString();
+}
+
+// A read unfolds the trees' roots and channels to show the programs it read; on a device
+// never read after it, both trees show what they show on the first device never read:
+// the roots folded, no channel unfolded and no program.
+TEST_F(EnMulMultiplex, ProgramTreesFoldAsMadeOnADeviceNeverRead)
+{
+    const std::string inputsNotRead = TreeShown(m_page.tvInputProgram);
+    const std::string outputsNotRead = TreeShown(m_page.tvOut1Program);
+    ASSERT_NE(inputsNotRead, "");
+    ASSERT_NE(outputsNotRead, "");
+    EXPECT_EQ(inputsNotRead.find("unfolded"), std::string::npos) << inputsNotRead;
+
+    m_page.RefreshAllInputs();
+    m_page.btnRefreshOutClick();
+    ASSERT_TRUE(m_page.tvInputProgram->topLevelItem(0)->isExpanded());
+    ASSERT_TRUE(m_page.tvOut1Program->topLevelItem(0)->isExpanded());
+    ASSERT_NE(TreeShown(m_page.tvInputProgram), inputsNotRead);
+
+    FakeDevice b;
+    Select(b);
+    EXPECT_EQ(TreeShown(m_page.tvInputProgram), inputsNotRead);
+    EXPECT_EQ(TreeShown(m_page.tvOut1Program), outputsNotRead);
+}
+
 TEST_F(EnMulMultiplex, SelectWritesTheTableReadWithOneByteChanged)
 {
     AnswerSelection();
