@@ -578,15 +578,15 @@ void TfmD86Mul::btnRefreashInputClick()
 
 void TfmD86Mul::btnRefreshOutClick()
 {
-    tvOut->clear();
     const auto programs = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, t = ReplyTimeoutMs] {
         return ReadOutputPrograms(peer, card, out, t);
     });
+    // A read that did not come whole leaves the tree and its count as they were.
     if (!programs) {
-        lblTotal->setText(QStringLiteral("Total:0"));
         ShowOperationFailed(this);
         return;
     }
+    tvOut->clear();
     ShowOutputTree(OutputTree { *programs });
 }
 

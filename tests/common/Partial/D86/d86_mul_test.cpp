@@ -409,6 +409,42 @@ TEST_F(D86MulPage, SelectingAProgramBindsSelectsAndMarksIt)
     EXPECT_EQ(mul->TreeView1->currentItem(), mul->TreeView1->topLevelItem(0)->child(1));
 }
 
+// Refresh Out whose count comes (three programs) and whose program read does not: the
+// output tree and its total stay as they were, on an output never read (nothing, not a
+// total of 0) and on one read before; the operator is told the read failed.
+TEST_F(D86MulPage, ARefreshOutThatFailsPartWayLeavesTheOutputAsItWas)
+{
+    for (const bool readBefore : { false, true }) {
+        SCOPED_TRACE(readBefore ? "read before" : "never read");
+        mux.With(2, [](FakeD86Mux::Card& c) {
+            c = CardData(2);
+            c.outputs = { D86Program(0x10, "One"), D86Program(0x11, "Two"), D86Program(0x12, "Three") };
+        });
+        mux.With([](FakeD86Mux& s) { s.silent.clear(); });
+        if (readBefore) {
+            mux.With(2, [](FakeD86Mux::Card& c) { c.outputs.resize(1); });
+            mul->btnRefreshOut->click();
+            ASSERT_EQ(TopTexts(mul->tvOut), QStringList { "Program 16 One" });
+            mux.With(2, [](FakeD86Mux::Card& c) {
+                c.outputs.push_back(D86Program(0x11, "Two"));
+                c.outputs.push_back(D86Program(0x12, "Three"));
+            });
+        }
+        const QStringList treeBefore = TopTexts(mul->tvOut);
+        const QString totalBefore = mul->lblTotal->text();
+        mux.Silence(kD86CmdOutputProgram);
+        seams.messages.clear();
+        dev.ClearReceived();
+
+        mul->btnRefreshOut->click();
+        EXPECT_EQ(SeenCommand(kD86CmdOutputPrgCount), std::vector<std::string> { "47 86 13 02 05" });
+        EXPECT_EQ(TopTexts(mul->tvOut), treeBefore);
+        EXPECT_EQ(mul->lblTotal->text(), totalBefore);
+        EXPECT_NE(mul->lblTotal->text(), "Total:0");
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    }
+}
+
 TEST_F(D86MulPage, RemovingTheOnlyProgramEmptiesTheOutput)
 {
     mul->Refresh();
