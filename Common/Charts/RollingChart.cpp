@@ -12,7 +12,6 @@
 #include <vector>
 
 namespace {
-constexpr double kBlank = -100;
 // Room above the highest point when the top follows the points, so a curve does not run
 // along the chart's frame.
 constexpr double kHeadroom = 1.1;
@@ -56,22 +55,29 @@ void HoldAxesWithLook(QObject* owner, QChart* chart)
 
 void ResetRollingSeries(QLineSeries* series)
 {
-    // All points at once: one change of the series, not one per point.
-    QList<QPointF> blank;
-    blank.reserve(kRollingChartPoints);
-    for (int x = 0; x < kRollingChartPoints; ++x)
-        blank.append(QPointF(x, kBlank));
-    series->replace(blank);
+    series->clear();
 }
 
 void RollSeries(QLineSeries* series, double y)
 {
-    if (series->count() == 0)
-        ResetRollingSeries(series);
-    const double last = series->count() > 0 ? series->at(series->count() - 1).x() : -1;
-    if (series->count() > 0)
-        series->remove(0);
+    const int count = series->count();
+    // An empty series takes its first point where the 25th tick of a full one stands.
+    const double last = count > 0 ? series->at(count - 1).x() : kRollingChartPoints - 1;
     series->append(std::trunc(last + 1), y);
+    if (count + 1 > kRollingChartPoints)
+        series->remove(0);
+}
+
+void FollowRollingTicks(QValueAxis* axisX, QLineSeries* series)
+{
+    const auto follow = [series, axisX] {
+        const double last = series->count() > 0 ? series->at(series->count() - 1).x() : kRollingChartPoints - 1;
+        axisX->setRange(last - (kRollingChartPoints - 1), last);
+    };
+    follow();
+    QObject::connect(series, &QLineSeries::pointAdded, axisX, follow);
+    QObject::connect(series, &QLineSeries::pointsReplaced, axisX, follow);
+    QObject::connect(series, &QLineSeries::pointsRemoved, axisX, follow);
 }
 
 QChart* MakeRollingChart(std::initializer_list<QLineSeries*> series, double top, RollingTop kind)
@@ -93,17 +99,7 @@ QChart* MakeRollingChart(std::initializer_list<QLineSeries*> series, double top,
     if (series.size() == 0)
         return chart;
 
-    // The x axis spans the points of the first series; emptied, the blank points' span.
-    QLineSeries* first = *series.begin();
-    const auto followX = [first, axisX] {
-        if (first->count() > 0)
-            axisX->setRange(first->at(0).x(), first->at(first->count() - 1).x());
-        else
-            axisX->setRange(0, kRollingChartPoints - 1);
-    };
-    QObject::connect(first, &QLineSeries::pointAdded, axisX, followX);
-    QObject::connect(first, &QLineSeries::pointsReplaced, axisX, followX);
-    QObject::connect(first, &QLineSeries::pointsRemoved, axisX, followX);
+    FollowRollingTicks(axisX, *series.begin());
 
     if (kind == RollingTop::TakesPoints) {
         const std::vector<QLineSeries*> all(series);

@@ -1,26 +1,33 @@
 #pragma once
-// The live rate charts of the multiplexer and gateway pages: each series holds the last 25
-// samples; a fresh chart shows 25 points of -100, below the axis, so it starts empty.
+// The live rate charts of the multiplexer and gateway pages: each series holds the samples
+// measured, the last 25 at most, and no point for a tick not measured yet: a fresh chart is
+// empty, and the first sample comes in at the right end of an x axis 25 ticks wide.
 //
-// The axes follow the points shown, never a device's past: the x axis spans the points of
-// the first series, and a series emptied with its page's look (another device is shown,
-// TChartView empties every curve) puts both axes back to their ranges as made. So no axis
-// range of one device stays on the chart of the next.
+// The axes follow the points shown, never a device's past: the x axis spans the 25 ticks
+// that end at the newest point of the first series (0 to 24 while it holds none), and a
+// series emptied with its page's look (another device is shown, TChartView empties every
+// curve) puts both axes back to their ranges as made. So no axis range of one device stays
+// on the chart of the next.
 class QChart;
 class QObject;
 class QColor;
 class QLineSeries;
+class QValueAxis;
 
 #include <initializer_list>
 
 constexpr int kRollingChartPoints = 25;
 
-// Empties the series and puts the 25 blank points at x 0 to 24.
+// Empties the series: no tick of it is measured.
 void ResetRollingSeries(QLineSeries* series);
-// Drops the first point and adds (last x + 1, y). A series emptied with its page's look
-// (another device is shown) starts again from the 25 blank points, so the curve of the
-// device shown now never runs on from another's.
+// Adds (last x + 1, y), at x 25 to an empty series, and drops the oldest point beyond 25. A
+// series emptied with its page's look (another device is shown) starts again at the right
+// end of the axis, so the curve of the device shown now never runs on from another's.
 void RollSeries(QLineSeries* series, double y);
+
+// From now on `axisX` spans the 25 ticks that end at the newest point of `series` (0 to 24
+// while it holds none): its curve comes in at the right end and rolls to the left.
+void FollowRollingTicks(QValueAxis* axisX, QLineSeries* series);
 
 // How the y axis of a rolling chart ends at the top.
 enum class RollingTop {
@@ -28,7 +35,7 @@ enum class RollingTop {
     TakesPoints, // at `top`, or higher while a point shown lies above it
 };
 
-// A legend-less chart of the series over 0..top, each started blank; the x axis follows
+// A legend-less chart of the series over 0..top, each started empty; the x axis follows
 // the points of the first series as they roll.
 QChart* MakeRollingChart(std::initializer_list<QLineSeries*> series, double top, RollingTop kind = RollingTop::Fixed);
 

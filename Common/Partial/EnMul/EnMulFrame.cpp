@@ -228,16 +228,11 @@ QWidget* TfmEn_Mul::BuildMonitorSheet()
     auto* axisX = new QValueAxis(chart);
     auto* axisY = new QValueAxis(chart);
     axisY->setRange(kChartBottom, kChartTop);
-    axisX->setRange(0, kRollingChartPoints - 1);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     Series1->attachAxis(axisX);
     Series1->attachAxis(axisY);
-    ResetRollingSeries(Series1);
-    connect(Series1, &QLineSeries::pointAdded, axisX, [this, axisX] {
-        if (Series1->count() > 0)
-            axisX->setRange(Series1->at(0).x(), Series1->at(Series1->count() - 1).x());
-    });
+    FollowRollingTicks(axisX, Series1);
     Chart1 = Named(new TChartView(chart, sheet), "Chart1");
     auto* grid = new QGridLayout(sheet);
     grid->addWidget(edtCurPrgCount, 0, 0);

@@ -644,7 +644,8 @@ TEST_F(D86Page, MonitorChartsTheChosenChannel)
     card->PageControl1->setCurrentWidget(card->tabMonitor);
     EXPECT_EQ(mon->cbDirection->currentText(), "INPUT");
     EXPECT_EQ(mon->cbCh->currentText(), "IN01");
-    EXPECT_DOUBLE_EQ(LastY(mon->Series1), -100);
+    EXPECT_EQ(mon->Series1->count(), 0) << "no tick of the first input is measured yet";
+    EXPECT_EQ(mon->Series2->count(), 0);
 }
 
 // --- cards made when first shown ---------------------------------------------------------

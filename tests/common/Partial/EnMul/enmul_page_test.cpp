@@ -381,8 +381,9 @@ TEST_F(EnMulPage, MonitorShowsTheRateAndKeepsTheMaximum)
     m_page.UpdateMonitor();
     ASSERT_TRUE(WaitUntil([this] { return m_page.edtCurPrgCount->text() == " Current Program Count: 3"; }));
     EXPECT_EQ(m_page.edtCurStream->text(), " Current Bitrate: 0.155Mbps");
-    EXPECT_EQ(m_page.Series1->count(), 25);
-    EXPECT_EQ(m_page.Series1->at(24).y(), 0);   // whole Mbit/s
+    // The one tick measured, in whole Mbit/s.
+    ASSERT_EQ(m_page.Series1->count(), 1);
+    EXPECT_EQ(m_page.Series1->at(0).y(), 0);
 
     ASSERT_TRUE(WaitUntil([this] { return !DevicePollInFlight(&m_page); }));
     m_page.Offline();
@@ -667,9 +668,9 @@ TEST_F(EnMulPage, TheMaximumRateOfADeviceIsNeverShownForAnother)
     ASSERT_TRUE(WaitUntil([this] { return m_page.edtCurStream->text() == " Current Bitrate: 0.023Mbps"; }));
     EXPECT_EQ(m_page.edtMaxStream->text(), " Max Bitrate: 0.023Mbps");
     EXPECT_EQ(m_page.MaxRate(), 23);
-    // B's curve starts from the blank points.
-    ASSERT_EQ(m_page.Series1->count(), 25);
-    EXPECT_EQ(m_page.Series1->at(0).y(), -100);
+    // B's curve starts with B's rate alone.
+    ASSERT_EQ(m_page.Series1->count(), 1);
+    EXPECT_EQ(m_page.Series1->at(0).y(), 0);
     JoinDevicePolls();
 }
 

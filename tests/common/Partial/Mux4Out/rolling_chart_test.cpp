@@ -1,5 +1,6 @@
-// The live rate charts: a fresh or reset chart shows the 25 blank points at x 0 to 24 and
-// its x axis spans them, whatever the chart had rolled to before.
+// The live rate charts: a series holds the samples measured and no point for a tick not
+// measured yet; the x axis spans the 25 ticks that end at the newest sample, 0 to 24 while
+// there is none, whatever the chart had rolled to before.
 #include "Charts/RollingChart.h"
 
 #include <QChart>
@@ -9,62 +10,75 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
-QValueAxis* XAxisOf(QChart* chart)
+std::pair<double, double> RangeOf(QChart* chart, Qt::Orientation orientation)
 {
-    const auto axes = chart->axes(Qt::Horizontal);
-    return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+    const auto axes = chart->axes(orientation);
+    const auto* axis = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+    return axis ? std::pair(axis->min(), axis->max()) : std::pair(-1.0, -1.0);
 }
 
-void ExpectBlankFromZero(QLineSeries* series, QChart* chart)
+// Every tick of a chart's series: rolled samples in their order, at consecutive ticks, the
+// newest at the axis's right end, and no point more.
+void ExpectSamples(QLineSeries* series, QChart* chart, const std::vector<double>& samples)
 {
-    ASSERT_EQ(series->count(), kRollingChartPoints);
-    for (int i = 0; i < kRollingChartPoints; ++i) {
-        EXPECT_EQ(series->at(i).x(), i);
-        EXPECT_LT(series->at(i).y(), 0) << "a blank point lies below the axis";
+    ASSERT_EQ(series->count(), int(samples.size()));
+    for (int i = 0; i < series->count(); ++i)
+        EXPECT_EQ(series->at(i).y(), samples[size_t(i)]) << i;
+    const auto [min, max] = RangeOf(chart, Qt::Horizontal);
+    EXPECT_EQ(max - min, kRollingChartPoints - 1);
+    if (series->count() == 0) {
+        EXPECT_EQ(min, 0);
+        return;
     }
-    QValueAxis* x = XAxisOf(chart);
-    ASSERT_NE(x, nullptr);
-    EXPECT_EQ(x->min(), 0);
-    EXPECT_EQ(x->max(), kRollingChartPoints - 1);
+    EXPECT_EQ(series->at(series->count() - 1).x(), max) << "the newest sample stands at the right end";
+    for (int i = 1; i < series->count(); ++i)
+        EXPECT_EQ(series->at(i).x(), series->at(i - 1).x() + 1) << i;
 }
 
-TEST(RollingChart, AResetAfterRollingStartsOverAtZeroWithTheAxisFollowing)
+TEST(RollingChart, ASeriesHoldsOnlyTheSamplesMeasuredAndRollsThemInFromTheRight)
 {
     auto* a = new QLineSeries;
     auto* b = new QLineSeries;
     std::unique_ptr<QChart> chart(MakeRollingChart({ a, b }, 100));
-    ExpectBlankFromZero(a, chart.get());
+    ExpectSamples(a, chart.get(), {});
+    EXPECT_EQ(b->count(), 0);
 
+    RollSeries(a, 7);
+    ExpectSamples(a, chart.get(), { 7 });
+    RollSeries(a, 8);
+    ExpectSamples(a, chart.get(), { 7, 8 });
+
+    std::vector<double> last;
     for (int i = 0; i < 40; ++i)
         RollSeries(a, i);
-    ASSERT_EQ(a->count(), kRollingChartPoints);
-    EXPECT_EQ(a->at(kRollingChartPoints - 1), QPointF(64, 39));
-    EXPECT_EQ(XAxisOf(chart.get())->min(), 40);
-    EXPECT_EQ(XAxisOf(chart.get())->max(), 64);
+    for (int i = 40 - kRollingChartPoints; i < 40; ++i)
+        last.push_back(i);
+    ExpectSamples(a, chart.get(), last);
+    EXPECT_EQ(a->at(kRollingChartPoints - 1), QPointF(66, 39));
 
     ResetRollingSeries(a);
-    ExpectBlankFromZero(a, chart.get());
+    ExpectSamples(a, chart.get(), {});
 }
 
 // A page that shows another device empties its chart's series (ChartView.h): the next
-// sample starts again from the blank points rather than rolling one lone point along.
-TEST(RollingChart, AnEmptiedSeriesRollsOnFromTheBlankPoints)
+// sample comes in at the right end alone, with no point before it.
+TEST(RollingChart, AnEmptiedSeriesStartsAgainWithItsNextSampleAlone)
 {
     auto* a = new QLineSeries;
-    std::unique_ptr<QChart> chart(MakeRollingChart({ a }, 100));
+    std::unique_ptr<QChart> chart(MakeRollingChart({ a }, 100, RollingTop::TakesPoints));
     for (int i = 0; i < 30; ++i)
-        RollSeries(a, i);
+        RollSeries(a, 200 + i);
+    EXPECT_GT(RangeOf(chart.get(), Qt::Vertical).second, 229);
     a->clear();
+    EXPECT_EQ(RangeOf(chart.get(), Qt::Horizontal), std::pair(0.0, double(kRollingChartPoints - 1)));
+    EXPECT_EQ(RangeOf(chart.get(), Qt::Vertical), std::pair(0.0, 100.0));
     RollSeries(a, 7);
     RollSeries(a, 8);
-    ASSERT_EQ(a->count(), kRollingChartPoints);
-    for (int i = 0; i < kRollingChartPoints - 2; ++i)
-        EXPECT_LT(a->at(i).y(), 0) << i;
-    EXPECT_EQ(a->at(kRollingChartPoints - 2), QPointF(25, 7));
-    EXPECT_EQ(a->at(kRollingChartPoints - 1), QPointF(26, 8));
+    ExpectSamples(a, chart.get(), { 7, 8 });
 }
 
 } // namespace
