@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
@@ -339,6 +340,14 @@ TEST_F(LiveWindow, TheLeftPagesSetDuringAMultiplexersProbeIsRefused)
         ASSERT_TRUE(RunUntil([&] { return form->E1Page && Showing(form->E1Page) && Idle(); }));
         auto* set = form->E1Page->findChild<QPushButton*>(QStringLiteral("btnSet"));
         ASSERT_NE(set, nullptr);
+        // Each switch the operator can tick given (on and off again), so the Set would go out
+        // if nothing held it.
+        for (const char* name : { "cbAsiToE1Ch1", "cbE1ToAsiCh1" }) {
+            auto* box = form->E1Page->findChild<QAbstractButton*>(QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            box->click();
+            box->click();
+        }
         devicemarker::Forget(e1);
 
         OperatorScript op;
