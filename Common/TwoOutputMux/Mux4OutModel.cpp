@@ -92,6 +92,7 @@ ExchangeResult RefreshOutputTree(QTreeWidget* tree, int channels,
     if (!root)
         return ExchangeResult {};
     ExchangeResult outcome { ExchangeStatus::Sent, 0 };
+    bool anyRead = false;
     for (int ch = 1; ch <= channels; ++ch) {
         QTreeWidgetItem* node = FindChNode(tree, ch);
         if (!node)
@@ -106,9 +107,14 @@ ExchangeResult RefreshOutputTree(QTreeWidget* tree, int channels,
             node->setText(0, ChannelNodeText(ch));
             if (outcome)
                 outcome = r;
+        } else {
+            anyRead = true;
         }
     }
-    root->setExpanded(true);
+    // The output opens on what a read gave; a refresh that read no channel leaves it folded
+    // or open as it was.
+    if (anyRead)
+        root->setExpanded(true);
     return outcome;
 }
 

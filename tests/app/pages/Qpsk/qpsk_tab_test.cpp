@@ -239,14 +239,13 @@ TEST_F(QpskTab, MonitorDrawsTheRateOrZeroAndKeepsTheMaximum)
     Select(dev, true);
     page->pgcQpsk->setCurrentWidget(page->tabMonitor);
     EXPECT_TRUE(page->Timer1->isActive());
-    ASSERT_EQ(page->Series1->count(), 25);
-    EXPECT_EQ(page->Series1->at(24).y(), -100);
+    // No tick measured yet: no point.
+    EXPECT_EQ(page->Series1->count(), 0);
     polltest::PollOnce(page, [this] { page->Timer1Timer(); });
     EXPECT_EQ(page->edtCurStream->text(), " Current Bitrate: 0.032Mbps");
     EXPECT_EQ(page->edtMaxStream->text(), " Max Bitrate: 0.032Mbps");
-    ASSERT_EQ(page->Series1->count(), 25);
-    EXPECT_DOUBLE_EQ(page->Series1->at(24).y(), 0.032);
-    EXPECT_EQ(page->Series1->at(24).x(), page->Series1->at(23).x() + 1);
+    ASSERT_EQ(page->Series1->count(), 1);
+    EXPECT_DOUBLE_EQ(page->Series1->at(0).y(), 0.032);
 
     // Offline: no exchange, a point at 0, the maximum stays.
     dev.ClearReceived();
@@ -256,7 +255,9 @@ TEST_F(QpskTab, MonitorDrawsTheRateOrZeroAndKeepsTheMaximum)
     EXPECT_EQ(polltest::SentSoFar(dev), 0u);
     EXPECT_EQ(page->edtCurStream->text(), " Current Bitrate: 0.000Mbps");
     EXPECT_EQ(page->edtMaxStream->text(), " Max Bitrate: 0.032Mbps");
-    EXPECT_EQ(page->Series1->at(24).y(), 0);
+    ASSERT_EQ(page->Series1->count(), 2);
+    EXPECT_EQ(page->Series1->at(1).y(), 0);
+    EXPECT_EQ(page->Series1->at(1).x(), page->Series1->at(0).x() + 1);
 
     page->pgcQpsk->setCurrentWidget(page->tabParams);
     EXPECT_FALSE(page->Timer1->isActive());

@@ -2,6 +2,7 @@
 
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
+#include "TwoOutputMux/Mux4OutModel.h"
 #include "devsim/FakeDevice.h"
 #include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
@@ -534,18 +535,19 @@ TEST_F(Mux4OutPage, MonitorTickShowsRatesRaisesTheMaximaAndRollsTheChart)
     EXPECT_EQ(m_page.edtMaxStream1->text(), "A Max Bitrate: 6.016Mbps");
     EXPECT_EQ(m_page.edtCurStream2->text(), "B Current Bitrate: 0.001Mbps");
     EXPECT_EQ(m_page.tvOut1Program->topLevelItem(0)->text(0), "Output A 6.016Mbps");
-    EXPECT_EQ(m_page.Series1->count(), 25);
-    EXPECT_DOUBLE_EQ(m_page.Series1->at(24).y(), 6.016);
-    EXPECT_DOUBLE_EQ(m_page.Series1->at(24).x(), 25);
+    // The first tick measured is the curve's one point, at the right end of the axis.
+    ASSERT_EQ(m_page.Series1->count(), 1);
+    EXPECT_DOUBLE_EQ(m_page.Series1->at(0).y(), 6.016);
+    EXPECT_DOUBLE_EQ(m_page.Series1->at(0).x(), 25);
 
     Change([this] { status = Hex("47 10 00 00 00 00 00 00"); });
     m_page.Timer1Timer();
     ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.edtCurStream1->text(), "A Current Bitrate: 0Mbps");
     EXPECT_EQ(m_page.edtMaxStream1->text(), "A Max Bitrate: 6.016Mbps");
-    EXPECT_EQ(m_page.Series1->count(), 25);
-    EXPECT_DOUBLE_EQ(m_page.Series1->at(24).y(), 0);
-    EXPECT_DOUBLE_EQ(m_page.Series1->at(24).x(), 26);
+    ASSERT_EQ(m_page.Series1->count(), 2);
+    EXPECT_DOUBLE_EQ(m_page.Series1->at(1).y(), 0);
+    EXPECT_DOUBLE_EQ(m_page.Series1->at(1).x(), 26);
 }
 
 TEST_F(Mux4OutPage, ParameterSheetReadsEverythingOnlyForAnOnlineDevice)
@@ -780,8 +782,8 @@ TEST_F(Mux4OutPage, ASilentDeviceIsAskedOnceAndTheFailureSaidAtMostOnce)
 }
 
 // The monitor's maxima and curves are the device's shown: B, never read before, shows none
-// of A's; B's own status raises B's maxima from nothing, and its curves start from the
-// blank points.
+// of A's; B's own status raises B's maxima from nothing, and its curves start from its own
+// first reading.
 TEST_F(Mux4OutPage, TheMaximaAndCurvesOfADeviceAreNeverShownForAnother)
 {
     Change([this] { status = Hex("47 10 05 02 10 00 00 01"); });   // A: 6016 and 1 kbit/s
@@ -802,11 +804,10 @@ TEST_F(Mux4OutPage, TheMaximaAndCurvesOfADeviceAreNeverShownForAnother)
     ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
     EXPECT_EQ(m_page.edtMaxStream1->text(), "A Max Bitrate: 0.001Mbps");
     EXPECT_EQ(m_page.edtMaxStream2->text(), "B Max Bitrate: 0Mbps");
-    for (QLineSeries* series : { m_page.Series1, m_page.Series2 }) {
-        ASSERT_EQ(series->count(), 25);
-        EXPECT_LT(series->at(23).y(), 0);
-    }
-    EXPECT_DOUBLE_EQ(m_page.Series1->at(24).y(), 0.001);
+    // Each curve starts again with B's one reading.
+    for (QLineSeries* series : { m_page.Series1, m_page.Series2 })
+        ASSERT_EQ(series->count(), 1);
+    EXPECT_DOUBLE_EQ(m_page.Series1->at(0).y(), 0.001);
     JoinDevicePolls();
 }
 
@@ -941,3 +942,30 @@ TEST_F(Mux4OutPage, AnOutputParameterNoReadGaveIsNeverSent)
 }
 
 } // namespace
+
+// An output tree opens on what a read of its channels gave: a refresh whose every channel
+// read failed leaves the output folded as it was, one that read a channel opens it.
+TEST(OutputTreeRefresh, OpensOnlyOnAChannelRead)
+{
+    const struct {
+        const char* what;
+        ExchangeStatus status;  // of every channel's read
+        bool expanded;
+    } cases[] = {
+        { "every read answered wrongly", ExchangeStatus::WrongEcho, false },
+        { "every read short", ExchangeStatus::ShortReply, false },
+        { "every read silent", ExchangeStatus::NoReply, false },
+        { "every read taken", ExchangeStatus::Sent, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTreeWidget tree;
+        auto* root = new QTreeWidgetItem(&tree, QStringList { QStringLiteral("Output B") });
+        ASSERT_FALSE(root->isExpanded());
+        const ExchangeResult outcome = RefreshOutputTree(&tree, 4, [&](int, QTreeWidgetItem*) {
+            return ExchangeResult { c.status, 0 };
+        });
+        EXPECT_EQ(bool(outcome), c.status == ExchangeStatus::Sent);
+        EXPECT_EQ(root->isExpanded(), c.expanded);
+    }
+}
