@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,7 +230,7 @@ inline const std::vector<KindWrites> kWrites = {
                { "tbsRemoteParameters/btnChBOrg_network_idSet", "47 79 02 14 00", "output B's original network id in its edit" },
                { "tbsRemoteParameters/btnMulSet", "47 79 02 15 00", "the EIT multiplexing box of each of the twelve channels" },
                { "tbsRemoteParameters/btnCA_PMT_SET", "47 79 02 16 00", "the CA PMT switch" }, IpOutputsButton("79") }) },
-    { 0x83, "47 83 03|47 83 13", "", { { "tabTransparentTransmit/btn_tt_set" }, { "tabParams/btnSet" } } },
+    { 0x83, "47 83 03|47 83 13|47 83 11", "", { { "tabTransparentTransmit/btn_tt_set" }, { "tabParams/btnSet" } } },
     { 0x85, "47 85 03|47 85 07|47 85 09 ?? 00|47 85 01|47 85 13|47 85 0A 00|47 85 0A 02", "",
       { { "TabProgram_order/btnSet" }, { "tabTransparentTransmit/btnSetTransparentTransmitTable" },
         { "tabPidFilter/btnWritePidFilterTable" },
@@ -386,6 +387,16 @@ protected:
 private:
     const QObject* m_pages;
 };
+
+// The names of the sheets and the control below `sheet`, '/' between them (a control
+// without a name leaves its place empty).
+inline std::string PathIn(const QWidget* control, const QWidget* sheet)
+{
+    std::string path;
+    for (const QWidget* p = control; p && p != sheet; p = p->parentWidget())
+        path = p->objectName().toStdString() + (path.empty() ? "" : "/") + path;
+    return path;
+}
 
 // A button the operator presses to read the device: named or captioned so.
 inline bool ReadsDevice(const QAbstractButton* b)
@@ -548,6 +559,107 @@ protected:
             if (!b || !Offered(b))
                 continue;
             BringToFront(b);
+            if (!b->isVisible() || !b->isEnabled())
+                continue;
+            PostClick(b);
+            Settle();
+        }
+    }
+
+    // A button of the page the operator cannot press: why, or null when it can be pressed.
+    static const char* WhyNotPressed(const QAbstractButton* b)
+    {
+        if (!Offered(const_cast<QAbstractButton*>(b)))
+            return "its sheet is not offered";
+        if (!b->isVisible())
+            return "hidden";
+        if (!b->isEnabled())
+            return "disabled";
+        return nullptr;
+    }
+
+    // The buttons that read the device, found by what they do: each button of the sheet
+    // that is no write button of the row and no control of kOtherControls (and the
+    // window's Refresh, where it shows) is pressed, and reads when it sends something and
+    // only requests the row names as the page's reads. A button named or captioned as a
+    // read (ReadsDevice) that sends requests the row does not name reads too, unless one is
+    // a write a button of the row may send; the row's list of reads lacks those requests,
+    // and `notes` says so. A button found disabled is tried again after the others (a read
+    // may enable it). Pressing the others may change what the page shows (a table cleared,
+    // a dialog opened and cancelled): the page is to be shown again before what follows
+    // counts. `notes` gets each button tried that does not read, with why (not pressable,
+    // sent nothing, sent what the row does not call a read), and each read by its name only.
+    std::vector<QPointer<QAbstractButton>> FindReadButtons(QWidget* sheet, const KindWrites& row, KindDevice& device,
+                                                           std::vector<std::pair<std::string, std::string>>* notes)
+    {
+        std::vector<const QAbstractButton*> known;
+        std::string writeList;
+        for (const WriteButton& w : row.buttons) {
+            known.push_back(FindButton(sheet, w.path));
+            writeList += (writeList.empty() || w.mayWrite.empty() ? "" : "|") + w.mayWrite;
+        }
+        for (const OtherControl& o : OtherControlsOf(row.treeType))
+            known.push_back(FindButton(sheet, o.path));
+        std::vector<QPointer<QAbstractButton>> candidates;
+        for (QAbstractButton* b : sheet->findChildren<QAbstractButton*>())
+            if (!b->isCheckable() && std::find(known.begin(), known.end(), b) == known.end()
+                && b->window() == sheet->window() && !qobject_cast<QAbstractSpinBox*>(b->parentWidget()))
+                candidates.push_back(b);
+        if (form->BitBtn1->isVisible())
+            candidates.push_back(form->BitBtn1);
+        const std::vector<Prefix> reads = Prefixes(row.reads);
+        const std::vector<Prefix> polls = Prefixes(row.polls);
+        const std::vector<Prefix> rowWrites = Prefixes(writeList);
+        std::vector<QPointer<QAbstractButton>> found;
+        std::map<const QAbstractButton*, std::string> why;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const QPointer<QAbstractButton>& b : candidates) {
+                if (!b || (pass == 1 && why[b] != "disabled"))
+                    continue;
+                if (b != form->BitBtn1 && Offered(b))
+                    BringToFront(b);
+                TakeSent(device);
+                if (const char* not_ = WhyNotPressed(b)) {
+                    why[b] = not_;
+                    continue;
+                }
+                PostClick(b);
+                Settle();
+                std::vector<Bytes> sent;
+                for (Bytes& d : TakeSent(device))
+                    if (!MatchesAny(polls, d))
+                        sent.push_back(std::move(d));
+                const auto unread = std::find_if(sent.begin(), sent.end(),
+                                                 [&](const Bytes& d) { return !MatchesAny(reads, d); });
+                const bool writes = std::any_of(sent.begin(), sent.end(),
+                                                [&](const Bytes& d) { return MatchesAny(rowWrites, d); });
+                if (sent.empty()) {
+                    why[b] = "sent nothing";
+                } else if (unread == sent.end()) {
+                    found.push_back(b);
+                    why.erase(b);
+                } else if (ReadsDevice(b) && !writes) {
+                    found.push_back(b);
+                    why[b] = "reads by its name: the row names no read " + Shown(*unread);
+                } else {
+                    why[b] = "sent what the row calls no read: " + Shown(*unread);
+                }
+            }
+        if (notes)
+            for (const QPointer<QAbstractButton>& b : candidates)
+                if (b && why.count(b))
+                    notes->emplace_back(b == form->BitBtn1 ? "window/BitBtn1" : PathIn(b, sheet), why[b]);
+        return found;
+    }
+
+    // The operator presses each of `buttons`, on its sheet, where it can be pressed.
+    void PressReadButtons(const std::vector<QPointer<QAbstractButton>>& buttons)
+    {
+        for (const QPointer<QAbstractButton>& b : buttons) {
+            if (!b || !Offered(b))
+                continue;
+            if (b != form->BitBtn1)
+                BringToFront(b);
             if (!b->isVisible() || !b->isEnabled())
                 continue;
             PostClick(b);

@@ -15,17 +15,26 @@
 // a tick landing inside a click (as it may on a loaded machine) would be counted as one.
 #include "support/EveryKindWrites.h"
 
+#include "platform/gui/ShownDevice.h"
+#include "Partial/D78/D78Frame.h"
+#include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/RadioGroup.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QStyle>
 
+#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace mwtest {
 namespace {
@@ -189,30 +198,38 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, WritesOfEveryKind, ::testing::ValuesIn(AllCa
 // --- a write takes only what its controls show -------------------------------------------
 
 // The inputs of a page the operator gives a write its values with, by the way each shows a
-// value: edits, lists (combo boxes and radio groups), radio sets, address edits. A check box
-// and a spin box always show one, and a table's rows are the list as it stands.
-enum class InputKind { Edit, List, RadioSet, Address };
+// value: edits, lists (combo boxes and radio groups), radio sets, address edits and check
+// boxes. A spin box and a slider always show a value (the edit beside a slider shows its
+// position), and a table's rows are the list as it stands.
+enum class InputKind { Edit, List, RadioSet, Address, Box };
 
 const char* NameOf(InputKind k)
 {
     switch (k) {
     case InputKind::Edit:
-        return "edits";
+        return "edit";
     case InputKind::List:
-        return "lists";
+        return "list";
     case InputKind::RadioSet:
-        return "radio sets";
+        return "radio set";
     case InputKind::Address:
-        return "address edits";
+        return "address edit";
+    case InputKind::Box:
+        return "check box";
     }
     return "?";
 }
 
 // One input as the page shows it now; it can be given another value, be emptied (show no
-// value) and be put back as it was. Its handlers do not run for any of these.
+// value) and be put back as it was. Its handlers do not run for any of these. A check box
+// shows ticked or not whatever it holds: it shows no value while neither a read of the
+// device nor the operator's click since the page showed the device gave it one, and only
+// a new showing of the page takes that back (it has no `empty`).
 struct Input {
-    std::string name;
+    std::string name;  // its place on the sheet, one name for one input
+    InputKind kind;
     bool none;  // it shows no value now
+    QPointer<QWidget> control;
     std::function<void()> other;
     std::function<void()> empty;
     std::function<void()> back;
@@ -222,20 +239,31 @@ bool WithinKind(const QWidget* w)
 {
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         if (qobject_cast<const TIPEdit*>(p) || qobject_cast<const QAbstractSpinBox*>(p)
-            || qobject_cast<const QComboBox*>(p) || qobject_cast<const TRadioGroup*>(p))
+            || qobject_cast<const QComboBox*>(p) || qobject_cast<const TRadioGroup*>(p)
+            || qobject_cast<const TExtrScrollBar*>(p))
             return true;
     return false;
 }
 
-std::string NameIn(const QWidget* w, const QWidget* sheet)
+// The page keeps the control from view on its sheet, or does not offer the sheet it is on
+// (a sheet behind another tab is in view once its tab is clicked).
+bool KeptFromView(const QWidget* w, const QWidget* sheet)
 {
-    std::string path;
-    for (const QWidget* p = w; p && p != sheet; p = p->parentWidget())
-        path = p->objectName().toStdString() + (path.empty() ? "" : "/") + path;
-    return path;
+    for (const QWidget* p = w; p && p != sheet; p = p->parentWidget()) {
+        const QWidget* stack = p->parentWidget();
+        const auto* tabs = qobject_cast<const QTabWidget*>(stack ? stack->parentWidget() : nullptr);
+        if (tabs && tabs->indexOf(const_cast<QWidget*>(p)) >= 0) {
+            if (!tabs->isTabVisible(tabs->indexOf(const_cast<QWidget*>(p))))
+                return true;
+        } else if (p->isHidden()) {
+            return true;
+        }
+    }
+    return false;
 }
 
-// A value unlike the edit's: the number after it, or the text with a digit more.
+// A value unlike the edit's: the number after it, or the text with its first character
+// another (an edit may take no more characters than it shows).
 QString OtherText(const QString& text)
 {
     bool ok = false;
@@ -245,7 +273,9 @@ QString OtherText(const QString& text)
     const double d = text.trimmed().toDouble(&ok);
     if (ok)
         return QString::number(d + 1);
-    return text + QLatin1Char('1');
+    if (text.isEmpty())
+        return QStringLiteral("1");
+    return (text.front() == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A')) + text.mid(1);
 }
 
 std::vector<Input> InputsOf(QWidget* sheet, InputKind kind)
@@ -262,8 +292,8 @@ std::vector<Input> InputsOf(QWidget* sheet, InputKind kind)
                 const QSignalBlocker hold(e);
                 e->setText(t);
             };
-            inputs.push_back({ NameIn(e, sheet), was.isEmpty(), [set, was] { set(OtherText(was)); }, [set] { set(QString()); },
-                               [set, was] { set(was); } });
+            inputs.push_back({ PathIn(e, sheet), kind, was.isEmpty(), e, [set, was] { set(OtherText(was)); },
+                               [set] { set(QString()); }, [set, was] { set(was); } });
         }
         break;
     case InputKind::List:
@@ -276,8 +306,8 @@ std::vector<Input> InputsOf(QWidget* sheet, InputKind kind)
                 const QSignalBlocker hold(c);
                 c->setCurrentIndex(i);
             };
-            inputs.push_back({ NameIn(c, sheet), was < 0, [set, c, was] { set(was < 0 ? 0 : (was + 1) % c->count()); },
-                               [set] { set(-1); },
+            inputs.push_back({ PathIn(c, sheet), kind, was < 0, c,
+                               [set, c, was] { set(was < 0 ? 0 : (was + 1) % c->count()); }, [set] { set(-1); },
                                [set, c, was, text] {
                                    set(was);
                                    if (c->isEditable()) {
@@ -297,22 +327,29 @@ std::vector<Input> InputsOf(QWidget* sheet, InputKind kind)
                     buttons.push_back(std::make_unique<QSignalBlocker>(g->Button(b)));
                 g->SetItemIndex(i);
             };
-            inputs.push_back({ NameIn(g, sheet), was < 0, [set, g, was] { set(was < 0 ? 0 : (was + 1) % g->Count()); },
-                               [set] { set(-1); }, [set, was] { set(was); } });
+            inputs.push_back({ PathIn(g, sheet), kind, was < 0, g,
+                               [set, g, was] { set(was < 0 ? 0 : (was + 1) % g->Count()); }, [set] { set(-1); },
+                               [set, was] { set(was); } });
         }
         break;
     case InputKind::RadioSet: {
         // The buttons of one set: one button group, or else one parent.
         std::map<const QObject*, std::vector<QRadioButton*>> sets;
+        std::vector<const QObject*> order;
         for (QRadioButton* r : sheet->findChildren<QRadioButton*>()) {
             if (!operable(r) || WithinKind(r))
                 continue;
-            if (r->group())
-                sets[r->group()].push_back(r);
-            else if (r->autoExclusive())
-                sets[r->parentWidget()].push_back(r);
+            const QObject* owner = r->group() ? static_cast<const QObject*>(r->group())
+                                 : r->autoExclusive() ? static_cast<const QObject*>(r->parentWidget())
+                                                      : nullptr;
+            if (!owner)
+                continue;
+            if (!sets.count(owner))
+                order.push_back(owner);
+            sets[owner].push_back(r);
         }
-        for (const auto& [owner, buttons] : sets) {
+        for (const QObject* owner : order) {
+            const std::vector<QRadioButton*>& buttons = sets[owner];
             if (buttons.size() < 2)
                 continue;
             std::vector<bool> was;
@@ -340,9 +377,8 @@ std::vector<Input> InputsOf(QWidget* sheet, InputKind kind)
             };
             std::vector<bool> other(buttons.size(), false);
             other[size_t(ticked + 1) % buttons.size()] = true;
-            inputs.push_back({ NameIn(buttons.front(), sheet) + " (a set of " + std::to_string(buttons.size()) + ")",
-                               ticked < 0,
-                               [set, other] { set(other); },
+            inputs.push_back({ PathIn(buttons.front(), sheet) + " (a set of " + std::to_string(buttons.size()) + ")",
+                               kind, ticked < 0, buttons.front(), [set, other] { set(other); },
                                [set, n = buttons.size()] { set(std::vector<bool>(n, false)); },
                                [set, was] { set(was); } });
         }
@@ -360,7 +396,7 @@ std::vector<Input> InputsOf(QWidget* sheet, InputKind kind)
                     held.push_back(std::make_unique<QSignalBlocker>(e));
                 f();
             };
-            inputs.push_back({ NameIn(a, sheet), !was,
+            inputs.push_back({ PathIn(a, sheet), kind, !was, a,
                                [a, quiet, was] { quiet([&] { a->ShowWhole(was ? *was + 1 : 0x0A000102u); }); },
                                [a, quiet] { quiet([&] { a->Clear(); }); },
                                [a, quiet, was] {
@@ -373,24 +409,345 @@ std::vector<Input> InputsOf(QWidget* sheet, InputKind kind)
                                } });
         }
         break;
+    case InputKind::Box:
+        // The boxes the operator can click: enabled and not kept from view.
+        for (QCheckBox* b : sheet->findChildren<QCheckBox*>()) {
+            if (!operable(b) || WithinKind(b) || KeptFromView(b, sheet))
+                continue;
+            const bool was = b->isChecked();
+            const auto set = [b](bool on) {
+                const QSignalBlocker hold(b);
+                b->setChecked(on);
+            };
+            inputs.push_back({ PathIn(b, sheet), kind, false, b, [set, was] { set(!was); }, nullptr,
+                               [set, was] { set(was); } });
+        }
+        break;
     }
     return inputs;
 }
 
-constexpr InputKind kInputKinds[] = { InputKind::Edit, InputKind::List, InputKind::RadioSet, InputKind::Address };
+constexpr InputKind kInputKinds[] = { InputKind::Edit, InputKind::List, InputKind::RadioSet, InputKind::Address,
+                                      InputKind::Box };
+
+// Every input of the sheet, each of its own name (a second one of the same place numbered).
+std::vector<Input> InputsOf(QWidget* sheet)
+{
+    std::vector<Input> all;
+    for (InputKind kind : kInputKinds)
+        for (Input& in : InputsOf(sheet, kind))
+            all.push_back(std::move(in));
+    std::map<std::string, int> seen;
+    for (Input& in : all)
+        if (const int n = ++seen[in.name]; n > 1)
+            in.name += " #" + std::to_string(n);
+    return all;
+}
+
+const Input* InputNamed(const std::vector<Input>& inputs, const std::string& name)
+{
+    const auto found = std::find_if(inputs.begin(), inputs.end(), [&](const Input& in) { return in.name == name; });
+    return found == inputs.end() ? nullptr : &*found;
+}
+
+// An input a write takes: another value shown in it changes what the write sends.
+struct Taken {
+    std::string name;
+    InputKind kind;
+    std::vector<Bytes> withOther;  // what the write sent with the other value
+    // An edit the write takes letters from as a text (a name, a password): the empty text
+    // is a text too.
+    bool text = false;
+};
+
+// What one write button sent with every input showing a value, and the inputs it takes.
+struct Measured {
+    const WriteButton* button;
+    std::vector<Bytes> asShown;
+    std::vector<Taken> taken;
+};
+
+// A write button the proof could not press, or that sent nothing with every input
+// showing a value (so no input of it was emptied): its path and why.
+struct NotChecked {
+    int treeType;
+    Answers answers;
+    std::string path;
+    std::string why;
+    std::string said = {};  // the box it showed, printed only
+    friend bool operator==(const NotChecked& a, const NotChecked& b)
+    {
+        return a.treeType == b.treeType && a.answers == b.answers && a.path == b.path && a.why == b.why;
+    }
+    friend void PrintTo(const NotChecked& n, std::ostream* os) { *os << n.path << ": " << n.why; }
+};
+
+// Why a button is not checked (WhyNotPressed gives the others: hidden, its sheet not
+// offered).
+constexpr const char* kDisabled = "disabled";
+constexpr const char* kSendsNothing = "sends nothing with every input showing a value";
+
+// Every write button WritesTakeWhatIsShown takes no input from, by kind and by how its
+// device answers (Echo: never read, answering short). A button that joins this list is one
+// whose inputs the proof stopped checking; one that leaves it is checked now.
+// clang-format off
+const std::vector<NotChecked> kNotChecked = {
+    { 0x01, Answers::Echo, "window/BitBtn2", kSendsNothing },
+    { 0x02, Answers::Echo, "TabSheet36/btnWritePidFilterTable", kDisabled },
+    { 0x02, Answers::Echo, "TabSheet35/BitBtn14", kSendsNothing },
+    { 0x02, Answers::Echo, "TabSheet34/BitBtn88", kDisabled },
+    { 0x02, Answers::Full, "TabSheet36/btnWritePidFilterTable", kDisabled },
+    { 0x02, Answers::Full, "TabSheet35/BitBtn14", kSendsNothing },
+    { 0x02, Answers::Full, "TabSheet34/BitBtn88", kDisabled },
+    { 0x02, Answers::Full, "TabSheet32/BitBtn19", kSendsNothing },
+    { 0x03, Answers::Echo, "tabProgramOrder/btnSet", kSendsNothing },
+    { 0x03, Answers::Echo, "tabNitParse/btnSet", kSendsNothing },
+    { 0x03, Answers::Echo, "tabPidFilter/BitBtn43", kDisabled },
+    { 0x03, Answers::Echo, "tabNitParameters/btnSend", kDisabled },
+    { 0x03, Answers::Echo, "tabParameters/BitBtn35", kSendsNothing },
+    { 0x03, Answers::Full, "tabProgramOrder/btnSet", kSendsNothing },
+    { 0x03, Answers::Full, "tabNitParse/btnSet", kSendsNothing },
+    { 0x03, Answers::Full, "tabPidFilter/BitBtn43", kSendsNothing },
+    { 0x03, Answers::Full, "tabNitParameters/btnSend", kDisabled },
+    { 0x04, Answers::Echo, "tabNit/btnSend", kDisabled },
+    { 0x04, Answers::Full, "tabNit/btnSend", kDisabled },
+    { 0x05, Answers::Echo, "BitBtn26", kSendsNothing },
+    { 0x06, Answers::Echo, "BitBtn40", kSendsNothing },
+    { 0x08, Answers::Echo, "BitBtn21", kSendsNothing },
+    { 0x09, Answers::Echo, "window/BitBtn2", kSendsNothing },
+    { 0x0B, Answers::Echo, "tbsNitTable/btnSend", kDisabled },
+    { 0x0B, Answers::Echo, "tbsPidTransparentTransport/btnSetTransparentTransmitTable", kSendsNothing },
+    { 0x0B, Answers::Full, "tbsNitTable/btnSend", kDisabled },
+    { 0x0C, Answers::Echo, "TabSheet51/BitBtn77", kSendsNothing },
+    { 0x0C, Answers::Echo, "TabSheet50/BitBtn68", kDisabled },
+    { 0x0C, Answers::Full, "TabSheet51/BitBtn77", kSendsNothing },
+    { 0x0C, Answers::Full, "TabSheet50/BitBtn68", kDisabled },
+    { 0x0C, Answers::Full, "TabSheet48/BitBtn67", kSendsNothing },
+    { 0x0D, Answers::Echo, "TabSheet2/TabSheet34/btnSend", kDisabled },
+    { 0x0D, Answers::Echo, "TabSheet2/TabSheet35/btnSetTransparentTransmitTable", kSendsNothing },
+    { 0x0D, Answers::Echo, "TabSheet2/TabSheet52/btnWritePidFilterTable", kSendsNothing },
+    { 0x0D, Answers::Echo, "tabEn/btnSet", kSendsNothing },
+    { 0x0D, Answers::Full, "TabSheet2/TabSheet34/btnSend", kDisabled },
+    { 0x0D, Answers::Full, "TabSheet2/TabSheet52/btnWritePidFilterTable", kSendsNothing },
+    { 0x0E, Answers::Echo, "tabParams/btnSet", kSendsNothing },
+    { 0x0F, Answers::Echo, "tbsNitTable/btnSend", kDisabled },
+    { 0x0F, Answers::Echo, "tbsPidTransparentTransport/btnSetTransparentTransmitTable", kSendsNothing },
+    { 0x0F, Answers::Full, "tbsNitTable/btnSend", kDisabled },
+    { 0x10, Answers::Echo, "TabProgram_order/btnSet", kSendsNothing },
+    { 0x10, Answers::Echo, "tabTransparentTransmit/btnSetTransparentTransmitTable", kSendsNothing },
+    { 0x10, Answers::Echo, "tabPidFilter/btnWritePidFilterTable", kDisabled },
+    { 0x10, Answers::Echo, "tabNitParameters/btnSend", kDisabled },
+    { 0x10, Answers::Echo, "tabParameters/btnSetInput", kSendsNothing },
+    { 0x10, Answers::Full, "tabPidFilter/btnWritePidFilterTable", kDisabled },
+    { 0x10, Answers::Full, "tabNitParameters/btnSend", kDisabled },
+    { 0x12, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x13, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x13, Answers::Echo, "btnSubmit", kSendsNothing },
+    { 0x14, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x15, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x17, Answers::Echo, "TabProgram_order/btnSet", kSendsNothing },
+    { 0x17, Answers::Echo, "tabTransparentTransmit/btnSetTransparentTransmitTable", kSendsNothing },
+    { 0x17, Answers::Echo, "tabPidFilter/btnWritePidFilterTable", kDisabled },
+    { 0x17, Answers::Echo, "tabNitParameters/btnSend", kDisabled },
+    { 0x17, Answers::Echo, "tabParameters/btnSet", kSendsNothing },
+    { 0x17, Answers::Full, "tabPidFilter/btnWritePidFilterTable", kDisabled },
+    { 0x17, Answers::Full, "tabNitParameters/btnSend", kDisabled },
+    { 0x51, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x57, Answers::Echo, "tabEncoder/btnSet", kSendsNothing },
+    { 0x59, Answers::Echo, "tabIpSetting/btnSetIps", kSendsNothing },
+    { 0x59, Answers::Echo, "btnSet", kDisabled },
+    { 0x59, Answers::Full, "btnSet", kDisabled },
+    { 0x60, Answers::Echo, "tbsNitTable/btnSend", kDisabled },
+    { 0x60, Answers::Echo, "tbsPidTransparentTransport/btnSetTransparentTransmitTable", kSendsNothing },
+    { 0x60, Answers::Echo, "tbsChunnelData/btnSet", kSendsNothing },
+    { 0x60, Answers::Full, "tbsNitTable/btnSend", kDisabled },
+    { 0x60, Answers::Full, "tbsChunnelData/btnSet", kSendsNothing },
+    { 0x61, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x62, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x63, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x66, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x67, Answers::Echo, "tabIpSetting/btnSetIps", kSendsNothing },
+    { 0x67, Answers::Echo, "btnSet", kDisabled },
+    { 0x67, Answers::Full, "btnSet", kDisabled },
+    { 0x68, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x69, Answers::Echo, "tabNitParameters/btnSend", kDisabled },
+    { 0x69, Answers::Echo, "tabTransparentTransmit/btnSetTransparentTransmitTable", kSendsNothing },
+    { 0x69, Answers::Echo, "tbsRemoteParameters/btnPidMappingSet", kSendsNothing },
+    { 0x69, Answers::Echo, "tbsRemoteParameters/btnSetOutputStream", kSendsNothing },
+    { 0x69, Answers::Echo, "tbsRemoteParameters/btnSetStreamId", kSendsNothing },
+    { 0x69, Answers::Echo, "tbsRemoteParameters/btnSdtInsertSet", kSendsNothing },
+    { 0x69, Answers::Echo, "tbsRemoteParameters/btnNitInsertSet", kSendsNothing },
+    { 0x69, Answers::Echo, "tabIpSetting/btnSetIps", kSendsNothing },
+    { 0x69, Answers::Full, "tabNitParameters/btnSend", kDisabled },
+    { 0x69, Answers::Full, "tabTransparentTransmit/btnSetTransparentTransmitTable", kSendsNothing },
+    { 0x69, Answers::Full, "tbsRemoteParameters/btnPidMappingSet", kSendsNothing },
+    { 0x69, Answers::Full, "tbsRemoteParameters/btnSetOutputStream", kSendsNothing },
+    { 0x69, Answers::Full, "tbsRemoteParameters/btnSetStreamId", kSendsNothing },
+    { 0x69, Answers::Full, "tbsRemoteParameters/btnSdtInsertSet", kSendsNothing },
+    { 0x69, Answers::Full, "tbsRemoteParameters/btnNitInsertSet", kSendsNothing },
+    { 0x70, Answers::Echo, "btnConfirm", kSendsNothing },
+    { 0x70, Answers::Full, "btnConfirm", kSendsNothing },
+    { 0x71, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x72, Answers::Echo, "tabIpSetting/btnSet", kSendsNothing },
+    { 0x73, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x75, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x76, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x77, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x78, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x78, Answers::Echo, "btnsearch", kSendsNothing },
+    { 0x78, Answers::Echo, "btnreset", kSendsNothing },
+    { 0x79, Answers::Echo, "tbsNitTable/btnSend", kDisabled },
+    { 0x79, Answers::Echo, "tbsPidTransparentTransport/btnSetTransparentTransmitTable", kSendsNothing },
+    { 0x79, Answers::Echo, "tbsChunnelData/btnSet", kSendsNothing },
+    { 0x79, Answers::Full, "tbsNitTable/btnSend", kDisabled },
+    { 0x79, Answers::Full, "tbsChunnelData/btnSet", kSendsNothing },
+    { 0x83, Answers::Echo, "tabTransparentTransmit/btn_tt_set", kSendsNothing },
+    { 0x83, Answers::Echo, "tabParams/btnSet", kSendsNothing },
+    { 0x83, Answers::Full, "tabTransparentTransmit/btn_tt_set", kSendsNothing },
+    { 0x85, Answers::Echo, "TabProgram_order/btnSet", kSendsNothing },
+    { 0x85, Answers::Echo, "tabTransparentTransmit/btnSetTransparentTransmitTable", kSendsNothing },
+    { 0x85, Answers::Echo, "tabPidFilter/btnWritePidFilterTable", kDisabled },
+    { 0x85, Answers::Echo, "tabNitParameters/btnSend", kDisabled },
+    { 0x85, Answers::Echo, "tabParameters/btnSetInput", kSendsNothing },
+    { 0x85, Answers::Full, "tabPidFilter/btnWritePidFilterTable", kDisabled },
+    { 0x85, Answers::Full, "tabNitParameters/btnSend", kDisabled },
+    { 0x85, Answers::Full, "tabParameters/btnSetInput", kSendsNothing },
+    { 0x86, Answers::Echo, "tabParams/btnSet", kSendsNothing },
+    { 0x86, Answers::Echo, "tabCard1/tabCh/btnSet", kSendsNothing },
+    { 0x86, Answers::Echo, "tabCard1/tabMul/tabParams/btnSetParams", kSendsNothing },
+    { 0x86, Answers::Echo, "tabCard1/tabIp/btnSet", kSendsNothing },
+    { 0x87, Answers::Echo, "btnSet", kSendsNothing },
+    { 0x88, Answers::Echo, "tabNIt/btnSend", kDisabled },
+    { 0x88, Answers::Echo, "tabPidFilter/tabCh1/btnWritePidFilterTable", kSendsNothing },
+    { 0x88, Answers::Echo, "tabPidFilter/tabCh4/btnWritePidFilterTable", kSendsNothing },
+    { 0x88, Answers::Echo, "tabParameters/btnSet", kSendsNothing },
+    { 0x88, Answers::Full, "tabNIt/btnSend", kDisabled },
+    { 0x88, Answers::Full, "tabPidFilter/tabCh1/btnWritePidFilterTable", kSendsNothing },
+    { 0x88, Answers::Full, "tabPidFilter/tabCh4/btnWritePidFilterTable", kSendsNothing },
+};
+// clang-format on
 
 class WritesTakeWhatIsShown : public WritesOfEveryKind {
 protected:
     // The operator gives every input of the page that shows no value one: a number typed,
     // an address typed, and with `choices` the first entry of a list chosen, the first button
-    // of a set ticked.
+    // of a set ticked. (Boxes: ClickEveryBox.)
     static void FillEveryInput(QWidget* sheet, bool choices)
     {
         for (InputKind kind : kInputKinds)
-            if (choices || kind == InputKind::Edit || kind == InputKind::Address)
+            if (kind != InputKind::Box && (choices || kind == InputKind::Edit || kind == InputKind::Address))
                 for (const Input& in : InputsOf(sheet, kind))
                     if (in.none)
                         in.other();
+    }
+
+    // The operator clicks every check box of the page but those named in `left`, and again
+    // where the click turned it, the button in front after: each box then shows what it
+    // showed (where the page lets it), as the operator's value. The boxes on the button's
+    // sheet are clicked last, once it is in front (a read that showing the sheet starts and
+    // that fails leaves its boxes no value). The clicks write nothing.
+    void ClickEveryBox(QWidget* sheet, QAbstractButton* button, const std::set<std::string>& left,
+                       const KindWrites& row, KindDevice& device)
+    {
+        TakeSent(device);
+        BringToFront(button);
+        std::vector<const Input*> behind;
+        std::vector<const Input*> beside;
+        const std::vector<Input> inputs = InputsOf(sheet);
+        for (const Input& in : inputs)
+            if (in.kind == InputKind::Box && !left.count(in.name) && in.control)
+                (in.control->isVisible() ? beside : behind).push_back(&in);
+        const auto click = [this](const Input* in) {
+            BringToFront(in->control);
+            // (A click on another box may have disabled it.)
+            if (!in->control->isVisible() || !in->control->isEnabled())
+                return;
+            // On its square: a box takes a click on its square or its text only. Clicked once
+            // more where the first click turned it (a page may turn a box back itself, or
+            // refuse the click).
+            auto* box = static_cast<QCheckBox*>(in->control.data());
+            const int side = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box);
+            const QPointF square(side / 2.0 + 1, box->height() / 2.0);
+            const bool was = box->isChecked();
+            for (int i = 0; i < 2 && (i == 0 || box->isChecked() != was); ++i) {
+                PostPressAndRelease(box, square);
+                Settle();
+            }
+        };
+        for (const Input* in : behind)
+            click(in);
+        BringToFront(button);
+        for (const Input* in : beside)
+            click(in);
+        const std::vector<Prefix> reads = Prefixes(row.reads);
+        const std::vector<Prefix> polls = Prefixes(row.polls);
+        for (const Bytes& d : TakeSent(device))
+            EXPECT_TRUE(MatchesAny(reads, d) || MatchesAny(polls, d)) << "a click on a box wrote " << Shown(d);
+        m_boxesClicked = true;
+    }
+
+    // The page met again: a device of another kind shown between, then the case's device
+    // selected again. It shows the device as not read, and no write of this showing has
+    // gone yet.
+    void ShowAgain(const Case& c, QWidget* sheet)
+    {
+        const size_t i = IndexOf(c.treeType);
+        const size_t between = IndexOf(c.treeType == 0x61 ? 0x62 : 0x61);
+        const auto showing = [sheet] {
+            for (const QWidget* w : sheet->findChildren<QWidget*>())
+                if (const ShownDevice d = ShownDeviceOf(w); !d.ip.empty())
+                    return std::optional<uint64_t>(d.showing);
+            return std::optional<uint64_t>();
+        };
+        const std::optional<uint64_t> before = showing();
+        // It shows its page and asks nothing more at once.
+        devices[between]->SetAnswers(Answers::Echo);
+        PostTreeClick(form->TreeView1, Node(between));
+        Settle();
+        devices[i]->AnswerProbe(true);
+        PostTreeClick(form->TreeView1, Node(i));
+        Settle();
+        devices[i]->AnswerProbe(false);
+        ASSERT_EQ(CurrentSheet(), sheet) << "the page did not show again";
+        ASSERT_TRUE(before && showing() && *showing() != *before) << "the page was not met again";
+        ++m_showings;
+        m_boxesClicked = false;
+    }
+
+    // A showing where no write has gone yet, as the operator meets it: the page met again,
+    // and a device that answers read with every button that reads. (The boxes are clicked
+    // as the write buttons are made ready.)
+    void NewShowing(const Case& c, QWidget* sheet, const KindWrites& row, KindDevice& device,
+                    const std::vector<QPointer<QAbstractButton>>& readButtons)
+    {
+        ShowAgain(c, sheet);
+        if (HasFatalFailure())
+            return;
+        if (c.answers == Answers::Full)
+            PressReadButtons(readButtons);
+        TakeSent(device);
+    }
+
+    // The write button in front and every input that shows no value given one (on a device
+    // read, only edits and addresses: a list or radio set that shows no entry there stands
+    // for a code the device gave; on a device never read, every box clicked but those
+    // `left`, again whenever a sheet was brought to the front, and with `clickBoxes` in any
+    // case: a press the page refused may have read the device, failed, and left its boxes
+    // no value). Null, the failure recorded, where there is no button.
+    QAbstractButton* Ready(QWidget* sheet, const WriteButton& b, const Case& c, const KindWrites& row,
+                           KindDevice& device, const std::set<std::string>& left = {}, bool clickBoxes = false)
+    {
+        bool clicked = false;
+        QAbstractButton* button = ShowButton(sheet, b.path, &clicked);
+        if (!button) {
+            ADD_FAILURE() << "no button " << b.path;
+            return nullptr;
+        }
+        clicked = BringToFront(button) || clicked;
+        if (c.answers != Answers::Full && (clicked || clickBoxes || !m_boxesClicked))
+            ClickEveryBox(sheet, button, left, row, device);
+        FillEveryInput(sheet, c.answers != Answers::Full);
+        return button;
     }
 
     // The writes of one click on the button, reads and polls left out (a write the row names
@@ -398,6 +755,7 @@ protected:
     std::pair<std::vector<Bytes>, qsizetype> Press(QAbstractButton* button, const KindWrites& row, KindDevice& device,
                                                    const WriteButton& named)
     {
+        EXPECT_TRUE(button->isVisible() && button->isEnabled()) << named.path << " cannot be pressed";
         const qsizetype before = seams.messages.size();
         TakeSent(device);
         PostClick(button);
@@ -411,84 +769,315 @@ protected:
                 writes.push_back(std::move(d));
         return { writes, seams.messages.size() - before };
     }
+
+    size_t Showings() const { return m_showings; }
+
+private:
+    size_t m_showings = 1;
+    bool m_boxesClicked = false;
 };
+
+// The boxes of a button's write among `boxes`.
+size_t TakenAmong(const Measured& m, const std::set<std::string>& boxes)
+{
+    return size_t(std::count_if(m.taken.begin(), m.taken.end(), [&](const Taken& t) {
+        return t.kind == InputKind::Box && boxes.count(t.name);
+    }));
+}
+
+// Where `sent` parts from `shown`: the first datagram and byte that differ.
+std::string Difference(const std::vector<Bytes>& sent, const std::vector<Bytes>& shown)
+{
+    for (size_t i = 0; i < std::min(sent.size(), shown.size()); ++i) {
+        const auto [a, b] = std::mismatch(sent[i].begin(), sent[i].end(), shown[i].begin(), shown[i].end());
+        if (a == sent[i].end() && b == shown[i].end())
+            continue;
+        const size_t at = size_t(a - sent[i].begin());
+        const auto around = [at](const Bytes& d) {
+            const size_t from = at < 4 ? 0 : at - 4;
+            return ToHex(Bytes(d.begin() + long(std::min(from, d.size())),
+                               d.begin() + long(std::min(at + 8, d.size()))));
+        };
+        return "\n  datagram " + std::to_string(i + 1) + " differs from byte " + std::to_string(at) + ": "
+               + around(sent[i]) + " where it was " + around(shown[i]);
+    }
+    return sent.size() == shown.size() ? std::string() : "\n  another number of datagrams";
+}
+
+std::string NamesOf(const std::vector<NotChecked>& list)
+{
+    std::string text;
+    for (const NotChecked& n : list)
+        text += "\n    " + n.path + ": " + n.why + (n.said.empty() ? "" : " (\"" + n.said + "\")");
+    return text.empty() ? " none" : text;
+}
 
 // Each write button takes only what its controls show, on the first device of its page:
 // never read, answering short (each request echoed, nothing more), and read with every
-// button that reads, answering in full. The operator gives every input that shows no value
-// one first (on the device read, only edits and addresses: a list or radio set that shows no
-// entry there stands for a code the device gave). A button that then sends nothing says why.
-// For one that sends, for each way a page shows a value (edits, lists, radio sets, address
-// edits): where giving every such input of the page another value changes what it sends,
-// it takes one of them, and with all of them showing no value it sends nothing and says
-// why. A choice not made, an edit left empty or an address not whole never becomes a byte;
-// only a list or radio set that shows no entry for a code the device holds (read or last
-// written) sends that code back unchanged.
+// button that reads (found by what they send), answering in full. With every input showing
+// a value (on the device never read the operator gives each one: a number, an address, the
+// first entry of a list or set, a click on each box), a button that sends nothing says why.
+// For one that sends, each input it takes (another value in it changes what it sends) is
+// emptied on its own, every other input showing its value, on a showing of the page where
+// no write has gone yet; so are all inputs of each way of showing a value it takes one of,
+// together. The button then sends nothing and says why. A choice not made, an edit left
+// empty, an address not whole, or a box neither read from this device nor clicked since
+// the page showed it never becomes a byte; only a list or radio set of a device read that
+// shows no entry sends the code read back unchanged, and an edit the write takes letters
+// from as a text may send the empty text. Every button that could not be pressed, or sent
+// nothing as shown, is named, and listed in kNotChecked.
 TEST_P(WritesTakeWhatIsShown, AWriteThatTakesAnInputShowingNoValueSendsNothingAndSaysWhy)
 {
     const Case c = GetParam();
+    const bool read = c.answers == Answers::Full;
     const KindWrites* row = nullptr;
     QWidget* sheet = StartAndSelect(c, &row);
     if (!sheet)
         return;
     KindDevice& device = *devices[IndexOf(c.treeType)];
+    // The decoder's search goes on polling a device that answers every poll: one poll here.
+    if (auto* decoder = sheet->findChild<TfmD78*>())
+        decoder->SearchLimitMs = 0;
+
+    // The buttons that read, found on a showing of their own.
+    std::vector<QPointer<QAbstractButton>> readButtons;
+    std::vector<std::pair<std::string, std::string>> notReading;
+    if (read) {
+        readButtons = FindReadButtons(sheet, *row, device, &notReading);
+        ShowAgain(c, sheet);
+        if (HasFatalFailure())
+            return;
+    }
+
+    // What each button sends with every input showing a value, and the inputs it takes.
+    std::vector<Measured> measured;
+    std::vector<NotChecked> notChecked;
+    std::map<const WriteButton*, std::map<InputKind, std::vector<std::string>>> inputsOfKind;
     for (const WriteButton& b : row->buttons) {
         SCOPED_TRACE(b.path);
         // The device read afresh for each button: what the page holds is what it gave.
-        if (c.answers == Answers::Full)
-            PressEveryReadButton(sheet);
-        bool clicked = false;
-        QAbstractButton* button = ShowButton(sheet, b.path, &clicked);
-        ASSERT_NE(button, nullptr) << "no button " << b.path;
-        BringToFront(button);
-        // On a device read, a list or radio set showing no entry stands for a code the
-        // device gave that no entry stands for: it is left so.
-        FillEveryInput(sheet, c.answers != Answers::Full);
-        if (!button->isVisible() || !button->isEnabled())
-            continue;  // the operator cannot press it here
-        const auto [asShown, boxesAsShown] = Press(button, *row, device, b);
-        if (asShown.empty()) {
-            // A button that sends nothing says why.
-            EXPECT_GE(boxesAsShown, 1) << b.path << " sent nothing and said nothing";
+        if (read)
+            PressReadButtons(readButtons);
+        QAbstractButton* button = Ready(sheet, b, c, *row, device);
+        ASSERT_NE(button, nullptr);
+        if (const char* why = WhyNotPressed(button)) {
+            notChecked.push_back({ c.treeType, c.answers, b.path, why });
             continue;
         }
-        for (InputKind kind : kInputKinds) {
-            SCOPED_TRACE(NameOf(kind));
-            const std::vector<Input> inputs = InputsOf(sheet, kind);
-            if (inputs.empty())
+        const auto [asShown, boxesAsShown] = Press(button, *row, device, b);
+        if (asShown.empty()) {
+            EXPECT_GE(boxesAsShown, 1) << b.path << " sent nothing and said nothing";
+            notChecked.push_back({ c.treeType, c.answers, b.path, kSendsNothing,
+                                   boxesAsShown > 0 ? seams.messages.last().toStdString() : std::string() });
+            continue;
+        }
+        Measured m { &b, asShown, {} };
+        const std::vector<Input> inputs = InputsOf(sheet);
+        for (const Input& in : inputs) {
+            if (in.empty)
+                inputsOfKind[&b][in.kind].push_back(in.name);
+            // A list or set of a device read showing no entry stands for a code no entry
+            // stands for; another written, the writes after would carry that one.
+            if (in.none)
                 continue;
+            in.other();
+            std::vector<Bytes> withOther = Press(button, *row, device, b).first;
+            in.back();
+            if (withOther == asShown)
+                continue;
+            Taken t { in.name, in.kind, std::move(withOther) };
+            if (auto* edit = qobject_cast<QLineEdit*>(in.control.data())) {
+                // Letters no number is made of: a write that takes them takes a text, and
+                // sends it.
+                {
+                    const QSignalBlocker hold(edit);
+                    edit->setText(QStringLiteral("Zz"));
+                }
+                const std::vector<Bytes> withLetters = Press(button, *row, device, b).first;
+                in.back();
+                t.text = !withLetters.empty();
+                const bool lettersSent = std::any_of(withLetters.begin(), withLetters.end(), [](const Bytes& d) {
+                    const Bytes letters { 'Z', 'z' };
+                    return std::search(d.begin(), d.end(), letters.begin(), letters.end()) != d.end();
+                });
+                EXPECT_TRUE(withLetters.empty() || lettersSent)
+                    << "with the letters Zz in " << in.name << ", " << b.path
+                    << " sent no text:" << AllShown(withLetters);
+            }
+            m.taken.push_back(std::move(t));
+        }
+        // Every input of one way of showing a value given another value, and where that
+        // changes what the button sends, all of them emptied, on this showing: nothing is
+        // sent, or (a list or set) each write as shown or as with the other values, a code
+        // the device holds, read or last written.
+        for (InputKind kind : kInputKinds) {
+            if (kind == InputKind::Box)
+                continue;
+            SCOPED_TRACE(std::string("every ") + NameOf(kind));
+            std::vector<const Input*> ofKind;
             for (const Input& in : inputs)
-                in.other();
+                if (in.kind == kind)
+                    ofKind.push_back(&in);
+            if (ofKind.empty())
+                continue;
+            for (const Input* in : ofKind)
+                in->other();
             const std::vector<Bytes> withOthers = Press(button, *row, device, b).first;
             if (withOthers != asShown) {
-                for (const Input& in : inputs)
-                    in.empty();
+                for (const Input* in : ofKind)
+                    in->empty();
                 const auto [sent, boxes] = Press(button, *row, device, b);
-                std::string names;
-                for (const Input& in : inputs)
-                    names += "\n    " + in.name;
-                // A list or radio set that shows no entry for a code the device holds sends
-                // that code back as it stands: the code read (as when the page was pressed as
-                // read), or the code last written.
-                // (Each write of the click on its own: one may keep the code read, another
-                // the code written.)
                 bool codesKept = (kind == InputKind::List || kind == InputKind::RadioSet)
                                  && sent.size() == asShown.size() && sent.size() == withOthers.size();
                 for (size_t w = 0; codesKept && w < sent.size(); ++w)
                     codesKept = sent[w] == asShown[w] || sent[w] == withOthers[w];
-                EXPECT_TRUE(sent.empty() || codesKept)
-                    << "with the page's " << NameOf(kind) << " showing no value, " << b.path
-                    << " sent:" << AllShown(sent) << "\n  as shown it sent:" << AllShown(asShown)
-                    << "\n  with other values:" << AllShown(withOthers) << "\n  the inputs emptied:" << names;
-                if (sent.empty()) {
-                    EXPECT_GE(boxes, 1) << b.path << ", with the page's " << NameOf(kind)
-                                        << " showing no value, showed no box to say why";
-                }
+                EXPECT_TRUE((sent.empty() && boxes >= 1) || codesKept)
+                    << "with every " << NameOf(kind) << " showing no value, " << b.path << " sent:" << AllShown(sent)
+                    << (sent.empty() ? "\n  and said nothing" : "") << "\n  as shown it sent:" << AllShown(asShown)
+                    << "\n  with other values:" << AllShown(withOthers) << Difference(sent, asShown);
             }
-            for (const Input& in : inputs)
-                in.back();
+            for (const Input* in : ofKind)
+                in->back();
         }
+        measured.push_back(std::move(m));
     }
+
+    // What one press meets: one input the button takes emptied, every input of one way of
+    // showing a value it takes one of emptied, or (on a device never read) one box it takes
+    // left unclicked since the page showed the device. The boxes left stay so for their
+    // showing: the box checks are grouped in showings, each button of a showing meeting one
+    // box of its own left (group 0 leaves none).
+    struct Check {
+        const Measured* m;
+        std::vector<std::string> names;  // the inputs emptied
+        InputKind kind;
+        std::string what;
+        const Taken* one = nullptr;
+        size_t group = 0;
+    };
+    std::vector<Check> checks;
+    std::vector<std::set<std::string>> left(1);
+    size_t texts = 0;
+    for (const Measured& m : measured) {
+        std::set<InputKind> kinds;
+        for (const Taken& t : m.taken) {
+            if (t.kind == InputKind::Box)
+                continue;
+            kinds.insert(t.kind);
+            if (t.text)
+                ++texts;
+            else
+                checks.push_back({ &m, { t.name }, t.kind, t.name + " (" + NameOf(t.kind) + ")", &t });
+        }
+        for (InputKind kind : kinds)
+            checks.push_back({ &m, inputsOfKind[m.button][kind], kind, std::string("every ") + NameOf(kind) });
+    }
+    if (!read)
+        for (const Measured& m : measured)
+            for (const Taken& t : m.taken) {
+                if (t.kind != InputKind::Box)
+                    continue;
+                size_t g = 1;
+                for (; g < left.size(); ++g) {
+                    std::set<std::string> with = left[g];
+                    with.insert(t.name);
+                    bool fits = TakenAmong(m, with) == 1;
+                    for (const Check& other : checks)
+                        if (other.group == g)
+                            fits = fits && TakenAmong(*other.m, with) == 1;
+                    if (fits)
+                        break;
+                }
+                if (g == left.size())
+                    left.emplace_back();
+                left[g].insert(t.name);
+                checks.push_back({ &m, {}, t.kind, t.name + " (a check box)", &t, g });
+            }
+    std::stable_sort(checks.begin(), checks.end(), [](const Check& a, const Check& b) { return a.group < b.group; });
+
+    // Each check on a showing where no write has gone yet (a press that sent nothing leaves
+    // it so). Before a showing is left, each button pressed on it is pressed once more with
+    // every input showing a value and every box clicked: it sends again, so the refusals on
+    // the showing were the emptied inputs' and the boxes left's, not those of a page that
+    // had come to refuse everything.
+    std::vector<const Measured*> pressedHere;
+    const auto leaveShowing = [&] {
+        for (const Measured* m : pressedHere) {
+            SCOPED_TRACE(m->button->path + ", every input showing a value again");
+            QAbstractButton* button = Ready(sheet, *m->button, c, *row, device, {}, true);
+            ASSERT_NE(button, nullptr);
+            const auto [sent, boxes] = Press(button, *row, device, *m->button);
+            EXPECT_FALSE(sent.empty()) << m->button->path << " with every input showing a value again sent nothing"
+                                       << (boxes > 0 ? " and said: " + seams.messages.last().toStdString() : "")
+                                       << "\n  as shown it sent:" << AllShown(m->asShown);
+        }
+        pressedHere.clear();
+    };
+    const auto expectNothingSent = [&](const Check& k, const std::vector<Bytes>& sent, qsizetype boxes) {
+        // Of a device read, a list or set showing no entry sends the code read back.
+        const bool codeKept =
+            read && (k.kind == InputKind::List || k.kind == InputKind::RadioSet) && sent == k.m->asShown;
+        EXPECT_TRUE((sent.empty() && boxes >= 1) || codeKept)
+            << "with " << k.what << " showing no value"
+            << (k.kind == InputKind::Box ? " (neither read nor clicked since the page showed the device)" : "")
+            << ", " << k.m->button->path << " sent:" << AllShown(sent) << (sent.empty() ? "\n  and said nothing" : "")
+            << "\n  as shown it sent:" << AllShown(k.m->asShown)
+            << (k.one ? "\n  with another value:" + AllShown(k.one->withOther) : std::string())
+            << Difference(sent, k.m->asShown);
+    };
+    size_t emptied = 0;
+    size_t boxesLeft = 0;
+    bool fresh = false;
+    for (size_t i = 0; i < checks.size(); ++i) {
+        const Check& k = checks[i];
+        SCOPED_TRACE(k.m->button->path + ", " + k.what + (k.kind == InputKind::Box ? " left unclicked" : " emptied"));
+        if (!fresh || (i > 0 && checks[i - 1].group != k.group)) {
+            leaveShowing();
+            ASSERT_FALSE(HasFatalFailure());
+            NewShowing(c, sheet, *row, device, readButtons);
+            ASSERT_FALSE(HasFatalFailure());
+            fresh = true;
+        }
+        QAbstractButton* button = Ready(sheet, *k.m->button, c, *row, device, left[k.group], true);
+        ASSERT_NE(button, nullptr);
+        const std::vector<Input> inputs = InputsOf(sheet);
+        std::vector<const Input*> these;
+        for (const std::string& name : k.names)
+            if (const Input* in = InputNamed(inputs, name))
+                these.push_back(in);
+            else
+                ADD_FAILURE() << name << " is not there on the page shown again";
+        for (const Input* in : these)
+            in->empty();
+        const auto [sent, boxes] = Press(button, *row, device, *k.m->button);
+        for (const Input* in : these)
+            in->back();
+        if (std::find(pressedHere.begin(), pressedHere.end(), k.m) == pressedHere.end())
+            pressedHere.push_back(k.m);
+        (k.kind == InputKind::Box ? boxesLeft : emptied) += k.one != nullptr;
+        fresh = sent.empty();
+        expectNothingSent(k, sent, boxes);
+    }
+    leaveShowing();
+
+    std::string reads;
+    for (const QPointer<QAbstractButton>& b : readButtons)
+        reads += "\n    " + (b == form->BitBtn1 ? std::string("window/BitBtn1") : PathIn(b, sheet));
+    std::string notReads;
+    for (const auto& [path, why] : notReading)
+        notReads += "\n    " + path + ": " + why;
+    std::printf("%s, the device %s: %zu write buttons pressed, %zu inputs emptied on their own (%zu texts left), "
+                "%zu boxes left unclicked, %zu showings\n  not checked:%s\n",
+                everykind::Describe(kKinds[IndexOf(c.treeType)]).c_str(), kindwrites::NameOf(c.answers),
+                measured.size(), emptied, texts, boxesLeft, Showings(), NamesOf(notChecked).c_str());
+    if (read)
+        std::printf("  read with:%s\n  other buttons:%s\n", reads.empty() ? " none" : reads.c_str(),
+                    notReads.empty() ? " none" : notReads.c_str());
+    std::vector<NotChecked> expected;
+    std::copy_if(kNotChecked.begin(), kNotChecked.end(), std::back_inserter(expected),
+                 [&](const NotChecked& n) { return n.treeType == c.treeType && n.answers == c.answers; });
+    EXPECT_EQ(notChecked, expected) << "the write buttons not checked:" << NamesOf(notChecked)
+                                    << "\n  as kNotChecked lists them:" << NamesOf(expected);
 }
 
 std::vector<Case> ShortAndFullCases()
