@@ -57,10 +57,12 @@ TEST(Chosen, ARadioSetWithNoneTickedIsNoValue)
         int index = 7;
         EXPECT_EQ(TickedIndexOrShow({ pair.on, pair.off }, &index, QStringLiteral("Output A")), c.accepted);
         EXPECT_EQ(index, c.accepted ? c.ticked : 7);
-        if (!c.accepted)
+        if (!c.accepted) {
+            ASSERT_FALSE(seams.messages.isEmpty()) << "a refusal said nothing";
             EXPECT_EQ(seams.messages.last(),
                       QStringLiteral("Output A: nothing is chosen. Choose a value, or read the device first."))
                 << "a name given by the write is the one told";
+        }
     }
 }
 
