@@ -1,55 +1,15 @@
 #include "z/ctrls/BoxValue.h"
 
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/OperationFailed.h"
 
-#include "platform/gui/Dialogs.h"
 #include "platform/gui/ShownDevice.h"
 
 #include <QAbstractButton>
 
-#include <optional>
-
-namespace {
-
-const char* const kMarkName = "zmtBoxValue";
-
-// Whether a box's state is a value, and of which device in which showing: set by a read of
-// the device and by the operator's click, forgotten with the page's device.
-class BoxValueMark : public QObject, public HeldForDevice {
-public:
-    explicit BoxValueMark(QAbstractButton* box)
-        : QObject(box)
-        , HeldForDevice(box)
-        , m_box(box)
-    {
-        setObjectName(QLatin1String(kMarkName));
-        connect(box, &QAbstractButton::clicked, this, [this] { m_of = ShownDeviceOf(m_box); });
-    }
-    void MarkRead(const ShownDevice& from) { m_of = from; }
-    void Forget() { m_of.reset(); }
-    bool IsValue() const { return m_of && *m_of == ShownDeviceOf(m_box); }
-
-protected:
-    void ForgetDevice() override { m_of.reset(); }
-
-private:
-    const QAbstractButton* m_box;
-    std::optional<ShownDevice> m_of;
-};
-
-BoxValueMark* MarkOf(const QAbstractButton* box)
-{
-    if (!box)
-        return nullptr;
-    return dynamic_cast<BoxValueMark*>(box->findChild<QObject*>(QLatin1String(kMarkName), Qt::FindDirectChildrenOnly));
-}
-
-} // namespace
-
 void HoldBoxValue(QAbstractButton* box)
 {
-    if (box && !MarkOf(box))
-        new BoxValueMark(box);
+    HoldInputValue(box);
 }
 
 void ShowBoxRead(QAbstractButton* box, bool ticked, const ShownDevice& from)
@@ -58,20 +18,18 @@ void ShowBoxRead(QAbstractButton* box, bool ticked, const ShownDevice& from)
         return;
     box->setChecked(ticked);
     // A box the page never gave its mark to is given one now: it is read.
-    HoldBoxValue(box);
-    MarkOf(box)->MarkRead(from);
+    MarkInputRead(box, from);
 }
 
 void ForgetBoxValue(QAbstractButton* box)
 {
-    if (BoxValueMark* mark = MarkOf(box))
-        mark->Forget();
+    ForgetInputValue(box);
 }
 
 bool BoxIsValue(const QAbstractButton* box)
 {
-    const BoxValueMark* mark = MarkOf(box);
-    return mark && mark->IsValue();
+    // A box is a value only behind its mark: one the page gave none stands for no read.
+    return InputHoldsValueMark(box) && InputIsValue(box);
 }
 
 bool BoxesOrRefuse(std::span<const QAbstractButton* const> boxes)

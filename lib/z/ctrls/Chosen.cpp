@@ -1,5 +1,6 @@
 #include "z/ctrls/Chosen.h"
 
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/OperationFailed.h"
 
 #include "platform/gui/BuddyLabel.h"
@@ -14,6 +15,13 @@
 #include <algorithm>
 
 namespace {
+
+// A control that shows a choice the page made, not one this device's read or the operator
+// gave (InputValue.h).
+bool ShowsAsMade(const QWidget* control)
+{
+    return control && !InputIsValue(control);
+}
 
 bool ShowNoChoice(const QWidget* control, const QString& field)
 {
@@ -30,6 +38,12 @@ bool ShowReadFirst(const QWidget* control)
     return false;
 }
 
+// No choice to send: as made, only a read or the operator can give one; else none is shown.
+bool ShowNoChoiceOrReadFirst(const QWidget* control, const QString& field)
+{
+    return ShowsAsMade(control) ? ShowReadFirst(control) : ShowNoChoice(control, field);
+}
+
 } // namespace
 
 std::optional<int> TickedIndex(std::initializer_list<const QAbstractButton*> buttons)
@@ -37,7 +51,7 @@ std::optional<int> TickedIndex(std::initializer_list<const QAbstractButton*> but
     int index = 0;
     for (const QAbstractButton* button : buttons) {
         if (button && button->isChecked())
-            return index;
+            return ShowsAsMade(button) ? std::nullopt : std::optional<int>(index);
         ++index;
     }
     return std::nullopt;
@@ -45,14 +59,14 @@ std::optional<int> TickedIndex(std::initializer_list<const QAbstractButton*> but
 
 std::optional<int> ChosenIndex(const QComboBox* list)
 {
-    if (!list || list->currentIndex() < 0)
+    if (!list || list->currentIndex() < 0 || ShowsAsMade(list))
         return std::nullopt;
     return list->currentIndex();
 }
 
 std::optional<int> ChosenIndex(const TRadioGroup* group)
 {
-    if (!group || group->ItemIndex() < 0)
+    if (!group || group->ItemIndex() < 0 || ShowsAsMade(group))
         return std::nullopt;
     return group->ItemIndex();
 }
@@ -83,6 +97,9 @@ bool TickedIndexOrShow(std::initializer_list<const QAbstractButton*> buttons, in
         *value = *ticked;
         return true;
     }
+    for (const QAbstractButton* button : buttons)
+        if (button && button->isChecked())
+            return ShowNoChoiceOrReadFirst(button, field);
     return ShowNoChoice(buttons.size() > 0 ? *buttons.begin() : nullptr, field);
 }
 
@@ -101,7 +118,7 @@ bool ChosenIndexOrShow(const QComboBox* list, int* value, const QString& field)
         *value = *chosen;
         return true;
     }
-    return ShowNoChoice(list, field);
+    return ShowNoChoiceOrReadFirst(list, field);
 }
 
 bool ChosenIndexOrShow(const TRadioGroup* group, int* value, const QString& field)
@@ -110,7 +127,7 @@ bool ChosenIndexOrShow(const TRadioGroup* group, int* value, const QString& fiel
         *value = *chosen;
         return true;
     }
-    return ShowNoChoice(group, field);
+    return ShowNoChoiceOrReadFirst(group, field);
 }
 
 // --- the code a write sends for a field ------------------------------------------------
@@ -154,6 +171,8 @@ Choice Choice::Buttons(std::initializer_list<CodedButton> buttons)
 
 std::optional<int> Choice::Shown() const
 {
+    if (ShowsAsMade(Control()))
+        return std::nullopt;
     if (m_list) {
         const int index = m_list->currentIndex();
         if (index < 0 || index >= m_list->count())
@@ -168,7 +187,7 @@ std::optional<int> Choice::Shown() const
     }
     for (const CodedButton& b : m_buttons)
         if (b.button && b.button->isChecked())
-            return b.code;
+            return ShowsAsMade(b.button) ? std::nullopt : std::optional<int>(b.code);
     return std::nullopt;
 }
 
@@ -215,7 +234,7 @@ bool ChoiceCodeOrShow(const Choice& field, std::optional<int> read, int* code, c
     }
     if (!field.Offered())
         return ShowReadFirst(field.Control());
-    return ShowNoChoice(field.Control(), name);
+    return ShowNoChoiceOrReadFirst(field.Control(), name);
 }
 
 bool ChoiceCodeOrShow(const Choice& field, int* code, const QString& name)
@@ -224,5 +243,5 @@ bool ChoiceCodeOrShow(const Choice& field, int* code, const QString& name)
         *code = *shown;
         return true;
     }
-    return ShowNoChoice(field.Control(), name);
+    return ShowNoChoiceOrReadFirst(field.Control(), name);
 }

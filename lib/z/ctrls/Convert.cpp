@@ -3,6 +3,8 @@
 #include "platform/gui/BuddyLabel.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Chosen.h"
+#include "z/ctrls/InputValue.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/Validators.h"
 #include "z/program.h"
 #include "z/trace.h"
@@ -134,6 +136,11 @@ QString GroupedFieldName(const QWidget* control)
 
 bool EditFilledOrShow(const QLineEdit* edit, const QString& field)
 {
+    // Text the page shows as made (or another device's) is no value, filled or not.
+    if (!InputIsValue(edit)) {
+        SayReadTheDeviceFirst(const_cast<QLineEdit*>(edit));
+        return false;
+    }
     if (!edit->text().trimmed().isEmpty())
         return true;
     ShowMessage(const_cast<QLineEdit*>(edit), EmptyFieldText(field.isEmpty() ? ChoiceFieldName(edit) : field),
