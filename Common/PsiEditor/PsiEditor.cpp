@@ -35,8 +35,8 @@ bool TPsiEditorLibrary::Show(const char* ip, int kind)
     return true;
 }
 
-void ShowPsiEditorDll(const char* ip, int kind)
+bool ShowPsiEditorDll(const char* ip, int kind)
 {
     static TPsiEditorLibrary library(ProgramFolder());
-    library.Show(ip, kind);
+    return library.Show(ip, kind);
 }

@@ -20,4 +20,5 @@ private:
 };
 
 // The console's editor library, from the program's folder. The pages pass kind 1, 2 or 3.
-void ShowPsiEditorDll(const char* ip, int kind);
+// True when the editor's function was called; false when the editor did not open.
+bool ShowPsiEditorDll(const char* ip, int kind);

@@ -273,7 +273,7 @@ void TfmD79::ActivatedOnline()
 {
     // Read without a word. A device that gave no snapshot is not asked for the rest: a
     // silent one would hold the page for every list in turn.
-    if (!PushUndoSnapshot(true))
+    if (!PushUndoSnapshot(SnapshotAfter::Activation))
         return;
     TReadRun run;
     RefreshAll(run);
@@ -309,27 +309,38 @@ void TfmD79::THistory::ForgetDevice()
 
 namespace {
 
-// A change the device took whose snapshot did not come: the change stands, only its step
-// back is missing.
-void SayHistoryNotTaken(QWidget* page, const QString& why)
+// A snapshot that did not come after a change: the change stands (or, for a Set nobody
+// answered, went out), only its step back is missing.
+void SayHistoryNotTaken(QWidget* page, TfmD79::SnapshotAfter after, const QString& why)
+{
+    const QString change = after == TfmD79::SnapshotAfter::UnansweredSet
+        ? LangText("设置已发送到设备，但未记入撤销历史：", "The setting was sent to the device, but not to the undo history: ")
+        : LangText("设置已写入设备，但未记入撤销历史：", "The setting was written to the device, but not to the undo history: ");
+    ShowMessage(page, change + why, QString(), MsgIcon::Warning);
+}
+
+// A Set nobody answered, then no snapshot either: nothing says the device took the setting.
+void SayUnansweredSetMayNotBeTaken(QWidget* page)
 {
     ShowMessage(page,
-                LangText("设置已写入设备，但未记入撤销历史：", "The setting was written to the device, but not to the undo history: ")
-                    + why,
+                LangText("设置已发送，但设备未按请求发送配置快照：设备可能未接受该设置。撤销历史中没有此项。",
+                         "The setting was sent, but the device sent no snapshot of its configuration when asked: "
+                         "it may not have taken the setting. The undo history has no entry for it."),
                 QString(), MsgIcon::Warning);
 }
 
 } // namespace
 
-bool TfmD79::PushUndoSnapshot(bool quiet)
+bool TfmD79::PushUndoSnapshot(SnapshotAfter after)
 {
     if (!IsDeviceOnline())
         return true;
+    const bool quiet = after == SnapshotAfter::Activation;
     const ShownDevice shown = ShownDeviceOf(this);
     const QString name = m_history.Made().NewSnapshotName();
     if (name.isEmpty()) {
         if (!quiet)
-            SayHistoryNotTaken(this, LangText("无法建立快照文件。", "no snapshot file could be made."));
+            SayHistoryNotTaken(this, after, LangText("无法建立快照文件。", "no snapshot file could be made."));
         return true;
     }
     const SelectedPeer peer = Selected();
@@ -342,12 +353,15 @@ bool TfmD79::PushUndoSnapshot(bool quiet)
     // A snapshot that did not come has nothing to go back to: it is not listed.
     if (!fileError.isEmpty()) {
         if (!quiet)
-            SayHistoryNotTaken(this, fileError);
+            SayHistoryNotTaken(this, after, fileError);
         return true;
     }
     if (got <= 0) {
-        if (!quiet)
-            SayHistoryNotTaken(this, LangText("设备未发送其配置快照。", "the device sent no snapshot of its configuration."));
+        if (after == SnapshotAfter::UnansweredSet)
+            SayUnansweredSetMayNotBeTaken(this);
+        else if (!quiet)
+            SayHistoryNotTaken(this, after,
+                               LangText("设备未发送其配置快照。", "the device sent no snapshot of its configuration."));
         return false;
     }
     m_history.Made().Push({ name, peer.ip, peer.port });

@@ -63,16 +63,22 @@ public:
     // the PID pass list read again; a device that falls silent is asked nothing more, and a
     // failure is said once.
     void RefreshAll();
+    // What a snapshot follows: the activation, a change the device took, or a Set that
+    // awaits no reply and went out.
+    enum class SnapshotAfter { Activation, TakenChange, UnansweredSet };
     // A snapshot of the device's configuration into the history of the device shown, when
     // it is listed online; the window's Undo and Redo buttons are told. False when the
-    // device gave none. Unless quiet (the snapshot of activation), it follows a change the
-    // device took: a snapshot that did not come is said as a change written whose step back
-    // is missing, never as a write that failed.
-    bool PushUndoSnapshot(bool quiet = false);
+    // device gave none. The snapshot of activation is taken without a word. After a change
+    // the device took, a snapshot that did not come is said as a change written whose step
+    // back is missing, never as a write that failed. After a Set nobody answered, the
+    // setting is said to be sent, no more: a device that sends no snapshot either may not
+    // have taken it.
+    bool PushUndoSnapshot(SnapshotAfter after = SnapshotAfter::TakenChange);
 
 protected:
     void ActivatedOnline() override;
-    void ConfigurationChanged() override { PushUndoSnapshot(); }
+    void ConfigurationChanged() override { PushUndoSnapshot(SnapshotAfter::TakenChange); }
+    void UnansweredSetSent() override { PushUndoSnapshot(SnapshotAfter::UnansweredSet); }
     ExchangeResult ReadIpOutputs() override;
     void ReadParameters(TReadRun& run) override;
 

@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -599,7 +600,7 @@ void TfmMul12In2Out::btnRateSetClick(int output)
         ShowServerSetFault(this);
         return;
     }
-    ConfigurationChanged();
+    UnansweredSetSent();
 }
 
 ExchangeResult TfmMul12In2Out::ReadTsId(int output)
@@ -631,7 +632,7 @@ void TfmMul12In2Out::btnStreamIdSetClick(int output)
         ShowServerSetFault(this);
         return;
     }
-    ConfigurationChanged();
+    UnansweredSetSent();
 }
 
 ExchangeResult TfmMul12In2Out::ShowFlag(uint16_t id, QRadioButton* enable, QRadioButton* disable)
@@ -725,8 +726,9 @@ void TfmMul12In2Out::ReadParameters(TReadRun& run)
 
 void TfmMul12In2Out::btnPsiEditorClick()
 {
-    ShowPsiEditorDll(DevIp, 1);
-    ConfigurationChanged();
+    // An editor that did not open (no library beside the program) changed nothing.
+    if (ShowPsiEditorDll(DevIp, 1))
+        ConfigurationChanged();
 }
 
 void TfmMul12In2Out::btnPidMappingGetClick()
@@ -795,6 +797,14 @@ void TfmMul12In2Out::btnSetClick()
     // The switches as made, or as a device shown before left them, are no output's.
     if (!BoxesOrRefuse({ chbEnableAIpOut, chbEnableBIpOut }))
         return;
+    // An output switched off has its address and port greyed: only a read can give them,
+    // so one that shows none is not the operator's to type.
+    for (const auto& [on, address, port] : { std::tuple { chbEnableAIpOut, ipA, edtAPort },
+                                             std::tuple { chbEnableBIpOut, ipB, edtBPort } })
+        if (!on->isChecked() && (!address->IsWhole() || port->text().trimmed().isEmpty())) {
+            SayReadTheDeviceFirst(this);
+            return;
+        }
     // An address left empty or half typed is no address: 0.0.0.0 in its place would send
     // the output nowhere.
     uint32_t addressA = 0, addressB = 0;

@@ -164,6 +164,9 @@ protected:
     static QString OutputFieldName(int output, const QString& field);
     // Called at the end of every handler that changed the device's configuration.
     virtual void ConfigurationChanged() {}
+    // Called at the end of a handler whose Set awaits no reply, once it went out: nothing
+    // says the device took it.
+    virtual void UnansweredSetSent() { ConfigurationChanged(); }
     SelectedPeer Selected() const { return SelectedPeer(DevIp); }
 
 private:

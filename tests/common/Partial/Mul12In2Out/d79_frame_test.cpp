@@ -7,6 +7,7 @@
 #include "Partial/Mul12In2Out/UndoRedo.h"
 
 #include "devsim/FakeDevice.h"
+#include "platform/core/LibraryLoader.h"
 #include "platform/gui/DevicePoll.h"
 #include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
@@ -17,12 +18,15 @@
 #include "z/uitext.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,10 +80,16 @@ public:
     }
     // The page's requests are answered (or not, `silent`); the configuration transfer is
     // refused at its first step.
-    void RefuseTheSnapshot()
+    void RefuseTheSnapshot(bool refused = true)
     {
         std::lock_guard lock(m_mutex);
-        m_snapshotRefused = true;
+        m_snapshotRefused = refused;
+    }
+    // The configuration transfer gets no answer at its first step.
+    void SilenceTheSnapshot(bool silent)
+    {
+        std::lock_guard lock(m_mutex);
+        m_snapshotSilent = silent;
     }
     void SilencePage(bool silent)
     {
@@ -120,6 +130,8 @@ private:
         if (b.size() == 4 && b[0] == 0x47 && b[1] == 0x79 && b[2] == 0x13)
             return { Concat({ b, Hex("00") }) };
         // The configuration transfer.
+        if (m_snapshotSilent && b == Hex("47 B0 00 00"))
+            return {};
         if (m_snapshotRefused && b == Hex("47 B0 00 00"))
             return { Hex("00") };
         const uint8_t size[4] = { 0, 0, uint8_t(m_config.size() >> 8), uint8_t(m_config.size()) };
@@ -141,6 +153,7 @@ private:
     Bytes m_config = Hex("AA AA");
     bool m_pageSilent = false;
     bool m_snapshotRefused = false;
+    bool m_snapshotSilent = false;
     std::map<uint8_t, Bytes> m_values;
 };
 
@@ -422,6 +435,105 @@ TEST_F(D79Page, ASnapshotThatDidNotComeAfterAChangeSaysTheSettingWasWritten)
     EXPECT_EQ(sent[1], Hex("47 B0 00 00"));
     EXPECT_EQ(seams.messages, QStringList { "The setting was written to the device, but not to the undo history: "
                                             "the device sent no snapshot of its configuration." });
+    EXPECT_TRUE(window.notes.empty());
+    EXPECT_TRUE(page->CanUndo());
+    EXPECT_FALSE(page->CanRedo());
+    page->SetActive(false);
+}
+
+// The outputs' rates and TS ids are Sets the device answers with nothing: once one went out,
+// the console cannot know the device took it. When the snapshot after it does not come
+// either (a device gone silent, or one that refuses the transfer), the operator reads that
+// the setting was sent and may not have been taken, never that it was written. A Set the
+// device answers keeps its own texts: a change whose snapshot did not come is said written,
+// a Set that got no answer is said failed and takes no snapshot. Only a snapshot that came
+// enters the history.
+TEST_F(D79Page, ASetNobodyAnswersIsSaidSentWhenItsSnapshotDoesNotCome)
+{
+    const QString mayNotBeTaken = "The setting was sent, but the device sent no snapshot of its configuration when "
+                                  "asked: it may not have taken the setting. The undo history has no entry for it.";
+    const QString written = "The setting was written to the device, but not to the undo history: the device sent no "
+                            "snapshot of its configuration.";
+    const auto type = [this](const char* edit, const char* text) {
+        return [this, edit, text] { page->findChild<QLineEdit*>(QLatin1String(edit))->setText(QLatin1String(text)); };
+    };
+    enum class Snapshot { Comes, Refused, Silent };
+    const struct {
+        const char* name;
+        std::function<void()> give;   // the operator's input
+        const char* set;
+        bool pageSilent;              // the device answers none of the page's requests
+        Snapshot snapshot;
+        const char* sent;             // the Set
+        bool snapshotAsked;
+        QString said;                 // empty: nothing
+    } cases[] = {
+        { "rate A, device gone silent", type("edtbOutput_stream_A", "38.015"), "btnSet_Output_stream_A", true,
+          Snapshot::Silent, "47 79 02 01 00 01 00 04 00 7F 94 00 00 00", true, mayNotBeTaken },
+        { "rate B, snapshot refused", type("edtbOutput_stream_B", "38.015"), "btnSet_Output_stream_B", false,
+          Snapshot::Refused, "47 79 02 02 00 01 00 04 00 7F 94 00 00 00", true, mayNotBeTaken },
+        { "TS ID A, snapshot refused", type("edtStreamId_A", "42"), "btnSetStreamId_A", false, Snapshot::Refused,
+          "47 79 02 03 00 01 00 04 00 2A 00 00 00 00", true, mayNotBeTaken },
+        { "TS ID B, snapshot refused", type("edtStreamId_B", "257"), "btnSetStreamId_B", false, Snapshot::Refused,
+          "47 79 02 04 00 01 00 04 00 01 01 00 00 00", true, mayNotBeTaken },
+        { "TS ID A, snapshot comes", type("edtStreamId_A", "42"), "btnSetStreamId_A", false, Snapshot::Comes,
+          "47 79 02 03 00 01 00 04 00 2A 00 00 00 00", true, QString() },
+        { "PMT flag answered, snapshot refused", [this] { page->chkCA_PMT->click(); }, "btnCA_PMT_SET", false,
+          Snapshot::Refused, "47 79 02 16 00 01 00 01 00 01", true, written },
+        { "PMT flag unanswered", [this] { page->chkCA_PMT->click(); }, "btnCA_PMT_SET", true, Snapshot::Comes,
+          "47 79 02 16 00 01 00 01 00 00", false, "Operation failed" },
+        { "SDT A unanswered", [this] { page->rbSDT_InsertA->click(); }, "btnChASdtInsertSet", true, Snapshot::Comes,
+          "47 79 02 0B 00 01 00 01 00 01 00", false, UiTextTable[UT_ServerSetFault] },
+    };
+    GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
+    page->SetActive(true);
+    ASSERT_EQ(window.notes, std::vector<int> { kNotifySnapshotTaken });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.SilencePage(c.pageSilent);
+        device.RefuseTheSnapshot(c.snapshot == Snapshot::Refused);
+        device.SilenceTheSnapshot(c.snapshot == Snapshot::Silent);
+        c.give();
+        devicemarker::Forget(device.dev);
+        seams.messages.clear();
+        window.notes.clear();
+        page->findChild<QPushButton*>(QLatin1String(c.set))->click();
+        std::vector<Bytes> expected { Hex(c.sent) };
+        if (c.snapshotAsked)
+            expected.push_back(Hex("47 B0 00 00"));
+        auto sent = devicemarker::SentBeforeMarker(device.dev);
+        // The rest of a snapshot that came is the transfer's.
+        if (c.snapshot == Snapshot::Comes && c.snapshotAsked)
+            sent.resize(std::min<std::size_t>(sent.size(), 2));
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(seams.messages, c.said.isEmpty() ? QStringList() : QStringList { c.said });
+        const bool taken = c.snapshot == Snapshot::Comes && c.snapshotAsked;
+        EXPECT_EQ(window.notes, taken ? std::vector<int> { kNotifySnapshotTaken } : std::vector<int> {});
+    }
+    device.SilencePage(false);
+    device.RefuseTheSnapshot(false);
+    device.SilenceTheSnapshot(false);
+    page->SetActive(false);
+}
+
+// With no editor library beside the program the PSI/SI editor does not open and nothing is
+// written: the page asks the device for no snapshot and says nothing, as the 0x60 page.
+TEST_F(D79Page, APsiEditorThatDidNotOpenTakesNoSnapshotAndSaysNothing)
+{
+    ASSERT_FALSE(QFileInfo::exists(QDir(ProgramFolder()).filePath("PSIEditor.dll")));
+    GetDevMange().Add(device.dev.Ip().c_str(), 0x79);
+    page->SetActive(true);
+    ASSERT_EQ(window.notes, std::vector<int> { kNotifySnapshotTaken });
+    // A step to undo, which the editor's click must leave as it is.
+    page->btnCA_PMT_SET->click();
+    ASSERT_TRUE(page->CanUndo());
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    window.notes.clear();
+    devicemarker::Forget(device.dev);
+
+    page->btnPsiEditor->click();
+    EXPECT_TRUE(devicemarker::NothingReached(device.dev));
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
     EXPECT_TRUE(window.notes.empty());
     EXPECT_TRUE(page->CanUndo());
     EXPECT_FALSE(page->CanRedo());

@@ -36,9 +36,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -650,6 +653,146 @@ TEST_P(Mul12Handlers, AnIpOutputSetGivenUpPartWayLeavesALineAndNoBox)
     EXPECT_EQ(report.messages, QStringList { "Set given up after step 1 of 6" });
     EXPECT_EQ(devicemarker::CountBeforeMarker(plain), 2u);
     page->SetMainInterface(nullptr);
+}
+
+// An IP output switched off shows its address and port greyed: the operator cannot type
+// there, and only a read of the device gives them. A Set with an output off that shows no
+// address or no port sends nothing and says "Read the device first." (never that an address
+// is to be typed where none can be); an output on that shows none keeps its field's own
+// error. What this device's read gave, or what the operator typed before switching the
+// output off, goes out.
+TEST_P(Mul12Handlers, AnIpOutputSwitchedOffShowingNoAddressAsksForARead)
+{
+    // The device's outputs as it answers them: both off, A to 192.168.1.10 and B to
+    // 239.1.2.3, ports 0.
+    const auto addressText = [](const std::string& text) {
+        Bytes value(16, 0);
+        std::copy(text.begin(), text.end(), value.begin());
+        return value;
+    };
+    const auto answerAddress = [&](MuxDevice& d, uint8_t id, const std::string& text) {
+        const Bytes head { 0x47, kind.type, 0x01, id, 0x00 };
+        d.dev.OnPrefix(head, Concat({ head, Hex("01 00 10 00"), addressText(text) }));
+    };
+    MuxDevice other(kind.type);
+    for (MuxDevice* d : { &device, &other }) {
+        answerAddress(*d, 0x0E, "192.168.001.010");
+        answerAddress(*d, 0x11, "239.001.002.003");
+    }
+    const auto typeA = [](TfmMul12In2Out& p) {
+        p.chbEnableAIpOut->click();
+        p.ipA->SetIP(0xC0A8010A);
+        p.edtAPort->setText("5000");
+    };
+    const auto typeB = [](TfmMul12In2Out& p) {
+        p.chbEnableBIpOut->click();
+        p.ipB->SetIP(0xEF000001);
+        p.edtBPort->setText("5001");
+    };
+    const QString readFirst = "Read the device first.";
+    const auto addressSet = [&](uint8_t id, const std::string& text) {
+        return Concat({ Bytes { 0x47, kind.type, 0x02, id, 0x00, 0x01, 0x00, 0x10, 0x00 }, addressText(text) });
+    };
+    const struct {
+        const char* name;
+        std::function<void(TfmMul12In2Out&)> before;
+        QString said;           // empty: the six sets go out
+        Bytes addressSetOfOff;  // then the address set of the output switched off
+        bool showsOther = false;
+    } cases[] = {
+        { "never read, B switched off, A typed",
+          [&](TfmMul12In2Out& p) {
+              typeA(p);
+              p.chbEnableBIpOut->click();
+              p.chbEnableBIpOut->click();
+          },
+          readFirst, {} },
+        { "never read, A switched off, B typed",
+          [&](TfmMul12In2Out& p) {
+              typeB(p);
+              p.chbEnableAIpOut->click();
+              p.chbEnableAIpOut->click();
+          },
+          readFirst, {} },
+        { "never read, B's address typed before it was switched off, its port not",
+          [&](TfmMul12In2Out& p) {
+              typeA(p);
+              p.chbEnableBIpOut->click();
+              p.ipB->SetIP(0xEF000001);
+              p.chbEnableBIpOut->click();
+          },
+          readFirst, {} },
+        { "never read, B's port typed before it was switched off, its address not",
+          [&](TfmMul12In2Out& p) {
+              typeA(p);
+              p.chbEnableBIpOut->click();
+              p.edtBPort->setText("5001");
+              p.chbEnableBIpOut->click();
+          },
+          readFirst, {} },
+        { "read, then another device shown, B switched off",
+          [&](TfmMul12In2Out& p) {
+              p.btnGet->click();
+              sel.Select(kind.type, other.dev.Ip(), other.dev.Port());
+              p.SetAddress(other.dev.Ip().c_str(), other.dev.Port());
+              typeA(p);
+              p.chbEnableBIpOut->click();
+              p.chbEnableBIpOut->click();
+          },
+          readFirst, {}, true },
+        { "never read, B switched on showing no address",
+          [&](TfmMul12In2Out& p) {
+              typeA(p);
+              p.chbEnableBIpOut->click();
+              p.edtBPort->setText("5001");
+          },
+          "B Channel IP Out: no address typed. Type all four numbers, 0 to 255 each.", {} },
+        { "read (B off), A switched on and typed",
+          [&](TfmMul12In2Out& p) {
+              p.btnGet->click();
+              typeA(p);
+          },
+          QString(), addressSet(0x11, "239.001.002.003") },
+        { "read (both off), A switched on, B as read",
+          [&](TfmMul12In2Out& p) {
+              p.btnGet->click();
+              p.chbEnableAIpOut->click();
+          },
+          QString(), addressSet(0x11, "239.001.002.003") },
+        { "never read, B typed, then switched off",
+          [&](TfmMul12In2Out& p) {
+              typeA(p);
+              typeB(p);
+              p.chbEnableBIpOut->click();
+          },
+          QString(), addressSet(0x11, "239.000.000.001") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A page made anew: the device it shows never read.
+        sel.Select(kind.type, device.dev.Ip(), device.dev.Port());
+        page.reset(static_cast<TfmMul12In2Out*>(kind.create(nullptr)));
+        page->SetAddress(device.dev.Ip().c_str(), device.dev.Port());
+        page->InitFrame();
+        page->SetActive(true);
+        c.before(*page);
+        MuxDevice& shown = c.showsOther ? other : device;
+        devicemarker::Forget(device.dev);
+        devicemarker::Forget(other.dev);
+        seams.messages.clear();
+        page->btnSet->click();
+        if (!c.said.isEmpty()) {
+            EXPECT_EQ(seams.messages, QStringList { c.said });
+            EXPECT_TRUE(devicemarker::NothingReached(shown.dev));
+        } else {
+            EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+            const auto sets = shown.Sent(0x02);
+            ASSERT_EQ(sets.size(), 6u);
+            EXPECT_EQ(sets[1], Concat({ Bytes { 0x47, kind.type }, Hex("02 10 00 01 00 01 00 00") }));
+            EXPECT_EQ(sets[3], c.addressSetOfOff);
+        }
+        EXPECT_TRUE(devicemarker::NothingReached(c.showsOther ? device.dev : other.dev));
+    }
 }
 
 // An output field left empty, or a switch neither button of which is ticked, is refused with
