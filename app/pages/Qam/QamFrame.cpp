@@ -279,9 +279,9 @@ void TfmQam::SetAddress(const QString& ip)
     CancelDevicePolls(this);
     m_ip = ip.left(kMaxIpLength);
     fmProgram_order1->SetIp(m_ip.toLatin1().constData());
-    // The record read from the device shown before, the filter it took (Select PID would
-    // list it as this device's, and PID Filter write it) and the highest rate it reached
-    // went with the sheet's look when the window gave it this device.
+    // The record read from the device shown before, what it passes (Select PID would list
+    // it as this device's, and PID Filter write it) and the highest rate it reached went
+    // with the sheet's look when the window gave it this device.
 }
 
 void TfmQam::SetImages(const TImageList* images)
@@ -588,6 +588,7 @@ void TfmQam::AddPidRows(const std::vector<uint16_t>& pids, bool all)
 
 void TfmQam::BitBtn42Click()
 {
+    const ShownDevice shown = ShownDeviceOf(this);
     ListView6->clear();
     ListView6->repaint();
     std::vector<uint16_t> pids;
@@ -595,9 +596,14 @@ void TfmQam::BitBtn42Click()
         return QamReadPidList(peer, &pids, ms);
     }));
     if (!got) {
+        // What the device passes is not known now: an earlier read may no longer hold.
+        m_passedPids.TakeUnread();
+        m_pidMapOfDevice.MarkReadIf(false, shown);
         ShowMessage(this, UiTextTable[UT_GettingFailure]);
         return;
     }
+    m_passedPids.TakeRead(pids, shown);
+    m_pidMapOfDevice.MarkReadIf(true, shown);
     if (pids.empty()) {
         ShowMessage(this, LangText("没有过滤的 PID", "there is not Filter PID"));
         return;
@@ -610,12 +616,16 @@ void TfmQam::BitBtn42Click()
 
 void TfmQam::BitBtn44Click()
 {
+    const ShownDevice shown = ShownDeviceOf(this);
     ListView6->clear();
     for (QPushButton* b : { BitBtn42, BitBtn20, BitBtn44 })
         b->setEnabled(false);
     Label58->setText(LangText("请稍候 ... ", "Please Wait ... "));
     Label58->repaint();
-    AddPidRows(*m_appliedPids, true);
+    // Without this device's read the rows show the null PID alone passing, as made.
+    const bool known = m_passedPids.ReadFrom(shown);
+    AddPidRows(known ? m_passedPids.Fields() : std::vector<uint16_t> {}, true);
+    m_pidMapOfDevice.MarkReadIf(known, shown);
     SetPidListUsable(true);
     for (QPushButton* b : { BitBtn43, BitBtn42, BitBtn20, BitBtn44 })
         b->setEnabled(true);
@@ -628,6 +638,9 @@ void TfmQam::BitBtn20Click()
     for (int i = 0; i < ListView6->topLevelItemCount(); ++i)
         SetRowMark(ListView6->topLevelItem(i), false);
     ListView6->setUpdatesEnabled(true);
+    // Every row listed now bears the operator's mark.
+    if (ListView6->topLevelItemCount() > 0)
+        m_pidMapOfDevice.MarkReadIf(true, ShownDeviceOf(this));
 }
 
 void TfmQam::ListView6Click(QTreeWidgetItem* row)
@@ -638,6 +651,13 @@ void TfmQam::ListView6Click(QTreeWidgetItem* row)
 
 void TfmQam::BitBtn43Click()
 {
+    const ShownDevice shown = ShownDeviceOf(this);
+    // The map blocks every PID no row passes: marks that stand for nothing of this device
+    // would block its programs.
+    if (!m_pidMapOfDevice.ReadFrom(shown)) {
+        SayReadTheDeviceFirst(this);
+        return;
+    }
     std::vector<uint16_t> taken;
     for (int i = 0; i < ListView6->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = ListView6->topLevelItem(i);
@@ -656,7 +676,8 @@ void TfmQam::BitBtn43Click()
         ShowMessage(this, FilterFailureText());
         return;
     }
-    m_appliedPids.Set(taken);
+    // The device took it: it passes these now.
+    m_passedPids.TakeRead(taken, shown);
     ShowMessage(this, LangText("过滤成功", "Filter success"));
 }
 

@@ -55,7 +55,7 @@ public:
     // Captions, and those of the program order and cable NIT editors.
     void InitFrame();
     // The device's address (at most 16 characters), also for the program order editor.
-    // What the page kept of the device shown before (its record, the filter it took, its
+    // What the page kept of the device shown before (its record, what it passes, its
     // highest rate) is not this device's.
     void SetAddress(const QString& ip);
     QString Ip() const { return m_ip; }
@@ -64,9 +64,9 @@ public:
     // A newly selected device starts with the page's look as made, which the window puts
     // back (platform/gui/ShownDevice.h): empty edits, the QAM mode, input and loop-out lists
     // and the encode mode without a choice, the insert boxes clear, "Enable" and "Yes", the
-    // PID list empty and unusable. What the page holds beside its controls (the record, the
-    // filter taken, the highest rate, the PID list's colours) is held for the device shown
-    // and goes with the look.
+    // PID list empty and unusable. What the page holds beside its controls (the record, what
+    // the device passes and whether the PID list's marks are its own, the highest rate, the
+    // PID list's colours) is held for the device shown and goes with the look.
 
     // The read of the parameters; true when the device's record was shown. The operator's
     // Refresh reports a failure, the read on selection does not (the device may be away).
@@ -101,9 +101,9 @@ public:
     // order editor's, are their own.
     void fmQamNIT1btnSendClick();
 
-    // The PIDs of the last filter the device shown took, and the highest rate seen of it
-    // (Mbit/s).
-    const std::vector<uint16_t>& AppliedPids() const { return *m_appliedPids; }
+    // The PIDs the device shown passes, as its last Get PID or the last filter it took gave
+    // them (none while neither did), and the highest rate seen of it (Mbit/s).
+    const std::vector<uint16_t>& PassedPids() const { return m_passedPids.Fields(); }
     double MaxRate() const { return *m_maxRate; }
 
     QTabWidget* PageControl9;
@@ -177,7 +177,14 @@ private:
     // What the page holds of the device it shows, forgotten with the sheet's look when the
     // window gives it another.
     DeviceRecord<QamParams> m_params { this };
-    DeviceHeld<std::vector<uint16_t>> m_appliedPids { this };
+    // What the device shown passes: Select PID marks its rows by it, so only what this
+    // device's read (or a filter it took) gave.
+    DeviceRecord<std::vector<uint16_t>> m_passedPids { this };
+    // The marks of the PID list, every row, are the device's: its rows came of what this
+    // device passes (Get PID, or Select PID once that is known), or the operator gave each
+    // row its mark (Clear PID). PID Filter sends the whole map, so it goes only then; the
+    // marks Select PID gives as made (the null PID alone) are none of the device's.
+    DeviceReadMark m_pidMapOfDevice { this };
     DeviceHeld<double> m_maxRate { this, 0.0 };
     // The PID list's colours say whether it holds rows of the device shown to choose from;
     // the look puts back whether the list is enabled, not its colours, so they go back

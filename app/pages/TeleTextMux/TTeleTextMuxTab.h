@@ -320,6 +320,11 @@ private:
     void ShowChannelCa(const CaEmmList& ca, const DeviceReadMark& read, QTreeWidget* list);
     bool SetTeleTextPrgSelected(bool selected, QTreeWidgetItem* node);
 
+    // The data-server port lists (broadcast, EPG, NIT source) and the interval lists (unit,
+    // PAT, PMT, SDT), in the order their read and setting carry them.
+    std::array<QComboBox*, 3> PortLists() const;
+    std::array<QComboBox*, 4> IntervalLists() const;
+
     bool RunPidDialog(QTreeWidgetItem* row);
     // The rows of ListView9 as channels 1..8 of pairs; false after the conversion error.
     bool PidPassOfRows(std::array<std::vector<TelePidPair>, kTeleChannels>* channels);

@@ -13,6 +13,7 @@
 #include "z/bytes.h"
 #include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -152,6 +153,12 @@ void TTeleTextMuxTab::BuildSettingsPage()
     btnTeleMuxIntervalSet = Button(gbTeleMuxInterval, "btnTeleMuxIntervalSet", QStringLiteral("Setting"));
     intervalForm->addRow(btnTeleMuxIntervalGet, btnTeleMuxIntervalSet);
     layout->addWidget(gbTeleMuxInterval);
+    // The port and interval lists show their first entry as made: no value of the device
+    // until its read shows one or the operator chooses one.
+    for (QComboBox* list : PortLists())
+        HoldInputValue(list);
+    for (QComboBox* list : IntervalLists())
+        HoldInputValue(list);
 
     btnPsiEdit = Button(sheet, "btnPsiEdit", QStringLiteral("PSI/SI Editor"));
     layout->addWidget(btnPsiEdit);
@@ -267,7 +274,7 @@ void TTeleTextMuxTab::BitBtn62Click()
 std::optional<std::array<uint8_t, 5>> TTeleTextMuxTab::TsIdSetting()
 {
     int value = 0;
-    if (!StrToIntOrShow(tabMulTelet, Edit114->text(), &value))
+    if (!EditIntOrShow(Edit114, &value))
         return std::nullopt;
     return TeleTextTsIdSetCmd(uint16_t(value));
 }
@@ -434,7 +441,7 @@ void TTeleTextMuxTab::btnTeleOrgNetworkIdGetClick()
 void TTeleTextMuxTab::btnTeleOrgNetworkIdSetClick()
 {
     int value = 0;
-    if (!StrToIntOrShow(tabMulTelet, edtTeleOrgNetworkId->text(), &value))
+    if (!EditIntOrShow(edtTeleOrgNetworkId, &value))
         return;
     const auto header = TeleWriteHeader(kTeleOrgNetworkId);
     const std::array<uint8_t, 6> request { header[0], header[1], header[2], header[3], uint8_t(value >> 8),
@@ -442,37 +449,58 @@ void TTeleTextMuxTab::btnTeleOrgNetworkIdSetClick()
     AnsweredWrite(request, Timeouts.ShortWrite);
 }
 
-void TTeleTextMuxTab::btnTeleTextDataServicePortsClick()
+std::array<QComboBox*, 3> TTeleTextMuxTab::PortLists() const
 {
-    const ShownDevice shown = ShownDeviceOf(tabMulTelet);
-    const auto request = TeleReadCmd(kTeleDataPorts);
-    std::array<uint8_t, 3> ports {};
-    const ExchangeResult r = DeviceCall(tabMulTelet, [peer = Peer(Device()), request, &ports] {
-        return ReadAfterEcho(peer, request, ports, kTelePortsReadTimeoutMs);
-    });
-    if (!r)
-        return;
-    QComboBox* combos[3] = { cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort };
-    std::array<int, 3> codes {};
-    for (int i = 0; i < 3; ++i) {
-        codes[size_t(i)] = ports[size_t(i)];
-        ShowCode(combos[i], ports[size_t(i)]);
-    }
-    m_held->PortCodes.TakeRead(codes, shown);
+    return { cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort };
+}
+
+std::array<QComboBox*, 4> TTeleTextMuxTab::IntervalLists() const
+{
+    return { cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval };
 }
 
 namespace {
 
-// Appends the code of each list: the entry it shows, else the code this device's read gave
-// it. A list with neither sends nothing (the operator is told which).
+// Reads 47 43 cmd 00 into a row of lists, one code byte each: each list shows its code
+// (none where no entry stands for it) and is a value of the device read, and `read` keeps
+// the codes for a later setting. A read that brought nothing leaves the lists showing what
+// they showed, but no value: neither they nor the codes an earlier read kept are sent.
 template <size_t N>
-bool AppendListCodes(QWidget* page, QComboBox* const (&combos)[N], const DeviceRecord<std::array<int, N>>& read,
-                     std::vector<uint8_t>* request)
+void ReadListCodes(QWidget* page, const SelectedPeer& device, uint8_t command, int timeoutMs,
+                   const std::array<QComboBox*, N>& lists, DeviceRecord<std::array<int, N>>& read)
+{
+    const ShownDevice shown = ShownDeviceOf(page);
+    const auto request = TeleReadCmd(command);
+    std::array<uint8_t, N> values {};
+    const ExchangeResult r = DeviceCall(page, [peer = Peer(device), request, &values, timeoutMs] {
+        return ReadAfterEcho(peer, request, values, timeoutMs);
+    });
+    if (!r) {
+        for (QComboBox* list : lists)
+            ForgetInputValue(list);
+        read.MarkReadIf(false, shown);
+        return;
+    }
+    std::array<int, N> codes {};
+    for (size_t i = 0; i < N; ++i) {
+        codes[i] = values[i];
+        ShowCode(lists[i], values[i]);
+        MarkInputRead(lists[i], shown);
+    }
+    read.TakeRead(codes, shown);
+}
+
+// Appends the code of each list: the entry it shows once this device's read or the
+// operator gave it, else the code this device's read gave it. A list with neither sends
+// nothing (the operator is told to read the device first, or which list wants a choice).
+template <size_t N>
+bool AppendListCodes(QWidget* page, const std::array<QComboBox*, N>& lists,
+                     const DeviceRecord<std::array<int, N>>& read, std::vector<uint8_t>* request)
 {
     const ShownDevice shown = ShownDeviceOf(page);
     for (size_t i = 0; i < N; ++i) {
         int code = 0;
-        if (!ChoiceCodeOrShow(Choice::Values(combos[i]), ReadCode(read, read[i], shown), &code))
+        if (!ChoiceCodeOrShow(Choice::Values(lists[i]), ReadCode(read, read[i], shown), &code))
             return false;
         request->push_back(uint8_t(code));
     }
@@ -481,41 +509,31 @@ bool AppendListCodes(QWidget* page, QComboBox* const (&combos)[N], const DeviceR
 
 } // namespace
 
+void TTeleTextMuxTab::btnTeleTextDataServicePortsClick()
+{
+    ReadListCodes(tabMulTelet, Device(), kTeleDataPorts, kTelePortsReadTimeoutMs, PortLists(), m_held->PortCodes);
+}
+
 void TTeleTextMuxTab::btnDataServicePortsClick()
 {
-    QComboBox* const combos[3] = { cbDataBroadcastPort, cbEPGPorts, cbNitSrcPort };
     const auto header = TeleWriteHeader(kTeleDataPorts);
     std::vector<uint8_t> request(header.begin(), header.end());
-    if (!AppendListCodes(tabMulTelet, combos, m_held->PortCodes, &request))
+    if (!AppendListCodes(tabMulTelet, PortLists(), m_held->PortCodes, &request))
         return;
     AnsweredWrite(request, Timeouts.ShortWrite);
 }
 
 void TTeleTextMuxTab::btnTeleMuxIntervalGetClick()
 {
-    const ShownDevice shown = ShownDeviceOf(tabMulTelet);
-    const auto request = TeleReadCmd(kTeleIntervals);
-    std::array<uint8_t, 4> values {};
-    const ExchangeResult r = DeviceCall(tabMulTelet, [peer = Peer(Device()), request, &values, t = Timeouts.ShortWrite] {
-        return ReadAfterEcho(peer, request, values, t);
-    });
-    if (!r)
-        return;
-    QComboBox* combos[4] = { cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval };
-    std::array<int, 4> codes {};
-    for (int i = 0; i < 4; ++i) {
-        codes[size_t(i)] = values[size_t(i)];
-        ShowCode(combos[i], values[size_t(i)]);
-    }
-    m_held->IntervalCodes.TakeRead(codes, shown);
+    ReadListCodes(tabMulTelet, Device(), kTeleIntervals, Timeouts.ShortWrite, IntervalLists(),
+                  m_held->IntervalCodes);
 }
 
 void TTeleTextMuxTab::btnTeleMuxIntervalSetClick()
 {
-    QComboBox* const combos[4] = { cbBasicTimeUnit, cbPatInterval, cbPmtInterval, cbSdtInterval };
     const auto header = TeleWriteHeader(kTeleIntervals);
     std::vector<uint8_t> request(header.begin(), header.end());
-    if (!AppendListCodes(tabMulTelet, combos, m_held->IntervalCodes, &request))
+    if (!AppendListCodes(tabMulTelet, IntervalLists(), m_held->IntervalCodes, &request))
         return;
     AnsweredWrite(request, Timeouts.ShortWrite);
 }

@@ -397,7 +397,7 @@ TEST_F(QamTab, ARateOnItsWayWhenTheAddressChangesIsNotShown)
 // Device A read on every sheet (parameters, program order, a filter it took, its rate),
 // device B chosen: the page shows nothing of A, and no write control carries A's bytes to
 // B. The program order Set and the parameter Set ask for a read of B; Select PID lists no
-// filter of A's; the highest rate is B's own.
+// filter of A's, and PID Filter then asks for a read of B too; the highest rate is B's own.
 TEST_F(QamTab, NothingOfTheDeviceShownBeforeGoesToTheNextOne)
 {
     // The clicks here are the operator's own, each after the wait before it: none is a
@@ -429,7 +429,7 @@ TEST_F(QamTab, NothingOfTheDeviceShownBeforeGoesToTheNextOne)
     page->ListView6Click(page->ListView6->topLevelItem(256));
     PostClick(page->BitBtn43);
     QCoreApplication::processEvents();
-    ASSERT_EQ(page->AppliedPids(), (std::vector<uint16_t> { 256 }));
+    ASSERT_EQ(page->PassedPids(), (std::vector<uint16_t> { 256 }));
 
     // B answers nothing but its rate, lower than A's.
     FakeDevice b("127.0.0.2");
@@ -448,7 +448,8 @@ TEST_F(QamTab, NothingOfTheDeviceShownBeforeGoesToTheNextOne)
     } cases[] = {
         { "program order Set", page->tabProgramOrder, { page->fmProgram_order1->btnSet }, { "Read the device first." } },
         { "parameter Set", page->tabParameters, { page->BitBtn35 }, { "Read the device first." } },
-        { "Select PID, then PID Filter", page->tabPidFilter, { page->BitBtn44, page->BitBtn43 }, { "Filter failure" } },
+        { "Select PID, then PID Filter", page->tabPidFilter, { page->BitBtn44, page->BitBtn43 },
+          { "Read the device first." } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -461,12 +462,7 @@ TEST_F(QamTab, NothingOfTheDeviceShownBeforeGoesToTheNextOne)
             QCoreApplication::processEvents();
         }
         EXPECT_EQ(seams.messages, c.messages);
-        for (const devsim::Datagram& d : devicemarker::ReceivedBeforeMarker(b)) {
-            // Only the filter goes, and it carries none of the PIDs A took.
-            ASSERT_EQ(devsim::ToHex(Bytes(d.bytes.begin(), d.bytes.begin() + 3)), "47 44 06");
-            ASSERT_EQ(d.bytes.size(), 3u + 8192u);
-            EXPECT_EQ(d.bytes[3 + 256], 0);
-        }
+        EXPECT_EQ(devicemarker::SentBeforeMarker(b), std::vector<Bytes> {});
     }
     const std::vector<Bytes> toA = devicemarker::SentBeforeMarker(a);
     EXPECT_TRUE(std::none_of(toA.begin(), toA.end(), [](const Bytes& d) {
@@ -505,7 +501,7 @@ TEST_F(QamTab, AModulatorMetAgainWritesNothingOfItsEarlierShowing)
         EXPECT_EQ(page->Edit43->text(), "");
         EXPECT_EQ(page->Edit93->text(), "");
         EXPECT_EQ(page->MaxRate(), 0);
-        EXPECT_EQ(page->AppliedPids(), std::vector<uint16_t> {});
+        EXPECT_EQ(page->PassedPids(), std::vector<uint16_t> {});
         TTagTreeNode* id = networkIdNode();
         ASSERT_TRUE(id);
         EXPECT_EQ(id->GetText(), "Network_id");
@@ -648,7 +644,7 @@ TEST_F(QamTab, PidListFilterAndSelection)
     map[256] = map[257] = 1;
     ASSERT_EQ(polltest::SentSoFar(dev, Hex("47 44 06")).size(), 1u);
     EXPECT_EQ(polltest::SentSoFar(dev, Hex("47 44 06"))[0], Concat({ Hex("47 44 06"), map }));
-    EXPECT_EQ(page->AppliedPids(), (std::vector<uint16_t> { 256, 257 }));
+    EXPECT_EQ(page->PassedPids(), (std::vector<uint16_t> { 256, 257 }));
     page->BitBtn44Click();
     std::vector<int> marked;
     for (int i = 0; i < page->ListView6->topLevelItemCount(); ++i)
@@ -664,7 +660,7 @@ TEST_F(QamTab, PidListFilterAndSelection)
     seams.messages.clear();
     page->BitBtn43Click();
     EXPECT_EQ(seams.messages, QStringList { "Filter failure" });
-    EXPECT_EQ(page->AppliedPids(), (std::vector<uint16_t> { 256, 257 }));
+    EXPECT_EQ(page->PassedPids(), (std::vector<uint16_t> { 256, 257 }));
 
     // More than the device's 200 is refused before anything is sent.
     for (int i = 0; i < 201; ++i)
@@ -822,6 +818,179 @@ TEST_F(QamTab, PidListFailuresLeaveTheListEmpty)
         EXPECT_EQ(page->ListView6->topLevelItemCount(), 0);
     }
 }
+
+// The map of PIDs "PID Filter" sends: every PID whose row is marked to pass.
+Bytes FilterOf(std::initializer_list<int> passing)
+{
+    Bytes filter = Hex("47 44 06");
+    filter.resize(3 + 8192, 0);
+    for (const int pid : passing)
+        filter[3 + size_t(pid)] = 1;
+    return filter;
+}
+
+// The answer to "Get PID" of a modulator that passes `passing`.
+Bytes PidListOf(std::initializer_list<int> passing)
+{
+    Bytes list = FilterOf(passing);
+    list[2] = 0x05;
+    return list;
+}
+
+// How the operator came to press "PID Filter" on the modulator shown.
+enum class FilterShown {
+    FirstShown,            // never read, the first device the page shows: Select PID
+    AfterAnotherRead,      // never read, shown after another's filter was read and set: Select PID
+    MetAgain,              // its filter read and set, another shown, then this one again: Select PID
+    ReadUnanswered,        // Get PID unanswered, then Select PID
+    ReadThenUnanswered,    // Get PID answered, then unanswered, then Select PID
+    OneRowClicked,         // never read: Select PID, one row clicked
+    Read,                  // Get PID answered
+    ReadThenSelected,      // Get PID answered, then Select PID
+    Chosen,                // never read: Select PID, Clear PID, two rows clicked
+    ChosenAfterUnanswered, // Get PID unanswered, then Select PID, Clear PID, a row clicked
+    TakenThenSelected,     // never read: the operator's filter taken, then Select PID
+};
+
+class QamFilterTest : public QamTab, public ::testing::WithParamInterface<FilterShown> {};
+
+std::string FilterShownName(const ::testing::TestParamInfo<FilterShown>& p)
+{
+    static const char* const names[] = { "FirstShown", "AfterAnotherRead", "MetAgain", "ReadUnanswered",
+                                         "ReadThenUnanswered", "OneRowClicked", "Read", "ReadThenSelected",
+                                         "Chosen", "ChosenAfterUnanswered", "TakenThenSelected" };
+    return std::string(names[int(p.param)]);
+}
+
+// "PID Filter" sends a map of all 8192 PIDs, blocking every PID no row passes. It goes only
+// when each row's mark is the device's (this device's Get PID, or Select PID once that read,
+// or a filter the device took, says what it passes) or the operator's own (Clear PID gave
+// every row its mark): on a modulator never read (the first shown, one shown after another
+// was read, one met again), and after Get PID went unanswered, Select PID's marks as made
+// (the null PID alone) are none, and PID Filter sends nothing and says to read the device
+// first. Otherwise it sends the map of the rows marked, byte for byte.
+TEST_P(QamFilterTest, AFilterGoesOnlyOfThisDevicesReadOrTheOperatorsMarks)
+{
+    const FilterShown how = GetParam();
+    form->show();
+    const Bytes passing = PidListOf({ 32, 256, 4000 });
+    const auto serve = [this, &passing](FakeDevice& dev) {
+        Serve(dev);
+        dev.OnPrefix(Hex("47 44 05"), passing);
+        dev.OnPrefix(Hex("47 44 06"), Hex("47 44 06"));
+    };
+    const auto press = [](QPushButton* button) {
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        button->click();
+    };
+    const auto click = [this](int pid) { page->ListView6Click(page->ListView6->topLevelItem(pid)); };
+    const auto filterTaken = [this](FakeDevice& dev) {
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        page->BitBtn43->click();
+        ASSERT_EQ(seams.messages, QStringList { "Filter success" });
+        ASSERT_EQ(devicemarker::SentBeforeMarker(dev, Hex("47 44 06")).size(), 1u);
+    };
+
+    FakeDevice a(NextAddress());
+    FakeDevice b(NextAddress());
+    serve(a);
+    serve(b);
+    if (how == FilterShown::AfterAnotherRead) {
+        Select(b);
+        page->PageControl9->setCurrentWidget(page->tabPidFilter);
+        press(page->BitBtn42);
+        press(page->BitBtn44);
+        filterTaken(b);
+    }
+    TDevTreeItem* nodeA = Select(a);
+    page->PageControl9->setCurrentWidget(page->tabPidFilter);
+    if (how == FilterShown::MetAgain) {
+        press(page->BitBtn42);
+        filterTaken(a);
+        Select(b);
+        Click(nodeA);
+        page->PageControl9->setCurrentWidget(page->tabPidFilter);
+    }
+    const auto silent = [this, &a] {
+        AnswerOnly(a, Hex("47 44 06"), Hex("47 44 06"));
+        seams.messages.clear();
+        page->BitBtn42->click();
+        ASSERT_EQ(seams.messages, QStringList { "getting failure" });
+    };
+
+    Bytes sent;  // empty: nothing may go
+    switch (how) {
+    case FilterShown::FirstShown:
+    case FilterShown::AfterAnotherRead:
+    case FilterShown::MetAgain:
+        press(page->BitBtn44);
+        break;
+    case FilterShown::ReadUnanswered:
+        silent();
+        press(page->BitBtn44);
+        break;
+    case FilterShown::ReadThenUnanswered:
+        press(page->BitBtn42);
+        ASSERT_EQ(page->ListView6->topLevelItemCount(), 3);
+        silent();
+        press(page->BitBtn44);
+        break;
+    case FilterShown::OneRowClicked:
+        press(page->BitBtn44);
+        click(256);
+        break;
+    case FilterShown::Read:
+        press(page->BitBtn42);
+        sent = FilterOf({ 32, 256, 4000 });
+        break;
+    case FilterShown::ReadThenSelected:
+        press(page->BitBtn42);
+        press(page->BitBtn44);
+        ASSERT_EQ(page->ListView6->topLevelItemCount(), 8192);
+        sent = FilterOf({ 32, 256, 4000, 8191 });
+        break;
+    case FilterShown::Chosen:
+        press(page->BitBtn44);
+        press(page->BitBtn20);
+        click(256);
+        click(300);
+        sent = FilterOf({ 256, 300 });
+        break;
+    case FilterShown::ChosenAfterUnanswered:
+        silent();
+        press(page->BitBtn44);
+        press(page->BitBtn20);
+        click(17);
+        sent = FilterOf({ 17 });
+        break;
+    case FilterShown::TakenThenSelected:
+        press(page->BitBtn44);
+        press(page->BitBtn20);
+        click(256);
+        filterTaken(a);
+        press(page->BitBtn44);
+        sent = FilterOf({ 256, 8191 });
+        break;
+    }
+    if (HasFatalFailure())
+        return;
+
+    devicemarker::Forget(a);
+    seams.messages.clear();
+    press(page->BitBtn43);
+    const std::vector<Bytes> expected = sent.empty() ? std::vector<Bytes> {} : std::vector<Bytes> { sent };
+    EXPECT_EQ(devicemarker::SentBeforeMarker(a, Hex("47 44 06")), expected);
+    EXPECT_EQ(seams.messages, QStringList { sent.empty() ? "Read the device first." : "Filter success" });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shown, QamFilterTest,
+    ::testing::Values(FilterShown::FirstShown, FilterShown::AfterAnotherRead, FilterShown::MetAgain,
+                      FilterShown::ReadUnanswered, FilterShown::ReadThenUnanswered, FilterShown::OneRowClicked,
+                      FilterShown::Read, FilterShown::ReadThenSelected, FilterShown::Chosen,
+                      FilterShown::ChosenAfterUnanswered, FilterShown::TakenThenSelected),
+    FilterShownName);
 
 TEST_F(QamTab, CableNitOfTwoPacketsGoesOutAs385Bytes)
 {

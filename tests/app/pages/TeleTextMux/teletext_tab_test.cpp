@@ -4,6 +4,7 @@
 #include "app/pages/MuxShared.h"
 #include "support/GivenUpWrites.h"
 #include "support/DeviceMarker.h"
+#include "support/PageInput.h"
 #include "support/PostInput.h"
 
 #include "DEVFRAME/DeviceTimeouts.h"
@@ -885,6 +886,16 @@ TEST_F(TeleTextTabTest, RemoteSettingReadsAndWritesCheckTheirAnswers)
     auto none = [] {};
     auto any = [] { return true; };
     TTeleTextMuxTab* t = tab;
+    // The operator chooses every entry of the port lists, and of the interval lists.
+    auto choosePorts = [t] {
+        Choose(t->cbDataBroadcastPort, QStringLiteral("Disable"));
+        Choose(t->cbEPGPorts, QStringLiteral("Disable"));
+        Choose(t->cbNitSrcPort, QStringLiteral("Manual"));
+    };
+    auto chooseIntervals = [t] {
+        for (QComboBox* c : { t->cbBasicTimeUnit, t->cbPatInterval, t->cbPmtInterval, t->cbSdtInterval })
+            Choose(c, c->itemText(0));
+    };
     // The broadcast port list as the tab fills it when first shown, its first item chosen.
     auto ports = [t] {
         t->cbDataBroadcastPort->clear();
@@ -923,13 +934,13 @@ TEST_F(TeleTextTabTest, RemoteSettingReadsAndWritesCheckTheirAnswers)
           &TTeleTextMuxTab::btnTeleOrgNetworkIdSet, "47 43 0D 01 01 02", "47 43 0D 00 01 02", any, failed },
         { "org network id setting unanswered", set(t->edtTeleOrgNetworkId, "258"),
           &TTeleTextMuxTab::btnTeleOrgNetworkIdSet, "47 43 0D 01 01 02", "", any, failed },
-        { "ports setting", none, &TTeleTextMuxTab::btnDataServicePorts, "47 43 15 01 00 00 00", "47 43 15 01", any,
-          {} },
-        { "ports setting answered in the read form", none, &TTeleTextMuxTab::btnDataServicePorts,
+        { "ports setting", choosePorts, &TTeleTextMuxTab::btnDataServicePorts, "47 43 15 01 00 00 00", "47 43 15 01",
+          any, {} },
+        { "ports setting answered in the read form", choosePorts, &TTeleTextMuxTab::btnDataServicePorts,
           "47 43 15 01 00 00 00", "47 43 15 00 01 02 03", any, failed },
-        { "intervals setting", none, &TTeleTextMuxTab::btnTeleMuxIntervalSet, "47 43 18 01", "47 43 18 01", any,
-          {} },
-        { "intervals setting answered in the read form", none, &TTeleTextMuxTab::btnTeleMuxIntervalSet,
+        { "intervals setting", chooseIntervals, &TTeleTextMuxTab::btnTeleMuxIntervalSet, "47 43 18 01 01 01 01 01",
+          "47 43 18 01", any, {} },
+        { "intervals setting answered in the read form", chooseIntervals, &TTeleTextMuxTab::btnTeleMuxIntervalSet,
           "47 43 18 01", "47 43 18 00 01 01 01 01", any, failed },
         { "PID mapping read", [t] { t->rbPidMap->setChecked(true); }, &TTeleTextMuxTab::btnPidMappingGet,
           "47 43 0A 00", "47 43 0A 00 01", [t] { return t->rbPidNotMap->isChecked(); }, {} },
@@ -1100,6 +1111,183 @@ TEST_F(TeleTextTabTest, ASettingNoReadGaveIsNeverSent)
         }
     }
 }
+
+// An empty TS id or org network id is refused by the name the page gives the field.
+TEST_F(TeleTextTabTest, AnEmptyIdIsRefusedByItsFieldsName)
+{
+    FakeDevice dev;
+    Select(dev, 0);
+    tab->PageControl13->setCurrentWidget(tab->TabSheet48);
+    const struct {
+        QLineEdit* edit;
+        QPushButton* set;
+        const char* message;
+    } cases[] = {
+        { tab->Edit114, tab->BitBtn63, "TS ID: nothing is entered. Enter a value, or read the device first." },
+        { tab->edtTeleOrgNetworkId, tab->btnTeleOrgNetworkIdSet,
+          "Org Network id: nothing is entered. Enter a value, or read the device first." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        for (const char* text : { "", "  " }) {
+            c.edit->setText(QLatin1String(text));
+            devicemarker::Forget(dev);
+            seams.messages.clear();
+            c.set->click();
+            EXPECT_TRUE(devicemarker::NothingReached(dev));
+            EXPECT_EQ(seams.messages, QStringList { QLatin1String(c.message) });
+        }
+    }
+}
+
+// --- the port and interval lists ------------------------------------------------------------
+
+// A setting made of lists, each one code byte: its read and what it answers, and the
+// entries an operator chooses.
+struct ListSetting {
+    const char* what;
+    QPushButton* TTeleTextMuxTab::*get;
+    QPushButton* TTeleTextMuxTab::*set;
+    const char* read;
+    const char* whole;     // a whole answer to the read
+    const char* cut;       // one cut short
+    const char* sentRead;  // the unchanged setting after the whole read
+    std::vector<std::pair<QComboBox* TTeleTextMuxTab::*, const char*>> chosen;  // every list, an entry each
+    const char* sentChosen;  // the setting of those entries
+    const char* setHead;
+};
+
+const ListSetting kListSettings[] = {
+    { "ports", &TTeleTextMuxTab::btnTeleTextDataServicePorts, &TTeleTextMuxTab::btnDataServicePorts, "47 43 15 00",
+      "47 43 15 00 03 02 05", "47 43 15 00 03 02", "47 43 15 01 03 02 05",
+      { { &TTeleTextMuxTab::cbDataBroadcastPort, "Disable" },
+        { &TTeleTextMuxTab::cbEPGPorts, "7" },
+        { &TTeleTextMuxTab::cbNitSrcPort, "Manual" } },
+      "47 43 15 01 00 07 00", "47 43 15 01" },
+    { "intervals", &TTeleTextMuxTab::btnTeleMuxIntervalGet, &TTeleTextMuxTab::btnTeleMuxIntervalSet, "47 43 18 00",
+      "47 43 18 00 03 04 05 06", "47 43 18 00 03 04 05", "47 43 18 01 03 04 05 06",
+      { { &TTeleTextMuxTab::cbBasicTimeUnit, "10ms" },
+        { &TTeleTextMuxTab::cbPatInterval, "1" },
+        { &TTeleTextMuxTab::cbPmtInterval, "9" },
+        { &TTeleTextMuxTab::cbSdtInterval, "255" } },
+      "47 43 18 01 01 01 09 FF", "47 43 18 01" },
+};
+
+// How the multiplexer shown came to show its port and interval lists.
+enum class ListsShown {
+    FirstShown,             // never read, the first device the tab shows
+    AfterAnotherRead,       // never read, shown after another of its kind was read
+    MetAgain,               // read, another of its kind shown, then this one again
+    ReadUnanswered,         // its read unanswered
+    ReadCutShort,           // its read answered short
+    ReadThenUnanswered,     // read whole, then read again unanswered
+    PartChosen,             // never read, the operator chose an entry of each list but the last
+    Read,                   // read whole
+    Chosen,                 // never read, the operator chose an entry of each list
+    ChosenAfterUnanswered,  // its read unanswered, then the operator chose an entry of each list
+};
+
+class TeleTextListsTest : public TeleTextTabTest, public ::testing::WithParamInterface<ListsShown> {};
+
+std::string ListsShownName(const ::testing::TestParamInfo<ListsShown>& p)
+{
+    static const char* const names[] = { "FirstShown",   "AfterAnotherRead",   "MetAgain",   "ReadUnanswered",
+                                         "ReadCutShort", "ReadThenUnanswered", "PartChosen", "Read",
+                                         "Chosen",       "ChosenAfterUnanswered" };
+    return std::string(names[int(p.param)]);
+}
+
+// The port and interval lists show an entry as made (the ports "Disable", "Disable" and
+// "Manual"; the intervals their first). Their setting sends a list's entry only once a read
+// of the device shown or the operator gave it: on a multiplexer never read, met again, or
+// whose read failed, it sends nothing and says to read the device first, never the entries
+// as made, nor what an earlier read showed. After a whole read it sends what the device gave;
+// once the operator chose an entry of every list, the entries chosen.
+TEST_P(TeleTextListsTest, AListShowingItsEntryAsMadeIsNeverSent)
+{
+    const ListsShown how = GetParam();
+    form->show();
+    const auto answerReads = [](FakeDevice& dev, bool whole) {
+        for (const ListSetting& s : kListSettings)
+            dev.OnPrefix(Hex(s.read), Hex(whole ? s.whole : s.cut));
+    };
+    const auto readAll = [this](FakeDevice& dev) {
+        for (const ListSetting& s : kListSettings)
+            (tab->*s.get)->click();
+        devicemarker::Forget(dev);
+    };
+    FakeDevice a;
+    FakeDevice b("127.0.0.2");
+    if (how == ListsShown::AfterAnotherRead) {
+        Select(b, 0);
+        answerReads(b, true);
+        tab->PageControl13->setCurrentWidget(tab->TabSheet48);
+        readAll(b);
+        ASSERT_EQ(tab->cbNitSrcPort->currentText(), "5");
+    }
+    TDevTreeItem* nodeA = Select(a, 0);
+    tab->PageControl13->setCurrentWidget(tab->TabSheet48);
+    // The lists show their entries as made.
+    ASSERT_EQ(tab->cbDataBroadcastPort->currentText(), "Disable");
+    ASSERT_EQ(tab->cbEPGPorts->currentText(), "Disable");
+    ASSERT_EQ(tab->cbNitSrcPort->currentText(), "Manual");
+    ASSERT_EQ(tab->cbSdtInterval->currentText(), "1");
+    switch (how) {
+    case ListsShown::MetAgain:
+        answerReads(a, true);
+        readAll(a);
+        ASSERT_EQ(tab->cbNitSrcPort->currentText(), "5");
+        Select(b, 0);
+        a.ClearRules();
+        Click(nodeA);
+        tab->PageControl13->setCurrentWidget(tab->TabSheet48);
+        break;
+    case ListsShown::ReadUnanswered:
+    case ListsShown::ChosenAfterUnanswered:
+        a.ClearRules();
+        readAll(a);
+        break;
+    case ListsShown::ReadCutShort:
+        answerReads(a, false);
+        readAll(a);
+        break;
+    case ListsShown::ReadThenUnanswered:
+        answerReads(a, true);
+        readAll(a);
+        ASSERT_EQ(tab->cbNitSrcPort->currentText(), "5");
+        a.ClearRules();
+        readAll(a);
+        break;
+    case ListsShown::Read:
+        answerReads(a, true);
+        readAll(a);
+        break;
+    default:
+        break;
+    }
+    const bool chosen = how == ListsShown::Chosen || how == ListsShown::ChosenAfterUnanswered;
+    for (const ListSetting& s : kListSettings) {
+        SCOPED_TRACE(s.what);
+        a.OnPrefix(Hex(s.setHead), Hex(s.setHead));
+        if (chosen || how == ListsShown::PartChosen)
+            for (size_t i = 0; i < s.chosen.size() - (chosen ? 0 : 1); ++i)
+                Choose(tab->*s.chosen[i].first, QLatin1String(s.chosen[i].second));
+        const char* sent = how == ListsShown::Read ? s.sentRead : chosen ? s.sentChosen : nullptr;
+        devicemarker::Forget(a);
+        seams.messages.clear();
+        (tab->*s.set)->click();
+        const std::vector<Bytes> expected = sent ? std::vector<Bytes> { Hex(sent) } : std::vector<Bytes> {};
+        EXPECT_EQ(devicemarker::SentBeforeMarker(a), expected);
+        EXPECT_EQ(seams.messages, sent ? QStringList {} : QStringList { "Read the device first." });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shown, TeleTextListsTest,
+    ::testing::Values(ListsShown::FirstShown, ListsShown::AfterAnotherRead, ListsShown::MetAgain,
+                      ListsShown::ReadUnanswered, ListsShown::ReadCutShort, ListsShown::ReadThenUnanswered,
+                      ListsShown::PartChosen, ListsShown::Read, ListsShown::Chosen, ListsShown::ChosenAfterUnanswered),
+    ListsShownName);
 
 // --- one device after another ---------------------------------------------------------------
 
