@@ -50,9 +50,11 @@ QString HexFieldText(uint32_t value)
 
 bool ReadHexField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32_t* value)
 {
+    // An empty edit holds no identifier: no zero in its place, and the field is named.
+    if (!EditFilledOrShow(edit, GroupedFieldName(edit)))
+        return false;
     uint32_t read = 0;
     try {
-        // An empty edit holds no identifier: no zero in its place.
         read = uint32_t(HexFieldToInt(edit->text()));
     } catch (const std::exception& error) {
         ShowConvertError(page, error);
@@ -68,6 +70,8 @@ bool ReadHexField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32_t* 
 
 bool ReadDecimalField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32_t* value)
 {
+    if (!EditFilledOrShow(edit, GroupedFieldName(edit)))
+        return false;
     int read = 0;
     try {
         read = StrToInt(edit->text());

@@ -21,12 +21,16 @@ class TIPEdit;
 // Upper-case hexadecimal without leading zeros, as the identifiers are shown.
 QString HexFieldText(uint32_t value);
 // The identifier typed in a hexadecimal edit (HexFieldToInt: blanks trimmed, "0x"
-// optional). A text that is no number, an empty one included, shows the conversion error;
-// a value above max is refused. False after the message, *value unchanged.
+// optional). An edit left empty (or holding blanks only) is refused naming the field
+// (EditFilledOrShow, z/ctrls/Convert.h, with the group it stands in), as is one whose
+// text the page showed as made and neither a read nor the operator gave ("Read the device
+// first."); a text that is no number shows the conversion error; a value above max is
+// refused. False after the message, *value unchanged.
 bool ReadHexField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32_t* value);
 // The number typed in a decimal edit (the class library's integer conversion, StrToInt).
-// A text that is no number shows the conversion error; below 0 or above max it is
-// refused. False after the message, *value unchanged.
+// An edit left empty, or showing text as made, is refused as ReadHexField refuses it; a
+// text that is no number shows the conversion error; below 0 or above max it is refused.
+// False after the message, *value unchanged.
 bool ReadDecimalField(QWidget* page, const QLineEdit* edit, uint32_t max, uint32_t* value);
 
 // A name field as it is shown: its bytes up to the first zero, all of them when the name

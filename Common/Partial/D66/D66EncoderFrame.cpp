@@ -206,12 +206,12 @@ void TfmD66Encoder::btnGetClick()
 void TfmD66Encoder::btnSetClick()
 {
     // The block carries reserved bytes and a flag no control shows: only this device's.
-    if (!RequireRead(this, m_params) || !ControlsToRecord())
+    D66Params params {};
+    if (!RequireRead(this, m_params) || !ControlsToRecord(&params))
         return;
     const bool writeTtl = *m_ttlKnown && CsedtTTL->value() != kTtlNotRead;
-    const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type,
-                                                   params = D66Params(m_params), ttl = uint8_t(CsedtTTL->value()),
-                                                   writeTtl] {
+    const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(DevIp), type = m_twin.Type, params,
+                                                   ttl = uint8_t(CsedtTTL->value()), writeTtl] {
         // The block goes only after the time-to-live was taken.
         WriteSteps writes;
         if (writeTtl)
@@ -219,6 +219,10 @@ void TfmD66Encoder::btnSetClick()
         writes.Add([&] { return D66WriteParams(peer, type, params); });
         return writes.Run();
     });
+    // The block goes last: the page holds it as written only once the device took it. A
+    // write that failed leaves the page holding what the device still has.
+    if (outcome.Ok())
+        m_params.TakeEdited(params);
     // A time-to-live left out for want of its read is said once the block went.
     if (ReportWrites(this, QStringLiteral("Set"), outcome) && !writeTtl)
         SayReadTheDeviceFirst(this);
@@ -237,15 +241,16 @@ void TfmD66Encoder::RecordToControls()
     ShowBoxCode(chkIp_out_enable, p.IpOutDisabled, kOffFlag);
 }
 
-bool TfmD66Encoder::ControlsToRecord()
+bool TfmD66Encoder::ControlsToRecord(D66Params* params)
 {
-    // Into a copy: a refused text leaves the page's block as it was.
+    // The controls applied onto a copy of the block held, which changes only when the
+    // device took the write.
     D66Params p = m_params;
     if (!ChannelsToRecords(Channels(), p.Ch) || !ControlsToOutput(this, OutputEdits(), p))
         return false;
     p.OutputBitRate = PositionOf(scbOutput_stream);
     p.SdtDisabled = uint8_t(BoxCode(chkSDT_insert, p.SdtDisabled, kOffFlag));
     p.IpOutDisabled = BoxCode(chkIp_out_enable, p.IpOutDisabled, kOffFlag);
-    m_params.TakeEdited(p);
+    *params = p;
     return true;
 }

@@ -62,9 +62,9 @@ public:
     // the block. A time-to-live answered wrongly shows blank and is not written back by
     // Set, unless the operator sets one.
     void btnGetClick();
-    // Set: the controls into a copy of the block, then the time-to-live (when known) and
-    // the block to the selected device's port; the block goes only when the time-to-live
-    // was taken. Nothing is sent without a read of this device's block, nor after a
+    // Set: the controls applied onto a copy of the block, then the time-to-live (when
+    // known) and the copy to the selected device's port; the block goes only when the
+    // time-to-live was taken, and the page holds it as written only once the device took it. Nothing is sent without a read of this device's block, nor after a
     // refused text (an empty identifier or address included); a write the device does not
     // take gives "Operation failed" once. A time-to-live left out for want of its read is
     // said once the block went ("Read the device first.").
@@ -73,8 +73,9 @@ public:
     void tabMonitorShow();
 
     void RecordToControls();
-    // False after a refused text was shown; the block is unchanged.
-    bool ControlsToRecord();
+    // What a Set writes: the controls applied onto a copy of the block held. False after a
+    // refused text was shown. The block held is never changed here.
+    bool ControlsToRecord(D66Params* params);
 
     const D66Params& Params() const { return m_params; }
     const D66Twin& Twin() const { return m_twin; }

@@ -190,7 +190,7 @@ bool TfmD71Ch::ControlsToRecord(D71ChRecord& record)
     if (!ControlsToCore(record) || !ControlsToOutput(this, OutputEdits(), record))
         return false;
     record.IpOutFlag = BoxCode(chkIp_out_enable, record.IpOutFlag, { m_twin.IpOutOn, m_twin.IpOutOff });
-    if (scbAudio_gain)
-        AudioGain.Set(scbAudio_gain->GetPosition());
     return true;
 }
+
+int TfmD71Ch::GainShown() const { return scbAudio_gain ? scbAudio_gain->GetPosition() : *AudioGain; }

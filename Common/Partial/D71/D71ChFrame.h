@@ -59,12 +59,16 @@ public:
 
     // Shows the record (and on 0x71 AudioGain); the enabled states stay as they were.
     void RecordToControls(const D71ChRecord& record);
-    // False after a refused text was shown; record may then be partly written.
+    // False after a refused text was shown; record may then be partly written. AudioGain
+    // is left as it is: the page sets it once the device took the gain.
     bool ControlsToRecord(D71ChRecord& record);
+    // 0x71: the gain a Set writes, the slider's position.
+    int GainShown() const;
 
     const D71ChTwin& Twin() const { return m_twin; }
 
-    // 0x71: the channel's audio gain, read and written by the page; of the device shown.
+    // 0x71: the channel's audio gain as the device holds it, read and written by the page;
+    // of the device shown.
     DeviceHeld<int> AudioGain { this, 0 };
 
     QLabel* lblorg_network_id;

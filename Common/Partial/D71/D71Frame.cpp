@@ -282,19 +282,22 @@ void TfmD71::RecordToControls()
     }
 }
 
-bool TfmD71::ControlsToRecord()
+bool TfmD71::ControlsToRecord(D71Params* params)
 {
+    // The controls applied onto a copy of the block held, which changes only when the
+    // device took the write.
     D71Params p = m_params;
     if (!ChannelsToRecords(Channels(), p.Ch))
         return false;
-    m_params.TakeEdited(p);
+    *params = p;
     return true;
 }
 
 void TfmD71::btnSetClick()
 {
     // The block carries spare bytes and codes no control may change: only this device's.
-    if (!RequireRead(this, m_params) || !ControlsToRecord())
+    D71Params params {};
+    if (!RequireRead(this, m_params) || !ControlsToRecord(&params))
         return;
     const int asi = ChosenCode(cbAsiNumber, m_asi->Value);
     if (!m_twin.SideValuesOnGeneralTab) {
@@ -304,11 +307,10 @@ void TfmD71::btnSetClick()
         std::array<int32_t, kH264Channels> gains {};
         const auto channels = Channels();
         for (int c = 0; c < kH264Channels; ++c) {
-            gains[size_t(c)] = *channels[size_t(c)]->AudioGain;
+            gains[size_t(c)] = channels[size_t(c)]->GainShown();
             writeGain[size_t(c)] = (*m_gains)[size_t(c)].WorthWriting(gains[size_t(c)]);
         }
-        const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(DevIp), params = D71Params(m_params),
-                                                       writeGain, gains] {
+        const WriteOutcome outcome = DeviceCall(this, [peer = SelectedPeer(DevIp), params, writeGain, gains] {
             WriteSteps writes;
             writes.Add([&] { return D71WriteParams(peer, kD71Type, params); });
             for (int c = 0; c < kH264Channels; ++c)
@@ -316,6 +318,14 @@ void TfmD71::btnSetClick()
                     writes.Add([&, c] { return D71WriteChannelGain(peer, uint8_t(c + 1), gains[size_t(c)]); });
             return writes.Run();
         });
+        // The block goes first, then each gain due: the page holds each as written only
+        // once the device took it.
+        int step = 0;
+        if (step++ < outcome.Done)
+            m_params.TakeEdited(params);
+        for (int c = 0; c < kH264Channels; ++c)
+            if (writeGain[size_t(c)] && step++ < outcome.Done)
+                channels[size_t(c)]->AudioGain.Set(gains[size_t(c)]);
         // A channel's gain left out for want of its read is said once the block went.
         const bool gainLeftOut = std::find(writeGain.begin(), writeGain.end(), false) != writeGain.end();
         if (ReportWrites(this, QStringLiteral("Set"), outcome) && gainLeftOut)
@@ -329,9 +339,8 @@ void TfmD71::btnSetClick()
     const bool writeAsi = m_asi->WorthWriting(asi);
     const bool writeFilter = m_filter->Known || (filter != 0) != (m_filter->Value != 0);
     const bool writeGain = m_gain->WorthWriting(gain);
-    const WriteOutcome outcome = DeviceCall(this, [selected = SelectedPeer(DevIp), peer = DevicePeer(),
-                                                   params = D71Params(m_params), asi, filter, gain, writeAsi,
-                                                   writeFilter, writeGain] {
+    const WriteOutcome outcome = DeviceCall(this, [selected = SelectedPeer(DevIp), peer = DevicePeer(), params, asi,
+                                                   filter, gain, writeAsi, writeFilter, writeGain] {
         WriteSteps writes;
         if (writeAsi)
             writes.Add([&] { return D73WriteByte(peer, kD73CmdSetAsi, uint8_t(asi)); });
@@ -342,6 +351,9 @@ void TfmD71::btnSetClick()
         writes.Add([&] { return D71WriteParams(selected, kD73Type, params); });
         return writes.Run();
     });
+    // The block goes last: the page holds it as written only once the device took it.
+    if (outcome.Ok())
+        m_params.TakeEdited(params);
     // A side value left out for want of its read is said once the block went.
     if (ReportWrites(this, QStringLiteral("Set"), outcome) && !(writeAsi && writeFilter && writeGain))
         SayReadTheDeviceFirst(this);

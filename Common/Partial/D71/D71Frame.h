@@ -65,8 +65,9 @@ public:
     // does not come keeps what was shown and is not written back. The reads stop at the
     // first the device does not answer at all; that shows "Operation failed" once.
     void btnGetClick();
-    // Set: the controls into a copy of the block; 0x73 sends its side values, then the
-    // block, 0x71 the block, then the gains. Nothing is sent without a read of this
+    // Set: the controls applied onto a copy of the block; 0x73 sends its side values, then
+    // the block, 0x71 the block, then the gains. The page holds the block and each gain as
+    // written only once the device took it. Nothing is sent without a read of this
     // device's block, nor after a refused text; each write goes out only when the one
     // before it was answered, and a write the device does not take gives "Operation
     // failed" once. A side value or gain left out for want of its read is said once the
@@ -77,7 +78,9 @@ public:
     void tabMonitorShow();
 
     void RecordToControls();
-    bool ControlsToRecord();
+    // What a Set writes: the controls applied onto a copy of the block held. False after a
+    // refused text was shown. The block held changes only when the device took the write.
+    bool ControlsToRecord(D71Params* params);
 
     const D71Params& Params() const { return m_params; }
     const D71Twin& Twin() const { return m_twin; }

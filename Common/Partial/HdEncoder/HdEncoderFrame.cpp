@@ -29,8 +29,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
+#include <vector>
 
 const THdEncoderModel kHdEncoderModel = {
     &kHdEncoderLayout,
@@ -368,27 +370,40 @@ void TfmHigh_definition_encoder::btnGetClick()
 void TfmHigh_definition_encoder::btnSetClick()
 {
     // The record carries bytes no control shows: only a read of this device gives them.
-    if (!RequireRead(this, m_params) || !ControlsToRecord())
+    Edited edited;
+    if (!RequireRead(this, m_params) || !ControlsToRecord(&edited))
         return;
     const ShownDevice shown = ShownDeviceOf(this);
     struct Write {
         bool ttl, gain, byteParam;
         std::array<bool, kD77IpOutputCount> outputs;
-    } due { m_ttl.value != kTtlNotRead && m_ttl.Due(m_ttl.value, shown), !m_gainBlank->Blank() && m_gain.Due(m_gain.value, shown),
+    } due { edited.ttl != kTtlNotRead && m_ttl.Due(edited.ttl, shown), !m_gainBlank->Blank() && m_gain.Due(edited.gain, shown),
             m_model.TwoIpOutputs && m_byteParam.ReadFrom(shown), {} };
     if (m_model.TwoIpOutputs)
         for (int i = 0; i < kD77IpOutputCount; ++i)
             due.outputs[i] =
-                m_outputs[i].ReadFrom(shown) ? m_outputs[i].Due(m_outputs[i].value, shown) : (*m_outputTyped)[i];
+                m_outputs[i].ReadFrom(shown) ? m_outputs[i].Due(edited.outputs[i], shown) : edited.typed[i];
     // A value left out for want of its read is said once the Set went: the time-to-live and
     // the gain shown blank (their reads failed and the operator gave none), and the byte
     // parameter, which is shown nowhere and only its read gives.
-    const bool leftOut = m_ttl.value == kTtlNotRead || m_gainBlank->Blank() || (m_model.TwoIpOutputs && !due.byteParam);
+    const bool leftOut = edited.ttl == kTtlNotRead || m_gainBlank->Blank() || (m_model.TwoIpOutputs && !due.byteParam);
+
+    // What each write the device takes makes of the values held, in the order they go.
+    std::vector<std::function<void()>> taken;
+    taken.emplace_back([this, &edited] { m_params.TakeEdited(edited.params); });
+    if (due.ttl)
+        taken.emplace_back([this, &edited] { m_ttl.value = edited.ttl; });
+    if (due.gain)
+        taken.emplace_back([this, &edited] { m_gain.value = edited.gain; });
+    if (due.byteParam)
+        taken.emplace_back([] {});
+    for (int i = 0; i < kD77IpOutputCount; ++i)
+        if (due.outputs[i])
+            taken.emplace_back([this, &edited, i] { m_outputs[i].value = edited.outputs[i]; });
 
     const WriteOutcome outcome = DeviceCall(
-        this, [peer = SelectedPeer(DevIp), model = &m_model, params = HdEncoderParams(m_params), gain = m_gain.value,
-               ttl = uint8_t(m_ttl.value), byte = m_byteParam.value,
-               outputs = std::array { m_outputs[0].value, m_outputs[1].value }, due] {
+        this, [peer = SelectedPeer(DevIp), model = &m_model, params = edited.params, gain = edited.gain,
+               ttl = uint8_t(edited.ttl), byte = m_byteParam.value, outputs = edited.outputs, due] {
             const int type = model->Layout->Type;
             WriteSteps writes;
             writes.Add([&] { return HdWriteParams(peer, *model->Layout, params); });
@@ -403,6 +418,10 @@ void TfmHigh_definition_encoder::btnSetClick()
                     writes.Add([&, i] { return D77WriteIpOutput(peer, i + 1, outputs[i]); });
             return writes.Run();
         });
+    // Only what the device took is held as its own: a write that failed, and those after
+    // it that were not sent, leave the page holding what the device still has.
+    for (int step = 0; step < outcome.Done && step < int(taken.size()); ++step)
+        taken[size_t(step)]();
     if (ReportWrites(this, QStringLiteral("Set"), outcome) && leftOut)
         SayReadTheDeviceFirst(this);
 }
@@ -577,9 +596,10 @@ D77IpOutput TfmHigh_definition_encoder::OutputFromControls(int index, const D77I
     return out;
 }
 
-bool TfmHigh_definition_encoder::ControlsToRecord()
+bool TfmHigh_definition_encoder::ControlsToRecord(Edited* edited)
 {
-    // Read into copies: a text that cannot go into its field leaves everything as it was.
+    // The controls applied onto copies of what the page holds: the values held change only
+    // when the device took their write.
     HdEncoderParams p = m_params;
     uint32_t wide = 0;
     auto hex16 = [this, &wide](QLineEdit* edit, uint16_t& field) {
@@ -655,14 +675,10 @@ bool TfmHigh_definition_encoder::ControlsToRecord()
     p.OutputBitRate = uint32_t(SliderField(scbOutput_stream, p.OutputBitRate));
     p.VideoBitRate = uint32_t(SliderField(scbVideo_stream, p.VideoBitRate));
 
-    m_params.TakeEdited(p);
-    if (!m_gainBlank->Blank())
-        m_gain.value = int32_t(SliderField(scbAudio_gain, m_gain.value));
-    m_ttl.value = CsedtTTL->value();
-    if (m_model.TwoIpOutputs)
-        for (int i = 0; i < kD77IpOutputCount; ++i) {
-            m_outputs[i].value = outputs[i];
-            m_outputTyped.Edit()[i] = typed[i];
-        }
+    edited->params = p;
+    edited->gain = m_gainBlank->Blank() ? m_gain.value : int32_t(SliderField(scbAudio_gain, m_gain.value));
+    edited->ttl = CsedtTTL->value();
+    edited->outputs = outputs;
+    edited->typed = typed;
     return true;
 }

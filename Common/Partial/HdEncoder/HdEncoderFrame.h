@@ -73,20 +73,32 @@ public:
     // shows blank (the gain's edit, the time-to-live, an output's address and port) and
     // is not written back until read again or given by the operator.
     void btnGetClick();
-    // Set: the controls into the record, the record, then the side values. A text that
-    // cannot go into its field, or an address left empty or half-typed, is shown and
-    // nothing is sent; a device that does not take a message shows "Operation failed" once
-    // and the messages after it are not sent. A side value left out for want of its read
-    // is said once the Set went ("Read the device first.").
+    // Set: the controls applied onto copies of the record and the side values, the record,
+    // then the side values. A text that cannot go into its field, or an address left empty
+    // or half-typed, is shown and nothing is sent; a device that does not take a message
+    // shows "Operation failed" once and the messages after it are not sent. The page holds
+    // each value as written only once the device took its write. A side value left out for
+    // want of its read is said once the Set went ("Read the device first.").
     void btnSetClick();
     void btnPsiEditorClick();
     void rgVideoInputModeClick();
     void rgResolutionClick();
     void cbAudioInputPortClick();
 
+    // What a Set writes: the controls applied onto copies of the record and the side values
+    // the page holds.
+    struct Edited {
+        HdEncoderParams params {};
+        int32_t gain = 0;
+        int ttl = 0;
+        std::array<D77IpOutput, kD77IpOutputCount> outputs {};
+        // An output not read that the operator filled in.
+        std::array<bool, kD77IpOutputCount> typed {};
+    };
+
     void RecordToControls();
-    // False after a message; the record and the side values are then unchanged.
-    bool ControlsToRecord();
+    // False after a message. The record and the side values held are never changed here.
+    bool ControlsToRecord(Edited* edited);
     void ApplyVideoInputRules();
 
     const THdEncoderModel& Model() const { return m_model; }
@@ -204,8 +216,6 @@ private:
     Side<int> m_ttl { this };
     Side<uint8_t> m_byteParam { this };
     std::array<Side<D77IpOutput>, kD77IpOutputCount> m_outputs { Side<D77IpOutput>(this), Side<D77IpOutput>(this) };
-    // An output not read that the operator filled in since.
-    DeviceHeld<std::array<bool, kD77IpOutputCount>> m_outputTyped { this };
     // The time-to-live edit's value while it shows no time-to-live.
     static constexpr int kTtlNotRead = -1;
 };

@@ -294,21 +294,29 @@ void TfmIp_Encoder::btnGetClick()
 void TfmIp_Encoder::btnSetClick()
 {
     // The record carries bytes no control shows: only a read of this device gives them.
-    if (!RequireRead(this, m_params) || !ControlsToRecord())
+    IpEncoderParams params {};
+    int32_t gain = *m_gain;
+    if (!RequireRead(this, m_params) || !ControlsToRecord(&params, &gain))
         return;
     // A gain whose read failed goes out only once the operator has given one; left out, it
     // is said.
     const bool writeGain = m_model.HasGain && (m_gainRead.ReadFrom(ShownDeviceOf(this)) || !m_gainBlank->Blank());
     const bool gainLeftOut = m_model.HasGain && !writeGain;
     const WriteOutcome outcome =
-        DeviceCall(this, [gainPeer = DevicePeer(), peer = SelectedPeer(DevIp), layout = m_model.Layout,
-                          params = static_cast<const IpEncoderParams&>(m_params), gain = *m_gain, writeGain] {
+        DeviceCall(this, [gainPeer = DevicePeer(), peer = SelectedPeer(DevIp), layout = m_model.Layout, params, gain,
+                          writeGain] {
             WriteSteps writes;
             writes.Add([&] { return SpEncoderWriteParams(peer, *layout, params); });
             if (writeGain)
                 writes.Add([&] { return IpEncoderWriteGain(gainPeer, gain); });
             return writes.Run();
         });
+    // What the device took is what the page holds of it from now on; a write it did not
+    // take changes nothing held, so the next Set starts again from what the device has.
+    if (outcome.Done >= 1)
+        m_params.TakeEdited(params);
+    if (writeGain && outcome.Done >= 2)
+        m_gain.Set(gain);
     if (ReportWrites(this, QStringLiteral("Set"), outcome) && gainLeftOut)
         SayReadTheDeviceFirst(this);
 }
@@ -358,9 +366,10 @@ void TfmIp_Encoder::RecordToControls()
     }
 }
 
-bool TfmIp_Encoder::ControlsToRecord()
+bool TfmIp_Encoder::ControlsToRecord(IpEncoderParams* params, int32_t* gain)
 {
-    // Read into a copy: a text that cannot go into its field leaves the record as it was.
+    // The controls applied onto a copy of the record held: the record itself changes only
+    // when the device took the write.
     IpEncoderParams p = m_params;
     if (!ReadHexField(this, edtAudioPID, kField32Max, &p.AudioPid))
         return false;
@@ -422,8 +431,9 @@ bool TfmIp_Encoder::ControlsToRecord()
         p.Hue = uint8_t(SliderField(scbVideoHue, p.Hue));
     }
     p.OutputBitRate = uint32_t(SliderField(scbOutput_stream, p.OutputBitRate));
+    *gain = *m_gain;
     if (m_model.HasGain && !m_gainBlank->Blank())
-        m_gain.Set(int32_t(SliderField(scbAudio_gain, *m_gain)));
-    m_params.TakeEdited(p);
+        *gain = int32_t(SliderField(scbAudio_gain, *m_gain));
+    *params = p;
     return true;
 }

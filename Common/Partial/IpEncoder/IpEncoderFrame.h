@@ -76,16 +76,19 @@ public:
     // is not asked for the record. A gain answered wrongly shows blank, never a value no
     // read of it gave, and is not written back until read again or given by the operator.
     void btnGetClick();
-    // Set: the controls into the record, the whole record, then the gain. A text that
-    // cannot go into its field is shown and nothing is sent; a device that does not take
-    // a message shows "Operation failed" once. A gain left out for want of its read is
-    // said once the record went ("Read the device first.").
+    // Set: the controls applied onto a copy of the record, the whole copy, then the gain.
+    // A text that cannot go into its field is shown and nothing is sent; a device that does
+    // not take a message shows "Operation failed" once. The page holds the record and the
+    // gain as written only once the device took each: a write that failed leaves them as
+    // the device still has them. A gain left out for want of its read is said once the
+    // record went ("Read the device first.").
     void btnSetClick();
     void btnPsiEditorClick();
 
     void RecordToControls();
-    // False after a message; the record is then unchanged.
-    bool ControlsToRecord();
+    // What a Set writes: the controls applied onto a copy of the record held, and the gain.
+    // False after a message. The record and gain held are never changed here.
+    bool ControlsToRecord(IpEncoderParams* params, int32_t* gain);
 
     const TSpEncoderModel& Model() const { return m_model; }
 

@@ -7,11 +7,14 @@
 #include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ExtrScrollBar.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/Validators.h"
 #include "z/program.h"
 #include "z/uitext.h"
+#include "platform/gui/ShownDevice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -130,9 +134,44 @@ void TfmNew4In1ChParam::InitPage()
     SetWidestText(edtSystemBitRate, QString::number(kNew4In1SystemBitRateMax));
     for (QLineEdit* edit : { edtVideoPID, edtAudioPID, edtPMTPID, edtPCRPID })
         pid.Install(edit);
+
+    for (QWidget* input : MadeInputs())
+        HoldInputValue(input);
 }
 
-void TfmNew4In1ChParam::RecordToControls(const New4In1ChRecord& record)
+std::vector<QWidget*> TfmNew4In1ChParam::MadeInputs() const
+{
+    std::vector<QWidget*> inputs = { cbVideoFieldMode, cbResolution, cbAudioBitRate, cbAudioSamplingFreq,
+                                     cbAudioLayer,     cbAudioESMode, Panel1,        chkBroadcast,
+                                     chkMuxer };
+    for (const TExtrScrollBar* slider : Sliders()) {
+        inputs.push_back(slider->ScrollBar);
+        inputs.push_back(slider->Edit);
+    }
+    return inputs;
+}
+
+std::array<TExtrScrollBar*, 5> TfmNew4In1ChParam::Sliders() const
+{
+    return { scbVideoBrightness, scbVideoContrast, scbVideoSaturation, scbVideoHue, scbAudio_gain };
+}
+
+bool TfmNew4In1ChParam::MadeInputsOrRefuse() const
+{
+    auto* self = const_cast<TfmNew4In1ChParam*>(this);
+    if (!InputsOrRefuse({ cbVideoFieldMode, cbResolution, cbAudioBitRate, cbAudioSamplingFreq, cbAudioLayer,
+                          cbAudioESMode, Panel1, chkBroadcast, chkMuxer }))
+        return false;
+    // A slider is given by moving its bar or by typing into its edit.
+    for (const TExtrScrollBar* slider : Sliders())
+        if (!InputIsValue(slider->ScrollBar) && !InputIsValue(slider->Edit)) {
+            SayReadTheDeviceFirst(self);
+            return false;
+        }
+    return true;
+}
+
+void TfmNew4In1ChParam::RecordToControls(const New4In1ChRecord& record, const ShownDevice& from)
 {
     edtAudioPID->setText(HexText(record.AudioPid));
     edtPCRPID->setText(HexText(record.PcrPid));
@@ -150,6 +189,8 @@ void TfmNew4In1ChParam::RecordToControls(const New4In1ChRecord& record)
     ShowPictureLevels(record.Brightness, record.Contrast, record.Saturation);
     scbVideoHue->SetPosition(EncoderHueOf(record.Hue));
     scbAudio_gain->SetPosition(int(int8_t(record.AudioGain)));
+    for (QWidget* input : MadeInputs())
+        MarkInputRead(input, from);
 }
 
 bool TfmNew4In1ChParam::ReadPid(QLineEdit* edit, uint32_t* field)

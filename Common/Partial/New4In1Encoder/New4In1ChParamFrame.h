@@ -7,6 +7,9 @@
 
 #include <QFrame>
 
+#include <array>
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -14,6 +17,7 @@ class QLineEdit;
 class QRadioButton;
 class QWidget;
 class TExtrScrollBar;
+struct ShownDevice;
 
 class TfmNew4In1ChParam : public QFrame,
                           public TEncoderTabs,
@@ -27,10 +31,21 @@ public:
     explicit TfmNew4In1ChParam(QWidget* owner = nullptr);
 
     // Once: captions, the lists filled with their first item chosen, the five sliders,
-    // the exit checks (one bit-rate and one PID check shared by every channel frame).
+    // the exit checks (one bit-rate and one PID check shared by every channel frame). What
+    // the sheet shows as made (the lists' first items, CBR, the boxes, the sliders'
+    // positions) is no value of a device until a read of it or the operator gives it
+    // (z/ctrls/InputValue.h).
     void InitPage();
-    // Lists show the record's codes, no item for a code they do not hold.
-    void RecordToControls(const New4In1ChRecord& record);
+    // Lists show the record's codes, no item for a code they do not hold. The sheet's
+    // inputs are values of `from`, the device the read was made of.
+    void RecordToControls(const New4In1ChRecord& record, const ShownDevice& from);
+    // The inputs the sheet shows as made: the lists, the rate mode's pair, the boxes, the
+    // sliders' bars and edits.
+    std::vector<QWidget*> MadeInputs() const;
+    // True when every input the sheet shows as made is a value of the device shown (a
+    // slider is one once its bar or its edit is); otherwise "Read the device first." is
+    // said and false comes back.
+    bool MadeInputsOrRefuse() const;
     // The controls into record, which holds what the device last sent (codes no list
     // holds, kept bytes of an unchanged name). False after a text that is no number or a
     // name the field cannot hold was shown to the operator; record may then be partly
@@ -54,6 +69,8 @@ public:
     TExtrScrollBar* scbAudio_gain = nullptr;
 
 private:
+    // The picture sliders, then the audio gain's.
+    std::array<TExtrScrollBar*, 5> Sliders() const;
     // A PID edit's hexadecimal text into field; false after the error was shown.
     bool ReadPid(QLineEdit* edit, uint32_t* field);
     // A name edit into its 21-byte field; false after the refusal was shown.

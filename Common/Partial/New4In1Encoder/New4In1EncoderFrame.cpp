@@ -12,6 +12,7 @@
 #include "z/ctrls/BoxValue.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/IPEdit.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/Validators.h"
@@ -182,6 +183,10 @@ void TfmNew4In1Encoder::InitFrame()
     SetMultiplexCaptions();
     InitMultiplexTab();
     btnPsiEditor->setText(UiTextTable[UT_PsiSiEditor]);
+
+    // Unticked as made, the boxes stand for nothing a device holds until read or clicked.
+    for (QWidget* box : { chkOut_Enable, chkSDT_insert })
+        HoldInputValue(box);
 }
 
 void TfmNew4In1Encoder::FactorySetting() { btnGetClick(); }
@@ -238,29 +243,32 @@ void TfmNew4In1Encoder::btnGetClick() { GetBlock(); }
 
 bool TfmNew4In1Encoder::GetBlock()
 {
-    const bool read = GetRecord(this, m_params, [peer = DevicePeer()](New4In1Params* params) {
+    const ShownDevice from = ShownDeviceOf(this);
+    const bool read = GetRecord(this, from, m_params, [peer = DevicePeer()](New4In1Params* params) {
         return New4In1ReadParams(peer, params);
     });
     if (read)
-        RecordToControls();
+        RecordToControls(from);
     return read;
 }
 
 void TfmNew4In1Encoder::btnSetClick()
 {
     // Checked before the controls are read: a typo matters only once the block may go.
-    if (!RequireRead(this, m_params) || !ControlsToRecord())
+    New4In1Params params {};
+    if (!RequireRead(this, m_params) || !ControlsToRecord(&params))
         return;
     // The selected device's port belongs to the tree: the peer is made here, before the
-    // worker starts.
-    SetRecord(this, m_params, [peer = SelectedPeer(DevIp)](const New4In1Params& params) {
-        return New4In1WriteParams(peer, params);
-    });
+    // worker starts. The page holds the block as written only once the device took it.
+    if (SetRecord(this, params, [peer = SelectedPeer(DevIp)](const New4In1Params& block) {
+            return New4In1WriteParams(peer, block);
+        }))
+        m_params.TakeEdited(params);
 }
 
 void TfmNew4In1Encoder::btnPsiEditorClick() { ShowPsiEditorDll(DevIp, 2); }
 
-void TfmNew4In1Encoder::RecordToControls()
+void TfmNew4In1Encoder::RecordToControls(const ShownDevice& from)
 {
     const New4In1Params& p = m_params;
     IPEdit->ShowWhole(p.OutIp);
@@ -270,14 +278,24 @@ void TfmNew4In1Encoder::RecordToControls()
     edttrans_stream_id->setText(QString::number(p.TransStreamId, 16).toUpper());
     ShowBoxCode(chkOut_Enable, p.OutEnable, kBoxTickedUnlessZero);
     ShowBoxCode(chkSDT_insert, p.SdtInsert, kBoxTickedUnlessZero);
+    for (QWidget* box : { chkOut_Enable, chkSDT_insert })
+        MarkInputRead(box, from);
     const auto channels = Channels();
     for (int i = 0; i < kNew4In1Channels; ++i)
-        channels[size_t(i)]->RecordToControls(p.Ch[i]);
+        channels[size_t(i)]->RecordToControls(p.Ch[i], from);
 }
 
-bool TfmNew4In1Encoder::ControlsToRecord()
+bool TfmNew4In1Encoder::ControlsToRecord(New4In1Params* params)
 {
-    // Into a copy: a text that stops the conversion leaves the page's block as it was.
+    // What the page shows as made, and neither a read of this device nor the operator
+    // gave, is no value to write.
+    if (!InputsOrRefuse({ chkOut_Enable, chkSDT_insert }))
+        return false;
+    for (const TfmNew4In1ChParam* channel : Channels())
+        if (!channel->MadeInputsOrRefuse())
+            return false;
+    // The controls applied onto a copy of the block held, which changes only when the
+    // device took the write.
     New4In1Params p = m_params;
     // An address left empty or half-typed is refused with the edit's own error.
     if (!IPEdit->WholeIPOrShow(&p.OutIp))
@@ -302,6 +320,6 @@ bool TfmNew4In1Encoder::ControlsToRecord()
     for (int i = 0; i < kNew4In1Channels; ++i)
         if (!channels[size_t(i)]->ControlsToRecord(p.Ch[i]))
             return false;
-    m_params.TakeEdited(p);
+    *params = p;
     return true;
 }

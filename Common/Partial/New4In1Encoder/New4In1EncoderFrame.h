@@ -21,6 +21,7 @@ class QWidget;
 class TfmMonitor1Out;
 class TfmNew4In1ChParam;
 class TIPEdit;
+struct ShownDevice;
 
 class TfmNew4In1Encoder : public TfmDev, public TMulEncoderPart {
     Q_OBJECT
@@ -49,16 +50,20 @@ public:
     // device's port. The block carries the device's reserved bytes and name bytes, so
     // nothing is sent unless it was read from this very device ("Read the device first.").
     // A text that does not convert is shown and nothing is sent; a device that does not
-    // take the block gives "Operation failed".
+    // take the block gives "Operation failed". The page holds the block as written only
+    // once the device took it.
     void btnSetClick();
     void btnPsiEditorClick();
     // Showing the monitor tab starts its chart afresh.
     void tabMonitorShow();
 
-    void RecordToControls();
-    // False after a conversion error (an empty number or address included) or a refused
-    // name was shown; the block is unchanged.
-    bool ControlsToRecord();
+    // The block on the controls, each a value of `from`, the device it was read from.
+    void RecordToControls(const ShownDevice& from);
+    // What a Set writes: the controls applied onto a copy of the block held. False after a
+    // conversion error (an empty number or address included) or a refused name was shown,
+    // or after "Read the device first." for an input shown as made that neither a read of
+    // this device nor the operator gave. The block held is never changed here.
+    bool ControlsToRecord(New4In1Params* params);
 
     const New4In1Params& Params() const { return m_params; }
 

@@ -393,6 +393,55 @@ TEST_P(D66Page, ASetTheDeviceDoesNotTakeIsShownOnce)
     }
 }
 
+// The page holds the block as the device has it: a Set the device did not take changes
+// nothing held. Channel 1's multiplex flag reads 01 01 01 01 (ticked); the operator unticks
+// it and sets, ticks it again and sets to a device that answers. Only where the first Set
+// was taken (the device then holds 0) does the tick write 1; otherwise the field goes back
+// as read.
+TEST_P(D66Page, ASetTheDeviceDidNotTakeChangesNothingTheNextSetSends)
+{
+    const Bytes read = Patched(D66Block(), 100, Hex("01 01 01 01"));
+    const auto answer = [this] {
+        m_selectedDev.ClearRules();
+        m_selectedDev.OnPrefix(Cmd(T(), "08"), Cmd(T(), "08 40"));
+        m_selectedDev.OnPrefix(Cmd(T(), "09"), Cmd(T(), "09"));
+    };
+    const struct {
+        const char* name;
+        bool blockSilent;
+        bool blockTaken;
+        Bytes second;
+    } cases[] = {
+        { "silent to the block", true, false, Hex("01 01 01 01") },
+        { "answers the block with another command", false, false, Hex("01 01 01 01") },
+        { "takes it", false, true, Hex("01 00 00 00") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer();
+        m_selectedStore.Install(m_selectedDev, Cmd(T(), "01"), Cmd(T(), "02"));
+        m_selectedStore.SetRecord(read);
+        Get();
+        ASSERT_TRUE(Ch(1)->chkMux_flag->isChecked());
+
+        Ch(1)->chkMux_flag->click();
+        if (!c.blockTaken) {
+            answer();
+            if (!c.blockSilent)
+                m_selectedDev.OnPrefix(Cmd(T(), "02"), Cmd(T(), "01"));
+        }
+        EXPECT_EQ(SetSends(), (std::vector<std::string> { S("09 40"), SetOf(Patched(read, 100, Hex("00 00 00 00"))) }));
+        EXPECT_EQ(m_seams.messages, c.blockTaken ? QStringList {} : QStringList { "Operation failed" });
+        m_seams.messages.clear();
+
+        Ch(1)->chkMux_flag->click();
+        answer();
+        m_selectedStore.Install(m_selectedDev, Cmd(T(), "01"), Cmd(T(), "02"));
+        EXPECT_EQ(SetSends(), (std::vector<std::string> { S("09 40"), SetOf(Patched(read, 100, c.second)) }));
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    }
+}
+
 TEST_P(D66Page, CodesNoEntryHoldsGoBackAsTheyCame)
 {
     // Resolution 0 and field mode 7 on channel 1; audio bit rate 9 on channel 2.

@@ -27,6 +27,8 @@
 #include <QValueAxis>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -340,6 +342,62 @@ TEST_P(D71Page, ASetTheDeviceDoesNotTakeIsShownOnce)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].substr(0, 8), Spts71() ? "47 71 02" : "47 73 05");
     EXPECT_EQ(Settled(Spts71() ? m_pageDev : m_selectedDev), 0u);
+}
+
+// The page holds the block as the device has it: a Set the device did not take changes
+// nothing held. Channel 1's IP output flag reads 7, a code no state of its box stands for
+// (unticked). The operator ticks it and sets, unticks it again and sets to a device that
+// answers: the 7 the device still holds goes back, unless the device took the tick (then
+// the untick writes the off code).
+TEST_P(D71Page, ASetTheDeviceDidNotTakeChangesNothingTheNextSetSends)
+{
+    const Bytes read = Patched(D71Block(), 108, Hex("07 00 00 00"));
+    const Bytes on = Spts71() ? Hex("01 00 00 00") : Hex("00 00 00 00");
+    const Bytes off = Spts71() ? Hex("00 00 00 00") : Hex("01 00 00 00");
+    const struct {
+        const char* name;
+        std::function<void()> answer;  // how the selected device meets the first block
+        bool taken;
+    } cases[] = {
+        { "silent", [this] { m_selectedDev.ClearRules(); }, false },
+        { "answers another command",
+          [this] {
+              m_selectedDev.ClearRules();
+              m_selectedDev.OnPrefix(Cmd(T(), "02"), Cmd(T(), "01"));
+          },
+          false },
+        { "takes it", [] {}, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer();
+        m_selectedStore.SetRecord(read);
+        Get();
+        ASSERT_FALSE(Ch(1)->chkIp_out_enable->isChecked());
+
+        Ch(1)->chkIp_out_enable->click();
+        c.answer();
+        m_page.btnSetClick();
+        std::vector<std::string> sent = devsim::SeenHex(m_selectedDev, 0);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent[0], SetOf(Patched(read, 108, on)));
+        EXPECT_EQ(m_seams.messages, c.taken ? QStringList {} : QStringList { "Operation failed" });
+        m_seams.messages.clear();
+        devicemarker::WaitUntilAnswered(m_pageDev);
+        m_selectedDev.ClearReceived();
+        m_pageDev.ClearReceived();
+
+        Ch(1)->chkIp_out_enable->click();
+        Answer();
+        m_page.btnSetClick();
+        sent = devsim::SeenHex(m_selectedDev, 0);
+        ASSERT_EQ(sent.size(), Spts71() ? 5u : 1u);
+        EXPECT_EQ(sent[0], SetOf(Patched(read, 108, c.taken ? off : Hex("07 00 00 00"))));
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        devicemarker::WaitUntilAnswered(m_pageDev);
+        m_selectedDev.ClearReceived();
+        m_pageDev.ClearReceived();
+    }
 }
 
 TEST_P(D71Page, MonitorChartsTheFiveRatesInMbps)

@@ -105,10 +105,22 @@ protected:
         m_type = uint8_t(page->Model().Layout->Type);
         m_selected.Select(m_type, "127.0.0.1", m_dev.Port());
         m_store = std::make_unique<RecordStore>(record);
+        Answer(Hex("FB FF FF FF"));
+        // As the main window makes a page: its controls, then the device it shows.
+        m_page->SetAddress("127.0.0.1", 0);
+        m_page->InitFrame();
+        m_page->SetAddress("127.0.0.1", m_ownPort.Port());
+    }
+
+    // The device answers every request: the record from its store, the gain given (four
+    // bytes), TTL 32, byte parameter 1, the two outputs.
+    void Answer(const Bytes& gain)
+    {
+        m_dev.ClearRules();
         m_store->Install(m_dev, Cmd(0x01), Cmd(0x02));
-        m_dev.OnPrefix(Cmd(0x03), Concat({ Cmd(0x03), Hex("FB FF FF FF") }));  // gain -5
-        m_dev.OnPrefix(Cmd(0x08), Concat({ Cmd(0x08), Hex("20") }));           // TTL 32
-        m_dev.OnPrefix(Cmd(0x05), Concat({ Cmd(0x05), Hex("01") }));           // byte parameter 1
+        m_dev.OnPrefix(Cmd(0x03), Concat({ Cmd(0x03), gain }));
+        m_dev.OnPrefix(Cmd(0x08), Concat({ Cmd(0x08), Hex("20") }));  // TTL 32
+        m_dev.OnPrefix(Cmd(0x05), Concat({ Cmd(0x05), Hex("01") }));  // byte parameter 1
         m_dev.OnPrefix(Hex("47 77 0A 01"), Concat({ Hex("47 77 0A 01"), kOutput1 }));
         m_dev.OnPrefix(Hex("47 77 0A 02"), Concat({ Hex("47 77 0A 02"), kOutput2 }));
         // Side writes are answered with their own header, an output's with its number.
@@ -116,10 +128,6 @@ protected:
             m_dev.OnPrefix(Cmd(command), Cmd(command));
         for (const char* output : { "47 77 0B 01", "47 77 0B 02" })
             m_dev.OnPrefix(Hex(output), Hex(output));
-        // As the main window makes a page: its controls, then the device it shows.
-        m_page->SetAddress("127.0.0.1", 0);
-        m_page->InitFrame();
-        m_page->SetAddress("127.0.0.1", m_ownPort.Port());
     }
 
     Bytes Cmd(uint8_t command) const { return Bytes { 0x47, m_type, command }; }
@@ -422,6 +430,79 @@ TEST_F(HdEncoderPage, FailuresShowOneMessage)
     EXPECT_EQ(SetAndSeen(1), std::vector<std::string> { SetOf(Patched(kHdRecord, 108, Hex("07 00"))) });
     EXPECT_EQ(Settled(m_dev), 1u);
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+}
+
+// An edit the record needs left empty is refused naming its field; nothing is sent.
+TEST_F(HdEncoderPage, AnEditLeftEmptyIsRefusedNamingItsField)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "edtVideoPID", "Video PID(0x)" }, { "edtPMTPID", "PMT PID" },
+        { "edtOrg_network_id", "Original Network ID(0x)" }, { "edtPort", "Port" },
+        { "edtPrg_number", "Program Number" },
+    };
+    for (const auto& [name, field] : cases) {
+        SCOPED_TRACE(name);
+        m_seams.messages.clear();
+        GetRecord(kHdRecord);
+        m_page->findChild<QLineEdit*>(name)->clear();
+        m_page->btnSetClick();
+        EXPECT_EQ(m_seams.messages,
+                  QStringList { QString(field) + ": nothing is entered. Enter a value, or read the device first." });
+        EXPECT_EQ(Settled(m_dev), 0u);
+    }
+}
+
+// The page holds the record and the gain as the device has them: a Set the device did not
+// take changes nothing held. Broadcast 01 01 01 01 and a gain of 20 (the slider shows its
+// end, 11) are read; the operator unticks the box, moves the gain to 5 and sets; ticks the
+// box again, moves the gain back to 11 and sets to a device that answers. What the device
+// still holds goes back, and only what it took is replaced by the operator's choice.
+TEST_F(HdEncoderPage, ASetTheDeviceDidNotTakeChangesNothingTheNextSetSends)
+{
+    const Bytes read = Patched(kHdRecord, 48, Hex("01 01 01 01"));
+    const std::string ttl = "47 61 09 20";
+    struct Case {
+        const char* name;
+        std::function<void()> answer;  // how the device meets the first Set
+        size_t firstSent;                     // the writes of the first Set that went out
+        const char* message;
+        Bytes broadcast, gain;                // what the second Set carries
+    } const cases[] = {
+        { "silent", [this] { m_dev.ClearRules(); }, 1, "Operation failed", Hex("01 01 01 01"),
+          Hex("14 00 00 00") },
+        { "takes the record, not the gain",
+          [this] {
+              m_dev.ClearRules();
+              m_store->Install(m_dev, Cmd(0x01), Cmd(0x02));
+              m_dev.OnPrefix(Cmd(0x09), Cmd(0x09));
+          },
+          3, "Operation failed", Hex("01 00 00 00"), Hex("14 00 00 00") },
+        { "takes everything", [] {}, 3, nullptr, Hex("01 00 00 00"), Hex("0B 00 00 00") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer(Hex("14 00 00 00"));
+        m_seams.messages.clear();
+        GetRecord(read);
+        ASSERT_TRUE(page().chkBroadcast->isChecked());
+        ASSERT_EQ(page().scbAudio_gain->GetPosition(), 11);
+
+        page().chkBroadcast->click();
+        page().scbAudio_gain->SetPosition(5);
+        c.answer();
+        const std::vector<std::string> first = { SetOf(Patched(read, 48, Hex("00 00 00 00"))), ttl,
+                                                 "47 61 04 05 00 00 00" };
+        EXPECT_EQ(SetAndSeen(c.firstSent), std::vector<std::string>(first.begin(), first.begin() + c.firstSent));
+        EXPECT_EQ(m_seams.messages, c.message ? QStringList { c.message } : QStringList {});
+        m_seams.messages.clear();
+
+        page().chkBroadcast->click();
+        page().scbAudio_gain->SetPosition(11);
+        Answer(Hex("14 00 00 00"));
+        EXPECT_EQ(SetAndSeen(3), (std::vector<std::string> { SetOf(Patched(read, 48, c.broadcast)), ttl,
+                                                             HexOf(Concat({ Cmd(0x04), c.gain })) }));
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    }
 }
 
 // A device that does not answer at all: Get asks for the gain only, shows the failure

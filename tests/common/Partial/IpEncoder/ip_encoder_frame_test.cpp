@@ -379,12 +379,13 @@ TEST_F(IpEncoderPage, ValuesTheirFieldsCannotHoldAreRefusedAndNothingIsSent)
     } const cases[] = {
         { "edtPrg_number", "70000", "'70000' is out of range for Program Number (0 to 65535)" },
         { "edtPrg_number", "-1", "'-1' is out of range for Program Number (0 to 65535)" },
-        { "edtPrg_number", "", "'' is not a valid integer value" },
+        { "edtPrg_number", "", "Program Number: nothing is entered. Enter a value, or read the device first." },
         { "edtorg_network_id", "10000", "'10000' is out of range for Original Network ID(0x) (0 to 65535)" },
         { "edtVideoPID", "12G", "'12G' is not a valid integer value" },
-        // An identifier left empty is no zero.
-        { "edtVideoPID", "", "'' is not a valid integer value" },
-        { "edtorg_network_id", " ", "' ' is not a valid integer value" },
+        // An identifier left empty is no zero: the field that wants a value is named.
+        { "edtVideoPID", "", "Video PID(0x): nothing is entered. Enter a value, or read the device first." },
+        { "edtorg_network_id", " ",
+          "Original Network ID(0x): nothing is entered. Enter a value, or read the device first." },
         { "edtPort", "50 00", "'50 00' is not a valid integer value" },
         { "edtprogram_name", QString(65, 'x'), "Program Name: the text is 65 bytes long; the device stores at most 64" },
         { "edtprovider_name", QString(33, QChar(0x4E2D)),
@@ -415,6 +416,114 @@ TEST_F(IpEncoderPage, ValuesTheirFieldsCannotHoldAreRefusedAndNothingIsSent)
         EXPECT_TRUE(Silent(m_selectedDev));
         EXPECT_TRUE(Silent(m_pageDev));
         m_seams.messages.clear();
+    }
+}
+
+// Each number edit of the SDI encoder left empty is refused naming it; nothing is sent.
+TEST_F(SdiEncoderPage, AnEditLeftEmptyIsRefusedNamingItsField)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "edtVideoPID", "Video PID(0x)" },       { "edtAudioPID", "Audio PID(0x)" },
+        { "edtPCRPID", "PCR PID" },               { "edtPMTPID", "PMT PID" },
+        { "edtTrans_stream_id", "Transport Stream ID(0x)" }, { "edtorg_network_id", "Original Network ID(0x)" },
+        { "edtPrg_number", "Program Number" },    { "edtPort", "Port" },
+        { "edtSystemBitRate", "Bit Rate(Kbps)" },
+    };
+    for (const auto& [name, field] : cases) {
+        SCOPED_TRACE(name);
+        GetRecord(kSdiRecord);
+        auto* edit = page().findChild<QLineEdit*>(name);
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        page().btnSetClick();
+        EXPECT_EQ(m_seams.messages,
+                  QStringList { QString(field) + ": nothing is entered. Enter a value, or read the device first." });
+        EXPECT_TRUE(Silent(m_selectedDev));
+        m_seams.messages.clear();
+    }
+}
+
+// The page holds the record as the device has it: a Set the device did not take changes
+// nothing held. The read shows Broadcast 01 01 01 01 ticked; the operator unticks it and
+// sets, ticks it again and sets to a device that answers. Only where the first Set was
+// taken (the device then holds 0) does the tick write 1; otherwise the box shows what the
+// read showed and the field goes back as read.
+TEST_F(IpEncoderPage, ASetTheDeviceDidNotTakeChangesNothingTheNextSetSends)
+{
+    const Bytes read = Patched(kIpRecord, 24, Hex("01 01 01 01"));
+    struct Case {
+        const char* name;
+        std::function<void(FakeDevice&)> answer;  // how the device meets the first Set
+        const char* message;
+        Bytes second;  // the Broadcast field the second Set carries
+    } const cases[] = {
+        { "silent", [](FakeDevice& d) { d.ClearRules(); }, "Operation failed", Hex("01 01 01 01") },
+        { "answers another command",
+          [this](FakeDevice& d) {
+              d.ClearRules();
+              d.OnPrefix(m_setHeader, m_get);
+          },
+          "Operation failed", Hex("01 01 01 01") },
+        { "takes it", [](FakeDevice&) {}, nullptr, Hex("01 00 00 00") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_selectedDev.ClearRules();
+        m_store->Install(m_selectedDev, m_get, m_setHeader);
+        GetRecord(read);
+        ASSERT_TRUE(page().chkBroadcast->isChecked());
+
+        page().chkBroadcast->click();
+        c.answer(m_selectedDev);
+        EXPECT_EQ(SetAndSeen(), std::vector<std::string> { SetOf(Patched(read, 24, Hex("00 00 00 00"))) });
+        EXPECT_EQ(m_seams.messages, c.message ? QStringList { c.message } : QStringList {});
+        m_seams.messages.clear();
+
+        page().chkBroadcast->click();
+        EXPECT_TRUE(page().chkBroadcast->isChecked());
+        m_selectedDev.ClearRules();
+        m_store->Install(m_selectedDev, m_get, m_setHeader);
+        EXPECT_EQ(SetAndSeen(), std::vector<std::string> { SetOf(Patched(read, 24, c.second)) });
+        EXPECT_EQ(m_store->Record(), Patched(read, 24, c.second));
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    }
+}
+
+// The same for the gain, written after the record at the page's own port. A gain of 20 is
+// read (the slider shows its end, 11); the operator moves the bar to 5 and sets, moves it
+// back to 11 and sets: the gain the device holds goes back, 20, unless the device took 5.
+TEST_F(IpEncoderPage, AGainTheDeviceDidNotTakeChangesNothingTheNextSetSends)
+{
+    struct Case {
+        const char* name;
+        bool taken;
+        Bytes second;
+    } const cases[] = {
+        { "silent", false, Hex("14 00 00 00") },
+        { "takes it", true, Hex("0B 00 00 00") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pageDev.ClearRules();
+        m_pageDev.OnPrefix(kGainGet, GainReply(Hex("14 00 00 00")));
+        m_pageDev.OnPrefix(kGainSetHeader, kGainSetHeader);
+        GetRecord(kIpRecord);
+        ASSERT_EQ(page().scbAudio_gain->GetPosition(), 11);
+
+        page().scbAudio_gain->SetPosition(5);
+        if (!c.taken)
+            m_pageDev.ClearRules();
+        EXPECT_EQ(SetAndSeen(), std::vector<std::string> { SetOf(kIpRecord) });
+        EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(Concat({ kGainSetHeader, Hex("05 00 00 00") })) });
+        EXPECT_EQ(m_seams.messages, c.taken ? QStringList {} : QStringList { "Operation failed" });
+        m_seams.messages.clear();
+
+        page().scbAudio_gain->SetPosition(11);
+        m_pageDev.ClearRules();
+        m_pageDev.OnPrefix(kGainSetHeader, kGainSetHeader);
+        EXPECT_EQ(SetAndSeen(), std::vector<std::string> { SetOf(kIpRecord) });
+        EXPECT_EQ(Seen(m_pageDev), std::vector<std::string> { HexOf(Concat({ kGainSetHeader, c.second })) });
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
     }
 }
 

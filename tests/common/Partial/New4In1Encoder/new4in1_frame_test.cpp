@@ -16,6 +16,7 @@
 #include "support/RecordPageFixture.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/IPEdit.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
@@ -33,6 +34,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -418,6 +420,131 @@ TEST_F(New4In1Page, SetThatTheDeviceDoesNotTakeShowsTheFailureOnce)
     m_selectedDev.OnPrefix(kSetHeader, Hex("47 57 03"));
     EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(Block()) });
     EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+}
+
+// The page holds the block as the device has it: a Set the device did not take changes
+// nothing held. Channel 1's broadcast reads 01 01 01 01 (ticked); the operator unticks it
+// and sets, ticks it again and sets to a device that answers. Only where the first Set was
+// taken (the device then holds 0) does the tick write 1; otherwise the field goes back as
+// read.
+TEST_F(New4In1Page, ASetTheDeviceDidNotTakeChangesNothingTheNextSetSends)
+{
+    const Bytes read = Patched(Block(), 32, Hex("01 01 01 01"));
+    const struct {
+        const char* name;
+        std::function<void()> answer;  // how the selected device meets the first Set
+        bool taken;
+        Bytes second;
+    } cases[] = {
+        { "silent", [this] { m_selectedDev.ClearRules(); }, false, Hex("01 01 01 01") },
+        { "answers another command",
+          [this] {
+              m_selectedDev.ClearRules();
+              m_selectedDev.OnPrefix(kSetHeader, kGet);
+          },
+          false, Hex("01 01 01 01") },
+        { "takes it", [] {}, true, Hex("01 00 00 00") },
+    };
+    TfmNew4In1ChParam* ch = m_page.fmNew4In1ChParam1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_selectedDev.ClearRules();
+        m_selectedStore.Install(m_selectedDev, kGet, kSetHeader);
+        GetBlock(read);
+        ASSERT_TRUE(ch->chkBroadcast->isChecked());
+
+        ch->chkBroadcast->click();
+        c.answer();
+        EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(Patched(read, 32, Hex("00 00 00 00"))) });
+        EXPECT_EQ(m_seams.messages, c.taken ? QStringList {} : QStringList { "Operation failed" });
+        m_seams.messages.clear();
+
+        ch->chkBroadcast->click();
+        m_selectedDev.ClearRules();
+        m_selectedStore.Install(m_selectedDev, kGet, kSetHeader);
+        EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(Patched(read, 32, c.second)) });
+        EXPECT_EQ(m_selectedStore.Record(), Patched(read, 32, c.second));
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    }
+}
+
+// What the sheets show as made (each list's first entry, CBR, the boxes unticked, the
+// sliders' positions) is no value of the device shown: each is one once a read of this
+// device filled it or the operator gave it, and is none again when the page meets another
+// device. A Set that would carry one that neither gave sends nothing and says why.
+TEST_F(New4In1Page, WhatTheSheetsShowAsMadeIsNoValueUntilReadOrGiven)
+{
+    const auto channels = { m_page.fmNew4In1ChParam1, m_page.fmNew4In1ChParam2, m_page.fmNew4In1ChParam3,
+                            m_page.fmNew4In1ChParam4 };
+    const auto inputs = [&] {
+        std::vector<QWidget*> all = { m_page.chkOut_Enable, m_page.chkSDT_insert };
+        for (const TfmNew4In1ChParam* ch : channels)
+            for (QWidget* input : ch->MadeInputs())
+                all.push_back(input);
+        return all;
+    };
+    const auto expectValues = [&](bool values, const char* when) {
+        SCOPED_TRACE(when);
+        for (QWidget* input : inputs()) {
+            EXPECT_TRUE(InputHoldsValueMark(input)) << input->objectName().toStdString();
+            EXPECT_EQ(InputIsValue(input), values) << input->objectName().toStdString();
+        }
+    };
+    // The look as made stays.
+    EXPECT_EQ(m_page.fmNew4In1ChParam2->cbResolution->currentIndex(), 0);
+    EXPECT_TRUE(m_page.fmNew4In1ChParam2->rbCBR->isChecked());
+    // 19 inputs a sheet: six lists, the rate pair, two boxes, five sliders' bars and edits.
+    EXPECT_EQ(inputs().size(), 2u + 4u * 19u);
+    expectValues(false, "as made");
+
+    GetBlock(Block());
+    expectValues(true, "read");
+    EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(Block()) });
+
+    // One input no read gave (as a read that failed leaves it): the Set is refused until the
+    // operator gives it.
+    const struct {
+        const char* name;
+        std::vector<QWidget*> forgotten;
+        std::function<void()> give;
+        Bytes block;
+    } cases[] = {
+        { "a list", { m_page.fmNew4In1ChParam2->cbResolution },
+          [this] { Choose(m_page.fmNew4In1ChParam2->cbResolution, "D1"); }, Patched(Block(), 100 + 36, Hex("00")) },
+        { "the rate mode", { m_page.fmNew4In1ChParam3->Panel1 }, [this] { m_page.fmNew4In1ChParam3->rbVBR->click(); },
+          Patched(Block(), 252, Hex("01")) },
+        { "a box", { m_page.chkSDT_insert }, [this] { m_page.chkSDT_insert->click(); }, Patched(Block(), 417, Hex("01")) },
+        { "a slider",
+          { m_page.fmNew4In1ChParam1->scbVideoHue->ScrollBar, m_page.fmNew4In1ChParam1->scbVideoHue->Edit },
+          [this] { m_page.fmNew4In1ChParam1->scbVideoHue->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+          Patched(Block(), 56, Hex("84")) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetBlock(Block());
+        for (QWidget* input : c.forgotten)
+            ForgetInputValue(input);
+        m_seams.messages.clear();
+        m_selectedDev.ClearReceived();
+        m_page.btnSetClick();
+        EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_TRUE(Silent(m_selectedDev));
+        m_seams.messages.clear();
+        c.give();
+        EXPECT_EQ(SetSends(), std::vector<std::string> { SetOf(c.block) });
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    }
+
+    // Another device shown, then this one again: nothing is a value until read again.
+    FakeDevice other("127.0.0.2");
+    m_selected.Select(kNew4In1Type, other.Ip(), other.Port());
+    m_page.SetAddress(other.Ip().c_str(), other.Port());
+    expectValues(false, "another device shown");
+    m_selected.Select(kNew4In1Type, "127.0.0.1", m_selectedDev.Port());
+    m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+    expectValues(false, "met again");
+    GetBlock(Block());
+    expectValues(true, "read again");
 }
 
 TEST_F(New4In1Page, ExitChecksHoldTheEditsToTheDeviceLimits)
