@@ -657,9 +657,10 @@ bool TfmQpskToTransMux::ControlsToOutput(const OutputFields& f)
     uint32_t freq = 0;
     uint32_t symbolRate = 0;
     uint32_t rf = 0;
-    if (!ReadUnitsOrShow(this, edtFreq->text(), kRemuxFreqScale, &freq)
-        || !ReadUnitsOrShow(this, edtRf->text(), kRemuxRfAttScale, &rf)
-        || !ReadUnitsOrShow(this, edtSymbol_rate->text(), kRemuxSymbolRateScale, &symbolRate))
+    // A field left empty is named; a text that is no number shows its conversion error.
+    if (!EditUnitsOrShow(edtFreq, kRemuxFreqScale, &freq, GroupedFieldName(edtFreq))
+        || !EditUnitsOrShow(edtRf, kRemuxRfAttScale, &rf, GroupedFieldName(edtRf))
+        || !EditUnitsOrShow(edtSymbol_rate, kRemuxSymbolRateScale, &symbolRate, GroupedFieldName(edtSymbol_rate)))
         return false;
     *f.Freq = freq;
     *f.SymbolRate = symbolRate;
@@ -678,7 +679,7 @@ bool TfmQpskToTransMux::ReadTunerOrShow(QLineEdit* satellite, QLineEdit* lnb, ui
 {
     int sat = 0;
     int local = 0;
-    if (!StrToIntOrShow(this, satellite->text(), &sat) || !StrToIntOrShow(this, lnb->text(), &local))
+    if (!EditIntOrShow(satellite, &sat, GroupedFieldName(satellite)) || !EditIntOrShow(lnb, &local, GroupedFieldName(lnb)))
         return false;
     const long long difference = std::llabs((long long)local - sat);
     if (difference < kRemuxLnbDifferenceMin || difference > kRemuxLnbDifferenceMax) {
@@ -695,14 +696,16 @@ bool TfmQpskToTransMux::ControlsToRecord(bool inQam)
 {
     QpskToTransMuxParams p = m_params;
     if (inQam) {
-        if (!ReadUnitsOrShow(this, edtInQamFreq->text(), kRemuxFreqScale, &p.Input1)
-            || !ReadUnitsOrShow(this, edtInQamSymbol_rate->text(), kRemuxSymbolRateScale, &p.Input2))
+        if (!EditUnitsOrShow(edtInQamFreq, kRemuxFreqScale, &p.Input1, GroupedFieldName(edtInQamFreq))
+            || !EditUnitsOrShow(edtInQamSymbol_rate, kRemuxSymbolRateScale, &p.Input2,
+                                GroupedFieldName(edtInQamSymbol_rate)))
             return false;
         p.Input0 = uint32_t(ChosenCode(cbInQamMode, int(p.Input0)));
         p.PassThrough = uint8_t(ChosenCode(cbpassthroughCtrl, p.PassThrough));
     } else {
         if (!ReadTunerOrShow(edtTunerFreq1, edtTunerFreq2, &p.Input0, &p.Input1)
-            || !ReadUnitsOrShow(this, edtTunerSymbolRate->text(), kRemuxSymbolRateScale, &p.Input2))
+            || !EditUnitsOrShow(edtTunerSymbolRate, kRemuxSymbolRateScale, &p.Input2,
+                                GroupedFieldName(edtTunerSymbolRate)))
             return false;
     }
     if (!ControlsToOutput(OutputOf(p)))

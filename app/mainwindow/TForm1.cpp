@@ -620,17 +620,28 @@ void TForm1::PageMade(const QList<QWidget*>& sheets)
 {
     // The sheets keep the order they had when all were made at start, whatever order the
     // operator needs them in: the window picks among hidden and shown tabs by position.
+    // The sheets made now go together, in the order their page made them, after every sheet
+    // that comes earlier at start and before every one that comes later.
+    QTabBar* bar = PageControl1->tabBar();
+    QList<QWidget*> placed;
     for (QWidget* sheet : sheets) {
-        sheet->setProperty(kSheetOrder, m_makingOrder);
-        int to = 0;
-        for (int i = 0; i < PageControl1->count(); ++i) {
-            QWidget* other = PageControl1->widget(i);
-            to += other != sheet && other->property(kSheetOrder).toInt() <= m_makingOrder;
-        }
         const int from = PageControl1->indexOf(sheet);
-        if (from >= 0 && to != from)
-            PageControl1->tabBar()->moveTab(from, to);
-        PageControl1->setTabVisible(PageControl1->indexOf(sheet), false);
+        if (from < 0)
+            continue;
+        sheet->setProperty(kSheetOrder, m_makingOrder);
+        bar->moveTab(from, PageControl1->count() - 1);
+        placed.append(sheet);
+    }
+    int to = 0;
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        QWidget* other = PageControl1->widget(i);
+        to += !placed.contains(other) && other->property(kSheetOrder).toInt() <= m_makingOrder;
+    }
+    for (QWidget* sheet : placed) {
+        const int from = PageControl1->indexOf(sheet);
+        if (from != to)
+            bar->moveTab(from, to);
+        PageControl1->setTabVisible(to++, false);
     }
     FitPageAreaToSheet();
 }

@@ -74,10 +74,15 @@ QString UserTableFault(const UserInfoRecord& record)
 {
     if (record.Count > kMaxUsers)
         return QStringLiteral("it counts %1 users, more than its %2 places").arg(record.Count).arg(kMaxUsers);
-    if (record.Count == 0 ? record.Selected != 0 : record.Selected >= record.Count)
-        return QStringLiteral("its last user, number %1, is not one of its %2 users")
-            .arg(int(record.Selected) + 1)
-            .arg(record.Count);
+    if (record.Count == 0 ? record.Selected != 0 : record.Selected >= record.Count) {
+        // The byte that gives the user signed in last points past the users counted.
+        const QString counted = record.Count == 0 ? QStringLiteral("no users")
+            : record.Count == 1                  ? QStringLiteral("1 user")
+                                                 : QStringLiteral("%1 users").arg(record.Count);
+        return QStringLiteral("it counts %1 but names user %2 as the one signed in last")
+            .arg(counted)
+            .arg(int(record.Selected) + 1);
+    }
     for (int i = 0; i < record.Count; ++i) {
         const QString fault = UserFault(record, i);
         if (!fault.isEmpty())

@@ -386,7 +386,7 @@ void TfmMux_4Out::btnGet_Output_streamClick(int output)
 void TfmMux_4Out::btnSet_Output_streamClick(int output)
 {
     double mbps = 0;
-    if (StrToFloatOrShow(this, (output == 1 ? edtbOutput_stream_A : edtbOutput_stream_B)->text(), &mbps))
+    if (EditFloatOrShow(output == 1 ? edtbOutput_stream_A : edtbOutput_stream_B, &mbps))
         m_model->SetRateMbps(output, mbps);
 }
 
@@ -398,9 +398,12 @@ void TfmMux_4Out::btnGetStreamIdClick(int output)
 
 void TfmMux_4Out::btnSetStreamIdClick(int output)
 {
+    QLineEdit* const edit = output == 1 ? edtStreamId_A : edtStreamId_B;
+    if (!EditFilledOrShow(edit))
+        return;
     int id = 0;
     try {
-        id = StrToInt((output == 1 ? edtStreamId_A : edtStreamId_B)->text());
+        id = StrToInt(edit->text());
     } catch (const std::invalid_argument& error) {
         ShowConvertError(this, error);
         return;

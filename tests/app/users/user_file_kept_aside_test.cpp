@@ -284,7 +284,13 @@ TEST_F(KeptAside, AFileWhoseUsersTheConsoleNeverWritesIsKeptAside)
         { "more users counted than the table holds", [](UserInfoRecord& r) { r.Count = 51; }, true,
           { "admin", "operator01", "op2" }, "op2", "it counts 51 users, more than its 50 places" },
         { "the last user outside the count", [](UserInfoRecord& r) { r.Selected = 3; }, true,
-          { "admin", "operator01", "op2" }, "admin", "its last user, number 4, is not one of its 3 users" },
+          { "admin", "operator01", "op2" }, "admin", "it counts 3 users but names user 4 as the one signed in last" },
+        { "one user counted, the last user beyond it",
+          [](UserInfoRecord& r) {
+              r.Count = 1;
+              r.Selected = 4;
+          },
+          true, { "admin" }, "admin", "it counts 1 user but names user 5 as the one signed in last" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

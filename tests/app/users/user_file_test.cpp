@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <cstring>
+#include <string>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -136,6 +137,49 @@ TEST(UserFile, DamagedFilesStayInsideTheTable)
     EXPECT_EQ(QByteArray(back.Names[0].Text, 4), QByteArray("bob\0", 4));
     EXPECT_EQ(back.Count, 0);
     EXPECT_FALSE(ReadUserFile(UserFile() + ".missing", back));
+}
+
+// A table whose user signed in last lies beyond the users it counts says so, with the count
+// as it stands (none, one, several); garbage of full length too.
+TEST(UserFile, ALastUserBeyondTheCountIsSaidPlainly)
+{
+    const struct {
+        uint8_t count;
+        uint8_t selected;
+        const char* says;
+    } cases[] = {
+        { 0, 1, "it counts no users but names user 2 as the one signed in last" },
+        { 1, 1, "it counts 1 user but names user 2 as the one signed in last" },
+        { 1, 200, "it counts 1 user but names user 201 as the one signed in last" },
+        { 3, 3, "it counts 3 users but names user 4 as the one signed in last" },
+        { 3, 2, "" },
+        { 0, 0, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + "/" + std::to_string(c.selected));
+        UserInfoRecord r = ThreeUsers(0);
+        r.Count = c.count;
+        r.Selected = c.selected;
+        WriteFile(UserFile(), EncodeUserFile(r));
+        UserInfoRecord back;
+        bool whole = true;
+        QString fault;
+        ASSERT_TRUE(ReadUserFile(UserFile(), back, &whole, &fault));
+        EXPECT_EQ(fault, QString::fromLatin1(c.says));
+        EXPECT_EQ(whole, !*c.says);
+    }
+
+    // Bytes no console wrote: names that are no names, one user counted, the last one far
+    // beyond it. The count is the first thing found wrong.
+    UserInfoRecord garbage;
+    std::memset(&garbage, 0xC3, sizeof garbage);
+    garbage.Count = 1;
+    garbage.Selected = 0xC3;
+    WriteFile(UserFile(), EncodeUserFile(garbage));
+    UserInfoRecord back;
+    QString fault;
+    ASSERT_TRUE(ReadUserFile(UserFile(), back, nullptr, &fault));
+    EXPECT_EQ(fault, "it counts 1 user but names user 196 as the one signed in last");
 }
 
 // A file that lost its last byte still gives every user; only the selected user, whose

@@ -842,16 +842,32 @@ TEST_F(Mux4OutPage, PidRemappingSetWritesBackACodeOfNeitherMeaningAsRead)
     }
 }
 
-// An empty TS ID is no number: Set sends nothing and shows the conversion error; an empty
-// PID in the entry dialog adds no row.
+// An empty rate or TS ID is no number: Set sends nothing and the box names the field; an
+// empty PID in the entry dialog adds no row.
 TEST_F(Mux4OutPage, EmptyFieldsAreNeverSentAsZero)
 {
-    for (QLineEdit* id : { m_page.edtStreamId_A, m_page.edtStreamId_B }) {
-        id->clear();
-        m_seams.messages.clear();
-        m_page.btnSetStreamIdClick(id == m_page.edtStreamId_A ? 1 : 2);
-        EXPECT_TRUE(Silent()) << id->objectName().toStdString();
-        EXPECT_EQ(m_seams.messages, QStringList { "'' is not a valid integer value" }) << id->objectName().toStdString();
+    TfmMux_4Out& p = m_page;
+    const struct {
+        QLineEdit* edit;
+        std::function<void()> set;
+        const char* field;
+    } fields[] = {
+        { p.edtbOutput_stream_A, [&] { p.btnSet_Output_streamClick(1); }, "Bit Rate Output A" },
+        { p.edtbOutput_stream_B, [&] { p.btnSet_Output_streamClick(2); }, "Bit Rate Output B" },
+        { p.edtStreamId_A, [&] { p.btnSetStreamIdClick(1); }, "TS ID A" },
+        { p.edtStreamId_B, [&] { p.btnSetStreamIdClick(2); }, "TS ID B" },
+    };
+    for (const auto& f : fields) {
+        for (const char* empty : { "", "   " }) {
+            SCOPED_TRACE(std::string(f.field) + " \"" + empty + "\"");
+            f.edit->setText(empty);
+            m_seams.messages.clear();
+            f.set();
+            EXPECT_TRUE(Silent());
+            EXPECT_EQ(m_seams.messages,
+                      QStringList { QString::fromLatin1(f.field)
+                                    + ": nothing is entered. Enter a value, or read the device first." });
+        }
     }
 
     m_seams.messages.clear();

@@ -286,6 +286,61 @@ TEST_F(QpskPage, ATypoNeverReachesTheDevice)
     EXPECT_TRUE(Silent(m_selectedDev));
 }
 
+// A field left empty is no number: Set sends nothing, and the box names the field (a
+// group's field by its group, as the labels repeat), in either variant.
+TEST_F(QpskPage, AnEmptyFieldIsRefusedByItsName)
+{
+    struct Field {
+        QLineEdit* edit;
+        const char* name;
+    };
+    const struct {
+        const char* variant;
+        uint16_t subType;
+        const Bytes& record;
+        std::vector<Field> fields;
+    } variants[] = {
+        { "tuner", 0, kTuner,
+          { { m_page.edtTunerFreq1, "Tuner Satellite Freq. (MHz)" },
+            { m_page.edtTunerFreq2, "Tuner LNB Freq (MHz)" },
+            { m_page.edtTunerSymbolRate, "Tuner Symbol Rate (Msps)" },
+            { m_page.edtFreq, "Freq (MHz)" },
+            { m_page.edtRf, "RF ATT(dB)" },
+            { m_page.edtSymbol_rate, "Symbol Rate (Msps)" } } },
+        { "in qam", 0x66, kInQam,
+          { { m_page.edtInQamFreq, "In Qam Freq (MHz)" },
+            { m_page.edtInQamSymbol_rate, "In Qam Symbol Rate (Msps)" },
+            { m_page.edtFreq, "Freq (MHz)" },
+            { m_page.edtRf, "RF ATT(dB)" },
+            { m_page.edtSymbol_rate, "Symbol Rate (Msps)" } } },
+    };
+    for (const auto& v : variants) {
+        UseSubType(v.subType);
+        m_params.SetRecord(v.record);
+        Get();
+        for (const Field& f : v.fields) {
+            SCOPED_TRACE(std::string(v.variant) + ": " + f.name);
+            const QString shown = f.edit->text();
+            ASSERT_FALSE(shown.isEmpty());
+            f.edit->clear();
+            m_selectedDev.ClearReceived();
+            m_seams.messages.clear();
+            m_page.btnSetInputClick();
+            EXPECT_TRUE(Silent(m_selectedDev));
+            EXPECT_EQ(m_seams.messages,
+                      QStringList { QStringLiteral("%1: nothing is entered. Enter a value, or read the device first.")
+                                        .arg(QLatin1String(f.name)) });
+            f.edit->setText(shown);
+        }
+        // Every field filled again: the record read goes back as it was.
+        m_selectedDev.ClearReceived();
+        m_seams.messages.clear();
+        m_page.btnSetInputClick();
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { SetOf(v.record) }) << v.variant;
+    }
+}
+
 TEST_F(QpskPage, AQamModeNoListItemCarriesIsShownAsNoneAndGoesBackAsRead)
 {
     m_params.SetRecord(Patched(kTuner, 23, Hex("07")));
