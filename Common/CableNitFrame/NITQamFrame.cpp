@@ -2,7 +2,10 @@
 
 #include "platform/gui/EditWidth.h"
 #include "NitEntryDialog/NitEditingForm.h"
+#include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
 
@@ -28,6 +31,9 @@ TfmQamNIT::TfmQamNIT(QWidget* parent)
     lblD43Version_number->setBuddy(edtD43Version_number);
     m_params->addWidget(lblD43Version_number, 3, 0);
     m_params->addWidget(edtD43Version_number, 3, 1);
+    // "1" is no version of any device's NIT: only the operator gives one (neither a read nor
+    // a NIT file holds it).
+    HoldInputValue(edtD43Version_number);
 
     connect(cbReplaceNitTable, &QCheckBox::toggled, this, [this] { cbReplaceNitTableClick(); });
     connect(btnModify, &QPushButton::clicked, this, [this] { btnModifyClick(); });
@@ -48,8 +54,19 @@ void TfmQamNIT::ReadRows(NitContent* content) const
     ReadCableRows(content);
 }
 
+bool TfmQamNIT::VersionGivenOrAsk()
+{
+    if (InputIsValue(edtD43Version_number))
+        return true;
+    ShowMessage(this, EmptyFieldText(ChoiceFieldName(edtD43Version_number)), QString(), MsgIcon::Error);
+    return false;
+}
+
 int TfmQamNIT::BuildCableNitSection(uint8_t* out)
 {
+    // A network or version nobody gave stops the build before the version moves on.
+    if (!HeaderGivenOrRefuse() || !VersionGivenOrAsk())
+        return -1;
     int version = 0;
     try {
         version = StrToInt(edtD43Version_number->text()) & 0xFF;

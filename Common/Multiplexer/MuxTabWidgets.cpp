@@ -4,6 +4,10 @@
 #include "NitOperateDialog/NitOperateDialog.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/EditWidth.h"
+#include "platform/gui/ShownDevice.h"
+#include "z/ctrls/Chosen.h"
+#include "z/ctrls/Convert.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/ProgramTree.h"
@@ -266,7 +270,31 @@ QGroupBox* NewMuxNitParams(QWidget* page, const std::array<const char*, 4>& name
     nameLabel->setBuddy(*netName);
     form->addRow(netLabel, *netId);
     form->addRow(nameLabel, *netName);
+    // "1" and "DTV" are no network of any device: only the operator (or the teletext tab's
+    // list file) gives one.
+    HoldInputValue(*netId);
+    HoldInputValue(*netName);
     return params;
+}
+
+bool MuxNitParamsGivenOrAsk(const QLineEdit* netId, const QLineEdit* netName)
+{
+    for (const QLineEdit* edit : { netId, netName }) {
+        if (InputIsValue(edit))
+            continue;
+        ShowMessage(const_cast<QLineEdit*>(edit), EmptyFieldText(ChoiceFieldName(edit)), QString(), MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+void ShowMuxNitParamsOfFile(QLineEdit* netId, QLineEdit* netName, const QString& id, const QString& name)
+{
+    netId->setText(id);
+    netName->setText(name);
+    const ShownDevice shown = ShownDeviceOf(netId);
+    MarkInputRead(netId, shown);
+    MarkInputRead(netName, shown);
 }
 
 QTreeWidget* NewMuxNitList(QWidget* parent, const char* name, const QStringList& headers)

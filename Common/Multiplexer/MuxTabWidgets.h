@@ -103,9 +103,18 @@ void BuildMuxMonitorPage(QWidget* page, QWidget* tab, bool multiplexer, const st
 
 // The "NIT Parameters" group: the network id edit ("1") and the network name edit ("DTV")
 // under their labels "Net_ID  " and "Descriptor   "; `names` are the two edits' and the two
-// labels' names.
+// labels' names. What the two edits are made with stands for no network: they count once
+// the operator typed them since the tab showed its device, or a list file the operator
+// opened filled them (ShowMuxNitParamsOfFile).
 QGroupBox* NewMuxNitParams(QWidget* page, const std::array<const char*, 4>& names, QLineEdit** netId,
                            QLineEdit** netName);
+// Asked by a NIT Send before it takes the two edits: true when both count; otherwise the
+// operator is asked for the value of the first that does not, by its label, and nothing
+// may be sent.
+bool MuxNitParamsGivenOrAsk(const QLineEdit* netId, const QLineEdit* netName);
+// A list file the operator opened gives the network: shown in the two edits, which count
+// from then on for the device the tab shows.
+void ShowMuxNitParamsOfFile(QLineEdit* netId, QLineEdit* netName, const QString& id, const QString& name);
 
 // A NIT list view: report style, whole rows, several selectable, read-only; `headers` are
 // the caption's column and the four lines' columns.

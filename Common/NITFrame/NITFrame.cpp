@@ -72,6 +72,10 @@ void TfmNIT::ReadRows(NitContent* content) const
 
 int TfmNIT::BuildNitSection(uint8_t* out)
 {
+    // A header nobody gave stops the build before the version moves, as one that does not
+    // convert.
+    if (!HeaderGivenOrRefuse())
+        return -1;
     try {
         NetworkIdOf(HeaderEdits());
     } catch (const std::invalid_argument& e) {

@@ -7,7 +7,9 @@
 //
 // Hosts: call LocaliseNit when setting captions, SetDevIp with the device's address, and
 // send what BuildNitPackets returns with their own command (nothing when it returns -1:
-// the operator has then been told why). The published handlers may be called directly.
+// the operator has then been told why: so also while the network id or name shows what the
+// frame was made with, given neither by the operator nor by a file). The published handlers
+// may be called directly.
 // The frame's own Send fails, with the one failure message, when the device does not
 // answer with the command.
 // A host that binds its own Send first takes the frame's off the button
@@ -38,8 +40,9 @@ public:
 
     void LocaliseNit();
     // One section, CRC included, into out (1024 bytes); its length. Advances
-    // NitVersionCounter once the network id converted. -1 when a text does not convert or
-    // the section would exceed 1024 bytes; the operator has been told.
+    // NitVersionCounter once the network id converted. -1 when the network id or name was
+    // never given (HeaderGivenOrRefuse), a text does not convert or the section would exceed
+    // 1024 bytes; the operator has been told.
     int BuildNitSection(uint8_t* out);
     // The section's packets into out (kNitMaxPacketBytes); their length, or -1 as above.
     int BuildNitPackets(uint8_t* out);

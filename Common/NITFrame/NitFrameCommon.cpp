@@ -4,7 +4,9 @@
 #include "NitEntryDialog/NitEditingForm.h"
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/ShownDevice.h"
 #include "z/ctrls/Convert.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/Validators.h"
@@ -261,6 +263,10 @@ TNitEditorBase::TNitEditorBase(QWidget* parent, const char* frameName, const cha
     m_save = NitButton(gbButtons, saveName);
     btnSend = NitButton(gbButtons, "btnSend");
 
+    // "1" and "DTV" are no network of any device: only the operator or a file gives one.
+    for (QWidget* given : { edtNetworkId, edtNetworkName })
+        HoldInputValue(given);
+
     lblNetworkId->setBuddy(edtNetworkId);
     lblNetworkName->setBuddy(edtNetworkName);
     lblDescriptor_tag->setBuddy(edtDescriptor_tag);
@@ -316,8 +322,15 @@ NitHeaderEdits TNitEditorBase::HeaderEdits() const
     return { edtNetworkId, edtNetworkName, edtDescriptor_tag, edtDescriptor_Content };
 }
 
+bool TNitEditorBase::HeaderGivenOrRefuse()
+{
+    return InputsOrRefuse({ edtNetworkId, edtNetworkName });
+}
+
 bool TNitEditorBase::ReadHeader(NitContent* content, bool forSection)
 {
+    if (forSection && !HeaderGivenOrRefuse())
+        return false;
     try {
         content->networkId = NetworkIdOf(HeaderEdits());
         if (!NitBytesOrShow(this, UiTextTable[UT_NetworkName], edtNetworkName->text(), kNitMaxTextLength,
@@ -351,6 +364,9 @@ void TNitEditorBase::ReadCableRows(NitContent* content) const
 void TNitEditorBase::ShowFileContent(const NitContent& content)
 {
     ShowNitHeader(HeaderEdits(), content);
+    const ShownDevice shown = ShownDeviceOf(this);
+    for (QWidget* given : { edtNetworkId, edtNetworkName })
+        MarkInputRead(given, shown);
     for (const NitCableEntry& e : content.cable)
         AddCableRow(lvCable, e);
 }

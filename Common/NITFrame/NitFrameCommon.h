@@ -105,6 +105,12 @@ public:
     void chkDescClick();
     void FillCableRow(QTreeWidgetItem* row);
 
+    // The network id and name stand for nothing as the frame makes them: they count once the
+    // operator typed them or a NIT file the operator opened filled them, since the page showed
+    // its device. True when both count; otherwise the operator reads "Read the device first."
+    // and nothing may be sent. Every build of a section for a device asks it first.
+    bool HeaderGivenOrRefuse();
+
 protected:
     // saveName: the object name of the frame's save button.
     TNitEditorBase(QWidget* parent, const char* frameName, const char* saveName);
@@ -113,12 +119,12 @@ protected:
     void LocaliseCommon();
     NitHeaderEdits HeaderEdits() const;
     // Network id, name and private descriptor; false after the operator was told why (a
-    // conversion error, a text the NIT cannot hold). For a section, a non-zero private tag
-    // first completes an odd content text in the edit itself, and a descriptor too short for
-    // its tag is refused.
+    // conversion error, a text the NIT cannot hold). For a section, the header must have been
+    // given (HeaderGivenOrRefuse), a non-zero private tag first completes an odd content text
+    // in the edit itself, and a descriptor too short for its tag is refused.
     bool ReadHeader(NitContent* content, bool forSection);
     void ReadCableRows(NitContent* content) const;
-    // Header and cable rows of a file; the rows are appended.
+    // Header and cable rows of a file; the rows are appended. The header counts as given.
     void ShowFileContent(const NitContent& content);
     // Shows the entry dialog for a new row of the list; the row is appended on OK.
     void AddRow(QTreeWidget* list, bool satellite);

@@ -3,9 +3,10 @@
 // by the page suites.
 #include "devsim/FakeDevice.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -15,7 +16,23 @@
 inline void LeaveEdit(QLineEdit* edit)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(edit, &out);
+    QApplication::sendEvent(edit, &out);
+}
+
+// The operator types `text` over what the edit shows, key by key (the edit's key filters and
+// its typing signals see it as they see the operator's).
+inline void TypeOver(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    if (text.isEmpty()) {
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(edit, &del);
+    }
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+    ASSERT_EQ(edit->text(), text);
 }
 
 // The operator picks an entry of a list.

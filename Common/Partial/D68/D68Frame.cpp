@@ -2,6 +2,7 @@
 
 #include "platform/gui/DeviceCall.h"
 #include "z/ctrls/Chosen.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/OperationFailed.h"
 
@@ -35,6 +36,8 @@ TfmD68::TfmD68(QWidget* owner)
     BindList(cbDMB_TH_GI, kD68FrameHeaders, p.FrameHeader);
     BindList(cbTrans_mode, kD68CarrierModes, p.CarrierMode);
     AddOptions(cbRecommend, kD68Recommends);
+    // The set the list shows as made is nobody's choice: no read gives one, the operator does.
+    HoldInputValue(cbRecommend);
     BindNumber(edtFreq, p.Freq, kD68FreqScale);
     BindNumber(edtIF_freq, p.IfFreq, kD68FreqScale);
     BindNumber(edtRf, p.RfLevel, kD68LevelScale);
@@ -70,7 +73,7 @@ void TfmD68::cbRunning_StateChange() { ApplyNetworkMode(); }
 
 void TfmD68::btnSubmitClick()
 {
-    // The mode the list shows; none shown is no mode to apply.
+    // The set the operator chose; the list as made, or showing none, is no set to apply.
     int chosen = 0;
     if (!ChosenIndexOrShow(cbRecommend, &chosen))
         return;

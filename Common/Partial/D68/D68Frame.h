@@ -21,8 +21,9 @@ public:
     void InitFrame() override;
     // The operator chose a network mode.
     void cbRunning_StateChange();
-    // 47 68 0E + the chosen set's code; once the device took it, the record it produced
-    // is read.
+    // 47 68 0E + the code of the set the operator chose since the page showed its device
+    // (the list's first entry as made is none: "Read the device first."); once the device
+    // took it, the record it produced is read.
     void btnSubmitClick();
 
     // The mode lists, frequency and level edits, spectral inversion, modulator on and the

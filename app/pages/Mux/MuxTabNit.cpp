@@ -143,6 +143,8 @@ void TMuxTab::BitBtn87Click()
 
 void TMuxTab::BitBtn88Click()
 {
+    if (!MuxNitParamsGivenOrAsk(Edit313, Edit314))
+        return;
     NitContent content;
     try {
         content = MuxNitContentOfRows(uint16_t(StrToInt(Edit313->text())), Edit314->text(),

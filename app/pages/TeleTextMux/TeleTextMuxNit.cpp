@@ -216,8 +216,7 @@ void TTeleTextMuxTab::BitBtn73Click()
         ShowMessage(tabMulTelet, QStringLiteral("File type is wrong "));
         return;
     }
-    Edit119->setText(QString::fromLatin1(list.NetId));
-    Edit120->setText(QString::fromLatin1(list.Name));
+    ShowMuxNitParamsOfFile(Edit119, Edit120, QString::fromLatin1(list.NetId), QString::fromLatin1(list.Name));
     Edit121->setText(QString::fromLatin1(list.PrivateData));
     Edit122->setText(QString::fromLatin1(list.PrivateTag));
     CheckBox10->setChecked(list.Private);
@@ -233,6 +232,8 @@ void TTeleTextMuxTab::BitBtn73Click()
 
 void TTeleTextMuxTab::BitBtn68Click()
 {
+    if (!MuxNitParamsGivenOrAsk(Edit119, Edit120))
+        return;
     NitContent content;
     const auto name = Latin1(Edit120->text());
     if (!name) {

@@ -19,6 +19,7 @@
 #include "Partial/D78/D78Frame.h"
 #include "z/ctrls/ExtrScrollBar.h"
 #include "z/ctrls/IPEdit.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/RadioGroup.h"
 
 #include <QButtonGroup>
@@ -511,7 +512,6 @@ const std::vector<NotChecked> kNotChecked = {
     { 0x03, Answers::Full, "tabNitParameters/btnSend", kDisabled },
     { 0x04, Answers::Echo, "tabNit/btnSend", kDisabled },
     { 0x04, Answers::Full, "tabNit/btnSend", kDisabled },
-    { 0x05, Answers::Echo, "BitBtn26", kSendsNothing },
     { 0x06, Answers::Echo, "BitBtn40", kSendsNothing },
     { 0x08, Answers::Echo, "BitBtn21", kSendsNothing },
     { 0x09, Answers::Echo, "window/BitBtn2", kSendsNothing },
@@ -559,7 +559,6 @@ const std::vector<NotChecked> kNotChecked = {
     { 0x59, Answers::Full, "btnSet", kDisabled },
     { 0x60, Answers::Echo, "tbsNitTable/btnSend", kDisabled },
     { 0x60, Answers::Echo, "tbsPidTransparentTransport/btnSetTransparentTransmitTable", kSendsNothing },
-    { 0x60, Answers::Echo, "tbsChunnelData/btnSet", kSendsNothing },
     { 0x60, Answers::Full, "tbsNitTable/btnSend", kDisabled },
     { 0x60, Answers::Full, "tbsChunnelData/btnSet", kSendsNothing },
     { 0x61, Answers::Echo, "btnSet", kSendsNothing },
@@ -598,7 +597,6 @@ const std::vector<NotChecked> kNotChecked = {
     { 0x78, Answers::Echo, "btnreset", kSendsNothing },
     { 0x79, Answers::Echo, "tbsNitTable/btnSend", kDisabled },
     { 0x79, Answers::Echo, "tbsPidTransparentTransport/btnSetTransparentTransmitTable", kSendsNothing },
-    { 0x79, Answers::Echo, "tbsChunnelData/btnSet", kSendsNothing },
     { 0x79, Answers::Full, "tbsNitTable/btnSend", kDisabled },
     { 0x79, Answers::Full, "tbsChunnelData/btnSet", kSendsNothing },
     { 0x83, Answers::Echo, "tabTransparentTransmit/btn_tt_set", kSendsNothing },
@@ -629,61 +627,128 @@ const std::vector<NotChecked> kNotChecked = {
 
 class WritesTakeWhatIsShown : public WritesOfEveryKind {
 protected:
-    // The operator gives every input of the page that shows no value one: a number typed,
-    // an address typed, and with `choices` the first entry of a list chosen, the first button
-    // of a set ticked. (Boxes: ClickEveryBox.)
-    static void FillEveryInput(QWidget* sheet, bool choices)
+    // The operator gives the page's inputs values, the write button in front after:
+    //   - every input that shows no value one, kinds `choices` says (edits and addresses
+    //     always, lists and radio sets on a device never read): a number typed, an address
+    //     typed, the first entry of a list chosen, the first button of a set ticked;
+    //   - every input that shows what the page made it with or what a failed read left, no
+    //     value of the device until read or given (its value mark says so), the value it
+    //     shows: the entry shown chosen again with the arrow keys, the button ticked clicked
+    //     again, the text shown typed again (not a control that writes as it is worked);
+    //   - with `boxes`, every check box but those named in `left` clicked, and again where
+    //     the click turned it: each box then shows what it showed (where the page lets it),
+    //     as the operator's value.
+    // Those behind other sheets first, then those beside the button, once it is in front (a
+    // read that showing a sheet starts and that fails leaves its inputs no value). Giving
+    // writes nothing.
+    void GiveEveryInput(QWidget* sheet, QAbstractButton* button, bool choices, bool boxes,
+                        const std::set<std::string>& left, const KindWrites& row, KindDevice& device)
     {
+        TakeSent(device);
+        const auto kindGiven = [choices](InputKind kind) {
+            return kind != InputKind::Box && (choices || kind == InputKind::Edit || kind == InputKind::Address);
+        };
         for (InputKind kind : kInputKinds)
-            if (kind != InputKind::Box && (choices || kind == InputKind::Edit || kind == InputKind::Address))
+            if (kindGiven(kind))
                 for (const Input& in : InputsOf(sheet, kind))
                     if (in.none)
                         in.other();
-    }
-
-    // The operator clicks every check box of the page but those named in `left`, and again
-    // where the click turned it, the button in front after: each box then shows what it
-    // showed (where the page lets it), as the operator's value. The boxes on the button's
-    // sheet are clicked last, once it is in front (a read that showing the sheet starts and
-    // that fails leaves its boxes no value). The clicks write nothing.
-    void ClickEveryBox(QWidget* sheet, QAbstractButton* button, const std::set<std::string>& left,
-                       const KindWrites& row, KindDevice& device)
-    {
-        TakeSent(device);
+        std::vector<const QWidget*> writesWhenWorked;
+        for (const OtherControl& o : OtherControlsOf(row.treeType))
+            if (const QAbstractButton* b = FindButton(sheet, o.path))
+                writesWhenWorked.push_back(b);
+        const auto given = [&](const Input& in) {
+            if (in.kind == InputKind::Box)
+                return boxes && !left.count(in.name);
+            return !KeptFromView(in.control, sheet) && !IsValue(in)
+                   && std::none_of(writesWhenWorked.begin(), writesWhenWorked.end(),
+                                   [&](const QWidget* w) { return IsInside(w, in.control); });
+        };
         BringToFront(button);
         std::vector<const Input*> behind;
         std::vector<const Input*> beside;
         const std::vector<Input> inputs = InputsOf(sheet);
         for (const Input& in : inputs)
-            if (in.kind == InputKind::Box && !left.count(in.name) && in.control)
+            if (in.control && given(in))
                 (in.control->isVisible() ? beside : behind).push_back(&in);
-        const auto click = [this](const Input* in) {
-            BringToFront(in->control);
-            // (A click on another box may have disabled it.)
-            if (!in->control->isVisible() || !in->control->isEnabled())
-                return;
-            // On its square: a box takes a click on its square or its text only. Clicked once
-            // more where the first click turned it (a page may turn a box back itself, or
-            // refuse the click).
-            auto* box = static_cast<QCheckBox*>(in->control.data());
-            const int side = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box);
-            const QPointF square(side / 2.0 + 1, box->height() / 2.0);
-            const bool was = box->isChecked();
-            for (int i = 0; i < 2 && (i == 0 || box->isChecked() != was); ++i) {
-                PostPressAndRelease(box, square);
-                Settle();
-            }
+        const auto give = [this](const Input* in) {
+            if (in->kind == InputKind::Box)
+                ClickBox(*in);
+            else if (!IsValue(*in))
+                GiveAsShown(*in);
         };
         for (const Input* in : behind)
-            click(in);
+            give(in);
         BringToFront(button);
         for (const Input* in : beside)
-            click(in);
+            give(in);
         const std::vector<Prefix> reads = Prefixes(row.reads);
         const std::vector<Prefix> polls = Prefixes(row.polls);
         for (const Bytes& d : TakeSent(device))
-            EXPECT_TRUE(MatchesAny(reads, d) || MatchesAny(polls, d)) << "a click on a box wrote " << Shown(d);
-        m_boxesClicked = true;
+            EXPECT_TRUE(MatchesAny(reads, d) || MatchesAny(polls, d)) << "giving the inputs values wrote " << Shown(d);
+        if (boxes)
+            m_boxesClicked = true;
+    }
+
+    // The input's value mark, where the page gave it one, says it is a value of the device
+    // shown (a radio set's mark may be on the set around its buttons).
+    static bool IsValue(const Input& in)
+    {
+        return InputIsValue(in.control)
+               && (in.kind != InputKind::RadioSet || InputIsValue(in.control->parentWidget()));
+    }
+
+    // The operator gives the input the value it shows, as an operator does.
+    void GiveAsShown(const Input& in)
+    {
+        QWidget* w = in.control;
+        BringToFront(w);
+        if (!w->isVisible() || !w->isEnabled())
+            return;
+        if (auto* list = qobject_cast<QComboBox*>(w)) {
+            // Away and back: each move is the operator's choice, and the last is the entry shown.
+            const bool last = list->currentIndex() + 1 >= list->count();
+            list->setFocus();
+            PostKey(list, last ? Qt::Key_Up : Qt::Key_Down);
+            PostKey(list, last ? Qt::Key_Down : Qt::Key_Up);
+        } else if (auto* group = qobject_cast<TRadioGroup*>(w)) {
+            if (QAbstractButton* ticked = group->Button(std::max(0, group->ItemIndex())))
+                PostClick(ticked);
+        } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+            // The set's ticked button (its first button stands for the set).
+            QAbstractButton* ticked = radio;
+            for (QRadioButton* r : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                if (r->isChecked() && r->group() == radio->group())
+                    ticked = r;
+            PostClick(ticked);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            const QString text = edit->text();
+            edit->setFocus();
+            edit->selectAll();
+            for (const QChar ch : text)
+                PostKey(edit, ch.isLetterOrNumber() ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown), QString(ch));
+        }
+        Settle();
+        EXPECT_TRUE(!in.control || IsValue(in)) << in.name << " is no value after the operator gave it the value it shows";
+    }
+
+    // The operator clicks the box on its square (a box takes a click on its square or its
+    // text only), and once more where the first click turned it (a page may turn a box back
+    // itself, or refuse the click).
+    void ClickBox(const Input& in)
+    {
+        BringToFront(in.control);
+        // (A click on another box may have disabled it.)
+        if (!in.control->isVisible() || !in.control->isEnabled())
+            return;
+        auto* box = static_cast<QCheckBox*>(in.control.data());
+        const int side = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box);
+        const QPointF square(side / 2.0 + 1, box->height() / 2.0);
+        const bool was = box->isChecked();
+        for (int i = 0; i < 2 && (i == 0 || box->isChecked() != was); ++i) {
+            PostPressAndRelease(box, square);
+            Settle();
+        }
     }
 
     // The page met again: a device of another kind shown between, then the case's device
@@ -744,9 +809,8 @@ protected:
             return nullptr;
         }
         clicked = BringToFront(button) || clicked;
-        if (c.answers != Answers::Full && (clicked || clickBoxes || !m_boxesClicked))
-            ClickEveryBox(sheet, button, left, row, device);
-        FillEveryInput(sheet, c.answers != Answers::Full);
+        GiveEveryInput(sheet, button, c.answers != Answers::Full,
+                       c.answers != Answers::Full && (clicked || clickBoxes || !m_boxesClicked), left, row, device);
         return button;
     }
 
@@ -816,7 +880,9 @@ std::string NamesOf(const std::vector<NotChecked>& list)
 // never read, answering short (each request echoed, nothing more), and read with every
 // button that reads (found by what they send), answering in full. With every input showing
 // a value (on the device never read the operator gives each one: a number, an address, the
-// first entry of a list or set, a click on each box), a button that sends nothing says why.
+// first entry of a list or set, a click on each box; and on either device, each input the
+// page shows as made or as a failed read left it the value it shows, chosen or typed again),
+// a button that sends nothing says why.
 // For one that sends, each input it takes (another value in it changes what it sends) is
 // emptied on its own, every other input showing its value, on a showing of the page where
 // no write has gone yet; so are all inputs of each way of showing a value it takes one of,
@@ -1091,6 +1157,256 @@ std::vector<Case> ShortAndFullCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, WritesTakeWhatIsShown, ::testing::ValuesIn(ShortAndFullCases()), CaseName);
+
+// --- nothing shown as made is sent -------------------------------------------------------
+
+// A write button that another control of its page enables: the operator works that one
+// first.
+enum class Enables {
+    Click,  // a click on a button
+    Tick,   // a click on a box's square, where it is not ticked
+};
+struct Enabler {
+    int treeType;
+    std::string button;  // the write button, as WriteButton::path
+    std::string by;      // the control that enables it, a path of the same form
+    Enables how = Enables::Click;
+};
+
+// clang-format off
+const std::vector<Enabler> kEnablers = {
+    // "Select PID" fills the filter's list, then "PID Filter" sends it.
+    { 0x03, "tabPidFilter/BitBtn43", "tabPidFilter/BitBtn44" },
+    // A NIT sheet offers its Send once "Replace NIT" is ticked.
+    { 0x03, "tabNitParameters/btnSend", "tabNitParameters/cbReplaceNitTable", Enables::Tick },
+    { 0x04, "tabNit/btnSend", "tabNit/cbReplaceNitTable", Enables::Tick },
+    { 0x0B, "tbsNitTable/btnSend", "tbsNitTable/cbReplaceNitTable", Enables::Tick },
+    { 0x0D, "TabSheet2/TabSheet34/btnSend", "TabSheet2/TabSheet34/cbReplaceNitTable", Enables::Tick },
+    { 0x0F, "tbsNitTable/btnSend", "tbsNitTable/cbReplaceNitTable", Enables::Tick },
+    { 0x10, "tabNitParameters/btnSend", "tabNitParameters/cbReplaceNitTable", Enables::Tick },
+    { 0x17, "tabNitParameters/btnSend", "tabNitParameters/cbReplaceNitTable", Enables::Tick },
+    { 0x60, "tbsNitTable/btnSend", "tbsNitTable/cbReplaceNitTable", Enables::Tick },
+    { 0x69, "tabNitParameters/btnSend", "tabNitParameters/cbReplaceNitTable", Enables::Tick },
+    { 0x79, "tbsNitTable/btnSend", "tbsNitTable/cbReplaceNitTable", Enables::Tick },
+    { 0x85, "tabNitParameters/btnSend", "tabNitParameters/cbReplaceNitTable", Enables::Tick },
+    { 0x88, "tabNIt/btnSend", "tabNIt/cbReplaceNitTable", Enables::Tick },
+};
+// clang-format on
+
+// A write that carries no input at all (a bare command), which may go to a device never
+// read: its button, its bytes whole, and why nothing of it is a value of the device.
+struct BareWrite {
+    int treeType;
+    std::string path;
+    std::string bytes;
+    std::string why;
+    friend bool operator==(const BareWrite& a, const BareWrite& b)
+    {
+        return a.treeType == b.treeType && a.path == b.path && a.bytes == b.bytes;
+    }
+    friend void PrintTo(const BareWrite& w, std::ostream* os) { *os << w.path << ": " << w.bytes; }
+};
+
+// clang-format off
+const std::vector<BareWrite> kBareWrites = {
+    { 0x78, "btnSave", "47 09", "the command alone: the device stores what it holds" },
+    { 0x83, "tabLayer/btnParse", "47 83 10",
+      "the command alone: the device parses the layer it holds (the layer goes with its own radio set)" },
+    { 0x88, "tabPidFilter/tabCh2/btnPsiParser2", "47 88 01 01", "the command and its button's channel: parse channel 2" },
+    { 0x88, "tabPidFilter/tabCh3/btnPsiParser3", "47 88 01 02", "the command and its button's channel: parse channel 3" },
+    { 0x88, "tabPidFilter/tabCh4/btnPsiParser4", "47 88 01 03", "the command and its button's channel: parse channel 4" },
+};
+// clang-format on
+
+// A write button of a kind the proof cannot press on a device never read, and why.
+struct Unpressed {
+    int treeType;
+    std::string path;
+    std::string why;
+    friend bool operator==(const Unpressed& a, const Unpressed& b)
+    {
+        return a.treeType == b.treeType && a.path == b.path && a.why == b.why;
+    }
+    friend void PrintTo(const Unpressed& u, std::ostream* os) { *os << u.path << ": " << u.why; }
+};
+
+// clang-format off
+const std::vector<Unpressed> kUnpressed = {
+    // The multiplexer's PID filter is not read or written from its tab.
+    { 0x02, "TabSheet36/btnWritePidFilterTable", kDisabled },
+    // The NIT Send of the eight-input and teletext multiplexers is offered once the list
+    // holds a row, which only the operator gives (added in a dialog, or read from a file).
+    { 0x02, "TabSheet34/BitBtn88", kDisabled },
+    { 0x0C, "TabSheet50/BitBtn68", kDisabled },
+    // These pages' PID filter is not read or written from the page.
+    { 0x10, "tabPidFilter/btnWritePidFilterTable", kDisabled },
+    { 0x17, "tabPidFilter/btnWritePidFilterTable", kDisabled },
+    { 0x85, "tabPidFilter/btnWritePidFilterTable", kDisabled },
+    // The gateways' Set has nothing of its own to send: each part has its own Set.
+    { 0x59, "btnSet", kDisabled },
+    { 0x67, "btnSet", kDisabled },
+};
+// clang-format on
+
+class NothingAsMadeIsSent : public WritesOfEveryKind {
+protected:
+    // The write buttons of the kind's page: its row's, and its own controls that write
+    // beside them (a check or radio button among those is an input: never worked here).
+    static std::vector<std::string> WriteButtonsOf(const KindWrites& row)
+    {
+        std::vector<std::string> paths;
+        for (const WriteButton& b : row.buttons)
+            paths.push_back(b.path);
+        for (const OtherControl& o : kOtherControls)
+            if (o.treeType == row.treeType && o.how == Works::Click)
+                paths.push_back(o.path);
+        return paths;
+    }
+
+    static const Enabler* EnablerOf(int treeType, const std::string& path)
+    {
+        const auto e = std::find_if(kEnablers.begin(), kEnablers.end(),
+                                    [&](const Enabler& n) { return n.treeType == treeType && n.button == path; });
+        return e == kEnablers.end() ? nullptr : &*e;
+    }
+
+    // The requests of one action that are no read or poll of the page (a request of the
+    // row's writes is one even where a read begins alike).
+    static std::vector<Bytes> WritesAmong(const std::vector<Bytes>& sent, const KindWrites& row)
+    {
+        const std::vector<Prefix> reads = Prefixes(row.reads);
+        const std::vector<Prefix> polls = Prefixes(row.polls);
+        std::string writeList;
+        for (const WriteButton& w : row.buttons)
+            writeList += (writeList.empty() || w.mayWrite.empty() ? "" : "|") + w.mayWrite;
+        const std::vector<Prefix> writes = Prefixes(writeList);
+        std::vector<Bytes> out;
+        for (const Bytes& d : sent)
+            if (MatchesAny(writes, d) || (!MatchesAny(reads, d) && !MatchesAny(polls, d)))
+                out.push_back(d);
+        return out;
+    }
+
+    // The operator works the control that enables a write button: null when it was there
+    // to work, or why not.
+    std::optional<std::string> Enable(QWidget* sheet, const Enabler& e)
+    {
+        bool clicked = false;
+        QAbstractButton* by = ShowButton(sheet, e.by, &clicked);
+        if (!by)
+            return "no " + e.by;
+        BringToFront(by);
+        if (const char* why = WhyNotPressed(by))
+            return e.by + ": " + why;
+        if (e.how == Enables::Tick) {
+            if (by->isChecked())
+                return std::nullopt;
+            const int side = by->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, by);
+            PostPressAndRelease(by, QPointF(side / 2.0 + 1, by->height() / 2.0));
+        } else {
+            PostClick(by);
+        }
+        Settle();
+        return std::nullopt;
+    }
+};
+
+std::string HexOf(const std::vector<Bytes>& writes)
+{
+    std::string text;
+    for (const Bytes& d : writes)
+        text += (text.empty() ? "" : " | ") + Shown(d);
+    return text;
+}
+
+// On a device never read (every device silent, so every read fails and the page holds
+// nothing of its device), with every input as the page made it (nothing typed, chosen or
+// clicked), the operator presses each write button of the page on one showing, a button
+// another control enables after that control (kEnablers). A write that carries an input is
+// never sent: the button sends nothing and says why. Only a write made of no input at all
+// goes (kBareWrites, byte for byte); a button that cannot be pressed is named (kUnpressed).
+TEST_P(NothingAsMadeIsSent, OnADeviceNeverReadNoWriteCarriesAnInputAsMade)
+{
+    const Case c = GetParam();
+    const KindWrites* row = nullptr;
+    QWidget* sheet = StartAndSelect(c, &row);
+    if (!sheet)
+        return;
+    KindDevice& device = *devices[IndexOf(c.treeType)];
+    std::vector<BareWrite> bare;
+    std::vector<Unpressed> unpressed;
+    std::string report;
+    for (const std::string& path : WriteButtonsOf(*row)) {
+        SCOPED_TRACE(path);
+        bool clicked = false;
+        QAbstractButton* button = ShowButton(sheet, path, &clicked);
+        ASSERT_NE(button, nullptr) << "no button " << path;
+        if (button->isCheckable())
+            continue;
+        BringToFront(button);
+        std::optional<std::string> notEnabled;
+        if (const Enabler* e = EnablerOf(c.treeType, path); e && WhyNotPressed(button)) {
+            TakeSent(device);
+            const qsizetype before = seams.messages.size();
+            notEnabled = Enable(sheet, *e);
+            if (!notEnabled) {
+                const std::vector<Bytes> wrote = WritesAmong(TakeSent(device), *row);
+                EXPECT_TRUE(wrote.empty()) << "working " << e->by << " wrote: " << HexOf(wrote);
+                EXPECT_EQ(seams.messages.size(), before)
+                    << "working " << e->by << " said: " << seams.messages.mid(before).join(" | ").toStdString();
+            }
+            BringToFront(button);
+        }
+        if (const char* why = WhyNotPressed(button)) {
+            unpressed.push_back({ c.treeType, path, notEnabled ? std::string(why) + " (" + *notEnabled + ")" : why });
+            continue;
+        }
+        TakeSent(device);
+        const qsizetype before = seams.messages.size();
+        PostClick(button);
+        Settle();
+        const std::vector<Bytes> writes = WritesAmong(TakeSent(device), *row);
+        const QStringList said = seams.messages.mid(before);
+        std::vector<Bytes> asMade;
+        for (const Bytes& d : writes) {
+            const auto listed = std::find(kBareWrites.begin(), kBareWrites.end(),
+                                          BareWrite { c.treeType, path, ToHex(d), {} });
+            if (listed != kBareWrites.end())
+                bare.push_back(*listed);
+            else
+                asMade.push_back(d);
+        }
+        EXPECT_TRUE(asMade.empty()) << everykind::Describe(kKinds[IndexOf(c.treeType)]) << ", " << path
+                                    << " sent what the page shows as made: " << HexOf(asMade);
+        if (writes.empty()) {
+            EXPECT_FALSE(said.isEmpty()) << path << " sent nothing and said nothing";
+        }
+        report += "\n    " + path + ": " + (writes.empty() ? std::string("sent nothing") : "sent " + HexOf(writes))
+                  + (said.isEmpty() ? std::string(", said nothing") : ", said \"" + said.join("\" | \"").toStdString() + "\"");
+    }
+    std::printf("%s, never read:%s\n", everykind::Describe(kKinds[IndexOf(c.treeType)]).c_str(),
+                report.empty() ? " no write button" : report.c_str());
+
+    std::vector<BareWrite> expectedBare;
+    std::copy_if(kBareWrites.begin(), kBareWrites.end(), std::back_inserter(expectedBare),
+                 [&](const BareWrite& w) { return w.treeType == c.treeType; });
+    EXPECT_EQ(bare, expectedBare) << "the writes of no input that went, as kBareWrites lists them";
+    std::vector<Unpressed> expectedUnpressed;
+    std::copy_if(kUnpressed.begin(), kUnpressed.end(), std::back_inserter(expectedUnpressed),
+                 [&](const Unpressed& u) { return u.treeType == c.treeType; });
+    EXPECT_EQ(unpressed, expectedUnpressed) << "the write buttons not pressed, as kUnpressed lists them";
+}
+
+std::vector<Case> NeverReadCases()
+{
+    std::vector<Case> cases;
+    for (const KindWrites& row : kWrites)
+        if (!row.buttons.empty())
+            cases.push_back({ Answers::Silent, row.treeType });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, NothingAsMadeIsSent, ::testing::ValuesIn(NeverReadCases()), CaseName);
 
 // Every kind of the console has its row here, and each row's buttons are a page's.
 TEST(WritesOfEveryKindTable, EveryKindHasItsRow)

@@ -488,20 +488,11 @@ size_t B(Answers answers)
 
 class OneDeviceAtATime : public EveryKindClicks, public ::testing::WithParamInterface<int> {
 protected:
-    void SetUp() override
-    {
-        EveryKindClicks::SetUp();
-        // A selection that waits for a silent device long enough to show its busy bar drops,
-        // for a moment after the bar went, a click where the bar lay (one aimed at its
-        // Cancel). A slow machine shows the bar where a fast one does not, and the click of
-        // a case would then be dropped there; the cases here are not about that guard.
-        m_guardMs = SetCancelGuardMs(0);
-    }
+    // (EveryKindClicks holds the busy bar's click guard off for every case.)
     void TearDown() override
     {
         m_clocks.reset();  // before the window it watches goes
         EveryKindClicks::TearDown();
-        SetCancelGuardMs(m_guardMs);
     }
 
     // The console on the tree of the kind's devices, the window shown wide enough for every
@@ -788,7 +779,6 @@ protected:
 private:
     std::unique_ptr<AnalogLine> m_line;
     std::optional<PageClocksStopped> m_clocks;
-    int m_guardMs = 0;
 };
 
 TEST_P(OneDeviceAtATime, NothingReadFromOneDeviceIsShownOrWrittenOnTheNext)

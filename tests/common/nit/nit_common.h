@@ -1,6 +1,9 @@
 #pragma once
 // What the NIT editor suites share: English captions, a fake device selected in the tree,
 // the answered dialogs, and typing into an edit.
+#include "CableNitFrame/NITQamFrame.h"
+#include "support/PageInput.h"
+#include "NITFrame/NitFrameCommon.h"
 #include "devsim/FakeDevice.h"
 #include "message_icons.h"
 #include "support/DialogSeams.h"
@@ -9,8 +12,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 class NitFixture : public ::testing::Test {
 protected:
@@ -47,4 +53,17 @@ inline void FocusOn(QWidget* w)
 {
     w->window()->show();
     w->setFocus(Qt::MouseFocusReason);
+}
+
+// The operator types the network id and name of an editor over what its edits show.
+inline void TypeNetwork(TNitEditorBase& editor, const QString& id, const QString& name)
+{
+    TypeOver(editor.edtNetworkId, id);
+    TypeOver(editor.edtNetworkName, name);
+}
+
+// The operator types the version of the cable editor over what its edit shows.
+inline void TypeVersion(TfmQamNIT& editor, const QString& version)
+{
+    TypeOver(editor.edtD43Version_number, version);
 }

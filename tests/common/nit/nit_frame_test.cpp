@@ -101,6 +101,8 @@ protected:
         frame.LocaliseNit();
         frame.SetDevIp(QString::fromStdString(dev.Ip()));
         frame.cbReplaceNitTable->setChecked(true);
+        // The network the frame shows as made is nobody's: the operator gives it.
+        TypeNetwork(frame, "1", "DTV");
     }
 
     void AddOneOfEach()
@@ -232,6 +234,7 @@ TEST_F(NitFrameTest, PrivateDescriptorUnderADeliveryTagNeedsItsElevenBytes)
 
     // The cable editor builds by the same rule.
     TfmQamNIT cable;
+    TypeVersion(cable, "1");
     seams.files = { "short43.bin" };
     cable.btnReadClick();
     cable.edtDescriptor_tag->setText("44");
@@ -462,6 +465,8 @@ protected:
     {
         frame.LocaliseCableNit();
         frame.cbReplaceNitTable->setChecked(true);
+        TypeNetwork(frame, "1", "DTV");
+        TypeVersion(frame, "1");
     }
     TfmQamNIT frame;
 };

@@ -1,5 +1,6 @@
 // The multiplexer tab in the main window, against fake multiplexers on 127.0.0.1: what the
 // device is sent, what the tab shows from its answers, and what it refuses to send.
+#include "support/PageInput.h"
 #include "app/pages/MuxShared.h"
 #include "support/DeviceMarker.h"
 #include "support/GivenUpWrites.h"
@@ -520,6 +521,9 @@ TEST_F(MuxTabTest, AnswersThatDoNotEchoTheirCommandShowNothingAndFailTheWrite)
     AnswerNitRow(seams, "1", "474");
     tab->BitBtn10Click();
     ASSERT_TRUE(tab->BitBtn88->isEnabled());
+    // The network as the operator types it: as made it is no value.
+    TypeOver(tab->Edit313, QStringLiteral("1"));
+    TypeOver(tab->Edit314, QStringLiteral("DTV"));
     struct Case {
         const char* what;
         QPushButton* TMuxTab::*button;
@@ -638,6 +642,9 @@ TEST_F(MuxNitTest, SendsTheOneRowSectionWithVersionsOneThenTwo)
     tab->CheckBox1->click();
     AddRow("1", "474");
     ASSERT_TRUE(tab->BitBtn88->isEnabled());
+    // The network as the operator types it: as made it is no value.
+    TypeOver(tab->Edit313, QStringLiteral("1"));
+    TypeOver(tab->Edit314, QStringLiteral("DTV"));
     tab->BitBtn88Click();
     tab->BitBtn88Click();
     const std::vector<Datagram> sent = devicemarker::ReceivedBeforeMarker(dev);
@@ -663,6 +670,8 @@ TEST_F(MuxNitTest, SendsTheOneRowSectionWithVersionsOneThenTwo)
 
     FakeDevice silent;
     Select(silent);
+    TypeOver(tab->Edit313, QStringLiteral("1"));
+    TypeOver(tab->Edit314, QStringLiteral("DTV"));
     tab->BitBtn88Click();
     EXPECT_EQ(seams.messages.last(), QStringLiteral("NIT Send Failed."));
 }

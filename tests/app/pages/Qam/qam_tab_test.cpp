@@ -1,3 +1,4 @@
+#include "support/PageInput.h"
 #include "platform/gui/DeviceCall.h"
 #include "pages/Qam/QamFrame.h"
 #include "pages/Qam/QamTab.h"
@@ -1000,9 +1001,9 @@ TEST_F(QamTab, CableNitOfTwoPacketsGoesOutAs385Bytes)
     dev.OnPrefix(Hex("47 04"), Hex("47 04"));
     TfmQamNIT* nit = page->fmQamNIT1;
     nit->cbReplaceNitTable->setChecked(true);
-    nit->edtNetworkId->setText("1");
-    nit->edtNetworkName->setText("DTV");
-    nit->edtD43Version_number->setText("4");
+    TypeOver(nit->edtNetworkId, QStringLiteral("1"));
+    TypeOver(nit->edtNetworkName, QStringLiteral("DTV"));
+    TypeOver(nit->edtD43Version_number, QStringLiteral("4"));
     for (uint16_t ts = 1; ts <= 12; ++ts)
         AddCableRow(nit->lvCable, CableStream(ts, 1, 474 + 8 * ts));
     dev.ClearReceived();

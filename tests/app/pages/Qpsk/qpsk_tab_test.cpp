@@ -370,8 +370,8 @@ TEST_F(QpskTab, NitGoesOutAsPacketsBehind4704)
     TfmNIT* nit = page->fmNIT1;
     EXPECT_TRUE(nit->rbToCh1->isHidden());
     nit->cbReplaceNitTable->setChecked(true);
-    nit->edtNetworkId->setText("7");
-    nit->edtNetworkName->setText("SAT");
+    TypeOver(nit->edtNetworkId, QStringLiteral("7"));
+    TypeOver(nit->edtNetworkName, QStringLiteral("SAT"));
     AddCableRow(nit->lvCable, CableStream(3, 7, 474));
     dev.ClearReceived();
     nit->btnSend->click();

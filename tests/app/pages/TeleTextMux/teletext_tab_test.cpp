@@ -202,6 +202,9 @@ TEST_F(TeleTextTabTest, TheNitCarriesThePrivateDescriptorAndTheVersionAfterTheMu
         return int(QDialog::Accepted);
     };
     muxTab->BitBtn10Click();
+    // Each network as the operator types it: as made it is no value.
+    TypeOver(muxTab->Edit313, QStringLiteral("1"));
+    TypeOver(muxTab->Edit314, QStringLiteral("DTV"));
     muxTab->BitBtn88Click();
     ASSERT_TRUE(WaitForPrefix(mux, Hex("47 04 47")));
     ASSERT_EQ(devicemarker::SentBeforeMarker(mux, Hex("47 04")).size(), 1u);
@@ -212,6 +215,8 @@ TEST_F(TeleTextTabTest, TheNitCarriesThePrivateDescriptorAndTheVersionAfterTheMu
     tab->CheckBox9->click();
     AddNitRow("1", "474");
     ASSERT_TRUE(tab->BitBtn68->isEnabled());
+    TypeOver(tab->Edit119, QStringLiteral("1"));
+    TypeOver(tab->Edit120, QStringLiteral("DTV"));
     tab->CheckBox10->click();
     tab->Edit122->setText("80");
     tab->Edit121->setText("0102");

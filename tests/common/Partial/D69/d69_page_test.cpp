@@ -2,6 +2,7 @@
 // input read, the remote parameters, PID mapping, the transparent tables of 13 channels,
 // the NIT and the rate chart, and its creation on its sheet.
 #include "Partial/D69/D69Frame.h"
+#include "support/PageInput.h"
 #include "common/Partial/D88/PollChecks.h"
 #include "Gateway/GatewayModel.h"
 #include "Gateway/GatewayRateChart.h"
@@ -535,8 +536,8 @@ TEST_F(D69Page, NitGoesAsPacketsBehindItsCount)
     dev.OnPrefix(Hex("47 69 0E"), Hex("47 69 0E"));
     page->fmNIT1->cbReplaceNitTable->setChecked(true);
     page->fmNIT1->cbReplaceNitTableClick();
-    page->fmNIT1->edtNetworkId->setText("1");
-    page->fmNIT1->edtNetworkName->setText("DTV");
+    TypeOver(page->fmNIT1->edtNetworkId, QStringLiteral("1"));
+    TypeOver(page->fmNIT1->edtNetworkName, QStringLiteral("DTV"));
     page->fmNIT1->edtDescriptor_tag->setText("80");
     page->fmNIT1->edtDescriptor_Content->setText("AB");
     page->fmNIT1->btnSend->click();

@@ -3,6 +3,7 @@
 // and cancelling routed programs, the NIT send, PID remapping, the transparent-transmit
 // dialogs with each page's way of writing the input channel, and the pages' captions.
 #include "Partial/Mul12In2Out/D79Frame.h"
+#include "support/PageInput.h"
 #include "Partial/Mul12In2Out/Mul12In2OutFrame.h"
 
 #include "DEVFRAME/DevMange.h"
@@ -446,7 +447,8 @@ TEST_P(Mul12Handlers, CancelTakesTheProgramOffAndSelectsItsNeighbour)
 
 TEST_P(Mul12Handlers, NitGoesToTheOutputChosenInTheEditor)
 {
-    page->fmNIT1->edtNetworkId->setText("1");
+    TypeOver(page->fmNIT1->edtNetworkId, QStringLiteral("1"));
+    TypeOver(page->fmNIT1->edtNetworkName, QStringLiteral("DTV"));
     page->fmNIT1->cbReplaceNitTable->click();   // the editor's Send is enabled with it
     ASSERT_TRUE(page->fmNIT1->btnSend->isEnabled());
     for (const bool toA : { true, false }) {

@@ -884,8 +884,8 @@ TEST_F(QpskPage, ProgramOrderReadsWith0A02AndWritesIntoTheBlockRead)
 TEST_F(QpskPage, TheOwnNitVariantGoesAs47520CWithItsVersionAndCompletedPrivateText)
 {
     m_page.cbPutDescriptorUnderTheFirstTSloop->setChecked(true);
-    m_page.fmNIT1->edtNetworkId->setText("1");
-    m_page.fmNIT1->edtNetworkName->setText("DTV");
+    TypeOver(m_page.fmNIT1->edtNetworkId, QStringLiteral("1"));
+    TypeOver(m_page.fmNIT1->edtNetworkName, QStringLiteral("DTV"));
     m_page.fmNIT1->edtDescriptor_tag->setText("80");
     m_page.fmNIT1->edtDescriptor_Content->setText("ABC");
     m_page.fmNIT1btnSendClick();
@@ -916,8 +916,8 @@ TEST_F(QpskPage, TheOwnNitVariantGoesAs47520CWithItsVersionAndCompletedPrivateTe
 TEST_F(QpskPage, ARefusedOwnNitSectionUsesUpNoVersion)
 {
     m_page.cbPutDescriptorUnderTheFirstTSloop->setChecked(true);
-    m_page.fmNIT1->edtNetworkId->setText("1");
-    m_page.fmNIT1->edtNetworkName->setText("NNNNNNNN");
+    TypeOver(m_page.fmNIT1->edtNetworkId, QStringLiteral("1"));
+    TypeOver(m_page.fmNIT1->edtNetworkName, QStringLiteral("NNNNNNNN"));
     QTreeWidget* cable = m_page.fmNIT1->lvCable;
     // Every cable entry carries the name: 40 of them pass the 1024 bytes of a section.
     for (int i = 0; i < 40; ++i)
@@ -943,8 +943,8 @@ TEST_F(QpskPage, ARefusedOwnNitSectionUsesUpNoVersion)
 
 TEST_F(QpskPage, TheEditorsOwnNitGoesTheSameWayWithItsOwnCounter)
 {
-    m_page.fmNIT1->edtNetworkId->setText("7");
-    m_page.fmNIT1->edtNetworkName->setText("X");
+    TypeOver(m_page.fmNIT1->edtNetworkId, QStringLiteral("7"));
+    TypeOver(m_page.fmNIT1->edtNetworkName, QStringLiteral("X"));
     m_page.fmNIT1btnSendClick();
     const auto got = devicemarker::ReceivedBeforeMarker(m_selectedDev);
     ASSERT_EQ(got.size(), 1u);

@@ -1,6 +1,7 @@
 // The COFDM and DTMB modulator pages: the network mode decides which controls are in use,
 // levels and addresses are held to what their fields can hold, the DTMB's recommended sets.
 #include "PageFixture.h"
+#include "support/PageInput.h"
 
 #include "Partial/D51/D51Frame.h"
 #include "Partial/D68/D68Frame.h"
@@ -248,6 +249,8 @@ TEST(RecommendedSets, NoSetShownSendsNothing)
         auto* submit = page->findChild<QPushButton*>("btnSubmit");
         ASSERT_NE(list, nullptr);
         ASSERT_NE(submit, nullptr);
+        // Chosen by the operator first (as made the list is no value at all), then none shown.
+        Choose(list, list->itemText(0));
         list->setCurrentIndex(-1);
         submit->click();
         EXPECT_EQ(p.seams.messages, QStringList { NoChoiceText("Recommend") });

@@ -1,6 +1,7 @@
 // The three pages the main window holds: DVB-T with its hidden NIT sheet, DMB-TH with its
 // presets, the SFN adapter.
 #include "PageFixture.h"
+#include "support/PageInput.h"
 
 #include "NITFrame/NITFrame.h"
 #include "Partial/DvbtChina/Dvb_t_chinaFrame.h"
@@ -85,7 +86,8 @@ TEST(DvbtPage, TheNitSheetSendsItsPacketsInSegmentsToTheSelectedPort)
 {
     PageOnDevices p(Kind("DVB-T"));
     auto* page = static_cast<TfmDvb_t_euro*>(p.page.get());
-    page->fmNIT1->edtNetworkId->setText("1");
+    TypeOver(page->fmNIT1->edtNetworkId, QStringLiteral("1"));
+    TypeOver(page->fmNIT1->edtNetworkName, QStringLiteral("DTV"));
     // The editor's own buttons work once the operator chose to replace the NIT.
     page->fmNIT1->cbReplaceNitTable->setChecked(true);
     page->fmNIT1->btnSend->click();
@@ -100,7 +102,7 @@ TEST(DvbtPage, TheNitSheetSendsItsPacketsInSegmentsToTheSelectedPort)
 
     // A NIT that does not build sends nothing; the editor has told the operator why.
     p.Forget();
-    page->fmNIT1->edtNetworkId->setText("xyz");
+    TypeOver(page->fmNIT1->edtNetworkId, QStringLiteral("xyz"));
     page->fmNIT1btnSendClick();
     EXPECT_EQ(p.seams.messages.size(), 1);
     EXPECT_TRUE(PageOnDevices::Silent(p.selectedDev));
