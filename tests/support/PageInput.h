@@ -8,9 +8,12 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 // The operator leaves an edit (its exit check runs).
 inline void LeaveEdit(QLineEdit* edit)
@@ -43,6 +46,16 @@ inline void Choose(QComboBox* list, const QString& text)
     list->setCurrentIndex(index);
     emit list->activated(index);
 }
+
+// Datagrams and message texts as a failure shows them.
+inline std::string HexOf(const std::vector<devsim::Bytes>& datagrams)
+{
+    std::string text;
+    for (const devsim::Bytes& d : datagrams)
+        text += (text.empty() ? "" : " | ") + devsim::ToHex(d);
+    return text;
+}
+inline std::string TextOf(const QStringList& messages) { return messages.join(" | ").toStdString(); }
 
 // `bytes` with `patch` written over it from `offset` on.
 inline devsim::Bytes Patched(devsim::Bytes bytes, size_t offset, const devsim::Bytes& patch)

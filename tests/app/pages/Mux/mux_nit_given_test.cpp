@@ -49,14 +49,6 @@ Bytes DatagramOf(const Bytes& command, const Bytes& section)
     return d;
 }
 
-std::string HexOf(const std::vector<Bytes>& datagrams)
-{
-    std::string text;
-    for (const Bytes& d : datagrams)
-        text += (text.empty() ? "" : " | ") + ToHex(d);
-    return text;
-}
-std::string TextOf(const QStringList& messages) { return messages.join(" | ").toStdString(); }
 
 QString Wanted(const char* field)
 {

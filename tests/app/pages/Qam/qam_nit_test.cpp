@@ -61,15 +61,6 @@ Bytes NitSendOf(const Bytes& section)
     return Concat({ Hex("47 04"), packet, Bytes(7, 0) });
 }
 
-// Datagrams and message texts as the failure shows them.
-std::string HexOf(const std::vector<Bytes>& datagrams)
-{
-    std::string text;
-    for (const Bytes& d : datagrams)
-        text += (text.empty() ? "" : " | ") + ToHex(d);
-    return text;
-}
-std::string TextOf(const QStringList& messages) { return messages.join(" | ").toStdString(); }
 
 const QString kVersionWanted = QStringLiteral("Version number: nothing is entered. Enter a value, or read the device first.");
 
