@@ -49,7 +49,6 @@ Bytes DatagramOf(const Bytes& command, const Bytes& section)
     return d;
 }
 
-
 QString Wanted(const char* field)
 {
     return QStringLiteral("%1: nothing is entered. Enter a value, or read the device first.").arg(QLatin1String(field));
