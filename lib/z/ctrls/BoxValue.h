@@ -5,10 +5,11 @@
 // for nothing the device holds, as an edit left empty does not: a write that would carry it
 // sends nothing and tells the operator to read the device first.
 //
-// Behind each box the page writes from stands a mark held for the device shown
-// (HeldForDevice): when the page goes back to its not-read look (the device it shows changed,
-// or it is met again) the framework forgets the mark with every other value of the device,
-// so no page has to remember to. A page
+// It is the mark of InputValue.h, given to boxes; unlike other inputs, a box the page gave
+// no mark to is no value either. Behind each box the page writes from stands a mark held for
+// the device shown (HeldForDevice): when the page goes back to its not-read look (the device
+// it shows changed, or it is met again) the framework forgets the mark with every other value
+// of the device, so no page has to remember to. A page
 //   - gives each such box its mark as it makes it (HoldBoxValue): from then on an operator's
 //     click marks the box as a value of the device shown;
 //   - shows what a read gave with ShowBoxRead, which marks the box as read from the device
