@@ -5,7 +5,9 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "z/ctrls/BoxValue.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/IPEdit.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/ListHelpers.h"
@@ -98,7 +100,12 @@ void TfmD86Channel_cfg::InitFrame()
         const size_t i = size_t(row - 1);
         const QString suffix = RowSuffix(row);
         lblIp[i]->setText(RowName(row));
-        BindExit(edtPort[i], PortEditExit);
+        // A port left empty is said, by its name, when a Set takes it.
+        BindExit(edtPort[i], [](QObject* sender) {
+            const auto* edit = qobject_cast<QLineEdit*>(sender);
+            if (edit && !edit->text().trimmed().isEmpty())
+                PortEditExit(sender);
+        });
         if (ipEdits[i])
             continue;
 
@@ -135,6 +142,9 @@ void TfmD86Channel_cfg::InitFrame()
         cbMode[i] = Named(new QComboBox(this), QStringLiteral("cbMode") + suffix);
         cbMode[i]->setAccessibleName(RowName(row) + QStringLiteral(" Mode"));
         FillAndChooseFirst(cbMode[i], kD86InputModes);
+        // The first mode, as made, is no mode of the device's input until a Get shows the
+        // input's or the operator chooses one.
+        HoldInputValue(cbMode[i]);
         m_grid->addWidget(cbMode[i], row, kColMode);
 
         chkMulticast[i] = Named(new QCheckBox(this), QStringLiteral("chkMulticast") + suffix);
@@ -178,13 +188,16 @@ bool TfmD86Channel_cfg::ControlsToRecord(int row, D86InputParams* params)
     const size_t i = size_t(row - 1);
     D86InputParams p = m_params[i];
     int port = 0;
-    if (!StrToIntOrShow(this, edtPort[i]->text(), &port))
+    if (!EditIntOrShow(edtPort[i], &port))
         return false;
     p.Port = uint32_t(port);
     if (!D86ShownAddressOrShow(ipEdits[i], &p.Address))
         return false;
     p.Multicast = BoxCode(chkMulticast[i], p.Multicast);
-    p.Mode = uint32_t(ChosenCode(cbMode[i], int(p.Mode)));
+    int mode = 0;
+    if (!ChoiceCodeOrShow(Choice::Values(cbMode[i]), ReadCode(m_params, int(p.Mode), this), &mode))
+        return false;
+    p.Mode = uint32_t(mode);
     *params = p;
     return true;
 }
@@ -207,7 +220,12 @@ void TfmD86Channel_cfg::btnGetClick()
     for (size_t i = 0; i < read.size(); ++i) {
         records[i] = read[i];
         RecordToControls(int(i) + 1, read[i]);
+        MarkInputRead(cbMode[i], device);
     }
+    // The inputs the Get did not reach show what they showed, which stands for no mode of
+    // the device now.
+    for (size_t i = read.size(); i < cbMode.size(); ++i)
+        ForgetInputValue(cbMode[i]);
     if (read.size() == size_t(kD86InputsPerCard)) {
         m_params.TakeRead(records, device);
     } else {

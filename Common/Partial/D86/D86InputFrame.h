@@ -56,7 +56,8 @@ public:
 
     // Row r (1..14) as a record: the kept record with the operator's changes. A mode or
     // multicast code the row showed as unknown goes back as it was read unless the
-    // operator chose another. False after a conversion error, or an address left empty or
+    // operator chose another; the mode the list shows as made is none. False after a
+    // conversion error, a port left empty (named by its row), or an address left empty or
     // half typed, was shown.
     bool ControlsToRecord(int row, D86InputParams* params);
     // Row r shows the record (the kept records are the read's, not the row's).

@@ -13,6 +13,7 @@
 #include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/program.h"
@@ -162,6 +163,9 @@ TfmD86Mul::TfmD86Mul(QWidget* owner)
     for (int k = 0; k < kD86Slots; ++k) {
         cbChSel[size_t(k)] = Named(new QComboBox(tabMul), slotNames[k]);
         cbChSel[size_t(k)]->setAccessibleName(QStringLiteral("Source %1").arg(k + 1));
+        // "NO", as made, is no binding of the output until its read shows the slot's or the
+        // operator picks an input.
+        HoldInputValue(cbChSel[size_t(k)]);
     }
     tvOut = Named(new QTreeWidget(tabMul), "tvOut");
     tvOut->setHeaderHidden(true);
@@ -339,6 +343,7 @@ void TfmD86Mul::SetOutChannel(int out)
         // The parameters and bindings read belong to the output they were read for.
         m_ts.TakeUnread();
         m_bindings.TakeUnread();
+        ForgetBindings();
     }
     m_out = out;
 }
@@ -348,6 +353,7 @@ void TfmD86Mul::SetCardNo(int card)
     if (card != Link.CardNo) {
         m_ts.TakeUnread();
         m_bindings.TakeUnread();
+        ForgetBindings();
     }
     Link.CardNo = card;
 }
@@ -382,6 +388,12 @@ void TfmD86Mul::ShowBindings(const std::array<uint8_t, kD86Slots>& inputs)
         const int index = list->findData(int(inputs[size_t(k)]));
         list->setCurrentIndex(index < 0 ? 0 : index);
     }
+}
+
+void TfmD86Mul::ForgetBindings()
+{
+    for (QComboBox* list : cbChSel)
+        ForgetInputValue(list);
 }
 
 void TfmD86Mul::ShowMode(uint8_t mode)
@@ -512,7 +524,10 @@ ExchangeStatus TfmD86Mul::ShowMuxRead(const MuxRead& r, bool showFailure)
         ShowMode(*r.Mode);
     if (r.Inputs) {
         ShowBindings(*r.Inputs);
-        m_bindings.TakeRead({}, ShownDeviceOf(this));
+        const ShownDevice shown = ShownDeviceOf(this);
+        m_bindings.TakeRead({}, shown);
+        for (QComboBox* list : cbChSel)
+            MarkInputRead(list, shown);
         for (int k = 1; k <= kD86Slots; ++k) {
             if (!r.Trees[size_t(k - 1)])
                 continue;
@@ -702,6 +717,9 @@ void TfmD86Mul::btnParseClick()
         if (QApplication::focusWidget() == cbChSel[size_t(k)])
             slot = k + 1;
     if (slot == 0)
+        return;
+    // The input the slot shows for this output, not the "NO" it was made with.
+    if (!InputsOrRefuse({ cbChSel[size_t(slot - 1)] }))
         return;
     const int input = SlotInput(slot);
     const bool done = RunUnderProgress(this, [peer = Link.DevicePeer(), card = Link.CardNo, input, t = ParseTimeoutMs] {

@@ -118,6 +118,8 @@ public:
     void btnUnSelClick();
     void Button1Click();
     void chkMul_Click();
+    // Asks the device to parse the input the focused slot list shows: one the output's read
+    // showed there or the operator picked, never the "NO" the list was made with.
     void btnParseClick();
     void btnModifPrgClick();
     // Places each slot list over its root node's text, within the root's row; hidden while
@@ -181,6 +183,8 @@ private:
     int SlotInput(int slot) const;                  // the slot list's code, 0 for "NO"
     std::array<uint8_t, kD86Slots> Bindings() const;  // the lists, "NO" as 15
     void ShowBindings(const std::array<uint8_t, kD86Slots>& inputs);
+    // The slot lists stand for no binding of the output shown now (another output or card).
+    void ForgetBindings();
     void ShowMode(uint8_t mode);
     void ShowInputTree(int slot, int input, const InputTree& tree);
     void ShowOutputTree(const OutputTree& tree);

@@ -10,6 +10,7 @@
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -126,6 +127,10 @@ TfmD88::TfmD88(QWidget* owner)
     lblbandwith->setBuddy(cbbandwith);
     lblfrequency->setBuddy(edtfrequency);
     lblOut_attenuation->setBuddy(cbOut_attenuation);
+    // The constellation and the bandwidth show their first entry as made, which stands for
+    // nothing the device holds until a Get shows the device's or the operator chooses one.
+    HoldInputValue(cbCons);
+    HoldInputValue(cbbandwith);
     auto* settings = new QHBoxLayout(Panel2);
     for (QWidget* w : std::initializer_list<QWidget*> { lblCons, cbCons, lblsymbol_rate, edtsymbol_rate, lblMbps,
                                                         lblbandwith, cbbandwith, lblfrequency, edtfrequency, lblMHz,
@@ -244,6 +249,8 @@ TfmD88::TfmD88(QWidget* owner)
     lblTo = Named(new QLabel(QStringLiteral("To"), sendTo), "lblTo");
     cbNitSendTo = Named(new QComboBox(sendTo), "cbNitSendTo");
     lblTo->setBuddy(cbNitSendTo);
+    // No read gives the channel a NIT goes to: only the operator's choice does.
+    HoldInputValue(cbNitSendTo);
     auto* toRow = new QHBoxLayout(sendTo);
     toRow->addWidget(lblTo);
     toRow->addWidget(cbNitSendTo);
@@ -318,11 +325,15 @@ void TfmD88::FactorySetting() { btnGetClick(); }
 
 void TfmD88::btnGetClick()
 {
+    const ShownDevice source = ShownDeviceOf(this);
     const bool read = GetRecord(this, m_params, [peer = DevicePeer()](D88Params* params) {
         return D88ReadParams(peer, params);
     });
-    if (read)
-        RecordToControls();
+    if (!read)
+        return;
+    RecordToControls();
+    MarkInputRead(cbCons, source);
+    MarkInputRead(cbbandwith, source);
 }
 
 bool TfmD88::SendRecord()
@@ -374,11 +385,17 @@ bool TfmD88::ControlsToRecord()
         p.Pmt[i] = cbPortPMT[i]->isChecked() ? 1 : 0;
         p.Sdt[i] = cbPortSDT[i]->isChecked() ? 1 : 0;
     }
-    p.Constellation = uint8_t(ChosenCode(cbCons, p.Constellation));
-    if (!ReadUnitsOrShow(this, edtsymbol_rate->text(), kD88SymbolRateScale, &p.SymbolRate)
-        || !ReadUnitsOrShow(this, edtfrequency->text(), kD88FreqScale, &p.StartFreq))
+    // The constellation and the bandwidth as made are none: the codes this device's read
+    // gave stand behind them.
+    int constellation = 0;
+    int bandwidth = 0;
+    if (!ChoiceCodeOrShow(Choice::Values(cbCons), ReadCode(m_params, p.Constellation, this), &constellation)
+        || !ReadUnitsOrShow(this, edtsymbol_rate->text(), kD88SymbolRateScale, &p.SymbolRate)
+        || !ReadUnitsOrShow(this, edtfrequency->text(), kD88FreqScale, &p.StartFreq)
+        || !ChoiceCodeOrShow(Choice::Values(cbbandwith), ReadCode(m_params, int(p.Bandwidth), this), &bandwidth))
         return false;
-    p.Bandwidth = uint32_t(ChosenCode(cbbandwith, int(p.Bandwidth)));
+    p.Constellation = uint8_t(constellation);
+    p.Bandwidth = uint32_t(bandwidth);
     for (std::size_t i = 0; i < std::size_t(kD88Channels); ++i)
         p.Gain[i] = uint8_t(ChosenCode(cbout_gain[i], p.Gain[i]));
     p.OutAttenuation = uint16_t(ChosenCode(cbOut_attenuation, p.OutAttenuation));
@@ -516,8 +533,12 @@ void TfmD88::PsiEditClick(int) { ShowPsiEditorDll(DevIp, 2); }
 
 void TfmD88::fmQamNIT1btnSendClick()
 {
-    // The channel the operator sees chosen, never one put in for want of a choice.
+    // The channel the operator chose, never the one the list shows as made.
     int chosen = -1;
+    if (!InputIsValue(cbNitSendTo)) {
+        ShowMessage(this, NoChoiceText(ChoiceFieldName(cbNitSendTo)), QString(), MsgIcon::Error);
+        return;
+    }
     if (!ChosenIndexOrShow(cbNitSendTo, &chosen))
         return;
     const int channel = cbNitSendTo->itemData(chosen).toInt();

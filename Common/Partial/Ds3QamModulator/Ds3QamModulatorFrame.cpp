@@ -7,6 +7,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -88,29 +89,30 @@ TfrmDs3QamMulPidPass::TfrmDs3QamMulPidPass(QWidget* parent)
     grid->addLayout(buttons, 3, 0, 1, 3);
 }
 
-bool EditDs3PidPassEntry(TfrmDs3QamMulPidPass* dialog, TransparentTransmitEntry& entry)
+bool EditDs3PidPassEntry(TfrmDs3QamMulPidPass* dialog, TransparentTransmitEntry& entry, Ds3PidPassRow row)
 {
     dialog->lblInput_chunnel->setText(UiTextTable[UT_InputChannel]);
     dialog->lblOld_pid->setText(UiTextTable[UT_OldPidHex]);
     dialog->lblNew_pid->setText(UiTextTable[UT_NewPidHex]);
-    FillAndChooseFirst(dialog->cbInputCh, kDs3PidPassInputs);
-    const int item = IndexOfObject(dialog->cbInputCh, entry.InputChannel);
-    dialog->cbInputCh->setCurrentIndex(item >= 0 ? item : 0);
-    dialog->edtOldPid->setText(PidText(entry.OldPid));
-    dialog->edtNewPid->setText(PidText(entry.NewPid));
+    FillStringsFromTable(dialog->cbInputCh, kDs3PidPassInputs, int(std::size(kDs3PidPassInputs)));
+    // A row of the list shows its input (none when the list does not know it: it goes back
+    // as it came) and its PIDs; a new row shows no input and no PID, for the operator to
+    // choose and type.
+    const bool listed = row == Ds3PidPassRow::Listed;
+    dialog->cbInputCh->setCurrentIndex(listed ? IndexOfObject(dialog->cbInputCh, entry.InputChannel) : -1);
+    dialog->edtOldPid->setText(listed ? PidText(entry.OldPid) : QString());
+    dialog->edtNewPid->setText(listed ? PidText(entry.NewPid) : QString());
     if (ExecModal(dialog) != QDialog::Accepted)
         return false;
 
+    int input = entry.InputChannel;
+    if (!listed && !ChoiceCodeOrShow(Choice::Values(dialog->cbInputCh), &input))
+        return false;
+    // A PID left empty is no PID 0: it is named.
     int oldPid = 0;
     int newPid = 0;
-    try {
-        // A PID left empty is no PID 0.
-        oldPid = HexFieldToInt(dialog->edtOldPid->text());
-        newPid = HexFieldToInt(dialog->edtNewPid->text());
-    } catch (const EConvertError& error) {
-        ShowConvertError(dialog, error);
+    if (!EditHexOrShow(dialog->edtOldPid, &oldPid) || !EditHexOrShow(dialog->edtNewPid, &newPid))
         return false;
-    }
     // The dialog offers 0x0000 to 0x1FFF; a larger number is no PID and would reach the
     // device cut to 16 bits.
     if (oldPid < 0 || oldPid > kDs3MaxPid || newPid < 0 || newPid > kDs3MaxPid) {
@@ -118,7 +120,7 @@ bool EditDs3PidPassEntry(TfrmDs3QamMulPidPass* dialog, TransparentTransmitEntry&
                     QString(), MsgIcon::Warning, MsgButtons::Ok);
         return false;
     }
-    entry.InputChannel = uint8_t(ChosenCode(dialog->cbInputCh, entry.InputChannel));
+    entry.InputChannel = uint8_t(ChosenCode(dialog->cbInputCh, input));
     entry.OldPid = uint16_t(oldPid);
     entry.NewPid = uint16_t(newPid);
     return true;
@@ -190,7 +192,13 @@ bool TfmDs3QamModulator::EditPidPass(TransparentTransmitEntry& entry)
 {
     if (!m_pidPassDialog)
         m_pidPassDialog = new TfrmDs3QamMulPidPass(this);
-    return EditDs3PidPassEntry(m_pidPassDialog, entry);
+    // The entry of a row of the list, or one the operator adds.
+    QTreeWidget* rows = fmTransparentTransmit1->lvTransparentTransmit;
+    Ds3PidPassRow row = Ds3PidPassRow::New;
+    for (int i = 0; i < rows->topLevelItemCount(); ++i)
+        if (TransparentEntryOf(rows->topLevelItem(i)) == &entry)
+            row = Ds3PidPassRow::Listed;
+    return EditDs3PidPassEntry(m_pidPassDialog, entry, row);
 }
 
 void TfmDs3QamModulator::SetActive(bool active)
@@ -234,6 +242,10 @@ void TfmDs3QamModulator::ParamsToControls()
 bool TfmDs3QamModulator::ControlsToParams(Ds3QamParams& params)
 {
     Ds3QamParams p = params;
+    // A field left empty is named: the conversion below would only say that '' is no number.
+    for (const QLineEdit* edit : { edtFreq, edtRf, edtSymbol_rate })
+        if (!EditFilledOrShow(edit))
+            return false;
     if (!ControlsToOutput(Output(p)))
         return false;
     p.Ds3Protocol = uint8_t(ChosenCode(cbds3Protocol, p.Ds3Protocol));

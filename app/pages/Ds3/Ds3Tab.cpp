@@ -6,6 +6,7 @@
 #include "platform/gui/DevicePoll.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Chosen.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/Named.h"
 #include "z/devnode.h"
 
@@ -49,6 +50,9 @@ TDs3Tab::TDs3Tab(TForm1& form)
         for (int i = 1; i <= kDs3ModeCount; ++i)
             combo->addItem(QStringLiteral("DS3--->%1").arg(i));
         combo->setCurrentIndex(0);
+        // The first mode stands for nothing the adaptor holds until its Refresh shows its
+        // mode there or the operator chooses one.
+        HoldInputValue(combo);
         return combo;
     };
     auto makeEdit = [this](const char* name) {
@@ -185,7 +189,12 @@ void TDs3Tab::BitBtn25Click()
         return Ds3ReadStatus(device, &status, ms);
     });
     if (!read) {
+        // The lists keep what they show, but stand for no mode of the adaptor until it is
+        // read again or the operator chooses.
         ClearLocks();
+        m_modes.MarkReadIf(false, shown);
+        ForgetInputValue(ComboBox11);
+        ForgetInputValue(ComboBox12);
         return;
     }
     // An index the list does not have leaves the list without a choice, and is kept to go
@@ -193,6 +202,8 @@ void TDs3Tab::BitBtn25Click()
     ComboBox11->setCurrentIndex(status.Ds3ToAsiMode < kDs3ModeCount ? status.Ds3ToAsiMode : -1);
     ComboBox12->setCurrentIndex(status.AsiToDs3Mode < kDs3ModeCount ? status.AsiToDs3Mode : -1);
     m_modes.TakeRead(Ds3Modes { status.Ds3ToAsiMode, status.AsiToDs3Mode }, shown);
+    MarkInputRead(ComboBox11, shown);
+    MarkInputRead(ComboBox12, shown);
     ShowStatus(status);
     StartPolling(device);
 }
@@ -201,11 +212,9 @@ void TDs3Tab::BitBtn26Click()
 {
     StopPoll();
     const Peer device = SelectedPeer(GetSelectedDevIp());
-    if (!RequireRead(tabDs3, m_modes)) {
-        StartPolling(device);
-        return;
-    }
-    // A list without a choice stands for the mode the read gave it.
+    // Each mode is the one its list shows where this adaptor's Refresh or the operator put
+    // it there; a list without a choice stands for the mode the read gave it. A list still
+    // at the mode the sheet was made with stands for none: nothing is sent.
     int toAsi = 0;
     int toDs3 = 0;
     if (!ChoiceCodeOrShow(Choice::Places(ComboBox11), ReadCode(m_modes, m_modes.Ds3ToAsi, tabDs3), &toAsi)

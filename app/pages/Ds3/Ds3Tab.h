@@ -6,9 +6,10 @@
 // The poll belongs to the adaptor it was started for: it stops when another node is
 // chosen or the tab leaves the screen, and skips a tick while an exchange of the tab runs.
 //
-// Confirm writes both modes. A list without a choice stands for the mode the adaptor's
-// Refresh gave it, and a list left at its first item since the adaptor was chosen shows a
-// mode nobody read: so Confirm goes only to an adaptor that Refresh read since it was chosen.
+// Confirm writes both modes, and nothing else. A list without a choice stands for the mode
+// the adaptor's Refresh gave it, and a list left at its first item since the adaptor was
+// chosen shows a mode nobody read or chose: Confirm goes once each list shows a mode this
+// adaptor's Refresh gave or the operator chose since the adaptor was chosen.
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/Q2q/Ds3Record.h"
 #include "mainwindow/BuiltInTab.h"

@@ -4,6 +4,7 @@
 #include "app/mainwindow/MainWindowFixture.h"
 #include "app/pages/Qam/PollChecks.h"
 #include "support/DeviceMarker.h"
+#include "support/PageInput.h"
 #include "support/PostInput.h"
 
 #include <QComboBox>
@@ -350,6 +351,69 @@ TEST_F(Ds3Tab, ConfirmCarriesOnlyModesThisAdaptorsRefreshGave)
     QCoreApplication::processEvents();
     EXPECT_TRUE(ModeSets(a, Hex("47 41 02")).empty());
     EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+}
+
+// The lists as the sheet made them show the first mode, which no adaptor gave: Confirm
+// carries a mode only where this adaptor's Refresh showed it or the operator chose it since
+// the adaptor was chosen. Nothing else travels in the write, so with both chosen it goes to
+// an adaptor never read; a Refresh that failed leaves both lists standing for nothing.
+TEST_F(Ds3Tab, ConfirmCarriesNoModeTheListsShowAsMade)
+{
+    enum Step { Refresh, RefreshFails, Choose11, Choose12 };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        const char* sent;  // empty: nothing sent, and "Read the device first." said
+    } cases[] = {
+        { "never read, nothing chosen", {}, "" },
+        { "never read, the first list chosen", { Choose11 }, "" },
+        { "never read, the second list chosen", { Choose12 }, "" },
+        { "never read, both chosen", { Choose11, Choose12 }, "47 41 02 02 09" },
+        { "read", { Refresh }, "47 41 02 03 07" },
+        { "read, then one chosen", { Refresh, Choose12 }, "47 41 02 03 09" },
+        { "both chosen, then a Refresh that failed", { Choose11, Choose12, RefreshFails }, "" },
+        { "read, then a Refresh that failed", { Refresh, RefreshFails }, "" },
+        { "a Refresh that failed, then both chosen", { RefreshFails, Choose11, Choose12 }, "47 41 02 02 09" },
+    };
+    form->show();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDevice dev("127.0.0." + std::to_string(60 + n++));
+        dev.OnPrefix(Hex("47 41 02"), Hex("47 41 02"));
+        Select(dev, false);
+        ExpectNothingOfAnAdaptorShown();
+        for (const Step step : c.steps) {
+            switch (step) {
+            case Refresh:
+            case RefreshFails:
+                dev.ClearRules();
+                dev.OnPrefix(Hex("47 41 02"), Hex("47 41 02"));
+                if (step == Refresh)
+                    dev.OnPrefix(Hex("47 41 01"), Status(3, 7, 1, 1, 0, 0));
+                PostClick(tab->BitBtn25);
+                QCoreApplication::processEvents();
+                break;
+            case Choose11:
+                Choose(tab->ComboBox11, QStringLiteral("DS3--->3"));
+                break;
+            case Choose12:
+                Choose(tab->ComboBox12, QStringLiteral("DS3--->10"));
+                break;
+            }
+        }
+        seams.messages.clear();
+        PostClick(tab->BitBtn26);
+        QCoreApplication::processEvents();
+        const std::vector<Bytes> sets = ModeSets(dev, Hex("47 41 02"));
+        if (*c.sent) {
+            EXPECT_EQ(sets, std::vector<Bytes> { Hex(c.sent) });
+            EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        } else {
+            EXPECT_TRUE(sets.empty()) << devsim::ToHex(sets.front());
+            EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        }
+    }
 }
 
 TEST_F(Ds3Tab, RemoteLoadStopsThePollAndRefreshesAfterTheDeviceSettled)

@@ -241,6 +241,64 @@ TEST_F(D85Page, FailedReadsShowTheFailureOnceAndSetSendsNothingAfterIt)
     EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { "47 85 03" });
 }
 
+// The tuners' polarisation and 22 kHz lists show their first entry as made, which no read
+// gave. On a device the activation could not read, the operator types every field and Set
+// reads the record first: a list the operator left goes back as that read gave it, a list
+// the operator chose goes as chosen, byte for byte.
+TEST_F(D85Page, TheTunerListsAsMadeNeverTravel)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<TRadioGroup*, const char*>> chosen;
+        std::vector<std::pair<size_t, uint8_t>> written;  // bytes of the record that change
+    } cases[] = {
+        { "none chosen", {}, {} },
+        { "each chosen",
+          { { m_page.rbTuner0VolLnb, "Vertical (13V)" }, { m_page.rgTuner022KHz, "OFF" },
+            { m_page.rbTuner1VolLnb, "Horizontal (18V)" }, { m_page.rgTuner122KHz, "ON" } },
+          { { 12, 0 }, { 13, 0 }, { 28, 1 }, { 29, 1 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_page.SetActive(false);
+        m_selectedDev.ClearRules();
+        m_selectedDev.OnPrefix(kGet, Concat({ Hex("47 52 03"), kRecord })); // wrong echo: no read
+        m_page.SetActive(true);
+        ASSERT_EQ(m_page.edtFreq->text(), "");
+        for (TRadioGroup* list : { m_page.rbTuner0VolLnb, m_page.rgTuner022KHz, m_page.rbTuner1VolLnb, m_page.rgTuner122KHz })
+            EXPECT_EQ(list->ItemIndex(), -1) << list->objectName().toStdString();
+        m_selectedDev.ClearRules();
+        m_params.SetRecord(kRecord);
+        m_params.Install(m_selectedDev, kGet, kSetHeader);
+        devicemarker::Forget(m_selectedDev);
+        m_seams.messages.clear();
+
+        const std::pair<QLineEdit*, const char*> typed[] = {
+            { m_page.edtTuner0Freq1, "11000" }, { m_page.edtTuner0Freq2, "10000" }, { m_page.edtTuner0SymbolRate, "27.5" },
+            { m_page.edtTuner1Freq1, "12000" }, { m_page.edtTuner1Freq2, "10600" }, { m_page.edtTuner1SymbolRate, "30" },
+            { m_page.edtFreq, "474" },          { m_page.edtRf, "7.5" },            { m_page.edtSymbol_rate, "6.875" },
+        };
+        for (const auto& [edit, text] : typed)
+            edit->setText(QString::fromLatin1(text));
+        for (const auto& [list, item] : c.chosen) {
+            const int index = [&] {
+                for (int i = 0; i < list->Count(); ++i)
+                    if (list->Item(i) == QLatin1String(item))
+                        return i;
+                return -1;
+            }();
+            ASSERT_GE(index, 0) << item;
+            list->Button(index)->click();
+        }
+        m_page.btnSetInputClick();
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        Bytes written = kRecord;
+        for (const auto& [at, value] : c.written)
+            written[at] = value;
+        EXPECT_EQ(SeenBySelected(2), (std::vector<std::string> { "47 85 03", Write(kSetHeader, written) }));
+    }
+}
+
 // The record carries the lock flags and the bytes no control owns: Set reads it first when
 // the page holds none of this device, and a read that fails sends nothing.
 TEST(D85Writes, SetCarriesOnlyWhatAReadOfThisDeviceGave)
@@ -316,7 +374,12 @@ TEST_F(D85Page, BothTreesCarryTheInputLabelsAndTheListsGoOutWithType0x85)
 
 TEST_F(D85Page, TheOwnNitVariantCountsItsOwnVersions)
 {
-    m_page.fmNIT1->edtNetworkId->setText("1");
+    // The network id and name as the operator types them: as made they are no value.
+    for (const auto& [edit, text] : { std::pair { m_page.fmNIT1->edtNetworkId, QStringLiteral("1") },
+                                      std::pair { m_page.fmNIT1->edtNetworkName, QStringLiteral("DTV") } }) {
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
     uint8_t first[1024];
     uint8_t second[1024];
     const int before = QpskToTransMuxNitVersion();

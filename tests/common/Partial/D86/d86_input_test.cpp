@@ -7,6 +7,7 @@
 
 #include "support/FindByLabel.h"
 #include "z/ctrls/IPEdit.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/StatusLamp.h"
 
@@ -343,6 +344,56 @@ TEST_F(D86Inputs, AnAddressLeftEmptyOrHalfTypedStopsSetBeforeAnyInputIsSent)
         EXPECT_EQ(m_seams.messages, QStringList { m_in->ipEdits[Row(4)]->NotWholeText() });
         EXPECT_TRUE(Silent());
     }
+}
+
+// A port left empty is no port 0: leaving the edit says nothing, and Set names the row's
+// port and sends no input; typed again, the table goes byte for byte.
+TEST_F(D86Inputs, APortLeftEmptyIsNamedBySetAndNotByItsExit)
+{
+    GetAll();
+    for (const int input : { 1, 9, 14 }) {
+        for (const char* empty : { "", "  " }) {
+            SCOPED_TRACE(std::to_string(input) + " '" + empty + "'");
+            QLineEdit* port = m_in->edtPort[Row(input)];
+            port->setText(QString::fromLatin1(empty));
+            m_seams.messages.clear();
+            LeaveEdit(port);
+            EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+            EXPECT_EQ(port->text(), QString::fromLatin1(empty));
+            m_in->btnSetClick();
+            EXPECT_EQ(m_seams.messages,
+                      QStringList { QStringLiteral("IN%1 Port: nothing is entered. Enter a value, or read the device first.")
+                                        .arg(input, 2, 10, QLatin1Char('0')) });
+            EXPECT_TRUE(Silent());
+            port->setText(QString::number(input == 3 ? 1234 : 1000 + input));
+        }
+    }
+    m_seams.messages.clear();
+    m_in->btnSetClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(Seen(28), TableSetWith(1, InputRecord(1)));
+}
+
+// The mode each row shows as made ("pll") stands for no mode of the device: only a Get that
+// reached the row, or the operator's choice, makes it one. A Get that stopped part-way
+// leaves the rows it did not reach standing for none, and the table is not written.
+TEST_F(D86Inputs, AModeAsMadeIsNoModeOfTheDevice)
+{
+    for (int i = 1; i <= 14; ++i)
+        EXPECT_FALSE(InputIsValue(m_in->cbMode[Row(i)])) << i;
+    GetAll();
+    for (int i = 1; i <= 14; ++i)
+        EXPECT_TRUE(InputIsValue(m_in->cbMode[Row(i)])) << i;
+    m_card.Silence(kD86CmdGetInput, 6);
+    m_in->btnGetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    for (int i = 1; i <= 14; ++i)
+        EXPECT_EQ(InputIsValue(m_in->cbMode[Row(i)]), i <= 5) << i;
+    m_seams.messages.clear();
+    m_dev.ClearReceived();
+    m_in->btnSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_TRUE(Silent());
 }
 
 TEST_F(D86Inputs, ATypoInALaterRowStopsSetBeforeAnyInputIsSent)

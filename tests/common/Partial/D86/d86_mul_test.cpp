@@ -394,6 +394,44 @@ TEST_F(D86MulPage, NothingTheOutputDidNotShowIsWritten)
     EXPECT_TRUE(NothingArrived(dev));
 }
 
+// Parse asks for the input the focused slot list shows. As made the list shows "NO", which
+// is no binding the output's read gave: nothing is sent and the operator is told to read
+// the device first. After the read the slot's input goes; shown on another output, the
+// list stands for nothing again until that output is read.
+TEST_F(D86MulPage, ParseTakesOnlyTheInputTheOutputsReadShowsInTheSlot)
+{
+    card.show();
+    card.activateWindow();
+    QCoreApplication::processEvents();
+    const auto parseSlot1 = [this] {
+        mul->cbChSel[0]->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), mul->cbChSel[0]);
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        mul->btnParseClick();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        std::vector<std::string> parsed;  // empty: nothing sent, "Read the device first." said
+    } cases[] = {
+        { "never read", [] {}, {} },
+        { "read", [this] { mul->Refresh(); }, { "47 86 15 02 03" } },
+        { "read, then another output shown", [this] { card.TabSet1->setCurrentIndex(2); }, {} },
+        { "that output read", [this] { mul->Refresh(); }, { "47 86 15 02 03" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        parseSlot1();
+        EXPECT_EQ(SeenCommand(kD86CmdParseInput), c.parsed);
+        EXPECT_EQ(seams.messages, c.parsed.empty() ? QStringList { ReadTheDeviceFirstText() } : QStringList {});
+        seams.messages.clear();
+    }
+}
+
 TEST_F(D86MulPage, SelectingAProgramBindsSelectsAndMarksIt)
 {
     mul->Refresh();

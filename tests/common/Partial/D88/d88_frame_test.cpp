@@ -10,6 +10,7 @@
 #include "support/FindByLabel.h"
 #include "support/PostInput.h"
 #include "support/RecordPageFixture.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/LedColor.h"
 #include "z/ctrls/RadioGroup.h"
 #include "z/ctrls/StatusLamp.h"
@@ -59,6 +60,17 @@ const Bytes kRecord = Hex("A4 B9 00 00 01 00 00 00 B8 1A 00 00 3B 01 00 23 07 A0
 
 const Bytes kGet = Hex("47 88 03");
 const Bytes kSetHeader = Hex("47 88 04");
+
+// The NIT editor's header as the operator types it: as made it is no value.
+void TypeNitHeader(TfmQamNIT* nit)
+{
+    for (const auto& [edit, text] : { std::pair { nit->edtNetworkId, QStringLiteral("1") },
+                                      std::pair { nit->edtNetworkName, QStringLiteral("DTV") },
+                                      std::pair { nit->edtD43Version_number, QStringLiteral("3") } }) {
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
+}
 
 QStringList Texts(const std::array<QLabel*, 5>& labels)
 {
@@ -491,9 +503,9 @@ TEST_F(D88Page, NitGoesToTheChosenChannelAtTheSelectedPort)
     // The editor's send button works once the operator chose to replace the NIT.
     m_page.fmQamNIT1->cbReplaceNitTable->setChecked(true);
     ASSERT_TRUE(m_page.fmQamNIT1->btnSend->isEnabled());
-    m_page.fmQamNIT1->edtD43Version_number->setText("3");
+    TypeNitHeader(m_page.fmQamNIT1);
     m_selectedDev.OnPrefix(Hex("47 04"), Hex("47 04 00"));
-    m_page.cbNitSendTo->setCurrentIndex(2);
+    Choose(m_page.cbNitSendTo, "CH 3");
     m_page.fmQamNIT1->btnSend->click();
     EXPECT_EQ(m_seams.messages, QStringList { "NIT Table send success" });
     const std::vector<devsim::Datagram> seen = devicemarker::ReceivedBeforeMarker(m_selectedDev);
@@ -510,6 +522,92 @@ TEST_F(D88Page, NitGoesToTheChosenChannelAtTheSelectedPort)
     m_page.fmQamNIT1->btnSend->click();
     EXPECT_EQ(m_seams.messages, QStringList { "NIT Table send failure" });
     EXPECT_TRUE(Silent(m_pageDev));
+}
+
+// The constellation and the bandwidth show their first entry as made: a value of the device
+// only once its Get filled them, or the operator chose one, in this showing.
+TEST_F(D88Page, TheConstellationAndBandwidthAsMadeAreNoValue)
+{
+    const auto values = [this] {
+        return std::vector<bool> { InputIsValue(m_page.cbCons), InputIsValue(m_page.cbbandwith) };
+    };
+    EXPECT_EQ(values(), (std::vector<bool> { false, false })) << "as made";
+    Choose(m_page.cbbandwith, "8MHz");
+    EXPECT_EQ(values(), (std::vector<bool> { false, true })) << "the bandwidth chosen";
+    GetRecord(kRecord);
+    EXPECT_EQ(values(), (std::vector<bool> { true, true })) << "read";
+    FakeDevice b("127.0.0.2");
+    m_page.SetAddress(b.Ip().c_str(), b.Port());
+    EXPECT_EQ(values(), (std::vector<bool> { false, false })) << "another device";
+    m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+    EXPECT_EQ(values(), (std::vector<bool> { false, false })) << "met again";
+    m_page.btnSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { "Read the device first." });
+    EXPECT_TRUE(Silent(m_selectedDev));
+}
+
+// The channel a NIT goes to is the operator's alone: no read gives it. "CH 1", as the list
+// shows it made, is no choice, before a Get and after one, and again once the page showed
+// another device; the channel chosen goes, byte for byte.
+TEST_F(D88Page, TheNitGoesOnlyToAChannelTheOperatorChose)
+{
+    enum Step { Get, ChooseCh1, ChooseCh4, AnotherDevice };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        int channel;  // 0: nothing sent, the field named
+    } cases[] = {
+        { "never read, as made", {}, 0 },
+        { "read, as made", { Get }, 0 },
+        { "never read, CH 1 chosen", { ChooseCh1 }, 1 },
+        { "read, CH 4 chosen", { Get, ChooseCh4 }, 4 },
+        { "CH 4 chosen, then another device, then this one again", { ChooseCh4, AnotherDevice }, 0 },
+    };
+    m_selectedDev.OnPrefix(Hex("47 04"), Hex("47 04 00"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A showing of its own: every case starts from the page as made.
+        m_seams.messages.clear();
+        FakeDevice between("127.0.0.2");
+        m_page.SetAddress(between.Ip().c_str(), between.Port());
+        m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+        m_page.fmQamNIT1->cbReplaceNitTable->setChecked(true);
+        TypeNitHeader(m_page.fmQamNIT1);
+        ASSERT_EQ(m_page.cbNitSendTo->currentText(), "CH 1");
+        for (const Step step : c.steps) {
+            switch (step) {
+            case Get:
+                GetRecord(kRecord);
+                break;
+            case ChooseCh1:
+                Choose(m_page.cbNitSendTo, "CH 1");
+                break;
+            case ChooseCh4:
+                Choose(m_page.cbNitSendTo, "CH 4");
+                break;
+            case AnotherDevice:
+                m_page.SetAddress(between.Ip().c_str(), between.Port());
+                m_page.SetAddress("127.0.0.1", m_pageDev.Port());
+                m_page.fmQamNIT1->cbReplaceNitTable->setChecked(true);
+                TypeNitHeader(m_page.fmQamNIT1);
+                break;
+            }
+        }
+        devicemarker::Forget(m_selectedDev);
+        m_seams.messages.clear();
+        m_page.fmQamNIT1->btnSend->click();
+        const std::vector<devsim::Datagram> seen = devicemarker::ReceivedBeforeMarker(m_selectedDev);
+        if (c.channel == 0) {
+            EXPECT_EQ(m_seams.messages, QStringList { "To: nothing is chosen. Choose a value, or read the device first." });
+            EXPECT_TRUE(seen.empty()) << devsim::ToHex(seen.front().bytes);
+        } else {
+            EXPECT_EQ(m_seams.messages, QStringList { "NIT Table send success" });
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(HexOf(Bytes(seen[0].bytes.begin(), seen[0].bytes.begin() + 4)),
+                      HexOf(Bytes { 0x47, 0x04, uint8_t(c.channel), 0x47 }));
+        }
+        EXPECT_TRUE(devicemarker::NothingReached(between));
+    }
 }
 
 TEST_F(D88Page, GetsGoOutWhileThePollWaitsForASilentDevice)

@@ -17,6 +17,7 @@
 #include "support/DeviceMarker.h"
 #include "support/FindByLabel.h"
 #include "support/GivenUpWrites.h"
+#include "support/PageInput.h"
 #include "support/PostInput.h"
 #include "platform/gui/DevicePoll.h"
 #include "z/ctrls/ProgramTree.h"
@@ -241,6 +242,82 @@ TEST_F(Ds3Page, APollAnswerThatComesAfterAnotherAddressIsNotShown)
     ExpectAPollAnswerAfterAnotherAddressNotShown();
 }
 
+// The DS3 protocol list shows its first entry as made, which no read gave. On a device the
+// activation could not read, the operator types every field and Set reads the record
+// first: the protocol left goes back as that read gave it, one chosen goes as chosen.
+TEST_F(Ds3Page, TheProtocolAsMadeNeverTravels)
+{
+    const struct {
+        const char* chosen;  // empty: none
+        uint8_t protocol;
+    } cases[] = { { "", 3 }, { "DS3-1", 0 }, { "DS3-10", 9 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(*c.chosen ? c.chosen : "none chosen");
+        m_page.SetActive(false);
+        m_selectedDev.ClearRules();
+        m_selectedDev.OnPrefix(kGet, Concat({ Hex("47 52 03"), kRecord })); // wrong echo: no read
+        m_page.SetActive(true);
+        ASSERT_EQ(m_page.edtFreq->text(), "");
+        EXPECT_EQ(m_page.cbds3Protocol->currentIndex(), -1);
+        m_selectedDev.ClearRules();
+        m_params.SetRecord(kRecord);
+        m_params.Install(m_selectedDev, kGet, kSetHeader);
+        devicemarker::Forget(m_selectedDev);
+        m_seams.messages.clear();
+
+        m_page.edtFreq->setText("474");
+        m_page.edtRf->setText("7.5");
+        m_page.edtSymbol_rate->setText("6.875");
+        if (*c.chosen)
+            Choose(m_page.cbds3Protocol, c.chosen);
+        m_page.btnSetClick();
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        Bytes written = kRecord;
+        written[14] = c.protocol;
+        EXPECT_EQ(SeenBySelected(2), (std::vector<std::string> { "47 58 03", Write(kSetHeader, written) }));
+    }
+}
+
+// The QAM Set with a field left empty names the field and sends nothing; a text that is no
+// number keeps its conversion error.
+TEST_F(Ds3Page, AnEmptyFieldOfTheQamSetIsRefusedByItsName)
+{
+    Get();
+    const struct {
+        QLineEdit* edit;
+        const char* named;
+    } fields[] = {
+        { m_page.edtFreq, "Frequency (MHz)" },
+        { m_page.edtRf, "RF ATT(dB)" },
+        { m_page.edtSymbol_rate, "Symbol Rate" },
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.named);
+        const QString was = f.edit->text();
+        for (const char* empty : { "", " " }) {
+            f.edit->setText(QString::fromLatin1(empty));
+            m_seams.messages.clear();
+            m_selectedDev.ClearReceived();
+            m_page.btnSetClick();
+            EXPECT_EQ(m_seams.messages,
+                      QStringList { QStringLiteral("%1: nothing is entered. Enter a value, or read the device first.")
+                                        .arg(QLatin1String(f.named)) });
+            EXPECT_TRUE(Silent(m_selectedDev));
+        }
+        f.edit->setText(QStringLiteral("4x"));
+        m_seams.messages.clear();
+        m_page.btnSetClick();
+        ASSERT_EQ(m_seams.messages.size(), 1);
+        EXPECT_TRUE(m_seams.messages[0].startsWith("'4x' is not a valid")) << m_seams.messages[0].toStdString();
+        EXPECT_TRUE(Silent(m_selectedDev));
+        f.edit->setText(was);
+    }
+    m_seams.messages.clear();
+    m_page.btnSetClick();
+    EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { Write(kSetHeader, kRecord) });
+}
+
 TEST_F(Ds3Page, CodesNoListItemCarriesShowNoItemAndGoBackAsRead)
 {
     Bytes unknown = kRecord;
@@ -363,6 +440,67 @@ TEST_F(Ds3Page, PidPassRowsNameTheirInputsAndTheDialogPreselectsThem)
                                                              "47 58 12 02 00" }));
 }
 
+// A row the operator adds shows no input and no PID in the dialog: the first input and the
+// PIDs 0001 the entry starts with are no choice. OK takes the row only with an input chosen
+// and both PIDs typed (a field left empty is named); the table then goes byte for byte with
+// the new row behind the rows read.
+TEST_F(Ds3Page, AnAddedPidPassRowTakesOnlyWhatTheOperatorGave)
+{
+    const std::vector<std::string> readTable = { "47 58 12 01 02 01 00 01 10 00 20 1F FF", "47 58 12 02 01 00 30 00 31" };
+    const struct {
+        const char* what;
+        const char* chosen;  // empty: none
+        const char* oldPid;
+        const char* newPid;
+        const char* said;    // empty: the row is taken
+        std::vector<std::string> sent;
+    } cases[] = {
+        { "no input chosen", "", "0040", "0041",
+          "Input Channel: nothing is chosen. Choose a value, or read the device first.", readTable },
+        { "old PID left empty", "ASI", "", "0041",
+          "Old PID(0x): nothing is entered. Enter a value, or read the device first.", readTable },
+        { "new PID left empty", "DS3", "0040", " ",
+          "New PID(0x): nothing is entered. Enter a value, or read the device first.", readTable },
+        { "ASI", "ASI", "0040", "0041", "",
+          { "47 58 12 01 03 01 00 01 10 00 20 1F FF 00 40 00 41", "47 58 12 02 01 00 30 00 31" } },
+        { "DS3", "DS3", "0040", "0041", "",
+          { "47 58 12 01 02 01 00 01 10 00 20 1F FF", "47 58 12 02 02 00 30 00 31 00 40 00 41" } },
+    };
+    QTreeWidget* rows = m_page.fmTransparentTransmit1->lvTransparentTransmit;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_page.fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+        ASSERT_EQ(rows->topLevelItemCount(), 3);
+        m_seams.messages.clear();
+        QStringList shown;
+        m_seams.modal = [&](QDialog* d) {
+            auto* dialog = qobject_cast<TfrmDs3QamMulPidPass*>(d);
+            shown = { QString::number(dialog->cbInputCh->currentIndex()), dialog->edtOldPid->text(),
+                      dialog->edtNewPid->text() };
+            if (*c.chosen)
+                Choose(dialog->cbInputCh, c.chosen);
+            dialog->edtOldPid->setText(c.oldPid);
+            dialog->edtNewPid->setText(c.newPid);
+            return int(QDialog::Accepted);
+        };
+        m_page.fmTransparentTransmit1->btnAdd->click();
+        EXPECT_EQ(shown, (QStringList { "-1", "", "" }));
+        if (*c.said) {
+            EXPECT_EQ(m_seams.messages, QStringList { c.said });
+            EXPECT_EQ(rows->topLevelItemCount(), 3);
+        } else {
+            EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+            ASSERT_EQ(rows->topLevelItemCount(), 4);
+            EXPECT_EQ(rows->topLevelItem(3)->text(0), c.chosen);
+        }
+        m_seams.messages.clear();
+        m_selectedDev.ClearReceived();
+        m_page.fmTransparentTransmit1btnSetTransparentTransmitTableClick();
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        EXPECT_EQ(SeenBySelected(2), c.sent);
+    }
+}
+
 TEST_F(Ds3Page, TheDialogRefusesAPidBeyond0x1FFFAndATypo)
 {
     struct Case {
@@ -375,6 +513,7 @@ TEST_F(Ds3Page, TheDialogRefusesAPidBeyond0x1FFFAndATypo)
         m_seams.messages.clear();
         m_seams.modal = [&](QDialog* d) {
             auto* dialog = qobject_cast<TfrmDs3QamMulPidPass*>(d);
+            Choose(dialog->cbInputCh, "DS3");
             dialog->edtOldPid->setText(c.oldPid);
             dialog->edtNewPid->setText(c.newPid);
             return int(QDialog::Accepted);
@@ -392,7 +531,12 @@ TEST_F(Ds3Page, TheDialogRefusesAPidBeyond0x1FFFAndATypo)
 
 TEST_F(Ds3Page, TheNitGoesAsTheEditorBuildsItIn47580C)
 {
-    m_page.fmNIT1->edtNetworkId->setText("1");
+    // The network id and name as the operator types them: as made they are no value.
+    for (const auto& [edit, text] : { std::pair { m_page.fmNIT1->edtNetworkId, QStringLiteral("1") },
+                                      std::pair { m_page.fmNIT1->edtNetworkName, QStringLiteral("DTV") } }) {
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
     m_page.fmNIT1btnSendClick();
     ASSERT_TRUE(m_selectedDev.WaitForCount(1));
     const Bytes sent = m_selectedDev.Received()[0].bytes;
@@ -648,7 +792,7 @@ TEST(Ds3QamModulatorLabels, EveryControlIsNamedAndTheFactoryMakesThePage)
     TfrmDs3QamMulPidPass dialog;
     TransparentTransmitEntry entry;
     DialogSeams seams;
-    EditDs3PidPassEntry(&dialog, entry);
+    EditDs3PidPassEntry(&dialog, entry, Ds3PidPassRow::New);
     EXPECT_EQ(UnnamedControls(&dialog), QStringList());
     EXPECT_EQ(FindByLabel(&dialog, "Old PID(0x)"), dialog.edtOldPid);
 }
