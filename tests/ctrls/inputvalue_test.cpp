@@ -170,6 +170,13 @@ TEST(InputValue, TheWriteRoutinesRefuseWhatThePageShowsAsMade)
         EXPECT_EQ(seams.messages, QStringList { kReadFirst });
     }
 
+    // A list no read fills asks the operator for a choice instead.
+    seams.messages.clear();
+    int preset = -1;
+    EXPECT_FALSE(OperatorChoiceOrShow(p.list, &preset));
+    EXPECT_EQ(seams.messages, QStringList { NoChoiceText(QString()) });
+    EXPECT_EQ(preset, -1);
+
     // Read: each is taken, with what it shows, and nothing is said.
     for (QWidget* w : p.Inputs())
         MarkInputRead(w, p.Shown());
@@ -179,6 +186,8 @@ TEST(InputValue, TheWriteRoutinesRefuseWhatThePageShowsAsMade)
     int code = -1;
     ASSERT_TRUE(ChoiceCodeOrShow(Choice::Values(p.group), std::nullopt, &code));
     EXPECT_EQ(code, 0);
+    EXPECT_TRUE(OperatorChoiceOrShow(p.list, &preset));
+    EXPECT_EQ(preset, 0);
     EXPECT_TRUE(seams.messages.isEmpty());
 
     // As made again, a read code held for the device stands in for the list's as-made entry.

@@ -75,7 +75,7 @@ void TfmD68::btnSubmitClick()
 {
     // The set the operator chose; the list as made, or showing none, is no set to apply.
     int chosen = 0;
-    if (!ChosenIndexOrShow(cbRecommend, &chosen))
+    if (!OperatorChoiceOrShow(cbRecommend, &chosen))
         return;
     const uint8_t code = uint8_t(TStringsRef(cbRecommend).Object(chosen));
     const ExchangeResult applied =

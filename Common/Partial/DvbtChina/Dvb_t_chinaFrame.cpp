@@ -1,6 +1,7 @@
 #include "Partial/DvbtChina/Dvb_t_chinaFrame.h"
 
 #include "z/ctrls/Chosen.h"
+#include "z/ctrls/InputValue.h"
 #include "z/ctrls/ListHelpers.h"
 
 #include <QComboBox>
@@ -19,6 +20,9 @@ TfmDvb_t_china::TfmDvb_t_china(QWidget* owner)
     cbInput_Sel = NewList("cbInput_Sel", lblInput_Sel);
     chkInsertNIT = NewCheck("chkInsertNIT", QStringLiteral("Insert NIT"));
     MakeDtmbRecommend(*this);
+    // The mode the list shows as made is nobody's choice, and no read of the device gives
+    // one: only the operator's choice since the page showed its device is a mode to write.
+    HoldInputValue(cbRecommend);
     // This page carries its captions from the start; three differ from the DTMB page's.
     SetDtmbCaptions();
     lblIF_freq->setText(QStringLiteral("IF freq"));
@@ -57,9 +61,10 @@ void TfmDvb_t_china::InitFrame()
 
 void TfmDvb_t_china::btnSubmitClick()
 {
-    // The mode the list shows: none shown is no mode, and nothing is read or sent.
+    // The mode the operator chose; the list as made, or showing none, is no mode, and nothing
+    // is read or sent. A read cannot give one, so the operator is asked to choose.
     int chosen = 0;
-    if (!ChosenIndexOrShow(cbRecommend, &chosen))
+    if (!OperatorChoiceOrShow(cbRecommend, &chosen))
         return;
     // The mode goes over the device's own record, never over a stale one.
     if (!ReadRecord(GetPeer()))

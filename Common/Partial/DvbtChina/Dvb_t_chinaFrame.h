@@ -17,8 +17,10 @@ public:
     explicit TfmDvb_t_china(QWidget* owner = nullptr);
 
     void InitFrame() override;
-    // Reads the record, puts the chosen mode's four codes into it and writes it back; a
-    // read that failed writes nothing.
+    // Reads the record, puts the four codes of the mode the operator chose since the page
+    // showed its device into it and writes it back; a read that failed writes nothing. The
+    // list's first entry as made is no choice: nothing is read or sent, and the operator is
+    // asked to choose a mode.
     void btnSubmitClick();
 
     // The mode lists, frequency and level edits, spectral inversion, modulator on and the

@@ -121,6 +121,15 @@ bool ChosenIndexOrShow(const QComboBox* list, int* value, const QString& field)
     return ShowNoChoiceOrReadFirst(list, field);
 }
 
+bool OperatorChoiceOrShow(const QComboBox* list, int* value, const QString& field)
+{
+    if (const std::optional<int> chosen = ChosenIndex(list)) {
+        *value = *chosen;
+        return true;
+    }
+    return ShowNoChoice(list, field);
+}
+
 bool ChosenIndexOrShow(const TRadioGroup* group, int* value, const QString& field)
 {
     if (const std::optional<int> chosen = ChosenIndex(group)) {

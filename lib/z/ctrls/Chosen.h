@@ -39,6 +39,10 @@ bool TickedIndexOrShow(std::initializer_list<const QAbstractButton*> buttons, in
 bool TickedFlagOrShow(const QAbstractButton* on, const QAbstractButton* off, bool* value,
                       const QString& field = QString());
 bool ChosenIndexOrShow(const QComboBox* list, int* value, const QString& field = QString());
+// A list no read of the device fills (a preset, a set to apply): only the operator's choice
+// since the page showed the device is a value. As made, or showing none, the operator is
+// asked to choose, by the field's name (a read would not help).
+bool OperatorChoiceOrShow(const QComboBox* list, int* value, const QString& field = QString());
 bool ChosenIndexOrShow(const TRadioGroup* group, int* value, const QString& field = QString());
 
 // --- the code a write sends for a field ------------------------------------------------

@@ -8,7 +8,7 @@
 #include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
 #include "support/PageInput.h"
-#include "z/ctrls/OperationFailed.h"
+#include "z/ctrls/Chosen.h"
 #include "z/devnode.h"
 #include "z/uitext.h"
 
@@ -89,7 +89,8 @@ protected:
     void ExpectRefused(Modulator& m)
     {
         EXPECT_TRUE(m.Silent());
-        EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+        // No read gives a set: the operator is asked to choose one.
+        EXPECT_EQ(seams.messages, QStringList { NoChoiceText(QStringLiteral("Recommend")) });
         seams.messages.clear();
     }
 

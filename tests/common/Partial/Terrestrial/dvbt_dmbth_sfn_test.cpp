@@ -153,6 +153,7 @@ TEST(DmbthPage, APresetAfterAFailedReadWritesNothing)
     p.GetRecord(kDmbth);
     p.selectedDev.ClearRules();
     p.selectedDev.OnPrefix(Hex("47 54 03"), Hex("47 54 04"));
+    Choose(page->cbRecommend, "S-4QAM-0.8-595");
     page->btnSubmit->click();
     EXPECT_EQ(p.seams.messages, QStringList { "Operation failed" });
     EXPECT_EQ(PageOnDevices::Seen(p.selectedDev), std::vector<std::string> { HexOf(Hex("47 54 03")) });
