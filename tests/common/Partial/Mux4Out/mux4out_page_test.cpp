@@ -61,7 +61,6 @@ class Mux4OutPage : public ::testing::Test {
 protected:
     Mux4OutPage()
     {
-        SetLanguage(kLangEnglish);
         m_oldProvider = SetSelectedDeviceProvider(&m_selected);
         SetDeviceTimeoutMs(DeviceTimeout::Out4Mux, kReplyTimeoutMs);
         m_dev.SetFallback([this](const Datagram& d) { return Answer(d.bytes); });
@@ -185,6 +184,10 @@ protected:
     FixedSelectedDevice m_selected;
     ISelectedDevice* m_oldProvider = nullptr;
     DialogSeams m_seams;
+    // The page's labels take the interface language as it is made: English before it.
+    struct English {
+        English() { SetLanguage(kLangEnglish); }
+    } m_english;
     TfmMux_4Out m_page;
 };
 
