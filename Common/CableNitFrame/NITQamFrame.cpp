@@ -3,7 +3,6 @@
 #include "platform/gui/EditWidth.h"
 #include "NitEntryDialog/NitEditingForm.h"
 #include "platform/gui/Dialogs.h"
-#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/InputValue.h"
 #include "z/ctrls/ListHelpers.h"
@@ -56,10 +55,7 @@ void TfmQamNIT::ReadRows(NitContent* content) const
 
 bool TfmQamNIT::VersionGivenOrAsk()
 {
-    if (InputIsValue(edtD43Version_number))
-        return true;
-    ShowMessage(this, EmptyFieldText(ChoiceFieldName(edtD43Version_number)), QString(), MsgIcon::Error);
-    return false;
+    return EditsGivenOrAsk({ edtD43Version_number });
 }
 
 int TfmQamNIT::BuildCableNitSection(uint8_t* out)

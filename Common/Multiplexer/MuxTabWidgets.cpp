@@ -5,7 +5,6 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/EditWidth.h"
 #include "platform/gui/ShownDevice.h"
-#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/InputValue.h"
 #include "z/ctrls/ListHelpers.h"
@@ -279,13 +278,7 @@ QGroupBox* NewMuxNitParams(QWidget* page, const std::array<const char*, 4>& name
 
 bool MuxNitParamsGivenOrAsk(const QLineEdit* netId, const QLineEdit* netName)
 {
-    for (const QLineEdit* edit : { netId, netName }) {
-        if (InputIsValue(edit))
-            continue;
-        ShowMessage(const_cast<QLineEdit*>(edit), EmptyFieldText(ChoiceFieldName(edit)), QString(), MsgIcon::Error);
-        return false;
-    }
-    return true;
+    return EditsGivenOrAsk({ netId, netName });
 }
 
 void ShowMuxNitParamsOfFile(QLineEdit* netId, QLineEdit* netName, const QString& id, const QString& name)

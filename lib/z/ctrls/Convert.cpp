@@ -148,6 +148,17 @@ bool EditFilledOrShow(const QLineEdit* edit, const QString& field)
     return false;
 }
 
+bool EditsGivenOrAsk(std::initializer_list<const QLineEdit*> edits)
+{
+    for (const QLineEdit* edit : edits) {
+        if (InputIsValue(edit))
+            continue;
+        ShowMessage(const_cast<QLineEdit*>(edit), EmptyFieldText(ChoiceFieldName(edit)), QString(), MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
 bool EditIntOrShow(const QLineEdit* edit, int* value, const QString& field)
 {
     return EditFilledOrShow(edit, field) && StrToIntOrShow(const_cast<QLineEdit*>(edit), edit->text(), value);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 
 class QLineEdit;
 class QWidget;
@@ -65,6 +66,10 @@ QString GroupedFieldName(const QWidget* control);
 // False, after the operator was told which field wants a value, when the edit is empty (or
 // holds only blanks); true when it holds text.
 bool EditFilledOrShow(const QLineEdit* edit, const QString& field = QString());
+// Edits only the operator gives (no read of the device fills them, a file the operator opens
+// may), each carrying the mark of InputValue.h: as made, the first that is no value is asked
+// for by its field's name (a read would not help) and false comes back.
+bool EditsGivenOrAsk(std::initializer_list<const QLineEdit*> edits);
 // The edit filled, then its text as StrToIntOrShow, StrToFloatOrShow, HexFieldToInt and
 // ReadUnitsOrShow read it. On failure false, the value unchanged.
 bool EditIntOrShow(const QLineEdit* edit, int* value, const QString& field = QString());
