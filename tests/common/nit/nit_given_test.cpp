@@ -5,10 +5,10 @@
 #include "common/Partial/D67/DecoderPageChecks.h"
 #include "nit_common.h"
 #include "support/DeviceMarker.h"
+#include "support/NitStreamEntry.h"
 
 #include "CableNitFrame/NITQamFrame.h"
 #include "NITFrame/NITFrame.h"
-#include "NitEntryDialog/NitEditingForm.h"
 #include "Partial/D69/D69Frame.h"
 #include "Remux/RemuxNit.h"
 #include "z/ctrls/OperationFailed.h"
@@ -155,15 +155,7 @@ TEST_F(NitGivenTest, RowsEnteredGiveNoNetwork)
     TfmNIT frame;
     frame.SetDevIp(QString::fromStdString(dev.Ip()));
     frame.cbReplaceNitTable->click();
-    seams.modal = [](QDialog* d) {
-        auto* f = static_cast<TfrmNitEditing*>(d);
-        f->edtTs_Id->setText("1");
-        f->edtOriginal_Network_Id->setText("1");
-        f->edtFreq->setText("474");
-        f->edtSymbol_rate->setText("6.875");
-        f->cbModu->setCurrentIndex(2);   // 64 QAM
-        return int(QDialog::Accepted);
-    };
+    seams.modal = EnterCableStream474;
     frame.btnQam_AddClick();
     ASSERT_EQ(frame.lvCable->topLevelItemCount(), 1);
     frame.btnSendClick();

@@ -6,9 +6,9 @@
 #include "pages/Qam/QamTab.h"
 
 #include "CableNitFrame/NITQamFrame.h"
-#include "NitEntryDialog/NitEditingForm.h"
 #include "app/pages/ModulatorTabChecks.h"
 #include "support/DeviceMarker.h"
+#include "support/NitStreamEntry.h"
 #include "support/PageInput.h"
 #include "z/ctrls/OperationFailed.h"
 
@@ -101,15 +101,7 @@ protected:
     // The operator adds the stream of the entry dialog: TS 1 of network 1, 474 MHz.
     void AddStream()
     {
-        seams.modal = [](QDialog* d) {
-            auto* f = static_cast<TfrmNitEditing*>(d);
-            f->edtTs_Id->setText("1");
-            f->edtOriginal_Network_Id->setText("1");
-            f->edtFreq->setText("474");
-            f->edtSymbol_rate->setText("6.875");
-            f->cbModu->setCurrentIndex(2);  // 64 QAM
-            return int(QDialog::Accepted);
-        };
+        seams.modal = EnterCableStream474;
         nit->btnQam_Add->click();
         seams.modal = nullptr;
     }
