@@ -170,11 +170,16 @@ TEST(InputValue, TheWriteRoutinesRefuseWhatThePageShowsAsMade)
         EXPECT_EQ(seams.messages, QStringList { kReadFirst });
     }
 
-    // A list no read fills asks the operator for a choice instead.
+    // A list or edit no read fills asks the operator to give it instead, by the field's
+    // name, and never to read the device.
     seams.messages.clear();
     int preset = -1;
     EXPECT_FALSE(OperatorChoiceOrShow(p.list, &preset));
-    EXPECT_EQ(seams.messages, QStringList { NoChoiceText(QString()) });
+    EXPECT_FALSE(EditsGivenOrAsk({ p.edit }));
+    EXPECT_EQ(seams.messages,
+              (QStringList { OperatorChoiceText(QString()), OperatorEntryText(ChoiceFieldName(p.edit)) }));
+    for (const QString& said : seams.messages)
+        EXPECT_FALSE(said.contains(QStringLiteral("read"), Qt::CaseInsensitive)) << said.toStdString();
     EXPECT_EQ(preset, -1);
 
     // Read: each is taken, with what it shows, and nothing is said.

@@ -536,7 +536,7 @@ void TfmD88::fmQamNIT1btnSendClick()
     // The channel the operator chose, never the one the list shows as made.
     int chosen = -1;
     if (!InputIsValue(cbNitSendTo)) {
-        ShowMessage(this, NoChoiceText(ChoiceFieldName(cbNitSendTo)), QString(), MsgIcon::Error);
+        ShowMessage(this, OperatorChoiceText(ChoiceFieldName(cbNitSendTo)), QString(), MsgIcon::Error);
         return;
     }
     if (!ChosenIndexOrShow(cbNitSendTo, &chosen))

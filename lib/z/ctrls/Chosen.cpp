@@ -30,6 +30,13 @@ bool ShowNoChoice(const QWidget* control, const QString& field)
     return false;
 }
 
+bool AskOperatorToChoose(const QWidget* control, const QString& field)
+{
+    const QString name = field.isEmpty() ? ChoiceFieldName(control) : field;
+    ShowMessage(const_cast<QWidget*>(control), OperatorChoiceText(name), QString(), MsgIcon::Error);
+    return false;
+}
+
 // The refusal of a write that would carry what no read of this device gave: the same text
 // and box as every other such refusal of the pages.
 bool ShowReadFirst(const QWidget* control)
@@ -91,6 +98,12 @@ QString NoChoiceText(const QString& field)
     return QStringLiteral("%1: nothing is chosen. Choose a value, or read the device first.").arg(name);
 }
 
+QString OperatorChoiceText(const QString& field)
+{
+    const QString name = field.isEmpty() ? QStringLiteral("A choice") : field;
+    return QStringLiteral("%1: nothing is chosen. Choose a value.").arg(name);
+}
+
 bool TickedIndexOrShow(std::initializer_list<const QAbstractButton*> buttons, int* value, const QString& field)
 {
     if (const std::optional<int> ticked = TickedIndex(buttons)) {
@@ -127,7 +140,16 @@ bool OperatorChoiceOrShow(const QComboBox* list, int* value, const QString& fiel
         *value = *chosen;
         return true;
     }
-    return ShowNoChoice(list, field);
+    return AskOperatorToChoose(list, field);
+}
+
+bool OperatorTickedOrShow(std::initializer_list<const QAbstractButton*> buttons, int* value, const QString& field)
+{
+    if (const std::optional<int> ticked = TickedIndex(buttons)) {
+        *value = *ticked;
+        return true;
+    }
+    return AskOperatorToChoose(buttons.size() > 0 ? *buttons.begin() : nullptr, field);
 }
 
 bool ChosenIndexOrShow(const TRadioGroup* group, int* value, const QString& field)

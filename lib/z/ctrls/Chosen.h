@@ -32,6 +32,9 @@ std::optional<int> ChosenIndex(const TRadioGroup* group);
 QString ChoiceFieldName(const QWidget* control);
 // What the operator reads when a write wants a choice the field does not show.
 QString NoChoiceText(const QString& field);
+// The same for a choice only the operator gives (no read of the device fills it): the
+// operator is asked to choose, never to read the device.
+QString OperatorChoiceText(const QString& field);
 
 bool TickedIndexOrShow(std::initializer_list<const QAbstractButton*> buttons, int* value,
                        const QString& field = QString());
@@ -43,6 +46,10 @@ bool ChosenIndexOrShow(const QComboBox* list, int* value, const QString& field =
 // since the page showed the device is a value. As made, or showing none, the operator is
 // asked to choose, by the field's name (a read would not help).
 bool OperatorChoiceOrShow(const QComboBox* list, int* value, const QString& field = QString());
+// The same for radio buttons only the operator ticks (the channel a NIT goes to): the place
+// of the one ticked since the page showed the device; else the operator is asked by name.
+bool OperatorTickedOrShow(std::initializer_list<const QAbstractButton*> buttons, int* value,
+                          const QString& field = QString());
 bool ChosenIndexOrShow(const TRadioGroup* group, int* value, const QString& field = QString());
 
 // --- the code a write sends for a field ------------------------------------------------

@@ -121,6 +121,12 @@ QString EmptyFieldText(const QString& field)
     return QStringLiteral("%1: nothing is entered. Enter a value, or read the device first.").arg(name);
 }
 
+QString OperatorEntryText(const QString& field)
+{
+    const QString name = field.isEmpty() ? QStringLiteral("A field") : field;
+    return QStringLiteral("%1: nothing is entered. Enter a value.").arg(name);
+}
+
 QString GroupedFieldName(const QWidget* control)
 {
     const QString own = ChoiceFieldName(control);
@@ -153,7 +159,7 @@ bool EditsGivenOrAsk(std::initializer_list<const QLineEdit*> edits)
     for (const QLineEdit* edit : edits) {
         if (InputIsValue(edit))
             continue;
-        ShowMessage(const_cast<QLineEdit*>(edit), EmptyFieldText(ChoiceFieldName(edit)), QString(), MsgIcon::Error);
+        ShowMessage(const_cast<QLineEdit*>(edit), OperatorEntryText(ChoiceFieldName(edit)), QString(), MsgIcon::Error);
         return false;
     }
     return true;

@@ -59,6 +59,9 @@ bool ReadUnitsOrShow(QWidget* parent, const QString& text, TUnitScale scale, uin
 
 // What the operator reads for a field left empty.
 QString EmptyFieldText(const QString& field);
+// The same for a field only the operator gives (no read of the device fills it): the operator
+// is asked to enter it, never to read the device.
+QString OperatorEntryText(const QString& field);
 // The name of a field whose label others share (each group of a page has its own "Start
 // Freq"): the title of the group it stands in, then its own name ("Tuner 1 Satellite Freq.
 // (MHz)"); its own name alone outside any group.

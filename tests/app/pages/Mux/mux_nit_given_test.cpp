@@ -51,7 +51,7 @@ Bytes DatagramOf(const Bytes& command, const Bytes& section)
 
 QString Wanted(const char* field)
 {
-    return QStringLiteral("%1: nothing is entered. Enter a value, or read the device first.").arg(QLatin1String(field));
+    return QStringLiteral("%1: nothing is entered. Enter a value.").arg(QLatin1String(field));
 }
 
 // One tab's NIT page as the operator works it.

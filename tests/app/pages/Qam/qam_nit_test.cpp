@@ -61,7 +61,7 @@ Bytes NitSendOf(const Bytes& section)
     return Concat({ Hex("47 04"), packet, Bytes(7, 0) });
 }
 
-const QString kVersionWanted = QStringLiteral("Version number: nothing is entered. Enter a value, or read the device first.");
+const QString kVersionWanted = QStringLiteral("Version number: nothing is entered. Enter a value.");
 
 class QamNitTest : public ModulatorTabFixture<TQamTab, TfmQam> {
 protected:

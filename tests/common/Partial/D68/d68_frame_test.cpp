@@ -90,7 +90,7 @@ protected:
     {
         EXPECT_TRUE(m.Silent());
         // No read gives a set: the operator is asked to choose one.
-        EXPECT_EQ(seams.messages, QStringList { NoChoiceText(QStringLiteral("Recommend")) });
+        EXPECT_EQ(seams.messages, QStringList { OperatorChoiceText(QStringLiteral("Recommend")) });
         seams.messages.clear();
     }
 

@@ -598,7 +598,7 @@ TEST_F(D88Page, TheNitGoesOnlyToAChannelTheOperatorChose)
         m_page.fmQamNIT1->btnSend->click();
         const std::vector<devsim::Datagram> seen = devicemarker::ReceivedBeforeMarker(m_selectedDev);
         if (c.channel == 0) {
-            EXPECT_EQ(m_seams.messages, QStringList { "To: nothing is chosen. Choose a value, or read the device first." });
+            EXPECT_EQ(m_seams.messages, QStringList { "To: nothing is chosen. Choose a value." });
             EXPECT_TRUE(seen.empty()) << devsim::ToHex(seen.front().bytes);
         } else {
             EXPECT_EQ(m_seams.messages, QStringList { "NIT Table send success" });

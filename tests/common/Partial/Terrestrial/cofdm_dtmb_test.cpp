@@ -253,7 +253,7 @@ TEST(RecommendedSets, NoSetShownSendsNothing)
         Choose(list, list->itemText(0));
         list->setCurrentIndex(-1);
         submit->click();
-        EXPECT_EQ(p.seams.messages, QStringList { NoChoiceText("Recommend") });
+        EXPECT_EQ(p.seams.messages, QStringList { OperatorChoiceText("Recommend") });
         EXPECT_TRUE(PageOnDevices::Silent(p.pageDev));
         EXPECT_TRUE(PageOnDevices::Silent(p.selectedDev));
     }

@@ -81,7 +81,7 @@ protected:
     void ExpectRefused(Modulator& m)
     {
         EXPECT_TRUE(m.Silent());
-        EXPECT_EQ(seams.messages.join('|').toStdString(), NoChoiceText("Recommend").toStdString());
+        EXPECT_EQ(seams.messages.join('|').toStdString(), OperatorChoiceText("Recommend").toStdString());
         seams.messages.clear();
     }
     // Submit read the record and wrote it with the mode's codes in bytes 2 to 5.
