@@ -76,6 +76,16 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, QWidget* b
     return label;
 }
 
+// The exit check of a decimal edit that holds text. An edit left empty is no typo to take
+// back: Set names it when pressed. A conversion box here, as the operator clicks Set, would
+// only take that click away and say '' is no number.
+void ClampTypedFloat(QLineEdit* edit, double min, double max, double step)
+{
+    if (edit->text().trimmed().isEmpty())
+        return;
+    ClampFloatEdit(edit, min, max, step);
+}
+
 void SetLamp(TYesNoShape* lamp, bool on)
 {
     lamp->SetBrushColor(on ? QColor(0x00, 0xFF, 0x00) : QColor(Qt::red));
@@ -695,6 +705,14 @@ bool TfmQpskToTransMux::ReadTunerOrShow(QLineEdit* satellite, QLineEdit* lnb, ui
 bool TfmQpskToTransMux::ControlsToRecord(bool inQam)
 {
     QpskToTransMuxParams p = m_params;
+    if (!ControlsInto(inQam, p))
+        return false;
+    m_params.TakeEdited(p);
+    return true;
+}
+
+bool TfmQpskToTransMux::ControlsInto(bool inQam, QpskToTransMuxParams& p)
+{
     if (inQam) {
         if (!EditUnitsOrShow(edtInQamFreq, kRemuxFreqScale, &p.Input1, GroupedFieldName(edtInQamFreq))
             || !EditUnitsOrShow(edtInQamSymbol_rate, kRemuxSymbolRateScale, &p.Input2,
@@ -712,12 +730,17 @@ bool TfmQpskToTransMux::ControlsToRecord(bool inQam)
         return false;
     p.LnbPolarisation = uint8_t(ChosenCode(rbTunerVolLnb, p.LnbPolarisation));
     p.Tone22k = uint8_t(ChosenCode(rgTuner22KHz, p.Tone22k));
-    m_params.TakeEdited(p);
     return true;
 }
 
 void TfmQpskToTransMux::btnSetInputClick()
 {
+    // What the page shows is checked before anything goes out, as the input shown reads it:
+    // a field left empty, a typo or a satellite/LNB pair too close is said at once, even of
+    // a device that does not answer.
+    QpskToTransMuxParams shown = m_params;
+    if (!ControlsInto(!gbInQam->isHidden(), shown))
+        return;
     // The lock flags and the bytes no control owns travel as the device gave them: the
     // record is read first unless a Get of this device since the activation brought it
     // (the read also tells the variant).
@@ -741,17 +764,17 @@ void TfmQpskToTransMux::tabMonitorShow()
 
 void TfmQpskToTransMux::edtTunerSymbolRateExit()
 {
-    ClampFloatEdit(edtTunerSymbolRate, kRemuxTunerSymbolRateMin, kRemuxTunerSymbolRateMax, kRemuxTunerSymbolRateStep);
+    ClampTypedFloat(edtTunerSymbolRate, kRemuxTunerSymbolRateMin, kRemuxTunerSymbolRateMax, kRemuxTunerSymbolRateStep);
 }
 
-void TfmQpskToTransMux::edtFreqExit() { ClampFloatEdit(edtFreq, kRemuxFreqMin, kRemuxFreqMax, kRemuxFreqStep); }
+void TfmQpskToTransMux::edtFreqExit() { ClampTypedFloat(edtFreq, kRemuxFreqMin, kRemuxFreqMax, kRemuxFreqStep); }
 
 void TfmQpskToTransMux::edtSymbol_rateExit()
 {
-    ClampFloatEdit(edtSymbol_rate, kRemuxSymbolRateMin, kRemuxSymbolRateMax, kRemuxSymbolRateStep);
+    ClampTypedFloat(edtSymbol_rate, kRemuxSymbolRateMin, kRemuxSymbolRateMax, kRemuxSymbolRateStep);
 }
 
-void TfmQpskToTransMux::edtRfExit() { ClampFloatEdit(edtRf, kRemuxRfMin, kRemuxRfMax, kRemuxRfStep); }
+void TfmQpskToTransMux::edtRfExit() { ClampTypedFloat(edtRf, kRemuxRfMin, kRemuxRfMax, kRemuxRfStep); }
 
 void TfmQpskToTransMux::FloatDataKeyPress(QObject* sender, char& key)
 {

@@ -61,13 +61,15 @@ public:
     virtual void btnGetInputClick();
     // The controls over the record last read from this device (read first when there is
     // none: a read that fails sends nothing), then the whole record to the device. Nothing
-    // is sent after a text that is no number or, for the tuner, a satellite/LNB difference
-    // outside 950 to 2150 MHz.
+    // is sent, nor asked of the device, after a field left empty (named), a text that is no
+    // number or, for the tuner, a satellite/LNB difference outside 950 to 2150 MHz.
     virtual void btnSetInputClick();
     void tabParametersShow();
     void tabMonitorShow();
     void edtTunerFreq1Exit() {}
     void edtTunerFreq2Exit() {}
+    // The exit checks hold a typed number to the device's range; an edit left empty is left
+    // to Set, which names it.
     void edtTunerSymbolRateExit();
     void edtFreqExit();
     void edtSymbol_rateExit();
@@ -108,7 +110,8 @@ public:
     void btnSetSDTClick();
 
     void RecordToControls(bool inQam);
-    // False after a conversion error or the frequency message was shown.
+    // False after a field left empty was named, or a conversion error or the frequency
+    // message was shown.
     bool ControlsToRecord(bool inQam);
     void ShowVariant(bool inQam);
 
@@ -260,6 +263,9 @@ protected:
 
 private:
     static OutputFields OutputOf(QpskToTransMuxParams& params);
+    // The controls of the variant's input and of the output into params; false after the
+    // operator was told why (params may then be partly written).
+    bool ControlsInto(bool inQam, QpskToTransMuxParams& params);
     // The device's sub-type (true for the "In Qam" variant), after the record when asked.
     // False when the device did not answer (the failure shown when asked); nothing changed
     // then.

@@ -1,5 +1,6 @@
 #include "Partial/New4In1Encoder/New4In1ChParamFrame.h"
 
+#include "platform/gui/BuddyLabel.h"
 #include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
 #include "EncoderParts/EncoderEdits.h"
@@ -51,6 +52,15 @@ void LayOut(QWidget* tab, const std::vector<std::pair<QWidget*, QWidget*>>& rows
 }
 
 } // namespace
+
+void InstallTypedExit(QLineEdit* edit, const TExit_Value10_Limit& limit)
+{
+    BindExit(edit, [&limit](QObject* sender) {
+        const auto* typed = qobject_cast<const QLineEdit*>(sender);
+        if (typed && !typed->text().trimmed().isEmpty())
+            limit.OnExit(sender);
+    });
+}
 
 TfmNew4In1ChParam::TfmNew4In1ChParam(QWidget* owner)
     : QFrame(owner)
@@ -130,7 +140,7 @@ void TfmNew4In1ChParam::InitPage()
     // One check per limit set, shared by the four channel frames of every page.
     static const TExit_Value10_Limit systemBitRate(kNew4In1SystemBitRateMin, kNew4In1SystemBitRateMax, 1);
     static const TExit_Value16_Limit pid(kNew4In1PidMin, kNew4In1PidMax);
-    systemBitRate.Install(edtSystemBitRate);
+    InstallTypedExit(edtSystemBitRate, systemBitRate);
     SetWidestText(edtSystemBitRate, QString::number(kNew4In1SystemBitRateMax));
     for (QLineEdit* edit : { edtVideoPID, edtAudioPID, edtPMTPID, edtPCRPID })
         pid.Install(edit);
@@ -193,15 +203,26 @@ void TfmNew4In1ChParam::RecordToControls(const New4In1ChRecord& record, const Sh
         MarkInputRead(input, from);
 }
 
+QString TfmNew4In1ChParam::FieldName(const QLineEdit* edit) const
+{
+    // Four sheets carry the same labels: the channel's tab tells them apart.
+    const QString own = ChoiceFieldName(edit);
+    for (const QWidget* sheet = this; sheet; sheet = sheet->parentWidget()) {
+        const QWidget* stack = sheet->parentWidget();
+        const auto* tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (const int index = tabs ? tabs->indexOf(sheet) : -1; index >= 0)
+            return SpokenLabelText(tabs->tabText(index)) + QLatin1Char(' ') + own;
+    }
+    return own;
+}
+
 bool TfmNew4In1ChParam::ReadPid(QLineEdit* edit, uint32_t* field)
 {
-    try {
-        // A PID left empty is no number: no zero in its place.
-        *field = uint32_t(HexFieldToInt(edit->text()));
-    } catch (const EConvertError& error) {
-        ShowConvertError(this, error);
+    // A PID left empty is no number: no zero in its place, and the field is named.
+    int pid = 0;
+    if (!EditHexOrShow(edit, &pid, FieldName(edit)))
         return false;
-    }
+    *field = uint32_t(pid);
     return true;
 }
 
@@ -239,7 +260,7 @@ bool TfmNew4In1ChParam::ControlsToRecord(New4In1ChRecord& record)
         || !ReadName(lblprovider_name, edtprovider_name, record.ProviderName))
         return false;
     int systemBitRate = 0;
-    if (!StrToIntOrShow(this, edtSystemBitRate->text(), &systemBitRate))
+    if (!EditIntOrShow(edtSystemBitRate, &systemBitRate, FieldName(edtSystemBitRate)))
         return false;
     record.SystemBitRate = uint32_t(systemBitRate);
     if (!ReadPid(edtVideoPID, &record.VideoPid))

@@ -16,8 +16,14 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QWidget;
+class TExit_Value10_Limit;
 class TExtrScrollBar;
 struct ShownDevice;
+
+// The limit as the exit check of a decimal edit that holds text. An edit left empty is left
+// to Set, which names it: a conversion box as the operator clicks Set would take the click
+// away and only say that '' is no number. The limit lives as long as the edit.
+void InstallTypedExit(QLineEdit* edit, const TExit_Value10_Limit& limit);
 
 class TfmNew4In1ChParam : public QFrame,
                           public TEncoderTabs,
@@ -47,9 +53,9 @@ public:
     // said and false comes back.
     bool MadeInputsOrRefuse() const;
     // The controls into record, which holds what the device last sent (codes no list
-    // holds, kept bytes of an unchanged name). False after a text that is no number or a
-    // name the field cannot hold was shown to the operator; record may then be partly
-    // written, so the caller passes a copy.
+    // holds, kept bytes of an unchanged name). False after a field left empty (named with
+    // its channel), a text that is no number or a name the field cannot hold was shown to
+    // the operator; record may then be partly written, so the caller passes a copy.
     bool ControlsToRecord(New4In1ChRecord& record);
 
     QLabel* lblVideoFieldMode;
@@ -71,6 +77,9 @@ public:
 private:
     // The picture sliders, then the audio gain's.
     std::array<TExtrScrollBar*, 5> Sliders() const;
+    // An edit's name as the operator reads it: the channel's tab, then its label
+    // ("Channel 3 Video PID(0x)").
+    QString FieldName(const QLineEdit* edit) const;
     // A PID edit's hexadecimal text into field; false after the error was shown.
     bool ReadPid(QLineEdit* edit, uint32_t* field);
     // A name edit into its 21-byte field; false after the refusal was shown.

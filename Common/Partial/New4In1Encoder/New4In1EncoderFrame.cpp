@@ -177,7 +177,7 @@ void TfmNew4In1Encoder::InitFrame()
     btnSet->setText(UiTextTable[UT_Set]);
 
     static const TExit_Value10_Limit port(kNew4In1PortMin, kNew4In1PortMax, 1);
-    port.Install(edtPort);
+    InstallTypedExit(edtPort, port);
 
     pgc->setTabText(pgc->indexOf(tabMonitor), UiTextTable[UT_RealtimeMonitor]);
     SetMultiplexCaptions();
@@ -300,19 +300,17 @@ bool TfmNew4In1Encoder::ControlsToRecord(New4In1Params* params)
     // An address left empty or half-typed is refused with the edit's own error.
     if (!IPEdit->WholeIPOrShow(&p.OutIp))
         return false;
+    // A field left empty is no number, never a zero in its place: it is named.
     int port = 0;
-    if (!StrToIntOrShow(this, edtPort->text(), &port)
-        || !ReadUnitsOrShow(this, edtSystemCountRate->text(), kNew4In1CountRateScale, &p.SystemCountRate))
+    int networkId = 0;
+    int streamId = 0;
+    if (!EditIntOrShow(edtPort, &port)
+        || !EditUnitsOrShow(edtSystemCountRate, kNew4In1CountRateScale, &p.SystemCountRate)
+        || !EditHexOrShow(edtorg_network_id, &networkId) || !EditHexOrShow(edttrans_stream_id, &streamId))
         return false;
     p.OutPort = uint32_t(port);
-    try {
-        // An identifier left empty is no number: no zero in its place.
-        p.OrgNetworkId = uint16_t(HexFieldToInt(edtorg_network_id->text()));
-        p.TransStreamId = uint16_t(HexFieldToInt(edttrans_stream_id->text()));
-    } catch (const EConvertError& error) {
-        ShowConvertError(this, error);
-        return false;
-    }
+    p.OrgNetworkId = uint16_t(networkId);
+    p.TransStreamId = uint16_t(streamId);
     // A non-zero code the device gave goes back as it came while its box stays ticked.
     p.OutEnable = uint8_t(BoxCode(chkOut_Enable, p.OutEnable, kBoxTickedUnlessZero));
     p.SdtInsert = uint8_t(BoxCode(chkSDT_insert, p.SdtInsert, kBoxTickedUnlessZero));

@@ -49,9 +49,9 @@ public:
     // Set: the controls into a copy of the block, then the whole block to the selected
     // device's port. The block carries the device's reserved bytes and name bytes, so
     // nothing is sent unless it was read from this very device ("Read the device first.").
-    // A text that does not convert is shown and nothing is sent; a device that does not
-    // take the block gives "Operation failed". The page holds the block as written only
-    // once the device took it.
+    // A field left empty is named, a text that does not convert is shown, and nothing is
+    // sent; a device that does not take the block gives "Operation failed". The page holds
+    // the block as written only once the device took it.
     void btnSetClick();
     void btnPsiEditorClick();
     // Showing the monitor tab starts its chart afresh.
@@ -60,9 +60,10 @@ public:
     // The block on the controls, each a value of `from`, the device it was read from.
     void RecordToControls(const ShownDevice& from);
     // What a Set writes: the controls applied onto a copy of the block held. False after a
-    // conversion error (an empty number or address included) or a refused name was shown,
-    // or after "Read the device first." for an input shown as made that neither a read of
-    // this device nor the operator gave. The block held is never changed here.
+    // number field left empty was named, a conversion error (a half-typed address included)
+    // or a refused name was shown, or after "Read the device first." for an input shown as
+    // made that neither a read of this device nor the operator gave. The block held is never
+    // changed here.
     bool ControlsToRecord(New4In1Params* params);
 
     const New4In1Params& Params() const { return m_params; }

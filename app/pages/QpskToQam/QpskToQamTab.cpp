@@ -388,7 +388,8 @@ void TQpskToQamTab::RangeExit(QLineEdit* edit, double min, double max, const cha
 {
     // The tab made busy by its own exchange takes the focus from the edit: that is no
     // operator leaving it.
-    if (edit->text().isEmpty() || m_checkingExit || DeviceCallInFlight(tabQpskToQam))
+    // An edit left empty (blanks are no more) is Confirm's to name.
+    if (edit->text().trimmed().isEmpty() || m_checkingExit || DeviceCallInFlight(tabQpskToQam))
         return;
     const QScopedValueRollback checking(m_checkingExit, true);
     double value = 0;
@@ -453,11 +454,11 @@ bool TQpskToQamTab::ControlsToParams(Q2qParams* params)
 
 void TQpskToQamTab::BitBtn40Click()
 {
+    // An edit left empty is named, as every page names it: a bare "Please Input Value"
+    // leaves the operator to find which of five it is.
     for (QLineEdit* edit : { Edit83, Edit84, Edit85, Edit86, Edit87 })
-        if (edit->text().isEmpty()) {
-            ShowMessage(tabQpskToQam, QStringLiteral("Please Input Value"));
+        if (!EditFilledOrShow(edit))
             return;
-        }
     // The record and the selection hold bytes the tab does not show: they go only to the
     // adaptor whose reads gave them.
     const Peer device = SelectedDevice();

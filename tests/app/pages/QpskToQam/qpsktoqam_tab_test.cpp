@@ -3,6 +3,7 @@
 #include "app/mainwindow/MainWindowFixture.h"
 #include "app/pages/Qam/PollChecks.h"
 #include "common/Partial/D70/WorkersCannotStart.h"
+#include "common/Partial/QpskToTransMux/EmptiedField.h"
 #include "log/TLogFile.h"
 #include "platform/gui/DeviceCall.h"
 #include "support/DeviceMarker.h"
@@ -548,11 +549,48 @@ TEST_F(QpskToQamTab, ConfirmCarriesOnlyWhatThisAdaptorsReadsGave)
     QCoreApplication::processEvents();
     EXPECT_TRUE(devicemarker::NothingReached(a));
     MessagesExpected({ "Read the device first." }, "A met again");
+}
 
-    seams.messages.clear();
-    tab->Edit83->clear();
-    tab->BitBtn40Click();
-    EXPECT_EQ(seams.messages, QStringList { "Please Input Value" });
+// Confirm with an edit left empty sends nothing and the one box names the edit, as the other
+// pages name theirs. Pressed as the operator presses it: the edit emptied with the keys,
+// then a mouse click on Confirm that takes the focus from it, so the edit's range check runs
+// on the way. A typed edit then goes out as typed, the rest as read.
+TEST_F(QpskToQamTab, ConfirmNamesAnEditLeftEmptyWhenTheOperatorClicksIt)
+{
+    FakeDevice dev;
+    Serve(dev);
+    SelectOnline(dev);
+    form->show();
+    ASSERT_EQ(CurrentSheet(), tab->tabQpskToQam);
+    const struct {
+        QLineEdit* TQpskToQamTab::*edit;
+        const char* name;
+    } fields[] = {
+        { &TQpskToQamTab::Edit83, "Tuner Freq" }, { &TQpskToQamTab::Edit84, "Tuner Symbol_Rate" },
+        { &TQpskToQamTab::Edit85, "Output Freq" }, { &TQpskToQamTab::Edit86, "Symbol_Rate" },
+        { &TQpskToQamTab::Edit87, "RF ATT" },
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        QLineEdit* edit = tab->*f.edit;
+        const QString shown = edit->text();
+        ASSERT_FALSE(shown.isEmpty());
+        devicemarker::Forget(dev);
+        EXPECT_EQ(emptiedfield::EmptyAndClick(edit, tab->BitBtn40, seams.messages), emptiedfield::Refusal(f.name));
+        EXPECT_TRUE(devicemarker::NothingReached(dev));
+        edit->setText(shown);
+    }
+
+    // 500 MHz typed as the output frequency: 50000 in bytes 3 to 6, the rest as read.
+    devicemarker::Forget(dev);
+    EXPECT_EQ(emptiedfield::TypeAndClick(tab->Edit85, QStringLiteral("500"), tab->BitBtn40, seams.messages), "");
+    Bytes params = kParams;
+    params[2] = 0x02;
+    params = Patched(params, 3, Hex("50 C3 00 00"));
+    EXPECT_EQ(Sent(dev, 0x02), std::vector<Bytes> { params });
+    Bytes selection(32, 0);
+    selection[1] = 1;
+    EXPECT_EQ(Sent(dev, 0x08), std::vector<Bytes> { devsim::Concat({ Hex("47 42 08"), selection }) });
 }
 
 // The selection is one byte per program listed. A Refresh that loses the list, or gets a

@@ -5,6 +5,7 @@
 #include "Partial/New4In1Encoder/New4In1ChParamFrame.h"
 #include "common/Partial/D66/H264PageTest.h"
 #include "common/Partial/D66/PageLook.h"
+#include "common/Partial/QpskToTransMux/EmptiedField.h"
 #include "devsim/FakeDevice.h"
 #include "devsim/Gate.h"
 #include "support/DeviceMarker.h"
@@ -360,29 +361,69 @@ TEST_F(New4In1Page, ATextThatDoesNotConvertSendsNothingAndLeavesTheBlock)
         t.edit->setText(before);
     }
 
-    // An identifier, a PID or the output address left empty is no zero: its own error, and
-    // nothing is sent.
-    const QString notANumber = "'' is not a valid integer value";
+    // The output address half-typed is no address: its own error, and nothing is sent
+    // (number fields left empty: AnEmptyFieldIsRefusedByItsNameWhenTheOperatorClicksSet).
+    QLineEdit* lastOctet = m_page.IPEdit->FieldEdit(3);
+    const QString before = lastOctet->text();
+    lastOctet->clear();
+    m_seams.messages.clear();
+    m_page.btnSetClick();
+    EXPECT_EQ(m_seams.messages, QStringList { m_page.IPEdit->NotWholeText() });
+    EXPECT_TRUE(Silent(m_selectedDev));
+    lastOctet->setText(before);
+}
+
+// A number field left empty is no zero: Set sends nothing and the one box names the field,
+// a channel's by its channel (the four sheets share their labels). Pressed as the operator
+// presses it: the field emptied with the keys, then a mouse click on Set that takes the
+// focus from it, so the field's exit check runs on the way. A typed field then goes out
+// through its exit check, the rest as read.
+TEST_F(New4In1Page, AnEmptyFieldIsRefusedByItsNameWhenTheOperatorClicksSet)
+{
+    GetBlock(Block());
+    m_owner.resize(1200, 900);
+    m_page.resize(1200, 900);
+    m_owner.show();
     const struct {
-        const char* name;
+        QWidget* sheet;              // of the encoder's tabs
+        TfmNew4In1ChParam* channel;  // its system tab shown, when a channel's
         QLineEdit* edit;
-        std::function<QString()> error;
-    } empties[] = {
-        { "network id", m_page.edtorg_network_id, [&] { return notANumber; } },
-        { "stream id", m_page.edttrans_stream_id, [&] { return notANumber; } },
-        { "video PID", m_page.fmNew4In1ChParam3->edtVideoPID, [&] { return notANumber; } },
-        { "output address half-typed", m_page.IPEdit->FieldEdit(3), [this] { return m_page.IPEdit->NotWholeText(); } },
+        const char* name;
+    } fields[] = {
+        { m_page.tabCommon, nullptr, m_page.edtPort, "Port" },
+        { m_page.tabCommon, nullptr, m_page.edtSystemCountRate, "System Count Rate(Mbps)" },
+        { m_page.tabCommon, nullptr, m_page.edtorg_network_id, "Original Network ID(0x)" },
+        { m_page.tabCommon, nullptr, m_page.edttrans_stream_id, "Transport Stream ID(0x)" },
+        { m_page.tabCH[0], m_page.fmNew4In1ChParam1, m_page.fmNew4In1ChParam1->edtAudioPID, "Channel 1 Audio PID(0x)" },
+        { m_page.tabCH[1], m_page.fmNew4In1ChParam2, m_page.fmNew4In1ChParam2->edtPCRPID, "Channel 2 PCR PID" },
+        { m_page.tabCH[1], m_page.fmNew4In1ChParam2, m_page.fmNew4In1ChParam2->edtSystemBitRate,
+          "Channel 2 Bit Rate(Kbps)" },
+        { m_page.tabCH[2], m_page.fmNew4In1ChParam3, m_page.fmNew4In1ChParam3->edtPMTPID, "Channel 3 PMT PID" },
+        { m_page.tabCH[3], m_page.fmNew4In1ChParam4, m_page.fmNew4In1ChParam4->edtVideoPID, "Channel 4 Video PID(0x)" },
     };
-    for (const auto& e : empties) {
-        SCOPED_TRACE(e.name);
-        const QString before = e.edit->text();
-        e.edit->clear();
-        m_seams.messages.clear();
-        m_page.btnSetClick();
-        EXPECT_EQ(m_seams.messages, QStringList { e.error() });
+    const auto show = [this](QWidget* sheet, TfmNew4In1ChParam* channel) {
+        m_page.pgcEncoder->setCurrentWidget(sheet);
+        if (channel)
+            channel->pgcParam->setCurrentWidget(channel->tabSystem);
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        show(f.sheet, f.channel);
+        const QString shown = f.edit->text();
+        ASSERT_FALSE(shown.isEmpty());
+        m_selectedDev.ClearReceived();
+        EXPECT_EQ(emptiedfield::EmptyAndClick(f.edit, m_page.btnSet, m_seams.messages), emptiedfield::Refusal(f.name));
         EXPECT_TRUE(Silent(m_selectedDev));
-        e.edit->setText(before);
+        f.edit->setText(shown);
     }
+
+    // Channel 2's bit rate typed: 2500 kbit/s at its slice's start.
+    show(m_page.tabCH[1], m_page.fmNew4In1ChParam2);
+    m_selectedDev.ClearReceived();
+    EXPECT_EQ(emptiedfield::TypeAndClick(m_page.fmNew4In1ChParam2->edtSystemBitRate, QStringLiteral("2500"),
+                                         m_page.btnSet, m_seams.messages),
+              "");
+    EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { SetOf(Patched(Block(), 100, Hex("C4 09 00 00"))) });
 }
 
 TEST_F(New4In1Page, FailedGetShowsOneMessageAndChangesNothing)

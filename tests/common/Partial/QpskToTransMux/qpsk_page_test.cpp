@@ -14,6 +14,7 @@
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 #include "ctrls/TestKeys.h"
 #include "common/Partial/D85/RemuxPageFixture.h"
+#include "common/Partial/QpskToTransMux/EmptiedField.h"
 #include "devsim/FakeDevice.h"
 #include "records/QpskToTransMux/RemuxFakes.h"
 #include "support/DialogSeams.h"
@@ -132,6 +133,19 @@ TEST(QpskWrites, SetCarriesOnlyWhatAReadOfThisDeviceGave)
                                                     .setButton = "btnSetInput",
                                                     .serve = [](FakeDevice& dev) { remuxsim::InstallDevInfo(dev, 0x52, 0); },
                                                     .showButtons = ShowParameters<TfmQpskToTransMux>,
+                                                    // The page emptied the tuner's entries; the
+                                                    // operator types them again.
+                                                    .fill =
+                                                        [](TfmDev* page) {
+                                                            auto* p = static_cast<TfmQpskToTransMux*>(page);
+                                                            const std::pair<QLineEdit*, const char*> typed[] = {
+                                                                { p->edtTunerFreq1, "11000" }, { p->edtTunerFreq2, "10000" },
+                                                                { p->edtTunerSymbolRate, "27.5" }, { p->edtFreq, "474" },
+                                                                { p->edtRf, "7.5" }, { p->edtSymbol_rate, "6.875" },
+                                                            };
+                                                            for (const auto& [edit, text] : typed)
+                                                                edit->setText(QString::fromLatin1(text));
+                                                        },
                                                     .readsFirst = true },
                                                   true);
 }
@@ -286,9 +300,12 @@ TEST_F(QpskPage, ATypoNeverReachesTheDevice)
     EXPECT_TRUE(Silent(m_selectedDev));
 }
 
-// A field left empty is no number: Set sends nothing, and the box names the field (a
-// group's field by its group, as the labels repeat), in either variant.
-TEST_F(QpskPage, AnEmptyFieldIsRefusedByItsName)
+// A field left empty is no number: Set sends nothing, asks the device nothing, and the one
+// box names the field (a group's field by its group, as the labels repeat), in either
+// variant. Pressed as the operator presses it: the field emptied with the keys, then a
+// mouse click on Set that takes the focus from it, so the field's exit check runs on the
+// way. A typed field then goes out through its exit check, the rest as read.
+TEST_F(QpskPage, AnEmptyFieldIsRefusedByItsNameWhenTheOperatorClicksSet)
 {
     struct Field {
         QLineEdit* edit;
@@ -314,6 +331,10 @@ TEST_F(QpskPage, AnEmptyFieldIsRefusedByItsName)
             { m_page.edtRf, "RF ATT(dB)" },
             { m_page.edtSymbol_rate, "Symbol Rate (Msps)" } } },
     };
+    m_owner.resize(1200, 900);
+    m_page.resize(1200, 900);
+    m_owner.show();
+    ShowTabQuietly(m_page.pgc, m_page.tabParameters);
     for (const auto& v : variants) {
         UseSubType(v.subType);
         m_params.SetRecord(v.record);
@@ -322,22 +343,23 @@ TEST_F(QpskPage, AnEmptyFieldIsRefusedByItsName)
             SCOPED_TRACE(std::string(v.variant) + ": " + f.name);
             const QString shown = f.edit->text();
             ASSERT_FALSE(shown.isEmpty());
-            f.edit->clear();
             m_selectedDev.ClearReceived();
-            m_seams.messages.clear();
-            m_page.btnSetInputClick();
+            m_pageDev.ClearReceived();
+            EXPECT_EQ(emptiedfield::EmptyAndClick(f.edit, m_page.btnSetInput, m_seams.messages),
+                      emptiedfield::Refusal(f.name));
             EXPECT_TRUE(Silent(m_selectedDev));
-            EXPECT_EQ(m_seams.messages,
-                      QStringList { QStringLiteral("%1: nothing is entered. Enter a value, or read the device first.")
-                                        .arg(QLatin1String(f.name)) });
+            EXPECT_TRUE(Silent(m_pageDev));
             f.edit->setText(shown);
         }
-        // Every field filled again: the record read goes back as it was.
+        // 474.3 typed: the exit check on the way to Set cuts it to the step, 474.25 MHz.
+        SCOPED_TRACE(std::string(v.variant) + ": typed");
         m_selectedDev.ClearReceived();
-        m_seams.messages.clear();
-        m_page.btnSetInputClick();
-        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
-        EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0), std::vector<std::string> { SetOf(v.record) }) << v.variant;
+        EXPECT_EQ(emptiedfield::TypeAndClick(m_page.edtFreq, QStringLiteral("474.3"), m_page.btnSetInput,
+                                             m_seams.messages),
+                  "");
+        EXPECT_EQ(m_page.edtFreq->text(), "474.25");
+        EXPECT_EQ(devsim::SeenHex(m_selectedDev, 0),
+                  std::vector<std::string> { SetOf(Patched(v.record, 12, Hex("41 B9 00 00"))) });
     }
 }
 
