@@ -2,6 +2,7 @@
 
 #include "platform/gui/EditWidth.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TfrmTransparentTransmitTpl::TfrmTransparentTransmitTpl(QWidget* parent)
     : TfrmTransparentTransmitTpl(parent, QStringLiteral("(1..8)"), QStringLiteral("(0x0000..0x1FFF)"))
@@ -97,31 +100,72 @@ TfrmTransparentTransmit::TfrmTransparentTransmit(QWidget* parent)
     AddStringItems3(TStringsRef(edtOutChId), 1, "A", 2, "B", 3, "A,B");
 }
 
+namespace {
+
+// Adds open one at a time (the dialog is modal), but a host's Add may hold one around the
+// list's own.
+int g_addingRows = 0;
+
+} // namespace
+
+bool EntryFieldGivenOrAsk(const QLineEdit* edit)
+{
+    if (!edit->text().trimmed().isEmpty())
+        return true;
+    ShowMessage(const_cast<QLineEdit*>(edit), OperatorEntryText(ChoiceFieldName(edit)), QString(), MsgIcon::Error);
+    return false;
+}
+
+TAddingTransparentRow::TAddingTransparentRow() { ++g_addingRows; }
+TAddingTransparentRow::~TAddingTransparentRow() { --g_addingRows; }
+
+TransparentRow TransparentRowEdited() { return g_addingRows > 0 ? TransparentRow::New : TransparentRow::Listed; }
+
 bool EditTransparentTransmitEntry(TfrmTransparentTransmitTpl* dialog, TransparentTransmitEntry& entry)
 {
     const bool withOutput = entry.OutputChannel >= 0;
-    dialog->edtInChId->setText(QString::number(entry.InputChannel));
-    if (withOutput)
-        SelectObject(dialog->edtOutChId, entry.OutputChannel);
-    dialog->edtOldPid->setText(QString::asprintf("%.4X", unsigned(entry.OldPid)));
-    dialog->edtNewPid->setText(QString::asprintf("%.4X", unsigned(entry.NewPid)));
+    const bool listed = TransparentRowEdited() == TransparentRow::Listed;
+    // A new row shows what the operator gives empty; a field the host fills and keeps from
+    // the operator (a channel the page gives, disabled or hidden) shows what the host prepared.
+    const bool operatorInput = dialog->edtInChId->isEnabled();
+    const bool operatorOutput = withOutput && dialog->edtOutChId->isEnabled() && !dialog->edtOutChId->isHidden();
+    dialog->edtInChId->setText(listed || !operatorInput ? QString::number(entry.InputChannel) : QString());
+    if (withOutput) {
+        if (listed || !operatorOutput)
+            SelectObject(dialog->edtOutChId, entry.OutputChannel);
+        else
+            dialog->edtOutChId->setCurrentIndex(-1);
+    }
+    dialog->edtOldPid->setText(listed ? QString::asprintf("%.4X", unsigned(entry.OldPid)) : QString());
+    dialog->edtNewPid->setText(listed ? QString::asprintf("%.4X", unsigned(entry.NewPid)) : QString());
     if (ExecModal(dialog) != QDialog::Accepted)
         return false;
 
+    // Field by field in the dialog's order: each the operator gives must hold a value, and
+    // a text must be the number its field takes.
     TransparentTransmitEntry work = entry;
     int channel = 0;
-    if (!StrToIntOrShow(dialog, dialog->edtInChId->text(), &channel))
+    if ((operatorInput && !EntryFieldGivenOrAsk(dialog->edtInChId))
+        || !StrToIntOrShow(dialog, dialog->edtInChId->text(), &channel))
         return false;
     work.InputChannel = uint8_t(channel);
-    if (withOutput)
-        work.OutputChannel = SelectedObject(dialog->edtOutChId);
-    try {
-        // A PID left empty is no PID 0: the list would pass the PAT.
-        work.OldPid = uint16_t(HexFieldToInt(dialog->edtOldPid->text()));
-        work.NewPid = uint16_t(HexFieldToInt(dialog->edtNewPid->text()));
-    } catch (const EConvertError& error) {
-        ShowConvertError(dialog, error);
+    int chosen = 0;
+    if (operatorOutput && !OperatorChoiceOrShow(dialog->edtOutChId, &chosen))
         return false;
+    // A list that offers no output (a host that fills none) leaves the entry's as it was:
+    // a row read from the device keeps the outputs it named.
+    if (withOutput)
+        work.OutputChannel = ChosenCode(dialog->edtOutChId, work.OutputChannel);
+    // A PID left empty is no PID 0: the list would pass the PAT.
+    for (auto [edit, pid] : { std::pair { dialog->edtOldPid, &work.OldPid }, std::pair { dialog->edtNewPid, &work.NewPid } }) {
+        if (!EntryFieldGivenOrAsk(edit))
+            return false;
+        try {
+            *pid = uint16_t(HexFieldToInt(edit->text()));
+        } catch (const EConvertError& error) {
+            ShowConvertError(dialog, error);
+            return false;
+        }
     }
     entry = work;
     return true;

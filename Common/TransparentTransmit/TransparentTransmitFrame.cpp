@@ -1,5 +1,7 @@
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 
+#include "TransparentTransmit/TransparentTransmitDialogs.h"
+
 #include "z/ctrls/ListHelpers.h"
 #include "z/uitext.h"
 
@@ -42,9 +44,13 @@ void TfmTransparentTransmit::ShowRow(QTreeWidgetItem* row)
 
 void TfmTransparentTransmit::btnAddClick()
 {
+    // The entry's first values are only where the editor starts: the dialog opens empty.
     TransparentTransmitEntry entry;
-    if (!EditEntry || !EditEntry(entry))
-        return;
+    {
+        const TAddingTransparentRow adding;
+        if (!EditEntry || !EditEntry(entry))
+            return;
+    }
     AddEntryRow(entry);
 }
 

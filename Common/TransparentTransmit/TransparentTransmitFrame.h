@@ -16,7 +16,8 @@ public:
     explicit TfmTransparentTransmit(QWidget* owner = nullptr);
 
     // Edits the entry; true when the operator confirmed a change. Without it Add and Modify
-    // do nothing.
+    // do nothing. Add calls it inside a TAddingTransparentRow (TransparentTransmitDialogs.h),
+    // so the entry dialog opens empty for the new row.
     std::function<bool(TransparentTransmitEntry& entry)> EditEntry;
     // Draws a row from its entry; ShowTransparentItem when unset.
     std::function<void(TfmTransparentTransmit* frame, QTreeWidgetItem* row)> ShowEntry;

@@ -12,6 +12,7 @@
 #include "Progress/Progress.h"
 #include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
+#include "z/ctrls/FocusedChoice.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/InputValue.h"
 #include "z/ctrls/Named.h"
@@ -19,7 +20,6 @@
 #include "z/program.h"
 #include "z/uitext.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -299,6 +299,11 @@ TfmD86Mul::TfmD86Mul(QWidget* owner)
     connect(btnGetParams, &QPushButton::clicked, this, &TfmD86Mul::btnGetParamsClick);
     connect(btnSetParams, &QPushButton::clicked, this, &TfmD86Mul::btnSetParamsClick);
     TreeView1->viewport()->installEventFilter(this);
+
+    // Parse takes the slot list the operator last clicked or tabbed into, followed as the
+    // focus moves: the button takes the focus when it is clicked.
+    m_slotChoice = new TFocusedChoice(this, { cbChSel[0], cbChSel[1], cbChSel[2] });
+    m_slotChoice->AddCommands({ btnParse });
 }
 
 void TfmD86Mul::InitFrame()
@@ -714,14 +719,21 @@ void TfmD86Mul::btnParseClick()
 {
     int slot = 0;
     for (int k = 0; k < kD86Slots; ++k)
-        if (QApplication::focusWidget() == cbChSel[size_t(k)])
+        if (m_slotChoice->Is(cbChSel[size_t(k)]))
             slot = k + 1;
     if (slot == 0)
         return;
+    QComboBox* list = cbChSel[size_t(slot - 1)];
     // The input the slot shows for this output, not the "NO" it was made with.
-    if (!InputsOrRefuse({ cbChSel[size_t(slot - 1)] }))
+    if (!InputsOrRefuse({ list }))
         return;
+    // "NO" stands for a slot bound to no input, and for a binding the list does not know:
+    // there is no input of the card to parse.
     const int input = SlotInput(slot);
+    if (input < 1 || input > kD86InputsPerCard) {
+        ShowMessage(list, NoChoiceText(ChoiceFieldName(list)), QString(), MsgIcon::Error);
+        return;
+    }
     const bool done = RunUnderProgress(this, [peer = Link.DevicePeer(), card = Link.CardNo, input, t = ParseTimeoutMs] {
         return bool(D86ParseInput(peer, card, input, t));
     });
@@ -849,6 +861,14 @@ void TfmD86Mul::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
     }
 }
 
+namespace {
+
+// An entry the device can take: a source slot 1..3.
+bool SlotOf(const TransparentTransmitEntry& entry) { return entry.InputChannel >= 1 && entry.InputChannel <= kD86Slots; }
+D86TransparentPid PidsOf(const TransparentTransmitEntry& entry) { return { entry.OldPid, entry.NewPid }; }
+
+} // namespace
+
 bool TfmD86Mul::EditEntry(TransparentTransmitEntry& entry)
 {
     TfrmTransparentTransmitTpl dialog(this);
@@ -860,27 +880,33 @@ bool TfmD86Mul::EditEntry(TransparentTransmitEntry& entry)
     dialog.edtOutChId->addItem(QString::number(m_out), m_out);
     dialog.edtOutChId->setEnabled(false);
     dialog.lblInChIdRange->setText(QStringLiteral("1..3"));
-    return EditTransparentTransmitEntry(&dialog, entry);
+    TransparentTransmitEntry edited = entry;
+    if (!EditTransparentTransmitEntry(&dialog, edited))
+        return false;
+    // The output has three sources; another number names none, and the device is not asked.
+    if (!SlotOf(edited)) {
+        ShowMessage(this, LangText("源超出范围 1..3", "Source out of range 1..3"), QString(), MsgIcon::Warning,
+                    MsgButtons::Ok);
+        return false;
+    }
+    entry = edited;
+    return true;
 }
-
-namespace {
-
-// An entry the device can take: a source slot 1..3.
-bool SlotOf(const TransparentTransmitEntry& entry) { return entry.InputChannel >= 1 && entry.InputChannel <= kD86Slots; }
-D86TransparentPid PidsOf(const TransparentTransmitEntry& entry) { return { entry.OldPid, entry.NewPid }; }
-
-} // namespace
 
 void TfmD86Mul::fmTransparentTransmit1btnAddClick()
 {
+    // The entry's first values are only where the editor starts: the dialog opens empty, and
+    // nothing goes to the device before the operator gave the source and both PIDs.
     TransparentTransmitEntry entry;
     entry.InputChannel = 1;
     entry.OutputChannel = m_out;
-    if (!EditEntry(entry))
-        return;
-    const bool done = SlotOf(entry) && DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out,
-                                                         slot = int(entry.InputChannel), pids = PidsOf(entry),
-                                                         t = ListTimeoutMs] {
+    {
+        const TAddingTransparentRow adding;
+        if (!EditEntry(entry))
+            return;
+    }
+    const bool done = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out,
+                                        slot = int(entry.InputChannel), pids = PidsOf(entry), t = ListTimeoutMs] {
         return bool(D86AddTransparent(peer, card, out, slot, pids, t));
     });
     if (!done) {

@@ -32,6 +32,7 @@ class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
 class QWidget;
+class TFocusedChoice;
 class TfmTransparentTransmit;
 struct TransparentTransmitEntry;
 
@@ -118,8 +119,11 @@ public:
     void btnUnSelClick();
     void Button1Click();
     void chkMul_Click();
-    // Asks the device to parse the input the focused slot list shows: one the output's read
-    // showed there or the operator picked, never the "NO" the list was made with.
+    // Asks the device to parse the input shown by the slot list the operator last clicked or
+    // tabbed into on the page (pressing Parse itself changes nothing); after another control
+    // of the page, nothing. The input is one the output's read showed there or the operator
+    // picked, never the "NO" the list was made with; a slot bound to no input (or to one
+    // the list does not know) is refused by the slot's name, and nothing is sent.
     void btnParseClick();
     void btnModifPrgClick();
     // Places each slot list over its root node's text, within the root's row; hidden while
@@ -199,5 +203,7 @@ private:
     // three slots, so a slot the page never read from the device (a "NO" as made) would
     // unbind the device's input.
     DeviceReadMark m_bindings { this };
+    // The slot list Parse acts on: the one the operator last went into on the page.
+    TFocusedChoice* m_slotChoice = nullptr;
     QIcon m_icon;
 };

@@ -89,7 +89,7 @@ TfrmDs3QamMulPidPass::TfrmDs3QamMulPidPass(QWidget* parent)
     grid->addLayout(buttons, 3, 0, 1, 3);
 }
 
-bool EditDs3PidPassEntry(TfrmDs3QamMulPidPass* dialog, TransparentTransmitEntry& entry, Ds3PidPassRow row)
+bool EditDs3PidPassEntry(TfrmDs3QamMulPidPass* dialog, TransparentTransmitEntry& entry, TransparentRow row)
 {
     dialog->lblInput_chunnel->setText(UiTextTable[UT_InputChannel]);
     dialog->lblOld_pid->setText(UiTextTable[UT_OldPidHex]);
@@ -98,21 +98,27 @@ bool EditDs3PidPassEntry(TfrmDs3QamMulPidPass* dialog, TransparentTransmitEntry&
     // A row of the list shows its input (none when the list does not know it: it goes back
     // as it came) and its PIDs; a new row shows no input and no PID, for the operator to
     // choose and type.
-    const bool listed = row == Ds3PidPassRow::Listed;
+    const bool listed = row == TransparentRow::Listed;
     dialog->cbInputCh->setCurrentIndex(listed ? IndexOfObject(dialog->cbInputCh, entry.InputChannel) : -1);
     dialog->edtOldPid->setText(listed ? PidText(entry.OldPid) : QString());
     dialog->edtNewPid->setText(listed ? PidText(entry.NewPid) : QString());
     if (ExecModal(dialog) != QDialog::Accepted)
         return false;
 
+    // Only the operator fills the dialog (a read fills the list, not a new row): what is
+    // missing is asked of the operator by name. A PID left empty is no PID 0.
     int input = entry.InputChannel;
-    if (!listed && !ChoiceCodeOrShow(Choice::Values(dialog->cbInputCh), &input))
-        return false;
-    // A PID left empty is no PID 0: it is named.
+    int chosen = 0;
+    if (!listed) {
+        if (!OperatorChoiceOrShow(dialog->cbInputCh, &chosen))
+            return false;
+        input = dialog->cbInputCh->itemData(chosen).toInt();
+    }
     int oldPid = 0;
     int newPid = 0;
-    if (!EditHexOrShow(dialog->edtOldPid, &oldPid) || !EditHexOrShow(dialog->edtNewPid, &newPid))
-        return false;
+    for (auto [edit, pid] : { std::pair { dialog->edtOldPid, &oldPid }, std::pair { dialog->edtNewPid, &newPid } })
+        if (!EntryFieldGivenOrAsk(edit) || !EditHexOrShow(edit, pid))
+            return false;
     // The dialog offers 0x0000 to 0x1FFF; a larger number is no PID and would reach the
     // device cut to 16 bits.
     if (oldPid < 0 || oldPid > kDs3MaxPid || newPid < 0 || newPid > kDs3MaxPid) {
@@ -192,13 +198,8 @@ bool TfmDs3QamModulator::EditPidPass(TransparentTransmitEntry& entry)
 {
     if (!m_pidPassDialog)
         m_pidPassDialog = new TfrmDs3QamMulPidPass(this);
-    // The entry of a row of the list, or one the operator adds.
-    QTreeWidget* rows = fmTransparentTransmit1->lvTransparentTransmit;
-    Ds3PidPassRow row = Ds3PidPassRow::New;
-    for (int i = 0; i < rows->topLevelItemCount(); ++i)
-        if (TransparentEntryOf(rows->topLevelItem(i)) == &entry)
-            row = Ds3PidPassRow::Listed;
-    return EditDs3PidPassEntry(m_pidPassDialog, entry, row);
+    // The entry of a row of the list, or one the operator adds with the list's Add.
+    return EditDs3PidPassEntry(m_pidPassDialog, entry, TransparentRowEdited());
 }
 
 void TfmDs3QamModulator::SetActive(bool active)

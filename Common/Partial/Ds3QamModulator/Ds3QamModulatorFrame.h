@@ -10,6 +10,7 @@
 #include "DEVFRAME/RecordExchange.h"
 #include "Partial/Ds3QamModulator/Ds3QamRecord.h"
 #include "Remux/QpskToTransMuxFrame.h"
+#include "TransparentTransmit/TransparentTransmitDialogs.h"
 
 #include <QDialog>
 
@@ -34,15 +35,13 @@ public:
     QPushButton* CancelBtn;
 };
 
-// Whose entry the dialog edits: a row's of the list (read from the device or entered
-// before), or one the operator adds now.
-enum class Ds3PidPassRow { Listed, New };
 // The entry in the dialog; on OK the chosen input and both PIDs. A row of the list shows its
 // input and PIDs; a new one shows no input and no PID, and OK takes it only once the
 // operator chose one and typed both. False on cancel, and after an input not chosen, a PID
-// left empty (named), one that is no hexadecimal number or one beyond 0x1FFF was shown
-// (entry unchanged).
-bool EditDs3PidPassEntry(TfrmDs3QamMulPidPass* dialog, TransparentTransmitEntry& entry, Ds3PidPassRow row);
+// left empty, one that is no hexadecimal number or one beyond 0x1FFF was shown (entry
+// unchanged). No read of the device fills the dialog: an input not chosen or a PID left
+// empty is asked of the operator by the field's name.
+bool EditDs3PidPassEntry(TfrmDs3QamMulPidPass* dialog, TransparentTransmitEntry& entry, TransparentRow row);
 // "ASI" for input channel 1, otherwise "DS3"; "0x" and four hexadecimal digits of each PID.
 void ShowDs3PidPassRow(TfmTransparentTransmit* frame, QTreeWidgetItem* row);
 

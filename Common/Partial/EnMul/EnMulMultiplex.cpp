@@ -423,6 +423,8 @@ void TfmEn_Mul::btnAddClick()
     entry.OutputChannel = -1;
     entry.OldPid = 1;
     entry.NewPid = 1;
+    // A new row: the dialog opens with nothing the operator has not given.
+    const TAddingTransparentRow adding;
     if (EditPassEntry(entry))
         fmTransparentTransmit1->AddEntryRow(entry);
 }

@@ -7,6 +7,7 @@
 
 TFocusedChoice::TFocusedChoice(QWidget* scope, std::initializer_list<QWidget*> views)
     : QObject(scope)
+    , HeldForDevice(scope)
     , m_scope(scope)
 {
     for (QWidget* v : views)

@@ -9,9 +9,13 @@
 //   - the focus entering one of the views chooses it;
 //   - the focus entering another control inside the scope chooses none (the command then does
 //     what it does without a list);
+//   - the page showing another device (or meeting its device again) forgets the choice, as it
+//     forgets every other value behind its controls;
 //   - the focus going to one of the commands' own buttons, to a container that holds the
 //     views (the page area taking it from a click on a button that takes none), outside the
 //     scope (the device tree, a message box, a list's popup), or nowhere, changes nothing.
+#include "platform/gui/ShownDevice.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -20,7 +24,7 @@
 
 class QWidget;
 
-class TFocusedChoice : public QObject {
+class TFocusedChoice : public QObject, private HeldForDevice {
 public:
     // `scope` is the page (or shared editor) whose controls the operator moves between;
     // `views` the lists, trees or slot lists a command chooses from.
@@ -34,10 +38,11 @@ public:
     QWidget* Current() const;
     bool Is(const QWidget* view) const { return view && Current() == view; }
 
-    // Nothing chosen (the page shows another device).
+    // Nothing chosen.
     void Forget() { m_current = nullptr; }
 
 private:
+    void ForgetDevice() override { Forget(); }
     void FocusChanged(QWidget* now);
     QWidget* ViewHolding(const QWidget* widget) const;
     bool HoldsAView(const QWidget* widget) const;

@@ -193,22 +193,106 @@ protected:
     void SetUp() override
     {
         AddStringItems3(TStringsRef(dialog.edtOutChId), 1, "A", 2, "B", 3, "A,B");
+        LocaliseTransparentTransmitTpl(&dialog);
         frame.EditEntry = [this](TransparentTransmitEntry& e) { return EditTransparentTransmitEntry(&dialog, e); };
+    }
+    // What the dialog shows: input, output, old PID, new PID.
+    QStringList Shown() const
+    {
+        return { dialog.edtInChId->text(), dialog.edtOutChId->currentText(), dialog.edtOldPid->text(),
+                 dialog.edtNewPid->text() };
     }
     TfrmTransparentTransmitTpl dialog;
     TfmTransparentTransmit frame;
 };
 
-TEST_F(Transparent, AddShowsTheEntryAndCancelAddsNothing)
+// A new row opens with nothing in it: the entry the list starts from (input 1, output 1,
+// PIDs 0001) is no choice of the operator's. OK takes the row only with every field given;
+// the first one missing is named, and the operator is asked for it, not for a read.
+TEST_F(Transparent, AddOpensEmptyAndTakesOnlyWhatTheOperatorGave)
 {
-    frame.btnAdd->click();
-    EXPECT_EQ(seams.modalCount, 1);
-    EXPECT_EQ(frame.lvTransparentTransmit->topLevelItemCount(), 0);
+    const struct {
+        const char* what;
+        const char* input;
+        int output;  // -1: none chosen
+        const char* oldPid;
+        const char* newPid;
+        const char* said;  // empty: the row is taken
+    } cases[] = {
+        { "nothing given", "", -1, "", "", "Input Channel: nothing is entered. Enter a value." },
+        { "no output chosen", "3", -1, "100", "200", "Output Channel: nothing is chosen. Choose a value." },
+        { "old PID left empty", "3", 1, "", "200", "Old PID(0x): nothing is entered. Enter a value." },
+        { "new PID only blanks", "3", 1, "100", "  ", "New PID(0x): nothing is entered. Enter a value." },
+        { "all given", "3", 1, "100", "200", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.btnClearClick();
+        seams.messages.clear();
+        QStringList shown;
+        seams.modal = [&](QDialog*) {
+            shown = Shown();
+            dialog.edtInChId->setText(c.input);
+            dialog.edtOutChId->setCurrentIndex(c.output);
+            dialog.edtOldPid->setText(c.oldPid);
+            dialog.edtNewPid->setText(c.newPid);
+            return int(QDialog::Accepted);
+        };
+        frame.btnAdd->click();
+        EXPECT_EQ(shown, (QStringList { "", "", "", "" }));
+        if (*c.said) {
+            EXPECT_EQ(seams.messages, QStringList { c.said });
+            EXPECT_EQ(frame.lvTransparentTransmit->topLevelItemCount(), 0);
+            continue;
+        }
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        ASSERT_EQ(frame.lvTransparentTransmit->topLevelItemCount(), 1);
+        EXPECT_EQ(Texts(frame.lvTransparentTransmit->topLevelItem(0), 3), QStringList({ "0x0003", "0x0100", "0x0200" }));
+        EXPECT_EQ(TransparentEntryOf(frame.lvTransparentTransmit->topLevelItem(0))->OutputChannel, 2);
+    }
 
-    seams.modal = [](QDialog*) { return int(QDialog::Accepted); };
+    // Cancelled, the empty dialog adds nothing; the next Modify shows the row's own values.
+    seams.modal = nullptr;
     frame.btnAdd->click();
-    ASSERT_EQ(frame.lvTransparentTransmit->topLevelItemCount(), 1);
-    EXPECT_EQ(Texts(frame.lvTransparentTransmit->topLevelItem(0), 3), QStringList({ "0x0001", "0x0001", "0x0001" }));
+    EXPECT_EQ(frame.lvTransparentTransmit->topLevelItemCount(), 1);
+    QStringList modified;
+    seams.modal = [&](QDialog*) {
+        modified = Shown();
+        return int(QDialog::Rejected);
+    };
+    frame.lvTransparentTransmit->setCurrentItem(frame.lvTransparentTransmit->topLevelItem(0));
+    frame.btnModify->click();
+    EXPECT_EQ(modified, (QStringList { "3", "B", "0100", "0200" }));
+}
+
+// A field the host fills and keeps from the operator (the channel of a list without an input
+// to choose) shows what the host gave, in a new row too; only the PIDs open empty.
+TEST_F(Transparent, ANewRowKeepsWhatTheHostGivesAndTheOperatorCannotEdit)
+{
+    TfrmTransparentTransmit2 fixed;
+    LocaliseTransparentTransmitTpl(&fixed);
+    TransparentTransmitEntry entry;
+    entry.InputChannel = 6;
+    entry.OutputChannel = -1;
+    QStringList shown;
+    seams.modal = [&](QDialog*) {
+        shown = { fixed.edtInChId->text(), fixed.edtOldPid->text(), fixed.edtNewPid->text() };
+        fixed.edtOldPid->setText("1FFF");
+        fixed.edtNewPid->setText("21");
+        return int(QDialog::Accepted);
+    };
+    {
+        const TAddingTransparentRow adding;
+        ASSERT_TRUE(EditTransparentTransmitEntry(&fixed, entry));
+    }
+    EXPECT_EQ(shown, (QStringList { "6", "", "" }));
+    EXPECT_EQ(int(entry.InputChannel), 6);
+    EXPECT_EQ(int(entry.OldPid), 0x1FFF);
+    EXPECT_EQ(int(entry.NewPid), 0x21);
+    // Once added, the row is listed: the dialog shows it whole.
+    EXPECT_EQ(TransparentRowEdited(), TransparentRow::Listed);
+    ASSERT_TRUE(EditTransparentTransmitEntry(&fixed, entry));
+    EXPECT_EQ(shown, (QStringList { "6", "1FFF", "0021" }));
 }
 
 TEST_F(Transparent, ModifyReadsTheDialogBack)
@@ -241,6 +325,19 @@ TEST_F(Transparent, ModifyReadsTheDialogBack)
     EXPECT_EQ(Texts(frame.lvTransparentTransmit->topLevelItem(0), 3), QStringList({ "0x000C", "0x0020", "0xABCD" }));
 }
 
+// A host whose list offers no output (it fills none and disables it) leaves a row's output as
+// it was: a row read from the device keeps the outputs it named through a Modify.
+TEST_F(Transparent, AnOutputTheListDoesNotOfferIsKept)
+{
+    TfrmTransparentTransmitTpl bare;
+    bare.edtOutChId->setEnabled(false);
+    TransparentTransmitEntry entry;
+    entry.OutputChannel = 0x05;
+    seams.modal = [&](QDialog*) { return int(QDialog::Accepted); };
+    ASSERT_TRUE(EditTransparentTransmitEntry(&bare, entry));
+    EXPECT_EQ(int(entry.OutputChannel), 0x05);
+}
+
 TEST_F(Transparent, NoOutputChannelAndBadTexts)
 {
     TransparentTransmitEntry entry;
@@ -254,18 +351,27 @@ TEST_F(Transparent, NoOutputChannelAndBadTexts)
     EXPECT_EQ(int(entry.OutputChannel), -1);
     EXPECT_EQ(int(entry.InputChannel), 255) << "kept modulo 256";
 
-    // A PID that is no number, or none at all (never PID 0 in its place), changes nothing.
+    // A PID that is no number, or none at all (never PID 0 in its place), changes nothing;
+    // one left empty is named.
     const TransparentTransmitEntry before = entry;
-    for (const char* typed : { "XYZ", "", "  " }) {
-        SCOPED_TRACE(std::string("'") + typed + "'");
+    const struct {
+        const char* typed;
+        QString said;
+    } cases[] = {
+        { "XYZ", "'XYZ' is not a valid integer value" },
+        { "", "New PID(0x): nothing is entered. Enter a value." },
+        { "  ", "New PID(0x): nothing is entered. Enter a value." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.typed + "'");
         seams.messages.clear();
-        seams.modal = [this, typed](QDialog*) {
+        seams.modal = [this, &c](QDialog*) {
             dialog.edtInChId->setText("7");
-            dialog.edtNewPid->setText(QString::fromLatin1(typed));
+            dialog.edtNewPid->setText(QString::fromLatin1(c.typed));
             return int(QDialog::Accepted);
         };
         EXPECT_FALSE(EditTransparentTransmitEntry(&dialog, entry));
-        EXPECT_EQ(seams.messages, QStringList { QStringLiteral("'%1' is not a valid integer value").arg(typed) });
+        EXPECT_EQ(seams.messages, QStringList { c.said });
         EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
     }
 }

@@ -3,8 +3,8 @@
 // mode, source bindings, programs of inputs and of the output, transparent PIDs and
 // transport parameters (one output's worth: the output byte is not looked at). A request
 // is answered from the card its card byte names, echoed with the data behind it; a
-// request for no card, or one the fake does not know, goes unanswered. It can be told to
-// be silent for a command.
+// request for no card, or one the fake does not know, goes unanswered. The hardware layout
+// is answered once it is given. It can be told to be silent for a command.
 #include "Partial/D86/D86MulRecord.h"
 
 #include "devsim/FakeDevice.h"
@@ -81,6 +81,8 @@ public:
 
     std::array<Card, kD86Cards> cards;
     std::set<uint8_t> silent;
+    // The hardware layout's 256 bytes behind the echoed request; unanswered while empty.
+    Bytes layout;
 
 private:
     std::vector<devsim::Reply> Answer(const Bytes& q)
@@ -88,6 +90,10 @@ private:
         std::lock_guard<std::mutex> lock(m);
         if (q.size() < 3 || q[0] != 0x47 || q[1] != 0x86 || silent.count(q[2]))
             return {};
+        // The one request of the device as a whole: it names no card.
+        if (q[2] == kD86CmdHardwareLayout)
+            return layout.empty() ? std::vector<devsim::Reply> {}
+                                  : std::vector<devsim::Reply> { devsim::Concat({ Bytes(q.begin(), q.begin() + 3), layout }) };
         // Every request here names its card in byte 3.
         if (q.size() < 4 || q[3] < 1 || q[3] > cards.size())
             return {};

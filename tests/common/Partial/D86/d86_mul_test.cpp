@@ -432,6 +432,108 @@ TEST_F(D86MulPage, ParseTakesOnlyTheInputTheOutputsReadShowsInTheSlot)
     }
 }
 
+// A slot whose read shows "NO" (unbound, 0 or 15, or a binding the list does not know) has no
+// input of the card to parse: Parse sends nothing and says which slot shows none, never that
+// an exchange failed.
+TEST_F(D86MulPage, ParseOnASlotBoundToNoInputNamesTheSlotAndSendsNothing)
+{
+    card.resize(800, 600);
+    card.PageControl1->setCurrentWidget(card.tabMul);
+    card.show();
+    card.activateWindow();
+    QCoreApplication::processEvents();
+    const struct {
+        uint8_t read;      // what the device holds for slot 2
+        const char* shown;
+        std::vector<std::string> parsed;  // empty: nothing sent, the slot named
+    } cases[] = {
+        { 12, "CH12", { "47 86 15 02 0C" } },
+        { 0, "NO", {} },
+        { 15, "NO", {} },
+        { 0x20, "NO", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.read));
+        mux.With(2, [&](FakeD86Mux::Card& held) { held.bindings = { 3, c.read, 0 }; });
+        mul->Refresh();
+        ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        EXPECT_EQ(mul->cbChSel[1]->currentText(), c.shown);
+        mul->cbChSel[1]->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), mul->cbChSel[1]);
+        devicemarker::Forget(dev);
+        mul->btnParseClick();
+        EXPECT_EQ(SeenCommand(kD86CmdParseInput), c.parsed);
+        EXPECT_EQ(seams.messages, c.parsed.empty() ? QStringList { NoChoiceText("Source 2") } : QStringList {});
+        seams.messages.clear();
+    }
+}
+
+// Add opens the entry dialog empty, whatever the entry starts from (slot 1, PIDs 0001): OK
+// with a field left empty sends nothing and names the field; a source beyond the output's
+// three sends nothing either and says so. Once the operator gave the source and both PIDs,
+// they go out byte for byte and the row shows them.
+TEST_F(D86MulPage, AnAddedTransparentEntryTakesOnlyWhatTheOperatorGave)
+{
+    mul->PageControl1->setCurrentWidget(mul->tabTransparentTransmit);
+    QTreeWidget* rows = mul->fmTransparentTransmit1->lvTransparentTransmit;
+    ASSERT_EQ(rows->topLevelItemCount(), 0);
+    const struct {
+        const char* what;
+        const char* slot;
+        const char* oldPid;
+        const char* newPid;
+        const char* said;  // empty: sent and added
+        std::vector<std::string> sent;
+    } cases[] = {
+        { "nothing typed", "", "", "", "Source: nothing is entered. Enter a value.", {} },
+        { "old PID left empty", "2", "", "0200", "Old PID(0x): nothing is entered. Enter a value.", {} },
+        { "new PID left empty", "2", "0100", "", "New PID(0x): nothing is entered. Enter a value.", {} },
+        { "a fourth source", "4", "0100", "0200", "Source out of range 1..3", {} },
+        { "all given", "3", "1FFF", "21", "", { "47 86 11 02 05 03 1F FF 00 21" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seams.messages.clear();
+        QStringList shown;
+        seams.modal = [&](QDialog* d) {
+            auto* dialog = static_cast<TfrmTransparentTransmitTpl*>(d);
+            shown = { dialog->edtInChId->text(), dialog->edtOutChId->currentText(), dialog->edtOldPid->text(),
+                      dialog->edtNewPid->text() };
+            dialog->edtInChId->setText(c.slot);
+            dialog->edtOldPid->setText(c.oldPid);
+            dialog->edtNewPid->setText(c.newPid);
+            return int(QDialog::Accepted);
+        };
+        devicemarker::Forget(dev);
+        mul->fmTransparentTransmit1->btnAdd->click();
+        // Only the output, which the page gives and the operator cannot change, shows.
+        EXPECT_EQ(shown, (QStringList { "", "5", "", "" }));
+        EXPECT_EQ(SeenCommand(kD86CmdAddTransparent), c.sent);
+        if (*c.said) {
+            EXPECT_EQ(seams.messages, QStringList { c.said });
+            EXPECT_EQ(rows->topLevelItemCount(), 0);
+        } else {
+            EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+            ASSERT_EQ(rows->topLevelItemCount(), 1);
+            EXPECT_EQ(rows->topLevelItem(0)->text(1) + " " + rows->topLevelItem(0)->text(2), "0x1FFF 0x0021");
+        }
+    }
+
+    // Modify shows the row's own values.
+    QStringList modified;
+    seams.modal = [&](QDialog* d) {
+        auto* dialog = static_cast<TfrmTransparentTransmitTpl*>(d);
+        modified = { dialog->edtInChId->text(), dialog->edtOldPid->text(), dialog->edtNewPid->text() };
+        return int(QDialog::Rejected);
+    };
+    rows->setCurrentItem(rows->topLevelItem(0));
+    devicemarker::Forget(dev);
+    mul->fmTransparentTransmit1->btnModify->click();
+    EXPECT_EQ(modified, (QStringList { "3", "1FFF", "0021" }));
+    EXPECT_TRUE(SeenCommand(kD86CmdAddTransparent).empty());
+}
+
 TEST_F(D86MulPage, SelectingAProgramBindsSelectsAndMarksIt)
 {
     mul->Refresh();

@@ -442,8 +442,8 @@ TEST_F(Ds3Page, PidPassRowsNameTheirInputsAndTheDialogPreselectsThem)
 
 // A row the operator adds shows no input and no PID in the dialog: the first input and the
 // PIDs 0001 the entry starts with are no choice. OK takes the row only with an input chosen
-// and both PIDs typed (a field left empty is named); the table then goes byte for byte with
-// the new row behind the rows read.
+// and both PIDs typed; a field left empty is named and asked of the operator (no read fills a
+// new row). The table then goes byte for byte with the new row behind the rows read.
 TEST_F(Ds3Page, AnAddedPidPassRowTakesOnlyWhatTheOperatorGave)
 {
     const std::vector<std::string> readTable = { "47 58 12 01 02 01 00 01 10 00 20 1F FF", "47 58 12 02 01 00 30 00 31" };
@@ -455,12 +455,9 @@ TEST_F(Ds3Page, AnAddedPidPassRowTakesOnlyWhatTheOperatorGave)
         const char* said;    // empty: the row is taken
         std::vector<std::string> sent;
     } cases[] = {
-        { "no input chosen", "", "0040", "0041",
-          "Input Channel: nothing is chosen. Choose a value, or read the device first.", readTable },
-        { "old PID left empty", "ASI", "", "0041",
-          "Old PID(0x): nothing is entered. Enter a value, or read the device first.", readTable },
-        { "new PID left empty", "DS3", "0040", " ",
-          "New PID(0x): nothing is entered. Enter a value, or read the device first.", readTable },
+        { "no input chosen", "", "0040", "0041", "Input Channel: nothing is chosen. Choose a value.", readTable },
+        { "old PID left empty", "ASI", "", "0041", "Old PID(0x): nothing is entered. Enter a value.", readTable },
+        { "new PID left empty", "DS3", "0040", " ", "New PID(0x): nothing is entered. Enter a value.", readTable },
         { "ASI", "ASI", "0040", "0041", "",
           { "47 58 12 01 03 01 00 01 10 00 20 1F FF 00 40 00 41", "47 58 12 02 01 00 30 00 31" } },
         { "DS3", "DS3", "0040", "0041", "",
@@ -792,7 +789,7 @@ TEST(Ds3QamModulatorLabels, EveryControlIsNamedAndTheFactoryMakesThePage)
     TfrmDs3QamMulPidPass dialog;
     TransparentTransmitEntry entry;
     DialogSeams seams;
-    EditDs3PidPassEntry(&dialog, entry, Ds3PidPassRow::New);
+    EditDs3PidPassEntry(&dialog, entry, TransparentRow::New);
     EXPECT_EQ(UnnamedControls(&dialog), QStringList());
     EXPECT_EQ(FindByLabel(&dialog, "Old PID(0x)"), dialog.edtOldPid);
 }

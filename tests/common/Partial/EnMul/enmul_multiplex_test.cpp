@@ -1,6 +1,7 @@
 #include "Partial/EnMul/EnMulFrame.h"
 
 #include "PrgEditing/TfrmPrgEditing.h"
+#include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "devsim/FakeDevice.h"
 #include "support/DeviceMarker.h"
 #include "support/DialogSeams.h"
@@ -257,6 +258,45 @@ TEST_F(EnMulMultiplex, PidPassRowsTravelPerChannel)
     ASSERT_EQ(sent.size(), 5u);
     EXPECT_EQ(sent[0], Hex("47 48 12 01 01 00 40 00 41"));
     EXPECT_EQ(sent[4], Hex("47 48 12 05 01 00 40 00 41"));
+}
+
+// The page's own Add opens its row with no PID in it (the PIDs the page starts the entry
+// from are no one's); OK takes the row only with both PIDs typed, naming the one left empty,
+// and the table then goes with the row as typed.
+TEST_F(EnMulMultiplex, AnAddedPidPassRowTakesOnlyWhatTheOperatorTyped)
+{
+    const struct {
+        const char* oldPid;
+        const char* newPid;
+        const char* said; // empty: the row is taken
+    } cases[] = {
+        { "", "", "Old PID(0x): nothing is entered. Enter a value." },
+        { "0050", "", "New PID(0x): nothing is entered. Enter a value." },
+        { "0050", "0051", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.oldPid) + "/" + c.newPid);
+        m_page.lvTransparentTransmit->clear();
+        m_seams.messages.clear();
+        QStringList shown;
+        m_seams.modal = [&](QDialog* d) {
+            auto* dialog = static_cast<TfrmTransparentTransmitTpl*>(d);
+            shown = QStringList { dialog->edtOldPid->text(), dialog->edtNewPid->text() };
+            dialog->edtOldPid->setText(c.oldPid);
+            dialog->edtNewPid->setText(c.newPid);
+            return int(QDialog::Accepted);
+        };
+        m_page.btnAdd->click();
+        EXPECT_EQ(shown, (QStringList { "", "" }));
+        if (*c.said) {
+            EXPECT_EQ(m_seams.messages, QStringList { c.said });
+            EXPECT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 0);
+            continue;
+        }
+        EXPECT_TRUE(m_seams.messages.isEmpty()) << m_seams.messages.join('|').toStdString();
+        ASSERT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 1);
+        EXPECT_EQ(m_page.lvTransparentTransmit->topLevelItem(0)->text(1), "0x0050");
+    }
 }
 
 TEST_F(EnMulMultiplex, SavedFileHoldsEveryPartAndLoadsBackInOrder)
