@@ -2,8 +2,10 @@
 
 #include "NitEntryDialog/NitEditingForm.h"
 #include "platform/gui/DeviceCall.h"
+#include "platform/gui/ShownDevice.h"
 #include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
+#include "z/ctrls/FocusedChoice.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/OperationFailed.h"
@@ -12,6 +14,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -19,6 +22,21 @@
 
 #include <stdexcept>
 #include <vector>
+
+namespace {
+// The list the editor's list commands act on; none once the page shows another device.
+class TChosenNitList final : public TFocusedChoice, public HeldForDevice {
+public:
+    TChosenNitList(QWidget* editor, std::initializer_list<QWidget*> lists)
+        : TFocusedChoice(editor, lists)
+        , HeldForDevice(editor)
+    {
+    }
+
+protected:
+    void ForgetDevice() override { Forget(); }
+};
+} // namespace
 
 TfmNIT::TfmNIT(QWidget* parent)
     : TNitEditorBase(parent, "fmNIT", "btnNitSave")
@@ -29,11 +47,14 @@ TfmNIT::TfmNIT(QWidget* parent)
     btnQPSK_Add = NitButton(gbButtons, "btnQPSK_Add");
     rbToCh1 = Named(new QRadioButton(gbButtons), "rbToCh1");
     rbToCh2 = Named(new QRadioButton(gbButtons), "rbToCh2");
-    rbToCh1->setChecked(true);
+    // Neither channel is ticked as made: where the NIT goes is the operator's choice.
     m_page->insertWidget(m_page->indexOf(lvCable) + 1, lvSatellite);
     m_buttons->insertWidget(1, btnQPSK_Add);
     m_buttons->addWidget(rbToCh1);
     m_buttons->addWidget(rbToCh2);
+
+    m_choice = new TChosenNitList(this, { lvCable, lvSatellite });
+    m_choice->AddCommands({ btnModify, btnDel, btnClear });
 
     connect(cbReplaceNitTable, &QCheckBox::toggled, this, [this] { cbReplaceNitTableClick(); });
     connect(btnQPSK_Add, &QPushButton::clicked, this, [this] { btnQPSK_AddClick(); });
@@ -44,6 +65,7 @@ TfmNIT::TfmNIT(QWidget* parent)
     connect(btnNitSave, &QPushButton::clicked, this, [this] { btnNitSaveClick(); });
     connect(btnSend, &QPushButton::clicked, this, [this] { btnSendClick(); });
     cbReplaceNitTableClick();
+    LocaliseNit();
 }
 
 void TfmNIT::SetDevIp(const QString& ip)
@@ -91,12 +113,19 @@ int TfmNIT::BuildNitPackets(uint8_t* out)
     return PacketsOf([this](uint8_t* section) { return BuildNitSection(section); }, out);
 }
 
+bool TfmNIT::ChannelOrAsk(int* channel)
+{
+    return OperatorTickedOrShow({ rbToCh1, rbToCh2 }, channel,
+                                rbToCh1->text() + QStringLiteral(" / ") + rbToCh2->text());
+}
+
 void TfmNIT::btnSendClick()
 {
-    // The channel the operator sees chosen, never one put in for want of a choice.
-    bool channelA = true;
-    if (!TickedFlagOrShow(rbToCh1, rbToCh2, &channelA, rbToCh1->text() + QStringLiteral(" / ") + rbToCh2->text()))
+    // The channel the operator chose, never one put in for want of a choice.
+    int channel = 0;
+    if (!ChannelOrAsk(&channel))
         return;
+    const bool channelA = channel == 0;
     uint8_t packets[kNitMaxPacketBytes];
     const int n = BuildNitPackets(packets);
     if (n < 0)
@@ -119,36 +148,30 @@ void TfmNIT::FillSatelliteRow(QTreeWidgetItem* row)
     FillRowFromDialog(row, NitEditingForm(), true);
 }
 
+QTreeWidget* TfmNIT::ChosenList() const
+{
+    QWidget* chosen = m_choice->Current();
+    return chosen == lvCable ? lvCable : chosen == lvSatellite ? lvSatellite : nullptr;
+}
+
 void TfmNIT::btnModifyClick()
 {
     NitEditingForm()->LocaliseNitEditing();
-    if (HasKeyboardFocus(lvCable)) {
-        if (QTreeWidgetItem* row = FirstSelectedRow(lvCable))
-            ModifyRow(row, false);
-    } else if (HasKeyboardFocus(lvSatellite)) {
-        if (QTreeWidgetItem* row = FirstSelectedRow(lvSatellite))
-            ModifyRow(row, true);
-    }
+    if (QTreeWidget* list = ChosenList())
+        if (QTreeWidgetItem* row = FirstSelectedRow(list))
+            ModifyRow(row, list == lvSatellite);
 }
 
 void TfmNIT::btnDelClick()
 {
-    for (QTreeWidget* list : { lvCable, lvSatellite }) {
-        if (HasKeyboardFocus(list)) {
-            delete FirstSelectedRow(list);
-            return;
-        }
-    }
+    if (QTreeWidget* list = ChosenList())
+        delete FirstSelectedRow(list);
 }
 
 void TfmNIT::btnClearClick()
 {
-    for (QTreeWidget* list : { lvCable, lvSatellite }) {
-        if (HasKeyboardFocus(list)) {
-            list->clear();
-            return;
-        }
-    }
+    if (QTreeWidget* list = ChosenList())
+        list->clear();
 }
 
 void TfmNIT::btnNitSaveClick()
@@ -164,6 +187,29 @@ void TfmNIT::btnReadClick()
     ShowFileContent(content);
     for (const NitSatelliteEntry& e : content.satellite)
         AddSatelliteRow(lvSatellite, e);
+}
+
+void TfmNIT::ShowAsMade()
+{
+    edtNetworkId->setText(QLatin1String(kNitMadeNetworkId));
+    edtNetworkName->setText(QLatin1String(kNitMadeNetworkName));
+    edtDescriptor_tag->clear();
+    edtDescriptor_Content->clear();
+    edtDescriptor_Content->setMaxLength(kNitMaxDescriptorText);
+    lvCable->clear();
+    lvSatellite->clear();
+    for (QRadioButton* channel : { rbToCh1, rbToCh2 }) {
+        // A ticked button of a set cannot be unticked while the set keeps one ticked.
+        channel->setAutoExclusive(false);
+        channel->setChecked(false);
+        channel->setAutoExclusive(true);
+    }
+    // Unticked through their handlers: the lists, commands and descriptor edits go off.
+    chkDesc->setChecked(false);
+    cbReplaceNitTable->setChecked(false);
+    chkDescClick();
+    cbReplaceNitTableClick();
+    m_choice->Forget();
 }
 
 void TfmNIT::cbReplaceNitTableClick()

@@ -5,6 +5,7 @@
 #include "platform/core/ReplaceFile.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ShownDevice.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/InputValue.h"
 #include "z/ctrls/Named.h"
@@ -152,11 +153,6 @@ void LoadDialogFromRow(TfrmNitEditing* d, const QTreeWidgetItem* row, bool satel
     combo->setCurrentIndex(combo->findText(row->text(4), Qt::MatchExactly));
 }
 
-bool HasKeyboardFocus(const QWidget* widget)
-{
-    return widget->hasFocus() || widget->window()->focusWidget() == widget;
-}
-
 void SetupNitList(QTreeWidget* list, const char* name)
 {
     Named(list, name);
@@ -237,9 +233,9 @@ TNitEditorBase::TNitEditorBase(QWidget* parent, const char* frameName, const cha
     setObjectName(QLatin1String(frameName));
     gbNitParameters = Named(new QGroupBox(this), "gbNitParameters");
     lblNetworkId = Named(new QLabel(gbNitParameters), "lblNetworkId");
-    edtNetworkId = Named(new QLineEdit(QStringLiteral("1"), gbNitParameters), "edtNetworkId");
+    edtNetworkId = Named(new QLineEdit(QLatin1String(kNitMadeNetworkId), gbNitParameters), "edtNetworkId");
     lblNetworkName = Named(new QLabel(gbNitParameters), "lblNetworkName");
-    edtNetworkName = Named(new QLineEdit(QStringLiteral("DTV"), gbNitParameters), "edtNetworkName");
+    edtNetworkName = Named(new QLineEdit(QLatin1String(kNitMadeNetworkName), gbNitParameters), "edtNetworkName");
     chkDesc = Named(new QCheckBox(gbNitParameters), "chkDesc");
     lblDescriptor_tag = Named(new QLabel(gbNitParameters), "lblDescriptor_tag");
     edtDescriptor_tag = Named(new QLineEdit(gbNitParameters), "edtDescriptor_tag");
@@ -249,7 +245,7 @@ TNitEditorBase::TNitEditorBase(QWidget* parent, const char* frameName, const cha
     edtDescriptor_tag->setEnabled(false);
     lblDescriptor_Content = Named(new QLabel(gbNitParameters), "lblDescriptor_Content");
     edtDescriptor_Content = Named(new QLineEdit(gbNitParameters), "edtDescriptor_Content");
-    edtDescriptor_Content->setMaxLength(128);
+    edtDescriptor_Content->setMaxLength(kNitMaxDescriptorText);
     edtDescriptor_Content->setEnabled(false);
     cbReplaceNitTable = Named(new QCheckBox(this), "cbReplaceNitTable");
     lvCable = new QTreeWidget(this);
@@ -294,6 +290,9 @@ TNitEditorBase::TNitEditorBase(QWidget* parent, const char* frameName, const cha
 
     connect(chkDesc, &QCheckBox::toggled, this, [this] { chkDescClick(); });
     connect(btnQam_Add, &QPushButton::clicked, this, [this] { btnQam_AddClick(); });
+    // Captioned from the start (the host captions it again in its language): a refusal names
+    // each edit by the label beside it, whichever host holds the editor.
+    LocaliseCommon();
 }
 
 void TNitEditorBase::LocaliseCommon()
@@ -324,7 +323,13 @@ NitHeaderEdits TNitEditorBase::HeaderEdits() const
 
 bool TNitEditorBase::HeaderGivenOrRefuse()
 {
-    return InputsOrRefuse({ edtNetworkId, edtNetworkName });
+    if (!EditsGivenOrAsk({ edtNetworkId, edtNetworkName }))
+        return false;
+    // Typed away to nothing is no network id either; an empty name is a name.
+    if (!edtNetworkId->text().trimmed().isEmpty())
+        return true;
+    ShowMessage(edtNetworkId, OperatorEntryText(ChoiceFieldName(edtNetworkId)), QString(), MsgIcon::Error);
+    return false;
 }
 
 bool TNitEditorBase::ReadHeader(NitContent* content, bool forSection)

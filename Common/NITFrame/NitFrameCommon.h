@@ -47,8 +47,6 @@ void AddSatelliteRow(QTreeWidget* list, const NitSatelliteEntry& entry);
 void FillRowFromDialog(QTreeWidgetItem* row, const TfrmNitEditing* dialog, bool satellite);
 // The dialog's edits and list selection take the row's texts.
 void LoadDialogFromRow(TfrmNitEditing* dialog, const QTreeWidgetItem* row, bool satellite);
-// The widget holds the keyboard focus of its window (the editors' buttons never take it).
-bool HasKeyboardFocus(const QWidget* widget);
 // A list view of the editors: five columns, whole rows, several selectable, read-only.
 void SetupNitList(QTreeWidget* list, const char* name);
 
@@ -69,9 +67,16 @@ void ShowNitHeader(const NitHeaderEdits& edits, const NitContent& content);
 bool SaveNitFileAs(QWidget* parent, const NitContent& content, bool withSatellite);
 bool OpenNitFile(QWidget* parent, bool withSatellite, NitContent* content);
 
-// A button of the editors; it leaves the keyboard focus where it was, so that Modify,
-// Delete and Clear act on the list the operator was in.
+// A button of the editors. It takes no focus: a click on it hands the focus to the nearest
+// container that takes one (the main window's page area), so a command that acts on the list
+// the operator chose asks the editor's choice (TFocusedChoice), never the focus.
 QPushButton* NitButton(QWidget* parent, const char* name);
+
+// What the network edits show as the editors make them: no network of any device.
+inline constexpr const char* kNitMadeNetworkId = "1";
+inline constexpr const char* kNitMadeNetworkName = "DTV";
+// The most characters the operator types into the private descriptor's content edit.
+constexpr int kNitMaxDescriptorText = 128;
 
 // The controls and commands that the NIT editor frame and the cable NIT editor have in
 // common: the network header with its private descriptor, the cable list, the list
@@ -107,8 +112,10 @@ public:
 
     // The network id and name stand for nothing as the frame makes them: they count once the
     // operator typed them or a NIT file the operator opened filled them, since the page showed
-    // its device. True when both count; otherwise the operator reads "Read the device first."
-    // and nothing may be sent. Every build of a section for a device asks it first.
+    // its device. No read of the device ever fills them, so the operator is asked for the
+    // first that does not count by its field's name ("network ID: nothing is entered. Enter a
+    // value."), as for a network id typed away to nothing; then false and nothing may be sent.
+    // Every build of a section for a device asks it first.
     bool HeaderGivenOrRefuse();
 
 protected:

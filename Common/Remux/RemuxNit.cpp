@@ -1,5 +1,6 @@
 #include "Remux/RemuxNit.h"
 
+#include "platform/gui/ShownDevice.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/program.h"
@@ -11,9 +12,26 @@
 #include <algorithm>
 #include <stdexcept>
 
+class TfmRemuxNit::AsMadeForEachDevice final : public QObject, public HeldForDevice {
+public:
+    explicit AsMadeForEachDevice(TfmRemuxNit* editor)
+        : QObject(editor)
+        , HeldForDevice(editor)
+        , m_editor(editor)
+    {
+    }
+
+protected:
+    void ForgetDevice() override { m_editor->ShowAsMade(); }
+
+private:
+    TfmRemuxNit* m_editor;
+};
+
 TfmRemuxNit::TfmRemuxNit(QWidget* parent)
     : TfmNIT(parent)
 {
+    new AsMadeForEachDevice(this);
 }
 
 bool TfmRemuxNit::ReadContent(NitContent* content)

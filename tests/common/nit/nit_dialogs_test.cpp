@@ -112,8 +112,7 @@ TEST_F(NitDialogTest, AnAddShowsNoEntryOfAnotherList)
     first.btnQam_AddClick();
     ASSERT_EQ(first.lvCable->topLevelItemCount(), 1);
     // The row changed in the dialog: the dialog holds its texts now.
-    FocusOn(first.lvCable);
-    first.lvCable->topLevelItem(0)->setSelected(true);
+    ClickRow(first.lvCable, 0);
     QStringList loaded;
     seams.modal = [&loaded](QDialog* d) {
         auto* f = static_cast<TfrmNitEditing*>(d);
@@ -130,8 +129,7 @@ TEST_F(NitDialogTest, AnAddShowsNoEntryOfAnotherList)
         EXPECT_EQ(loaded, (QStringList { "", "", "", "" }));
         EXPECT_EQ(second.lvCable->topLevelItemCount() + second.lvSatellite->topLevelItemCount(), 0);
     }
-    FocusOn(first.lvCable);
-    first.lvCable->topLevelItem(0)->setSelected(true);
+    ClickRow(first.lvCable, 0);
     first.btnModifyClick();
     EXPECT_EQ(loaded, (QStringList { "12", "34", "650", "6.9" }));
 }

@@ -101,8 +101,10 @@ protected:
         frame.LocaliseNit();
         frame.SetDevIp(QString::fromStdString(dev.Ip()));
         frame.cbReplaceNitTable->setChecked(true);
-        // The network the frame shows as made is nobody's: the operator gives it.
+        // The network and the channel the frame shows as made are nobody's: the operator
+        // gives them.
         TypeNetwork(frame, "1", "DTV");
+        frame.rbToCh1->click();
     }
 
     void AddOneOfEach()
@@ -124,7 +126,7 @@ TEST_F(NitFrameTest, RowsFromTheDialogAreSentOnTheChosenChannel)
 
     dev.OnPrefix(Hex("47 47 02"), EchoFirst(5));
     frame.btnSendClick();
-    frame.rbToCh2->setChecked(true);
+    frame.rbToCh2->click();
     frame.btnSendClick();
     ASSERT_TRUE(dev.WaitForCount(2));
     const auto got = dev.Received();
@@ -135,16 +137,18 @@ TEST_F(NitFrameTest, RowsFromTheDialogAreSentOnTheChosenChannel)
     EXPECT_EQ(got[1].bytes[3], 0x08);
     EXPECT_EQ(got[1].bytes[9 + 5 + 5], 0xC5);
 
-    // Neither channel ticked is no choice: nothing goes out (B is no default), and a box says so.
+    // Neither channel ticked is no choice: nothing goes out (B is no default), and the
+    // operator is asked to choose one (no read of the device gives it).
     for (QRadioButton* channel : { frame.rbToCh1, frame.rbToCh2 }) {
         channel->setAutoExclusive(false);
         channel->setChecked(false);
         channel->setAutoExclusive(true);
     }
     dev.ClearReceived();
+    seams.messages.clear();
     frame.btnSendClick();
     EXPECT_TRUE(devicemarker::NothingReached(dev));
-    EXPECT_EQ(seams.messages.size(), 1);
+    EXPECT_EQ(TextOf(seams.messages), TextOf({ kChannelWanted }));
 }
 
 TEST_F(NitFrameTest, ConversionErrorsStopTheBuild)
@@ -330,19 +334,22 @@ TEST_F(NitFrameTest, SendFailsWhenTheDeviceDoesNotAnswerWithTheCommand)
     EXPECT_EQ(icons.icons, std::vector<MsgIcon>({ MsgIcon::Information }));
 }
 
-TEST_F(NitFrameTest, ModifyDeleteAndClearActOnTheFocusedList)
+// Modify, Delete and Clear act on the list the operator last clicked on the editor, pressed
+// with real clicks on the editor shown in a page area (their buttons take no focus: a click
+// on one hands the focus to the area, not back to the list).
+TEST_F(NitFrameTest, ModifyDeleteAndClearActOnTheListTheOperatorClicked)
 {
     AddOneOfEach();
     seams.modal = Fill({ "2", "2", "482", "6.9", 4 });
     frame.btnQam_AddClick();
+    const InPageArea area(&frame);
 
-    // No list has the focus: nothing happens.
-    frame.btnDelClick();
+    // No list chosen: nothing happens.
+    OperatorClick(frame.btnDel);
     EXPECT_EQ(frame.lvCable->topLevelItemCount(), 2);
     EXPECT_EQ(seams.modalCount, 3);
 
-    FocusOn(frame.lvCable);
-    frame.lvCable->topLevelItem(1)->setSelected(true);
+    ClickRow(frame.lvCable, 1);
     QDialog* shown = nullptr;
     seams.modal = [&](QDialog* d) {
         shown = d;
@@ -355,7 +362,7 @@ TEST_F(NitFrameTest, ModifyDeleteAndClearActOnTheFocusedList)
         f->edtFreq->setText("490");
         return int(QDialog::Accepted);
     };
-    frame.btnModifyClick();
+    OperatorClick(frame.btnModify);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(frame.lvCable->topLevelItem(1)->text(2), "490");
 
@@ -364,17 +371,26 @@ TEST_F(NitFrameTest, ModifyDeleteAndClearActOnTheFocusedList)
         static_cast<TfrmNitEditing*>(d)->edtFreq->setText("999");
         return int(QDialog::Rejected);
     };
-    frame.btnModifyClick();
+    OperatorClick(frame.btnModify);
     EXPECT_EQ(frame.lvCable->topLevelItem(1)->text(2), "490");
 
-    frame.btnDelClick();
+    OperatorClick(frame.btnDel);
     ASSERT_EQ(frame.lvCable->topLevelItemCount(), 1);
     EXPECT_EQ(frame.lvCable->topLevelItem(0)->text(2), "474");
     EXPECT_EQ(frame.lvSatellite->topLevelItemCount(), 1);
 
-    FocusOn(frame.lvSatellite);
-    frame.btnClearClick();
+    ClickRow(frame.lvSatellite, 0);
+    OperatorClick(frame.btnClear);
     EXPECT_EQ(frame.lvSatellite->topLevelItemCount(), 0);
+    EXPECT_EQ(frame.lvCable->topLevelItemCount(), 1);
+
+    // A click on another control of the editor after the row chooses no list: nothing happens.
+    ClickRow(frame.lvCable, 0);
+    OperatorClick(frame.edtNetworkName);
+    const int dialogs = seams.modalCount;
+    for (QPushButton* command : { frame.btnModify, frame.btnDel, frame.btnClear })
+        OperatorClick(command);
+    EXPECT_EQ(seams.modalCount, dialogs);
     EXPECT_EQ(frame.lvCable->topLevelItemCount(), 1);
 }
 
@@ -385,7 +401,9 @@ TEST_F(NitFrameTest, ReplaceNitEnablesTheListsAndCommands)
     EXPECT_FALSE(fresh.btnSend->isEnabled());
     EXPECT_FALSE(fresh.rbToCh2->isEnabled());
     EXPECT_FALSE(fresh.edtDescriptor_tag->isEnabled());
-    EXPECT_TRUE(fresh.rbToCh1->isChecked());
+    // The channel is the operator's choice: neither is ticked as made.
+    EXPECT_FALSE(fresh.rbToCh1->isChecked());
+    EXPECT_FALSE(fresh.rbToCh2->isChecked());
     fresh.cbReplaceNitTable->setChecked(true);
     for (QWidget* w : std::initializer_list<QWidget*> { fresh.lvCable, fresh.lvSatellite, fresh.btnQam_Add,
                                                         fresh.btnQPSK_Add, fresh.btnModify, fresh.btnDel,

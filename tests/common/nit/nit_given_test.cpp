@@ -1,7 +1,8 @@
-// The network of the NIT editors is nobody's as the editor is made ("1", "DTV"): a device
-// never read gets no NIT of it, and the operator reads "Read the device first.". What the
-// operator typed, or a NIT file the operator opened, goes out byte for byte. The frame's
-// own Send, the cable editor's build, and a host page's own Send (type 0x69) end to end.
+// The network of the NIT editors is nobody's as the editor is made ("1", "DTV"), and no read
+// of a device ever gives one: nothing goes out, and the operator is asked for the field by
+// its name, never to read the device. What the operator typed, or a NIT file the operator
+// opened, goes out byte for byte. The frame's own Send, the cable editor's build, and a host
+// page's own Send (type 0x69) end to end.
 #include "common/Partial/D67/DecoderPageChecks.h"
 #include "nit_common.h"
 #include "support/DeviceMarker.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include <functional>
@@ -69,7 +71,7 @@ void AnswerNitWrites(devsim::FakeDevice& dev)
 struct GivenCase {
     const char* what;
     std::function<void(TfmNIT&, DialogSeams&)> give;
-    bool sent;   // else refused
+    QString said;   // the refusal; empty: sent
 };
 
 class NitGivenTest : public NitFixture {
@@ -87,38 +89,40 @@ protected:
 TEST_F(NitGivenTest, TheFramesOwnSendCarriesOnlyANetworkTypedOrOpened)
 {
     const GivenCase cases[] = {
-        { "nothing given", [](TfmNIT&, DialogSeams&) {}, false },
+        { "nothing given", [](TfmNIT&, DialogSeams&) {}, kNetworkIdWanted },
         { "the id typed, the name as made",
           [](TfmNIT& f, DialogSeams&) {
               f.edtNetworkId->selectAll();
               TypeKeys(f.edtNetworkId, "1");
           },
-          false },
+          kNetworkNameWanted },
         { "the name typed, the id as made",
           [](TfmNIT& f, DialogSeams&) {
               f.edtNetworkName->selectAll();
               TypeKeys(f.edtNetworkName, "DTV");
           },
-          false },
+          kNetworkIdWanted },
+        { "the name typed, the id typed away to nothing",
+          [](TfmNIT& f, DialogSeams&) { TypeNetwork(f, "", "DTV"); }, kNetworkIdWanted },
         { "the private descriptor typed, the network as made",
           [](TfmNIT& f, DialogSeams&) {
               f.chkDesc->click();
               TypeKeys(f.edtDescriptor_tag, "0");
           },
-          false },
+          kNetworkIdWanted },
         { "a file that is no NIT file",
           [](TfmNIT& f, DialogSeams& s) {
               s.files = { "foreign.bin" };
               f.btnReadClick();
           },
-          false },
-        { "both typed", [](TfmNIT& f, DialogSeams&) { TypeNetwork(f, "1", "DTV"); }, true },
+          kNetworkIdWanted },
+        { "both typed", [](TfmNIT& f, DialogSeams&) { TypeNetwork(f, "1", "DTV"); }, {} },
         { "a NIT file opened",
           [](TfmNIT& f, DialogSeams& s) {
               s.files = { "dtv.bin" };
               f.btnReadClick();
           },
-          true },
+          {} },
     };
     AnswerNitWrites(dev);
     for (const GivenCase& c : cases) {
@@ -131,16 +135,17 @@ TEST_F(NitGivenTest, TheFramesOwnSendCarriesOnlyANetworkTypedOrOpened)
         frame.SetDevIp(QString::fromStdString(dev.Ip()));
         frame.cbReplaceNitTable->click();
         ASSERT_TRUE(frame.btnSend->isEnabled());
+        frame.rbToCh1->click();
         c.give(frame, seams);
         frame.btnSendClick();
-        if (c.sent) {
+        if (c.said.isEmpty()) {
             ASSERT_TRUE(dev.WaitForCount(1));
             ASSERT_EQ(dev.Received().size(), 1u);
             EXPECT_EQ(ToHex(dev.Received()[0].bytes), ToHex(Concat({ Hex("47 47 02 07 00 01 00 BC 00"), PacketOf(kDtvSection) })));
             EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
         } else {
             EXPECT_TRUE(devicemarker::NothingReached(dev));
-            EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+            EXPECT_EQ(TextOf(seams.messages), TextOf({ c.said }));
             // Refused before the version moved on, as a network id that does not convert.
             EXPECT_EQ(NitVersionCounter, 0);
         }
@@ -155,12 +160,13 @@ TEST_F(NitGivenTest, RowsEnteredGiveNoNetwork)
     TfmNIT frame;
     frame.SetDevIp(QString::fromStdString(dev.Ip()));
     frame.cbReplaceNitTable->click();
+    frame.rbToCh1->click();
     seams.modal = EnterCableStream474;
     frame.btnQam_AddClick();
     ASSERT_EQ(frame.lvCable->topLevelItemCount(), 1);
     frame.btnSendClick();
     EXPECT_TRUE(devicemarker::NothingReached(dev));
-    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_EQ(TextOf(seams.messages), TextOf({ kNetworkIdWanted }));
 
     seams.messages.clear();
     TypeNetwork(frame, "1", "DTV");
@@ -205,7 +211,7 @@ TEST_F(NitGivenTest, TheCableEditorBuildsNoNetworkNobodyGave)
             EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
         } else {
             EXPECT_EQ(n, -1);
-            EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+            EXPECT_EQ(TextOf(seams.messages), TextOf({ kNetworkIdWanted }));
         }
     }
 }
@@ -219,7 +225,7 @@ TEST_F(NitGivenTest, TheRemuxVariantBuildsNoNetworkNobodyGave)
     int counter = 0;
     uint8_t section[kMaxSectionBytes];
     EXPECT_EQ(BuildRemuxNit(&editor, counter, section), -1);
-    EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+    EXPECT_EQ(TextOf(seams.messages), TextOf({ kNetworkIdWanted }));
     EXPECT_EQ(counter, 0);
 
     seams.messages.clear();
@@ -253,7 +259,7 @@ protected:
     void ExpectRefused(devsim::FakeDevice& device)
     {
         EXPECT_TRUE(devicemarker::NothingReached(device));
-        EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
+        EXPECT_EQ(TextOf(seams.messages), TextOf({ kNetworkIdWanted }));
         seams.messages.clear();
     }
     void ExpectSent(devsim::FakeDevice& device, const Bytes& section)

@@ -62,6 +62,8 @@ Bytes NitSendOf(const Bytes& section)
 }
 
 const QString kVersionWanted = QStringLiteral("Version number: nothing is entered. Enter a value.");
+const QString kNetworkIdWanted = QStringLiteral("network ID: nothing is entered. Enter a value.");
+const QString kNetworkNameWanted = QStringLiteral("Network Name: nothing is entered. Enter a value.");
 
 class QamNitTest : public ModulatorTabFixture<TQamTab, TfmQam> {
 protected:
@@ -128,7 +130,8 @@ protected:
 // Each case on a device of its own: what the operator gave, then Send.
 TEST_F(QamNitTest, SendCarriesOnlyWhatTheOperatorGave)
 {
-    const QStringList readFirst { ReadTheDeviceFirstText() };
+    // No read fills the network: it is asked for by its name, never by a read.
+    const QStringList idWanted { kNetworkIdWanted };
     const QStringList success { QStringLiteral("NIT Table send success") };
     const struct {
         const char* what;
@@ -138,9 +141,9 @@ TEST_F(QamNitTest, SendCarriesOnlyWhatTheOperatorGave)
         QStringList said;
         const char* versionAfter;
     } cases[] = {
-        { "nothing given, never read", false, [] {}, std::nullopt, readFirst, "1" },
-        { "nothing given, read whole", true, [] {}, std::nullopt, readFirst, "1" },
-        { "a stream added, the rest as made", false, [this] { AddStream(); }, std::nullopt, readFirst,
+        { "nothing given, never read", false, [] {}, std::nullopt, idWanted, "1" },
+        { "nothing given, read whole", true, [] {}, std::nullopt, idWanted, "1" },
+        { "a stream added, the rest as made", false, [this] { AddStream(); }, std::nullopt, idWanted,
           "1" },
         { "the network typed, the version as made", true,
           [this] {
@@ -154,13 +157,13 @@ TEST_F(QamNitTest, SendCarriesOnlyWhatTheOperatorGave)
               AddStream();
               TypeOver(nit->edtD43Version_number, "5");
           },
-          std::nullopt, readFirst, "5" },
+          std::nullopt, idWanted, "5" },
         { "the version and the network id typed, the name as made", false,
           [this] {
               TypeOver(nit->edtNetworkId, "258");
               TypeOver(nit->edtD43Version_number, "5");
           },
-          std::nullopt, readFirst, "5" },
+          std::nullopt, { kNetworkNameWanted }, "5" },
         { "a NIT file opened, the version as made", false, [this] { OpenFile(); }, std::nullopt,
           { kVersionWanted }, "1" },
         { "all typed", false,
@@ -232,7 +235,7 @@ TEST_F(QamNitTest, WhatWasGivenForOneDeviceGoesToNoOther)
     OpenSheet();
     EXPECT_EQ(nit->edtD43Version_number->text().toStdString(), "1");
     EXPECT_EQ(HexOf(Send(*b)), "");
-    EXPECT_EQ(TextOf(seams.messages), TextOf({ ReadTheDeviceFirstText() }));
+    EXPECT_EQ(TextOf(seams.messages), TextOf({ kNetworkIdWanted }));
     // The network typed again for this device; the version is still the editor's own.
     TypeOver(nit->edtNetworkId, "258");
     TypeOver(nit->edtNetworkName, "TV one");
@@ -244,7 +247,7 @@ TEST_F(QamNitTest, WhatWasGivenForOneDeviceGoesToNoOther)
     OpenSheet();
     AddStream();
     EXPECT_EQ(HexOf(Send(*a)), "");
-    EXPECT_EQ(TextOf(seams.messages), TextOf({ ReadTheDeviceFirstText() }));
+    EXPECT_EQ(TextOf(seams.messages), TextOf({ kNetworkIdWanted }));
     EXPECT_EQ(HexOf(devicemarker::SentBeforeMarker(*b, Hex("47 04"))), "");
 }
 
