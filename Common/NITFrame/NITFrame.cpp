@@ -23,21 +23,6 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
-// The list the editor's list commands act on; none once the page shows another device.
-class TChosenNitList final : public TFocusedChoice, public HeldForDevice {
-public:
-    TChosenNitList(QWidget* editor, std::initializer_list<QWidget*> lists)
-        : TFocusedChoice(editor, lists)
-        , HeldForDevice(editor)
-    {
-    }
-
-protected:
-    void ForgetDevice() override { Forget(); }
-};
-} // namespace
-
 TfmNIT::TfmNIT(QWidget* parent)
     : TNitEditorBase(parent, "fmNIT", "btnNitSave")
 {
@@ -53,7 +38,8 @@ TfmNIT::TfmNIT(QWidget* parent)
     m_buttons->addWidget(rbToCh1);
     m_buttons->addWidget(rbToCh2);
 
-    m_choice = new TChosenNitList(this, { lvCable, lvSatellite });
+    // The list the commands act on; forgotten with the device shown.
+    m_choice = new TFocusedChoice(this, { lvCable, lvSatellite });
     m_choice->AddCommands({ btnModify, btnDel, btnClear });
 
     connect(cbReplaceNitTable, &QCheckBox::toggled, this, [this] { cbReplaceNitTableClick(); });
