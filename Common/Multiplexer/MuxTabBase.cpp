@@ -8,6 +8,7 @@
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/Convert.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/devnode.h"
 
 #include <QLineEdit>
@@ -93,6 +94,13 @@ ExchangeResult TMuxTabBase::Exchange(std::span<const uint8_t> request, std::span
     return DeviceCall(m_sheets.tab, [peer = Peer(Device()), request, echo, reply, timeoutMs, length] {
         return Ask(peer, request, echo, reply, timeoutMs, length, TraceMode::Off);
     });
+}
+
+bool TMuxTabBase::SayIfNotRead(bool read)
+{
+    if (!read)
+        ShowOperationFailed(m_sheets.tab);
+    return read;
 }
 
 ExchangeResult TMuxTabBase::Send(std::span<const uint8_t> request)

@@ -74,6 +74,14 @@ protected:
     // touched.
     ExchangeResult Exchange(std::span<const uint8_t> request, std::span<const uint8_t> echo, std::span<uint8_t> reply,
                             int timeoutMs, size_t length = 0);
+    // A read the operator asked for (a Read, Refresh, Input or Output pressed, or pressed for
+    // them by a command of theirs): when it did not come whole - the device silent, its
+    // answer not the read's, or a list that does not hold together - the tab says so once.
+    // Returns `read`. A read given up (Escape, Cancel, another device) shows nothing: the box
+    // is not shown while a call unwinds from a cancel. The reads the tab makes by itself
+    // when a device or a page is shown stay quiet, and so do the reads of a command that
+    // reports its own failure (Local Save).
+    bool SayIfNotRead(bool read);
     // A command the device does not answer, sent on a worker in the name of the tab.
     ExchangeResult Send(std::span<const uint8_t> request);
     // The bytes of an answer to `request` (at most `room` of them) that begins with `echo`

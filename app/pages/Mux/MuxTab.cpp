@@ -222,8 +222,9 @@ void TMuxTab::DeviceSelected(const QString& ip, int port, bool online)
     LayerClick(TreeView2, 1);
     RadioButton25->setChecked(true);
     LayerClick(TreeView3, 1);
+    // Read as the device is shown: a multiplexer that does not answer shows nothing.
     if (online)
-        BitBtn45Click();
+        ReadOutputLists();
 }
 
 void TMuxTab::SelectionChanging()
@@ -240,7 +241,9 @@ void TMuxTab::StopPolling()
 void TMuxTab::AfterRemoteLoad()
 {
     ClearChannelNodes(TreeView3, kMuxChannels);
-    ReadMuxOutputPrograms();
+    // The operator's Remote Load: a multiplexer that then does not give its output programs
+    // is said once.
+    SayIfNotRead(ReadMuxOutputPrograms());
 }
 
 void TMuxTab::FactorySetting()
@@ -316,7 +319,7 @@ bool TMuxTab::ReadRate(int timeoutMs)
 
 void TMuxTab::BitBtn6Click()
 {
-    ReadRate(Timeouts.RateRead);
+    SayIfNotRead(ReadRate(Timeouts.RateRead));
 }
 
 std::optional<std::array<uint8_t, 5>> TMuxTab::RateSetting()
@@ -348,7 +351,7 @@ bool TMuxTab::ReadTsId(int timeoutMs)
 
 void TMuxTab::BitBtn8Click()
 {
-    ReadTsId(Timeouts.TsIdRead);
+    SayIfNotRead(ReadTsId(Timeouts.TsIdRead));
 }
 
 std::optional<std::array<uint8_t, 4>> TMuxTab::TsIdSetting()
@@ -374,7 +377,7 @@ bool TMuxTab::ReadSdt(int timeoutMs)
 
 void TMuxTab::BitBtn18Click()
 {
-    ReadSdt(Timeouts.Sdt);
+    SayIfNotRead(ReadSdt(Timeouts.Sdt));
 }
 
 bool TMuxTab::WriteSdt()

@@ -142,8 +142,9 @@ void TMuxTab::LoadConfig(const QString& fileName)
     ForgetTableSources();
     if (!ReportWrites(tabMux, Log(), QStringLiteral("Local Load"), outcome))
         return;
-    // What the device now holds.
-    BitBtn45Click();
-    BitBtn16Click();
+    // What the device now holds, read as Output and the PID Refresh read it; the first that
+    // does not come is said once and ends the reading.
+    if (!SayIfNotRead(ReadOutputLists()) || !SayIfNotRead(ReadPidList()))
+        return;
     frPidFilter1->btnGetPidFilterTable->click();
 }

@@ -110,8 +110,14 @@ void TMuxTab::BitBtn17Click()
 
 void TMuxTab::BitBtn16Click()
 {
+    SayIfNotRead(ReadPidList());
+}
+
+bool TMuxTab::ReadPidList()
+{
     struct Read {
         std::array<std::vector<MuxPidPair>, kMuxChannels> tables;
+        std::array<bool, kMuxChannels> came {};  // the channel's table came whole
         int channels = 0;  // the channels asked, from 1 on
         bool whole = true; // every channel asked came whole
     };
@@ -131,17 +137,19 @@ void TMuxTab::BitBtn16Click()
             const bool came = r
                 && DecodeMuxPidTable(std::span<const uint8_t>(reply).first(size_t(r.length)),
                                      &out.tables[size_t(ch - 1)]);
+            out.came[size_t(ch - 1)] = came;
             out.whole = out.whole && came;
         }
         return out;
     });
-    // The rows of the channels not asked stay as they were.
+    // The rows of the channels not asked, or whose table did not come whole, stay as they
+    // were.
     std::vector<std::array<QString, 3>> kept;
     for (int i = 0; i < ListView4->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = ListView4->topLevelItem(i);
         bool isNumber = false;
         const int ch = row->text(0).toInt(&isNumber);
-        if (!isNumber || ch > read.channels)
+        if (!isNumber || ch < 1 || ch > read.channels || !read.came[size_t(ch - 1)])
             kept.push_back({ row->text(0), row->text(1), row->text(2) });
     }
     ListView4->clear();
@@ -151,8 +159,10 @@ void TMuxTab::BitBtn16Click()
     for (const auto& row : kept)
         AddMuxPidRow(ListView4, row[0], row[1], row[2]);
     BitBtn13->setEnabled(true);
-    if (read.whole && read.channels == kMuxChannels)
+    const bool whole = read.whole && read.channels == kMuxChannels;
+    if (whole)
         m_held->PidRead.MarkReadIf(true, shown);
+    return whole;
 }
 
 void TMuxTab::BitBtn14Click()

@@ -65,11 +65,11 @@ void TMuxTab::BitBtn3Click()
     std::vector<uint8_t> reply(kMuxListReplyRoom);
     const auto request = MuxInputListCmd(ch);
     const ExchangeResult r = Exchange(request, request, reply, DeviceTimeoutMs(DeviceTimeout::Out2Mux));
-    if (!r)
-        return;
-    // A list that does not read whole keeps the table it would have replaced.
-    if (!DecodeMuxProgramList(std::span(reply).first(size_t(r.length)), ch, &MuxTables()[size_t(ch - 1)],
-                              &m_held->InCa.Edit()))
+    // A list that does not come, or does not read whole, keeps the table it would have
+    // replaced; the operator hears of it once.
+    if (!SayIfNotRead(r
+                      && DecodeMuxProgramList(std::span(reply).first(size_t(r.length)), ch,
+                                              &MuxTables()[size_t(ch - 1)], &m_held->InCa.Edit())))
         return;
     MarkTableRead(ch, true, shown);
     ClearChildNodes(node);
@@ -122,7 +122,7 @@ bool TMuxTab::ReadOutputLists()
 
 void TMuxTab::BitBtn45Click()
 {
-    ReadOutputLists();
+    SayIfNotRead(ReadOutputLists());
 }
 
 bool TMuxTab::RouteProgram(QTreeWidgetItem* node, bool output, const std::function<void(int ch, int idx)>& written)
@@ -289,7 +289,7 @@ void TMuxTab::MuxAfterFactoryReset()
     ClearChannelNodes(TreeView2, kMuxChannels);
 }
 
-void TMuxTab::ReadMuxOutputPrograms()
+bool TMuxTab::ReadMuxOutputPrograms()
 {
     const Peer device = Device();
     const auto replies = DeviceCall(tabMux, [device, timeout = Timeouts.OutputPrograms] {
@@ -314,7 +314,7 @@ void TMuxTab::ReadMuxOutputPrograms()
         CaEmmList ca {};
         // A list that runs past its datagram ends the reading like a silent channel.
         if (!DecodeMuxProgramList(replies[i], k, table.get(), &ca))
-            return;
+            return false;
         QTreeWidgetItem* inputNode = FindChNode(TreeView2, k);
         QTreeWidgetItem* outputNode = FindChNode(TreeView3, k);
         if (table->Count != 0)
@@ -376,8 +376,9 @@ void TMuxTab::ReadMuxOutputPrograms()
             }
     }
     if (replies.size() < size_t(kMuxChannels))
-        return;
+        return false;
     TreeView3->viewport()->update();
     if (QueryDevVersion)
         QueryDevVersion();
+    return true;
 }

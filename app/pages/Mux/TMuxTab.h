@@ -101,8 +101,9 @@ public:
     void BitBtn5Click();   // delete from the output
     void BitBtn11Click();  // Edit
     void edtOut2MuxTimeoutChange(const QString& text);
-    // Remote Load's reader of the output programs.
-    void ReadMuxOutputPrograms();
+    // Remote Load's reader of the output programs; false when they did not all come (the
+    // first channel left unanswered ends the reading).
+    bool ReadMuxOutputPrograms();
     void MuxAfterFactoryReset();
     // PID
     void BitBtn12Click();  // Add
@@ -220,6 +221,10 @@ private:
 
     // Output lists of all channels, applied as each came; false when one did not come.
     bool ReadOutputLists();
+    // The PID list from the device's tables, channel by channel up to the first channel the
+    // device leaves unanswered (the rows of the channels not asked stay); false unless every
+    // channel came whole.
+    bool ReadPidList();
     // Takes the program of `node` into the output or out of it: the whole selection built
     // from this device's tables, then `written` (the trees' marks), the apply of the
     // channel and the output read. False after its message when anything failed.

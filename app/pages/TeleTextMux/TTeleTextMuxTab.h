@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -82,7 +83,9 @@ public:
     // --- the window's services ----------------------------------------------------------
     void InitTeleTextMuxPage();
     void RefreshTeleTextMux(bool online);
-    void ReadTeleTextMuxPrograms();
+    // The programs of the device (its output lists, version and input lists); false when
+    // they did not all come (the first question left unanswered ends the reading).
+    bool ReadTeleTextMuxPrograms();
 
     // --- handlers -------------------------------------------------------------------------
     void PageControl13Change(int index);
@@ -301,8 +304,8 @@ private:
     // The rate and TS id Settings as the edits give them; nothing after a conversion error.
     std::optional<std::array<uint8_t, 6>> RateSetting();
     std::optional<std::array<uint8_t, 5>> TsIdSetting();
-    // "Input" of every channel node in turn; false when the device did not answer at all
-    // (the channels after it were not asked).
+    // "Input" of every channel node in turn; false when a list did not come whole (a device
+    // that did not answer was not asked for the channels after).
     bool ReadAllInputChannels();
     // QueryDevInfo of the selected device into the list format (0 without an answer);
     // false when the device did not answer at all.
@@ -312,9 +315,11 @@ private:
     // not come. True when every channel came whole; `silent` (when given) tells that the
     // device did not answer at all.
     bool ReadOutputLists(bool* silent = nullptr);
-    // Input Ch of one channel node under the progress dialog; false when nothing came,
-    // `silent` (when given) true when the device did not answer at all.
-    bool ReadInputChannel(QTreeWidgetItem* node, bool* silent = nullptr);
+    // Input Ch of the channel nodes in turn, under one progress dialog titled `title` that
+    // names each read; the device's list format is asked `formatAsks` times before each
+    // list. A device that does not answer is not asked for the channels after. True when
+    // every list came whole; each that did shows at once.
+    bool ReadInputChannels(const std::vector<QTreeWidgetItem*>& nodes, int formatAsks, const QString& title);
     void ShowInputChannel(int ch, QTreeWidgetItem* node);
     // A channel's CA list into `list` when `read` says this device gave it; else none.
     void ShowChannelCa(const CaEmmList& ca, const DeviceReadMark& read, QTreeWidget* list);

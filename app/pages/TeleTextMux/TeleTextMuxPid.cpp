@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 // "Add" fills the list up to this many rows, all channels together.
@@ -123,29 +125,37 @@ void TTeleTextMuxTab::BitBtn79Click()
         }
         return out;
     });
-    // The rows of the channels not asked stay as they were.
+    // Each channel asked whose table came whole.
+    std::array<std::optional<std::vector<TelePidPair>>, kTeleChannels> tables;
+    bool whole = read.channels == kTeleChannels;
+    for (int ch = 1; ch <= read.channels; ++ch) {
+        std::vector<TelePidPair> pairs;
+        // A channel whose count runs past its reply adds no rows.
+        if (DecodeTelePidPass(read.replies[size_t(ch - 1)], &pairs))
+            tables[size_t(ch - 1)] = std::move(pairs);
+        else
+            whole = false;
+    }
+    // The rows of the channels not asked, or whose table did not come whole, stay as they
+    // were.
     std::vector<std::array<QString, 3>> kept;
     for (int i = 0; i < ListView9->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = ListView9->topLevelItem(i);
         bool isNumber = false;
         const int ch = row->text(0).toInt(&isNumber);
-        if (!isNumber || ch > read.channels)
+        if (!isNumber || ch < 1 || ch > kTeleChannels || !tables[size_t(ch - 1)])
             kept.push_back({ row->text(0), row->text(1), row->text(2) });
     }
     ListView9->clear();
-    bool whole = read.channels == kTeleChannels;
-    for (int ch = 1; ch <= read.channels; ++ch) {
-        std::vector<TelePidPair> pairs;
-        // A channel whose count runs past its reply adds no rows.
-        if (!DecodeTelePidPass(read.replies[size_t(ch - 1)], &pairs)) {
-            whole = false;
-            continue;
-        }
-        for (const TelePidPair& p : pairs)
-            AddMuxPidRow(ListView9, QString::number(ch), MuxPidText(p.OldPid), MuxPidText(p.NewPid));
-    }
+    for (int ch = 1; ch <= read.channels; ++ch)
+        if (tables[size_t(ch - 1)])
+            for (const TelePidPair& p : *tables[size_t(ch - 1)])
+                AddMuxPidRow(ListView9, QString::number(ch), MuxPidText(p.OldPid), MuxPidText(p.NewPid));
     for (const auto& row : kept)
         AddMuxPidRow(ListView9, row[0], row[1], row[2]);
     BitBtn76->setEnabled(true);
     m_held->PidRead.MarkReadIf(whole, shown);
+    // Said once, whichever channel it was: the rows of the channels after a silent one are
+    // the list's as it was.
+    SayIfNotRead(whole);
 }

@@ -13,6 +13,7 @@
 #include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/devinfo.h"
+#include "z/devnode.h"
 #include "z/segmented.h"
 #include "z/uitext.h"
 
@@ -70,15 +71,15 @@ std::optional<std::vector<uint8_t>> ReadList(const SelectedPeer& peer, uint32_t 
 
 } // namespace
 
-void TTeleTextMuxTab::ReadTeleTextMuxPrograms()
+bool TTeleTextMuxTab::ReadTeleTextMuxPrograms()
 {
     // The first question the device leaves unanswered ends the reading.
     if (!ReadListFormat())
-        return;
+        return false;
     bool silent = false;
-    ReadOutputLists(&silent);
+    const bool outputs = ReadOutputLists(&silent);
     if (silent)
-        return;
+        return false;
     if (QueryDevVersion)
         QueryDevVersion();
     const ShownDevice shown = ShownDeviceOf(tabMulTelet);
@@ -98,16 +99,62 @@ void TTeleTextMuxTab::ReadTeleTextMuxPrograms()
         const int ch = int(i) + 1;
         // A list that does not hold together ends the reading like a silent channel.
         if (!DecodeTeleProgramList(kPrgListService, replies[i], &TeleTextInTables()[i], &TeleTextInCaLists()[i]))
-            return;
+            return false;
         m_held->InCaRead[i].MarkReadIf(true, shown);
         QTreeWidgetItem* node = FindChNode(TreeView8, ch);
         ClearChildNodes(node);
         FillChannelProgramNodes(TeleTextInTables()[i], node, kAllPrograms);
         node->setExpanded(true);
     }
-    if (replies.size() == size_t(kTeleChannels))
-        ShowCaEmmList(TeleTextInCaLists()[0], lvInCa);
+    if (replies.size() < size_t(kTeleChannels))
+        return false;
+    ShowCaEmmList(TeleTextInCaLists()[0], lvInCa);
+    return outputs;
 }
+
+namespace {
+
+// How long the device-information question waits for its answer.
+constexpr int kFormatWaitMs = 200;
+
+// What one channel's Input Ch brought on the worker: the list format the device gave, the
+// list (none when it did not come), and whether the device said nothing at all.
+struct InputRead {
+    uint32_t format = 0;
+    std::optional<std::vector<uint8_t>> list;
+    bool silent = false;
+};
+
+// Input Ch of channel `ch` on the worker: the device's list format (asked `formatAsks`
+// times, as the button and its reader each ask it), then the list in that format. Each ends
+// a step of the dialog. The first question left unanswered ends the read.
+InputRead ReadInputOnWorker(const SelectedPeer& peer, int ch, int formatAsks, int timeoutMs,
+                            const ProgressSteps& steps)
+{
+    InputRead result;
+    for (int ask = 0; ask < formatAsks; ++ask) {
+        DevInfoAnswer answer;
+        result.silent = NothingCame(QueryDevInfo(peer, answer));
+        result.format = answer.PrgListFormat();
+        if (result.silent)
+            return result;
+    }
+    steps.Done();
+    const auto single = TeleInputListCmd(ch);
+    result.list = ReadList(peer, result.format, single, kTeleInputList, uint8_t(ch), 0, timeoutMs, &result.silent);
+    steps.Done();
+    return result;
+}
+
+// The dialog's steps of Input Ch of channel `ch`: its format, then its list.
+void AddInputSteps(std::vector<ProgressStep>* steps, int ch, int formatAsks, int timeoutMs, const QString& device)
+{
+    steps->push_back({ QStringLiteral("CH%1: the device's list format. %2").arg(ch).arg(device),
+                       formatAsks * kFormatWaitMs });
+    steps->push_back({ QStringLiteral("CH%1: the input list. %2").arg(ch).arg(device), timeoutMs });
+}
+
+} // namespace
 
 void TTeleTextMuxTab::BitBtn58Click()
 {
@@ -119,50 +166,53 @@ void TTeleTextMuxTab::BitBtn58Click()
         return;
     }
     // A device that does not answer its format is not asked for a list.
-    if (answered)
-        ReadInputChannel(node);
+    SayIfNotRead(answered && ReadInputChannels({ node }, 1, QStringLiteral("Input Ch")));
 }
 
-bool TTeleTextMuxTab::ReadInputChannel(QTreeWidgetItem* node, bool* silent)
+bool TTeleTextMuxTab::ReadInputChannels(const std::vector<QTreeWidgetItem*>& nodes, int formatAsks,
+                                        const QString& title)
 {
-    const int ch = GetChNo(node);
     const int timeout = DeviceTimeoutMs(DeviceTimeout::Out2TextMux);
     const ShownDevice shown = ShownDeviceOf(tabMulTelet);
-    if (frmProgress) {
-        frmProgress->ProgressBar1->setRange(0, timeout / 1000 + 10);
-        frmProgress->ProgressBar1->setValue(0);
-        frmProgress->Timeout = timeout + 1000;
+    std::vector<int> channels;
+    std::vector<ProgressStep> steps;
+    const QString device = DeviceWaitText(QString::fromStdString(GetSelectedDevIp()));
+    for (QTreeWidgetItem* node : nodes) {
+        channels.push_back(GetChNo(node));
+        AddInputSteps(&steps, channels.back(), formatAsks, timeout, device);
     }
-    struct Read {
-        uint32_t format = 0;
-        std::optional<std::vector<uint8_t>> list;
-        bool silent = false;
-    };
-    const Read read = RunUnderProgress(tabMulTelet, [peer = Device(), ch, timeout, flag = TeleTextProbeEnabled] {
-        // The status thread leaves the device alone while its lists travel.
-        const TProbePause pause(flag);
-        Read result;
-        DevInfoAnswer answer;
-        result.silent = NothingCame(QueryDevInfo(peer, answer));
-        result.format = answer.PrgListFormat();
-        if (result.silent)
-            return result;
-        const auto single = TeleInputListCmd(ch);
-        result.list = ReadList(peer, result.format, single, kTeleInputList, uint8_t(ch), 0, timeout, &result.silent);
-        return result;
-    });
-    if (silent)
-        *silent = read.silent;
-    m_held->ListFormat.Set(read.format);
-    // A read that brought nothing keeps the channel as it was.
-    if (!read.list)
-        return false;
-    PrgTable& table = TeleTextInTables()[size_t(ch - 1)];
-    if (!DecodeTeleProgramList(read.format, *read.list, &table, &TeleTextInCaLists()[size_t(ch - 1)]))
-        return false;
-    m_held->InCaRead[size_t(ch - 1)].MarkReadIf(true, shown);
-    ShowInputChannel(ch, node);
-    return true;
+    const auto reads = RunUnderProgress(
+        tabMulTelet, title, std::move(steps),
+        [peer = Device(), channels, formatAsks, timeout, flag = TeleTextProbeEnabled](const ProgressSteps& done) {
+            // The status thread leaves the device alone while its lists travel.
+            const TProbePause pause(flag);
+            std::vector<InputRead> read;
+            for (const int ch : channels) {
+                read.push_back(ReadInputOnWorker(peer, ch, formatAsks, timeout, done));
+                // A device that does not answer is not asked for the channels after.
+                if (read.back().silent)
+                    break;
+            }
+            return read;
+        });
+    // Channel by channel, as the operator would have chosen each and pressed Input Ch: the
+    // tree shows each list that came whole; one that did not keeps the channel as it was.
+    bool whole = reads.size() == nodes.size();
+    for (size_t i = 0; i < reads.size(); ++i) {
+        const int ch = channels[i];
+        QTreeWidgetItem* node = nodes[i];
+        TreeView8->setCurrentItem(node);
+        m_held->ListFormat.Set(reads[i].format);
+        PrgTable& table = TeleTextInTables()[size_t(ch - 1)];
+        if (!reads[i].list
+            || !DecodeTeleProgramList(reads[i].format, *reads[i].list, &table, &TeleTextInCaLists()[size_t(ch - 1)])) {
+            whole = false;
+            continue;
+        }
+        m_held->InCaRead[size_t(ch - 1)].MarkReadIf(true, shown);
+        ShowInputChannel(ch, node);
+    }
+    return whole;
 }
 
 void TTeleTextMuxTab::ShowInputChannel(int ch, QTreeWidgetItem* node)
@@ -175,7 +225,7 @@ void TTeleTextMuxTab::ShowInputChannel(int ch, QTreeWidgetItem* node)
 
 void TTeleTextMuxTab::btnD47WholeRefreshClick()
 {
-    ReadAllInputChannels();
+    SayIfNotRead(ReadAllInputChannels());
 }
 
 bool TTeleTextMuxTab::ReadAllInputChannels()
@@ -183,18 +233,12 @@ bool TTeleTextMuxTab::ReadAllInputChannels()
     if (TreeView8->topLevelItemCount() == 0)
         return true;
     QTreeWidgetItem* root = TreeView8->topLevelItem(0);
-    // Channel by channel, as Input Ch does; a device that does not answer is not asked for
-    // the channels after.
-    for (int i = 0; i < root->childCount(); ++i) {
-        TreeView8->setCurrentItem(root->child(i));
-        if (!ReadListFormat())
-            return false;
-        bool silent = false;
-        ReadInputChannel(root->child(i), &silent);
-        if (silent)
-            return false;
-    }
-    return true;
+    std::vector<QTreeWidgetItem*> nodes;
+    for (int i = 0; i < root->childCount(); ++i)
+        nodes.push_back(root->child(i));
+    // Every channel in turn, as Input Ch reads one (its format asked by the button and by
+    // its reader), under one dialog.
+    return ReadInputChannels(nodes, 2, QStringLiteral("Input"));
 }
 
 bool TTeleTextMuxTab::ReadOutputLists(bool* silent)
@@ -237,8 +281,7 @@ bool TTeleTextMuxTab::ReadOutputLists(bool* silent)
 
 void TTeleTextMuxTab::BitBtn61Click()
 {
-    if (ReadListFormat())
-        ReadOutputLists();
+    SayIfNotRead(ReadListFormat() && ReadOutputLists());
 }
 
 void TTeleTextMuxTab::btnD47ChRefreshClick()
@@ -253,10 +296,10 @@ void TTeleTextMuxTab::btnD47ChRefreshClick()
         const auto single = TeleOutputListCmd(ch, false);
         return ReadList(peer, kPrgListService, single, kTeleOutputList, uint8_t(ch), 0, timeout);
     });
-    if (!list)
-        return;
     const size_t i = size_t(ch - 1);
-    if (!DecodeTeleProgramList(kPrgListService, *list, &TeleTextOutTables()[i], &TeleTextOutCaLists()[i]))
+    if (!SayIfNotRead(list
+                      && DecodeTeleProgramList(kPrgListService, *list, &TeleTextOutTables()[i],
+                                               &TeleTextOutCaLists()[i])))
         return;
     // Read in format 2 whatever the device's format: a selection then waits for " Output".
     MarkTableRead(ch, *m_held->OutFormat == kPrgListService, shown);

@@ -44,9 +44,9 @@ constexpr int kTsIdReadSize = 8;
 // The bytes a settings reply must hold for the rate, and for the TS id behind it.
 constexpr size_t kTeleRateReplyLength = 6;
 constexpr size_t kTeleSettingsReplyLength = 8;
-// The org network id waits as long as a short read; the data-server ports their own 3 s.
+// The org network id waits as long as a short read; the data-server ports wait
+// Timeouts.Echoed (3 s).
 constexpr int kTeleShortReadTimeoutMs = 100;
-constexpr int kTelePortsReadTimeoutMs = 3000;
 constexpr int kMaxRateMbps = 120;
 
 inline constexpr TNameValue kTeleServicePorts[] = { { "Disable", 0 }, { "1", 1 }, { "2", 2 }, { "3", 3 },
@@ -222,7 +222,8 @@ void TTeleTextMuxTab::TabSheet48Show()
         ShowRate(Edit115, kbps);
     if (r && DecodeTeleTextTsId(Came(reply, r), &tsId))
         Edit114->setText(QString::number(tsId));
-    BitBtn66Click();
+    // Read as the page is shown: a failure shows nothing.
+    ReadSdt();
 }
 
 bool TTeleTextMuxTab::ReadRate()
@@ -238,7 +239,7 @@ bool TTeleTextMuxTab::ReadRate()
 
 void TTeleTextMuxTab::BitBtn64Click()
 {
-    ReadRate();
+    SayIfNotRead(ReadRate());
 }
 
 std::optional<std::array<uint8_t, 6>> TTeleTextMuxTab::RateSetting()
@@ -268,7 +269,7 @@ bool TTeleTextMuxTab::ReadTsId()
 
 void TTeleTextMuxTab::BitBtn62Click()
 {
-    ReadTsId();
+    SayIfNotRead(ReadTsId());
 }
 
 std::optional<std::array<uint8_t, 5>> TTeleTextMuxTab::TsIdSetting()
@@ -292,7 +293,7 @@ bool TTeleTextMuxTab::ReadSdt()
 
 void TTeleTextMuxTab::BitBtn66Click()
 {
-    ReadSdt();
+    SayIfNotRead(ReadSdt());
 }
 
 bool TTeleTextMuxTab::WriteSdt()
@@ -377,8 +378,7 @@ bool TTeleTextMuxTab::ReadPidMapping()
 
 void TTeleTextMuxTab::btnPidMappingGetClick()
 {
-    if (!ReadPidMapping())
-        ShowOperationFailed(tabMulTelet);
+    SayIfNotRead(ReadPidMapping());
 }
 
 bool TTeleTextMuxTab::WritePidMapping()
@@ -401,10 +401,8 @@ void TTeleTextMuxTab::btnPidMappingSetClick()
 void TTeleTextMuxTab::btnForceVideoOptGetClick()
 {
     const auto v = ReadSwitch(tabMulTelet, Device(), kTeleForceVideo, Timeouts.Echoed);
-    if (!v) {
-        ShowOperationFailed(tabMulTelet);
+    if (!SayIfNotRead(v.has_value()))
         return;
-    }
     (*v == 1 ? rbForceVideoOptP0 : rbForceVideoOptP1)->setChecked(true);
 }
 
@@ -435,7 +433,7 @@ bool TTeleTextMuxTab::ReadOrgNetworkId()
 
 void TTeleTextMuxTab::btnTeleOrgNetworkIdGetClick()
 {
-    ReadOrgNetworkId();
+    SayIfNotRead(ReadOrgNetworkId());
 }
 
 void TTeleTextMuxTab::btnTeleOrgNetworkIdSetClick()
@@ -465,8 +463,9 @@ namespace {
 // (none where no entry stands for it) and is a value of the device read, and `read` keeps
 // the codes for a later setting. A read that brought nothing leaves the lists showing what
 // they showed, but no value: neither they nor the codes an earlier read kept are sent.
+// True when the codes came.
 template <size_t N>
-void ReadListCodes(QWidget* page, const SelectedPeer& device, uint8_t command, int timeoutMs,
+bool ReadListCodes(QWidget* page, const SelectedPeer& device, uint8_t command, int timeoutMs,
                    const std::array<QComboBox*, N>& lists, DeviceRecord<std::array<int, N>>& read)
 {
     const ShownDevice shown = ShownDeviceOf(page);
@@ -479,7 +478,7 @@ void ReadListCodes(QWidget* page, const SelectedPeer& device, uint8_t command, i
         for (QComboBox* list : lists)
             ForgetInputValue(list);
         read.MarkReadIf(false, shown);
-        return;
+        return false;
     }
     std::array<int, N> codes {};
     for (size_t i = 0; i < N; ++i) {
@@ -488,6 +487,7 @@ void ReadListCodes(QWidget* page, const SelectedPeer& device, uint8_t command, i
         MarkInputRead(lists[i], shown);
     }
     read.TakeRead(codes, shown);
+    return true;
 }
 
 // Appends the code of each list: the entry it shows once this device's read or the
@@ -511,7 +511,8 @@ bool AppendListCodes(QWidget* page, const std::array<QComboBox*, N>& lists,
 
 void TTeleTextMuxTab::btnTeleTextDataServicePortsClick()
 {
-    ReadListCodes(tabMulTelet, Device(), kTeleDataPorts, kTelePortsReadTimeoutMs, PortLists(), m_held->PortCodes);
+    SayIfNotRead(ReadListCodes(tabMulTelet, Device(), kTeleDataPorts, Timeouts.Echoed, PortLists(),
+                               m_held->PortCodes));
 }
 
 void TTeleTextMuxTab::btnDataServicePortsClick()
@@ -525,8 +526,8 @@ void TTeleTextMuxTab::btnDataServicePortsClick()
 
 void TTeleTextMuxTab::btnTeleMuxIntervalGetClick()
 {
-    ReadListCodes(tabMulTelet, Device(), kTeleIntervals, Timeouts.ShortWrite, IntervalLists(),
-                  m_held->IntervalCodes);
+    SayIfNotRead(ReadListCodes(tabMulTelet, Device(), kTeleIntervals, Timeouts.ShortWrite, IntervalLists(),
+                               m_held->IntervalCodes));
 }
 
 void TTeleTextMuxTab::btnTeleMuxIntervalSetClick()
@@ -545,12 +546,7 @@ void TTeleTextMuxTab::fmSparePrg1GetClick()
     const auto request = TeleReadCmd(kTeleSparePrograms);
     std::vector<uint8_t> reply(16384);
     const ExchangeResult r = Exchange(request, request, reply, Timeouts.SparePrograms, request.size() + 1);
-    if (!r) {
-        ShowOperationFailed(tabMulTelet);
-        return;
-    }
-    if (SparePrgFromBuffer(fmSparePrg1, reply.data() + 4, r.length - 4) < 0)
-        ShowOperationFailed(tabMulTelet);
+    SayIfNotRead(r && SparePrgFromBuffer(fmSparePrg1, reply.data() + 4, r.length - 4) >= 0);
 }
 
 void TTeleTextMuxTab::fmSparePrg1SetClick()

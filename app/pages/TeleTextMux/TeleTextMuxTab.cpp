@@ -279,7 +279,9 @@ void TTeleTextMuxTab::StopPolling()
 void TTeleTextMuxTab::AfterRemoteLoad()
 {
     ClearChannelNodes(TreeView9, kTeleChannels);
-    ReadTeleTextMuxPrograms();
+    // The operator's Remote Load: a device that then does not give its programs is said
+    // once.
+    SayIfNotRead(ReadTeleTextMuxPrograms());
 }
 
 void TTeleTextMuxTab::SheetShown(QWidget* sheet)

@@ -2,6 +2,7 @@
 // device is sent, what the tab shows from its answers, and what it refuses to send.
 #include "support/PageInput.h"
 #include "app/pages/MuxShared.h"
+#include "app/pages/Mux/SilentReads.h"
 #include "support/DeviceMarker.h"
 #include "support/GivenUpWrites.h"
 
@@ -266,6 +267,8 @@ TEST_F(MuxTabTest, SelectAfterAFailedReadSendsNothing)
     AnswerOutputLists(dev, { 0, 0 }, 3);  // channels 4 to 8 stay silent
     dev.OnPrefix(Hex("47 06"), Hex("47 06"));
     tab->BitBtn45Click();
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    seams.messages.clear();
     ReadInput(1);
     tab->TreeView2->setCurrentItem(FindChNode(tab->TreeView2, 1)->child(0));
     dev.ClearReceived();
@@ -482,19 +485,24 @@ TEST_F(MuxTabTest, ASettingsReadAnsweredWithTheRequestShowsNothing)
 
 TEST_F(MuxTabTest, TheSdtSwitchTakesOnlyAFiveByteAnswer)
 {
+    const QStringList failed { "Operation failed" };
     const struct {
         const char* reply;
         bool enabled;
-    } cases[] = { { "47 43 10 00 01", true }, { "47 43 10 00 00", false }, { "47 43 10 01", false },
-                  { "47 43 10 00 01 00", false } };
+        QStringList messages;
+    } cases[] = { { "47 43 10 00 01", true, {} }, { "47 43 10 00 00", false, {} }, { "47 43 10 01", false, failed },
+                  { "47 43 10 00 01 00", false, failed } };
     for (const auto& c : cases) {
         FakeDevice dev;
         Select(dev);
         dev.OnPrefix(Hex("47 43 10 00"), Hex(c.reply));
         tab->RadioButton68->setChecked(true);
+        seams.messages.clear();
         tab->BitBtn18Click();
         EXPECT_EQ(tab->RadioButton67->isChecked(), c.enabled) << c.reply;
+        EXPECT_EQ(seams.messages, c.messages) << c.reply;
     }
+    seams.messages.clear();
     FakeDevice silent;
     Select(silent);
     // Never read, neither button is ticked: nothing to set, and the box says which field.
@@ -512,8 +520,9 @@ TEST_F(MuxTabTest, TheSdtSwitchTakesOnlyAFiveByteAnswer)
 
 // Each read and answered write of the tab against answers that are not its command's: a
 // command byte changed (the last one among them), a write answered in the read form, a
-// reply cut short. A read shows nothing of such an answer, a write reports its failure.
-TEST_F(MuxTabTest, AnswersThatDoNotEchoTheirCommandShowNothingAndFailTheWrite)
+// reply cut short. A read shows nothing of such an answer and says once that it failed; a
+// write reports its failure.
+TEST_F(MuxTabTest, AnswersThatDoNotEchoTheirCommandShowNothingAndFail)
 {
     FakeDevice dev;
     Select(dev);
@@ -547,13 +556,14 @@ TEST_F(MuxTabTest, AnswersThatDoNotEchoTheirCommandShowNothingAndFailTheWrite)
     TMuxTab* t = tab;
     const QStringList sdtFailed { QStringLiteral("设置SDT失败。") };
     const QStringList nitFailed { "NIT Send Failed." };
+    const QStringList failed { "Operation failed" };
     const Case cases[] = {
         { "rate read under another command", &TMuxTab::BitBtn6, "47 01", fixed("47 00 00 96 78 00 2A"),
-          text(t->Edit18, "1.000"), {} },
-        { "rate read cut short", &TMuxTab::BitBtn6, "47 01", fixed("47 01 00 96"), text(t->Edit18, "1.000"), {} },
-        { "TS id read cut short", &TMuxTab::BitBtn8, "47 01", fixed("47 01 00 96 78 00"), text(t->Edit19, "7"), {} },
+          text(t->Edit18, "1.000"), failed },
+        { "rate read cut short", &TMuxTab::BitBtn6, "47 01", fixed("47 01 00 96"), text(t->Edit18, "1.000"), failed },
+        { "TS id read cut short", &TMuxTab::BitBtn8, "47 01", fixed("47 01 00 96 78 00"), text(t->Edit19, "7"), failed },
         { "SDT read in the write form", &TMuxTab::BitBtn18, "47 43 10 00", fixed("47 43 10 01 01"),
-          [t] { return t->RadioButton68->isChecked(); }, {} },
+          [t] { return t->RadioButton68->isChecked(); }, failed },
         { "SDT setting echoed", &TMuxTab::BitBtn19, "47 43 10 01 00", fixed("47 43 10 01"),
           [] { return true; }, {} },
         { "SDT setting answered in the read form", &TMuxTab::BitBtn19, "47 43 10 01 00", fixed("47 43 10 00 01"),
@@ -566,7 +576,7 @@ TEST_F(MuxTabTest, AnswersThatDoNotEchoTheirCommandShowNothingAndFailTheWrite)
           nitFailed },
         { "NIT answered with one byte", &TMuxTab::BitBtn88, "47 04", fixed("47"), [] { return true; }, nitFailed },
         { "PID tables answered for another channel", &TMuxTab::BitBtn16, "47 13 01", changed(3, "01 01 00 02 00"),
-          [t] { return t->ListView4->topLevelItemCount() == 0; }, {}, 8 },   // each channel is asked
+          [t] { return t->ListView4->topLevelItemCount() == 0; }, failed, 8 },   // each channel is asked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -947,8 +957,8 @@ TEST_F(MuxTabTest, AReadingOfTheDeviceShownBeforeIsNotShown)
     JoinDevicePolls();
 }
 
-// PID Refresh asks channel after channel; a silent device is asked once, and the rows of the
-// channels it was not asked for stay.
+// PID Refresh asks channel after channel; a silent device is asked once, the rows of the
+// channels it was not asked for stay, and the refresh says once that it failed.
 TEST_F(MuxTabTest, ASilentDeviceIsAskedOnlyTheFirstPidTable)
 {
     FakeDevice dev;
@@ -959,7 +969,88 @@ TEST_F(MuxTabTest, ASilentDeviceIsAskedOnlyTheFirstPidTable)
     EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 13 01") });
     ASSERT_EQ(tab->ListView4->topLevelItemCount(), 1);
     EXPECT_EQ(tab->ListView4->topLevelItem(0)->text(0), "5");
-    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+}
+
+// --- reads the operator asks for ----------------------------------------------------------
+
+// Every read button of the tab, and the toolbar's Remote Load, on a multiplexer that does not
+// give the read: silent, answering with the request back or under another command, or
+// falling silent part-way through a read channel by channel. The device is asked up to the
+// first question it leaves unanswered and nothing after it, the page keeps what it showed,
+// and one box says that the read failed.
+TEST_F(MuxTabTest, EveryReadTheOperatorPressesSaysOnceThatItFailed)
+{
+    // The input list's wait, short: only silence waits it out.
+    SetDeviceTimeoutMs(DeviceTimeout::Out2Mux, 300);
+    FakeDevice dev;
+    Select(dev);
+    // What the page shows: one output program on every channel, CH2's three input programs
+    // and a PID row of channel 5.
+    for (int ch = 1; ch <= 8; ++ch)
+        dev.OnPrefix(Bytes { 0x47, 0x08, uint8_t(ch), 0x00 }, ListReply(0x08, ch, { 1 }));
+    dev.OnPrefix(Hex("47 03 02"), ListReply(0x03, 2, { 0, 0, 0 }));
+    tab->BitBtn45Click();
+    ReadInput(2);
+    QTreeWidgetItem* in2 = FindChNode(tab->TreeView2, 2);
+    ASSERT_EQ(in2->childCount(), 3);
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    AddMuxPidRow(tab->ListView4, "5", "0x0100", "0x0200");
+
+    TMuxTab* t = tab;
+    const QString in2Text = in2->text(0);
+    const auto keepsInput2 = [in2, in2Text] { return in2->childCount() == 3 && in2->text(0) == in2Text; };
+    const auto keepsOutputsFrom = [t](int from) { return silentreads::ChannelsShowOneProgram(t->TreeView3, from, 8); };
+    const auto keepsPidRow = silentreads::OnlyRowOf(t->ListView4, "5");
+    const auto press = silentreads::Pressing;
+    const auto echoing = silentreads::Echoing;
+    std::vector<Bytes> everyPidTable;
+    for (int ch = 1; ch <= 8; ++ch)
+        everyPidTable.push_back(Bytes { 0x47, 0x13, uint8_t(ch) });
+    std::vector<silentreads::Case> cases = {
+        { "Output, silent", {}, {}, press(t->BitBtn45), { Hex("47 08 01 00") }, keepsOutputsFrom(1) },
+        { "Output, silent from CH4's list",
+          [](FakeDevice& d) {
+              for (int ch = 1; ch <= 3; ++ch)
+                  d.OnPrefix(Bytes { 0x47, 0x08, uint8_t(ch), 0x00 }, ListReply(0x08, ch, { 1 }));
+          },
+          {}, press(t->BitBtn45), { Hex("47 08 01 00"), Hex("47 08 02 00"), Hex("47 08 03 00"), Hex("47 08 04 00") },
+          keepsOutputsFrom(4) },
+        { "PID Refresh, silent", {}, {}, press(t->BitBtn16), { Hex("47 13 01") }, keepsPidRow },
+        { "PID Refresh, silent from CH3",
+          [](FakeDevice& d) {
+              d.OnPrefix(Hex("47 13 01"), Hex("47 13 01 00"));
+              d.OnPrefix(Hex("47 13 02"), Hex("47 13 02 00"));
+          },
+          {}, press(t->BitBtn16), { Hex("47 13 01"), Hex("47 13 02"), Hex("47 13 03") }, keepsPidRow },
+        // Each channel answers, none with its table: every channel is asked, none loses a row.
+        { "PID Refresh, answering with the request back", echoing, {}, press(t->BitBtn16), everyPidTable,
+          keepsPidRow },
+    };
+    const auto set = [](QLineEdit* e, const char* text) { return [e, text] { e->setText(QLatin1String(text)); }; };
+    const auto shows = [](QLineEdit* e, const char* text) { return [e, text] { return e->text() == QLatin1String(text); }; };
+    const struct {
+        const char* what;
+        QAbstractButton* button;
+        size_t commandBytes;
+        const char* request;
+        std::function<void()> before;
+        std::function<bool()> keeps;
+    } oneExchange[] = {
+        { "Input", t->BitBtn3, 2, "47 03 02", [t, in2] { t->TreeView2->setCurrentItem(in2); }, keepsInput2 },
+        { "rate Read", t->BitBtn6, 2, "47 01", set(t->Edit18, "1.000"), shows(t->Edit18, "1.000") },
+        { "TS id Read", t->BitBtn8, 2, "47 01", set(t->Edit19, "7"), shows(t->Edit19, "7") },
+        { "SDT Read", t->BitBtn18, 3, "47 43 10 00", [t] { t->RadioButton68->setChecked(true); },
+          [t] { return t->RadioButton68->isChecked(); } },
+    };
+    for (const auto& r : oneExchange)
+        silentreads::AddOneExchangeRead(&cases, r.what, r.commandBytes, r.before, press(r.button), Hex(r.request),
+                                        r.keeps);
+    // Last: the reload empties the output tree before the tab reads the device again.
+    cases.push_back({ "Remote Load, then silent", [](FakeDevice& d) { d.OnPrefix(Hex("47 0A"), Hex("47 0A")); }, {},
+                      press(form->SpeedButton3), { Hex("47 0A"), Hex("47 08 01 00") }, keepsInput2 });
+    silentreads::ExpectEachSaidOnce(dev, seams, cases);
+    SetDeviceTimeoutMs(DeviceTimeout::Out2Mux, kDefaultDeviceTimeoutMs);
 }
 
 // --- configuration file -------------------------------------------------------------------
@@ -967,16 +1058,16 @@ TEST_F(MuxTabTest, ASilentDeviceIsAskedOnlyTheFirstPidTable)
 class MuxConfigTest : public MuxTabTest {
 protected:
     // All a load sends to a device that takes every write: its 24 writes, the device block
-    // last, then the tab reads the device back (the output lists, and the PID tables up to
-    // the first one left unanswered).
+    // last, then the tab reads the device back (the output lists, then the PID tables).
     static void ExpectLoadThenReadBack(const std::vector<Bytes>& sent)
     {
-        ASSERT_EQ(sent.size(), 33u);
+        ASSERT_EQ(sent.size(), 40u);
         EXPECT_EQ(sent[23], Hex("47 43 11 01 03 00 80 00 00"));
         std::vector<Bytes> readBack;
         for (int ch = 1; ch <= 8; ++ch)
             readBack.push_back(Bytes { 0x47, 0x08, uint8_t(ch), 0x00 });
-        readBack.push_back(Hex("47 13 01"));
+        for (int ch = 1; ch <= 8; ++ch)
+            readBack.push_back(Bytes { 0x47, 0x13, uint8_t(ch) });
         EXPECT_EQ(std::vector<Bytes>(sent.begin() + 24, sent.end()), readBack);
     }
     // The file Local Save writes from `dev` answering as AnswerAsSaved says.
@@ -1003,9 +1094,14 @@ protected:
         dev.OnPrefix(Hex("47 43 11 00"), Hex("47 43 11 00 03 00 80 00 00"));
     }
     // A device that takes every write, each answered with its command bytes: the program
-    // changes and output reads with their channel.
+    // changes and the applies of an output with their channel. Its output lists and PID
+    // tables, read back after a load, are empty.
     static void AnswerWrites(FakeDevice& dev)
     {
+        for (int ch = 1; ch <= 8; ++ch) {
+            dev.OnPrefix(Bytes { 0x47, 0x08, uint8_t(ch), 0x00 }, ListReply(0x08, ch, {}));
+            dev.OnPrefix(Bytes { 0x47, 0x13, uint8_t(ch) }, Bytes { 0x47, 0x13, uint8_t(ch), 0x00 });
+        }
         for (const char* p : { "47 06", "47 43 10 01" })
             dev.OnPrefix(Hex(p), Hex(p));
         for (const char* p : { "47 07", "47 08" })

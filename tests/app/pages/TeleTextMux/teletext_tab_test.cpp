@@ -2,6 +2,8 @@
 // NIT it sends (and the version it shares with the multiplexer tab), its list file, the
 // routing of a program in the list formats, and the status thread's probe flag.
 #include "app/pages/MuxShared.h"
+#include "app/pages/Mux/SilentReads.h"
+#include "devsim/Gate.h"
 #include "support/GivenUpWrites.h"
 #include "support/DeviceMarker.h"
 #include "support/PageInput.h"
@@ -9,6 +11,7 @@
 
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "Mul_TeleText/TeleTextConfigFile.h"
+#include "Progress/Progress.h"
 #include "Multiplexer/MuxMonitor.h"
 #include "platform/gui/DevicePoll.h"
 #include "Multiplexer/MuxTabWidgets.h"
@@ -23,9 +26,12 @@
 
 #include <QComboBox>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QLabel>
 #include <QLineSeries>
+#include <QProgressBar>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
@@ -159,6 +165,17 @@ protected:
         devicemarker::WaitUntilAnswered(dev);
         dev.ClearReceived();
         return ch2;
+    }
+
+    // CH3's input list of three programs read into the tab (lists in format 1); its node.
+    QTreeWidgetItem* ReadInput3(FakeDevice& dev)
+    {
+        AnswerList(dev, 0x03, 3, 1, { 0, 0, 0 });
+        QTreeWidgetItem* ch3 = FindChNode(tab->TreeView8, 3);
+        tab->TreeView8->setCurrentItem(ch3);
+        tab->BitBtn58Click();
+        EXPECT_EQ(ch3->childCount(), 3);
+        return ch3;
     }
 
     // A teletext multiplexer in the tree, selected; lists in `format`.
@@ -381,7 +398,7 @@ TEST_F(TeleTextTabTest, ASelectionWithoutThisDevicesOutputListsSendsNothing)
 
 // Selecting a teletext multiplexer that is online but silent asks its list format and
 // nothing more, and shows no box (the selection reads silently). Refreshing every input
-// channel asks it once too.
+// channel, or the PID pass list, asks it once too, and says once that it failed.
 TEST_F(TeleTextTabTest, ASilentDeviceIsAskedOnlyTheFirstQuestionOfASequence)
 {
     FakeDevice dev;
@@ -396,26 +413,24 @@ TEST_F(TeleTextTabTest, ASilentDeviceIsAskedOnlyTheFirstQuestionOfASequence)
     dev.ClearReceived();
     tab->btnD47WholeRefreshClick();
     EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 0F") });
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 
     // PID Pass refresh: one table asked; the rows of the channels not asked stay.
     AddMuxPidRow(tab->ListView9, "4", "0x0100", "0x0200");
     dev.ClearReceived();
+    seams.messages.clear();
     tab->BitBtn79Click();
     EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 43 13 01") });
     ASSERT_EQ(tab->ListView9->topLevelItemCount(), 1);
     EXPECT_EQ(tab->ListView9->topLevelItem(0)->text(0), "4");
-    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
 TEST_F(TeleTextTabTest, AFailingInputReadSetsTheProbeFlagAgainAndKeepsTheChannel)
 {
     FakeDevice dev;
     Select(dev, 1);
-    AnswerList(dev, 0x03, 3, 1, { 0, 0, 0 });
-    QTreeWidgetItem* ch3 = FindChNode(tab->TreeView8, 3);
-    tab->TreeView8->setCurrentItem(ch3);
-    tab->BitBtn58Click();
-    ASSERT_EQ(ch3->childCount(), 3);
+    QTreeWidgetItem* ch3 = ReadInput3(dev);
     const QString text = ch3->text(0);
 
     // The next read gets no answer; while it waits the status thread leaves the device alone.
@@ -459,6 +474,8 @@ TEST_F(TeleTextTabTest, PidPassRefreshListsTheRepliesAndSendGivesThemBack)
         dev.OnPrefix(Bytes { 0x47, 0x43, 0x13, ch }, Bytes { 0x47, 0x43, 0x13, ch, 0x00 });
     tab->BitBtn79Click();
     ASSERT_EQ(tab->ListView9->topLevelItemCount(), 2);
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+    seams.messages.clear();
     dev.ClearReceived();
     tab->BitBtn77Click();
     EXPECT_TRUE(devicemarker::NothingReached(dev));
@@ -494,6 +511,186 @@ TEST_F(TeleTextTabTest, PidPassRefreshListsTheRepliesAndSendGivesThemBack)
     tab->BitBtn77Click();
     EXPECT_TRUE(devicemarker::NothingReached(dev));
     EXPECT_EQ(seams.messages.size(), 1);
+}
+
+// --- reads the operator asks for ----------------------------------------------------------
+
+// Every read button of the tab, and the toolbar's Remote Load, on a teletext multiplexer that
+// does not give the read: silent, answering with the request back or under another command,
+// or falling silent part-way through a read channel by channel. The device is asked up to the
+// first question it leaves unanswered and nothing after it, the page keeps what it showed,
+// and one box says that the read failed.
+TEST_F(TeleTextTabTest, EveryReadTheOperatorPressesSaysOnceThatItFailed)
+{
+    FakeDevice dev;
+    Select(dev, 1);
+    tab->FormShow();
+    // What the page shows: one output program on every channel, CH3's three input programs
+    // and a PID pass row of channel 4.
+    for (int ch = 1; ch <= 8; ++ch)
+        AnswerList(dev, 0x08, ch, 1, { 1 });
+    tab->BitBtn61Click();
+    QTreeWidgetItem* in3 = ReadInput3(dev);
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    AddMuxPidRow(tab->ListView9, "4", "0x0100", "0x0200");
+
+    TTeleTextMuxTab* t = tab;
+    const QString in3Text = in3->text(0);
+    const auto keepsInput3 = [in3, in3Text] { return in3->childCount() == 3 && in3->text(0) == in3Text; };
+    const auto keepsOutputsFrom = [t](int from) { return silentreads::ChannelsShowOneProgram(t->TreeView9, from, 8); };
+    const auto keepsPidRow = silentreads::OnlyRowOf(t->ListView9, "4");
+    const auto press = silentreads::Pressing;
+    const auto chooseInput3 = [t, in3] { t->TreeView8->setCurrentItem(in3); };
+    const auto chooseOutput2 = [t] {
+        t->TreeView9->setCurrentItem(FindChNode(t->TreeView9, 2));
+        t->TreeView9Click();
+    };
+    const auto format1 = [](FakeDevice& d) { d.OnPrefix(Hex("47 0F"), DevInfo(1)); };
+    const auto echoing = silentreads::Echoing;
+    const Bytes info = Hex("47 0F");
+    std::vector<silentreads::Case> cases = {
+        { "Input Ch, silent", {}, chooseInput3, press(t->BitBtn58), { info }, keepsInput3 },
+        { "Input Ch, its list unanswered", format1, chooseInput3, press(t->BitBtn58),
+          { info, info, Hex("47 43 03 03 00") }, keepsInput3 },
+        { "Input Ch, answering with the request back", echoing, chooseInput3, press(t->BitBtn58),
+          { info, info, Hex("47 43 03 03") }, keepsInput3 },
+        { "Input, silent", {}, {}, press(t->btnD47WholeRefresh), { info }, keepsInput3 },
+        { "Input, silent from CH2's list",
+          [format1](FakeDevice& d) {
+              format1(d);
+              AnswerList(d, 0x03, 1, 1, { 0, 0 });
+          },
+          {}, press(t->btnD47WholeRefresh), { info, info, Hex("47 43 03 01"), info, info, Hex("47 43 03 02") },
+          keepsInput3 },
+        { " Output, silent", {}, {}, press(t->BitBtn61), { info }, keepsOutputsFrom(1) },
+        { " Output, silent from CH4's list",
+          [format1](FakeDevice& d) {
+              format1(d);
+              for (int ch = 1; ch <= 3; ++ch)
+                  AnswerList(d, 0x08, ch, 1, { 1 });
+          },
+          {}, press(t->BitBtn61),
+          { info, Hex("47 43 08 01 00"), Hex("47 43 08 02 00"), Hex("47 43 08 03 00"), Hex("47 43 08 04 00") },
+          keepsOutputsFrom(4) },
+        { "Refreash Ch, silent", {}, chooseOutput2, press(t->btnD47ChRefresh), { Hex("47 43 08 02 00") },
+          keepsOutputsFrom(1) },
+        { "Refreash Ch, answering with the request back", echoing, chooseOutput2, press(t->btnD47ChRefresh),
+          { Hex("47 43 08 02 00") }, keepsOutputsFrom(1) },
+        { "PID Pass Refresh, silent", {}, {}, press(t->BitBtn79), { Hex("47 43 13 01") }, keepsPidRow },
+        { "PID Pass Refresh, silent from CH3",
+          [](FakeDevice& d) {
+              d.OnPrefix(Hex("47 43 13 01"), Hex("47 43 13 01 00"));
+              d.OnPrefix(Hex("47 43 13 02"), Hex("47 43 13 02 00"));
+          },
+          {}, press(t->BitBtn79), { Hex("47 43 13 01"), Hex("47 43 13 02"), Hex("47 43 13 03") }, keepsPidRow },
+        // Each channel answers, none with its table: every channel is asked, none loses a row.
+        { "PID Pass Refresh, answering with the request back", echoing, {}, press(t->BitBtn79),
+          { Hex("47 43 13 01"), Hex("47 43 13 02"), Hex("47 43 13 03"), Hex("47 43 13 04"), Hex("47 43 13 05"),
+            Hex("47 43 13 06"), Hex("47 43 13 07"), Hex("47 43 13 08") },
+          keepsPidRow },
+    };
+    const auto set = [](QLineEdit* e, const char* text) { return [e, text] { e->setText(QLatin1String(text)); }; };
+    const auto shows = [](QLineEdit* e, const char* text) { return [e, text] { return e->text() == QLatin1String(text); }; };
+    const auto tick = [](QRadioButton* r) { return [r] { r->setChecked(true); }; };
+    const auto ticked = [](QRadioButton* r) { return [r] { return r->isChecked(); }; };
+    const auto choose = [](QComboBox* c, const char* text) { return [c, text] { Choose(c, QLatin1String(text)); }; };
+    const auto chosen = [](QComboBox* c, const char* text) {
+        return [c, text] { return c->currentText() == QLatin1String(text); };
+    };
+    const struct {
+        const char* what;
+        QAbstractButton* button;
+        const char* request;
+        std::function<void()> before;
+        std::function<bool()> keeps;
+    } oneExchange[] = {
+        { "rate Read", t->BitBtn64, "47 43 01", set(t->Edit115, "1.000"), shows(t->Edit115, "1.000") },
+        { "TS id Read", t->BitBtn62, "47 43 01", set(t->Edit114, "7"), shows(t->Edit114, "7") },
+        { "SDT Read", t->BitBtn66, "47 43 09 00", tick(t->RadioButton92), ticked(t->RadioButton92) },
+        { "PID mapping Read", t->btnPidMappingGet, "47 43 0A 00", tick(t->rbPidNotMap), ticked(t->rbPidNotMap) },
+        { "org network id Read", t->btnTeleOrgNetworkIdGet, "47 43 0D 00", set(t->edtTeleOrgNetworkId, "258"),
+          shows(t->edtTeleOrgNetworkId, "258") },
+        { "data-server ports Read", t->btnTeleTextDataServicePorts, "47 43 15 00", choose(t->cbEPGPorts, "3"),
+          chosen(t->cbEPGPorts, "3") },
+        { "intervals Read", t->btnTeleMuxIntervalGet, "47 43 18 00", choose(t->cbPmtInterval, "5"),
+          chosen(t->cbPmtInterval, "5") },
+        { "backup programs Get", t->fmSparePrg1->btnGetTransparentTransmitTable, "47 43 19 00", {},
+          keepsInput3 },
+    };
+    for (const auto& r : oneExchange)
+        silentreads::AddOneExchangeRead(&cases, r.what, 3, r.before, press(r.button), Hex(r.request), r.keeps);
+    // Last: the reload empties the output tree before the tab reads the device again.
+    cases.push_back({ "Remote Load, then silent",
+                      [](FakeDevice& d) { d.OnPrefix(Hex("47 0A"), Hex("47 0A")); }, {},
+                      press(form->SpeedButton3), { Hex("47 0A"), info }, keepsInput3 });
+    silentreads::ExpectEachSaidOnce(dev, seams, cases);
+}
+
+// "Input Ch" waits for its list under the progress dialog, which names the read (its title,
+// the step under way) and whose bar moves as the steps go and with the wait within a step.
+// Cancel on the dialog, Escape on it or closing its window gives the read up: no box, the
+// channel keeps what it showed, nothing more is asked. A list that comes shows.
+TEST_F(TeleTextTabTest, InputChShowsWhatItWaitsForAndCanBeGivenUp)
+{
+    FakeDevice dev;
+    Select(dev, 1);
+    QTreeWidgetItem* ch3 = ReadInput3(dev);
+    // A wait the operator ends, not the clock; the bar's one-second steps come at once.
+    SetDeviceTimeoutMs(DeviceTimeout::Out2TextMux, 60000);
+    frmProgress->Timer1->setInterval(1);
+    TfrmProgress* dialog = frmProgress;
+    const struct {
+        const char* what;
+        std::function<void(devsim::Gate&)> act;  // while the list is on its way
+        int programs;                             // CH3's afterwards
+    } cases[] = {
+        { "Cancel", [dialog](devsim::Gate&) { PostClick(dialog->btnCancel); }, 3 },
+        { "Escape on the dialog", [dialog](devsim::Gate&) { PostKey(dialog, Qt::Key_Escape); }, 3 },
+        { "the dialog's window closed",
+          [dialog](devsim::Gate&) { QCoreApplication::postEvent(dialog, new QCloseEvent); }, 3 },
+        { "the list comes", [](devsim::Gate& gate) { gate.open = true; }, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto gate = std::make_shared<devsim::Gate>();
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 0F"), DevInfo(1));
+        const Bytes header = Hex("47 43 03 03 00 00 00 02");
+        const Bytes data = ListData(3, 1, { 0, 0 });
+        dev.OnPrefix(Hex("47 43 03 03 00"), [gate, header, data](const Datagram&) {
+            gate->Wait();
+            return devsim::SegmentedReplies(header, data);
+        });
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        QString title;
+        QString text;
+        int bar = 0;
+        OperatorScript op;
+        op.When([&] { return !Sent(dev, Hex("47 43 03 03")).empty() && dialog->isVisible()
+                             && dialog->ProgressBar1->value() >= 2; },
+                [&] {
+                    title = dialog->windowTitle();
+                    text = dialog->lblText->text();
+                    bar = dialog->ProgressBar1->value();
+                    c.act(*gate);
+                });
+        silentreads::Press(tab->BitBtn58);
+        gate->open = true;
+        EXPECT_TRUE(op.Done());
+        EXPECT_EQ(title, QStringLiteral("Input Ch"));
+        EXPECT_TRUE(text.contains(QStringLiteral("CH3")) && text.contains(QStringLiteral("input list")))
+            << text.toStdString();
+        // The list format's step is done, and the wait for the list moves the bar on, short
+        // of the list's end.
+        EXPECT_GE(bar, 2);
+        EXPECT_LT(bar, dialog->ProgressBar1->maximum());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        EXPECT_EQ(ch3->childCount(), c.programs);
+        const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+        EXPECT_EQ(sent, (std::vector<Bytes> { Hex("47 0F"), Hex("47 0F"), Hex("47 43 03 03 00") }));
+    }
 }
 
 // --- configuration file -------------------------------------------------------------------
@@ -912,9 +1109,9 @@ TEST_F(TeleTextTabTest, RemoteSettingReadsAndWritesCheckTheirAnswers)
         { "rate read", set(t->Edit115, "1.000"), &TTeleTextMuxTab::BitBtn64, "47 43 01", "47 43 01 00 30 D4 00 05",
           text(t->Edit115, "12.500"), {} },
         { "rate read under another echo", set(t->Edit115, "1.000"), &TTeleTextMuxTab::BitBtn64, "47 43 01",
-          "47 43 02 00 30 D4 00 05", text(t->Edit115, "1.000"), {} },
+          "47 43 02 00 30 D4 00 05", text(t->Edit115, "1.000"), failed },
         { "rate read of a silent device", set(t->Edit115, "1.000"), &TTeleTextMuxTab::BitBtn64, "47 43 01", "",
-          text(t->Edit115, "1.000"), {} },
+          text(t->Edit115, "1.000"), failed },
         { "rate setting", set(t->Edit115, "12.5"), &TTeleTextMuxTab::BitBtn65, "47 43 02 00 30 D4", "", any, {} },
         { "TS id read", set(t->Edit114, "1"), &TTeleTextMuxTab::BitBtn62, "47 43 01", "47 43 01 00 30 D4 01 2C",
           text(t->Edit114, "300"), {} },
@@ -922,7 +1119,7 @@ TEST_F(TeleTextTabTest, RemoteSettingReadsAndWritesCheckTheirAnswers)
         { "SDT read off", [t] { t->RadioButton91->setChecked(true); }, &TTeleTextMuxTab::BitBtn66, "47 43 09 00",
           "47 43 09 00 00", [t] { return t->RadioButton92->isChecked(); }, {} },
         { "SDT read of six bytes", [t] { t->RadioButton91->setChecked(true); }, &TTeleTextMuxTab::BitBtn66,
-          "47 43 09 00", "47 43 09 00 00 00", [t] { return t->RadioButton91->isChecked(); }, {} },
+          "47 43 09 00", "47 43 09 00 00 00", [t] { return t->RadioButton91->isChecked(); }, failed },
         { "SDT setting echoed", [t] { t->RadioButton91->setChecked(true); }, &TTeleTextMuxTab::BitBtn67,
           "47 43 09 01 01 00", "47 43 09 01 01 00", any, {} },
         { "SDT setting answered 47 43", none, &TTeleTextMuxTab::BitBtn67, "47 43 09 01", "47 43", any, sdtFailed },
@@ -961,24 +1158,24 @@ TEST_F(TeleTextTabTest, RemoteSettingReadsAndWritesCheckTheirAnswers)
         { "PID mapping read cut short", [t] { t->rbPidMap->setChecked(true); }, &TTeleTextMuxTab::btnPidMappingGet,
           "47 43 0A 00", "47 43 0A 00", [t] { return t->rbPidMap->isChecked(); }, failed },
         { "rate read cut short", set(t->Edit115, "1.000"), &TTeleTextMuxTab::BitBtn64, "47 43 01", "47 43 01 00 30",
-          text(t->Edit115, "1.000"), {} },
+          text(t->Edit115, "1.000"), failed },
         { "TS id read cut short", set(t->Edit114, "1"), &TTeleTextMuxTab::BitBtn62, "47 43 01",
-          "47 43 01 00 30 D4 01", text(t->Edit114, "1"), {} },
+          "47 43 01 00 30 D4 01", text(t->Edit114, "1"), failed },
         { "TS id read under another command", set(t->Edit114, "1"), &TTeleTextMuxTab::BitBtn62, "47 43 01",
-          "47 43 00 00 30 D4 01 2C", text(t->Edit114, "1"), {} },
+          "47 43 00 00 30 D4 01 2C", text(t->Edit114, "1"), failed },
         { "SDT read in the write form", [t] { t->RadioButton91->setChecked(true); }, &TTeleTextMuxTab::BitBtn66,
-          "47 43 09 00", "47 43 09 01 00", [t] { return t->RadioButton91->isChecked(); }, {} },
+          "47 43 09 00", "47 43 09 01 00", [t] { return t->RadioButton91->isChecked(); }, failed },
         { "SDT setting cut short", none, &TTeleTextMuxTab::BitBtn67, "47 43 09 01", "47 43 09", any, sdtFailed },
         { "org network id read in the write form", set(t->edtTeleOrgNetworkId, "1"),
           &TTeleTextMuxTab::btnTeleOrgNetworkIdGet, "47 43 0D 00", "47 43 0D 01 01 02",
-          text(t->edtTeleOrgNetworkId, "1"), {} },
+          text(t->edtTeleOrgNetworkId, "1"), failed },
         { "org network id read cut short", set(t->edtTeleOrgNetworkId, "1"), &TTeleTextMuxTab::btnTeleOrgNetworkIdGet,
-          "47 43 0D 00", "47 43 0D 00 01", text(t->edtTeleOrgNetworkId, "1"), {} },
+          "47 43 0D 00", "47 43 0D 00 01", text(t->edtTeleOrgNetworkId, "1"), failed },
         { "org network id setting under another command", set(t->edtTeleOrgNetworkId, "258"),
           &TTeleTextMuxTab::btnTeleOrgNetworkIdSet, "47 43 0D 01 01 02", "47 43 0E 01", any, failed },
         { "ports read in the write form", ports,
           &TTeleTextMuxTab::btnTeleTextDataServicePorts, "47 43 15 00", "47 43 15 01 02 02 02",
-          [t] { return t->cbDataBroadcastPort->currentIndex() == 0; }, {} },
+          [t] { return t->cbDataBroadcastPort->currentIndex() == 0; }, failed },
         { "ports read", ports,
           &TTeleTextMuxTab::btnTeleTextDataServicePorts, "47 43 15 00", "47 43 15 00 02 02 02",
           [t] { return t->cbDataBroadcastPort->currentIndex() == 2; }, {} },
