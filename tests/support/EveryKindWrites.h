@@ -2,14 +2,25 @@
 // The window on a tree of every kind, as the write suites meet it: each kind's write
 // buttons (and which of their writes carry only what the page shows), the requests a page
 // only reads with, and the operator's way to a button: the sheets that hold it brought to
-// the front by a click on their tabs, every empty edit given a number.
+// the front by a click on their tabs, every empty edit given a number. Every button and tab
+// is clicked as the operator clicks it, through the window system at its place on the shown
+// window (support/OperatorClick.h): the keyboard focus moves as with the mouse, and a
+// button another control covers, or that no scrolling brings into view, takes no click.
 #include "support/EveryKindWindow.h"
 
+#include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/DeviceTimeouts.h"
+#include "MulHelper/MulEncoderPart.h"
+#include "Partial/D86/D86Frame.h"
+#include "Partial/D86/D86MulFrame.h"
+#include "Partial/D86/D86ParamFrame.h"
+#include "pages/Mux/TMuxTab.h"
+#include "pages/TeleTextMux/TTeleTextMuxTab.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/ObjectChain.h"
 #include "support/DeviceMarker.h"
 #include "support/EveryKind.h"
+#include "support/OperatorClick.h"
 #include "support/PostInput.h"
 #include "support/Prefix.h"
 
@@ -440,6 +451,35 @@ protected:
         return size_t(kind - &kKinds[0]);
     }
 
+    // The long waits a page lets tests shorten, where a device that never answers would hold
+    // the case for tens of seconds at each selection, read or write: a silent device answers
+    // no sooner for a longer wait, and one that answers answers at once.
+    void ShortenLongWaits(int type, QWidget* sheet)
+    {
+        constexpr int kWaitMs = 1000;
+        if (type == 2) {
+            auto* mux = dynamic_cast<TMuxTab*>(form->BuiltInTab(2));
+            ASSERT_NE(mux, nullptr);
+            mux->Timeouts.OutputList = kWaitMs;
+        }
+        if (type == 12) {
+            auto* teletext = dynamic_cast<TTeleTextMuxTab*>(form->BuiltInTab(12));
+            ASSERT_NE(teletext, nullptr);
+            teletext->Timeouts.Echoed = kWaitMs;
+        }
+        if (auto* d86 = sheet->findChild<TfmD86*>()) {
+            d86->LayoutTimeoutMs = kWaitMs;
+            d86->MuxTimeoutMs = kWaitMs;
+            for (TfmD86Param* card : d86->Cards)
+                if (card)
+                    card->fmD86Mul1->ReplyTimeoutMs = kWaitMs;
+        }
+        // The encoders' output program lists.
+        for (TfmDev* page : sheet->findChildren<TfmDev*>())
+            if (auto* mul = dynamic_cast<TMulEncoderPart*>(page))
+                mul->ListTimeoutMs = kWaitMs;
+    }
+
     // No call of any page waits, and none is unwinding from a cancel.
     static bool Idle() { return !AnyDeviceCallInFlight() && !DeviceCallsCancelled(); }
 
@@ -541,13 +581,13 @@ protected:
         for (auto [tabWidget, index] : tabs) {
             if (tabWidget->currentIndex() == index)
                 continue;
-            clicked = true;
-            PostTabClick(tabWidget, index);
-            Settle();
             if (!tabWidget->tabBar()->isTabVisible(index)) {
                 ADD_FAILURE() << "the tab " << tabWidget->tabText(index).toStdString() << " is not offered";
                 return clicked;
             }
+            clicked = true;
+            PostOperatorTabClick(tabWidget, index);
+            Settle();
             EXPECT_EQ(tabWidget->currentIndex(), index) << "the tab " << tabWidget->tabText(index).toStdString();
         }
         return clicked;
@@ -569,13 +609,14 @@ protected:
             BringToFront(b);
             if (!b->isVisible() || !b->isEnabled())
                 continue;
-            PostClick(b);
+            PostOperatorClick(b);
             Settle();
         }
     }
 
-    // A button of the page the operator cannot press: why, or null when it can be pressed.
-    static const char* WhyNotPressed(const QAbstractButton* b)
+    // A button of the page the operator is not offered: why, or null when it is shown
+    // enabled.
+    static const char* WhyNotOffered(const QAbstractButton* b)
     {
         if (!Offered(const_cast<QAbstractButton*>(b)))
             return "its sheet is not offered";
@@ -584,6 +625,17 @@ protected:
         if (!b->isEnabled())
             return "disabled";
         return nullptr;
+    }
+
+    // A button of the page the operator cannot press at the point `at` of it (its middle
+    // when none is given), its sheets in front: why (not offered, or no click reaches it
+    // there), or empty when it can be pressed.
+    static std::string WhyNotPressed(QAbstractButton* b, QPoint at = QPoint(-1, -1))
+    {
+        if (const char* why = WhyNotOffered(b))
+            return why;
+        const std::string unreachable = operatorclick::WhyUnreachable(b, at == QPoint(-1, -1) ? b->rect().center() : at);
+        return unreachable.empty() ? unreachable : "no click reaches it: " + unreachable;
     }
 
     // The buttons that read the device, found by what they do: each button of the sheet
@@ -622,16 +674,17 @@ protected:
         std::map<const QAbstractButton*, std::string> why;
         for (int pass = 0; pass < 2; ++pass)
             for (const QPointer<QAbstractButton>& b : candidates) {
-                if (!b || (pass == 1 && why[b] != "disabled"))
+                if (!b || (pass == 1 && (!why.count(b) || why.at(b) != "disabled")))
                     continue;
                 if (b != form->BitBtn1 && Offered(b))
                     BringToFront(b);
                 TakeSent(device);
-                if (const char* not_ = WhyNotPressed(b)) {
+                if (const char* not_ = WhyNotOffered(b)) {
                     why[b] = not_;
                     continue;
                 }
-                PostClick(b);
+                // (A button shown enabled that no click reaches fails here.)
+                PostOperatorClick(b);
                 Settle();
                 std::vector<Bytes> sent;
                 for (Bytes& d : TakeSent(device))
@@ -670,7 +723,7 @@ protected:
                 BringToFront(b);
             if (!b->isVisible() || !b->isEnabled())
                 continue;
-            PostClick(b);
+            PostOperatorClick(b);
             Settle();
         }
     }

@@ -4,6 +4,7 @@
 // moving the keyboard focus on the way as a click does (a button that takes the focus takes
 // it from the list the operator chose; one that takes none gives it to the nearest container
 // that does). A click() or a handler called moves no focus, and a posted mouse event neither.
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPointer>
@@ -60,9 +61,14 @@ inline std::string WhyUnreachable(QWidget* target, QPoint at, QPoint* inWindow =
     if (inWindow)
         *inWindow = point;
     QWidget* under = window->childAt(point);
-    for (QWidget* w = under; w; w = w->parentWidget())
+    // The click lands on the control itself, or on a part of it that hands the click on to
+    // it; a button of its own there (a tab bar's scroll arrow) takes the click instead.
+    for (QWidget* w = under; w; w = w->parentWidget()) {
         if (w == target)
             return {};
+        if (qobject_cast<QAbstractButton*>(w))
+            break;
+    }
     return name + " lies under "
            + (under ? under->objectName().toStdString() + " (" + under->metaObject()->className() + ")"
                     : std::string("nothing"));
@@ -127,9 +133,22 @@ inline void PostOperatorClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
     PostOperatorClick(tree->viewport(), tree->visualItemRect(item).center());
 }
 
-// The operator clicks the tab of a sheet, given when the event loop runs next.
+// The operator clicks the tab of a sheet, given when the event loop runs next. A tab the
+// bar has scrolled out of sight is brought into it first as the operator brings it, with
+// the bar's arrows, each click on one taken before the next.
 inline void PostOperatorTabClick(QTabWidget* tabs, int index)
 {
     QTabBar* bar = tabs->tabBar();
+    for (int arrows = 0; arrows < bar->count(); ++arrows) {
+        if (operatorclick::WhyUnreachable(bar, bar->tabRect(index).center()).empty())
+            break;
+        const bool right = bar->tabRect(index).center().x() > bar->rect().center().x();
+        auto* arrow = bar->findChild<QAbstractButton*>(right ? QStringLiteral("ScrollRightButton")
+                                                              : QStringLiteral("ScrollLeftButton"),
+                                                        Qt::FindDirectChildrenOnly);
+        if (!arrow || !arrow->isVisible() || !arrow->isEnabled())
+            break;
+        OperatorClick(arrow);
+    }
     PostOperatorClick(bar, bar->tabRect(index).center());
 }

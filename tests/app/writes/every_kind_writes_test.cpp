@@ -11,6 +11,10 @@
 //     that refuses writes;
 //   - one message box at most per click or tab chosen; none from the selection of a silent
 //     device, one at most from a selection that got wrong answers.
+// Every read button of every kind, pressed on a device that has gone silent, says once that
+// the read failed. Every click is the operator's: through the window system at the button's
+// place on the shown window, so the focus moves as with the mouse and a button no click can
+// reach is named.
 // The pages' clocks do not tick here: a monitor or lamp poll is no step of an action, and
 // a tick landing inside a click (as it may on a loaded machine) would be counted as one.
 #include "support/EveryKindWrites.h"
@@ -89,7 +93,7 @@ protected:
             return nullptr;
         m_clocks.emplace(form->PageControl1);
         const size_t i = IndexOf(c.treeType);
-        PostTreeClick(form->TreeView1, Node(i));
+        PostOperatorClickItem(form->TreeView1, Node(i));
         Settle();
         QWidget* sheet = CurrentSheet();
         if (!sheet || sheet->objectName() != kKinds[i].sheet) {
@@ -144,6 +148,31 @@ protected:
                             << seams.messages.mid(seams.messages.size() - boxes).join(" | ").toStdString();
     }
 
+    // The page met again: a device of another kind shown between, then the case's device
+    // selected again (its page's own reads go as the device now answers).
+    void MeetAgain(const Case& c, QWidget* sheet)
+    {
+        const size_t i = IndexOf(c.treeType);
+        const size_t between = IndexOf(c.treeType == 0x61 ? 0x62 : 0x61);
+        const auto showing = [sheet] {
+            for (const QWidget* w : sheet->findChildren<QWidget*>())
+                if (const ShownDevice d = ShownDeviceOf(w); !d.ip.empty())
+                    return std::optional<uint64_t>(d.showing);
+            return std::optional<uint64_t>();
+        };
+        const std::optional<uint64_t> before = showing();
+        // It shows its page and asks nothing more at once.
+        devices[between]->SetAnswers(Answers::Echo);
+        PostOperatorClickItem(form->TreeView1, Node(between));
+        Settle();
+        devices[i]->AnswerProbe(true);
+        PostOperatorClickItem(form->TreeView1, Node(i));
+        Settle();
+        devices[i]->AnswerProbe(false);
+        ASSERT_EQ(CurrentSheet(), sheet) << "the page did not show again";
+        ASSERT_TRUE(before && showing() && *showing() != *before) << "the page was not met again";
+    }
+
 private:
     std::optional<PageClocksStopped> m_clocks;
 };
@@ -188,7 +217,7 @@ TEST_P(WritesOfEveryKind, NothingUnreadIsWrittenAndEachClickShowsOneBoxAtMost)
 
         before = seams.messages.size();
         const std::string action = std::string("a click on ") + b.path + (button->isEnabled() ? "" : " (disabled)");
-        PostClick(button);
+        PostOperatorClick(button);
         Settle();
         CheckAction(action, *row, &b, TakeSent(device), seams.messages.size() - before, c.answers);
     }
@@ -484,7 +513,7 @@ struct NotChecked {
 };
 
 // Why a button is not checked (WhyNotPressed gives the others: hidden, its sheet not
-// offered).
+// offered, no click reaching it).
 constexpr const char* kDisabled = "disabled";
 constexpr const char* kSendsNothing = "sends nothing with every input showing a value";
 
@@ -540,6 +569,7 @@ const std::vector<NotChecked> kNotChecked = {
     { 0x10, Answers::Echo, "tabParameters/btnSetInput", kSendsNothing },
     { 0x10, Answers::Full, "tabPidFilter/btnWritePidFilterTable", kDisabled },
     { 0x10, Answers::Full, "tabNitParameters/btnSend", kDisabled },
+    { 0x10, Answers::Full, "tabParameters/btnSetInput", kSendsNothing },
     { 0x12, Answers::Echo, "btnSet", kSendsNothing },
     { 0x13, Answers::Echo, "btnSet", kSendsNothing },
     { 0x13, Answers::Echo, "btnSubmit", kSendsNothing },
@@ -713,14 +743,14 @@ protected:
             PostKey(list, last ? Qt::Key_Down : Qt::Key_Up);
         } else if (auto* group = qobject_cast<TRadioGroup*>(w)) {
             if (QAbstractButton* ticked = group->Button(std::max(0, group->ItemIndex())))
-                PostClick(ticked);
+                PostOperatorClick(ticked);
         } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
             // The set's ticked button (its first button stands for the set).
             QAbstractButton* ticked = radio;
             for (QRadioButton* r : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
                 if (r->isChecked() && r->group() == radio->group())
                     ticked = r;
-            PostClick(ticked);
+            PostOperatorClick(ticked);
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             const QString text = edit->text();
             edit->setFocus();
@@ -743,10 +773,10 @@ protected:
             return;
         auto* box = static_cast<QCheckBox*>(in.control.data());
         const int side = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box);
-        const QPointF square(side / 2.0 + 1, box->height() / 2.0);
+        const QPoint square(side / 2 + 1, box->height() / 2);
         const bool was = box->isChecked();
         for (int i = 0; i < 2 && (i == 0 || box->isChecked() != was); ++i) {
-            PostPressAndRelease(box, square);
+            PostOperatorClick(box, square);
             Settle();
         }
     }
@@ -756,25 +786,9 @@ protected:
     // gone yet.
     void ShowAgain(const Case& c, QWidget* sheet)
     {
-        const size_t i = IndexOf(c.treeType);
-        const size_t between = IndexOf(c.treeType == 0x61 ? 0x62 : 0x61);
-        const auto showing = [sheet] {
-            for (const QWidget* w : sheet->findChildren<QWidget*>())
-                if (const ShownDevice d = ShownDeviceOf(w); !d.ip.empty())
-                    return std::optional<uint64_t>(d.showing);
-            return std::optional<uint64_t>();
-        };
-        const std::optional<uint64_t> before = showing();
-        // It shows its page and asks nothing more at once.
-        devices[between]->SetAnswers(Answers::Echo);
-        PostTreeClick(form->TreeView1, Node(between));
-        Settle();
-        devices[i]->AnswerProbe(true);
-        PostTreeClick(form->TreeView1, Node(i));
-        Settle();
-        devices[i]->AnswerProbe(false);
-        ASSERT_EQ(CurrentSheet(), sheet) << "the page did not show again";
-        ASSERT_TRUE(before && showing() && *showing() != *before) << "the page was not met again";
+        MeetAgain(c, sheet);
+        if (HasFatalFailure())
+            return;
         ++m_showings;
         m_boxesClicked = false;
     }
@@ -822,7 +836,7 @@ protected:
         EXPECT_TRUE(button->isVisible() && button->isEnabled()) << named.path << " cannot be pressed";
         const qsizetype before = seams.messages.size();
         TakeSent(device);
-        PostClick(button);
+        PostOperatorClick(button);
         Settle();
         const std::vector<Prefix> reads = Prefixes(row.reads);
         const std::vector<Prefix> polls = Prefixes(row.polls);
@@ -926,7 +940,7 @@ TEST_P(WritesTakeWhatIsShown, AWriteThatTakesAnInputShowingNoValueSendsNothingAn
             PressReadButtons(readButtons);
         QAbstractButton* button = Ready(sheet, b, c, *row, device);
         ASSERT_NE(button, nullptr);
-        if (const char* why = WhyNotPressed(button)) {
+        if (const std::string why = WhyNotPressed(button); !why.empty()) {
             notChecked.push_back({ c.treeType, c.answers, b.path, why });
             continue;
         }
@@ -1296,16 +1310,14 @@ protected:
         if (!by)
             return "no " + e.by;
         BringToFront(by);
-        if (const char* why = WhyNotPressed(by))
+        // A box is clicked on its square (it takes a click on its square or its text only).
+        const int side = by->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, by);
+        const QPoint at = e.how == Enables::Tick ? QPoint(side / 2 + 1, by->height() / 2) : by->rect().center();
+        if (const std::string why = WhyNotPressed(by, at); !why.empty())
             return e.by + ": " + why;
-        if (e.how == Enables::Tick) {
-            if (by->isChecked())
-                return std::nullopt;
-            const int side = by->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, by);
-            PostPressAndRelease(by, QPointF(side / 2.0 + 1, by->height() / 2.0));
-        } else {
-            PostClick(by);
-        }
+        if (e.how == Enables::Tick && by->isChecked())
+            return std::nullopt;
+        PostOperatorClick(by, at);
         Settle();
         return std::nullopt;
     }
@@ -1345,7 +1357,7 @@ TEST_P(NothingAsMadeIsSent, OnADeviceNeverReadNoWriteCarriesAnInputAsMade)
             continue;
         BringToFront(button);
         std::optional<std::string> notEnabled;
-        if (const Enabler* e = EnablerOf(c.treeType, path); e && WhyNotPressed(button)) {
+        if (const Enabler* e = EnablerOf(c.treeType, path); e && !WhyNotPressed(button).empty()) {
             TakeSent(device);
             const qsizetype before = seams.messages.size();
             notEnabled = Enable(sheet, *e);
@@ -1357,13 +1369,13 @@ TEST_P(NothingAsMadeIsSent, OnADeviceNeverReadNoWriteCarriesAnInputAsMade)
             }
             BringToFront(button);
         }
-        if (const char* why = WhyNotPressed(button)) {
-            unpressed.push_back({ c.treeType, path, notEnabled ? std::string(why) + " (" + *notEnabled + ")" : why });
+        if (const std::string why = WhyNotPressed(button); !why.empty()) {
+            unpressed.push_back({ c.treeType, path, notEnabled ? why + " (" + *notEnabled + ")" : why });
             continue;
         }
         TakeSent(device);
         const qsizetype before = seams.messages.size();
-        PostClick(button);
+        PostOperatorClick(button);
         Settle();
         const std::vector<Bytes> writes = WritesAmong(TakeSent(device), *row);
         const QStringList said = seams.messages.mid(before);
@@ -1407,6 +1419,125 @@ std::vector<Case> NeverReadCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, NothingAsMadeIsSent, ::testing::ValuesIn(NeverReadCases()), CaseName);
+
+// --- a read the operator asks for that gets no answer says so ----------------------------
+
+// A button that reads that the operator cannot press on a silent device, and why.
+struct ReadNotPressed {
+    int treeType;
+    std::string path;
+    std::string why;
+    friend bool operator==(const ReadNotPressed& a, const ReadNotPressed& b)
+    {
+        return a.treeType == b.treeType && a.path == b.path && a.why == b.why;
+    }
+    friend void PrintTo(const ReadNotPressed& r, std::ostream* os) { *os << r.path << ": " << r.why; }
+};
+
+// Every button that reads that cannot be pressed once its device has gone silent. (None:
+// a read is offered whatever the device did last.)
+const std::vector<ReadNotPressed> kReadsNotPressed = {};
+
+class ReadsOfEveryKind : public WritesOfEveryKind {};
+
+// The operator presses every button of the page that reads (found by what it sends to a
+// device that answers in full: every button that sends only the page's reads, and every
+// button named or captioned as a read that sends no write), after the device went silent
+// and the page was met again, each with a click on its place on the window. Each press
+// asks the device (a read was pressed), asks nothing after the first request that got no
+// answer, and says once that it failed: one box, neither none (a read failed in silence,
+// the operator left to think the page shows the device) nor two. A button named for the
+// page's first read is among those found, so the proof meets the page's reads; one that
+// cannot be pressed is named in kReadsNotPressed.
+TEST_P(ReadsOfEveryKind, EachReadPressedOnASilentDeviceSaysOnceThatItFailed)
+{
+    const Case c = GetParam();
+    const KindWrites* row = nullptr;
+    QWidget* sheet = StartAndSelect(c, &row);
+    if (!sheet)
+        return;
+    const DeviceKind& kind = kKinds[IndexOf(c.treeType)];
+    KindDevice& device = *devices[IndexOf(c.treeType)];
+    ShortenLongWaits(c.treeType, sheet);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::pair<std::string, std::string>> notReading;
+    const std::vector<QPointer<QAbstractButton>> readButtons = FindReadButtons(sheet, *row, device, &notReading);
+    const auto pathOf = [&](const QAbstractButton* b) {
+        return b == form->BitBtn1 ? std::string("window/BitBtn1") : PathIn(b, sheet);
+    };
+    if (kind.press) {
+        const bool found = std::any_of(readButtons.begin(), readButtons.end(), [&](const QPointer<QAbstractButton>& b) {
+            return b && b->objectName() == QLatin1String(kind.press);
+        });
+        EXPECT_TRUE(found) << kind.press << ", which reads the device first, is not found among the reads";
+    }
+
+    device.SetAnswers(Answers::Silent);
+    MeetAgain(c, sheet);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<Prefix> polls = Prefixes(row->polls);
+    std::vector<ReadNotPressed> notPressed;
+    std::string report;
+    for (const QPointer<QAbstractButton>& b : readButtons) {
+        ASSERT_TRUE(b) << "a button that reads went away";
+        const std::string path = pathOf(b);
+        SCOPED_TRACE(path);
+        if (b != form->BitBtn1)
+            BringToFront(b);
+        if (const std::string why = WhyNotPressed(b); !why.empty()) {
+            notPressed.push_back({ c.treeType, path, why });
+            continue;
+        }
+        TakeSent(device);
+        const qsizetype before = seams.messages.size();
+        PostOperatorClick(b);
+        Settle();
+        std::vector<Bytes> asked;
+        for (Bytes& d : TakeSent(device))
+            if (!MatchesAny(polls, d))
+                asked.push_back(std::move(d));
+        const QStringList said = seams.messages.mid(before);
+        EXPECT_FALSE(asked.empty()) << path << " asked the silent device nothing";
+        EXPECT_LE(asked.size(), 1u) << path << " asked more after a request that got no answer:" << AllShown(asked);
+        EXPECT_EQ(said.size(), 1) << everykind::Describe(kind) << ", " << path << " on a silent device "
+                                  << (said.isEmpty() ? std::string("said nothing: the read failed in silence")
+                                                     : "said it " + std::to_string(said.size()) + " times: "
+                                                           + said.join(" | ").toStdString());
+        report += "\n    " + path + ": asked" + AllShown(asked) + "\n      said "
+                  + (said.isEmpty() ? std::string("nothing") : "\"" + said.join("\" | \"").toStdString() + "\"");
+    }
+    std::string others;
+    for (const auto& [path, why] : notReading)
+        others += "\n    " + path + ": " + why;
+    std::printf("%s, reads pressed on a silent device:%s\n  other buttons:%s\n", everykind::Describe(kind).c_str(),
+                report.empty() ? " none" : report.c_str(), others.empty() ? " none" : others.c_str());
+
+    std::vector<ReadNotPressed> expected;
+    std::copy_if(kReadsNotPressed.begin(), kReadsNotPressed.end(), std::back_inserter(expected),
+                 [&](const ReadNotPressed& r) { return r.treeType == c.treeType; });
+    EXPECT_EQ(notPressed, expected) << "the reads not pressed on a silent device, as kReadsNotPressed lists them";
+}
+
+// Every kind on the network (the analog modulator's reads go on the serial line, with its
+// clock).
+std::vector<Case> ReadCases()
+{
+    std::vector<Case> cases;
+    for (const KindWrites& row : kWrites)
+        if (const DeviceKind* kind = everykind::KindOfType(row.treeType); kind && !kind->lineAddress)
+            cases.push_back({ Answers::Full, row.treeType });
+    return cases;
+}
+
+// (The device answers in full until it goes silent: the case is named by its kind alone.)
+std::string ReadCaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "Type%02X", info.param.treeType);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ReadsOfEveryKind, ::testing::ValuesIn(ReadCases()), ReadCaseName);
 
 // Every kind of the console has its row here, and each row's buttons are a page's.
 TEST(WritesOfEveryKindTable, EveryKindHasItsRow)

@@ -575,7 +575,7 @@ protected:
     QWidget* Select(size_t i, const DeviceKind& kind)
     {
         tree[i]->AnswerProbe(true);
-        PostTreeClick(form->TreeView1, Node(i));
+        PostOperatorClickItem(form->TreeView1, Node(i));
         Settle();
         EXPECT_TRUE(CurrentSheet() && CurrentSheet()->objectName() == kind.sheet) << "the page did not show";
         tree[i]->AnswerProbe(false);
@@ -600,31 +600,6 @@ protected:
                 // Sheets shown may have made tab widgets of their own.
                 break;
             }
-        }
-    }
-
-    // The long waits a page lets tests shorten, where a device that never answers would hold
-    // the case for tens of seconds at each selection or write: a silent device answers no
-    // sooner for a longer wait, and A answers at once.
-    void ShortenLongWaits(int type, QWidget* sheet)
-    {
-        constexpr int kWaitMs = 1000;
-        if (type == 2) {
-            auto* mux = dynamic_cast<TMuxTab*>(form->BuiltInTab(2));
-            ASSERT_NE(mux, nullptr);
-            mux->Timeouts.OutputList = kWaitMs;
-        }
-        if (type == 12) {
-            auto* teletext = dynamic_cast<TTeleTextMuxTab*>(form->BuiltInTab(12));
-            ASSERT_NE(teletext, nullptr);
-            teletext->Timeouts.Echoed = kWaitMs;
-        }
-        if (auto* d86 = sheet->findChild<TfmD86*>()) {
-            d86->LayoutTimeoutMs = kWaitMs;
-            d86->MuxTimeoutMs = kWaitMs;
-            for (TfmD86Param* card : d86->Cards)
-                if (card)
-                    card->fmD86Mul1->ReplyTimeoutMs = kWaitMs;
         }
     }
 
@@ -676,12 +651,10 @@ protected:
             return worked;
         const bool window = control.path.rfind("window/", 0) == 0;
         // A write button is clicked as it stands (a disabled one takes no click); another
-        // control, only where the operator can work it.
+        // control, only where the operator can work it. Nothing hidden can be clicked.
         worked.shown = w->isVisible() && w->isEnabled();
-        if (control.how != Works::Click || window) {
-            if (!worked.shown)
-                return worked;
-        }
+        if (!w->isVisible() || ((control.how != Works::Click || window) && !worked.shown))
+            return worked;
         // Every empty edit gets a number, as in the writes suite; an address edit's fields
         // stay as they are: the page makes them when first needed, on C at the click itself,
         // where no number could be typed first.
@@ -694,7 +667,7 @@ protected:
         const qsizetype before = seams.messages.size();
         switch (control.how) {
         case Works::Click:
-            PostClick(w);
+            PostOperatorClick(w);
             break;
         case Works::PickNext:
             w->setFocus();
@@ -702,7 +675,7 @@ protected:
             break;
         case Works::LoadFile:
             seams.files.push_back(LocalLoadPath());
-            PostClick(w);
+            PostOperatorClick(w);
             break;
         }
         Settle();
