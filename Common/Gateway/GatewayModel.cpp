@@ -2,12 +2,14 @@
 
 #include "Gateway/GatewaySettings.h"
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
+#include "TwoOutputMux/ChosenTree.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/uitext.h"
 
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -254,6 +256,18 @@ void TSelectionTableMul::UnselectProgram()
 TD69Mul::TD69Mul(QWidget* page, QTreeWidget* inTree, QTreeWidget* outTree)
     : TGatewayMul(kD69Gateway, page, inTree, outTree)
 {
+    if (!page || !outTree)
+        return;
+    m_outputChoice = new TChosenTree(page, { outTree }, {});
+    // The column of commands beside the trees acts on what the operator chose in them.
+    if (QWidget* sheet = outTree->parentWidget())
+        for (QPushButton* command : sheet->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+            m_outputChoice->AddCommands({ command });
+}
+
+TD69Mul::~TD69Mul()
+{
+    delete m_outputChoice.data();
 }
 
 void TD69Mul::RefreshInput(bool first, int channel)
@@ -369,8 +383,8 @@ void TD69Mul::UnselectProgram()
 
 void TD69Mul::ModifyProgram()
 {
-    QTreeWidgetItem* program = m_outTree ? m_outTree->currentItem() : nullptr;
-    if (!m_outTree || !m_outTree->hasFocus() || !IsPrgNode(program)) {
+    QTreeWidgetItem* program = m_outputChoice ? m_outputChoice->Program() : nullptr;
+    if (!program) {
         ShowMessage(m_page, UiTextTable[UT_PleaseSelectProgramNumber], QString(), MsgIcon::Warning);
         return;
     }

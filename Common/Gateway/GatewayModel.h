@@ -20,6 +20,7 @@
 #include "platform/gui/ShownDevice.h"
 #include "z/zeroed.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -27,6 +28,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class TChosenTree;
 
 // The program lists a model read from the device its page shows: each channel's input and
 // output programs with the CA lists that came with them. When the page forgets its device
@@ -145,7 +147,10 @@ public:
 // The 13-channel model of type 0x69.
 class TD69Mul : public TGatewayMul {
 public:
+    // The buttons on the output tree's sheet are its commands: pressing one keeps the output
+    // tree chosen when the operator went into it last (ModifyProgram).
     TD69Mul(QWidget* page, QTreeWidget* inTree, QTreeWidget* outTree);
+    ~TD69Mul() override;
 
     void RefreshInput(bool first, int channel);
     void RefreshOutputs();
@@ -159,8 +164,10 @@ public:
     // input's flag cleared and written back. Stops like SelectProgram when the source or
     // the flags cannot be read.
     void UnselectProgram();
-    // The output tree (with the keyboard focus) selected program edited and sent; the
-    // output list then read again. Without such a selection a warning, nothing else.
+    // The selected program of the output tree, when that is the tree the operator went into
+    // last on the page, edited and sent; the output list then read again. Without such a
+    // program (the operator went into the input tree or another control since) a warning,
+    // nothing else.
     void ModifyProgram();
 
     bool ReadSelectFlags(int inputChannel, std::vector<uint8_t>* flags);
@@ -176,4 +183,7 @@ private:
     // Sets one flag of an input channel and writes the flags back; false (failure shown)
     // when they could not be read or have no such flag.
     bool ChangeFlag(int inputChannel, int programIndex, uint8_t value);
+
+    // Whether the operator went into the output tree last (a child of the page).
+    QPointer<TChosenTree> m_outputChoice;
 };

@@ -3,6 +3,7 @@
 #include "DEVFRAME/DevFrame.h"
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
+#include "TwoOutputMux/ChosenTree.h"
 #include "platform/gui/DeviceCall.h"
 #include "platform/gui/Dialogs.h"
 #include "z/ctrls/ProgramTree.h"
@@ -164,11 +165,12 @@ ZeroedArray<PrgTable> EmptyLists(ZeroedArray<PrgTable> kept)
 } // namespace
 
 TMux_4OutMul::TMux_4OutMul(QTreeWidget* inputTree, QTreeWidget* outATree, QTreeWidget* outBTree, QWidget* owner,
-                           ProgramLists reuse)
+                           const TChosenTree* outputChoice, ProgramLists reuse)
     : m_inputTree(inputTree)
     , m_outATree(outATree)
     , m_outBTree(outBTree)
     , m_owner(owner)
+    , m_outputChoice(outputChoice)
     , m_in(EmptyLists(std::move(reuse.In)))
     , m_out(EmptyLists(std::move(reuse.Out)))
 {
@@ -464,21 +466,13 @@ void TMux_4OutMul::SelectTo(int output)
 void TMux_4OutMul::SelectToA() { SelectTo(1); }
 void TMux_4OutMul::SelectToB() { SelectTo(2); }
 
-QTreeWidget* TMux_4OutMul::FocusedOutputTree() const
-{
-    if (m_outATree->hasFocus())
-        return m_outATree;
-    if (m_outBTree->hasFocus())
-        return m_outBTree;
-    return m_focusedOutput;
-}
-
 void TMux_4OutMul::Unselect()
 {
-    QTreeWidget* tree = FocusedOutputTree();
-    QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
-    if (!IsPrgNode(node))
+    // The program of the output tree the operator went into last; none chosen, nothing.
+    QTreeWidgetItem* node = m_outputChoice ? m_outputChoice->Program() : nullptr;
+    if (!node)
         return;
+    QTreeWidget* tree = node->treeWidget();
     QTreeWidgetItem* parent = node->parent();
     const int at = parent->indexOfChild(node);
     QTreeWidgetItem* neighbour = at + 1 < parent->childCount() ? parent->child(at + 1)
@@ -506,9 +500,8 @@ bool TMux_4OutMul::SendModifiedProgram(const PrgInfo& record)
 
 void TMux_4OutMul::ModifyProgram()
 {
-    QTreeWidget* tree = FocusedOutputTree();
-    QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
-    if (!IsPrgNode(node)) {
+    QTreeWidgetItem* node = m_outputChoice ? m_outputChoice->Program() : nullptr;
+    if (!node) {
         ShowMessage(m_owner, UiTextTable[UT_PleaseSelectProgramNumber], QString(), MsgIcon::Warning);
         return;
     }

@@ -31,6 +31,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class TChosenTree;
 
 class TMux_4OutMul {
 public:
@@ -40,11 +41,12 @@ public:
         ZeroedArray<PrgTable> Out;
     };
 
-    // owner: the page, in whose name the exchanges run and the messages show. The lists
-    // start empty; `reuse` (the lists of a model no longer needed) are emptied and kept:
-    // memory once used would be mapped again page by page on each selection.
+    // owner: the page, in whose name the exchanges run and the messages show; outputChoice:
+    // the page's choice of output tree, whose program Unselect and ModifyProgram take. The
+    // lists start empty; `reuse` (the lists of a model no longer needed) are emptied and
+    // kept: memory once used would be mapped again page by page on each selection.
     TMux_4OutMul(QTreeWidget* inputTree, QTreeWidget* outATree, QTreeWidget* outBTree, QWidget* owner,
-                 ProgramLists reuse = {});
+                 const TChosenTree* outputChoice, ProgramLists reuse = {});
     // This model's lists, for the next one; the model is done with.
     ProgramLists TakeLists() && { return { std::move(m_in), std::move(m_out) }; }
 
@@ -96,6 +98,9 @@ public:
     ExchangeResult RefreshOutputB();
     void SelectToA();
     void SelectToB();
+    // The selected program of the output tree the operator chose (outputChoice): taken off
+    // its output, or edited and sent. None chosen: Unselect does nothing, ModifyProgram asks
+    // for a program.
     void Unselect();
     void ModifyProgram();
 
@@ -111,11 +116,6 @@ public:
     QTreeWidgetItem* FindInputProgramNode(int channel, int index);
     void FillChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode);
     bool SendModifiedProgram(const PrgInfo& record);
-
-    // The output tree whose program the Cancel and Modify commands take: the one that had
-    // the keyboard focus last (the operator picks the program, then clicks the command).
-    QTreeWidget* FocusedOutputTree() const;
-    void NoteOutputFocus(QTreeWidget* tree) { m_focusedOutput = tree; }
 
     QTreeWidget* InputTree() const { return m_inputTree; }
     QTreeWidget* OutATree() const { return m_outATree; }
@@ -134,7 +134,7 @@ private:
     QTreeWidget* m_outATree;
     QTreeWidget* m_outBTree;
     QWidget* m_owner;
-    QTreeWidget* m_focusedOutput = nullptr;
+    const TChosenTree* m_outputChoice;
     ZeroedArray<PrgTable> m_in;
     ZeroedArray<PrgTable> m_out;
 

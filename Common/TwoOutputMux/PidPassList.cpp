@@ -2,6 +2,7 @@
 
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "platform/gui/Dialogs.h"
+#include "z/ctrls/Chosen.h"
 #include "z/ctrls/Convert.h"
 #include "z/ctrls/ListHelpers.h"
 #include "z/program.h"
@@ -82,6 +83,13 @@ void TPidPassList::Show(const std::vector<PidPassItem>& items)
 
 bool TPidPassList::ItemFromDialog(TfrmTransparentTransmit* dialog, PidPassItem* item, QString* outputText) const
 {
+    // The row's fields are the operator's alone (no read of the device fills the dialog): one
+    // left empty is asked for by its name, never taken as a number.
+    for (const QLineEdit* edit : { dialog->edtInChId, dialog->edtOldPid, dialog->edtNewPid })
+        if (edit->text().trimmed().isEmpty()) {
+            ShowMessage(m_owner, OperatorEntryText(ChoiceFieldName(edit)), QString(), MsgIcon::Error);
+            return false;
+        }
     try {
         int channel = 0;
         if (m_style.Typed == PidPassChannelForm::Decimal) {
@@ -90,7 +98,6 @@ bool TPidPassList::ItemFromDialog(TfrmTransparentTransmit* dialog, PidPassItem* 
         } else {
             channel = HexFieldToInt(dialog->edtInChId->text());
         }
-        // An empty field is no number: it is refused, never taken as zero.
         const int oldPid = HexFieldToInt(dialog->edtOldPid->text());
         const int newPid = HexFieldToInt(dialog->edtNewPid->text());
         // A row outside the page's channels or the 16-bit PIDs has no place in a table.

@@ -1,5 +1,7 @@
 #include "TwoOutputMux/TwoOutputSheets.h"
 
+#include "TwoOutputMux/ChosenTree.h"
+
 #include "DEVFRAME/ChartView.h"
 #include "NITFrame/NITFrame.h"
 #include "Charts/RollingChart.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-QWidget* BuildChannelSheet(TTwoOutputSheets& c, QObject* focusWatcher)
+QWidget* BuildChannelSheet(TTwoOutputSheets& c)
 {
     auto* sheet = Named(new QWidget, "tbsChunnelData");
     c.tvInputProgram = Named(new QTreeWidget(sheet), "tvInputProgram");
@@ -36,8 +38,6 @@ QWidget* BuildChannelSheet(TTwoOutputSheets& c, QObject* focusWatcher)
     c.tvInputProgram->setAccessibleName(QStringLiteral("Input Program Information"));
     c.tvOut1Program->setAccessibleName(QStringLiteral("Output A"));
     c.tvOut2Program->setAccessibleName(QStringLiteral("Output B"));
-    c.tvOut1Program->installEventFilter(focusWatcher);
-    c.tvOut2Program->installEventFilter(focusWatcher);
 
     const std::pair<QPushButton**, const char*> buttons[] = {
         { &c.btnRefreshInput, "btnRefreshInput" }, { &c.btnSelectChaPrg, "btnSelectChaPrg" },
@@ -124,13 +124,18 @@ QWidget* BuildMonitorSheet(TTwoOutputSheets& c, const TwoOutputMonitorLook& look
 
 } // namespace
 
-void BuildTwoOutputSheets(TTwoOutputSheets& c, QWidget* page, QObject* focusWatcher, const TwoOutputMonitorLook& look)
+void BuildTwoOutputSheets(TTwoOutputSheets& c, QWidget* page, const TwoOutputMonitorLook& look)
 {
     c.PageControl1 = Named(new QTabWidget(page), "PageControl1");
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(c.PageControl1);
-    c.tbsChunnelData = BuildChannelSheet(c, focusWatcher);
+    c.tbsChunnelData = BuildChannelSheet(c);
+    // The sheet's commands act on what the operator chose in the trees: pressing one, with
+    // the mouse or the keyboard, keeps the output tree chosen.
+    c.OutputChoice = new TChosenTree(page, { c.tvOut1Program, c.tvOut2Program },
+                                     { c.btnRefreshInput, c.btnSelectChaPrg, c.btnSelectChbPrg, c.btnUnSelect,
+                                       c.btnModifPrg, c.btnRefreshCha, c.btnRefreshChb });
     c.tbsRemoteParameters = Named(new QWidget, "tbsRemoteParameters");
     c.tbsPidTransparentTransport = BuildPidPassSheet(c);
     c.tbsRealTimeData = BuildMonitorSheet(c, look);

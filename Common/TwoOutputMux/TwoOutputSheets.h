@@ -18,6 +18,7 @@ class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
 class QWidget;
+class TChosenTree;
 class TfmNIT;
 
 struct TTwoOutputSheets {
@@ -40,6 +41,9 @@ struct TTwoOutputSheets {
     QPushButton* btnRefreshChb = nullptr;
     QLabel* lblTimeOut = nullptr;
     QLineEdit* edtMuxTimeout = nullptr;
+    // The output tree whose program Cancel Program and Modify Program take: the one the
+    // operator last went into on the page; pressing the sheet's command buttons keeps it.
+    TChosenTree* OutputChoice = nullptr;
 
     QGroupBox* gbChunnelA = nullptr;
     QGroupBox* gbChunnelB = nullptr;
@@ -108,10 +112,10 @@ struct TwoOutputMonitorLook {
 
 // PageControl1 in `page` (filling it) with the five sheets: the program trees and their
 // commands, the parameters sheet (empty but for `parameters`' layout, which the page fills),
-// the transparent-transmit list, the monitor and the NIT editor. `focusWatcher` watches the
-// two output trees for the keyboard focus. The channel sheet's layout is a QVBoxLayout whose
-// first row holds the trees; a page may add rows below.
-void BuildTwoOutputSheets(TTwoOutputSheets& c, QWidget* page, QObject* focusWatcher, const TwoOutputMonitorLook& look);
+// the transparent-transmit list, the monitor and the NIT editor; and the choice of output
+// tree, followed over `page`. The channel sheet's layout is a QVBoxLayout whose first row
+// holds the trees; a page may add rows below.
+void BuildTwoOutputSheets(TTwoOutputSheets& c, QWidget* page, const TwoOutputMonitorLook& look);
 // The PSI/SI editor button and the PID remapping group, children of `sheet`.
 void BuildPidMappingControls(TTwoOutputSheets& c, QWidget* sheet);
 // The captions the pages share (UI texts): tabs, commands, the output groups' radio buttons

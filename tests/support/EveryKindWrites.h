@@ -420,7 +420,6 @@ inline bool ReadsDevice(const QAbstractButton* b)
 // The window of every kind with the operator's way to each write button.
 class EveryKindClicks : public EveryKindWindow {
 protected:
-protected:
     void SetUp() override
     {
         EveryPageWindow::SetUp();
@@ -429,18 +428,10 @@ protected:
             m_keptTimeouts.push_back(DeviceTimeoutMs(t));
             SetDeviceTimeoutMs(t, 200);
         }
-        // A call that waits long enough to show its busy bar (a silent device's time-out,
-        // or any answer on a loaded machine) leaves, for a moment after the bar went, a
-        // guard that drops a click where the bar lay (one aimed at its Cancel). Whether the
-        // bar showed depends on the machine's speed alone, and the buttons at the foot of a
-        // sheet lie where it lies: the test's next click there would be dropped on a slow
-        // machine and taken on a fast one. The suites here are not about that guard.
-        m_guardMs = SetCancelGuardMs(0);
     }
     void TearDown() override
     {
         EveryPageWindow::TearDown();
-        SetCancelGuardMs(m_guardMs);
         for (size_t i = 0; i < m_keptTimeouts.size(); ++i)
             SetDeviceTimeoutMs(kAllDeviceTimeouts[i], m_keptTimeouts[i]);
     }
@@ -741,7 +732,9 @@ protected:
 
 private:
     std::vector<int> m_keptTimeouts;
-    int m_guardMs = 0;
+    // The busy bar of a silent device's time-out leaves a guard that drops a click where it
+    // lay (the buttons at a sheet's foot); the suites here are not about that guard.
+    NoClickGuard m_noGuard;
 };
 
 } // namespace mwtest::kindwrites

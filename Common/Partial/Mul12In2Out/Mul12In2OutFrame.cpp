@@ -4,6 +4,7 @@
 #include "DEVFRAME/DeviceTimeouts.h"
 #include "DEVFRAME/WriteSequence.h"
 #include "NITFrame/NITFrame.h"
+#include "TwoOutputMux/ChosenTree.h"
 #include "TwoOutputMux/Mux4OutModel.h"
 #include "Charts/RollingChart.h"
 #include "ProgramOrderFrame/ProgramInfoDialog.h"
@@ -29,7 +30,6 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -88,7 +88,7 @@ TfmMul12In2Out::TfmMul12In2Out(QWidget* owner, const Mul12Kind& kind)
 
 void TfmMul12In2Out::BuildControls()
 {
-    BuildTwoOutputSheets(*this, this, this, TwoOutputMonitorLook { kChartTop, Qt::darkGreen, false });
+    BuildTwoOutputSheets(*this, this, TwoOutputMonitorLook { kChartTop, Qt::darkGreen, false });
     edtMuxTimeout->setText(QString::number(DeviceTimeoutMs(DeviceTimeout::Out4Mux) / 1000));
     BuildIpOutputs();
     BuildParametersSheet();
@@ -347,22 +347,6 @@ void TfmMul12In2Out::RunReads(std::initializer_list<std::function<ExchangeResult
             return;
 }
 
-bool TfmMul12In2Out::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn && (watched == tvOut1Program || watched == tvOut2Program))
-        m_focusedOutput = static_cast<QTreeWidget*>(watched);
-    return TfmDev::eventFilter(watched, event);
-}
-
-QTreeWidget* TfmMul12In2Out::FocusedOutputTree() const
-{
-    if (tvOut1Program->hasFocus())
-        return tvOut1Program;
-    if (tvOut2Program->hasFocus())
-        return tvOut2Program;
-    return m_focusedOutput;
-}
-
 // --- program trees and routing ---------------------------------------------------------------------
 
 void TfmMul12In2Out::FillChannelNode(const PrgTable& table, QTreeWidgetItem* channelNode)
@@ -477,10 +461,11 @@ void TfmMul12In2Out::btnSelectChbPrgClick() { SelectTo(2); }
 
 void TfmMul12In2Out::btnUnSelectClick()
 {
-    QTreeWidget* tree = FocusedOutputTree();
-    QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
-    if (!node || !IsPrgNode(node))
+    // The program of the output tree the operator went into last; none chosen, nothing.
+    QTreeWidgetItem* node = OutputChoice->Program();
+    if (!node)
         return;
+    QTreeWidget* tree = node->treeWidget();
     QTreeWidgetItem* parent = node->parent();
     const int at = parent->indexOfChild(node);
     QTreeWidgetItem* neighbour = parent->child(at + 1) ? parent->child(at + 1) : parent->child(at - 1);
@@ -528,9 +513,8 @@ void TfmMul12In2Out::btnRefreshChbClick()
 
 void TfmMul12In2Out::btnModifPrgClick()
 {
-    QTreeWidget* tree = FocusedOutputTree();
-    QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
-    if (!node || !IsPrgNode(node)) {
+    QTreeWidgetItem* node = OutputChoice->Program();
+    if (!node) {
         ShowMessage(this, UiTextTable[UT_PleaseSelectProgramNumber], QString(), MsgIcon::Warning);
         return;
     }
@@ -916,10 +900,10 @@ void TfmMul12In2Out::btnSetTransparentTransmitTableClick()
 
 void TfmMul12In2Out::fmNIT1btnSendClick()
 {
-    // The output the operator sees chosen, never one put in for want of a choice.
+    // The output the operator chose, never one put in for want of a choice; none chosen, the
+    // operator is asked for one (no read of the device gives it).
     int choice = 0;
-    if (!TickedIndexOrShow({ fmNIT1->rbToCh1, fmNIT1->rbToCh2 }, &choice,
-                           fmNIT1->rbToCh1->text() + QStringLiteral(" / ") + fmNIT1->rbToCh2->text()))
+    if (!fmNIT1->ChannelOrAsk(&choice))
         return;
     const int output = choice + 1;
     std::vector<uint8_t> packets(kNitMaxPacketBytes);

@@ -132,7 +132,6 @@ public:
 
 protected:
     TfmMul12In2Out(QWidget* owner, const Mul12Kind& kind);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Output 0, 1 or 2 for a program node of the input tree or of an output tree; false
     // when nothing changed on the device.
@@ -155,7 +154,6 @@ protected:
     virtual void ReadParameters(TReadRun& run);
     // Runs the reads in order as long as the run goes on.
     static void RunReads(std::initializer_list<std::function<ExchangeResult()>> reads, TReadRun& run);
-    QTreeWidget* FocusedOutputTree() const;
     // The rates' display in Mbit/s of the kind.
     double ShownMbps(int rate) const { return rate * m_kind.ShownPerRate; }
     QGridLayout* ParametersGrid() const { return m_parameters; }
@@ -210,7 +208,6 @@ private:
     // The PID pass list shows every channel's table as the last read of this device
     // brought it: only then may its write replace the device's twelve tables.
     DeviceReadMark m_pidPassRead { this };
-    QTreeWidget* m_focusedOutput = nullptr;
     QGridLayout* m_parameters = nullptr;
     std::unique_ptr<TPidPassList> m_pidPass;
 };

@@ -25,7 +25,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -77,7 +76,7 @@ TfmMux_4Out::TfmMux_4Out(QWidget* parent)
 {
     setObjectName(QStringLiteral("fmMux_4Out1"));
     BuildControls();
-    m_model = std::make_unique<TMux_4OutMul>(tvInputProgram, tvOut1Program, tvOut2Program, this);
+    m_model = std::make_unique<TMux_4OutMul>(tvInputProgram, tvOut1Program, tvOut2Program, this, OutputChoice);
     // Input channels 1 to 8, shown in hexadecimal and offered for a change in decimal.
     m_pidPass = std::make_unique<TPidPassList>(
         lvTransparentTransmit, this,
@@ -117,7 +116,7 @@ void TfmMux_4Out::FitEdits()
 
 void TfmMux_4Out::BuildControls()
 {
-    BuildTwoOutputSheets(*this, this, this, TwoOutputMonitorLook { kChartTop, Qt::green, true });
+    BuildTwoOutputSheets(*this, this, TwoOutputMonitorLook { kChartTop, Qt::green, true });
     BuildParametersSheet();
     ConnectTwoOutputHandlers(this);
     Timer1 = Named(new QTimer(this), "Timer1");
@@ -221,13 +220,6 @@ void TfmMux_4Out::BuildParametersSheet()
     layout->addStretch();
 }
 
-bool TfmMux_4Out::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn && (watched == tvOut1Program || watched == tvOut2Program) && m_model)
-        m_model->NoteOutputFocus(static_cast<QTreeWidget*>(watched));
-    return QFrame::eventFilter(watched, event);
-}
-
 // --- what the main window calls -----------------------------------------------------------------
 
 void TfmMux_4Out::StopTimer()
@@ -246,7 +238,7 @@ void TfmMux_4Out::InitFrame()
 {
     CancelDevicePolls(this);
     const WriteLog log = m_model->Log;
-    m_model = std::make_unique<TMux_4OutMul>(tvInputProgram, tvOut1Program, tvOut2Program, this,
+    m_model = std::make_unique<TMux_4OutMul>(tvInputProgram, tvOut1Program, tvOut2Program, this, OutputChoice,
                                              std::move(*m_model).TakeLists());
     m_model->Log = log;
     ResetProgramTree(tvInputProgram, UiTextTable[UT_InputProgramInformation], kMux47Channels);
@@ -510,16 +502,22 @@ void TfmMux_4Out::PageControl1Change()
 
 void TfmMux_4Out::Timer1Timer()
 {
-    // A device that does not answer shows zeros, as one that reports nothing.
+    // A device that stops answering shows zeros, as one that reports nothing. One whose
+    // monitor never answered since the page showed it keeps the look as made: no rate that
+    // no reading gave.
     StartDevicePoll(
         this,
         [peer = SelectedPeer(m_model->Ip()), timeout = PollTimeoutMs] {
             RealtimeStatus s;
-            if (!ReadRealtimeRates(peer, &s, kRealtimeRateDivisor, timeout))
-                s = RealtimeStatus {};
-            return s;
+            return ReadRealtimeRates(peer, &s, kRealtimeRateDivisor, timeout) ? std::optional(s) : std::nullopt;
         },
-        [this](const RealtimeStatus& s) { ShowRealtimeStatus(s); });
+        [this](const std::optional<RealtimeStatus>& s) {
+            if (s)
+                m_monitorAnswered.Set(true);
+            else if (!*m_monitorAnswered)
+                return;
+            ShowRealtimeStatus(s.value_or(RealtimeStatus {}));
+        });
 }
 
 void TfmMux_4Out::ShowRealtimeStatus(const RealtimeStatus& s)

@@ -106,9 +106,6 @@ public:
     // The rows of the transparent-transmit list, in list order.
     std::vector<PidPassItem> TransparentItems() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // The reads behind the Get buttons: the control shows what came; nothing is said.
     ExchangeResult ReadRate(int output);
@@ -133,6 +130,9 @@ private:
     // The remapping code the last Get of the device shown brought (-1: none); a code of
     // neither meaning shows neither button, and an unchanged Set writes it back.
     DeviceHeld<std::optional<int>> m_pidRemap { this };
+    // The monitor of the device shown answered once: from then on a tick it does not answer
+    // shows zeros.
+    DeviceHeld<bool> m_monitorAnswered { this, false };
     DeviceHeld<int> m_maxRateA { this, 0 };
     DeviceHeld<int> m_maxRateB { this, 0 };
     QWidget* m_shownSheet = nullptr;

@@ -4,9 +4,12 @@
 #include "Partial/Mux4Out/Mux4OutFrame.h"
 #include "app/mainwindow/MainWindowFixture.h"
 
+#include "platform/gui/DevicePoll.h"
 #include "support/DeviceMarker.h"
+#include "support/PostInput.h"
 #include "z/ctrls/ProgramTree.h"
 
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -192,6 +195,53 @@ TEST_F(Mux4OutTab, NothingReadFromOneDeviceIsShownOrWrittenUnderTheNext)
         EXPECT_EQ(seams.messages, QStringList { "Pid Mapping: nothing is chosen. Choose a value, or read the device first." });
         EXPECT_TRUE(devsim::Sent(a, Hex("47 47 12")).empty());
         seams.messages.clear();
+    }
+}
+
+// A device whose monitor never answered shows no rate no reading gave: the roots of its
+// output trees and the monitor's lines read as the page was made, whether the page met the
+// device first or after another device whose monitor answered.
+TEST_F(Mux4OutTab, ADeviceWhoseMonitorNeverAnsweredShowsNoRate)
+{
+    const struct {
+        const char* what;
+        bool afterAnother;
+        int treeType;
+    } cases[] = {
+        { "shown first", false, 11 },
+        { "shown after another device", true, 15 },
+        { "shown after another device", true, 11 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", tree type " + std::to_string(c.treeType));
+        Close();
+        Start();
+        TfmMux_4Out* page = Page();
+        ASSERT_TRUE(page);
+        // The trees are built for the device selected; the monitor's lines are there as made.
+        const QStringList asMade { "Output A", "Output B", page->edtCurStream1->text(), page->edtMaxStream2->text(),
+                                   page->edtCurPrgCount1->text() };
+        FakeDevice other("127.0.0.80");
+        other.OnPrefix(Hex("47 0F"), Hex("47 0F 47 00 00 00 00 00 00 00 00 00"));
+        other.OnPrefix(Hex("47 10"), Hex("47 10 05 02 10 00 00 01"));   // A: 6016 kbit/s
+        if (c.afterAnother) {
+            Click(AddDevice(nullptr, 11, other.Ip(), other.Port()));
+            ASSERT_TRUE(RunUntil([&] {
+                return page->tvOut1Program->topLevelItem(0)->text(0) == "Output A 6.016Mbps";
+            }));
+        }
+        FakeDevice silent("127.0.0.81");
+        Click(AddDevice(nullptr, c.treeType, silent.Ip(), silent.Port()));
+        // Two status requests out: the first one's wait is over, and what it brought shown.
+        ASSERT_TRUE(RunUntil([&] {
+            return devsim::Sent(silent, Hex("47 10")).size() >= 2 && !DevicePollInFlight(page);
+        }));
+        const QStringList shown { page->tvOut1Program->topLevelItem(0)->text(0),
+                                  page->tvOut2Program->topLevelItem(0)->text(0), page->edtCurStream1->text(),
+                                  page->edtMaxStream2->text(), page->edtCurPrgCount1->text() };
+        EXPECT_EQ(shown.join(" | ").toStdString(), asMade.join(" | ").toStdString());
+        page->StopTimer();
+        JoinDevicePolls();
     }
 }
 

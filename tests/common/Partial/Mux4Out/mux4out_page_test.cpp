@@ -8,6 +8,7 @@
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/GivenUpWrites.h"
+#include "support/OperatorClick.h"
 #include "support/PostInput.h"
 #include "platform/gui/DevicePoll.h"
 #include "z/bytes.h"
@@ -56,6 +57,15 @@ Bytes ProgramList(uint8_t command, int channel, const std::vector<std::string>& 
     }
     return list;
 }
+
+// The page shown in a window large enough for the tree rows the operator clicks.
+struct ShownForClicks : InWindow {
+    explicit ShownForClicks(QWidget& page) : InWindow(page)
+    {
+        page.window()->resize(1100, 800);
+        page.resize(1100, 800);
+    }
+};
 
 class Mux4OutPage : public ::testing::Test {
 protected:
@@ -553,6 +563,31 @@ TEST_F(Mux4OutPage, MonitorTickShowsRatesRaisesTheMaximaAndRollsTheChart)
     EXPECT_DOUBLE_EQ(m_page.Series1->at(1).x(), 26);
 }
 
+// A device whose monitor answered and then falls silent shows zeros, as one that reports
+// nothing; before any answer a silent tick shows nothing at all.
+TEST_F(Mux4OutPage, AMonitorThatFallsSilentShowsZerosOnlyAfterItAnswered)
+{
+    const auto tick = [this] {
+        m_page.Timer1Timer();
+        ASSERT_TRUE(RunUntil([this] { return !DevicePollInFlight(&m_page); }));
+    };
+    tick();   // no status set: the device does not answer
+    EXPECT_EQ(m_page.tvOut1Program->topLevelItem(0)->text(0), "Output A");
+    EXPECT_EQ(m_page.edtCurStream1->text(), "");
+    EXPECT_EQ(m_page.Series1->count(), 0);
+
+    Change([this] { status = Hex("47 10 05 02 10 00 00 01"); });
+    tick();
+    ASSERT_EQ(m_page.tvOut1Program->topLevelItem(0)->text(0), "Output A 6.016Mbps");
+    Change([this] { status.clear(); });
+    tick();
+    EXPECT_EQ(m_page.tvOut1Program->topLevelItem(0)->text(0), "Output A 0Mbps");
+    EXPECT_EQ(m_page.edtCurStream1->text(), "A Current Bitrate: 0Mbps");
+    EXPECT_EQ(m_page.edtMaxStream1->text(), "A Max Bitrate: 6.016Mbps");
+    EXPECT_EQ(m_page.Series1->count(), 2);
+    JoinDevicePolls();
+}
+
 TEST_F(Mux4OutPage, ParameterSheetReadsEverythingOnlyForAnOnlineDevice)
 {
     m_page.Online = false;
@@ -604,13 +639,13 @@ TEST_F(Mux4OutPage, SettingARateSendsWholeKilobitsAndATypoSendsNothing)
 
 TEST_F(Mux4OutPage, CancellingTheLastProgramOfAnOutputSelectsThePreviousOne)
 {
+    const ShownForClicks shown(m_page);
     Change([this] { outputs[2] = { "x", "y" }; });
     QTreeWidgetItem* ch2 = FindChNode(m_page.tvOut1Program, 2);
     ASSERT_TRUE(m_page.Model()->ReadOutputTable(2, 0));
     FillOutputChannelNode(m_page.Model()->OutTable(2), ch2, 2, 1);
     ASSERT_EQ(ch2->childCount(), 2);
-    m_page.Model()->NoteOutputFocus(m_page.tvOut1Program);
-    m_page.tvOut1Program->setCurrentItem(ch2->child(1));
+    OperatorClickItem(m_page.tvOut1Program, ch2->child(1));
     // The device then routes only the first program.
     Change([this] {
         routing = Bytes(512, 0);
@@ -651,6 +686,7 @@ TEST_F(Mux4OutPage, ASlowDeviceKeepsTheWindowRunningAndRefusesInput)
 
 TEST_F(Mux4OutPage, ModifyProgramSendsTheEditedOutputProgramOrAsksForOne)
 {
+    const ShownForClicks shown(m_page);
     m_page.btnModifPrgClick();
     EXPECT_EQ(m_seams.messages, QStringList { "Please Select Program Number" });
     EXPECT_TRUE(Silent());
@@ -659,8 +695,7 @@ TEST_F(Mux4OutPage, ModifyProgramSendsTheEditedOutputProgramOrAsksForOne)
     QTreeWidgetItem* ch4 = FindChNode(m_page.tvOut1Program, 4);
     ASSERT_TRUE(m_page.Model()->ReadOutputTable(4, 0));
     FillOutputChannelNode(m_page.Model()->OutTable(4), ch4, 4, 1);
-    m_page.Model()->NoteOutputFocus(m_page.tvOut1Program);
-    m_page.tvOut1Program->setCurrentItem(ch4->child(1));
+    OperatorClickItem(m_page.tvOut1Program, ch4->child(1));
     m_dev.ClearReceived();
     m_seams.messages.clear();
     m_seams.modal = [](QDialog*) { return int(QDialog::Accepted); };
@@ -873,22 +908,33 @@ TEST_F(Mux4OutPage, EmptyFieldsAreNeverSentAsZero)
         }
     }
 
+    // A new row's fields are the operator's alone: one left empty is asked for by its name,
+    // and no read is offered (none fills them).
     m_seams.messages.clear();
     ReadEmptyPassList();
-    const char* rows[][4] = { { "2", "A", "", "200" }, { "2", "A", "100", "" }, { "", "A", "100", "200" } };
-    for (const auto& row : rows) {
+    const struct {
+        const char* row[4];
+        const char* field;
+    } rows[] = {
+        { { "2", "A", "", "200" }, "Old PID(0x)" },
+        { { "2", "A", "100", " " }, "New PID(0x)" },
+        { { "", "A", "100", "200" }, "Input Channel" },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.field);
         m_seams.modal = [&](QDialog* d) {
             auto* dialog = static_cast<TfrmTransparentTransmit*>(d);
-            dialog->edtInChId->setText(row[0]);
-            dialog->edtOutChId->setCurrentIndex(dialog->edtOutChId->findText(row[1]));
-            dialog->edtOldPid->setText(row[2]);
-            dialog->edtNewPid->setText(row[3]);
+            dialog->edtInChId->setText(r.row[0]);
+            dialog->edtOutChId->setCurrentIndex(dialog->edtOutChId->findText(r.row[1]));
+            dialog->edtOldPid->setText(r.row[2]);
+            dialog->edtNewPid->setText(r.row[3]);
             return int(QDialog::Accepted);
         };
         m_seams.messages.clear();
         m_page.btnAddClick();
-        EXPECT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 0) << row[0] << "/" << row[2] << "/" << row[3];
-        EXPECT_EQ(m_seams.messages.size(), 1) << row[0] << "/" << row[2] << "/" << row[3];
+        EXPECT_EQ(m_page.lvTransparentTransmit->topLevelItemCount(), 0);
+        EXPECT_EQ(m_seams.messages.join('|').toStdString(),
+                  std::string(r.field) + ": nothing is entered. Enter a value.");
     }
 }
 
