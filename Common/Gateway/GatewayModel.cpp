@@ -139,15 +139,22 @@ bool TGatewayMul::ReadOutputList(int channel, bool afterChange, GatewayList* lis
                                timeoutMs, list] { return bool(GatewayReadList(peer, request, timeoutMs, list)); });
 }
 
-void TGatewayMul::RefreshOutputNodes()
+void TGatewayMul::RefreshOutputNodes(bool sayFailure)
 {
     if (!m_outTree || m_outTree->topLevelItemCount() == 0)
+        return;
+    // A wait typed wrong is said by its own check, and no read goes.
+    int timeoutMs = 0;
+    if (m_kind.Select == GatewaySelectStyle::Flags && !DecoderListTimeoutOrShow(m_page, &timeoutMs))
         return;
     QTreeWidgetItem* root = m_outTree->topLevelItem(0);
     auto list = std::make_unique<GatewayList>();
     for (int ch = 1; ch <= std::min(root->childCount(), m_kind.Channels); ++ch) {
-        if (!ReadOutputList(ch, false, list.get()))
+        if (!ReadOutputList(ch, false, list.get())) {
+            if (sayFailure)
+                ShowOperationFailed(m_page);
             return;
+        }
         m_lists.Out[std::size_t(ch - 1)] = list->Table;
         m_lists.OutCas[std::size_t(ch - 1)] = list->Ca;
         QTreeWidgetItem* channelNode = root->child(ch - 1);
@@ -175,7 +182,7 @@ void TSelectionTableMul::RefreshInput(bool first)
     ReadInputChannel(GetChNo(channelNode), first, channelNode);
 }
 
-void TSelectionTableMul::RefreshOutputs() { RefreshOutputNodes(); }
+void TSelectionTableMul::RefreshOutputs(bool sayFailure) { RefreshOutputNodes(sayFailure); }
 
 bool TSelectionTableMul::ReadSelection()
 {
@@ -275,7 +282,7 @@ void TD69Mul::RefreshInput(bool first, int channel)
     ReadInputChannel(channel, first, FindChNode(m_inTree, channel));
 }
 
-void TD69Mul::RefreshOutputs() { RefreshOutputNodes(); }
+void TD69Mul::RefreshOutputs(bool sayFailure) { RefreshOutputNodes(sayFailure); }
 
 void TD69Mul::RefreshOutputAfterChange(int channel)
 {

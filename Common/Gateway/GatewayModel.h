@@ -86,8 +86,10 @@ protected:
     // Reads one output list into *list; false when none came whole.
     bool ReadOutputList(int channel, bool afterChange, GatewayList* list);
     // Walks the output tree's channel nodes, reading and drawing each; a channel whose
-    // list does not come ends the walk (the root is then not expanded).
-    void RefreshOutputNodes();
+    // list does not come ends the walk (the root is then not expanded). `sayFailure`: the
+    // operator asked for this read (the Refresh button), so a list that did not come is said
+    // once; the reads that follow a write stay quiet.
+    void RefreshOutputNodes(bool sayFailure);
     virtual void FillOutputNode(const PrgTable& table, QTreeWidgetItem* channelNode, int channel);
     Peer DevicePeer() const;
 
@@ -108,7 +110,7 @@ public:
     // The input channel of the input tree's selected node (or its channel); nothing
     // without a selection or with the root selected.
     void RefreshInput(bool first);
-    void RefreshOutputs();
+    void RefreshOutputs(bool sayFailure = false);
     // The input tree's selected program to the output tree's selected channel: the
     // selection table is read, the output's entry replaced and written, then the trees
     // read again. Nothing without a program and a channel selected; a table that cannot
@@ -153,7 +155,7 @@ public:
     ~TD69Mul() override;
 
     void RefreshInput(bool first, int channel);
-    void RefreshOutputs();
+    void RefreshOutputs(bool sayFailure = false);
     // 47 69 06 ch 01; the reply is taken and dropped.
     void RefreshOutputAfterChange(int channel);
     // The input tree's selected program goes to the output: its flag set and the flags

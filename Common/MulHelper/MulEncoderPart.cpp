@@ -1,6 +1,7 @@
 #include "MulHelper/MulEncoderPart.h"
 
 #include "platform/gui/ShownDevice.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/ctrls/Named.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/uitext.h"
@@ -118,17 +119,23 @@ void TMulEncoderPart::btnModifPrgClick()
 
 void TMulEncoderPart::btnRefreshInputClick()
 {
-    MulHelperRefreshInput(&Mul, tvInputProgram->currentItem());
+    // A channel the device leaves without any reply keeps what it showed, and the operator
+    // is told once.
+    if (!MulHelperRefreshInput(&Mul, tvInputProgram->currentItem()))
+        ShowOperationFailed(tvInputProgram);
 }
 
 void TMulEncoderPart::btnRefreshOutClick()
 {
-    // A device silent to one channel is not asked for the next: those keep what they showed.
-    for (int channel = 1; channel <= kMulChannels; ++channel)
-        if (!MulHelperRefreshOutput(&Mul, FindChNode(tvOut1Program, channel), 1))
-            break;
+    // A device silent to one channel is not asked for the next: those keep what they showed,
+    // and the operator is told once.
+    bool answered = true;
+    for (int channel = 1; channel <= kMulChannels && answered; ++channel)
+        answered = MulHelperRefreshOutput(&Mul, FindChNode(tvOut1Program, channel), 1);
     if (QTreeWidgetItem* root = tvOut1Program->topLevelItem(0))
         root->setExpanded(true);
+    if (!answered)
+        ShowOperationFailed(tvOut1Program);
 }
 
 void TMulEncoderPart::ApplyOutput(uint8_t channel)

@@ -41,9 +41,10 @@ public:
     void btnSelectPrgClick();
     void btnUnSelectClick();
     void btnModifPrgClick();
+    // The selected input channel read again; a device that gives no reply says so once.
     void btnRefreshInputClick();
     // The five output channels read again, one after the other, up to the first the device
-    // does not answer at all; then the root expanded.
+    // does not answer at all (said once); then the root expanded.
     void btnRefreshOutClick();
 
     // --- MulInterface; the device operations run on a worker ---------------------------

@@ -267,7 +267,7 @@ void TfmD69::btnRefreshInputClick()
         m_model->RefreshInput(true, channel);
 }
 
-void TfmD69::btnRefreshOutClick() { m_model->RefreshOutputs(); }
+void TfmD69::btnRefreshOutClick() { m_model->RefreshOutputs(true); }
 void TfmD69::btnSelectPrgClick() { m_model->SelectProgram(); }
 void TfmD69::btnUnSelectClick() { m_model->UnselectProgram(); }
 void TfmD69::btnModifPrgClick() { m_model->ModifyProgram(); }

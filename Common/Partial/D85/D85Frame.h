@@ -24,6 +24,8 @@ public:
     // (read first when there is none: a read that fails sends nothing), then the whole
     // record to the device.
     void btnSetInputClick() override;
+    // The exit checks hold a typed symbol rate to the tuner's range; an edit left empty is
+    // left to Set, which names it.
     void edtTuner0SymbolRateExit();
     void edtTuner1SymbolRateExit();
 
@@ -62,6 +64,7 @@ private:
         TRadioGroup* Tone22k;
     };
     TunerControls Tuner(int i) const;
+    void TunerSymbolRateExit(QLineEdit* edit);
     // Get of the record; false after the failure was shown.
     bool ReadRecord(bool reportFailure = true);
     void RecordToControls();

@@ -235,23 +235,36 @@ void TfmD86::SetImages(const TImageList* images)
 
 void TfmD86::tabParamsShow()
 {
+    // Showing the tab reads the address as Get does, without a word when the device does
+    // not answer: the operator only chose a tab.
     if (IsDeviceOnline())
-        btnGetClick();
+        ReadDeviceIp(false);
 }
 
-void TfmD86::btnGetClick()
+void TfmD86::btnGetClick() { ReadDeviceIp(true); }
+
+void TfmD86::ReadDeviceIp(bool sayNoReply)
 {
     const ShownDevice device = ShownDeviceOf(this);
-    const auto read = DeviceCall(this, [peer = DevicePeer(), t = DeviceIpTimeoutMs] {
-        D86DeviceIp ip;
-        return D86ReadDeviceIp(peer, &ip, t) ? std::optional(ip) : std::nullopt;
+    struct Read {
+        ExchangeResult Result;
+        D86DeviceIp Ip;
+    };
+    const Read read = DeviceCall(this, [peer = DevicePeer(), t = DeviceIpTimeoutMs] {
+        Read r;
+        r.Result = D86ReadDeviceIp(peer, &r.Ip, t);
+        return r;
     });
-    // A device without an answer leaves the edits as they are; nothing is shown.
-    if (!read || !edtIp)
+    // A read that failed leaves the edits as they are. A reply too short for both
+    // addresses is shown nothing; a device that did not answer at all is said once.
+    if (!read.Result || !edtIp) {
+        if (sayNoReply && NothingCame(read.Result))
+            ShowOperationFailed(this);
         return;
-    m_deviceIp.TakeRead(*read, device);
-    edtIp->ShowWhole(read->Address);
-    edtMask->ShowWhole(read->Mask);
+    }
+    m_deviceIp.TakeRead(read.Ip, device);
+    edtIp->ShowWhole(read.Ip.Address);
+    edtMask->ShowWhole(read.Ip.Mask);
 }
 
 void TfmD86::btnSetClick()

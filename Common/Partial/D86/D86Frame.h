@@ -51,7 +51,10 @@ public:
     // Captions, group boxes and output tabs of every card for the layout.
     void ApplyLayout(D86Layout layout);
 
+    // Reads the device's address and mask (ReadDeviceIp) when the device is online; says
+    // nothing of a device that does not answer.
     void tabParamsShow();
+    // The same, and a device that does not answer says so once.
     void btnGetClick();
     // Nothing is sent unless the address was read from this device.
     void btnSetClick();
@@ -100,6 +103,9 @@ private:
     // Card k's silent read of its multiplexer; for a card not made yet, the read the card
     // would make, kept for it.
     ExchangeStatus ReadMuxUnasked(int k);
+    // The device's own address and mask into the edits; a failed read leaves them as they
+    // are, and when asked, a device that gave no reply at all says so once.
+    void ReadDeviceIp(bool sayNoReply);
 
     // The device's own address as last read: Set writes the edits only to the device it
     // was read from, never another device's address (or none read) to this one.

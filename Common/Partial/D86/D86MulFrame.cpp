@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,7 +76,9 @@ QString StreamRowCaption(uint32_t type)
     }
 }
 
-// One whole input tree (16, then 17 and 1A per program); nothing when 16 or a 17 failed.
+// One whole input tree (16, then 17 and 1A per program); nothing when 16 or a 17 failed,
+// or when the device left a 1A without any reply (it is not asked for the programs after).
+// A 1A answered wrongly only leaves its program without the " ->" mark.
 std::optional<std::vector<std::pair<D86ProgramRecord, std::optional<bool>>>>
 ReadInputPrograms(const Peer& peer, int card, int out, int slot, int input, int timeoutMs)
 {
@@ -89,8 +92,11 @@ ReadInputPrograms(const Peer& peer, int card, int out, int slot, int input, int 
             return std::nullopt;
         bool selected = false;
         std::optional<bool> mark;
-        if (D86ReadProgramSelected(peer, card, out, slot, i, &selected, timeoutMs))
+        const ExchangeResult marked = D86ReadProgramSelected(peer, card, out, slot, i, &selected, timeoutMs);
+        if (marked)
             mark = selected;
+        else if (Unanswered(marked.status))
+            return std::nullopt;
         programs.emplace_back(record, mark);
     }
     return programs;
@@ -345,10 +351,12 @@ void TfmD86Mul::SetOutChannel(int out)
 {
     if (out != m_out) {
         gbChOut->setTitle(QString::asprintf("CH%2.2d", out));
-        // The parameters and bindings read belong to the output they were read for.
+        // The parameters, bindings and transparent PIDs read belong to the output they were
+        // read for.
         m_ts.TakeUnread();
         m_bindings.TakeUnread();
         ForgetBindings();
+        fmTransparentTransmit1->btnClearClick();
     }
     m_out = out;
 }
@@ -359,6 +367,7 @@ void TfmD86Mul::SetCardNo(int card)
         m_ts.TakeUnread();
         m_bindings.TakeUnread();
         ForgetBindings();
+        fmTransparentTransmit1->btnClearClick();
     }
     Link.CardNo = card;
 }
@@ -553,50 +562,86 @@ ExchangeStatus TfmD86Mul::ShowMuxRead(const MuxRead& r, bool showFailure)
 
 void TfmD86Mul::cbChSel01Change(int slot)
 {
-    if (!ReadSlot(slot))
-        ShowOperationFailed(this);
+    if (ReadInputTrees({ slot }))
+        return;
+    // The slot names the input just picked: programs it showed of another input are none
+    // of it (a select would take the new input's program at their index).
+    QTreeWidgetItem* root = Root(slot);
+    const int input = SlotInput(slot);
+    bool another = false;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (const TD86ProgramNode* node = D86ProgramNodeOf(root->child(i)); node && node->Channel != input)
+            another = true;
+    if (another) {
+        qDeleteAll(root->takeChildren());
+        TreeView1CustomDraw();
+    }
+    ShowOperationFailed(this);
 }
 
-bool TfmD86Mul::ReadSlot(int slot)
+bool TfmD86Mul::ReadInputTrees(std::initializer_list<int> which)
 {
-    const int input = SlotInput(slot);
+    std::array<int, kD86Slots> inputs {};
+    for (int k = 1; k <= kD86Slots; ++k)
+        inputs[size_t(k - 1)] = SlotInput(k);
+    const std::vector<int> asked(which);
     const int remembered = AbsoluteIndex(TreeView1, TreeView1->currentItem());
-    qDeleteAll(Root(slot)->takeChildren());
-    if (input == 0) {
-        TreeView1CustomDraw();
-        return true;
-    }
-    const auto programs = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, slot, input,
-                                            t = ReplyTimeoutMs] {
-        return ReadInputPrograms(peer, card, out, slot, input, t);
+    // The slots in turn, up to the first whose programs did not come: the device is not
+    // asked for the slots after it, which keep what they show.
+    using Trees = std::array<std::optional<InputTree>, kD86Slots>;
+    const Trees read = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, inputs, asked,
+                                         t = ReplyTimeoutMs] {
+        Trees trees;
+        for (const int slot : asked) {
+            const int input = inputs[size_t(slot - 1)];
+            // "NO": the slot is bound to no input, and shows no program.
+            if (input < 1 || input > kD86InputsPerCard) {
+                trees[size_t(slot - 1)] = InputTree {};
+                continue;
+            }
+            const auto programs = ReadInputPrograms(peer, card, out, slot, input, t);
+            if (!programs)
+                break;
+            InputTree tree;
+            for (const auto& [record, mark] : *programs)
+                tree.Programs.push_back({ record, mark });
+            trees[size_t(slot - 1)] = std::move(tree);
+        }
+        return trees;
     });
-    if (!programs) {
-        TreeView1CustomDraw();
-        return false;
+    bool whole = true;
+    for (const int slot : asked) {
+        if (!read[size_t(slot - 1)]) {
+            whole = false;
+            continue;
+        }
+        qDeleteAll(Root(slot)->takeChildren());
+        ShowInputTree(slot, inputs[size_t(slot - 1)], *read[size_t(slot - 1)]);
+        Root(slot)->setExpanded(true);
     }
-    InputTree tree;
-    for (const auto& [record, mark] : *programs)
-        tree.Programs.push_back({ record, mark });
-    ShowInputTree(slot, input, tree);
-    Root(slot)->setExpanded(true);
     if (QTreeWidgetItem* item = ItemAt(TreeView1, remembered))
         TreeView1->setCurrentItem(item);
     TreeView1CustomDraw();
-    return true;
+    return whole;
+}
+
+bool TfmD86Mul::SlotListsRead() const
+{
+    return std::all_of(cbChSel.begin(), cbChSel.end(), [](const QComboBox* list) { return InputIsValue(list); });
 }
 
 void TfmD86Mul::btnRefreashInputClick()
 {
-    // The slots after one the device did not answer for keep what they show.
-    for (int k = 1; k <= kD86Slots; ++k) {
-        if (!ReadSlot(k)) {
-            ShowOperationFailed(this);
-            return;
-        }
-    }
+    // Each slot is read for the input its list shows. A list that shows no read of this
+    // output (the "NO" it was made with, or another output's binding) names no input: the
+    // device is not asked, and the operator is told to read it.
+    if (!InputsOrRefuse({ cbChSel[0], cbChSel[1], cbChSel[2] }))
+        return;
+    if (!ReadInputTrees({ 1, 2, 3 }))
+        ShowOperationFailed(this);
 }
 
-void TfmD86Mul::btnRefreshOutClick()
+bool TfmD86Mul::RefreshOutputTree()
 {
     const auto programs = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, t = ReplyTimeoutMs] {
         return ReadOutputPrograms(peer, card, out, t);
@@ -604,11 +649,14 @@ void TfmD86Mul::btnRefreshOutClick()
     // A read that did not come whole leaves the tree and its count as they were.
     if (!programs) {
         ShowOperationFailed(this);
-        return;
+        return false;
     }
     tvOut->clear();
     ShowOutputTree(OutputTree { *programs });
+    return true;
 }
+
+void TfmD86Mul::btnRefreshOutClick() { RefreshOutputTree(); }
 
 bool TfmD86Mul::cbChSel01Click(int slot)
 {
@@ -680,8 +728,12 @@ void TfmD86Mul::btnUnSelClick()
         ShowOperationFailed(this);
         return;
     }
-    btnRefreshOutClick();
-    btnRefreashInputClick();
+    // The inputs' marks are read again only where the lists show this output's bindings;
+    // a device that did not answer for the output is not asked for the inputs.
+    if (!RefreshOutputTree())
+        return;
+    if (SlotListsRead() && !ReadInputTrees({ 1, 2, 3 }))
+        ShowOperationFailed(this);
     QTreeWidgetItem* pick = nullptr;
     for (int i = 0; i < tvOut->topLevelItemCount() && !pick; ++i)
         if (TD86ProgramNode* n = D86ProgramNodeOf(tvOut->topLevelItem(i)); n && n->Index == removed)
@@ -734,9 +786,20 @@ void TfmD86Mul::btnParseClick()
         ShowMessage(list, NoChoiceText(ChoiceFieldName(list)), QString(), MsgIcon::Error);
         return;
     }
-    const bool done = RunUnderProgress(this, [peer = Link.DevicePeer(), card = Link.CardNo, input, t = ParseTimeoutMs] {
-        return bool(D86ParseInput(peer, card, input, t));
-    });
+    // The device may take its whole wait to parse: the dialog says which input of which
+    // card it parses, and of which device.
+    const Peer peer = Link.DevicePeer();
+    const QString channel = list->currentText();
+    std::vector<ProgressStep> steps { { QStringLiteral("Card %1, %2: the device looks for the input's programs. %3")
+                                            .arg(Link.CardNo)
+                                            .arg(channel, DeviceWaitText(QString::fromStdString(peer.ip))),
+                                        ParseTimeoutMs } };
+    const bool done = RunUnderProgress(this, QStringLiteral("Parse %1").arg(channel), std::move(steps),
+                                       [peer, card = Link.CardNo, input, t = ParseTimeoutMs](const ProgressSteps& progress) {
+                                           const bool parsed = bool(D86ParseInput(peer, card, input, t));
+                                           progress.Done();
+                                           return parsed;
+                                       });
     if (!done)
         ShowOperationFailed(this);
 }
@@ -824,41 +887,76 @@ bool TfmD86Mul::eventFilter(QObject* watched, QEvent* event)
 
 // --- transparent PIDs ------------------------------------------------------------------
 
-void TfmD86Mul::tabTransparentTransmitShow() { fmTransparentTransmit1btnGetTransparentTransmitTableClick(); }
+// Showing the tab reads the list as the tab's own Get does, without a word when the device
+// does not answer: the operator only chose a tab.
+void TfmD86Mul::tabTransparentTransmitShow() { ReadTransparentList(false); }
 
-void TfmD86Mul::fmTransparentTransmit1btnGetTransparentTransmitTableClick()
+void TfmD86Mul::fmTransparentTransmit1btnGetTransparentTransmitTableClick() { ReadTransparentList(true); }
+
+void TfmD86Mul::ReadTransparentList(bool sayNoReply)
 {
-    fmTransparentTransmit1->btnClearClick();
-    using Lists = std::array<std::optional<std::vector<D86TransparentPid>>, kD86Slots>;
-    const Lists lists = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, t = ListTimeoutMs] {
-        Lists read;
+    struct Read {
+        std::array<std::optional<std::vector<D86TransparentPid>>, kD86Slots> Lists;
+        std::array<bool, kD86Slots> Answered {};   // a reply came, whole or not
+        bool Silent = false;                       // a slot got no reply at all
+    };
+    const Read read = DeviceCall(this, [peer = Link.DevicePeer(), card = Link.CardNo, out = m_out, t = ListTimeoutMs] {
+        Read r;
         for (int s = 1; s <= kD86Slots; ++s) {
             std::vector<D86TransparentPid> entries;
-            const ExchangeResult r = D86ReadTransparent(peer, card, out, s, &entries, t);
-            if (r)
-                read[size_t(s - 1)] = std::move(entries);
+            const ExchangeResult result = D86ReadTransparent(peer, card, out, s, &entries, t);
+            if (result)
+                r.Lists[size_t(s - 1)] = std::move(entries);
             // A device that gave no reply at all is not asked for the slots after it.
-            if (Unanswered(r.status))
+            if (NothingCame(result)) {
+                r.Silent = true;
                 break;
+            }
+            r.Answered[size_t(s - 1)] = true;
         }
-        return read;
+        return r;
     });
-    // A slot that did not answer simply adds no rows.
-    for (int s = 1; s <= kD86Slots; ++s) {
-        if (!lists[size_t(s - 1)])
-            continue;
-        for (const D86TransparentPid& pid : *lists[size_t(s - 1)]) {
-            TransparentTransmitEntry entry;
-            entry.InputChannel = uint8_t(s);
-            entry.OutputChannel = m_out;
-            entry.OldPid = pid.OldPid;
-            entry.NewPid = pid.NewPid;
-            QTreeWidgetItem* row = fmTransparentTransmit1->AddEntryRow(entry);
-            row->setText(0, QString::number(s));
-            row->setText(1, QString::asprintf("0x%.4X", unsigned(pid.OldPid)));
-            row->setText(2, QString::asprintf("0x%.4X", unsigned(pid.NewPid)));
+    // The rows of a slot the device answered for show its answer (none when the reply held
+    // no list); the rows of the others stay as they were.
+    if (std::find(read.Answered.begin(), read.Answered.end(), true) != read.Answered.end()) {
+        QTreeWidget* rows = fmTransparentTransmit1->lvTransparentTransmit;
+        std::vector<QTreeWidgetItem*> kept;
+        while (rows->topLevelItemCount() > 0)
+            kept.push_back(rows->takeTopLevelItem(0));
+        auto slotOf = [](QTreeWidgetItem* row) {
+            const TransparentTransmitEntry* entry = TransparentEntryOf(row);
+            return entry ? int(entry->InputChannel) : 0;
+        };
+        for (int s = 1; s <= kD86Slots; ++s) {
+            if (!read.Answered[size_t(s - 1)]) {
+                for (QTreeWidgetItem*& row : kept)
+                    if (row && slotOf(row) == s)
+                        rows->addTopLevelItem(std::exchange(row, nullptr));
+                continue;
+            }
+            for (QTreeWidgetItem*& row : kept)
+                if (row && slotOf(row) == s)
+                    delete std::exchange(row, nullptr);
+            if (!read.Lists[size_t(s - 1)])
+                continue;
+            for (const D86TransparentPid& pid : *read.Lists[size_t(s - 1)]) {
+                TransparentTransmitEntry entry;
+                entry.InputChannel = uint8_t(s);
+                entry.OutputChannel = m_out;
+                entry.OldPid = pid.OldPid;
+                entry.NewPid = pid.NewPid;
+                QTreeWidgetItem* row = fmTransparentTransmit1->AddEntryRow(entry);
+                row->setText(0, QString::number(s));
+                row->setText(1, QString::asprintf("0x%.4X", unsigned(pid.OldPid)));
+                row->setText(2, QString::asprintf("0x%.4X", unsigned(pid.NewPid)));
+            }
         }
+        for (QTreeWidgetItem* row : kept)
+            if (row)
+                rows->addTopLevelItem(row);
     }
+    if (read.Silent && sayNoReply)
+        ShowOperationFailed(this);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include <QTreeWidgetItem>
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -107,10 +108,16 @@ public:
     // Shows what a read brought, as Refresh does once its worker is back: the parts that
     // were read replace what the view showed, the others stay.
     ExchangeStatus ShowMuxRead(const MuxRead& read, bool showFailure = true);
-    void cbChSel01Change(int slot);   // rebuilds the input tree of slot 1..3
-    // The same without a message: false when the slot's programs could not be read.
-    bool ReadSlot(int slot);
+    // Rebuilds the input tree of slot 1..3 for the input just picked; a read that fails
+    // says so once.
+    void cbChSel01Change(int slot);
+    // The three input trees read again for the inputs the slot lists show, up to the first
+    // slot the device did not give: that one and the slots after keep what they show, and
+    // the failure is said once. Lists that show no read of this output (as made) name no
+    // input: the device is not asked, and "Read the device first." is said.
     void btnRefreashInputClick();
+    // The output tree read again; a read that does not come whole leaves it as it was and
+    // says so once.
     void btnRefreshOutClick();
     // The operator picked an input in slot 1..3. False after the failure message: the
     // slot's tree is then left as it was.
@@ -130,6 +137,8 @@ public:
     // the root is out of view.
     void TreeView1CustomDraw();
 
+    // Both read the transparent PIDs (ReadTransparentList); only the Get says that the
+    // device did not answer.
     void tabTransparentTransmitShow();
     void fmTransparentTransmit1btnGetTransparentTransmitTableClick();
     void fmTransparentTransmit1btnAddClick();
@@ -191,6 +200,17 @@ private:
     void ForgetBindings();
     void ShowMode(uint8_t mode);
     void ShowInputTree(int slot, int input, const InputTree& tree);
+    // The input trees of the slots `which`, in turn, for the inputs the lists show; false when
+    // one could not be read (it and the slots after it keep what they show). No message.
+    bool ReadInputTrees(std::initializer_list<int> which);
+    // Every slot list shows this output's binding (read, or picked by the operator).
+    bool SlotListsRead() const;
+    // The output tree read and shown; false after the failure was said.
+    bool RefreshOutputTree();
+    // The transparent PIDs of the three sources read again (slot by slot, up to the first
+    // the device leaves without any reply); the rows of the slots read show what came, the
+    // others keep what they showed. A device that did not answer is said when asked.
+    void ReadTransparentList(bool sayNoReply);
     void ShowOutputTree(const OutputTree& tree);
     QTreeWidgetItem* AddProgramNode(QTreeWidgetItem* parent, QTreeWidget* tree, int channel, int index,
                                     const D86ProgramRecord& record);

@@ -317,7 +317,7 @@ void TfmIpDecoder::SetActive(bool active)
         return;
     // Quiet: a failure box here would hold the operator's next click on the tree.
     if (ReadAtActivation())
-        btnRefreshOutClick();
+        m_model->RefreshOutputs();
 }
 
 void TfmIpDecoder::FactorySetting() { btnGetClick(); }
@@ -346,7 +346,7 @@ void TfmIpDecoder::btnGetClick()
 }
 
 void TfmIpDecoder::btnRefreshInputClick() { m_model->RefreshInput(true); }
-void TfmIpDecoder::btnRefreshOutClick() { m_model->RefreshOutputs(); }
+void TfmIpDecoder::btnRefreshOutClick() { m_model->RefreshOutputs(true); }
 void TfmIpDecoder::btnSelectPrgClick() { m_model->SelectProgram(); }
 void TfmIpDecoder::btnUnSelectClick() { m_model->UnselectProgram(); }
 void TfmIpDecoder::edtTransMux_TimeoutExit() { DecoderListTimeoutExit(edtTransMux_Timeout); }

@@ -8,17 +8,20 @@
 #include "common/Partial/D86/D86MuxDevice.h"
 #include "support/DeviceMarker.h"
 #include "support/OperatorClick.h"
+#include "support/PostInput.h"
 
 #include "Partial/D69/D69Frame.h"
 #include "Partial/D86/D86Frame.h"
 #include "Partial/D86/D86MulFrame.h"
 #include "Partial/D86/D86ParamFrame.h"
 #include "platform/gui/DeviceCall.h"
+#include "Progress/Progress.h"
 #include "TransparentTransmit/TransparentTransmitDialogs.h"
 #include "TransparentTransmit/TransparentTransmitFrame.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -100,25 +103,8 @@ QStringList AddTyping(DialogSeams& seams, QPushButton* add, const Typed& typed)
 
 // The window with every page, the operator's clicks taken wherever they land.
 class Clicks : public mwtest::EveryPageWindow {
-protected:
-    // A call that waits long enough to show its busy bar (a read on a loaded machine, the
-    // window's query of a device that does not answer it) leaves, for a moment after the
-    // bar went, a guard that drops a click where the bar lay: at the foot of the sheet,
-    // where the list's buttons are. Whether the bar showed depends on the machine's speed
-    // alone; these cases are not about that guard.
-    void SetUp() override
-    {
-        EveryPageWindow::SetUp();
-        m_guardMs = SetCancelGuardMs(0);
-    }
-    void TearDown() override
-    {
-        EveryPageWindow::TearDown();
-        SetCancelGuardMs(m_guardMs);
-    }
-
 private:
-    int m_guardMs = 0;
+    NoClickGuard m_noGuard;
 };
 
 // One 0x86 device: a fake that answers as the device does, card 1's output 1 holding slot 1
@@ -260,6 +246,50 @@ TEST_F(D86Clicks, ADeviceShownAfterAnotherHasNoSlotChosen)
     ClickSlotList(mul->cbChSel[1]);
     OperatorClick(mul->btnParse);
     EXPECT_EQ(Taken(b.dev, kD86CmdParseInput), (std::vector<std::string> { "47 86 15 01 07" }));
+}
+
+// Parse waits for the device under the progress dialog, which says what it waits for: its
+// title names the input, its text the card, the input and the device. A device that does not
+// answer is said once, when the wait ends; nothing else is asked.
+TEST_F(D86Clicks, ParseSaysWhatItWaitsForAndThatNobodyAnswered)
+{
+    StartOnTheDevice();
+    ShowTheMultiplexer();
+    if (HasFatalFailure())
+        return;
+    TfrmProgress* dialog = frmProgress;
+    ASSERT_NE(dialog, nullptr);
+    a.mux.Silence(kD86CmdParseInput);
+    // Long enough to look at the dialog; the device's own wait is ten seconds.
+    mul->ParseTimeoutMs = 1500;
+    ClickSlotList(mul->cbChSel[0]);
+    devicemarker::Forget(dev);
+    const auto parseReached = [this] {
+        for (const devsim::Datagram& d : dev.Received())
+            if (devsim::StartsWith(d.bytes, Bytes { 0x47, 0x86, kD86CmdParseInput }))
+                return true;
+        return false;
+    };
+    QString title;
+    QString text;
+    OperatorScript op;
+    op.When([&] { return parseReached() && dialog->isVisible(); },
+            [&] {
+                title = dialog->windowTitle();
+                text = dialog->lblText->text();
+            });
+    OperatorClick(mul->btnParse);
+    EXPECT_TRUE(op.Done());
+    EXPECT_EQ(title, QStringLiteral("Parse CH03"));
+    EXPECT_EQ(text, QStringLiteral("Card 1, CH03: the device looks for the input's programs. ")
+                        + DeviceWaitText(QString::fromStdString(dev.Ip())));
+    EXPECT_TRUE(text.contains(QString::fromStdString(dev.Ip()))) << text.toStdString();
+    EXPECT_FALSE(dialog->isVisible());
+    std::vector<std::string> asked;
+    for (const Bytes& b : devicemarker::SentBeforeMarker(dev))
+        asked.push_back(devsim::ToHex(b));
+    EXPECT_EQ(asked, std::vector<std::string> { "47 86 15 01 03" });
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
 // A new transparent entry opens empty: OK on it as it opens sends nothing and names the

@@ -1438,6 +1438,26 @@ struct ReadNotPressed {
 // a read is offered whatever the device did last.)
 const std::vector<ReadNotPressed> kReadsNotPressed = {};
 
+// Reads that read what another read of the page shows: on a page met again, before that read,
+// they ask nothing and say so, once.
+struct ReadAfterARead {
+    int treeType;
+    const char* button; // objectName
+    const char* said;
+    const char* why;
+};
+const ReadAfterARead kReadsAfterARead[] = {
+    { 0x86, "btnRefreashInput", "Read the device first.",
+      "reads the inputs the slot lists show, which the output's read fills" },
+};
+const ReadAfterARead* ReadAfterAReadOf(int treeType, const QAbstractButton* b)
+{
+    for (const ReadAfterARead& r : kReadsAfterARead)
+        if (r.treeType == treeType && b->objectName() == QLatin1String(r.button))
+            return &r;
+    return nullptr;
+}
+
 class ReadsOfEveryKind : public WritesOfEveryKind {};
 
 // The operator presses every button of the page that reads (found by what it sends to a
@@ -1497,6 +1517,12 @@ TEST_P(ReadsOfEveryKind, EachReadPressedOnASilentDeviceSaysOnceThatItFailed)
             if (!MatchesAny(polls, d))
                 asked.push_back(std::move(d));
         const QStringList said = seams.messages.mid(before);
+        if (const ReadAfterARead* r = ReadAfterAReadOf(c.treeType, b)) {
+            EXPECT_TRUE(asked.empty()) << path << " (" << r->why << ") asked" << AllShown(asked);
+            EXPECT_EQ(said, QStringList { QString::fromLatin1(r->said) }) << path << " (" << r->why << ")";
+            report += "\n    " + path + ": asked nothing\n      said \"" + said.join("\" | \"").toStdString() + "\"";
+            continue;
+        }
         EXPECT_FALSE(asked.empty()) << path << " asked the silent device nothing";
         EXPECT_LE(asked.size(), 1u) << path << " asked more after a request that got no answer:" << AllShown(asked);
         EXPECT_EQ(said.size(), 1) << everykind::Describe(kind) << ", " << path << " on a silent device "

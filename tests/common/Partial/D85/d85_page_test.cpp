@@ -12,6 +12,7 @@
 #include "devsim/FakeDevice.h"
 #include "records/QpskToTransMux/RemuxFakes.h"
 #include "common/Partial/D85/RemuxPageFixture.h"
+#include "common/Partial/QpskToTransMux/EmptiedField.h"
 #include "support/DialogSeams.h"
 #include "support/FindByLabel.h"
 #include "support/PageInput.h"
@@ -194,6 +195,50 @@ TEST_F(D85Page, AnEmptyFieldIsRefusedByItsName)
         EXPECT_TRUE(Silent(m_selectedDev));
         f.edit->setText(was);
     }
+}
+
+// Pressed as the operator presses it: a field emptied with the keys, then a mouse click on
+// Set that takes the focus from it, so the field's exit check runs on the way (the tuners'
+// symbol rates have their own). The one box names the field, each tuner's by its group, and
+// nothing goes out; the click on Set is not lost to a box of the exit check. A typed symbol
+// rate still goes out through its exit check.
+TEST_F(D85Page, AnEmptyFieldIsNamedOnceWhenTheOperatorClicksSet)
+{
+    Get();
+    m_owner.resize(1200, 900);
+    m_page.resize(1200, 900);
+    m_owner.show();
+    ShowTabQuietly(m_page.pgc, m_page.tabParameters);
+    const struct {
+        QLineEdit* edit;
+        const char* named;
+    } fields[] = {
+        { m_page.edtTuner0SymbolRate, "Tuner 1 Symbol Rate (Msps)" },
+        { m_page.edtTuner1SymbolRate, "Tuner 2 Symbol Rate (Msps)" },
+        { m_page.edtTuner0Freq1, "Tuner 1 Satellite Freq. (MHz)" },
+        { m_page.edtTuner1Freq2, "Tuner 2 LNB Freq (MHz)" },
+        { m_page.edtFreq, "Freq (MHz)" },
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.named);
+        const QString shown = f.edit->text();
+        ASSERT_FALSE(shown.isEmpty());
+        devicemarker::Forget(m_selectedDev);
+        devicemarker::Forget(m_pageDev);
+        EXPECT_EQ(emptiedfield::EmptyAndClick(f.edit, m_page.btnSetInput, m_seams.messages),
+                  emptiedfield::Refusal(f.named));
+        EXPECT_TRUE(Silent(m_selectedDev));
+        EXPECT_TRUE(Silent(m_pageDev));
+        f.edit->setText(shown);
+    }
+
+    // 50 typed: the exit check on the way to Set holds it to the tuner's 45 Msym/s.
+    devicemarker::Forget(m_selectedDev);
+    EXPECT_EQ(emptiedfield::TypeAndClick(m_page.edtTuner1SymbolRate, QStringLiteral("50"), m_page.btnSetInput,
+                                         m_seams.messages),
+              "");
+    EXPECT_EQ(m_page.edtTuner1SymbolRate->text(), "45");
+    EXPECT_EQ(SeenBySelected(1), std::vector<std::string> { Write(kSetHeader, Patched(kRecord, 24, Le32("45000"))) });
 }
 
 TEST_F(D85Page, ActivationReadsTheRecordOnlyAndADeviceThatDoesNotAnswerIsNoMessage)

@@ -78,6 +78,14 @@ public:
     }
     // Requests with this command byte go unanswered.
     void Silence(uint8_t command) { With([&](FakeD86Mux& s) { s.silent.insert(command); }); }
+    // The device falls silent: no request is answered.
+    void SilenceAll()
+    {
+        With([](FakeD86Mux& s) {
+            for (int command = 0; command <= 0xFF; ++command)
+                s.silent.insert(uint8_t(command));
+        });
+    }
 
     std::array<Card, kD86Cards> cards;
     std::set<uint8_t> silent;

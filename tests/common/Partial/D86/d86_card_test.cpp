@@ -11,6 +11,7 @@
 #include "DEVFRAME/DevMange.h"
 #include "DEVFRAME/RecordExchange.h"
 #include "DEVFRAME/DevRegistry.h"
+#include "support/DeviceMarker.h"
 #include "support/FindByLabel.h"
 #include "common/Partial/D88/PollChecks.h"
 #include "z/ctrls/IPEdit.h"
@@ -37,6 +38,7 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -359,6 +361,51 @@ TEST_F(D86Page, DeviceAddressTravelsFourthOctetFirst)
     page.btnSet->click();
     EXPECT_EQ(seams.messages, QStringList { ReadTheDeviceFirstText() });
     EXPECT_TRUE(NothingArrived(other));
+}
+
+// The device's own address is read when the operator presses Get, and when the Parameters
+// tab is shown while the device is online. A device that gives no reply at all: Get says
+// so once and asks nothing more, the edits keep what they showed; the tab's read, which the
+// operator did not press, says nothing. A reply too short for both addresses changes
+// nothing and says nothing.
+TEST_F(D86Page, AGetOfTheDeviceAddressNobodyAnswersSaysSoOnce)
+{
+    dev.OnPrefix(Hex("47 86 18"), Hex("47 86 18 0A 01 A8 C0 00 FF FF FF"));
+    page.btnGet->click();
+    ASSERT_EQ(page.edtIp->GetIP(), 0xC0A8010Au);
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    GoOnline();
+    const struct {
+        const char* what;
+        Bytes reply;   // empty: none
+        std::function<void()> press;
+        QStringList said;
+    } cases[] = {
+        { "Get, no reply", {}, [this] { page.btnGet->click(); }, { "Operation failed" } },
+        { "Get, a reply too short", Hex("47 86 18 01 02 03 04"), [this] { page.btnGet->click(); }, {} },
+        { "Parameters shown, no reply", {},
+          [this] {
+              page.PageControl1->setCurrentWidget(page.tabCard1);
+              page.PageControl1->setCurrentWidget(page.tabParams);
+          },
+          {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.ClearRules();
+        if (!c.reply.empty())
+            dev.OnPrefix(Hex("47 86 18"), c.reply);
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        c.press();
+        std::vector<std::string> asked;
+        for (const Bytes& b : devicemarker::SentBeforeMarker(dev))
+            asked.push_back(devsim::ToHex(b));
+        EXPECT_EQ(asked, std::vector<std::string> { "47 86 18" });
+        EXPECT_EQ(seams.messages, c.said);
+        EXPECT_EQ(page.edtIp->GetIP(), 0xC0A8010Au);
+        EXPECT_EQ(page.edtMask->GetIP(), 0xFFFFFF00u);
+    }
 }
 
 // An address or mask left empty or half typed is refused with the field's own error and

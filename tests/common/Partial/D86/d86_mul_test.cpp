@@ -24,12 +24,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include "platform/gui/EditWidth.h"
 #include "support/EditRoom.h"
 
 #include <functional>
+#include <set>
 
 #include <string>
 #include <vector>
@@ -683,6 +685,150 @@ TEST_F(D86MulPage, ASilentDeviceIsAskedOnceByEachListReadAndReportedAtMostOnce)
         EXPECT_EQ(SeenCommand(c.silent).size(), 1u);
         EXPECT_EQ(seams.messages.size(), c.messages) << seams.messages.join('|').toStdString();
     }
+}
+
+// Everything the multiplexer of an output shows, tab by tab, as one list of texts.
+QStringList ShownOn(TfmD86Mul* m)
+{
+    QStringList shown;
+    for (QComboBox* list : m->cbChSel)
+        shown << "slot " + list->currentText();
+    for (QTreeWidgetItemIterator it(m->TreeView1); *it; ++it)
+        shown << "in " + (*it)->text(0);
+    for (QTreeWidgetItemIterator it(m->tvOut); *it; ++it)
+        shown << "out " + (*it)->text(0);
+    shown << m->lblTotal->text();
+    for (QRadioButton* r : { m->rbPassthrough, m->rbMultiplexing, m->rbSDT_Send, m->rbSDT_Not_Send, m->rbNitInsertEn,
+                             m->rbNitInsertDi })
+        shown << r->objectName() + (r->isChecked() ? " ticked" : "");
+    QTreeWidget* rows = m->fmTransparentTransmit1->lvTransparentTransmit;
+    for (int i = 0; i < rows->topLevelItemCount(); ++i)
+        shown << "pass " + rows->topLevelItem(i)->text(0) + " " + rows->topLevelItem(i)->text(1) + " "
+                     + rows->topLevelItem(i)->text(2);
+    shown << "ts " + m->edtStreamId->text() << "network " + m->edtOrgNetworkId->text();
+    return shown;
+}
+
+// Each read the operator presses on the output's multiplexer, the device falling silent
+// after a whole read: one box says the read failed, nothing is asked after the first request
+// the device left without a reply, and the page shows what it showed. Showing the transparent
+// tab reads as its Get does, but says nothing: the operator only chose a tab.
+TEST_F(D86MulPage, EveryReadPressedOnASilentDeviceSaysSoOnceAndKeepsThePage)
+{
+    card.resize(800, 600);
+    card.PageControl1->setCurrentWidget(card.tabMul);
+    card.show();
+    card.activateWindow();
+    QCoreApplication::processEvents();
+    mux.With(2, [](FakeD86Mux::Card& c) {
+        c.transparent[1] = Hex("01 00 21 00 22");
+        c.transparent[3] = Hex("02 00 31 00 32 00 33 00 34");
+    });
+    mul->Refresh();
+    mul->fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    mul->btnGetParams->click();
+    ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+    const QStringList shown = ShownOn(mul);
+    ASSERT_TRUE(shown.contains("pass 3 0x0033 0x0034"));
+    ASSERT_TRUE(shown.contains("in Program 17 Two ->"));
+    ASSERT_TRUE(shown.contains("ts 72"));
+
+    const struct {
+        const char* what;
+        std::set<uint8_t> silent;   // none: every command
+        std::function<void()> press;
+        std::vector<std::string> asked;
+        int said;                   // boxes: "Operation failed"
+    } cases[] = {
+        { "Refresh Input", {}, [this] { mul->btnRefreashInput->click(); }, { "47 86 16 02 03" }, 1 },
+        { "Refresh Input, the first program's mark unanswered", { kD86CmdProgramSelected },
+          [this] { mul->btnRefreashInput->click(); }, { "47 86 16 02 03", "47 86 17 02 03 01", "47 86 1A 02 05 01 01" }, 1 },
+        { "Refresh Out", {}, [this] { mul->btnRefreshOut->click(); }, { "47 86 13 02 05" }, 1 },
+        { "the output's refresh", {}, [this] { mul->Refresh(); }, { "47 86 07 02 05" }, 1 },
+        { "the output's refresh, the first program's mark unanswered", { kD86CmdProgramSelected },
+          [this] { mul->Refresh(); },
+          { "47 86 07 02 05", "47 86 09 02 05", "47 86 16 02 03", "47 86 17 02 03 01", "47 86 1A 02 05 01 01" }, 1 },
+        { "Parse", {},
+          [this] {
+              mul->cbChSel[0]->setFocus();
+              QCoreApplication::processEvents();
+              ASSERT_EQ(QApplication::focusWidget(), mul->cbChSel[0]);
+              mul->btnParseClick();
+          },
+          { "47 86 15 02 03" }, 1 },
+        { "the transparent list's Get", {}, [this] { mul->fmTransparentTransmit1->btnGetTransparentTransmitTable->click(); },
+          { "47 86 10 02 05 01" }, 1 },
+        { "the transparent tab shown", {},
+          [this] {
+              mul->PageControl1->setCurrentWidget(mul->tabMul);
+              mul->PageControl1->setCurrentWidget(mul->tabTransparentTransmit);
+          },
+          { "47 86 10 02 05 01" }, 0 },
+        { "the parameters' Get", {}, [this] { mul->btnGetParams->click(); }, { "47 86 0B 02 05" }, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mux.With([](FakeD86Mux& s) { s.silent.clear(); });
+        if (c.silent.empty())
+            mux.SilenceAll();
+        else
+            mux.With([&](FakeD86Mux& s) { s.silent = c.silent; });
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        c.press();
+        std::vector<std::string> asked;
+        for (const auto& d : devicemarker::ReceivedBeforeMarker(dev, [](const auto& arrived) { return RunUntil(arrived); }))
+            asked.push_back(devsim::ToHex(d.bytes));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(seams.messages, c.said ? QStringList { "Operation failed" } : QStringList {});
+        EXPECT_EQ(ShownOn(mul), shown);
+    }
+}
+
+// The slot lists name the inputs Refresh Input reads. Lists that show no read of this output
+// (as made, or after another output was chosen) name none: the device is not asked, and the
+// operator reads why. Once the output is read, its inputs are read again.
+TEST_F(D86MulPage, RefreshInputWithoutTheOutputsBindingsAsksNothingAndSaysSo)
+{
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        std::vector<std::string> asked;   // empty: "Read the device first." said
+    } cases[] = {
+        { "never read", [] {}, {} },
+        { "the output read", [this] { mul->Refresh(); },
+          { "47 86 16 02 03", "47 86 17 02 03 01", "47 86 1A 02 05 01 01", "47 86 17 02 03 02", "47 86 1A 02 05 01 02" } },
+        { "another output chosen", [this] { card.TabSet1->setCurrentIndex(2); }, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        ASSERT_TRUE(seams.messages.isEmpty()) << seams.messages.join('|').toStdString();
+        devicemarker::Forget(dev);
+        mul->btnRefreashInput->click();
+        std::vector<std::string> asked;
+        for (const auto& d : devicemarker::ReceivedBeforeMarker(dev, [](const auto& arrived) { return RunUntil(arrived); }))
+            asked.push_back(devsim::ToHex(d.bytes));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(seams.messages, c.asked.empty() ? QStringList { ReadTheDeviceFirstText() } : QStringList {});
+        seams.messages.clear();
+    }
+}
+
+// The transparent PIDs read belong to the output they were read for: once another output is
+// chosen its list shows none of them, also when its own read gets no answer.
+TEST_F(D86MulPage, NoTransparentRowOfOneOutputShowsForAnother)
+{
+    mux.With(2, [](FakeD86Mux::Card& c) { c.transparent[2] = Hex("01 00 21 00 22"); });
+    mul->fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    QTreeWidget* rows = mul->fmTransparentTransmit1->lvTransparentTransmit;
+    ASSERT_EQ(rows->topLevelItemCount(), 1);
+    card.TabSet1->setCurrentIndex(2);
+    EXPECT_EQ(rows->topLevelItemCount(), 0);
+    mux.SilenceAll();
+    mul->fmTransparentTransmit1btnGetTransparentTransmitTableClick();
+    EXPECT_EQ(rows->topLevelItemCount(), 0);
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }
 
 TEST_F(D86MulPage, TheTransportIdEditsShowTheWidestIdWhole)

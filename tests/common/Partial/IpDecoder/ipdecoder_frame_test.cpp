@@ -320,7 +320,8 @@ TEST_F(IpDecoderPage, AnOutputListThatDoesNotComeEndsTheWalk)
     EXPECT_EQ(Sent(dev, Hex("47 59 09")), (std::vector<Bytes> { Hex("47 59 09 01"), Hex("47 59 09 02"), Hex("47 59 09 03") }));
     EXPECT_EQ(OutputChannel(2)->childCount(), 2);  // read before the break
     EXPECT_EQ(OutputChannel(4)->childCount(), 1);  // keeps what it showed
-    EXPECT_TRUE(seams.messages.isEmpty());
+    // The operator pressed it: a list that did not come is said, once.
+    EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
 }
 
 // --- drag and drop ---------------------------------------------------------------------------
@@ -1005,6 +1006,27 @@ TEST_F(D69Model, FlagsThatDidNotComeOrLackTheProgramAreNotWritten)
     model.SelectProgram();
     EXPECT_EQ(Sent(dev), std::vector<Bytes> { Hex("47 69 13 02") });
     EXPECT_EQ(seams.messages, QStringList { UiTextTable[UT_OperationFailed] });
+}
+
+// The operator's Refresh Output that gets no list says so once and asks no further channel;
+// the refresh a write ends with stays quiet, as before.
+TEST_F(D69Model, ARefreshOutputTheOperatorPressesSaysOnceThatNoListCame)
+{
+    Registry().WriteInteger(QStringLiteral("DecoderFrame59"), 200);
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 69 06 01"), [](const Datagram& d) { return ListReply(d.bytes, { { "X", 0 } }); });
+    const struct {
+        bool pressed;
+        QStringList said;
+    } cases[] = { { true, { UiTextTable[UT_OperationFailed] } }, { false, {} } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pressed ? "pressed" : "after a write");
+        dev.ClearReceived();
+        seams.messages.clear();
+        model.RefreshOutputs(c.pressed);
+        EXPECT_EQ(Sent(dev), (std::vector<Bytes> { Hex("47 69 06 01 00"), Hex("47 69 06 02 00") }));
+        EXPECT_EQ(seams.messages, c.said);
+    }
 }
 
 TEST_F(D69Model, UnselectClearsTheFlagOfTheSourceTheDeviceNames)

@@ -933,7 +933,9 @@ TEST_F(New4In1Multiplex, ASilentDeviceIsAskedForOneListOnly)
     m_page.btnRefreshOut->click();
     EXPECT_EQ(devsim::SeenHex(m_pageDev, 0), std::vector<std::string> { "47 57 08 01 00" });
     EXPECT_EQ(OutputChannel(2)->childCount(), 1);
-    EXPECT_TRUE(m_seams.messages.isEmpty());
+    // The operator pressed it: the list that did not come is said, once.
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
+    m_seams.messages.clear();
 
     const QString file = QDir::currentPath() + "/new4in1-silent.bin";
     QFile f(file);
@@ -1169,7 +1171,7 @@ TEST_F(New4In1Multiplex, ALongOutputListIsRefusedAndTheChannelKeepsItsPrograms)
     m_mux.Replace(0x08, Concat({ Hex("47 57 08 02 00 00 00 00"), Bytes(2041, 0) }));
     m_page.btnRefreshOut->click();
     EXPECT_EQ(OutputChannel(2)->childCount(), 1);
-    EXPECT_TRUE(m_seams.messages.isEmpty());
+    EXPECT_EQ(m_seams.messages, QStringList { "Operation failed" });
 }
 
 } // namespace
