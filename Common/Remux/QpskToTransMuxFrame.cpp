@@ -76,16 +76,6 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, QWidget* b
     return label;
 }
 
-// The exit check of a decimal edit that holds text. An edit left empty is no typo to take
-// back: Set names it when pressed. A conversion box here, as the operator clicks Set, would
-// only take that click away and say '' is no number.
-void ClampTypedFloat(QLineEdit* edit, double min, double max, double step)
-{
-    if (edit->text().trimmed().isEmpty())
-        return;
-    ClampFloatEdit(edit, min, max, step);
-}
-
 void SetLamp(TYesNoShape* lamp, bool on)
 {
     lamp->SetBrushColor(on ? QColor(0x00, 0xFF, 0x00) : QColor(Qt::red));
@@ -764,17 +754,17 @@ void TfmQpskToTransMux::tabMonitorShow()
 
 void TfmQpskToTransMux::edtTunerSymbolRateExit()
 {
-    ClampTypedFloat(edtTunerSymbolRate, kRemuxTunerSymbolRateMin, kRemuxTunerSymbolRateMax, kRemuxTunerSymbolRateStep);
+    ClampTypedFloatEdit(edtTunerSymbolRate, kRemuxTunerSymbolRateMin, kRemuxTunerSymbolRateMax, kRemuxTunerSymbolRateStep);
 }
 
-void TfmQpskToTransMux::edtFreqExit() { ClampTypedFloat(edtFreq, kRemuxFreqMin, kRemuxFreqMax, kRemuxFreqStep); }
+void TfmQpskToTransMux::edtFreqExit() { ClampTypedFloatEdit(edtFreq, kRemuxFreqMin, kRemuxFreqMax, kRemuxFreqStep); }
 
 void TfmQpskToTransMux::edtSymbol_rateExit()
 {
-    ClampTypedFloat(edtSymbol_rate, kRemuxSymbolRateMin, kRemuxSymbolRateMax, kRemuxSymbolRateStep);
+    ClampTypedFloatEdit(edtSymbol_rate, kRemuxSymbolRateMin, kRemuxSymbolRateMax, kRemuxSymbolRateStep);
 }
 
-void TfmQpskToTransMux::edtRfExit() { ClampTypedFloat(edtRf, kRemuxRfMin, kRemuxRfMax, kRemuxRfStep); }
+void TfmQpskToTransMux::edtRfExit() { ClampTypedFloatEdit(edtRf, kRemuxRfMin, kRemuxRfMax, kRemuxRfStep); }
 
 void TfmQpskToTransMux::FloatDataKeyPress(QObject* sender, char& key)
 {

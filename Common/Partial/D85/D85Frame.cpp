@@ -253,12 +253,7 @@ void TfmD85::edtTuner1SymbolRateExit() { TunerSymbolRateExit(edtTuner1SymbolRate
 
 void TfmD85::TunerSymbolRateExit(QLineEdit* edit)
 {
-    // An edit left empty is no typo to take back: Set names it when pressed. A conversion
-    // box here, as the operator clicks Set, would take that click away and only say that ''
-    // is no number.
-    if (edit->text().trimmed().isEmpty())
-        return;
-    ClampFloatEdit(edit, kRemuxTunerSymbolRateMin, kRemuxTunerSymbolRateMax, kRemuxTunerSymbolRateStep);
+    ClampTypedFloatEdit(edit, kRemuxTunerSymbolRateMin, kRemuxTunerSymbolRateMax, kRemuxTunerSymbolRateStep);
 }
 
 void TfmD85::TickRecord(std::span<const uint8_t> record)

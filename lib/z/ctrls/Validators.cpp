@@ -81,6 +81,13 @@ void ClampFloatEdit(QLineEdit* edit, double min, double max, double step)
         edit->setText(FloatText(RoundToStep(value, step)));
 }
 
+void ClampTypedFloatEdit(QLineEdit* edit, double min, double max, double step)
+{
+    if (edit->text().trimmed().isEmpty())
+        return;
+    ClampFloatEdit(edit, min, max, step);
+}
+
 void ClampHexEdit(QLineEdit* edit, int min, int max)
 {
     if (!edit)

@@ -26,6 +26,10 @@ double RoundToStep(double value, double step);
 // anything else is cut down to a whole multiple of the step. A text that is no number is
 // refused (above).
 void ClampFloatEdit(QLineEdit* edit, double min, double max, double step);
+// The same as an exit check where the write names an empty field itself: an edit left empty
+// (or holding only blanks) is left to that write. A conversion box here, as the operator
+// clicks the write, would take the click away and only say that '' is no number.
+void ClampTypedFloatEdit(QLineEdit* edit, double min, double max, double step);
 // Hexadecimal entry: out of range shows the limit as at least four upper-case digits; in
 // range the text stays as typed. A text that is no number is refused (above).
 void ClampHexEdit(QLineEdit* edit, int min, int max);
