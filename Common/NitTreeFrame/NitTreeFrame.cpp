@@ -513,14 +513,21 @@ void TfmNitTree::btnParseClick()
     std::vector<NitSectionValue> sections;
     for (int i = 0; i < 10; ++i) {
         const NitReply reply = DeviceCall(this, [peer, i] { return FetchNitRawSection(peer, i); });
-        NitSectionValue section;
-        // A missing, short or unreadable reply ends the reading; what came before stays.
-        if (!reply.result || !DecodeNitTreeSection(reply.bytes.data(), int(reply.bytes.size()), &section))
+        // A reply too short for a section is how the device says it has no more.
+        if (reply.result.status == ExchangeStatus::ShortReply)
             break;
+        // No answer, or a section that does not read: the NIT did not come whole. Nothing
+        // more is asked, the operator reads that it failed, and the tree keeps what it
+        // showed.
+        NitSectionValue section;
+        if (!reply.result || !DecodeNitTreeSection(reply.bytes.data(), int(reply.bytes.size()), &section)) {
+            ShowOperationFailed(this);
+            return;
+        }
         sections.push_back(std::move(section));
     }
     // Without a first section nothing was read: the tree keeps what it showed.
-    if (sections.empty() || !NitTree)
+    if (sections.empty())
         return;
     TNitTreeNode* root = NitTree->Restart();
     for (const NitSectionValue& section : sections)

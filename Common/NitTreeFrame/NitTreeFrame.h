@@ -4,7 +4,9 @@
 // be changed and descriptors and transport streams added or deleted. Get reads the NIT as
 // pages of transport packets (47 44 09), Parse as raw sections (47 44 07 index), Set writes
 // it back as packets in numbered datagrams (47 44 08). The exchanges go to the address
-// given with SetDevIp and the port of the device selected in the tree.
+// given with SetDevIp and the port of the device selected in the tree. A Get or Parse that
+// gets no answer, or an answer that does not read as the NIT, says so once and leaves the
+// tree as it was; Parse asks nothing after it.
 //
 // The values live in the nodes, behind the texts the tree shows. When the page the tree
 // sits in shows another device, the tree goes back to its initial NIT with them: nothing

@@ -26,9 +26,20 @@
 namespace {
 
 constexpr int kHeader = 3;  // 47 44 0A before the block
-constexpr int kGetTimeoutMs = 500;
-constexpr int kParseTimeoutMs = 30000;
 constexpr int kSetDatagram = 1024;
+
+// The list anew: one row per entry (none for a count below 0).
+void ListEntries(QTreeWidget* list, const ProgramOrderEntry* entries, int count)
+{
+    list->clear();
+    for (int i = 0; i < count; ++i) {
+        const ProgramOrderEntry& e = entries[i];
+        new QTreeWidgetItem(list, QStringList { QString::number(e.ProgramNumber, 16).toUpper(),
+                                                QString::number(e.OldIndex),
+                                                QString::number(e.NewProgramNumber, 16).toUpper(),
+                                                QString::number(e.NewIndex) });
+    }
+}
 
 } // namespace
 
@@ -89,9 +100,6 @@ void TfmProgram_order::SetIp(const char* ip)
 
 void TfmProgram_order::ReadOrder(uint8_t mode, int timeoutMs)
 {
-    // The list is read anew: until the read came whole, there is nothing a Set could carry.
-    lvProgram->clear();
-    m_buffer.TakeUnread();
     const ShownDevice source = ShownDeviceOf(this);
     const SelectedPeer peer(m_ip);
     const std::array<uint8_t, 4> request { 0x47, kPrgOrderGroup, kPrgOrderCommand, mode };
@@ -106,22 +114,33 @@ void TfmProgram_order::ReadOrder(uint8_t mode, int timeoutMs)
         r.result = Ask(peer, request, request, r.bytes, timeoutMs, request.size() + 1);
         return r;
     });
-    if (!reply.result)
-        return;
     std::array<uint8_t, kBufferSize> read {};
-    std::copy_n(reply.bytes.begin(), reply.result.length, read.begin());
-    if (ProgramOrderFromBuffer(this, read.data() + kHeader, reply.result.length - kHeader) >= 0)
-        m_buffer.TakeRead(read, source);
+    ProgramOrderEntry entries[kProgramOrderMaxEntries];
+    int count = -1;
+    if (reply.result) {
+        std::copy_n(reply.bytes.begin(), reply.result.length, read.begin());
+        count = ReadProgramOrderBlock(read.data() + kHeader, reply.result.length - kHeader, entries);
+    }
+    // No answer, or one that is not this block: the operator reads that it failed, and the
+    // list keeps its rows. They no longer stand for the device's block, so a Set asks for a
+    // read first rather than send what an earlier read held.
+    if (count < 0) {
+        m_buffer.TakeUnread();
+        ShowOperationFailed(this);
+        return;
+    }
+    ListEntries(lvProgram, entries, count);
+    m_buffer.TakeRead(read, source);
 }
 
 void TfmProgram_order::btnGetClick()
 {
-    ReadOrder(kPrgOrderGet, kGetTimeoutMs);
+    ReadOrder(kPrgOrderGet, Timeouts.Get);
 }
 
 void TfmProgram_order::btnParseClick()
 {
-    ReadOrder(kPrgOrderParse, kParseTimeoutMs);
+    ReadOrder(kPrgOrderParse, Timeouts.Parse);
 }
 
 void TfmProgram_order::btnSetClick()
@@ -170,16 +189,9 @@ void TfmProgram_order::edtOrderChange()
 
 int ProgramOrderFromBuffer(TfmProgram_order* frame, const uint8_t* block, int length)
 {
-    frame->lvProgram->clear();
     ProgramOrderEntry entries[kProgramOrderMaxEntries];
     const int count = ReadProgramOrderBlock(block, length, entries);
-    for (int i = 0; i < count; ++i) {
-        const ProgramOrderEntry& e = entries[i];
-        new QTreeWidgetItem(frame->lvProgram,
-                            QStringList { QString::number(e.ProgramNumber, 16).toUpper(), QString::number(e.OldIndex),
-                                          QString::number(e.NewProgramNumber, 16).toUpper(),
-                                          QString::number(e.NewIndex) });
-    }
+    ListEntries(frame->lvProgram, entries, count);
     return count;
 }
 

@@ -10,7 +10,9 @@
 // The frame's own exchange keeps its last request and reply in a buffer of its own, held
 // with the device its page showed when it was read: a Set carries the old indexes and
 // program numbers of that read, so it goes only to that device in that showing, and
-// nothing goes before it was read. The page forgets it with its look.
+// nothing goes before it was read. The page forgets it with its look. A Get or Parse that
+// gets no answer, or one that is not the block asked for, says so once and leaves the list
+// as it was; its rows then stand for no read, and a Set asks for one first.
 #include "DEVFRAME/RecordExchange.h"
 #include "z/prgorder.h"
 
@@ -24,6 +26,12 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// How long the frame's own Get and Parse wait for the device (ms); tests shorten them.
+struct ProgramOrderTimeouts {
+    int Get = 500;
+    int Parse = 30000;
+};
 
 class TfmProgram_order : public QFrame {
     Q_OBJECT
@@ -57,6 +65,7 @@ public:
     void edtOrderChange();
 
     static constexpr int kBufferSize = 204;
+    ProgramOrderTimeouts Timeouts;
 
 private:
     void ReadOrder(uint8_t mode, int timeoutMs);

@@ -8,6 +8,7 @@
 #include "z/ctrls/Chosen.h"
 #include "z/ctrls/InputValue.h"
 #include "z/ctrls/Named.h"
+#include "z/ctrls/OperationFailed.h"
 #include "z/devnode.h"
 
 #include <QComboBox>
@@ -189,12 +190,15 @@ void TDs3Tab::BitBtn25Click()
         return Ds3ReadStatus(device, &status, ms);
     });
     if (!read) {
-        // The lists keep what they show, but stand for no mode of the adaptor until it is
-        // read again or the operator chooses.
+        // The lists and rates keep what they show, but the lists stand for no mode of the
+        // adaptor until it is read again or the operator chooses; a lock state nobody
+        // reported is not shown. The poll stays stopped, and the operator reads that the
+        // Refresh failed.
         ClearLocks();
         m_modes.MarkReadIf(false, shown);
         ForgetInputValue(ComboBox11);
         ForgetInputValue(ComboBox12);
+        ShowOperationFailed(tabDs3);
         return;
     }
     // An index the list does not have leaves the list without a choice, and is kept to go

@@ -1,6 +1,7 @@
 #include "pages/Scrambler/ScramblerTab.h"
 
 #include "platform/gui/EditWidth.h"
+#include "AccessCriteria/AcTableDialogs.h"
 #include "AccessCriteria/AcTablePage.h"
 #include "CA_SectionForm/CA_SectionForm.h"
 #include "DEVFRAME/DeviceTimeouts.h"
@@ -466,8 +467,6 @@ void TScramblerTab::PrepareProgress()
 void TScramblerTab::BitBtn24Click()
 {
     PrepareProgress();
-    ClearAcTable(tabStandAloneScramble, AcIndex);
-    ClearPrograms();
     const ShownDevice shown = ShownDeviceOf(tabStandAloneScramble);
     struct Reads {
         PacketRunRead programs;
@@ -475,6 +474,8 @@ void TScramblerTab::BitBtn24Click()
         std::optional<D70Status> status;
         PacketRunRead acTable;
     };
+    // One sequence of reads: the first that gets no answer at all ends it, and nothing
+    // after it is asked.
     const Reads reads = RunUnderProgress(tabStandAloneScramble, [device = Device(), t = Timeouts] {
         Reads r;
         r.programs = ReadScramblerProgramList(device, kScramblerCmdProgramList, t.ProgramList);
@@ -484,28 +485,49 @@ void TScramblerTab::BitBtn24Click()
         if (Unanswered(r.channels.Result.status))
             return r;
         r.status = StatusOf(device, t.Status);
+        if (!r.status)
+            return r;
         r.acTable = ReadScramblerAcTable(device, t.AcTable);
         return r;
     });
-    // A scrambler that fell silent was not asked for the rest: the tab keeps what it showed.
-    if (reads.programs.NoReply) {
-        TreeView4->viewport()->update();
-        return;
+    QWidget* page = tabStandAloneScramble;
+    // Whatever failed, silence or an answer that does not hold, is said once at the end.
+    bool failed = false;
+    // A scrambler that falls silent is asked nothing more: what came is shown, and what was
+    // not read again stays on show as it was.
+    bool silent = reads.programs.NoReply;
+    if (!silent) {
+        ClearPrograms();
+        ShowProgramList(reads.programs, false, false);
+        ShowChannels(reads.channels);
+        failed = reads.programs.Result == PacketRunResult::Refused || !reads.channels.Result;
+        silent = Unanswered(reads.channels.Result.status);
     }
-    ShowProgramList(reads.programs, false, false);
-    ShowChannels(reads.channels);
-    if (Unanswered(reads.channels.Result.status)) {
-        TreeView4->viewport()->update();
-        return;
+    if (!silent) {
+        ShowStatus(reads.status);
+        silent = !reads.status;
     }
-    ShowStatus(reads.status);
-    ShowAcTableRead(tabStandAloneScramble, shown, reads.acTable, AcIndex);
-    // What the program list could not read is said with the table's failure, once.
-    if (reads.programs.Result == PacketRunResult::Refused && !AcTableReadFailed(reads.acTable))
-        ShowOperationFailed(tabStandAloneScramble);
+    if (!silent) {
+        silent = reads.acTable.NoReply;
+        if (!silent) {
+            ClearAcTable(page, AcIndex);
+            ShowAcTableRead(page, shown, reads.acTable, AcIndex, false);
+            failed = failed || AcTableReadFailed(reads.acTable);
+        }
+    }
+    if (silent) {
+        // The channel block and the table this Refresh meant to read again stand for no
+        // read of the device now: Confirm and the table's write ask for one first.
+        if (!reads.channels.Result)
+            Block.MarkReadIf(false, shown);
+        AcTableDialogOf(page)->RowsRead.TakeUnread();
+    }
     TreeView4->viewport()->update();
-    // After the progress dialog has gone.
-    ReadScramblerProtocolVersions();
+    if (failed || silent)
+        ShowOperationFailed(page);
+    // After the progress dialog has gone, unless the scrambler fell silent.
+    if (!silent)
+        ReadScramblerProtocolVersions();
 }
 
 void TScramblerTab::BitBtn22Click()
@@ -517,15 +539,15 @@ void TScramblerTab::BitBtn22Click()
 
 bool TScramblerTab::ParseScramblerPrograms()
 {
+    QWidget* page = tabStandAloneScramble;
     // The hourglass shows over the tab while it reads (the busy page), not over the window.
     BitBtn22->setEnabled(false);
-    ClearPrograms();
     struct Reads {
         PacketRunRead programs;
         ScramblerChannelRead channels;
         std::optional<D70Status> status;
     };
-    const Reads reads = RunUnderProgress(tabStandAloneScramble,
+    const Reads reads = RunUnderProgress(page,
                                          [device = Device(), t = Timeouts,
                                           parseMs = DeviceTimeoutMs(DeviceTimeout::ScramblerParse)] {
                                              Reads r;
@@ -538,13 +560,29 @@ bool TScramblerTab::ParseScramblerPrograms()
                                              }
                                              return r;
                                          });
-    ShowProgramList(reads.programs, true);
-    const bool silent = Unanswered(reads.channels.Result.status);
+    // Silent from the first read: the tree keeps what it showed, and the channel block the
+    // parse meant to read again is this device's no longer. Later: what came is shown.
+    bool silent = reads.programs.NoReply;
+    bool failed = false;
+    if (silent) {
+        Block.MarkReadIf(false, ShownDeviceOf(page));
+    } else {
+        ClearPrograms();
+        ShowProgramList(reads.programs, true, false);
+        failed = reads.programs.Result == PacketRunResult::Refused;
+    }
     if (reads.programs.Result == PacketRunResult::Complete) {
         ShowChannels(reads.channels);
-        if (!silent)
+        failed = failed || !reads.channels.Result;
+        silent = Unanswered(reads.channels.Result.status);
+        if (!silent) {
             ShowStatus(reads.status);
+            silent = !reads.status;
+        }
     }
+    // Said once, whatever failed; a scrambler that fell silent is asked nothing more.
+    if (failed || silent)
+        ShowOperationFailed(page);
     BitBtn22->setEnabled(true);
     return !silent;
 }

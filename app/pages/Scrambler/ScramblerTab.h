@@ -81,7 +81,9 @@ public:
     ExchangeResult ReadScramblerChannels();
     // How the read ended (nothing came: the device is silent).
     PacketRunRead ReadScramblerPrograms(bool reportFailure = true);
-    // False when the scrambler did not answer the channel read behind a whole parse.
+    // False when the scrambler fell silent (the parse, the channel read or the status read
+    // behind a whole parse got no answer): nothing more is to be asked. What failed is said
+    // once.
     bool ParseScramblerPrograms();
     // The access-criteria table into the AC lists; the read as it came.
     PacketRunRead ReadScramblerCaData();

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <functional>
 #include <map>
 
 using devsim::Bytes;
@@ -361,6 +362,61 @@ TEST_F(NitTreeTest, ParseReadsRawSectionsUntilAShortReply)
     ASSERT_FALSE(set.empty());
     EXPECT_GT(set[0].size(), 6u);
     EXPECT_EQ(ToHex(Bytes(set[0].begin(), set[0].begin() + 5)), ToHex(Hex("47 44 08 00 00")));
+}
+
+// A read the operator presses that does not bring the NIT whole - the device silent, or
+// its answer not the NIT - asks nothing after the question left unanswered, says once that
+// it failed, and leaves the tree as it showed: the two sections of the Parse before.
+TEST_F(NitTreeTest, AReadWithoutTheWholeNitSaysSoOnceAndKeepsTheTree)
+{
+    NitSectionValue second;
+    second.networkId = 9;
+    const Bytes section = SectionBytes(DeviceSection());
+    // The network descriptors run past the section.
+    Bytes cut = SectionBytes(second);
+    cut[8] = 0x0F;
+    cut[9] = 0xFF;
+    const struct {
+        const char* what;
+        std::function<void()> answers;  // what the device still answers
+        std::function<void()> press;
+        std::vector<Bytes> asked;
+        const char* said;
+    } cases[] = {
+        { "Get, silent", [] {}, [this] { frame.btnGetClick(); }, { Hex("47 44 09") }, "Get Nit Fail" },
+        { "Get, answered for another command", [this] { dev.OnPrefix(Hex("47 44 09"), Hex("47 44 0A 00 00 01 47 40 10")); },
+          [this] { frame.btnGetClick(); }, { Hex("47 44 09") }, "Get Nit Fail" },
+        { "Parse, silent", [] {}, [this] { frame.btnParseClick(); }, { Hex("47 44 07 00") }, "Operation failed" },
+        { "Parse, silent after a section", [&] { dev.OnPrefix(Hex("47 44 07 00"), section); },
+          [this] { frame.btnParseClick(); }, { Hex("47 44 07 00"), Hex("47 44 07 01") }, "Operation failed" },
+        { "Parse, a section that does not read",
+          [&] {
+              dev.OnPrefix(Hex("47 44 07 00"), section);
+              dev.OnPrefix(Hex("47 44 07 01"), cut);
+          },
+          [this] { frame.btnParseClick(); }, { Hex("47 44 07 00"), Hex("47 44 07 01") }, "Operation failed" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dev.ClearRules();
+        dev.OnPrefix(Hex("47 44 07 00"), section);
+        dev.OnPrefix(Hex("47 44 07 01"), SectionBytes(second));
+        dev.OnPrefix(Hex("47 44 07 02"), Hex("47 44 07 02 00"));
+        frame.btnParseClick();
+        ASSERT_EQ(Root()->childCount(), 2);
+        dev.ClearRules();
+        c.answers();
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        c.press();
+        EXPECT_EQ(devicemarker::SentBeforeMarker(dev), c.asked);
+        EXPECT_EQ(seams.messages, QStringList { c.said });
+        EXPECT_EQ(Root()->childCount(), 2);
+        if (Root()->childCount() == 2) {
+            EXPECT_EQ(Child(Root(), { 0, 0 })->GetText(), "network_id: 0x3344");
+            EXPECT_EQ(Child(Root(), { 1, 0 })->GetText(), "network_id: 0x0009");
+        }
+    }
 }
 
 TEST_F(NitTreeTest, TypedValues)

@@ -101,29 +101,71 @@ TEST_F(ProgramOrder, ParseAsksWithModeTwo)
     EXPECT_EQ(Row(0), QStringList({ "5", "0", "6", "3" }));
 }
 
-TEST_F(ProgramOrder, UntrustedRepliesLeaveNothingToSet)
+// A Get or Parse that does not bring the block asked for - the device silent, or its answer
+// not that block - says once that it failed and asks nothing more. The rows the list showed
+// stay, but they no longer stand for the device's block: Set sends nothing, and asks for a
+// read.
+TEST_F(ProgramOrder, AReadWithoutTheBlockSaysSoOnceAndLeavesNothingToSet)
 {
-    const char* replies[] = {
-        "47 44 0A 00 00",                          // no entries
-        "47 44 0A 00 05  00 00 01 00 01 00",       // five promised, one sent
-        "47 44 0A",                                // header only
-        "47 44 0A 02 01  00 03 05 00 06 00",       // the block of a parse, not of this get
-        "47 44 0B 00 01  00 03 05 00 06 00",       // another command
+    frame.Timeouts.Parse = 500;
+    const struct {
+        const char* what;
+        QPushButton* press;
+        const char* reply;  // empty: silence
+    } cases[] = {
+        { "Get, silent", frame.btnGet, "" },
+        { "Get, the request back", frame.btnGet, "47 44 0A 00" },
+        { "Get, five promised, one sent", frame.btnGet, "47 44 0A 00 05  00 00 01 00 01 00" },
+        { "Get, the header alone", frame.btnGet, "47 44 0A" },
+        { "Get, the block of a parse", frame.btnGet, "47 44 0A 02 01  00 03 05 00 06 00" },
+        { "Get, another command", frame.btnGet, "47 44 0B 00 01  00 03 05 00 06 00" },
+        { "Parse, silent", frame.btnParse, "" },
+        { "Parse, the block of a get", frame.btnParse, "47 44 0A 00 01  00 03 05 00 06 00" },
+        { "Parse, more than 32 promised", frame.btnParse, "47 44 0A 02 21  00 03 05 00 06 00" },
     };
-    for (const char* reply : replies) {
-        dev.ClearReceived();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         dev.ClearRules();
         dev.OnPrefix(Hex("47 44 0A 00"), Hex(kOrderReply));
         frame.btnGet->click();
         ASSERT_EQ(frame.lvProgram->topLevelItemCount(), 3);
+        frame.lvProgram->topLevelItem(1)->setText(3, "7");  // the operator's new index
         dev.ClearRules();
-        dev.OnPrefix(Hex("47 44 0A 00"), Hex(reply));
-        frame.btnGet->click();
-        EXPECT_EQ(frame.lvProgram->topLevelItemCount(), 0) << reply;
-        ASSERT_TRUE(dev.WaitForCount(2));
-        dev.ClearReceived();
-        EXPECT_EQ(SetAndCount(), 0u) << "Set after " << reply;
+        if (*c.reply)
+            dev.SetFallback([reply = Hex(c.reply)](const devsim::Datagram&) {
+                return std::vector<devsim::Reply> { devsim::Reply(reply) };
+            });
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        c.press->click();
+        const Bytes asked = { 0x47, 0x44, 0x0A, uint8_t(c.press == frame.btnGet ? 0 : 2) };
+        EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { asked });
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+        EXPECT_EQ(frame.lvProgram->topLevelItemCount(), 3);
+        if (frame.lvProgram->topLevelItemCount() == 3)
+            EXPECT_EQ(Row(1), QStringList({ "AB", "1", "AB", "7" }));
+
+        seams.messages.clear();
+        EXPECT_EQ(SetAndCount(), 0u);
+        EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+        dev.SetFallback({});
     }
+}
+
+// A device that has no program to order answers with a count of 0: the list is empty,
+// nothing is said, and Set has nothing to send.
+TEST_F(ProgramOrder, ABlockOfNoEntriesEmptiesTheListWithoutAWord)
+{
+    dev.OnPrefix(Hex("47 44 0A 00"), Hex(kOrderReply));
+    frame.btnGet->click();
+    ASSERT_EQ(frame.lvProgram->topLevelItemCount(), 3);
+    dev.ClearRules();
+    dev.OnPrefix(Hex("47 44 0A 00"), Hex("47 44 0A 00 00"));
+    frame.btnGet->click();
+    EXPECT_EQ(frame.lvProgram->topLevelItemCount(), 0);
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(SetAndCount(), 0u);
+    EXPECT_TRUE(seams.messages.isEmpty());
 }
 
 TEST_F(ProgramOrder, TextThatIsNoNumberSendsNothing)

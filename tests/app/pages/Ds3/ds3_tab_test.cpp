@@ -4,6 +4,7 @@
 #include "app/mainwindow/MainWindowFixture.h"
 #include "app/pages/Qam/PollChecks.h"
 #include "support/DeviceMarker.h"
+#include "support/OperatorClick.h"
 #include "support/PageInput.h"
 #include "support/PostInput.h"
 
@@ -130,23 +131,48 @@ TEST_F(Ds3Tab, RefreshShowsModesLocksAndRatesAndStartsThePoll)
     EXPECT_EQ(devsim::ToHex(dev.Received().at(0).bytes), "47 41 01");
 }
 
-TEST_F(Ds3Tab, RefreshWithoutAWholeReplyEmptiesTheLocksAndStopsPolling)
+// The operator's Refresh of an adaptor that gives no status - silent, the request back,
+// the answer of another command, one byte short - asks once, says once that it failed, and
+// asks nothing after: the poll stays stopped. The modes and rates shown stay; no lock state
+// is shown that the adaptor did not report.
+TEST_F(Ds3Tab, ARefreshWithoutTheStatusSaysSoOnceAndAsksNothingMore)
 {
+    const struct {
+        const char* what;
+        const char* reply;  // empty: silence
+    } cases[] = {
+        { "silent", "" },
+        { "the request back", "47 41 01" },
+        { "another command", "47 41 00 02 02 00 00 00 00 00 00" },
+        { "one byte short", "47 41 01 02 02 00 00 00 00 00" },
+    };
+    // No tick of the poll mixes in with what the Refresh asks.
+    tab->Timeouts.PollPeriod = 600000;
+    form->show();
     FakeDevice dev;
-    dev.OnPrefix(Hex("47 41 01"), Status(1, 1, 1, 1, 1000, 1000));
-    Select(dev, true);
-    tab->BitBtn25Click();
-    ASSERT_EQ(tab->Edit81->text(), "1.433");
-    for (const bool silent : { false, true }) {
+    Select(dev, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         dev.ClearRules();
-        if (!silent)  // ten bytes: no status
-            dev.OnPrefix(Hex("47 41 01"), Bytes { 0x47, 0x41, 0x01, 2, 2, 0, 0, 0, 0, 0 });
-        tab->BitBtn25Click();
-        EXPECT_EQ(tab->Edit79->text(), "") << silent;
-        EXPECT_EQ(tab->Edit80->text(), "") << silent;
-        EXPECT_EQ(tab->Edit81->text(), "1.433") << silent;
-        EXPECT_EQ(tab->ComboBox11->currentIndex(), 1) << silent;
-        EXPECT_FALSE(tab->Timer1->isActive()) << silent;
+        dev.OnPrefix(Hex("47 41 01"), Status(4, 6, 1, 1, 1000, 300));
+        OperatorClick(tab->BitBtn25);
+        ASSERT_EQ(tab->Edit81->text(), "1.433");
+        ASSERT_TRUE(tab->Timer1->isActive());
+        dev.ClearRules();
+        if (*c.reply)
+            dev.OnPrefix(Hex("47 41 01"), Hex(c.reply));
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        OperatorClick(tab->BitBtn25);
+        EXPECT_EQ(devicemarker::SentBeforeMarker(dev), std::vector<Bytes> { Hex("47 41 01") });
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+        EXPECT_FALSE(tab->Timer1->isActive());
+        EXPECT_EQ(tab->ComboBox11->currentIndex(), 4);
+        EXPECT_EQ(tab->ComboBox12->currentIndex(), 6);
+        EXPECT_EQ(tab->Edit81->text(), "1.433");
+        EXPECT_EQ(tab->Edit82->text(), ".429");
+        EXPECT_EQ(tab->Edit79->text(), "");
+        EXPECT_EQ(tab->Edit80->text(), "");
     }
 }
 
@@ -325,7 +351,8 @@ TEST_F(Ds3Tab, ConfirmCarriesOnlyModesThisAdaptorsRefreshGave)
         PostClick(tab->BitBtn26);
         QCoreApplication::processEvents();
         EXPECT_TRUE(ModeSets(b, Hex("47 41 02")).empty());
-        EXPECT_EQ(seams.messages, (QStringList { "Read the device first.", "Read the device first." }));
+        EXPECT_EQ(seams.messages,
+                  (QStringList { "Read the device first.", "Operation failed", "Read the device first." }));
         EXPECT_TRUE(ModeSets(a, Hex("47 41 02")).empty());
         EXPECT_NE(tab->Edit81->text(), "1.433");
     }

@@ -1,6 +1,7 @@
 #include "pages/Scrambler/ScramblerTab.h"
 
 #include "AccessCriteria/AcTableDialogs.h"
+#include "AccessCriteria/AcTablePage.h"
 #include "Partial/D70/D70Frame.h"
 #include "Scrambler/ScramblerConfigFile.h"
 #include "Scrambler/ScramblerWire.h"
@@ -8,6 +9,7 @@
 #include "app/mainwindow/MainWindowFixture.h"
 #include "app/pages/Qam/PollChecks.h"
 #include "support/DeviceMarker.h"
+#include "support/OperatorClick.h"
 #include "support/PostInput.h"
 #include "z/ctrls/ProgramTree.h"
 #include "z/ctrls/StatusLamp.h"
@@ -103,7 +105,7 @@ struct Scrambler {
     {
         dev.OnPrefix(Hex("47 40 03"), Handler([this] { return std::vector<Reply> { Reply(blockReply) }; }));
         dev.OnPrefix(Hex("47 40 02"), Handler([this] { return Datagrams(0x02, programs, programCount); }));
-        dev.OnPrefix(Hex("47 40 01"), Handler([this] { return Datagrams(0x01, parsed); }));
+        dev.OnPrefix(Hex("47 40 01"), Handler([this] { return Datagrams(0x01, parsed, parsedCount); }));
         dev.OnPrefix(Hex("47 40 05"), Handler([this] {
             // Asked one at a time (a save), the device answers with the next datagram.
             if (!acPerRequest)
@@ -121,8 +123,11 @@ struct Scrambler {
     }
     devsim::Handler Handler(std::function<std::vector<Reply>()> reply)
     {
-        return [this, reply](const devsim::Datagram&) {
+        return [this, reply](const devsim::Datagram& d) {
             std::lock_guard<std::mutex> lock(mutex);
+            for (const Bytes& command : silenced)
+                if (devsim::StartsWith(d.bytes, command))
+                    return std::vector<Reply> {};
             return reply();
         };
     }
@@ -136,6 +141,9 @@ struct Scrambler {
     std::vector<Bytes> programs { Concat({ Program(0x10, 0x100, { 2, 4 }, "News"), Program(0x11, 0x101, {}, "Empty"),
                                            Program(0x12, 0x102, { 2, 3, 4, 6, 2, 3, 4, 6 }, "Eight") }) };
     std::vector<Bytes> parsed { Program(0x20, 0x200, { 2 }, "Parsed") };
+    int parsedCount = -1;
+    // The commands the scrambler leaves unanswered.
+    std::vector<Bytes> silenced;
     std::vector<Bytes> acTable { Hex("01 04 30 30 30 31 02 0A 0B  02 04 30 30 30 32 01 0C") };
     Bytes status = Hex("47 40 07 10 00 08");
     int programCount = -1;
@@ -675,8 +683,9 @@ TEST_F(ScramblerTab, ParsePrgRebuildsTheTreeThenReadsTheBlockAndTheStatus)
     EXPECT_EQ(*tab->ScramblerChannelCount, 4);
     EXPECT_EQ(tab->RootNode()->text(0), "ASI IN (5.875 Mbps)");
     EXPECT_TRUE(tab->BitBtn22->isEnabled());
-    // A parse that does not come whole leaves the tree empty and reads nothing more.
-    sim.Set([&] { sim.parsed.clear(); });
+    // A parse that does not come whole (two datagrams announced, one sent) leaves the tree
+    // empty and reads no block; the versions are read after it.
+    sim.Set([&] { sim.parsedCount = 2; });
     dev.ClearReceived();
     tab->BitBtn22Click();
     EXPECT_EQ(tab->RootNode()->childCount(), 0);
@@ -818,7 +827,7 @@ TEST_F(ScramblerTab, ASilentScramblerIsAskedForItsProgramsOnly)
     EXPECT_EQ(asked(dev), (QStringList { "47 40 02" }));
     EXPECT_TRUE(seams.messages.isEmpty());
 
-    // The operator's Refresh: the same one, the tab as it was.
+    // The operator's Refresh: the same one, the tab as it was, and the failure said once.
     dev.ClearReceived();
     tab->Edit45->setText("kept");
     form->show();
@@ -826,7 +835,101 @@ TEST_F(ScramblerTab, ASilentScramblerIsAskedForItsProgramsOnly)
     QCoreApplication::processEvents();
     EXPECT_EQ(asked(dev), (QStringList { "47 40 02" }));
     EXPECT_EQ(tab->Edit45->text(), "kept");
-    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+}
+
+// Refresh and Parse Prg pressed on a scrambler that falls silent part-way, or answers the
+// channel read with another command's block: each asks up to the first question left
+// unanswered and nothing after it, says once that it failed, and what it did not read
+// again stays as it was (the program tree, the channel pages, the AC index lists). A
+// Confirm then needs a read: the block shown is no longer the device's.
+TEST_F(ScramblerTab, AReadPressedOnAScramblerThatFallsSilentSaysSoOnce)
+{
+    const int kept = DeviceTimeoutMs(DeviceTimeout::ScramblerParse);
+    SetDeviceTimeoutMs(DeviceTimeout::ScramblerParse, 200);
+    const Bytes otherCommand = Concat({ Hex("47 41 03"), ChannelBlock() });
+    // The channel pages after: as the operator left them, or as the channel read gave them.
+    const QString typed = QStringLiteral("10.9.8.7");
+    const QString read = QStringLiteral("192.168.1.10");
+    const struct {
+        const char* what;
+        bool parse;
+        std::vector<const char*> silenced;
+        bool wrongBlock;
+        std::vector<const char*> asked;
+        int programs;     // the program nodes shown after
+        QString ecmgIp;   // channel 1's ECMG address shown after
+        int acItems;      // the entries of an AC index list after
+        bool blockKept;   // the block shown is this device's (Confirm goes)
+        bool tableKept;   // the AC table shown is this device's (its write may go)
+    } cases[] = {
+        { "Refresh, silent", false, { "47 40" }, false, { "47 40 02" }, 3, typed, 2, false, false },
+        { "Refresh, silent after the program list", false, { "47 40 03" }, false, { "47 40 02", "47 40 03" }, 1, typed,
+          2, false, false },
+        { "Refresh, silent at the status", false, { "47 40 07" }, false, { "47 40 02", "47 40 03", "47 40 07" }, 1,
+          read, 2, true, false },
+        { "Refresh, silent at the table", false, { "47 40 05" }, false,
+          { "47 40 02", "47 40 03", "47 40 07", "47 40 05" }, 1, read, 2, true, false },
+        { "Refresh, the block of another command", false, {}, true,
+          { "47 40 02", "47 40 03", "47 40 07", "47 40 05", "47 40 0B 00" }, 1, typed, 1, false, true },
+        { "Parse Prg, silent", true, { "47 40" }, false, { "47 40 01" }, 3, typed, 2, false, true },
+        { "Parse Prg, silent after the parse", true, { "47 40 03" }, false, { "47 40 01", "47 40 03" }, 1, typed, 2,
+          false, true },
+        { "Parse Prg, silent at the status", true, { "47 40 07" }, false, { "47 40 01", "47 40 03", "47 40 07" }, 1,
+          read, 2, true, true },
+        { "Parse Prg, the block of another command", true, {}, true,
+          { "47 40 01", "47 40 03", "47 40 07", "47 40 0B 00" }, 1, typed, 2, false, true },
+    };
+    form->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scrambler sim;
+        FakeDevice& dev = sim.dev;
+        Select(dev, false);
+        OperatorClick(tab->BitBtn24);
+        ASSERT_EQ(tab->RootNode()->childCount(), 3);
+        ASSERT_EQ(tab->AcIndex[0]->count(), 2);
+        ASSERT_EQ(tab->EcmgIp[0]->text(), "192.168.1.10");
+        // From now on the scrambler lists one program and one table entry, and each channel
+        // page shows another address.
+        sim.Set([&] {
+            sim.programs = { Program(0x30, 0x300, { 2 }, "Later") };
+            sim.acTable = { Hex("01 04 30 30 30 33 01 0D") };
+            sim.blockReply = Concat({ Hex("47 40 03"), ChannelBlock(0x01) });
+            for (const char* command : c.silenced)
+                sim.silenced.push_back(Hex(command));
+            if (c.wrongBlock)
+                sim.blockReply = otherCommand;
+        });
+        tab->EcmgIp[0]->setText(typed);
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        OperatorClick(c.parse ? tab->BitBtn22 : tab->BitBtn24);
+        std::vector<Bytes> asked;
+        for (const char* command : c.asked)
+            asked.push_back(Hex(command));
+        const std::vector<Bytes> sent = devicemarker::SentBeforeMarker(dev);
+        EXPECT_EQ(sent.size(), asked.size());
+        for (size_t i = 0; i < std::min(sent.size(), asked.size()); ++i)
+            EXPECT_TRUE(devsim::StartsWith(sent[i], asked[i])) << i << ": " << devsim::ToHex(sent[i]);
+        EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
+        EXPECT_EQ(tab->RootNode()->childCount(), c.programs);
+        EXPECT_EQ(tab->AcIndex[0]->count(), c.acItems);
+        EXPECT_EQ(tab->EcmgIp[0]->text(), c.ecmgIp);
+        EXPECT_TRUE(tab->BitBtn22->isEnabled());
+        const ShownDevice shown = ShownDeviceOf(tab->tabStandAloneScramble);
+        EXPECT_EQ(AcTableDialogOf(tab->tabStandAloneScramble)->RowsRead.ReadFrom(shown), c.tableKept);
+
+        sim.Set([&] { sim.silenced.clear(); });
+        devicemarker::Forget(dev);
+        seams.messages.clear();
+        OperatorClick(tab->BitBtn21);
+        const bool confirmed = !SentOf(dev, "47 40 04").empty();
+        EXPECT_EQ(confirmed, c.blockKept);
+        if (!c.blockKept)
+            EXPECT_EQ(seams.messages, QStringList { "Read the device first." });
+    }
+    SetDeviceTimeoutMs(DeviceTimeout::ScramblerParse, kept);
 }
 
 // Lists that come wrong are said once per selection, whichever of them failed: the
