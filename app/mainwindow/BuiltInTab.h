@@ -54,7 +54,8 @@ public:
 
     // The window's "Refresh" (BitBtn1) and "Confirm" (BitBtn2) below the tabs, shown for
     // the encoder types.
-    virtual void RefreshClick() {}
+    // False when the read did not come whole (the window says so when the operator pressed it).
+    virtual bool RefreshClick() { return true; }
     virtual void ConfirmClick() {}
 
     // One of the tab's sheets became, or stopped being, the active page.

@@ -342,8 +342,10 @@ void TForm1::BitBtn1Click()
 {
     if (RefusedWhileBusy())
         return;
-    if (TBuiltInTab* tab = BuiltInTab(GetSelectedNodeType()))
-        tab->RefreshClick();
+    // The read the selection makes stays quiet; the operator's Refresh says a failure once.
+    TBuiltInTab* tab = BuiltInTab(GetSelectedNodeType());
+    if (tab && !tab->RefreshClick() && !m_selecting)
+        ShowOperationFailed(this);
 }
 
 void TForm1::BitBtn2Click()

@@ -568,7 +568,7 @@ void TEncoder4in1Tab::SetEncoder4in1Defaults()
         BitBtn1Click();
 }
 
-void TEncoder4in1Tab::BitBtn1Click()
+bool TEncoder4in1Tab::BitBtn1Click()
 {
     const SelectedPeer device(GetSelectedDevIp());
     const ShownDevice shown = ShownDeviceOf(tabEncoder4in1_General);
@@ -576,11 +576,13 @@ void TEncoder4in1Tab::BitBtn1Click()
     const ExchangeResult result = DeviceCall(PageControl1->currentWidget(), [device, &read] {
         return Encoder4in1Read(device, &read);
     });
-    // Without a whole record the tab and the record stay as they were, without a word.
+    // Without a whole record the tab and the record stay as they were; the window says so
+    // when the operator pressed Refresh.
     if (!result)
-        return;
+        return false;
     Params.TakeRead(read, shown);
     ShowEncoder4in1Params();
+    return true;
 }
 
 void TEncoder4in1Tab::BitBtn2Click()

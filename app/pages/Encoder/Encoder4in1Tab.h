@@ -60,13 +60,13 @@ public:
     ConfigFiles ConfigFileKind() const override { return ConfigFiles::OwnDialog; }
     void SaveConfig(const QString& fileName) override { ExportEncoder4in1Config(); }
     void LoadConfig(const QString& fileName) override { ImportEncoder4in1Config(); }
-    void RefreshClick() override { BitBtn1Click(); }
+    bool RefreshClick() override { return BitBtn1Click(); }
     void ConfirmClick() override { BitBtn2Click(); }
     void SheetShown(QWidget* sheet) override;
     void FormShow() override;
     void SetEncoderLamp(int lamp, TLampColor color) override;
 
-    void BitBtn1Click();  // Refresh
+    bool BitBtn1Click();  // Refresh; false without a whole record
     void BitBtn2Click();  // Confirm
     void ShowEncoder4in1Params();
     void SetEncoder4in1Defaults();

@@ -324,19 +324,21 @@ void TEncoderTab::ShowParams(const EncoderParams& s)
         SetPictureGroups(s.VideoInput != kInputYPbPr);
 }
 
-void TEncoderTab::BitBtn1Click()
+bool TEncoderTab::BitBtn1Click()
 {
     const SelectedPeer device(GetSelectedDevIp());
     const ShownDevice shown = ShownDeviceOf(tabEncoder);
     EncoderReadReply reply;
     const ExchangeResult read = DeviceCall(tabEncoder, [device, &reply] { return EncoderRead(device, &reply); });
-    // No whole reply: the tab and the record stay as they were, without a word.
+    // No whole reply: the tab and the record stay as they were; the window says so when the
+    // operator pressed Refresh.
     if (!read)
-        return;
+        return false;
     EncoderParams fields = Params;
     EncoderToParams(reply, &fields);
     Params.TakeRead(fields, shown);
     ShowParams(reply.Values);
+    return true;
 }
 
 void TEncoderTab::BitBtn2Click()

@@ -32,11 +32,11 @@ public:
     ConfigFiles ConfigFileKind() const override { return ConfigFiles::OwnDialog; }
     void SaveConfig(const QString& fileName) override;
     void LoadConfig(const QString& fileName) override;
-    void RefreshClick() override { BitBtn1Click(); }
+    bool RefreshClick() override { return BitBtn1Click(); }
     void ConfirmClick() override { BitBtn2Click(); }
     void SheetShown(QWidget* sheet) override;
 
-    void BitBtn1Click();  // Refresh
+    bool BitBtn1Click();  // Refresh; false without a whole reply
     void BitBtn2Click();  // Confirm
     // The defaults into the controls and the record; when the device is online they are
     // confirmed at once. False when that confirm failed.
