@@ -6,6 +6,7 @@
 // that does). A click() or a handler called moves no focus, and a posted mouse event neither.
 #include <QAbstractButton>
 #include "platform/gui/DeviceCall.h"
+#include "support/PostInput.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -155,17 +156,3 @@ inline void PostOperatorTabClick(QTabWidget* tabs, int index)
     PostOperatorClick(bar, bar->tabRect(index).center());
 }
 
-// While one lives, a busy bar that went leaves no guard behind to drop a click where it lay.
-// A call that waits long enough to show its bar (a read on a loaded machine) leaves that guard
-// for a moment; whether the bar showed depends on the machine's speed alone, so suites whose
-// clicks are not about the guard take it away.
-class NoClickGuard {
-public:
-    NoClickGuard() : m_guardMs(SetCancelGuardMs(0)) {}
-    ~NoClickGuard() { SetCancelGuardMs(m_guardMs); }
-    NoClickGuard(const NoClickGuard&) = delete;
-    NoClickGuard& operator=(const NoClickGuard&) = delete;
-
-private:
-    int m_guardMs;
-};

@@ -201,3 +201,17 @@ private:
     QTimer m_timer { &m_context };
 };
 
+// While one lives, a busy bar that went leaves no guard behind to drop a click where it lay.
+// A call that waits long enough to show its bar (a read on a loaded machine) leaves that guard
+// for a moment; whether the bar showed depends on the machine's speed alone, so suites whose
+// clicks are not about the guard take it away.
+class NoClickGuard {
+public:
+    NoClickGuard() : m_guardMs(SetCancelGuardMs(0)) {}
+    ~NoClickGuard() { SetCancelGuardMs(m_guardMs); }
+    NoClickGuard(const NoClickGuard&) = delete;
+    NoClickGuard& operator=(const NoClickGuard&) = delete;
+
+private:
+    int m_guardMs;
+};

@@ -306,11 +306,7 @@ TEST_F(WriteRules, AWriteSequenceStopsAtItsFirstFailedWrite)
 {
     // The operator's clicks here each come after the wait before them: none is a click meant
     // for the busy bar's Cancel, which the page drops for a moment after the bar goes.
-    const int guard = SetCancelGuardMs(0);
-    const struct Restore {
-        int ms;
-        ~Restore() { SetCancelGuardMs(ms); }
-    } restore { guard };
+    const NoClickGuard noGuard;
     struct Case {
         const char* name;
         int failingGroup;     // 1..3

@@ -59,6 +59,9 @@ protected:
     }
 
     QTemporaryDir dir;
+    // The clicks here are the operator's own, each after the wait before it: none is meant for
+    // the busy bar's Cancel.
+    NoClickGuard m_noGuard;
 };
 
 TEST_F(QamTab, SelectionShowsTheTabAndTheDevicesRecord)
@@ -401,13 +404,6 @@ TEST_F(QamTab, ARateOnItsWayWhenTheAddressChangesIsNotShown)
 // filter of A's, and PID Filter then asks for a read of B too; the highest rate is B's own.
 TEST_F(QamTab, NothingOfTheDeviceShownBeforeGoesToTheNextOne)
 {
-    // The clicks here are the operator's own, each after the wait before it: none is a
-    // click meant for the busy bar's Cancel.
-    const int guard = SetCancelGuardMs(0);
-    const struct Restore {
-        int ms;
-        ~Restore() { SetCancelGuardMs(ms); }
-    } restore { guard };
     form->show();
     FakeDevice a;
     Serve(a);

@@ -670,11 +670,7 @@ TEST_F(D77Page, NothingOfTheEncoderShownBeforeStaysOrIsWrittenToTheNext)
 {
     // The operator's clicks here each come after the wait before them: none is a click meant
     // for the busy bar's Cancel, which the page drops for a moment after the bar goes.
-    const int guard = SetCancelGuardMs(0);
-    const struct Restore {
-        int ms;
-        ~Restore() { SetCancelGuardMs(ms); }
-    } restore { guard };
+    const NoClickGuard noGuard;
     m_page->resize(m_page->sizeHint());
     m_owner.resize(m_page->size());
     m_owner.show();
