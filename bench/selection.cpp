@@ -22,7 +22,9 @@
 //   SELECTION_TRACE=1    each selection's page faults (memory first touched, the kernel's
 //                        share) and paint passes on stderr: when each ended, how many
 //                        widgets it painted, which timers and events (receiver class:event
-//                        type) the loop delivered before it
+//                        type) the loop delivered before it; then each event of the loop
+//                        that took longer than 0.2 ms to handle (class:type@start+took, in
+//                        ms): the click's handling apart from the paint passes
 //   Under callgrind (valgrind --tool=callgrind --collect-atstart=no; bench/selection.sh
 //   callgrind): the instructions of each timed selection are collected from the click to
 //   the end of its last paint pass, in one dump per paint pass named after the selection
@@ -51,6 +53,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -121,6 +124,8 @@ public:
     using QApplication::QApplication;
 
     void Watch(QWidget* window) { m_window = window; }
+    // Each selection also notes the long handlings of the loop's events (SELECTION_TRACE).
+    void TraceHandlings() { m_traceHandlings = true; }
     // A new selection: its clock starts now; `sheet` names the page it must paint.
     void Start(const QString& sheet)
     {
@@ -129,6 +134,7 @@ public:
         m_lastPassNs = -1;
         m_passes.clear();
         m_timers.clear();
+        m_handlings.clear();
         m_clock.start();
     }
     struct Pass {
@@ -137,6 +143,7 @@ public:
         QStringList timers; // the timers that ran at the loop's level since the pass before
     };
     const std::vector<Pass>& Passes() const { return m_passes; }
+    const QStringList& Handlings() const { return m_handlings; }
     // The end of the last paint pass since Start, in ns from Start; -1 when none.
     qint64 LastPassNs() const { return m_lastPassNs; }
     qint64 SinceStartNs() const { return m_clock.nsecsElapsed(); }
@@ -173,9 +180,18 @@ public:
         const bool pass = (type == QEvent::UpdateRequest || type == QEvent::Expose)
             && (receiver == m_window || receiver == m_window->windowHandle());
         const qint64 paintsBefore = m_paints;
+        // Named before the handling: it may delete the receiver.
+        const bool timed = m_traceHandlings && m_depth == 0 && QThread::currentThread() == thread();
+        const QString handled = timed ? QStringLiteral("%1:%2").arg(QString::fromLatin1(receiver->metaObject()->className())).arg(int(type)) : QString();
+        const qint64 handlingStart = timed ? m_clock.nsecsElapsed() : 0;
         ++m_depth;
         const bool result = QApplication::notify(receiver, event);
         --m_depth;
+        if (timed && m_clock.nsecsElapsed() - handlingStart > 200000)
+            m_handlings << QStringLiteral("%1@%2+%3")
+                               .arg(handled)
+                               .arg(handlingStart / 1e6, 0, 'f', 1)
+                               .arg((m_clock.nsecsElapsed() - handlingStart) / 1e6, 0, 'f', 1);
         if (pass && m_paints != paintsBefore) {
             m_lastPassNs = m_clock.nsecsElapsed();
             m_passes.push_back({ m_lastPassNs / 1e6, int(m_paints - paintsBefore), m_timers });
@@ -198,6 +214,8 @@ private:
     int m_depth = 0;
     std::vector<Pass> m_passes;
     QStringList m_timers;
+    bool m_traceHandlings = false;
+    QStringList m_handlings;
     bool m_sheetPainted = false;
 };
 
@@ -313,6 +331,8 @@ int main(int argc, char** argv)
     settle();
 
     const bool trace = !qEnvironmentVariableIsEmpty("SELECTION_TRACE");
+    if (trace)
+        app.TraceHandlings();
     // One click on the node, posted as the operator's; timed to the end of the last paint
     // pass before the window settled.
     const auto select = [&](QTreeWidgetItem* node, const DeviceKind* k, const char* dumpName) {
@@ -347,7 +367,7 @@ int main(int argc, char** argv)
             for (const BenchApp::Pass& p : app.Passes())
                 std::fprintf(stderr, " [%.1f ms, %d widgets%s%s]", p.endMs, p.paints, p.timers.isEmpty() ? "" : ", after ",
                              qPrintable(p.timers.join(QLatin1Char(' '))));
-            std::fprintf(stderr, "\n");
+            std::fprintf(stderr, "\n    handled: %s\n", qPrintable(app.Handlings().join(QLatin1Char(' '))));
         }
         QWidget* shown = form.PageControl1->currentWidget();
         s.shown = !k

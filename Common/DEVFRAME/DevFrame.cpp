@@ -71,8 +71,7 @@ void TfmDev::SetAddress(const char* ip, int port)
     // Until the page first shows a device its controls are as made (the address it is made
     // with names none): that is the look it goes back to, with everything the page held for
     // the device forgotten, each time it shows another device after.
-    if (!IsMadeWithAddress(next, port))
-        ShowDevice(this, ShownDevice { next, port, DevType });
+    m_addressShowedNotRead = !IsMadeWithAddress(next, port) && ShowDevice(this, ShownDevice { next, port, DevType });
     std::memcpy(DevIp, next, sizeof DevIp);
     DevPort = port;
     // What a poll of the previous device brings is not this device's.

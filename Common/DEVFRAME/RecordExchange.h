@@ -28,8 +28,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 // What a read of a device brought, kept with the device it came from. It is held for the
 // page (HeldForDevice): when the page is put back to its not-read look (the device shown
@@ -105,30 +111,135 @@ private:
 struct FrameHeldFields {};
 using DeviceReadMark = DeviceRecord<FrameHeldFields>;
 
-// A value a page keeps for the device it shows that is no record of it (the highest rate
-// seen, the channel chosen, a list kept for a later write): back to its value as made
-// whenever the page forgets its device.
+namespace held_detail {
+
+// A plain value this large (program tables for every channel) is kept apart: see DeviceHeld.
 template <typename T>
-class DeviceHeld : public HeldForDevice {
+inline constexpr bool kLargePlain = std::is_trivially_copyable_v<T> && sizeof(T) >= 16 * 1024;
+
+// The value and its look as made, kept side by side.
+template <typename T, bool = kLargePlain<T>>
+class Store {
 public:
-    explicit DeviceHeld(QObject* owner, T made = T())
-        : HeldForDevice(owner)
-        , m_made(made)
+    Store() = default;
+    explicit Store(T made)
+        : m_made(made)
         , m_value(std::move(made))
     {
     }
-    const T& Get() const { return m_value; }
-    T& Edit() { return m_value; }
-    void Set(T value) { m_value = std::move(value); }
-    const T& operator*() const { return m_value; }
-    const T* operator->() const { return &m_value; }
-
-protected:
-    void ForgetDevice() override { m_value = m_made; }
+    const T& Value() const { return m_value; }
+    T& Changing() { return m_value; }
+    void Reset() { m_value = m_made; }
 
 private:
-    T m_made;
-    T m_value;
+    T m_made {};
+    T m_value {};
+};
+
+struct FreeMemory {
+    void operator()(void* p) const { std::free(p); }
+};
+
+// Every byte zero: the first is, and each is the same as the one after it.
+inline bool AllZero(const void* p, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(p);
+    return size == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, size - 1) == 0);
+}
+
+// A large plain value, in memory taken with calloc: memory the system hands out fresh is zero
+// already and is mapped only where the value is first written or read. A value made all zero
+// keeps no copy of itself as made, and is zeroed again only when it was handed out to be
+// changed since: a page that holds empty tables for every channel costs, when it is made
+// and whenever its device changes, nothing for the tables no read filled. (Every page of
+// memory written for the first time costs a page fault; copying such tables as made cost
+// a selection hundreds of them.)
+template <typename T>
+class Store<T, true> {
+public:
+    // Made as a value-initialised T: all zero (what calloc gives) when T has no initialiser
+    // of its own.
+    Store()
+        : m_value(Allocate())
+    {
+        if constexpr (!std::is_trivially_default_constructible_v<T>)
+            Made(T());
+    }
+    explicit Store(const T& made)
+        : m_value(Allocate())
+    {
+        Made(made);
+    }
+    const T& Value() const { return *m_value; }
+    T& Changing()
+    {
+        m_changed = true;
+        return *m_value;
+    }
+    void Reset()
+    {
+        if (!m_changed)
+            return;
+        if (m_made)
+            std::memcpy(static_cast<void*>(m_value.get()), m_made.get(), sizeof(T));
+        else
+            std::memset(static_cast<void*>(m_value.get()), 0, sizeof(T));
+        m_changed = false;
+    }
+
+private:
+    void Made(const T& made)
+    {
+        if (AllZero(&made, sizeof(T)))
+            return;
+        m_made.reset(Allocate());
+        std::memcpy(static_cast<void*>(m_made.get()), &made, sizeof(T));
+        std::memcpy(static_cast<void*>(m_value.get()), &made, sizeof(T));
+    }
+    static T* Allocate()
+    {
+        void* p = std::calloc(1, sizeof(T));
+        if (!p)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+
+    std::unique_ptr<T, FreeMemory> m_value;
+    std::unique_ptr<T, FreeMemory> m_made;  // none when made all zero
+    bool m_changed = false;                 // handed out to be changed since made or reset
+};
+
+} // namespace held_detail
+
+// A value a page keeps for the device it shows that is no record of it (the highest rate
+// seen, the channel chosen, a list kept for a later write): back to its value as made
+// whenever the page forgets its device. What changes it goes through Edit or Set, each time:
+// a reference Edit gave is not written after the page forgot its device (a large value is
+// put back only when it was handed out since).
+template <typename T>
+class DeviceHeld : public HeldForDevice {
+public:
+    // Made as a value-initialised T (zero where T gives no initialiser).
+    explicit DeviceHeld(QObject* owner)
+        : HeldForDevice(owner)
+    {
+    }
+    explicit DeviceHeld(QObject* owner, T made)
+        : HeldForDevice(owner)
+        , m_store(std::move(made))
+    {
+    }
+    const T& Get() const { return m_store.Value(); }
+    T& Edit() { return m_store.Changing(); }
+    void Set(T value) { m_store.Changing() = std::move(value); }
+    const T& operator*() const { return m_store.Value(); }
+    const T* operator->() const { return &m_store.Value(); }
+
+protected:
+    void ForgetDevice() override { m_store.Reset(); }
+
+private:
+    held_detail::Store<T> m_store;
 };
 
 // ReadTheDeviceFirstText and SayReadTheDeviceFirst (z/ctrls/OperationFailed.h) refuse a write

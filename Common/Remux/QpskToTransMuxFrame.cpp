@@ -518,7 +518,11 @@ void TfmQpskToTransMux::SetAddress(const char* ip, int port)
     TfmDev::SetAddress(ip, port);
     fmNIT1->SetDevIp(QString::fromLatin1(DevIp, int(strnlen(DevIp, sizeof DevIp))));
     fmProgram_order1->SetIp(DevIp);
+    // The base has just walked the page back when the device changed: only what its look
+    // as made does not show follows.
+    m_lookJustShown = AddressShowedNotRead();
     ShowNoDevice();
+    m_lookJustShown = false;
 }
 
 void TfmQpskToTransMux::SetActive(bool active)
@@ -548,7 +552,8 @@ void TfmQpskToTransMux::ShowNoDevice()
     // and its curve gone), and everything it held for a device forgotten by the page
     // framework; then what the look as made does not show: the trees' channel nodes, lists
     // without a choice, the monitor's blank points on its scale.
-    ShowNotRead(this);
+    if (!m_lookJustShown)
+        ShowNotRead(this);
     m_programs->ResetTrees();
     m_system->ShowNotRead();
     for (QLineEdit* edit : { edtTunerFreq1, edtTunerSymbolRate, edtTunerFreq2, edtInQamFreq, edtInQamSymbol_rate,

@@ -249,6 +249,9 @@ protected:
     // the system values not read, the monitor cleared. A page with entries of its own adds
     // them.
     virtual void ShowNoDevice();
+    // Set while SetAddress runs ShowNoDevice right after the base gave the page its look as
+    // made: the walk back is not made twice.
+    bool m_lookJustShown = false;
     // The system tab's three values, until one gets no reply at all; the failure shown once
     // when asked (a page that reads them on activation does not ask: the device may simply
     // be away). The first failure, or Sent.

@@ -30,43 +30,59 @@ public:
     ZeroedArray(const ZeroedArray& other)
         : ZeroedArray(other.m_size)
     {
-        if (m_size)
+        // Records never handed out are still all zero: nothing to copy, nothing mapped.
+        if (m_size && other.m_handedOut) {
             std::memcpy(static_cast<void*>(m_data), other.m_data, m_size * sizeof(T));
+            m_handedOut = true;
+        }
     }
     ZeroedArray(ZeroedArray&& other) noexcept
         : m_size(std::exchange(other.m_size, 0))
         , m_data(std::exchange(other.m_data, nullptr))
+        , m_handedOut(std::exchange(other.m_handedOut, false))
     {
     }
     ZeroedArray& operator=(ZeroedArray other) noexcept
     {
         std::swap(m_size, other.m_size);
         std::swap(m_data, other.m_data);
+        std::swap(m_handedOut, other.m_handedOut);
         return *this;
     }
     ~ZeroedArray() { std::free(m_data); }
 
-    // Every record back to all-zero bytes, in the memory it has (already mapped).
+    // Every record back to all-zero bytes, in the memory it has. Records not handed out to be
+    // changed since they were made or last cleared are all zero still: a page that forgets
+    // its device several times in one selection clears its tables once, and tables no read
+    // filled not at all.
     void Clear()
     {
-        if (m_size)
+        if (m_size && m_handedOut)
             std::memset(static_cast<void*>(m_data), 0, m_size * sizeof(T));
+        m_handedOut = false;
     }
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    T* data() { return m_data; }
+    // What hands a record out to be changed marks the array as possibly changed; a pointer
+    // or reference taken before a Clear is not written after it.
+    T* data() { return HandOut(m_data); }
     const T* data() const { return m_data; }
-    T& operator[](std::size_t i) { return m_data[i]; }
+    T& operator[](std::size_t i) { return *HandOut(m_data + i); }
     const T& operator[](std::size_t i) const { return m_data[i]; }
-    T& at(std::size_t i) { return m_data[Checked(i)]; }
+    T& at(std::size_t i) { return *HandOut(m_data + Checked(i)); }
     const T& at(std::size_t i) const { return m_data[Checked(i)]; }
-    T* begin() { return m_data; }
-    T* end() { return m_data + m_size; }
+    T* begin() { return HandOut(m_data); }
+    T* end() { return HandOut(m_data + m_size); }
     const T* begin() const { return m_data; }
     const T* end() const { return m_data + m_size; }
 
 private:
+    T* HandOut(T* p)
+    {
+        m_handedOut = true;
+        return p;
+    }
     static T* Allocate(std::size_t size)
     {
         if (size == 0)
@@ -85,4 +101,5 @@ private:
 
     std::size_t m_size = 0;
     T* m_data = nullptr;
+    bool m_handedOut = false;  // a record handed out to be changed since made or cleared
 };

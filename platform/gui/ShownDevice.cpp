@@ -202,13 +202,31 @@ bool IsPageControl(const QWidget* w, const QWidget* root)
     return true;
 }
 
+// The page controls (IsPageControl) inside `w`, in the order findChildren gives them: each
+// before what it holds. What IsPageControl asks of a control's parents is carried down the
+// one walk instead of asked again for every control (a walk back runs several times in one
+// selection). `inListOrBar`: below `w` everything is a list's or a tab bar's; `kept`: `w`
+// or a parent below the page is kept across devices.
+void CollectPageControls(const QWidget* w, bool inListOrBar, bool kept, std::vector<QWidget*>& found)
+{
+    const bool scrollArea = w->objectName().startsWith(QLatin1String("qt_scrollarea"));
+    for (QObject* o : w->children()) {
+        if (!o->isWidgetType())
+            continue;
+        auto* c = static_cast<QWidget*>(o);
+        const bool childKept = kept || KeptAcrossDevices().count(c) > 0;
+        if (!inListOrBar && !childKept && !c->objectName().startsWith(QLatin1String("qt_"))
+            && !(scrollArea && qobject_cast<const QScrollBar*>(c)))
+            found.push_back(c);
+        CollectPageControls(c, inListOrBar || qobject_cast<const QComboBox*>(c) || qobject_cast<const QTabBar*>(c),
+                            childKept, found);
+    }
+}
+
 std::vector<QWidget*> PageControls(QWidget* root)
 {
     std::vector<QWidget*> found;
-    const QList<QWidget*> all = root->findChildren<QWidget*>();
-    for (QWidget* w : all)
-        if (IsPageControl(w, root))
-            found.push_back(w);
+    CollectPageControls(root, false, false, found);
     return found;
 }
 

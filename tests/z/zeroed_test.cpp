@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -46,6 +48,44 @@ TEST(ZeroedArray, StartsAsValueInitialisedRecordsCopiesWholeAndClears)
     for (const ZeroedArray<CaEmmList>& none : { ZeroedArray<CaEmmList>(0), ZeroedArray<CaEmmList>() }) {
         EXPECT_TRUE(none.empty());
         EXPECT_EQ(none.begin(), none.end());
+    }
+}
+
+// Clear empties whatever was changed since the array was made or last cleared, through any
+// way of reaching a record, however often the two alternate; a copy carries what was changed.
+TEST(ZeroedArray, ClearEmptiesEveryRecordChangedSinceTheLastClearHoweverItWasReached)
+{
+    const struct {
+        const char* way;
+        std::function<void(ZeroedArray<PrgTable>&, int32_t)> write;
+    } ways[] = {
+        { "index", [](ZeroedArray<PrgTable>& t, int32_t v) { t[1].Count = v; } },
+        { "at", [](ZeroedArray<PrgTable>& t, int32_t v) { t.at(1).Items[3].PmtPid = uint16_t(v); } },
+        { "data", [](ZeroedArray<PrgTable>& t, int32_t v) { t.data()[1].Count = v; } },
+        { "range", [](ZeroedArray<PrgTable>& t, int32_t v) {
+              for (PrgTable& table : t)
+                  table.Count = v;
+          } },
+        { "copy", [](ZeroedArray<PrgTable>& t, int32_t v) {
+              ZeroedArray<PrgTable> other(2);
+              other[0].Count = v;
+              t = other;
+          } },
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        ZeroedArray<PrgTable> tables(2);
+        tables.Clear();  // nothing changed yet
+        for (int32_t round = 1; round <= 3; ++round) {
+            w.write(tables, round);
+            EXPECT_FALSE(AllZero(std::as_const(tables).data(), 2 * sizeof(PrgTable))) << "round " << round;
+            const ZeroedArray<PrgTable> copy = tables;
+            tables.Clear();
+            EXPECT_TRUE(AllZero(std::as_const(tables).data(), 2 * sizeof(PrgTable))) << "round " << round;
+            EXPECT_FALSE(AllZero(copy.data(), 2 * sizeof(PrgTable))) << "copy, round " << round;
+            tables.Clear();
+            EXPECT_TRUE(AllZero(std::as_const(tables).data(), 2 * sizeof(PrgTable))) << "cleared again, round " << round;
+        }
     }
 }
 
