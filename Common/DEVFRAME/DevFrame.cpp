@@ -63,7 +63,7 @@ TfmDev::TfmDev(QWidget* owner)
 
 TfmDev::~TfmDev() = default;
 
-void TfmDev::SetAddress(const char* ip, int port)
+bool TfmDev::GiveAddress(const char* ip, int port)
 {
     char next[sizeof DevIp] = {};
     if (ip)
@@ -71,14 +71,17 @@ void TfmDev::SetAddress(const char* ip, int port)
     // Until the page first shows a device its controls are as made (the address it is made
     // with names none): that is the look it goes back to, with everything the page held for
     // the device forgotten, each time it shows another device after.
-    m_addressShowedNotRead = !IsMadeWithAddress(next, port) && ShowDevice(this, ShownDevice { next, port, DevType });
+    const bool notRead = !IsMadeWithAddress(next, port) && ShowDevice(this, ShownDevice { next, port, DevType });
     std::memcpy(DevIp, next, sizeof DevIp);
     DevPort = port;
     // What a poll of the previous device brings is not this device's.
     CancelDevicePolls(this);
     SetBusyText(this, DeviceWaitText(QString::fromLatin1(DevIp)));
     AddressChanged(1);
+    return notRead;
 }
+
+void TfmDev::SetAddress(const char* ip, int port) { GiveAddress(ip, port); }
 
 void TfmDev::SetOnline(bool online)
 {

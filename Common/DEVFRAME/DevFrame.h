@@ -129,13 +129,13 @@ protected:
 
     // The page's own device (its IP text and port), for a closure that runs on a worker.
     Peer DevicePeer() const { return Peer { DevIp, DevPort }; }
-    // True when the last SetAddress left the page in its look as made with everything it
-    // held for a device forgotten (ShowDevice): another device, or the same one in a new
-    // showing of the window. A page that would walk its controls back again need not.
-    bool AddressShowedNotRead() const { return m_addressShowedNotRead; }
+    // SetAddress's work. Returns true when the page went back to its look as made with
+    // everything it held for a device forgotten (ShowDevice): another device, or the same
+    // one in a new showing of the window. A page that would walk its controls back again
+    // after it need not.
+    bool GiveAddress(const char* ip, int port);
 
 private:
-    bool m_addressShowedNotRead = false;
 
     // A generic command whose reply must echo it (Restart, RemoteSave): the reply's length,
     // or -1 after the failure message.

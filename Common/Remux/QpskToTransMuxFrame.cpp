@@ -515,14 +515,12 @@ void TfmQpskToTransMux::InitFrame()
 
 void TfmQpskToTransMux::SetAddress(const char* ip, int port)
 {
-    TfmDev::SetAddress(ip, port);
+    const bool walkedBack = GiveAddress(ip, port);
     fmNIT1->SetDevIp(QString::fromLatin1(DevIp, int(strnlen(DevIp, sizeof DevIp))));
     fmProgram_order1->SetIp(DevIp);
     // The base has just walked the page back when the device changed: only what its look
     // as made does not show follows.
-    m_lookJustShown = AddressShowedNotRead();
-    ShowNoDevice();
-    m_lookJustShown = false;
+    ShowNoDevice(!walkedBack);
 }
 
 void TfmQpskToTransMux::SetActive(bool active)
@@ -543,16 +541,16 @@ void TfmQpskToTransMux::SetActive(bool active)
 void TfmQpskToTransMux::ResetShown(bool active)
 {
     TfmDev::SetActive(active);
-    ShowNoDevice();
+    ShowNoDevice(true);
 }
 
-void TfmQpskToTransMux::ShowNoDevice()
+void TfmQpskToTransMux::ShowNoDevice(bool walkBack)
 {
     // The look the page had as made (the lamps without a lock, the monitor's readings empty
     // and its curve gone), and everything it held for a device forgotten by the page
     // framework; then what the look as made does not show: the trees' channel nodes, lists
     // without a choice, the monitor's blank points on its scale.
-    if (!m_lookJustShown)
+    if (walkBack)
         ShowNotRead(this);
     m_programs->ResetTrees();
     m_system->ShowNotRead();

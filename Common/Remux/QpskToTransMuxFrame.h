@@ -248,10 +248,9 @@ protected:
     // the entries empty, the lists and radio groups without a choice, the lamps as made,
     // the system values not read, the monitor cleared. A page with entries of its own adds
     // them.
-    virtual void ShowNoDevice();
-    // Set while SetAddress runs ShowNoDevice right after the base gave the page its look as
-    // made: the walk back is not made twice.
-    bool m_lookJustShown = false;
+    // `walkBack` false: the base has just given the page its look as made (GiveAddress), and
+    // only what follows it is done.
+    virtual void ShowNoDevice(bool walkBack);
     // The system tab's three values, until one gets no reply at all; the failure shown once
     // when asked (a page that reads them on activation does not ask: the device may simply
     // be away). The first failure, or Sent.

@@ -31,18 +31,9 @@ protected:
             records += TreeRecord(k.treeType, QByteArray("dev ") + QByteArray::number(k.treeType, 16), address,
                                   d.Port(), 0);
         }
-        WriteFile("InfoTree.bin", TreeFile(TreeRecord(kFreqPointType, "Hall", "", 0, n) + records));
-        Start();
-        if (size.isValid())
-            form->resize(size);
-        form->show();
-        QTreeWidgetItem* hall = form->TreeView1->topLevelItem(0);
-        ASSERT_NE(hall, nullptr);
-        ASSERT_EQ(hall->childCount(), n);
-        for (int i = 0; i < n; ++i)
-            MarkOnline(static_cast<TDevTreeItem*>(hall->child(i)));
-        form->TreeView1->expandAll();
+        StartWithHall(records, n, size);
     }
+
 
     // The device of the i-th kind of the table.
     TDevTreeItem* Node(size_t i) const

@@ -149,9 +149,9 @@ void TfmD85::SetActive(bool active)
         RecordToControls();
 }
 
-void TfmD85::ShowNoDevice()
+void TfmD85::ShowNoDevice(bool walkBack)
 {
-    TfmQpskToTransMux::ShowNoDevice();
+    TfmQpskToTransMux::ShowNoDevice(walkBack);
     gbInTuner->hide();
     gbInQam->hide();
     for (int i = 0; i < 2; ++i) {

@@ -53,7 +53,7 @@ public:
 protected:
     void TickRecord(std::span<const uint8_t> record) override;
     // The tuners' entries and lists too.
-    void ShowNoDevice() override;
+    void ShowNoDevice(bool walkBack) override;
 
 private:
     struct TunerControls {

@@ -219,9 +219,9 @@ void TfmDs3QamModulator::SetActive(bool active)
         Programs().RefreshOutput(true, false);
 }
 
-void TfmDs3QamModulator::ShowNoDevice()
+void TfmDs3QamModulator::ShowNoDevice(bool walkBack)
 {
-    TfmQpskToTransMux::ShowNoDevice();
+    TfmQpskToTransMux::ShowNoDevice(walkBack);
     gbInTuner->hide();
     gbInQam->hide();
     cbds3Protocol->setCurrentIndex(-1);

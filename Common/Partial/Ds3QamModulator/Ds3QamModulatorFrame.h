@@ -87,7 +87,7 @@ public slots:
 protected:
     void TickRecord(std::span<const uint8_t> record) override;
     // The protocol list too.
-    void ShowNoDevice() override;
+    void ShowNoDevice(bool walkBack) override;
 
 private:
     ExchangeResult ReadParams(bool reportFailure = true);

@@ -136,16 +136,9 @@ protected:
         QByteArray records;
         for (const QamDevice* d : { &a, &b })
             records += TreeRecord(0x86, "QAM", QByteArray::fromStdString(d->dev.Ip()), d->dev.Port(), 0);
-        WriteFile("InfoTree.bin", TreeFile(TreeRecord(kFreqPointType, "Hall", "", 0, 2) + records));
-        Start();
-        form->resize(1600, 1000);
-        form->show();
-        QTreeWidgetItem* hall = form->TreeView1->topLevelItem(0);
-        ASSERT_NE(hall, nullptr);
-        ASSERT_EQ(hall->childCount(), 2);
-        for (int i = 0; i < 2; ++i)
-            MarkOnline(static_cast<TDevTreeItem*>(hall->child(i)));
-        form->TreeView1->expandAll();
+        StartWithHall(records, 2, QSize(1600, 1000));
+        if (HasFatalFailure())
+            return;
         Select(0);
     }
 

@@ -147,16 +147,7 @@ protected:
                 m_kinds.push_back(kind);
             }
         }
-        WriteFile("InfoTree.bin", TreeFile(TreeRecord(kFreqPointType, "Hall", "", 0, n) + records));
-        Start();
-        form->resize(1280, 960);
-        form->show();
-        QTreeWidgetItem* hall = form->TreeView1->topLevelItem(0);
-        ASSERT_NE(hall, nullptr);
-        ASSERT_EQ(hall->childCount(), n);
-        for (int i = 0; i < n; ++i)
-            MarkOnline(static_cast<TDevTreeItem*>(hall->child(i)));
-        form->TreeView1->expandAll();
+        StartWithHall(records, n, QSize(1280, 960));
     }
 
     // The device `which` (0: A, 1: B) of a kind.

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
+#include <QSize>
 #include <QAction>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -279,6 +280,23 @@ protected:
         MainWindow::SetUp();
         InstallInlinePages();
         InstallBuiltInTabs();
+    }
+
+    // The console started on a tree of `n` device records under one frequency point, the
+    // window resized to `size` when one is given, then shown; every device found present.
+    void StartWithHall(const QByteArray& records, int n, QSize size = {})
+    {
+        WriteFile("InfoTree.bin", TreeFile(TreeRecord(kFreqPointType, "Hall", "", 0, n) + records));
+        Start();
+        if (size.isValid())
+            form->resize(size);
+        form->show();
+        QTreeWidgetItem* hall = form->TreeView1->topLevelItem(0);
+        ASSERT_NE(hall, nullptr);
+        ASSERT_EQ(hall->childCount(), n);
+        for (int i = 0; i < n; ++i)
+            MarkOnline(static_cast<TDevTreeItem*>(hall->child(i)));
+        form->TreeView1->expandAll();
     }
 };
 

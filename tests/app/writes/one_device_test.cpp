@@ -517,17 +517,8 @@ protected:
             records += TreeRecord(other->treeType, "X", tree.back()->NodeAddress(), tree.back()->NodePort(), 0);
         }
         const size_t nodes = tree.size();
-        WriteFile("InfoTree.bin", TreeFile(TreeRecord(kFreqPointType, "Hall", "", 0, int(nodes)) + records));
         WriteFile(LocalLoadPath(), LocalLoadFile());
-        Start();
-        form->resize(2400, 1200);
-        form->show();
-        QTreeWidgetItem* hall = form->TreeView1->topLevelItem(0);
-        ASSERT_NE(hall, nullptr);
-        ASSERT_EQ(hall->childCount(), int(nodes));
-        for (size_t i = 0; i < nodes; ++i)
-            MarkOnline(static_cast<TDevTreeItem*>(hall->child(int(i))));
-        form->TreeView1->expandAll();
+        StartWithHall(records, int(nodes), QSize(2400, 1200));
     }
 
     // The console on the kind's tree (and `other`'s device after it), the page's clocks
