@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <utility>
+#include <string>
 #include <vector>
 
 namespace devicemarker {
@@ -34,6 +35,15 @@ inline std::vector<devsim::Bytes> SentBeforeMarker(const devsim::FakeDevice& dev
     for (devsim::Datagram& d : ReceivedBeforeMarker(dev, waitFor))
         if (devsim::StartsWith(d.bytes, prefix))
             sent.push_back(std::move(d.bytes));
+    return sent;
+}
+
+// The same as hex texts ("47 86 18"), for a comparison that prints what was sent.
+inline std::vector<std::string> SentHexBeforeMarker(const devsim::FakeDevice& dev, const devsim::Bytes& prefix = {})
+{
+    std::vector<std::string> sent;
+    for (const devsim::Bytes& b : SentBeforeMarker(dev, prefix))
+        sent.push_back(devsim::ToHex(b));
     return sent;
 }
 

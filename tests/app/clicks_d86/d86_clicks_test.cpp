@@ -278,9 +278,7 @@ TEST_F(D86Clicks, ParseSaysWhatItWaitsForAndThatNobodyAnswered)
                         + DeviceWaitText(QString::fromStdString(dev.Ip())));
     EXPECT_TRUE(text.contains(QString::fromStdString(dev.Ip()))) << text.toStdString();
     EXPECT_FALSE(dialog->isVisible());
-    std::vector<std::string> asked;
-    for (const Bytes& b : devicemarker::SentBeforeMarker(dev))
-        asked.push_back(devsim::ToHex(b));
+    const std::vector<std::string> asked = devicemarker::SentHexBeforeMarker(dev);
     EXPECT_EQ(asked, std::vector<std::string> { "47 86 15 01 03" });
     EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
 }

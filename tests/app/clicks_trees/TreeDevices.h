@@ -5,6 +5,7 @@
 // output B; on the IP gateway multiplexer (0x69) Alpha and Charlie go to output channel 1.
 // Each device answers what its page asks to show and change them, and says what the
 // page's Modify Program and Cancel Program must send for Charlie.
+#include "support/ProgramListReply.h"
 #include "Gateway/GatewayModel.h"
 #include "Partial/Mul12In2Out/Mul12In2OutFrame.h"
 #include "Partial/D69/D69Frame.h"
@@ -232,19 +233,10 @@ private:
     static std::vector<Reply> List(const Bytes& request, const std::vector<std::string>& names,
                                    const std::vector<uint8_t>& selected)
     {
-        Bytes data;
-        for (size_t i = 0; i < names.size(); ++i) {
-            PrgInfo p {};
-            std::strncpy(p.Name, names[i].c_str(), kMaxNameChars);
-            p.Selected = selected[i];
-            p.ProgramNumber = uint32_t(i + 1);
-            p.PmtPid = uint16_t(0x100 + i);
-            Bytes text(kMaxPrgTlvSize);
-            text.resize(size_t(BuildPrgTlvService(p, text.data(), int(text.size()))));
-            data = Concat({ data, text });
-        }
-        const Bytes header { request[0], request[1], request[2], request[3], 0, 0, 0, uint8_t(names.size()) };
-        return devsim::SegmentedReplies(header, data, 1000);
+        std::vector<ListedProgram> programs;
+        for (size_t i = 0; i < names.size(); ++i)
+            programs.push_back({ names[i], selected[i] });
+        return ProgramListReply(request, programs);
     }
     // The input programs output channel 1 carries, in input order.
     std::vector<int> Carried() const

@@ -135,9 +135,7 @@ TEST(MulEncoderPart, AReadPressedOnASilentEncoderSaysSoOnceAndKeepsBothTrees)
         devicemarker::Forget(dev);
         seams.messages.clear();
         c.press();
-        std::vector<std::string> asked;
-        for (const Bytes& b : devicemarker::SentBeforeMarker(dev))
-            asked.push_back(devsim::ToHex(b));
+        const std::vector<std::string> asked = devicemarker::SentHexBeforeMarker(dev);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(seams.messages, QStringList { "Operation failed" });
         EXPECT_EQ(Shown(host), shown);

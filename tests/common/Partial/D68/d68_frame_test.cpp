@@ -54,9 +54,7 @@ struct Modulator {
 private:
     static std::vector<std::string> Saw(FakeDevice& dev)
     {
-        std::vector<std::string> seen;
-        for (const Bytes& b : devicemarker::SentBeforeMarker(dev))
-            seen.push_back(devsim::ToHex(b));
+        std::vector<std::string> seen = devicemarker::SentHexBeforeMarker(dev);
         dev.ClearReceived();
         return seen;
     }

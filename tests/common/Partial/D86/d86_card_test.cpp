@@ -398,9 +398,7 @@ TEST_F(D86Page, AGetOfTheDeviceAddressNobodyAnswersSaysSoOnce)
         devicemarker::Forget(dev);
         seams.messages.clear();
         c.press();
-        std::vector<std::string> asked;
-        for (const Bytes& b : devicemarker::SentBeforeMarker(dev))
-            asked.push_back(devsim::ToHex(b));
+        const std::vector<std::string> asked = devicemarker::SentHexBeforeMarker(dev);
         EXPECT_EQ(asked, std::vector<std::string> { "47 86 18" });
         EXPECT_EQ(seams.messages, c.said);
         EXPECT_EQ(page.edtIp->GetIP(), 0xC0A8010Au);

@@ -1,6 +1,7 @@
 // The IP decoder page (type 0x59) against a fake device: program selection by buttons and
 // by drag and drop, the IP inputs and service address, the channel settings, the rate
 // chart, and the 13-channel model of the 0x69 gateway on the same design.
+#include "support/ProgramListReply.h"
 #include "Partial/IpDecoder/IpDecoderFrame.h"
 #include "common/Partial/D88/PollChecks.h"
 #include "Gateway/GatewayModel.h"
@@ -54,29 +55,7 @@ using devsim::FakeDevice;
 using devsim::Hex;
 using devsim::Reply;
 
-struct Program {
-    std::string name;
-    uint8_t selected = 0;
-};
-
-// A segmented program list as the gateways send it: the request's first four bytes, the
-// length, a spare byte and the count, then one program text per program.
-std::vector<Reply> ListReply(const Bytes& request, const std::vector<Program>& programs)
-{
-    Bytes data;
-    for (size_t i = 0; i < programs.size(); ++i) {
-        PrgInfo p {};
-        std::strncpy(p.Name, programs[i].name.c_str(), kMaxNameChars);
-        p.Selected = programs[i].selected;
-        p.ProgramNumber = uint32_t(i + 1);
-        p.PmtPid = uint16_t(0x100 + i);
-        Bytes text(kMaxPrgTlvSize);
-        text.resize(size_t(BuildPrgTlvService(p, text.data(), int(text.size()))));
-        data = Concat({ data, text });
-    }
-    const Bytes header { request[0], request[1], request[2], request[3], 0, 0, 0, uint8_t(programs.size()) };
-    return devsim::SegmentedReplies(header, data, 1000);
-}
+using Program = ListedProgram;
 
 std::vector<Reply> One(const Bytes& b) { return { Reply { b } }; }
 
@@ -147,8 +126,8 @@ struct DecoderSim {
                 std::copy(r.begin() + 4, r.end(), ipInputs.begin() + (r[3] - 1) * kIpInputEntrySize);
             return One(Bytes(r.begin(), r.begin() + 4));
         });
-        on("47 59 03", [this](const Bytes& r) { return ListReply(r, inputs[r[3]]); });
-        on("47 59 04", [this](const Bytes& r) { return ListReply(r, inputs[r[3]]); });
+        on("47 59 03", [this](const Bytes& r) { return ProgramListReply(r, inputs[r[3]]); });
+        on("47 59 04", [this](const Bytes& r) { return ProgramListReply(r, inputs[r[3]]); });
         on("47 59 05", [this](const Bytes& r) {
             return One(selectionReply.empty() ? Concat({ r, selection }) : selectionReply);
         });
@@ -161,7 +140,7 @@ struct DecoderSim {
             HoldSettings();
             return One(Bytes(r.begin(), r.begin() + 4));
         });
-        on("47 59 09", [this](const Bytes& r) { return ListReply(r, outputs[r[3]]); });
+        on("47 59 09", [this](const Bytes& r) { return ProgramListReply(r, outputs[r[3]]); });
         on("47 59 0A", [this](const Bytes& r) {
             return One(serviceReply.empty() ? Concat({ r, service }) : serviceReply);
         });
@@ -314,7 +293,7 @@ TEST_F(IpDecoderPage, AnOutputListThatDoesNotComeEndsTheWalk)
     });
     // Output 3 answers with another channel's list.
     dev.ClearRules();
-    dev.OnPrefix(Hex("47 59 09 03"), [](const Datagram&) { return ListReply(Hex("47 59 09 07"), {}); });
+    dev.OnPrefix(Hex("47 59 09 03"), [](const Datagram&) { return ProgramListReply(Hex("47 59 09 07"), {}); });
     sim.Install(dev);
     page->btnRefreshOutClick();
     EXPECT_EQ(Sent(dev, Hex("47 59 09")), (std::vector<Bytes> { Hex("47 59 09 01"), Hex("47 59 09 02"), Hex("47 59 09 03") }));
@@ -959,11 +938,11 @@ protected:
         BuildGatewayTree(&out, "out", 13);
         model.SetAddress(host.GetIp(), host.GetPort());
         dev.OnPrefix(Hex("47 69 03 02"), [](const Datagram& d) {
-            return ListReply(d.bytes, { { "A", 0 }, { "B", 0 }, { "C", 0 } });
+            return ProgramListReply(d.bytes, { { "A", 0 }, { "B", 0 }, { "C", 0 } });
         });
-        dev.OnPrefix(Hex("47 69 04 02"), [](const Datagram& d) { return ListReply(d.bytes, { { "A", 0 } }); });
+        dev.OnPrefix(Hex("47 69 04 02"), [](const Datagram& d) { return ProgramListReply(d.bytes, { { "A", 0 } }); });
         dev.OnPrefix(Hex("47 69 06"), [](const Datagram& d) {
-            return ListReply(d.bytes, d.bytes[3] == 1 ? std::vector<Program> { { "X", 0 }, { "Y", 1 } }
+            return ProgramListReply(d.bytes, d.bytes[3] == 1 ? std::vector<Program> { { "X", 0 }, { "Y", 1 } }
                                                       : std::vector<Program> {});
         });
         dev.OnPrefix(Hex("47 69 14"), [](const Datagram& d) { return One(Bytes(d.bytes.begin(), d.bytes.begin() + 4)); });
@@ -1014,7 +993,7 @@ TEST_F(D69Model, ARefreshOutputTheOperatorPressesSaysOnceThatNoListCame)
 {
     Registry().WriteInteger(QStringLiteral("DecoderFrame59"), 200);
     dev.ClearRules();
-    dev.OnPrefix(Hex("47 69 06 01"), [](const Datagram& d) { return ListReply(d.bytes, { { "X", 0 } }); });
+    dev.OnPrefix(Hex("47 69 06 01"), [](const Datagram& d) { return ProgramListReply(d.bytes, { { "X", 0 } }); });
     const struct {
         bool pressed;
         QStringList said;
