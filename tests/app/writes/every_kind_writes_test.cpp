@@ -1221,6 +1221,16 @@ struct BareWrite {
     friend void PrintTo(const BareWrite& w, std::ostream* os) { *os << w.path << ": " << w.bytes; }
 };
 
+// The rows of a table of named exceptions that belong to one tree type, in table order.
+template <typename Row>
+std::vector<Row> RowsOfKind(const std::vector<Row>& table, int treeType)
+{
+    std::vector<Row> rows;
+    std::copy_if(table.begin(), table.end(), std::back_inserter(rows),
+                 [treeType](const Row& r) { return r.treeType == treeType; });
+    return rows;
+}
+
 // clang-format off
 const std::vector<BareWrite> kBareWrites = {
     { 0x78, "btnSave", "47 09", "the command alone: the device stores what it holds" },
@@ -1399,13 +1409,9 @@ TEST_P(NothingAsMadeIsSent, OnADeviceNeverReadNoWriteCarriesAnInputAsMade)
     std::printf("%s, never read:%s\n", everykind::Describe(kKinds[IndexOf(c.treeType)]).c_str(),
                 report.empty() ? " no write button" : report.c_str());
 
-    std::vector<BareWrite> expectedBare;
-    std::copy_if(kBareWrites.begin(), kBareWrites.end(), std::back_inserter(expectedBare),
-                 [&](const BareWrite& w) { return w.treeType == c.treeType; });
+    const std::vector<BareWrite> expectedBare = RowsOfKind(kBareWrites, c.treeType);
     EXPECT_EQ(bare, expectedBare) << "the writes of no input that went, as kBareWrites lists them";
-    std::vector<Unpressed> expectedUnpressed;
-    std::copy_if(kUnpressed.begin(), kUnpressed.end(), std::back_inserter(expectedUnpressed),
-                 [&](const Unpressed& u) { return u.treeType == c.treeType; });
+    const std::vector<Unpressed> expectedUnpressed = RowsOfKind(kUnpressed, c.treeType);
     EXPECT_EQ(unpressed, expectedUnpressed) << "the write buttons not pressed, as kUnpressed lists them";
 }
 
@@ -1538,9 +1544,7 @@ TEST_P(ReadsOfEveryKind, EachReadPressedOnASilentDeviceSaysOnceThatItFailed)
     std::printf("%s, reads pressed on a silent device:%s\n  other buttons:%s\n", everykind::Describe(kind).c_str(),
                 report.empty() ? " none" : report.c_str(), others.empty() ? " none" : others.c_str());
 
-    std::vector<ReadNotPressed> expected;
-    std::copy_if(kReadsNotPressed.begin(), kReadsNotPressed.end(), std::back_inserter(expected),
-                 [&](const ReadNotPressed& r) { return r.treeType == c.treeType; });
+    const std::vector<ReadNotPressed> expected = RowsOfKind(kReadsNotPressed, c.treeType);
     EXPECT_EQ(notPressed, expected) << "the reads not pressed on a silent device, as kReadsNotPressed lists them";
 }
 
